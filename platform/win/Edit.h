@@ -1,0 +1,21 @@
+#pragma once
+// The edit control ("Edit"): one line, or several with ES_MULTILINE (lines
+// break with CR LF). Reports EN_CHANGE to its parent when its text changes.
+#include "platform/win/Wnd.h"
+
+#include <string>
+
+class CEdit : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(const std::string& text, BOOL canUndo = FALSE);
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+    void LimitText(int maxChars = 0);
+    bool AcceptsWidget(const QWidget* widget) const override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent, DWORD style) override;
+};
