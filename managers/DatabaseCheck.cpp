@@ -55,7 +55,7 @@ int CDatabaseCheck::ProbeFile(const std::string& path)
 {
     if (probeOverride())
         return probeOverride()(path);
-    return musicrows::SongSeconds(path);
+    return musicrows::ProbeSeconds(path);
 }
 
 bool CDatabaseCheck::AudioReady()
@@ -114,7 +114,7 @@ void CDatabaseCheck::RunCheck()
             music.SetRow(r);
             const char* stored = music.FieldText(0);
             const std::string path = m_fn.UnescapeSql(stored ? stored : "");
-            if (path != "dummydb" && ProbeFile(path) == 0) {
+            if (path != "dummydb" && ProbeFile(path) < 0) {
                 const auto flag = flags.find(stored ? stored : "");
                 CMemArrayLarge row = musicrows::FromTable(music, flag == flags.end() ? "0" : flag->second, true);
                 row.SetCol(19, m_fn.FileExists(path) ? kUndecodable : kMissing);

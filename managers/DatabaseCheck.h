@@ -14,13 +14,14 @@ public:
     enum { IDD = 463 };
     explicit CDatabaseCheck(CWnd* parent = nullptr);
 
-    // A file's length in whole seconds, 0 when it does not open.
+    // A file's length in whole seconds (0 under one second), -1 when it does not open.
     using Probe = std::function<int(const std::string& path)>;
     // Replaces the audio library's probe (tests); an empty function restores it.
     static void SetProbe(Probe probe);
 
     void RunCheck();
-    // The file's length through the probe; 0 when it cannot be opened.
+    // The file's length through the probe; -1 when it cannot be opened (a song
+    // shorter than a second measures 0 and is no failure).
     static int ProbeFile(const std::string& path);
 
     // The messages of a failing row.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 
 namespace musiccsv {
 namespace {
@@ -39,6 +40,19 @@ bool numberOk(const std::string& text, bool mayBeEmpty)
 
 } // namespace
 
+std::string Field(const std::string& text)
+{
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string Line(const CMemArrayLarge& row, int lastField)
 {
     std::string line;
@@ -47,7 +61,7 @@ std::string Line(const CMemArrayLarge& row, int lastField)
         std::string text = row.Col(f);
         if (f == kMarkers + 1)
             text = replaceAll(text, ';', '*');
-        line += text;
+        line += Field(text);
         if (f < lastField)
             line += ";";
     }
@@ -78,28 +92,91 @@ std::string MusicPathBeside(const std::string& csvPath, const std::string& named
     return stem + lower(ext);
 }
 
-std::optional<Song> ParseLine(const std::string& raw)
-{
-    std::string line = raw;
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
-        line.pop_back();
-    if (line.empty() || line[0] == ';')
-        return std::nullopt;
+namespace {
 
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (fields.size() < 19) {
-        const size_t semi = line.find(';', start);
-        if (semi == std::string::npos) {
-            fields.push_back(line.substr(start));
-            break;
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A quoted field from text[pos] (a quote): its text, and pos past the closing
+// quote, when only blanks stand between that quote and the field's end (";",
+// the line end or the end of the text). Else nothing: the older form had no
+// quoting, and a field that merely begins with a quote is taken as it stands.
+std::optional<std::string> quotedField(const std::string& text, size_t& pos)
+{
+    std::string value;
+    size_t q = pos + 1;
+    for (;;) {
+        const size_t quote = text.find('"', q);
+        if (quote == std::string::npos)
+            return std::nullopt;
+        value.append(text, q, quote - q);
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            value += '"';
+            q = quote + 2;
+            continue;
         }
-        fields.push_back(line.substr(start, semi - start));
-        start = semi + 1;
+        q = quote + 1;
+        break;
     }
+    size_t end = q;
+    while (end < text.size() && isBlank(text[end]))
+        ++end;
+    if (end < text.size() && text[end] != ';' && text[end] != '\n')
+        return std::nullopt;
+    pos = q;
+    return value;
+}
+
+// The fields of the record at pos; pos then stands past its line end. A blank
+// record gives one empty field. False at the end of the text.
+bool nextRecord(const std::string& text, size_t& pos, std::vector<std::string>& fields)
+{
+    fields.clear();
+    if (pos >= text.size())
+        return false;
+    for (;;) {
+        std::optional<std::string> field;
+        if (text[pos] == '"')
+            field = quotedField(text, pos);
+        const bool quoted = field.has_value();
+        if (!field) {
+            const size_t end = std::min(text.find_first_of(";\n", pos), text.size());
+            field = text.substr(pos, end - pos);
+            pos = end;
+        }
+        // Blanks after a closing quote are dropped.
+        while (pos < text.size() && text[pos] != ';' && text[pos] != '\n')
+            ++pos;
+        fields.push_back(std::move(*field));
+        if (pos < text.size() && text[pos] == ';') {
+            ++pos;
+            if (pos < text.size())
+                continue;
+            fields.emplace_back();
+            return true;
+        }
+        // The line's end: white space at its end is no part of an unquoted last field.
+        std::string& last = fields.back();
+        while (!quoted && !last.empty() && std::isspace(static_cast<unsigned char>(last.back())))
+            last.pop_back();
+        if (pos < text.size())
+            ++pos;
+        return true;
+    }
+}
+
+bool isBlankRecord(const std::vector<std::string>& fields)
+{
+    if (fields.size() != 1)
+        return false;
+    return std::all_of(fields[0].begin(), fields[0].end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::optional<Song> songOf(const std::vector<std::string>& fields)
+{
+    // At most 19 fields count; the 19th, the check's message, is dropped.
     if (fields.size() < 18 || fields[0].empty())
         return std::nullopt;
-
     Song song;
     for (int i = 0; i < 18; ++i)
         song[i] = fields[i];
@@ -114,26 +191,54 @@ std::optional<Song> ParseLine(const std::string& raw)
     return song;
 }
 
-int ImportFile(CMusicDb& db, const std::string& csvPath, bool besideMusic, int own)
+bool readWhole(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(csvPath, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
-        return 0;
-    int stored = 0;
-    std::string raw;
-    while (std::getline(in, raw)) {
-        const std::optional<Song> song = ParseLine(store::ToProgramText(raw));
-        if (!song)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+std::optional<Song> ParseLine(const std::string& line)
+{
+    size_t pos = 0;
+    std::vector<std::string> fields;
+    if (!nextRecord(line, pos, fields) || isBlankRecord(fields))
+        return std::nullopt;
+    return songOf(fields);
+}
+
+Imported ImportFile(CMusicDb& db, const std::string& csvPath, bool besideMusic, int own)
+{
+    Imported result;
+    std::string bytes;
+    if (!readWhole(csvPath, bytes))
+        return result;
+    result.read = true;
+    const std::string text = store::ToProgramText(bytes);
+    std::vector<Song> songs;
+    size_t pos = 0;
+    std::vector<std::string> fields;
+    while (nextRecord(text, pos, fields)) {
+        if (isBlankRecord(fields))
             continue;
-        const Song& s = *song;
+        if (std::optional<Song> song = songOf(fields))
+            songs.push_back(std::move(*song));
+        else
+            ++result.refused;
+    }
+    for (const Song& s : songs) {
         const std::string path = besideMusic ? MusicPathBeside(csvPath, s[0]) : s[0];
         db.SaveMusicRow(path, s[1], "0", s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[kMarkers], s[12], s[13],
                         s[kComment], s[10], "", "", "", "", "", "", s[15], s[16], s[2], own);
         if (!s[kFlag].empty())
             db.SetFlagValue(path, s[kFlag], own);
-        ++stored;
+        ++result.taken;
     }
-    return stored;
+    return result;
 }
 
 } // namespace musiccsv

@@ -4,6 +4,7 @@
 #include "platform/audio/BassMidi.h"
 #include "store/MyFunctions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -46,15 +47,17 @@ HSTREAM OpenByExtension(const std::string& path, DWORD flags, DWORD midiFrequenc
     return 0;
 }
 
-int SongSeconds(const std::string& path)
+int ProbeSeconds(const std::string& path)
 {
     // Decode only: measuring never needs the output device's mixer.
     const HSTREAM stream = OpenByExtension(path, BASS_STREAM_DECODE);
     if (!stream)
-        return 0;
+        return -1;
     const double seconds = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE));
     BASS_StreamFree(stream);
     return seconds > 0 && seconds < 1e9 ? int(seconds) : 0;
 }
+
+int SongSeconds(const std::string& path) { return std::max(0, ProbeSeconds(path)); }
 
 } // namespace musicrows

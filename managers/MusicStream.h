@@ -17,7 +17,10 @@ bool IsMusicFile(const std::string& path);
 // device's).
 HSTREAM OpenByExtension(const std::string& path, DWORD flags, DWORD midiFrequency = 0);
 
-// The file's length in whole seconds; 0 when it does not open.
+// The file's length in whole seconds (0 for a song shorter than one second);
+// -1 when it does not open.
+int ProbeSeconds(const std::string& path);
+// The same with 0 for a file that does not open.
 int SongSeconds(const std::string& path);
 
 } // namespace musicrows

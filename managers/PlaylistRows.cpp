@@ -79,8 +79,20 @@ bool CanEnterFolder(const std::string& folder)
     return !ec;
 }
 
-void ScanFolder(const std::string& folder, bool subfolders, std::vector<std::string>& paths, bool audioOnly)
+bool FirstVisit(const std::string& folder, std::set<std::string>& visited)
 {
+    std::error_code ec;
+    const fs::path real = fs::canonical(fs::u8path(folder), ec);
+    return visited.insert(ec ? folder : real.string()).second;
+}
+
+namespace {
+
+void scanOnce(const std::string& folder, bool subfolders, std::vector<std::string>& paths, bool audioOnly,
+              std::set<std::string>& visited)
+{
+    if (!FirstVisit(folder, visited))
+        return;
     const MyFunctions fn;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -88,11 +100,19 @@ void ScanFolder(const std::string& folder, bool subfolders, std::vector<std::str
         std::error_code typeError;
         if (it->is_directory(typeError)) {
             if (subfolders)
-                ScanFolder(p.string(), true, paths, audioOnly);
+                scanOnce(p.string(), true, paths, audioOnly, visited);
         } else if (!audioOnly || fn.IsAudioFile(p.string())) {
             paths.push_back(p.string());
         }
     }
+}
+
+} // namespace
+
+void ScanFolder(const std::string& folder, bool subfolders, std::vector<std::string>& paths, bool audioOnly)
+{
+    std::set<std::string> visited;
+    scanOnce(folder, subfolders, paths, audioOnly, visited);
 }
 
 void SortRows(std::vector<CMemArray>& rows, int column, bool descending)

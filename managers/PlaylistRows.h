@@ -5,6 +5,7 @@
 // folder) and the editing of a row list that the page's buttons and drags do.
 #include "store/MemArray.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,12 @@ bool CanEnterFolder(const std::string& folder);
 
 // Appends the audio files (every file without audioOnly) of a folder in the
 // order the file system lists them; with subfolders each subfolder is scanned
-// where it is met (depth first).
+// where it is met (depth first). Each real folder is scanned once: a link back
+// into a folder already scanned (or that leads round into itself) is passed over.
 void ScanFolder(const std::string& folder, bool subfolders, std::vector<std::string>& paths, bool audioOnly = true);
+
+// Whether the folder (its real place, links resolved) is not in visited yet; adds it.
+bool FirstVisit(const std::string& folder, std::set<std::string>& visited);
 
 // Sorts by texts 0 to 5, the clicked column first and the others in their
 // order (a column above 5 only in the natural order), byte-wise.

@@ -4,6 +4,7 @@
 #include "managers/DatabaseCheck.h"
 #include "managers/MusicCsv.h"
 #include "managers/MusicManagerExport.h"
+#include "managers/PlaylistRows.h"
 #include "controls/FolderPicker.h"
 #include "platform/audio/BassFx.h"
 #include "platform/win/DataExchange.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 
 namespace musicrows {
@@ -345,8 +347,9 @@ void CToolsMusic::OnSave()
             m_db.DeleteFlag(path, 0);
         else
             m_db.SetFlagValue(path, std::to_string(m_flags), 0);
-        m_db.CommitBatch();
+        // One transaction: new markers never stand beside the comments of the old ones.
         KeepMarkerComments(m_markers, path);
+        m_db.CommitBatch();
     });
     if (!saved)
         return;
@@ -363,7 +366,6 @@ void CToolsMusic::KeepMarkerComments(const std::string& markers, const std::stri
     };
     std::vector<Kept> kept;
     std::string rest = markers;
-    m_db.BeginBatch();
     for (size_t semi = rest.find(';'); semi != std::string::npos && semi >= 2; semi = rest.find(';')) {
         std::string token = rest.substr(0, semi);
         rest = rest.substr(semi + 1);
@@ -377,7 +379,6 @@ void CToolsMusic::KeepMarkerComments(const std::string& markers, const std::stri
     m_db.DeleteMarkerComments(path, 0);
     for (const Kept& k : kept)
         m_db.SetMarkerComment(path, k.mark, k.comment, 0);
-    m_db.CommitBatch();
 }
 
 void CToolsMusic::OnDelete()
@@ -438,34 +439,71 @@ void CToolsMusic::OnExport()
     }
 }
 
+namespace {
+
+std::string songsText(int n) { return std::to_string(n) + (n == 1 ? " song" : " songs"); }
+std::string rowsText(int n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+} // namespace
+
 void CToolsMusic::ImportFile(const std::string& path)
 {
-    Guarded("Importing the music CSV file", [&] {
+    musiccsv::Imported result;
+    const bool done = Guarded("Importing the music CSV file", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
-        musiccsv::ImportFile(m_db, path, false, 0);
+        result = musiccsv::ImportFile(m_db, path, false, 0);
         m_db.CommitBatch();
     });
     m_list.SetSelectionMark(-1);
     UpdateData(FALSE);
+    if (!done)
+        return;
+    std::string text;
+    if (!result.read)
+        text = "The file cannot be read; nothing was imported:\n" + path;
+    else if (!result.IsMusicCsv())
+        text = "This file is no music CSV file; nothing was imported:\n" + path;
+    else {
+        text = songsText(result.taken) + " imported from " + path + ".";
+        if (result.refused > 0)
+            text += "\n" + rowsText(result.refused) + " refused: they hold no song's settings.";
+    }
+    AfxMessageBox(text, MB_OK | (result.IsMusicCsv() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CToolsMusic::ImportFolder(const std::string& folder, bool includeSubdirs)
 {
-    Guarded("Importing the music CSV files of a folder", [&] {
+    FolderImport total;
+    const bool done = Guarded("Importing the music CSV files of a folder", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
-        ImportFolderWalk(folder, includeSubdirs);
+        std::set<std::string> visited;
+        ImportFolderWalk(folder, includeSubdirs, total, visited);
         m_db.CommitBatch();
     });
     m_fn.EnterDataFolder();
     m_list.SetSelectionMark(-1);
     UpdateData(FALSE);
+    if (!done)
+        return;
+    std::string text = songsText(total.songs.taken) + " imported from " + std::to_string(total.files) +
+                       (total.files == 1 ? " file" : " files") + " in " + folder + ".";
+    if (total.songs.refused > 0)
+        text += "\n" + rowsText(total.songs.refused) + " refused: they hold no song's settings.";
+    if (total.notCsv > 0)
+        text += "\n" + std::to_string(total.notCsv) + (total.notCsv == 1 ? " file is" : " files are") +
+                " no music CSV file or cannot be read: nothing was taken from them.";
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
-void CToolsMusic::ImportFolderWalk(const std::string& folder, bool includeSubdirs)
+void CToolsMusic::ImportFolderWalk(const std::string& folder, bool includeSubdirs, FolderImport& total,
+                                   std::set<std::string>& visited)
 {
     namespace fs = std::filesystem;
+    // A folder reached again through a link is read once.
+    if (!playlistrows::FirstVisit(folder, visited))
+        return;
     std::error_code ec;
     fs::directory_iterator it(fs::u8path(folder), ec);
     if (ec)
@@ -481,11 +519,19 @@ void CToolsMusic::ImportFolderWalk(const std::string& folder, bool includeSubdir
     }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
-    for (const fs::path& f : files)
-        musiccsv::ImportFile(m_db, f.string(), true, 0);
+    for (const fs::path& f : files) {
+        const musiccsv::Imported one = musiccsv::ImportFile(m_db, f.string(), true, 0);
+        if (one.IsMusicCsv()) {
+            ++total.files;
+            total.songs.taken += one.taken;
+            total.songs.refused += one.refused;
+        } else {
+            ++total.notCsv;
+        }
+    }
     if (includeSubdirs)
         for (const fs::path& f : folders)
-            ImportFolderWalk(f.string(), true);
+            ImportFolderWalk(f.string(), true, total, visited);
 }
 
 void CToolsMusic::OnImport()

@@ -5,9 +5,11 @@
 // and a preview of the song's loop with the edited speed, pitch and tempo.
 #include "controls/ButtonST.h"
 #include "managers/ManagerPage.h"
+#include "managers/MusicCsv.h"
 #include "managers/MusicStream.h"
 #include "platform/audio/Bass.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,8 @@ public:
     void ImportFile(const std::string& path);
     void ImportFolder(const std::string& folder, bool includeSubdirs);
 
-    // Keeps the comments of the marks still in the markers text, drops the others.
+    // Keeps the comments of the marks still in the markers text, drops the others
+    // (on the open batch, so with the song's row in one transaction).
     void KeepMarkerComments(const std::string& markers, const std::string& path);
     static int ReadSongLength(const std::string& path);
     void ShowBassError(const std::string& text);
@@ -84,7 +87,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ImportFolderWalk(const std::string& folder, bool includeSubdirs);
+    struct FolderImport {
+        musiccsv::Imported songs; // summed over the music CSV files
+        int files = 0;            // music CSV files read
+        int notCsv = 0;           // ".csv" files that are no music CSV file or cannot be read
+    };
+    void ImportFolderWalk(const std::string& folder, bool includeSubdirs, FolderImport& total,
+                          std::set<std::string>& visited);
     void FreePreview();
     void ShowCount();
 

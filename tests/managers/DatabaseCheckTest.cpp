@@ -2,6 +2,7 @@
 // Delete All removes, and that it refuses to run without the sound output.
 #include "ManagersFixture.h"
 #include "managers/DatabaseCheck.h"
+#include "managers/MusicStream.h"
 #include "managers/MusicCsv.h"
 #include "managers/ToolsMusic.h"
 #include "platform/audio/Bass.h"
@@ -21,7 +22,7 @@ protected:
         ManagersTest::SetUp();
         CDatabaseCheck::SetProbe([this](const std::string& path) {
             probed.push_back(path);
-            return failing.count(path) ? 0 : 100;
+            return failing.count(path) ? -1 : 100;
         });
     }
     void TearDown() override
@@ -122,9 +123,15 @@ TEST_F(DatabaseCheckTest, SongsThePreviewPlaysAreNotListed)
     const std::string wav = dir.file("fine.wav");
     testsupport::writeSineWav(wav, 2, 8000, 1);
     song(wav, 0);
+    // A song shorter than a second measures 0 s: it decodes, so it is no failure to delete.
+    const std::string shortWav = dir.file("short.wav");
+    testsupport::writeSineWav(shortWav, 0.4, 8000, 1);
+    song(shortWav, 0);
     song(dir.file("text.ogg"), 0);
     testsupport::writeFile(dir.file("text.ogg"), "no ogg at all");
     run([&](CDatabaseCheck& c) { EXPECT_EQ(messages(c), dir.file("text.ogg") + ":Cannot be decoded|"); });
+    EXPECT_EQ(musicrows::ProbeSeconds(shortWav), 0);
+    EXPECT_EQ(musicrows::ProbeSeconds(dir.file("text.ogg")), -1);
 }
 
 TEST_F(DatabaseCheckTest, RefusesToRunWithoutTheSoundOutputAndSaysWhy)

@@ -75,8 +75,10 @@ TEST_F(ManagersTest, ImportStoresSongsAndFlagsAndKeepsApostrophes)
                            "/m/c.mp3;22050;0;0;100;0;0;0;0;0;0;;0;10;;0;0.0;\r\n");
     CMusicDb db;
     db.BeginBatch();
-    EXPECT_EQ(musiccsv::ImportFile(db, file, false, 0), 3);
+    const musiccsv::Imported got = musiccsv::ImportFile(db, file, false, 0);
     db.CommitBatch();
+    EXPECT_EQ(got.taken, 3);
+    EXPECT_EQ(got.refused, 1) << "the short line; the blank one is not counted";
     EXPECT_EQ(query("SELECT path, speed, pitch, tempo, markers, length, comment, eq4, keypitch, keytime, pitchfloat "
                     "FROM music WHERE path LIKE '/m/%' ORDER BY path;"),
               "/m/It[¤]s.mp3,44100,0,2.5,00:10;00:20;,205,Don[¤]t stop,1,2,30.5,1.5|"
@@ -95,7 +97,7 @@ TEST_F(ManagersTest, ACraftedCsvCannotChangeAStatement)
     exec("INSERT INTO flag VALUES('/m/keep.mp3','3');");
     CMusicDb db;
     db.BeginBatch();
-    EXPECT_EQ(musiccsv::ImportFile(db, file, false, 0), 1) << "the line with a statement for a number is skipped";
+    EXPECT_EQ(musiccsv::ImportFile(db, file, false, 0).taken, 1) << "the line with a statement for a number is skipped";
     db.CommitBatch();
     EXPECT_EQ(query("SELECT count(*) FROM music WHERE path LIKE '/m/x.mp3%';"), "1|");
     EXPECT_EQ(query("SELECT markers, comment FROM music WHERE path LIKE '/m/x.mp3%';"), "a') OR ''=',c[¤]), ([¤]z[¤]) --|");
@@ -108,10 +110,97 @@ TEST_F(ManagersTest, BesideFilesStoreUnderTheMusicFileBesideThem)
     testsupport::writeFile(dir.file("song.csv"), "C:\\Old\\song.MP3;44100;0;0;100;0;0;0;0;0;0;;0;10;;0;0.0;5\r\n");
     CMusicDb db;
     db.BeginBatch();
-    EXPECT_EQ(musiccsv::ImportFile(db, dir.file("song.csv"), true, 0), 1);
+    EXPECT_EQ(musiccsv::ImportFile(db, dir.file("song.csv"), true, 0).taken, 1);
     db.CommitBatch();
     EXPECT_EQ(query("SELECT path FROM music WHERE path <> 'dummydb';"), dir.file("song.mp3") + "|");
     EXPECT_EQ(db.GetFlag(dir.file("song.mp3"), 1), 5);
+}
+
+// Every text of a row goes out and comes back as it was: fields holding ";", quotes or
+// line breaks are quoted as CSV does.
+TEST_F(ManagersTest, EveryStoredTextTravelsWhole)
+{
+    const std::string texts[] = {
+        "Nice; isn't it",    "two\r\nlines",   "one\nbreak",      "say \"hi\"",       "\"quoted\" start",
+        "ends with quote\"", ";",              "\";\"",            "trailing blanks  ", "  leading blanks",
+        "tab\there",         "star * here",      "Grüße ½",         "",                 "\r\n",
+    };
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        CMemArrayLarge row = sampleRow();
+        row.SetCol(1, "/m/" + std::to_string(i) + (i % 2 ? ";odd" : "\"even") + ".mp3");
+        row.SetCol(15, texts[i]);
+        lines.push_back(musiccsv::Line(row));
+    }
+    const std::string file = dir.file("all.csv");
+    ASSERT_TRUE(listfile::WriteLines(file, lines));
+    CMusicDb db;
+    db.BeginBatch();
+    const musiccsv::Imported got = musiccsv::ImportFile(db, file, false, 0);
+    db.CommitBatch();
+    EXPECT_EQ(got.taken, int(std::size(texts)));
+    EXPECT_EQ(got.refused, 0);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const std::string path = "/m/" + std::to_string(i) + (i % 2 ? ";odd" : "\"even") + ".mp3";
+        EXPECT_EQ(db.GetCommentText(path, 1), texts[i]) << i;
+        EXPECT_EQ(db.GetFlag(path, 1), 7) << i;
+    }
+    EXPECT_EQ(musiccsv::Field("plain text"), "plain text") << "a field without ; \" or a break is written as it is";
+    EXPECT_EQ(musiccsv::Field("a;\"b\""), "\"a;\"\"b\"\"\"");
+}
+
+// Files of the older form (no quoting) read as before, a quote inside a field included.
+TEST(MusicCsv, UnquotedOldLinesReadAsBefore)
+{
+    const std::string tail = ";44100;0;0;100;0;0;0;0;0;0;;0;10;";
+    struct Case {
+        std::string line;
+        std::string path;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {"/m/a.mp3" + tail + "He said \"no\";0;0.0;3", "/m/a.mp3", "He said \"no\""},
+        {"/m/a.mp3" + tail + "\"Best\" song;0;0.0;3", "/m/a.mp3", "\"Best\" song"},
+        {"\"/m/b.mp3" + tail + "c;0;0.0;3", "\"/m/b.mp3", "c"},
+        {"/m/c.mp3" + tail + "\"unclosed;0;0.0;3", "/m/c.mp3", "\"unclosed"},
+    };
+    for (const Case& c : cases) {
+        const auto song = musiccsv::ParseLine(c.line);
+        ASSERT_TRUE(song) << c.line;
+        EXPECT_EQ((*song)[0], c.path) << c.line;
+        EXPECT_EQ((*song)[14], c.comment) << c.line;
+        EXPECT_EQ((*song)[17], "3") << c.line;
+    }
+}
+
+TEST_F(ManagersTest, AFileThatIsNoMusicCsvImportsNothing)
+{
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"empty.csv", ""},
+        {"noise.csv", noise},
+        {"text.csv", "Title;Artist\r\nSunny;Someone\r\n"},
+        {"mp3.csv", "ID3\x03\0\0\0\0\x0fvTIT2\0\0\0\x05\0\0\0Song\xff\xfb\x90\x64" + noise},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile(dir.file(c.name), c.content);
+        CMusicDb db;
+        db.BeginBatch();
+        const musiccsv::Imported got = musiccsv::ImportFile(db, dir.file(c.name), false, 0);
+        db.CommitBatch();
+        EXPECT_TRUE(got.read) << c.name;
+        EXPECT_FALSE(got.IsMusicCsv()) << c.name;
+        EXPECT_EQ(got.taken, 0) << c.name;
+    }
+    EXPECT_EQ(query("SELECT count(*) FROM music;"), "1|") << "only the dummy row";
+    CMusicDb db;
+    EXPECT_FALSE(musiccsv::ImportFile(db, dir.file("missing.csv"), false, 0).read);
 }
 
 TEST(MusicCsv, WrittenLinesEndInCrLfAndAFileThatCannotBeCreatedSaysSo)

@@ -3,6 +3,8 @@
 #include "ManagerFixture.h"
 #include "managers/PlaylistRows.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,27 @@ TEST_F(PlaylistRows, FolderScansTakeAudioFilesAndSubfoldersOnlyWhenAsked)
     EXPECT_TRUE(pr::CanEnterFolder(dir.file("music")));
     EXPECT_FALSE(pr::CanEnterFolder(dir.file("music/a.mp3")));
     EXPECT_FALSE(pr::CanEnterFolder(""));
+}
+
+// Links back into the tree (two of them: without a guard the paths double at each
+// level) and a second way into a folder: each real folder is scanned once.
+TEST_F(PlaylistRows, FolderScansVisitEachRealFolderOnce)
+{
+    namespace fs = std::filesystem;
+    write("music/a.mp3", "");
+    write("music/sub/b.mp3", "");
+    write("other/c.mp3", "");
+    fs::create_directory_symlink(dir.path() / "music", dir.path() / "music" / "sub" / "back");
+    fs::create_directory_symlink(dir.path() / "music" / "sub", dir.path() / "music" / "sub" / "self");
+    fs::create_directory_symlink(dir.path() / "other", dir.path() / "music" / "o1");
+    fs::create_directory_symlink(dir.path() / "other", dir.path() / "music" / "o2");
+    std::vector<std::string> paths;
+    pr::ScanFolder(dir.file("music"), true, paths);
+    std::vector<std::string> names;
+    for (const std::string& p : paths)
+        names.push_back(fs::path(p).filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
 }
 
 TEST(PlaylistRowEditing, UpAndDownMoveSelectedRunsAndTheSelectionFollows)

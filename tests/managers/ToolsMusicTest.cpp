@@ -177,6 +177,27 @@ TEST_F(ToolsMusicTest, SaveWritesTheFieldsFlagAndMarkerCommentsAndResorts)
     EXPECT_EQ(query("SELECT count(*) FROM flag WHERE path='/m/a.mp3';"), "0|") << "flags 0 removes the flag";
 }
 
+// The row, the flag and the marker comments are one transaction: when the comments
+// cannot be written, the old markers stay with their comments.
+TEST_F(ToolsMusicTest, SaveIsOneTransaction)
+{
+    plainSong("/m/a.mp3");
+    exec("UPDATE music SET markers='00:10;' WHERE path='/m/a.mp3';");
+    exec("INSERT INTO flag VALUES('/m/a.mp3', '2');");
+    CToolsMusic& p = open();
+    select({0}, 0);
+    doubleClick();
+    setField(1196, "00:20;");
+    setField(1202, "5");
+    // A failure in the marker comments' part of the save.
+    exec("ALTER TABLE musicmarkers RENAME TO musicmarkers_gone;");
+    press(1184);
+    ASSERT_FALSE(boxes.empty()) << "the failure is shown";
+    EXPECT_EQ(query("SELECT markers FROM music WHERE path='/m/a.mp3';"), "00:10;|");
+    EXPECT_EQ(query("SELECT value FROM flag WHERE path='/m/a.mp3';"), "2|");
+    (void)p;
+}
+
 TEST_F(ToolsMusicTest, SavingASongWhoseRowIsGoneSaysSoAndKeepsTheEdits)
 {
     plainSong("/m/a.mp3");
@@ -267,10 +288,39 @@ TEST_F(ToolsMusicTest, ExportWritesOneFileOrOneFileBesideEachSong)
 
     // Round trip: the row comes back as it was, apostrophe and markers included.
     exec("DELETE FROM music WHERE path <> 'dummydb'; DELETE FROM flag;");
+    boxes.clear();
     page->ImportFile(dir.file("all.csv"));
     page->FillList();
     ASSERT_EQ(page->Rows().size(), 1u);
     EXPECT_EQ(musiccsv::Line(page->Rows()[0]), line);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "1 song imported from " + dir.file("all.csv") + ".");
+}
+
+TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
+{
+    open();
+    const std::string good = ";44100;0;0;100;0;0;0;0;0;0;;0;10;\"a;b\";0;0.0;0\r\n";
+    testsupport::writeFile(dir.file("mixed.csv"), "/m/a.mp3" + good + "/m/b.mp3" + good + "junk\r\n");
+    testsupport::writeFile(dir.file("junk.csv"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    struct Case {
+        std::string file;
+        std::string box;
+    };
+    const Case cases[] = {
+        {dir.file("mixed.csv"),
+         "2 songs imported from " + dir.file("mixed.csv") + ".\n1 row refused: they hold no song's settings."},
+        {dir.file("junk.csv"), "This file is no music CSV file; nothing was imported:\n" + dir.file("junk.csv")},
+        {dir.file("none.csv"), "The file cannot be read; nothing was imported:\n" + dir.file("none.csv")},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        page->ImportFile(c.file);
+        ASSERT_EQ(boxes.size(), 1u) << c.file;
+        EXPECT_EQ(boxes[0], c.box);
+    }
+    EXPECT_EQ(query("SELECT path, comment FROM music WHERE path <> 'dummydb' ORDER BY path;"),
+              "/m/a.mp3,a;b|/m/b.mp3,a;b|");
 }
 
 TEST_F(ToolsMusicTest, ImportFromAFolderReadsTheFilesBesideTheSongs)
@@ -290,9 +340,15 @@ TEST_F(ToolsMusicTest, ImportFromAFolderReadsTheFilesBesideTheSongs)
         EXPECT_TRUE(r.folder);
         return {dir.file("music")};
     });
+    // A link back into the folder is read once, never round and round.
+    fs::create_directory_symlink(dir.path() / "music", dir.path() / "music" / "sub" / "back");
+    testsupport::writeFile(dir.file("music/other.csv"), "not a song\r\n");
     press(1185);
     EXPECT_EQ(column(1), dir.file("music/a.mp3") + "|" + dir.file("music/sub/b.wav") + "|");
     EXPECT_EQ(fs::current_path(), dir.path()) << "back in the data folder";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "2 songs imported from 2 files in " + dir.file("music") +
+                            ".\n1 file is no music CSV file or cannot be read: nothing was taken from them.");
 }
 
 TEST_F(ToolsMusicTest, TheLoopPreviewPlaysTheLoopAgainAndAgain)
