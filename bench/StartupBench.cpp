@@ -181,9 +181,12 @@ std::string besideThisProgram(const char* name)
 }
 
 // Milliseconds from starting `program` in `folder` to its "first paint" line
-// on stderr; the process is killed then. Negative when it never says it.
+// on stderr; the process is killed then. Negative when it does not say it within
+// the time limit (a program that never paints, or one that keeps writing other
+// lines, must not hold the benchmark up).
 double msToFirstPaint(const std::string& program, const std::filesystem::path& folder)
 {
+    constexpr auto limit = std::chrono::seconds(30);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return -1;
@@ -206,13 +209,20 @@ double msToFirstPaint(const std::string& program, const std::filesystem::path& f
     std::string seen;
     char buffer[4096];
     pollfd p{pipeFds[0], POLLIN, 0};
-    while (ms < 0 && poll(&p, 1, 20000) > 0) {
+    const auto deadline = t0 + limit;
+    auto left = [&] {
+        return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                       .count());
+    };
+    while (ms < 0 && left() > 0 && poll(&p, 1, std::max(1, left())) > 0) {
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
         seen.append(buffer, size_t(n));
         if (seen.find("first paint\n") != std::string::npos)
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        else if (seen.size() > 4096)
+            seen.erase(0, seen.size() - 16); // only a line cut in two matters
     }
     close(pipeFds[0]);
     kill(pid, SIGKILL);

@@ -19,6 +19,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
+  pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
 )
 
 stamp_dir="${XDG_CACHE_HOME:-$HOME/.cache}/mirtal"

@@ -1,0 +1,441 @@
+"""What the end-to-end scenarios stand on: an X server and a sound server of
+their own, the real program in a fresh data folder, real input through XTest,
+and what a caller sees and hears (windows, screen pixels, mirtal.db rows, the
+sound recorded from the output's monitor)."""
+
+import os
+import select
+import shutil
+import signal
+import sqlite3
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import zlib
+
+import numpy as np
+from Xlib import X, XK, display as xdisplay
+from Xlib.error import XError
+from Xlib.ext import xtest
+
+SKIP = 77          # ctest's SKIP_RETURN_CODE
+RATE = 44100       # the sink's rate; the recordings are s16le stereo at this rate
+SCREEN = (1280, 1024)
+
+
+class Skipped(Exception):
+    pass
+
+
+class Failed(AssertionError):
+    pass
+
+
+def wait_for(what, condition, timeout, interval=0.05):
+    """Calls condition until it returns something true; fails after timeout seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failed(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def write_png(path, rgb):
+    """Writes an H x W x 3 uint8 array as a PNG (no imaging library needed)."""
+    h, w, _ = rgb.shape
+    raw = b"".join(b"\0" + rgb[y].tobytes() for y in range(h))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 3)) + chunk(b"IEND", b""))
+
+
+class Xvfb:
+    """An X server on a free display number (Xvfb picks it with -displayfd)."""
+
+    def __init__(self, workdir):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
+        os.close(write_end)
+        number = b""
+        end = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            if time.monotonic() > end or self.proc.poll() is not None:
+                raise Failed("Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                data = os.read(read_end, 64)
+                if not data:
+                    break
+                number += data
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Pulse:
+    """A PulseAudio daemon of its own with a null sink as the default output;
+    ALSA's "default" reaches it through the pulse plug-in."""
+
+    SINK = "e2e"
+
+    def __init__(self, workdir):
+        self.runtime = os.path.join(workdir, "xdg")
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        self.socket = os.path.join(self.runtime, "pulse", "native")
+        self.env = {"XDG_RUNTIME_DIR": self.runtime,
+                    "PULSE_RUNTIME_PATH": os.path.join(self.runtime, "pulse"),
+                    "PULSE_SERVER": "unix:" + self.socket}
+        self.proc = None
+        self.why_not = None
+        if not shutil.which("pulseaudio") or not shutil.which("parec"):
+            self.why_not = "pulseaudio or parec is not installed"
+            return
+        script = os.path.join(workdir, "default.pa")
+        with open(script, "w") as f:
+            f.write(f"load-module module-null-sink sink_name={self.SINK} rate={RATE} channels=2\n"
+                    f"set-default-sink {self.SINK}\n"
+                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={self.socket}\n")
+        env = dict(os.environ, HOME=workdir, **self.env)
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1",
+             "--use-pid-file=no", "--system=false", "--disallow-exit", "--log-target=stderr"],
+            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "pulse.log"), "wb"))
+        try:
+            wait_for("the sound server", lambda: self.proc.poll() is not None or subprocess.run(
+                ["pactl", "info"], env=env, capture_output=True).returncode == 0, 20, 0.1)
+        except Failed:
+            pass
+        if self.proc.poll() is not None:
+            self.why_not = "pulseaudio did not start (see pulse.log)"
+            self.proc = None
+
+    @property
+    def available(self):
+        return self.proc is not None
+
+    def require(self):
+        if not self.available:
+            raise Skipped("no sound check: " + self.why_not)
+
+    def record(self):
+        return Recording(self.env)
+
+    def stop(self):
+        if self.proc:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+class Recording:
+    """The sink's monitor recorded from now on. The monitor runs without pause, so
+    sample n was played at start + n / RATE; start is estimated from the arrival
+    times of the data (the earliest arrival bounds it)."""
+
+    def __init__(self, env):
+        self.proc = subprocess.Popen(
+            ["parec", "-d", Pulse.SINK + ".monitor", "--raw", "--format=s16le", f"--rate={RATE}",
+             "--channels=2", "--latency-msec=10", "--process-time-msec=5"],
+            env=dict(os.environ, **env), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.chunks = []
+        self.bytes = 0
+        self.start = None
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+        wait_for("the recording to begin", lambda: self.start is not None, 20)
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            data = os.read(fd, 8192)
+            now = time.monotonic()
+            if not data:
+                return
+            with self.lock:
+                self.chunks.append(data)
+                self.bytes += len(data)
+                start = now - (self.bytes // 4) / RATE
+                self.start = start if self.start is None else min(self.start, start)
+
+    def now_samples(self):
+        with self.lock:
+            return self.bytes // 4
+
+    def time_of(self, sample):
+        return self.start + sample / RATE
+
+    def sample_at(self, t):
+        return int(round((t - self.start) * RATE))
+
+    def mono(self):
+        """The recording so far as floats in -1..1 (left and right averaged)."""
+        with self.lock:
+            data = b"".join(self.chunks)
+        data = data[: len(data) // 4 * 4]
+        s = np.frombuffer(data, dtype="<i2").astype(np.float32).reshape(-1, 2)
+        return s.mean(axis=1) / 32768.0
+
+    def wait_until(self, t):
+        """Waits until the samples played up to monotonic time t have arrived."""
+        wait_for("the recording to reach its time", lambda: self.now_samples() >= self.sample_at(t) + RATE // 20, 30)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self.thread.join(5)
+
+
+class Screen:
+    """The X display as the caller has it: windows, pixels, and real input through XTest."""
+
+    def __init__(self, name):
+        self.d = xdisplay.Display(name)
+        if not self.d.has_extension("XTEST"):
+            raise Failed("the X server has no XTEST")
+        self.root = self.d.screen().root
+        self.NET_WM_NAME = self.d.intern_atom("_NET_WM_NAME")
+        self.UTF8 = self.d.intern_atom("UTF8_STRING")
+
+    # ---- windows ----
+    def title(self, w):
+        try:
+            p = w.get_full_property(self.NET_WM_NAME, self.UTF8)
+            if p and p.value:
+                v = p.value
+                return v.decode("utf-8", "replace") if isinstance(v, bytes) else str(v)
+            n = w.get_wm_name()
+            return n.decode("latin-1") if isinstance(n, bytes) else (n or "")
+        except XError:
+            return ""
+
+    def windows(self):
+        """Shown top-level windows (no window manager runs): (window, title, x, y, w, h)."""
+        out = []
+        try:
+            children = self.root.query_tree().children
+        except XError:
+            return out
+        for w in children:
+            try:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                g = w.get_geometry()
+            except XError:
+                continue
+            out.append((w, self.title(w), g.x, g.y, g.width, g.height))
+        return out
+
+    def find(self, test):
+        """The first shown top-level window whose title passes test (a string: starts with it)."""
+        match = (lambda t: t.startswith(test)) if isinstance(test, str) else test
+        for entry in self.windows():
+            if entry[1] and match(entry[1]):
+                return entry
+        return None
+
+    def wait_window(self, test, timeout=30):
+        return wait_for(f"a window titled {test!r}", lambda: self.find(test), timeout, 0.02)
+
+    def wait_gone(self, window_id, timeout=20):
+        wait_for("a window to close", lambda: all(w[0].id != window_id for w in self.windows()), timeout)
+
+    # ---- pixels ----
+    def grab(self, x=0, y=0, w=SCREEN[0], h=SCREEN[1]):
+        img = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        a = np.frombuffer(img.data, dtype=np.uint8).reshape(h, w, 4)
+        return a[:, :, 2::-1].copy()
+
+    def save(self, path, rgb=None):
+        write_png(path, self.grab() if rgb is None else rgb)
+
+    # ---- input ----
+    def _sync(self):
+        self.d.sync()
+
+    def move(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=int(x), y=int(y))
+        self._sync()
+
+    def click(self, x, y, button=1, count=1, pause=0.05):
+        self.move(x, y)
+        time.sleep(0.03)
+        for i in range(count):
+            xtest.fake_input(self.d, X.ButtonPress, button)
+            self._sync()
+            time.sleep(0.02)
+            xtest.fake_input(self.d, X.ButtonRelease, button)
+            self._sync()
+            if i + 1 < count:
+                time.sleep(pause)
+        return time.monotonic()
+
+    def double_click(self, x, y):
+        return self.click(x, y, count=2, pause=0.05)
+
+    def keycode(self, name):
+        sym = XK.string_to_keysym(name)
+        if not sym:
+            raise ValueError(name)
+        return self.d.keysym_to_keycode(sym)
+
+    def key(self, name, *modifiers):
+        """Presses and releases a key ("Return", "r", "F2", ...) with modifiers held ("Alt_L")."""
+        codes = [self.keycode(m) for m in modifiers]
+        code = self.keycode(name)
+        if self.d.keycode_to_keysym(code, 0) != XK.string_to_keysym(name):
+            codes.append(self.keycode("Shift_L"))  # a shifted symbol ("_", ":", capitals)
+        for c in codes:
+            xtest.fake_input(self.d, X.KeyPress, c)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        self._sync()
+        time.sleep(0.02)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        for c in reversed(codes):
+            xtest.fake_input(self.d, X.KeyRelease, c)
+        self._sync()
+        time.sleep(0.03)
+        return time.monotonic()
+
+    def type(self, text):
+        names = {" ": "space", "/": "slash", ".": "period", "-": "minus", "_": "underscore"}
+        for ch in text:
+            self.key(names.get(ch, ch))
+
+    def expose_all(self):
+        """An outside expose: a window laid over the whole screen and taken away."""
+        w = self.root.create_window(0, 0, SCREEN[0], SCREEN[1], 0, self.d.screen().root_depth,
+                                    background_pixel=self.d.screen().white_pixel, override_redirect=True)
+        w.map()
+        self._sync()
+        time.sleep(0.1)
+        w.destroy()
+        self._sync()
+
+
+class Mirtal:
+    """The real program, started in a data folder on the given display and sound server."""
+
+    def __init__(self, binary, data, display, pulse, logdir, tag):
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.update(DISPLAY=display, MIRTAL_REPORT_FIRST_PAINT="1", HOME=os.path.dirname(data))
+        if pulse.available:
+            env.update(pulse.env)
+        else:
+            env.pop("PULSE_SERVER", None)
+        if os.getuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.log = os.path.join(logdir, f"mirtal-{tag}.log")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([binary], cwd=data, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=open(self.log, "wb"), start_new_session=True)
+        self.data = data
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def first_paint_reported(self):
+        with open(self.log, "rb") as f:
+            return b"first paint\n" in f.read()
+
+    def wait_exit(self, timeout):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.alive():
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait(10)
+
+
+def db_value(data, name):
+    """A setting of mirtal.db as stored (None when it has no row)."""
+    con = sqlite3.connect(f"file:{os.path.join(data, 'mirtal.db')}?mode=ro", uri=True, timeout=10)
+    try:
+        row = con.execute("select value from ini where name = ?", (name,)).fetchone()
+        return row[0] if row else None
+    finally:
+        con.close()
+
+
+class Session:
+    """One scenario's world: its own X server, sound server and data folder.
+    Failures leave a screenshot (and the program's log) in the output folder."""
+
+    def __init__(self, name, binary, outdir):
+        self.name = name
+        self.binary = binary
+        self.outdir = outdir
+        os.makedirs(outdir, exist_ok=True)
+        self.work = tempfile.mkdtemp(prefix=f"mirtal-e2e-{name}-")
+        self.data = os.path.join(self.work, "data")
+        os.makedirs(self.data)
+        self.xvfb = Xvfb(self.work)
+        self.screen = Screen(self.xvfb.name)
+        self.pulse = Pulse(self.work)
+        self.programs = []
+        self.recordings = []
+
+    def start(self):
+        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs))
+        self.programs.append(m)
+        return m
+
+    def record(self):
+        self.pulse.require()
+        r = self.pulse.record()
+        self.recordings.append(r)
+        return r
+
+    def shot(self, what):
+        path = os.path.join(self.outdir, f"{self.name}-{what}.png")
+        try:
+            self.screen.save(path)
+        except Exception:
+            return None
+        return path
+
+    def close(self, failed):
+        if failed:
+            self.shot("failure")
+            for m in self.programs:
+                if os.path.exists(m.log):
+                    shutil.copy(m.log, os.path.join(self.outdir, f"{self.name}-{os.path.basename(m.log)}"))
+        for m in self.programs:
+            m.kill()
+        for r in self.recordings:
+            try:
+                r.stop()
+            except Exception:
+                pass
+        self.pulse.stop()
+        try:
+            self.screen.d.close()
+        except Exception:
+            pass
+        self.xvfb.stop()
+        shutil.rmtree(self.work, ignore_errors=True)

@@ -1,0 +1,542 @@
+#!/usr/bin/python3
+"""Mirtal driven as a caller drives it: run one scenario by name.
+
+    scenarios.py <scenario> --mirtal build/bin/mirtal --out <folder for screenshots>
+
+Exit status 0 passed, 1 failed, 77 skipped (no sound server for a sound check)."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+import wave
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import RATE, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png  # noqa: E402
+
+# Places on the screen, from the window templates and the music page's layout, in
+# pixels. The main window (no window manager) is 1024 x 730 at its placed spot;
+# its music page starts 10, 47 inside it.
+MAIN_SIZE = (1024, 730)
+PAGE = (10, 47)
+TAB_STRIP = (5, 23, 1000, 20)            # x, y, w, h inside the main window
+CLOCK = (862, 25, 129, 100)              # analog clock, page pixels
+PLAY = (36, 71)                          # play / pause button
+FOLDER_1 = (64, 211)                     # list 1's folder button
+LIST_1_ROW = (60, 291)                   # list 1, first row
+TITLE = (16, 23, 334, 23)                # title label
+POSITION = (700, 22, 52, 28)             # position label
+KEY_EDIT = (504, 103, 20, 14)            # key-change steps (inside the border)
+KEY_UP = (533, 105)                      # its up-down, upper and lower half
+KEY_TIME = (519, 143)                    # key change at the position
+# The User Settings dialog (dialog units, base units 6 x 13 at 96 dpi).
+DU = (1.5, 1.625)
+SETTINGS_OK = (185, 249)
+SETTINGS_TITLE_LABEL = (20, 40)          # radio "Title - Label.xxx"
+SETTINGS_DIRECTORY_ONLY = (174, 191)     # radio "Directory only"
+HIDE_CALLS = (70, 37)                    # Show Calls' Hide button, pixels in the window
+
+BPM = 120                                # the fixture songs' beat
+TONE = 440.0                             # and their steady tone
+
+
+# ---- fixtures -------------------------------------------------------------------
+
+def make_song(path, seconds=40):
+    """A song with a clear beat (a click every half second) over a steady 440 Hz
+    tone, so tempo shows in the beat and pitch in the tone. MP3 through lame when
+    it is there, else WAV."""
+    t = np.arange(int(RATE * seconds)) / RATE
+    x = 0.15 * np.sin(2 * np.pi * TONE * t)
+    n = int(0.015 * RATE)
+    tt = np.arange(n) / RATE
+    click = 0.7 * np.sin(2 * np.pi * 1500 * tt) * np.exp(-tt / 0.004)
+    for k in range(int(seconds * BPM / 60)):
+        s = int(k * 60 / BPM * RATE)
+        x[s:s + n] += click[: len(x) - s]
+    pcm = (np.clip(x, -1, 1) * 32000).astype("<i2")
+    wav = os.path.splitext(path)[0] + ".wav"
+    with wave.open(wav, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(np.repeat(pcm[:, None], 2, axis=1).tobytes())
+    if path.endswith(".mp3") and shutil.which("lame"):
+        subprocess.run(["lame", "--quiet", "-b", "160", wav, path], check=True)
+        os.remove(wav)
+        return path
+    return wav
+
+
+def make_songs(s):
+    folder = os.path.join(s.work, "songs")
+    os.makedirs(folder)
+    make_song(os.path.join(folder, "RR 101 - Beat One.mp3"))
+    make_song(os.path.join(folder, "RR 102 - Beat Two.mp3"))
+    return folder
+
+
+# ---- what the caller hears ------------------------------------------------------
+
+def onsets(a, threshold=0.35):
+    """Times (s) of the beat's clicks: where the level first passes the threshold
+    (above the tone), at least a quarter second apart."""
+    idx = np.flatnonzero(np.abs(a) > threshold)
+    out = []
+    for i in idx:
+        if not out or i - out[-1] > RATE // 4:
+            out.append(i)
+    return np.array(out) / RATE
+
+
+def tone_frequency(a):
+    """The strongest frequency between 300 and 800 Hz (the tone, not the clicks)."""
+    w = a * np.hanning(len(a))
+    n = 1 << (len(w) * 8 - 1).bit_length()
+    spec = np.abs(np.fft.rfft(w, n))
+    freqs = np.fft.rfftfreq(n, 1 / RATE)
+    band = np.flatnonzero((freqs > 300) & (freqs < 800))
+    k = band[np.argmax(spec[band])]
+    y0, y1, y2 = np.log(spec[k - 1:k + 2] + 1e-12)
+    return (k + 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2)) * RATE / n
+
+
+def silent_runs(a, block=0.01, level=0.01):
+    """Lengths (s) of the runs of 10 ms blocks whose RMS is below level."""
+    n = int(block * RATE)
+    blocks = a[: len(a) // n * n].reshape(-1, n)
+    quiet = np.sqrt((blocks ** 2).mean(axis=1)) < level
+    runs, run = [], 0
+    for q in quiet:
+        if q:
+            run += 1
+        elif run:
+            runs.append(run * block)
+            run = 0
+    if run:
+        runs.append(run * block)
+    return runs
+
+
+# ---- what the caller sees -------------------------------------------------------
+
+def crop(img, rect):
+    x, y, w, h = (int(v) for v in rect)
+    return img[y:y + h, x:x + w]
+
+
+def differs(a, b, fraction=0.002):
+    """Whether two equal-sized images differ in more than a small fraction of pixels."""
+    return (np.abs(a.astype(int) - b.astype(int)).max(axis=2) > 40).mean() > fraction
+
+
+def red_hand(img):
+    r, g, b = (img[:, :, i].astype(int) for i in range(3))
+    return (r > 170) & (g < 90) & (b < 90)
+
+
+class Main:
+    """The main window as placed, and its pieces in screen pixels."""
+
+    def __init__(self, entry):
+        self.window, self.title, self.x, self.y, self.w, self.h = entry
+
+    def at(self, x, y):
+        return self.x + x, self.y + y
+
+    def page(self, x, y):
+        return self.x + PAGE[0] + x, self.y + PAGE[1] + y
+
+    def page_rect(self, r):
+        return (self.x + PAGE[0] + r[0], self.y + PAGE[1] + r[1], r[2], r[3])
+
+    def rect(self, r):
+        return (self.x + r[0], self.y + r[1], r[2], r[3])
+
+
+def main_window(s, timeout=60):
+    """The main window once shown at its placed size."""
+    entry = s.screen.wait_window(lambda t: t.startswith("Mirtal - ") and "User Settings" not in t
+                                 and "Show Calls" not in t, timeout)
+    wait_for("the main window to be placed", lambda: (s.screen.find(entry[1]) or entry)[4:6] == MAIN_SIZE, 20)
+    return Main(s.screen.find(entry[1]))
+
+
+def ready(s, m, timeout=30):
+    """Waits until the program has shown its placed main window (its own report)."""
+    main_window(s, timeout)
+    helped = os.environ.get("MIRTAL_E2E_OUTSIDE_EXPOSE")
+
+    def painted():
+        if helped:
+            s.screen.expose_all()
+        return m.first_paint_reported()
+    wait_for("the program's first paint", painted, timeout, 0.5 if helped else 0.05)
+    return main_window(s)
+
+
+def answer_settings(s, clicks=()):
+    """Answers the first start's User Settings dialog with clicks: the given
+    places (dialog units) and then OK."""
+    dlg = s.screen.wait_window("Mirtal - User Settings", 60)
+    _, _, x, y, _, _ = dlg
+    time.sleep(0.3)
+    for du in list(clicks) + [SETTINGS_OK]:
+        s.screen.click(x + du[0] * DU[0], y + du[1] * DU[1])
+        time.sleep(0.15)
+    s.screen.wait_gone(dlg[0].id)
+
+
+def first_run(s):
+    """The data folder after a first start whose User Settings were answered with OK."""
+    m = s.start()
+    answer_settings(s)
+    wait_for("the settings to be stored", lambda: db_value(s.data, "lyrics - path1") == "Global", 20)
+    m.kill()
+
+
+def load_folder(s, main, folder):
+    """List 1's folder button, then the folder dialog given the folder's path."""
+    s.screen.click(*main.page(*FOLDER_1))
+    dlg = s.screen.wait_window("Select a folder:", 20)
+    time.sleep(0.5)
+    s.screen.type(folder)
+    s.screen.key("Return")
+    s.screen.wait_gone(dlg[0].id)
+    row = main.page_rect((LIST_1_ROW[0] - 40, LIST_1_ROW[1] - 7, 200, 14))
+    wait_for("the songs in list 1", lambda: (s.screen.grab(*row).max(axis=2) < 100).sum() > 30, 20)
+
+
+def open_first_song(s, main):
+    before = s.screen.grab(*main.page_rect(TITLE))
+    s.screen.double_click(*main.page(*LIST_1_ROW))
+    wait_for("the song's title on the page", lambda: differs(s.screen.grab(*main.page_rect(TITLE)), before), 20)
+
+
+def play(s, main):
+    return s.screen.click(*main.page(*PLAY))
+
+
+def sound_onset(rec, after, timeout=10):
+    """Monotonic time of the first sound after the given time."""
+    def found():
+        a = rec.mono()
+        start = max(0, rec.sample_at(after))
+        hits = np.flatnonzero(np.abs(a[start:]) > 0.02)
+        return rec.time_of(start + hits[0]) if len(hits) else None
+    return wait_for("sound on the output", found, timeout, 0.05)
+
+
+def window_rect(entry, r):
+    return (entry[2] + r[0], entry[3] + r[1], r[2], r[3])
+
+
+# ---- scenarios ------------------------------------------------------------------
+
+def first_start(s):
+    """A fresh data folder: the User Settings dialog comes and is answered with clicks."""
+    m = s.start()
+    answer_settings(s, [SETTINGS_TITLE_LABEL, SETTINGS_DIRECTORY_ONLY])
+    wait_for("the answers in mirtal.db", lambda: db_value(s.data, "lyrics - path1") == "Global", 20)
+    got = (db_value(s.data, "music - colnameglobal"), db_value(s.data, "lyrics - searchorder"))
+    if got != ("1", "3"):
+        raise Failed(f"the clicked choices were not stored: naming {got[0]}, search order {got[1]} (want 1, 3)")
+    if db_value(s.data, "system - setup") != "false":
+        raise Failed("the first start did not record that it ran")
+    main = main_window(s)
+    if main.title != "Mirtal - Basic":
+        raise Failed(f"main window title {main.title!r}")
+    if not m.alive():
+        raise Failed("the program ended")
+
+
+def second_start(s):
+    """The second start paints by itself: within 2 s of the main window being mapped
+    the tab strip shows the level's captions and the clock's second hand moves."""
+    first_run(s)
+    s.start()
+    s.screen.wait_window(lambda t: t.startswith("Mirtal - "), 60)
+    mapped = time.monotonic()
+    frames = []
+    while time.monotonic() - mapped < 2.0:
+        frames.append((time.monotonic() - mapped, s.screen.grab()))
+        time.sleep(0.1)
+    main = main_window(s)
+    # What the window shows once it has been painted whole (an outside expose).
+    time.sleep(0.5)
+    s.screen.expose_all()
+    time.sleep(1.0)
+    truth = s.screen.grab()
+    strip = main.rect(TAB_STRIP)
+    clock = main.page_rect(CLOCK)
+    late, last = frames[-1]
+    if differs(crop(last, strip), crop(truth, strip)):
+        write_png(os.path.join(s.outdir, "second_start-at-2s.png"), last)
+        raise Failed(f"{late:.1f} s after the window was mapped its tab strip does not show the level's "
+                     "captions (it shows them only after an outside expose)")
+    hands = [red_hand(crop(f, clock)) for _, f in frames]
+    hands = [h for h in hands if h.sum() > 20]
+    if not any((h != hands[0]).sum() > 10 for h in hands[1:]):
+        write_png(os.path.join(s.outdir, "second_start-at-2s.png"), last)
+        raise Failed("the clock's second hand did not move within 2 s of the window being mapped")
+
+
+def play_song(s):
+    """A folder loaded into list 1, a song opened with a double click and played with
+    the play button: sound within 300 ms, the position label advancing; the tempo
+    hotkey shortens the beat interval by the expected ratio."""
+    s.pulse.require()
+    folder = make_songs(s)
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+    open_first_song(s, main)
+    pos0 = s.screen.grab(*main.page_rect(POSITION))
+    rec = s.record()
+    clicked = play(s, main)
+    heard = sound_onset(rec, clicked - 0.05)
+    delay = heard - clicked
+    if delay > 0.300:
+        raise Failed(f"sound came {delay * 1000:.0f} ms after the play click (at most 300 ms)")
+    time.sleep(1.3)
+    pos1 = s.screen.grab(*main.page_rect(POSITION))
+    time.sleep(1.2)
+    pos2 = s.screen.grab(*main.page_rect(POSITION))
+    if not (differs(pos1, pos0) and differs(pos2, pos1)):
+        raise Failed("the position label did not advance while the song played")
+    # Tempo up ten steps of 0.5 %: the beat comes 5 % more often.
+    presses = 10
+    pressed = time.monotonic()
+    for _ in range(presses):
+        s.screen.key("r")
+    done = time.monotonic()
+    rec.wait_until(done + 5.0)
+    a = rec.mono()
+    beats = onsets(a) + rec.start
+    before = np.diff(beats[(beats > heard + 0.2) & (beats < pressed)])
+    after = np.diff(beats[beats > done + 1.0])
+    if len(before) < 3 or len(after) < 5:
+        raise Failed(f"too few beats heard ({len(before)} before, {len(after)} after the tempo keys)")
+    ratio = np.median(after) / np.median(before)
+    want = 1 / (1 + presses * 0.005)
+    print(f"sound {delay * 1000:.0f} ms after the click; beat {np.median(before) * 1000:.1f} ms, then "
+          f"{np.median(after) * 1000:.1f} ms (ratio {ratio:.4f}, want {want:.4f})")
+    if abs(ratio - want) > 0.01:
+        raise Failed(f"after {presses} tempo-up keys the beat interval changed by {ratio:.4f} (want {want:.4f})")
+
+
+def key_change(s):
+    """The key-change up-down clicked up three times, the key change set at the
+    position while the song plays: the recorded tone rises three semitones then."""
+    s.pulse.require()
+    folder = make_songs(s)
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+    open_first_song(s, main)
+    edit = main.page_rect(KEY_EDIT)
+    zero = s.screen.grab(*edit)
+    s.screen.click(*main.page(KEY_EDIT[0] + 8, KEY_EDIT[1] + 7))
+    for _ in range(3):
+        s.screen.click(*main.page(*KEY_UP))
+        time.sleep(0.15)
+    try:
+        wait_for("the key-change steps to change", lambda: differs(s.screen.grab(*edit), zero, 0.02), 5)
+    except Failed:
+        raise Failed("the key-change up-down did not change the steps when clicked")
+    rec = s.record()
+    clicked = play(s, main)
+    heard = sound_onset(rec, clicked - 0.05)
+    time.sleep(max(0.0, heard + 2.0 - time.monotonic()))
+    at = s.screen.click(*main.page(*KEY_TIME))
+    rec.wait_until(at + 2.5)
+    a = rec.mono()
+    before = tone_frequency(a[rec.sample_at(at - 1.2):rec.sample_at(at - 0.2)])
+    after = tone_frequency(a[rec.sample_at(at + 1.0):rec.sample_at(at + 2.0)])
+    want = TONE * 2 ** (3 / 12)
+    print(f"tone {before:.1f} Hz before the key change, {after:.1f} Hz after (want {TONE:.1f}, {want:.1f})")
+    if abs(before / TONE - 1) > 0.01:
+        raise Failed(f"the tone before the key change was {before:.1f} Hz (want {TONE:.1f})")
+    if abs(after / want - 1) > 0.01:
+        raise Failed(f"the tone after the key change was {after:.1f} Hz (want {want:.1f}, three semitones up)")
+
+
+def tool_updowns(s):
+    """The up-downs of Show Calls and Computer Cards follow clicks; the seconds of
+    Show Calls are stored."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    before = db_value(s.data, "general - showcallssec")
+    s.screen.key("v", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("w")
+    calls = s.screen.wait_window("Mirtal - Show Calls", 20)
+    time.sleep(0.5)
+    x, y = calls[2], calls[3]
+    # Edit 1159 at 170, 20 and its up-down at 200, 20 (10 x 12) in dialog units.
+    s.screen.click(x + 180 * DU[0], y + 26 * DU[1])
+    for _ in range(2):
+        s.screen.click(x + 205 * DU[0], y + 23 * DU[1])
+        time.sleep(0.15)
+    s.screen.click(x + HIDE_CALLS[0], y + HIDE_CALLS[1])
+    want = str(int(before or 10) + 2)
+    try:
+        wait_for("the seconds to be stored", lambda: db_value(s.data, "general - showcallssec") == want, 5)
+    except Failed:
+        raise Failed(f"Show Calls' seconds stored {db_value(s.data, 'general - showcallssec')!r} after two "
+                     f"clicks up from {before!r} (want {want})")
+    s.screen.key("v", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("p")
+    cards = s.screen.wait_window("Computer Cards", 20)
+    time.sleep(0.5)
+    # The number 1461 left of its up-down 1228 at 115, 40 (20 x 30 pixels).
+    number = window_rect(cards, (60, 40, 52, 30))
+    start = s.screen.grab(*number)
+    for _ in range(2):
+        s.screen.click(cards[2] + 125, cards[3] + 47)
+        time.sleep(0.15)
+    try:
+        wait_for("the card number to change", lambda: differs(s.screen.grab(*number), start, 0.02), 5)
+    except Failed:
+        raise Failed("Computer Cards' up-down did not change the number when clicked")
+    for _ in range(2):
+        s.screen.click(cards[2] + 125, cards[3] + 63)
+        time.sleep(0.15)
+    try:
+        wait_for("the card number to come back", lambda: not differs(s.screen.grab(*number), start), 5)
+    except Failed:
+        raise Failed("two clicks down after two up did not bring Computer Cards' number back")
+
+
+def lyrics_page(s):
+    """The first showing of the lyrics page keeps the main window (its X id) and
+    no frame sampled every 50 ms goes black."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    music = s.screen.grab(*main.rect((0, 0, main.w, main.h)))
+    black = []
+    frames = 0
+    s.screen.key("2")
+    end = time.monotonic() + 4.0
+    while time.monotonic() < end:
+        t = time.monotonic()
+        f = s.screen.grab(*main.rect((0, 0, main.w, main.h)))
+        frames += 1
+        if (f.max(axis=2) < 24).mean() > 0.6:
+            black.append(f)
+        time.sleep(max(0.0, 0.05 - (time.monotonic() - t)))
+    if black:
+        write_png(os.path.join(s.outdir, "lyrics_page-black.png"), black[0])
+        raise Failed(f"{len(black)} of {frames} frames of the main window went black when the lyrics page "
+                     "was first shown")
+    if not m.alive():
+        raise Failed(f"the program ended (exit code {m.proc.returncode}) when the lyrics page was shown")
+    now = s.screen.find(main.title)
+    if not now or now[0].id != main.window.id:
+        raise Failed(f"the main window was made anew (X id {main.window.id:#x} became "
+                     f"{now[0].id:#x})" if now else "the main window is gone")
+    if not differs(s.screen.grab(*main.rect((0, 0, main.w, main.h))), music, 0.05):
+        raise Failed("the key 2 did not show the lyrics page")
+
+
+def exit_saves(s):
+    """File > Exit ends the program within 3 s, with its state saved."""
+    first_run(s)
+    m = s.start()
+    ready(s, m)
+    if db_value(s.data, "music - timervisible") == "true":
+        raise Failed("the timer window is stored as shown before it was opened")
+    s.screen.key("v", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("i")
+    s.screen.wait_window("Mirtal - Timer", 20)
+    time.sleep(0.3)
+    s.screen.key("f", "Alt_L")
+    time.sleep(0.3)
+    asked = s.screen.key("e")
+    code = m.wait_exit(10)
+    took = time.monotonic() - asked
+    if code is None:
+        raise Failed("File > Exit did not end the program within 10 s")
+    print(f"ended {took * 1000:.0f} ms after File > Exit, exit code {code}")
+    if took > 3.0:
+        raise Failed(f"File > Exit took {took:.1f} s (at most 3 s)")
+    if code != 0:
+        raise Failed(f"exit code {code}")
+    if db_value(s.data, "music - timervisible") != "true":
+        raise Failed("the shown timer window was not stored at exit")
+
+
+def play_under_load(s):
+    """A playing song at moderate load (busy processes) has no gap over 200 ms."""
+    s.pulse.require()
+    folder = make_songs(s)
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+    open_first_song(s, main)
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(3)]
+    try:
+        rec = s.record()
+        clicked = play(s, main)
+        heard = sound_onset(rec, clicked - 0.05)
+        rec.wait_until(heard + 15.0)
+    finally:
+        for p in busy:
+            p.kill()
+            p.wait()
+    a = rec.mono()[rec.sample_at(heard):rec.sample_at(heard + 15.0)]
+    gaps = [g for g in silent_runs(a) if g > 0.02]
+    print(f"gaps over 20 ms in 15 s: {len(gaps)}, longest {max(gaps, default=0) * 1000:.0f} ms")
+    if max(gaps, default=0) > 0.200:
+        raise Failed(f"the sound stopped for {max(gaps) * 1000:.0f} ms while playing under load")
+
+
+SCENARIOS = {f.__name__: f for f in (first_start, second_start, play_song, key_change, tool_updowns,
+                                        lyrics_page, exit_saves, play_under_load)}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("scenario", choices=sorted(SCENARIOS))
+    p.add_argument("--mirtal", required=True)
+    p.add_argument("--out", default=".")
+    args = p.parse_args()
+    began = time.monotonic()
+    s = Session(args.scenario, os.path.abspath(args.mirtal), os.path.abspath(args.out))
+    failed = True
+    try:
+        SCENARIOS[args.scenario](s)
+        failed = False
+        status = 0
+        print(f"{args.scenario}: passed in {time.monotonic() - began:.1f} s")
+    except Skipped as e:
+        failed = False
+        status = SKIP
+        print(f"{args.scenario}: skipped: {e}")
+    except Failed as e:
+        status = 1
+        print(f"{args.scenario}: FAILED: {e}")
+    except Exception:
+        status = 1
+        traceback.print_exc()
+    finally:
+        s.close(failed)
+    if failed:
+        print(f"screenshot and log in {s.outdir}/{args.scenario}-*")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
