@@ -263,6 +263,7 @@ class Screen:
 
     # ---- pixels ----
     def grab(self, x=0, y=0, w=SCREEN[0], h=SCREEN[1]):
+        x, y, w, h = int(x), int(y), int(w), int(h)
         img = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         a = np.frombuffer(img.data, dtype=np.uint8).reshape(h, w, 4)
         return a[:, :, 2::-1].copy()

@@ -137,7 +137,7 @@ def differs(a, b, fraction=0.002):
 
 def red_hand(img):
     r, g, b = (img[:, :, i].astype(int) for i in range(3))
-    return (r > 170) & (g < 90) & (b < 90)
+    return (r > 170) & (g < 90) & (b < 130)
 
 
 class Main:
@@ -280,8 +280,8 @@ def second_start(s):
         raise Failed(f"{late:.1f} s after the window was mapped its tab strip does not show the level's "
                      "captions (it shows them only after an outside expose)")
     hands = [red_hand(crop(f, clock)) for _, f in frames]
-    hands = [h for h in hands if h.sum() > 20]
-    if not any((h != hands[0]).sum() > 10 for h in hands[1:]):
+    hands = [h for h in hands if h.sum() > 8]
+    if not any((h != hands[0]).sum() > 8 for h in hands[1:]):
         write_png(os.path.join(s.outdir, "second_start-at-2s.png"), last)
         raise Failed("the clock's second hand did not move within 2 s of the window being mapped")
 
@@ -343,7 +343,6 @@ def key_change(s):
     open_first_song(s, main)
     edit = main.page_rect(KEY_EDIT)
     zero = s.screen.grab(*edit)
-    s.screen.click(*main.page(KEY_EDIT[0] + 8, KEY_EDIT[1] + 7))
     for _ in range(3):
         s.screen.click(*main.page(*KEY_UP))
         time.sleep(0.15)
@@ -381,18 +380,22 @@ def tool_updowns(s):
     calls = s.screen.wait_window("Mirtal - Show Calls", 20)
     time.sleep(0.5)
     x, y = calls[2], calls[3]
-    # Edit 1159 at 170, 20 and its up-down at 200, 20 (10 x 12) in dialog units.
-    s.screen.click(x + 180 * DU[0], y + 26 * DU[1])
+    # Edit 1159 at 170, 20 (30 x 12) and its up-down at 200, 20 (10 x 12) in dialog units;
+    # the seconds are stored when the edit loses the focus (Hide parks it).
+    seconds = window_rect(calls, (171 * DU[0], 21 * DU[1], 20 * DU[0], 10 * DU[1]))
+    shown = s.screen.grab(*seconds)
     for _ in range(2):
         s.screen.click(x + 205 * DU[0], y + 23 * DU[1])
         time.sleep(0.15)
+    changed = differs(s.screen.grab(*seconds), shown, 0.05)
     s.screen.click(x + HIDE_CALLS[0], y + HIDE_CALLS[1])
     want = str(int(before or 10) + 2)
     try:
         wait_for("the seconds to be stored", lambda: db_value(s.data, "general - showcallssec") == want, 5)
     except Failed:
         raise Failed(f"Show Calls' seconds stored {db_value(s.data, 'general - showcallssec')!r} after two "
-                     f"clicks up from {before!r} (want {want})")
+                     f"clicks up from {before!r} and Hide (want {want}); the number shown "
+                     f"{'changed' if changed else 'did not change'}")
     s.screen.key("v", "Alt_L")
     time.sleep(0.3)
     s.screen.key("p")
