@@ -45,6 +45,15 @@ def wait_for(what, condition, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def end_process(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def write_png(path, rgb):
     """Writes an H x W x 3 uint8 array as a PNG (no imaging library needed)."""
     h, w, _ = rgb.shape
@@ -84,11 +93,7 @@ class Xvfb:
         self.name = ":" + number.decode().strip()
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        end_process(self.proc)
 
 
 class Pulse:
@@ -141,11 +146,7 @@ class Pulse:
 
     def stop(self):
         if self.proc:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
+            end_process(self.proc)
 
 
 class Recording:

@@ -218,6 +218,19 @@ def open_first_song(s, main):
     wait_for("the song's title on the page", lambda: differs(s.screen.grab(*main.page_rect(TITLE)), before), 20)
 
 
+def song_opened(s):
+    """The program after a first start, with a folder of songs in list 1 and its
+    first song opened (sound needed)."""
+    s.pulse.require()
+    folder = make_songs(s)
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+    open_first_song(s, main)
+    return m, main
+
+
 def play(s, main):
     return s.screen.click(*main.page(*PLAY))
 
@@ -290,13 +303,7 @@ def play_song(s):
     """A folder loaded into list 1, a song opened with a double click and played with
     the play button: sound within 300 ms, the position label advancing; the tempo
     hotkey shortens the beat interval by the expected ratio."""
-    s.pulse.require()
-    folder = make_songs(s)
-    first_run(s)
-    m = s.start()
-    main = ready(s, m)
-    load_folder(s, main, folder)
-    open_first_song(s, main)
+    _, main = song_opened(s)
     pos0 = s.screen.grab(*main.page_rect(POSITION))
     rec = s.record()
     clicked = play(s, main)
@@ -334,13 +341,7 @@ def play_song(s):
 def key_change(s):
     """The key-change up-down clicked up three times, the key change set at the
     position while the song plays: the recorded tone rises three semitones then."""
-    s.pulse.require()
-    folder = make_songs(s)
-    first_run(s)
-    m = s.start()
-    main = ready(s, m)
-    load_folder(s, main, folder)
-    open_first_song(s, main)
+    _, main = song_opened(s)
     edit = main.page_rect(KEY_EDIT)
     zero = s.screen.grab(*edit)
     for _ in range(3):
@@ -372,7 +373,7 @@ def tool_updowns(s):
     Show Calls are stored."""
     first_run(s)
     m = s.start()
-    main = ready(s, m)
+    ready(s, m)
     before = db_value(s.data, "general - showcallssec")
     s.screen.key("v", "Alt_L")
     time.sleep(0.3)
@@ -482,13 +483,7 @@ def exit_saves(s):
 
 def play_under_load(s):
     """A playing song at moderate load (busy processes) has no gap over 200 ms."""
-    s.pulse.require()
-    folder = make_songs(s)
-    first_run(s)
-    m = s.start()
-    main = ready(s, m)
-    load_folder(s, main, folder)
-    open_first_song(s, main)
+    _, main = song_opened(s)
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(3)]
     try:
         rec = s.record()
