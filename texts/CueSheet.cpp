@@ -90,6 +90,7 @@ constexpr const char* kTableEnd = "</TD></TR></TABLE>";
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCueSheet, CDialogEx)
+    ON_WM_CLOSE()
     ON_BN_CLICKED(1103, OnClearOpener)
     ON_BN_CLICKED(1102, OnClearFigure)
     ON_BN_CLICKED(1091, OnClearMiddleBreak)
@@ -185,7 +186,10 @@ BOOL CCueSheet::PreTranslateMessage(MSG* msg)
     return CDialogEx::PreTranslateMessage(msg);
 }
 
-void CCueSheet::OnCancel() { SendCommand(CMD_CUESHEET_CLOSED); }
+// Esc only hides the editor: what was typed stays for the next time it is shown.
+void CCueSheet::OnCancel() { ShowWindow(SW_HIDE); }
+
+void CCueSheet::OnClose() { SendCommand(CMD_CUESHEET_CLOSED); }
 
 BOOL CCueSheet::OnHelpInfo(HELPINFO*)
 {

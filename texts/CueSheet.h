@@ -32,8 +32,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
-    // Closing the window tells the main window (937), which destroys it.
+    // Esc hides the window and keeps its contents; the close box tells the
+    // main window (937), which destroys it.
     void OnCancel() override;
+    void OnClose();
     void OnOK() override {}
 
     DECLARE_MESSAGE_MAP()

@@ -350,6 +350,26 @@ TEST_F(CueSheetTest, HelpAndClosingTellTheMainWindowAndEnterClosesNothing)
     EXPECT_EQ(mainWnd.codes, (std::vector<UINT>{201, 937}));
 }
 
+TEST_F(CueSheetTest, EscapeOnlyHidesTheEditorAndKeepsWhatWasTyped)
+{
+    w().ShowWindow(SW_SHOW);
+    type(w(), 1461, "RYL 123");
+    type(w(), kOpenerLines[7], "Typed by hand");
+    w().GetDlgItem(kOpenerLines[7])->SetFocus();
+    MSG esc{};
+    esc.hwnd = w().GetDlgItem(kOpenerLines[7])->m_hWnd;
+    esc.message = WM_KEYDOWN;
+    esc.wParam = VK_ESCAPE;
+    EXPECT_TRUE(w().PreTranslateMessage(&esc));
+    win::PumpMessages();
+    ASSERT_TRUE(w().m_hWnd);
+    EXPECT_FALSE(w().IsWindowVisible());
+    EXPECT_TRUE(mainWnd.codes.empty()) << "the main window is not told to destroy it";
+    w().ShowWindow(SW_SHOW);
+    EXPECT_EQ(text(w(), 1461), "RYL 123");
+    EXPECT_EQ(text(w(), kOpenerLines[7]), "Typed by hand");
+}
+
 TEST_F(CueSheetTest, LooksRight)
 {
     type(w(), 1461, "RYL 123");
