@@ -14,6 +14,19 @@ const std::string g_utilityDbVersion = "203";
 
 namespace utilitydb {
 
+bool IsTextLine(const std::string& line, size_t maxBytes)
+{
+    if (line.size() > maxBytes)
+        return false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        const bool lineEnd = b == '\r' && i + 1 == line.size();
+        if ((b < 0x20 && b != '\t' && b != 0 && !lineEnd) || b == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();

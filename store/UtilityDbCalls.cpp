@@ -5,6 +5,15 @@
 #include "store/ImportChooser.h"
 #include "store/UtilityDbDetail.h"
 
+#include <algorithm>
+
+namespace {
+
+// A group line or a call name is a short line of text.
+constexpr size_t kMaxLineBytes = 1024;
+
+} // namespace
+
 bool CUtilityDb::ImportCallsList(CImportChooser& chooser)
 {
     const std::string path = chooser.ChooseFile("dat", "Data files (*.dat)|*.dat|All Files (*.*)|*.*||");
@@ -16,6 +25,50 @@ bool CUtilityDb::ImportCallsList(CImportChooser& chooser)
         return false;
     }
 
+    // The whole list is looked at before the calls are touched: a file that is
+    // no calls list (empty, binary, text without level groups) keeps them.
+    struct Call {
+        std::string group, name;
+    };
+    std::vector<Call> calls;
+    int refused = 0;
+    bool grouped = false;
+    std::string group;
+    for (const std::string& raw : lines) {
+        const std::string line = utilitydb::TrimRight(raw);
+        if (!utilitydb::IsTextLine(line, kMaxLineBytes)) {
+            ++refused;
+            continue;
+        }
+        if (!line.empty() && line[0] == '[') {
+            group = line.size() > 1 ? line.substr(1, line.size() - 2) : std::string();
+            grouped = grouped || !group.empty();
+            continue;
+        }
+        calls.push_back({group, line});
+    }
+    const auto named = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return !c.name.empty(); });
+    if (named == 0) {
+        AfxMessageBox("The calls list " + path + " holds no calls.\nThe calls are unchanged.", MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (refused > 0 && size_t(refused) >= calls.size()) {
+        AfxMessageBox("The file " + path + " is not a calls list: " + m_fn.IntToString(refused) +
+                          " of its lines are no text.\nThe calls are unchanged.",
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!grouped) {
+        AfxMessageBox("The file " + path + " is not a calls list: it has no level group line such as [Plus].\n"
+                      "The calls are unchanged.",
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (refused > 0)
+        AfxMessageBox(m_fn.IntToString(refused) + (refused == 1 ? " line" : " lines") + " of the calls list " +
+                          path + " passed over: no text (binary data or far too long).",
+                      MB_ICONEXCLAMATION);
+
     {
         // Dropped and filled in one transaction: a failure leaves the old calls.
         CppSQLite3DB db;
@@ -25,15 +78,8 @@ bool CUtilityDb::ImportCallsList(CImportChooser& chooser)
         if (db.TableExists("calls"))
             db.Execute("drop table calls;");
         CreateMissingTables(db);
-        std::string group;
-        for (const std::string& raw : lines) {
-            const std::string line = utilitydb::TrimRight(raw);
-            if (!line.empty() && line[0] == '[') {
-                group = line.size() > 1 ? line.substr(1, line.size() - 2) : std::string();
-                continue;
-            }
-            db.Execute("insert into calls values('" + Sql(group) + "','" + Sql(m_fn.EscapeSql(line)) + "');");
-        }
+        for (const Call& c : calls)
+            db.Execute("insert into calls values('" + Sql(c.group) + "','" + Sql(m_fn.EscapeSql(c.name)) + "');");
         db.Execute("create index idx_calls on calls (level);");
         db.Execute("COMMIT");
     }

@@ -11,6 +11,11 @@ namespace utilitydb {
 // is not UTF-8 taken as Windows-1252. False when the file cannot be opened or read.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 
+// Whether a list line is text: no control characters but tabs, the NUL padding
+// some lists have and a CR at its end, and at most maxBytes long. A binary file
+// (or one without line breaks) fails line by line.
+bool IsTextLine(const std::string& line, size_t maxBytes);
+
 // Characters (not bytes) from index first on, at most count of them.
 std::string MidChars(const std::string& text, size_t first, size_t count);
 

@@ -15,20 +15,7 @@ namespace {
 // binary file, a file without line breaks) is refused line by line.
 constexpr size_t kMaxLineBytes = 1024;
 
-// Whether a list line can be a record line: text (no control characters but
-// tabs and the NUL padding some lists have), not absurdly long, with a label.
-bool isRecordLine(const std::string& line)
-{
-    if (line.size() > kMaxLineBytes)
-        return false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const auto b = static_cast<unsigned char>(line[i]);
-        const bool lineEnd = b == '\r' && i + 1 == line.size();
-        if ((b < 0x20 && b != '\t' && b != 0 && !lineEnd) || b == 0x7F)
-            return false;
-    }
-    return true;
-}
+bool isRecordLine(const std::string& line) { return utilitydb::IsTextLine(line, kMaxLineBytes); }
 
 // SQLite's text ends at a NUL byte: a field is stored as far as that, so it is
 // compared as far as that too (two labels differing after a NUL are one label).

@@ -48,7 +48,6 @@ TEST_F(Calls, GroupLinesNameTheCallsThatFollowThem)
         {"Before Any Group\n[\nA\n[x]  \nB", {{"", "Before Any Group"}, {"", "A"}, {"x", "B"}}},
         {"[Rock'n Roll]\nBoy's Turn \"Thru\"\n",
          {{"Rock'n Roll", "Boy" + kApos + "s Turn [\xC2\xA3]Thru[\xC2\xA3]"}}},
-        {"", {}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Import(c.text)) << c.text;
@@ -92,6 +91,46 @@ TEST_F(Calls, AListThatCannotBeReadKeepsTheCalls)
     EXPECT_FALSE(db.ImportCallsList(chooser));
     EXPECT_EQ(Names("Basic"), Texts{"Circle Left"});
     EXPECT_TRUE(win::MessageBoxLog().empty());
+}
+
+// A file that is no calls list is refused with a box and the calls stay; a list with a
+// few lines that are no text takes the rest and says how many it passed over.
+TEST_F(Calls, AFileThatIsNoCallsListKeepsTheCalls)
+{
+    Import("[Basic]\nCircle Left\n");
+    std::string random(200 * 1024, '\0');
+    unsigned seed = 12345;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const std::string mp3 = "ID3\x03\0\0\0\0\x0f\x76TIT2\0\0\0\x05\0\0\0Song" + std::string("\xff\xfb\x90\x64", 4) +
+                            random.substr(0, 20000);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "holds no calls"},
+        {"only blank lines and a group", "[Plus]\n\n\n", "holds no calls"},
+        {"random bytes", random, "is not a calls list"},
+        {"an MP3", mp3, "is not a calls list"},
+        {"text without groups", "Dear caller,\nhere are the notes of the dance.\nSee you\n", "no level group"},
+    };
+    for (const auto& c : cases) {
+        win::ClearMessageBoxLog();
+        EXPECT_FALSE(Import(c.text)) << c.what;
+        EXPECT_EQ(Names("Basic"), Texts{"Circle Left"}) << c.what;
+        ASSERT_EQ(win::MessageBoxLog().size(), 1u) << c.what;
+        EXPECT_NE(win::MessageBoxLog()[0].text.find(c.says), std::string::npos) << win::MessageBoxLog()[0].text;
+    }
+
+    win::ClearMessageBoxLog();
+    EXPECT_TRUE(Import("[Plus]\nSpin Chain Thru\nDixie Grand\n\x01\x02\x03junk\n"));
+    EXPECT_EQ(Names("Plus"), (Texts{"Spin Chain Thru", "Dixie Grand"}));
+    EXPECT_TRUE(Names("Basic").empty());
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(win::MessageBoxLog()[0].text.rfind("1 line of the calls list", 0), 0u) << win::MessageBoxLog()[0].text;
 }
 
 } // namespace
