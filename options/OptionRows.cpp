@@ -227,9 +227,13 @@ void LoadRow(CMFCPropertyGridProperty* p, const Row& row, CMusicDb& db, const Pr
         lf->lfStrikeOut = 0;
         lf->lfWidth = 0;
         lf->lfEscapement = 0;
-        if (has(keys[3]))
-            win::SetFaceName(*lf, row.table == Table::Style ? db.GetStyle(keys[3], 0) : db.GetSetting(keys[3], 0));
-        p->SetValue(COleVariant(std::string(lf->lfFaceName))); // redraws the row
+        std::string face(lf->lfFaceName, strnlen(lf->lfFaceName, sizeof lf->lfFaceName));
+        if (has(keys[3])) {
+            face = row.table == Table::Style ? db.GetStyle(keys[3], 0) : db.GetSetting(keys[3], 0);
+            win::SetFaceName(*lf, face);
+        }
+        // The value keeps the whole name: a LOGFONT holds only 31 characters of it.
+        p->SetValue(COleVariant(face)); // redraws the row
         break;
     }
     }
@@ -260,12 +264,19 @@ std::vector<StoredValue> SaveRow(const CMFCPropertyGridProperty* p, const Row& r
         break;
     case Kind::Font:
         if (const auto* f = dynamic_cast<const CMFCPropertyGridFontProperty*>(p)) {
+            // A font left alone writes nothing back.
+            const auto put = [&](const std::string& key, const std::string& value) {
+                out.push_back({row.table, key, value, true});
+            };
             const auto keys = row.fontKeys();
             const LOGFONT* lf = f->GetLogFont();
             put(keys[0], std::to_string(lf->lfHeight));
             put(keys[1], std::to_string(lf->lfWeight));
             put(keys[2], std::to_string(int(lf->lfItalic)));
-            put(keys[3], std::string(lf->lfFaceName, strnlen(lf->lfFaceName, sizeof lf->lfFaceName)));
+            const std::string cut(lf->lfFaceName, strnlen(lf->lfFaceName, sizeof lf->lfFaceName));
+            // A face the font dialog left alone keeps its whole loaded name.
+            const std::string loaded = v.Text();
+            put(keys[3], loaded.size() > cut.size() && loaded.compare(0, cut.size(), cut) == 0 ? loaded : cut);
         }
         break;
     }
@@ -287,6 +298,11 @@ void ForEachRow(CMFCPropertyGridProperty* g, const Group& group,
 void WriteValues(CMusicDb& db, const std::vector<StoredValue>& values)
 {
     for (const StoredValue& v : values) {
+        if (v.onlyIfChanged && !v.value.empty()) {
+            const std::string now = v.table == Table::Style ? db.GetStyle(v.key, 0) : db.GetSetting(v.key, 0);
+            if (now == v.value)
+                continue;
+        }
         if (v.table == Table::Style)
             db.SetStyle(v.key, v.value, 0);
         else

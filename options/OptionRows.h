@@ -79,6 +79,8 @@ struct StoredValue {
     Table table;
     std::string key;
     std::string value;
+    // Written only when it differs from the stored value (a font row the user left alone).
+    bool onlyIfChanged = false;
     bool operator<(const StoredValue& o) const { return key < o.key || (key == o.key && int(table) < int(o.table)); }
 };
 

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace optionstest {
 namespace {
@@ -29,9 +31,18 @@ void add(Keys& k, const std::string& table, const std::vector<std::string>& name
         k.insert(table + ":" + n);
 }
 std::vector<std::string> rgb(const std::string& stem) { return {stem + "R", stem + "G", stem + "B"}; }
+// The keys of font rows, which write back only what changed.
+std::set<std::string>& fontRowKeys()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
 std::vector<std::string> fontKeys(const std::string& stem)
 {
-    return {stem + "fontsize", stem + "fontbold", stem + "fontitalic", stem + "fontname"};
+    std::vector<std::string> k = {stem + "fontsize", stem + "fontbold", stem + "fontitalic", stem + "fontname"};
+    for (const std::string& key : k)
+        fontRowKeys().insert("ini:" + key);
+    return k;
 }
 const char* const kCodes[10] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
 
@@ -190,8 +201,16 @@ TEST_F(OptionsTest, OkWritesExactlyTheKeysOfThePage)
         exec("DELETE FROM written;");
         EXPECT_EQ(c.open(), IDOK) << c.page;
         const std::vector<std::string> w = written();
-        EXPECT_EQ(asSet(w), c.keys) << c.page;
-        EXPECT_EQ(w.size(), c.writes) << c.page << ": every key once, changed or not";
+        // Every key once, changed or not; a font row only when it changed.
+        Keys expected = c.keys;
+        size_t fontWrites = 0;
+        for (const std::string& k : c.keys)
+            if (fontRowKeys().count(k) && !std::count(w.begin(), w.end(), k)) {
+                expected.erase(k);
+                ++fontWrites;
+            }
+        EXPECT_EQ(asSet(w), expected) << c.page;
+        EXPECT_EQ(w.size() + fontWrites, c.writes) << c.page;
     }
     EXPECT_EQ(choreo.size(), 1002u);
 }
@@ -297,6 +316,27 @@ TEST_F(OptionsTest, MusicPageConversionsAndMissingKeys)
         EXPECT_EQ(row(page.m_generalGroup, 5)->GetValue().Text(), "Analog Clock");
         return IDCANCEL;
     });
+}
+
+// A face name longer than a LOGFONT holds (31 characters) comes back whole, and an
+// OK that changed nothing writes nothing at all.
+TEST_F(OptionsTest, FontRowsKeepLongFaceNamesAndAnUnchangedOkWritesNothing)
+{
+    const std::string longFace = "Noto Sans Canadian Aboriginal Syllabics Condensed";
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"fontname", longFace}, {"fontsize", "-16"}, {"fontbold", "700"}, {"fontitalic", "1"}})
+        set("music - list" + key, value);
+    recordWrites();
+    run<COptionMusic>([&](COptionMusic& page) {
+        auto* font = dynamic_cast<CMFCPropertyGridFontProperty*>(row(page.m_listboxGeneralGroup, 10));
+        if (!font)
+            return IDCANCEL;
+        EXPECT_EQ(std::string(font->GetLogFont()->lfFaceName), longFace.substr(0, 31));
+        return press(page, 1097);
+    });
+    EXPECT_EQ(setting("music - listfontname"), longFace);
+    for (const std::string& w : written())
+        EXPECT_EQ(w.find("music - listfont"), std::string::npos) << w << " was written back unchanged";
 }
 
 TEST_F(OptionsTest, MusicPageKeepsItsTwoMarkingTimesInStepAndItsKeylessRowReadOnly)
