@@ -177,6 +177,7 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     // tempo, pitch, speed, volume; dance and break timers
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMessage)
     ON_MESSAGE(UWM_SLIDER_MOVED, OnSliderMessage)
+    ON_MESSAGE(UWM_AUDIO_OPENED, OnAudioOpened)
     ON_EN_KILLFOCUS(1223, OnKeychangeStepsChanged)
     ON_BN_CLICKED(1262, SetKeychangeTimeHere)
     ON_BN_CLICKED(1241, OnBreakButton)

@@ -36,6 +36,7 @@
 #include <ctime>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ enum Mp3Timer : UINT_PTR {
     kTimerRefocus = 20,
     kTimerMarkerTime = 21,   // time since the current marker, 1 s while the markers panel shows
     kTimerAudioRetry = 22,   // the audio start's second attempt
+    kTimerBpmScan = 23,      // looks for the end of the song's beat scan
     kTimerLyricsShown = 77,
     kTimerMarkRow = 97,
     kTimerTrackRow = 98,
@@ -73,6 +75,9 @@ extern int g_sortDescending3;
 extern int g_sortDescending;
 // The full paths that passed the last filter, in the order of the remembered entries.
 extern std::vector<std::string> g_filterMatches;
+
+// Posted by the device opening's worker when the device has answered.
+constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 
 class CMarkerList;
 class CHtmlEditCtrl2;
@@ -108,7 +113,13 @@ public:
     void LoadLevelPlaylists(int level);
 
     // ======== engine: audio start and errors
+    // Opens the output device on a worker thread and returns at once; the start
+    // is finished on the page's thread when the device answers (AwaitAudio).
     void StartAudio();
+    // Waits for a device opening in progress and finishes the start: called by
+    // everything that needs the device, so a song opened or played early waits
+    // for it instead of failing.
+    void AwaitAudio();
     // The audio library's error in a box titled "Mirtal"; codes 9 and 14 open the device choice.
     void ShowBassError(const std::string& message);
     // "message", the code and a hint: "Check the filepath." for an invalid handle.
@@ -381,6 +392,7 @@ public:
     // ======== what the engine holds (read by tests and the benchmarks)
     HSTREAM SongStream() const { return m_stream; }
     HSOUNDFONT SoundFont() const { return m_soundFont; }
+    // The beat scan's answer once it has ended, 0 before (and when it found none).
     float DetectedBpm();
     float FileRate() const { return m_fileRate; }
     int LoopCounter() const { return m_loopCounter; }
@@ -427,6 +439,7 @@ protected:
     void OnCommentButton() { EditSongComment(); }
     void OnFadeButton() { FadeOut(); }
     LRESULT OnSliderMessage(WPARAM id, LPARAM pos);
+    LRESULT OnAudioOpened(WPARAM, LPARAM);
     void OnDblClkList1(NMHDR* hdr, LRESULT* result);
     void OnDblClkList2(NMHDR* hdr, LRESULT* result);
     void OnDblClkList3(NMHDR* hdr, LRESULT* result);
@@ -505,12 +518,19 @@ private:
     void RemoveQueueEntry(int index);
     void MoveQueueEntry(int from, int to);
     void OpenAudioDevice();
-    void ReportNoDevice();
+    // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
+    void OnBpmScanDone();
+    void ReportNoDevice(int code);
+    // The opened device plays, at the master volume the settings ask for.
+    void StartOutput();
+    void ShowBassError(const std::string& message, int code);
     HSTREAM CreateDecodeStream(const std::string& path, const std::string& ext) const;
     void ShowTimeLabels();
     // ---- tempo and timer steps
     float ShownBpm();
     std::string BpmText(float effectiveTempo);
+    // The tempo the stream gets: the song's, with the equalizer window's share.
+    float EffectiveTempo() const;
     std::string SpeedText() const;
     void ShowDanceTimer(int seconds, COLORREF colour);
     void AutoBreakTick();
@@ -595,9 +615,13 @@ private:
     float m_fileRate = 0;
     float m_detectedBpm = 0;
     HSTREAM m_bpmScan = 0;                   // a beat scan still running in the background
+    bool m_fixedBpmPending = false;          // the list's fixed BPM waits for the beat scan
     HFX m_eqBands[3] = {0, 0, 0};
     HSOUNDFONT m_soundFont = 0;
     int m_audioStarted = 0;
+    // The device opening on its worker: whether a device opened, and the error code if not.
+    std::future<std::pair<bool, int>> m_audioOpening;
+    bool m_audioChosenDevice = false;
 
     // ======== song
     int m_currentList = 0;                   // 0 none, 1..3 a song list, 4 direct

@@ -65,40 +65,68 @@ void CDlgMp3::StartAudio()
         ::MessageBox(m_hWnd, "Error: BASS version 2.4 or greater was not loaded!", "Mirtal", MB_ICONSTOP);
 
     StopTimer(kTimerAudioRetry);
+    AwaitAudio();
+    // Probing the sound system takes a noticeable time (PortAudio asks every ALSA
+    // device), so the device opens on a worker while the page goes on starting.
     const bool chosenDevice = g_outputDevice >= 0 || mono;
-    bool opened = Opened(chosenDevice ? InitDevice(g_outputDevice, flags) : InitDevice(-1, 0));
-    if (!opened) {
-        // A chosen device that fails falls back to the default one at once; the default
-        // device is tried again later only when a retry can help (it exists but is busy).
-        const int code = BASS_ErrorGetCode();
-        if (chosenDevice)
+    const int device = g_outputDevice;
+    const HWND page = m_hWnd;
+    m_audioOpening = std::async(std::launch::async, [=]() -> std::pair<bool, int> {
+        bool opened = Opened(chosenDevice ? InitDevice(device, flags) : InitDevice(-1, 0));
+        // A chosen device that fails falls back to the default one at once.
+        if (!opened && chosenDevice)
             opened = Opened(InitDevice(-1, 0));
-        else if (code != BASS_ERROR_DEVICE)
-            ArmTimer(kTimerAudioRetry, 5000);
-        else
-            ReportNoDevice();
-        if (chosenDevice && !opened)
-            ReportNoDevice();
-    }
+        const std::pair<bool, int> result{opened, opened ? BASS_OK : BASS_ErrorGetCode()};
+        if (page)
+            ::PostMessage(page, UWM_AUDIO_OPENED);
+        return result;
+    });
+    m_audioChosenDevice = chosenDevice;
 
     BASS_PluginLoad(KaraokeLibraryPath().c_str(), 0);
     KARALUX_SetConfig(KARALUX_CONFIG_NODRAW, 1);
-    BASS_Start();
     BASS_SetConfig(35, 1);
     BASS_SetConfig(BASS_CONFIG_AAC_MP4, 1);
     LoadSoundFont();
-    if (g_maxVolume)
-        BASS_SetVolume(1.0f);
-    g_masterVolume = int(BASS_GetVolume() * 100);
+}
+
+void CDlgMp3::AwaitAudio()
+{
+    if (!m_audioOpening.valid())
+        return;
+    const auto [opened, code] = m_audioOpening.get();
+    if (!opened) {
+        // The default device is tried again later only when a retry can help (it
+        // exists but is busy).
+        if (m_audioChosenDevice || code == BASS_ERROR_DEVICE)
+            ReportNoDevice(code);
+        else
+            ArmTimer(kTimerAudioRetry, 5000);
+    }
+    StartOutput();
     m_audioStarted = 1;
 }
 
-void CDlgMp3::ReportNoDevice()
+void CDlgMp3::StartOutput()
 {
-    if (BASS_ErrorGetCode() == BASS_ERROR_DEVICE)
+    BASS_Start();
+    if (g_maxVolume)
+        BASS_SetVolume(1.0f);
+    g_masterVolume = int(BASS_GetVolume() * 100);
+}
+
+LRESULT CDlgMp3::OnAudioOpened(WPARAM, LPARAM)
+{
+    AwaitAudio();
+    return 0;
+}
+
+void CDlgMp3::ReportNoDevice(int code)
+{
+    if (code == BASS_ERROR_DEVICE)
         ::MessageBox(m_hWnd, "Bass.dll can not find a sounddevice on the computer", "Mirtal", MB_ICONSTOP);
     else
-        ShowBassError("Can not init Bass.dll");
+        ShowBassError("Can not init Bass.dll", code);
 }
 
 // The second attempt on the default device, five seconds after the first.
@@ -106,13 +134,10 @@ void CDlgMp3::OpenAudioDevice()
 {
     StopTimer(kTimerAudioRetry);
     if (!Opened(InitDevice(-1, 0))) {
-        ReportNoDevice();
+        ReportNoDevice(BASS_ErrorGetCode());
         return;
     }
-    BASS_Start();
-    if (g_maxVolume)
-        BASS_SetVolume(1.0f);
-    g_masterVolume = int(BASS_GetVolume() * 100);
+    StartOutput();
 }
 
 std::string CDlgMp3::BassErrorText(const std::string& message, int code)
@@ -123,9 +148,10 @@ std::string CDlgMp3::BassErrorText(const std::string& message, int code)
            (code == BASS_ERROR_HANDLE ? "\r\n\r\nCheck the filepath." : "\r\n\r\nSee the helpfile for more information.");
 }
 
-void CDlgMp3::ShowBassError(const std::string& message)
+void CDlgMp3::ShowBassError(const std::string& message) { ShowBassError(message, BASS_ErrorGetCode()); }
+
+void CDlgMp3::ShowBassError(const std::string& message, int code)
 {
-    const int code = BASS_ErrorGetCode();
     ::MessageBox(m_hWnd, BassErrorText(message, code), "Mirtal", MB_ICONSTOP);
     if (code == BASS_ERROR_START || code == BASS_ERROR_ALREADY)
         SendCommand(CMD_SELECT_OUTPUT_DEVICE_ON_ERROR);
@@ -135,6 +161,7 @@ void CDlgMp3::RestartAudio()
 {
     // The song and the library go first: the new device (or an earlier one) is then
     // opened afresh, and the song is opened again there.
+    AwaitAudio();
     const std::string path = g_currentSongPath;
     const int list = m_currentList, row = m_currentRow, type = m_listType, naming = m_namingMode;
     if (g_playing)
@@ -157,6 +184,10 @@ void CDlgMp3::LoadSoundFont()
 
 BOOL CDlgMp3::DestroyWindow()
 {
+    // An opening still under way ends before the library is freed.
+    if (m_audioOpening.valid())
+        m_audioOpening.wait();
+    m_audioOpening = {};
     BASS_Free();
     m_stream = 0;
     g_cdgStream = 0;
@@ -165,12 +196,28 @@ BOOL CDlgMp3::DestroyWindow()
 
 float CDlgMp3::DetectedBpm()
 {
-    // The beat scan runs in the background; its answer is taken the first time it is needed.
-    if (m_bpmScan) {
+    // The beat scan runs in the background; nothing waits for it. Its answer is
+    // taken once it has ended.
+    if (m_bpmScan && audio::bpmDetectionDone(m_bpmScan)) {
         const float bpm = BASS_FX_BPM_DecodeGet(m_bpmScan, 60.0, 90.0, 0, 0x10003, nullptr, nullptr);
         m_bpmScan = 0;
         if (bpm > 0)
             m_detectedBpm = bpm;
     }
     return m_detectedBpm;
+}
+
+void CDlgMp3::OnBpmScanDone()
+{
+    DetectedBpm();
+    if (m_bpmScan)
+        return;
+    StopTimer(kTimerBpmScan);
+    if (m_fixedBpmPending) {
+        m_fixedBpmPending = false;
+        ApplyFixedBpm(m_set.fixBpmValue);
+    } else if (m_hWnd) {
+        m_bpmLabel.SetText(BpmText(EffectiveTempo()));
+        UpdateStatusTexts();
+    }
 }

@@ -103,6 +103,7 @@ void CDlgMp3::AddSongRow(const std::string& path, int list, int position)
 
 int CDlgMp3::MeasureSongLength(const std::string& path)
 {
+    AwaitAudio();
     // Only what the page can play is measured (no OGG).
     return m_fn.GetExtension(path) == "OGG" ? 0 : musicrows::SongSeconds(path);
 }

@@ -51,6 +51,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
         return;
     }
     BeginWaitCursor();
+    AwaitAudio();
     const HSTREAM decode = CreateDecodeStream(path, ext);
     const HSTREAM tempo = decode ? BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE) : 0;
     if (!tempo) {
@@ -104,8 +105,15 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     if (m_set.markersSeconds == 0)
         MarkRow(m_currentList, m_currentRow, path);
     if (m_currentList >= 1 && m_currentList <= 3) {
-        if (m_set.fixBpm[m_currentList - 1])
+        // The fixed BPM needs the beat scan's answer: while the scan runs, the
+        // label shows the fixed value and the search follows when the scan ends.
+        if (m_set.fixBpm[m_currentList - 1] && m_bpmScan) {
+            m_fixedBpmPending = true;
+            if (m_hWnd)
+                m_bpmLabel.SetText(std::to_string(int(m_set.fixBpmValue)));
+        } else if (m_set.fixBpm[m_currentList - 1]) {
             ApplyFixedBpm(m_set.fixBpmValue);
+        }
         if (m_set.adjustPitch[m_currentList - 1])
             AdjustPitch(m_set.adjustPitchValue);
     }
@@ -126,7 +134,7 @@ void CDlgMp3::FreeSong()
 {
     BASS_Pause();
     for (UINT_PTR id : {kTimerPoll, kTimerDance, kTimerMarkRow, kTimerTrackRow, kTimerDelayedStart, kTimerFadeOut,
-                        kTimerMarkerTime})
+                        kTimerMarkerTime, kTimerBpmScan})
         StopTimer(id);
     if (m_bpmScan)
         BASS_FX_BPM_Free(m_bpmScan);
@@ -148,6 +156,7 @@ void CDlgMp3::FreeSong()
 
     m_stream = 0;
     m_bpmScan = 0;
+    m_fixedBpmPending = false;
     m_eqBands[0] = m_eqBands[1] = m_eqBands[2] = 0;
     g_cdgStream = 0;
     g_songLength = 0;
@@ -231,7 +240,8 @@ void CDlgMp3::InitSong()
     if (m_speedSlider.m_hWnd)
         m_speedSlider.SetRange(g_speedHz - 4000, g_speedHz + 4000);
 
-    // 5. the beats of seconds 60 to 90, scanned in the background on a stream of their own
+    // 5. the beats of seconds 60 to 90, scanned in the background on a stream of
+    // their own; the page does not wait: the BPM label fills in when the scan ends.
     const std::string ext = m_fn.GetExtension(g_currentSongPath);
     const HSTREAM scan = ext == "FLAC"
                              ? BASS_FLAC_StreamCreateFile(FALSE, g_currentSongPath.c_str(), 0, 0, BASS_STREAM_DECODE)
@@ -241,6 +251,8 @@ void CDlgMp3::InitSong()
         m_bpmScan = m_detectedBpm > 0 ? 0 : scan;
         if (m_detectedBpm > 0)
             BASS_StreamFree(scan);
+        else
+            ArmTimer(kTimerBpmScan, 50);
     }
 
     // 7., 8. the stored settings of the song

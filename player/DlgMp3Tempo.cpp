@@ -30,6 +30,8 @@ void CDlgMp3::SetDetectedBpm(float bpm)
     if (m_bpmScan)
         BASS_FX_BPM_Free(m_bpmScan);
     m_bpmScan = 0;
+    m_fixedBpmPending = false;
+    StopTimer(kTimerBpmScan);
     m_detectedBpm = bpm;
 }
 
@@ -62,10 +64,15 @@ std::string CDlgMp3::SpeedText() const
     return Format("%0.1f", change) + "%";
 }
 
+float CDlgMp3::EffectiveTempo() const
+{
+    return g_tempo + (g_eqOn && g_eqTempo != 0 ? float(g_eqTempo / 2) : 0.0f);
+}
+
 void CDlgMp3::ApplyAttributes()
 {
     // A stream of 0 (no song) refuses the attributes; the labels still show the values.
-    const float tempo = g_tempo + (g_eqOn && g_eqTempo != 0 ? float(g_eqTempo / 2) : 0.0f);
+    const float tempo = EffectiveTempo();
     const float pitch = g_pitch + (g_eqOn && g_eqPitch != 0 ? float(g_eqPitch) : 0.0f);
     BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_TEMPO_PITCH, pitch);
     BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_TEMPO_FREQ, float(g_speedHz));

@@ -502,6 +502,7 @@ void CDlgMp3::OnTimer(UINT_PTR id)
         break;
     case kTimerMarkerTime: MarkerTick(); break;
     case kTimerAudioRetry: OpenAudioDevice(); break;
+    case kTimerBpmScan: OnBpmScanDone(); break;
     case kTimerDance: DanceTimerTick(); break;
     case kTimerAutoBreak: AutoBreakTick(); break;
     case kTimerBreakCheck: BreakCheckTick(); break;

@@ -87,3 +87,8 @@ BOOL BASS_FX_BPM_BeatFree(DWORD handle)
 }
 
 }  // extern "C"
+
+bool audio::bpmDetectionDone(DWORD handle)
+{
+    return BpmJobs::instance().finished(handle);
+}

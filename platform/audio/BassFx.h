@@ -2,6 +2,8 @@
 // Tempo, pitch and rate over a decoding stream, and beat detection.
 #include "platform/audio/Bass.h"
 
+#include <functional>
+
 // BASS_FX_TempoCreate flag: freeing the tempo stream frees its source too.
 // Also a BASS_FX_BPM_DecodeGet flag: the channel is freed after detection.
 constexpr DWORD BASS_FX_FREESOURCE = 0x10000;
@@ -50,3 +52,16 @@ BASSDEF(BOOL) BASS_FX_BPM_Free(DWORD handle);
 BASSDEF(BOOL) BASS_FX_BPM_BeatFree(DWORD handle);
 
 }  // extern "C"
+
+namespace audio {
+
+// Whether the background detection of the handle has ended, so that
+// BASS_FX_BPM_DecodeGet with the handle answers without waiting. False when
+// the handle has no background detection.
+bool bpmDetectionDone(DWORD handle);
+
+// Runs on a background detection's worker before it reads the stream (tests
+// hold a detection with it to see what waits for it).
+std::function<void()>& bpmDetectionHook();
+
+} // namespace audio

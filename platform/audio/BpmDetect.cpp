@@ -125,7 +125,9 @@ void BpmJobs::start(DWORD handle, std::shared_ptr<Channel> channel, const BpmReq
     }
     m_jobs[handle] = job;
     Job* const raw = job.get();
-    job->thread = std::thread([this, raw, channel = std::move(channel), r]() mutable {
+    job->thread = std::thread([this, raw, channel = std::move(channel), r, hook = bpmDetectionHook()]() mutable {
+        if (hook)
+            hook();
         int error = BASS_OK;
         const float bpm = detectBpm(*channel, r, error);
         // The stream was handed over with the detection: it ends here.
@@ -156,6 +158,19 @@ bool BpmJobs::take(DWORD handle, float& bpm, int& error)
     if (job->thread.joinable())
         job->thread.join();
     return true;
+}
+
+bool BpmJobs::finished(DWORD handle)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_jobs.find(handle);
+    return it != m_jobs.end() && it->second->finished;
+}
+
+std::function<void()>& bpmDetectionHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 bool BpmJobs::cancel(DWORD handle)

@@ -44,6 +44,8 @@ public:
     // The result of the handle's detection, waiting for it to end; false when
     // the handle has none. The detection is forgotten once it has answered.
     bool take(DWORD handle, float& bpm, int& error);
+    // Whether the handle's detection has ended; false when it has none.
+    bool finished(DWORD handle);
     // Stops the handle's detection and forgets it; false when it has none.
     bool cancel(DWORD handle);
 

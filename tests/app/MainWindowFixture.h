@@ -109,6 +109,8 @@ protected:
         dlg = std::make_unique<CMirtalDlg>();
         EXPECT_TRUE(dlg->Create(CMirtalDlg::IDD));
         EXPECT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+        // The audio device opens on a worker; the tests begin with it open.
+        dlg->MusicPage().AwaitAudio();
         rec.emplace();
         return *dlg;
     }

@@ -196,18 +196,27 @@ TEST_F(MenuTest, ANewOutputDeviceRestartsTheAudioAndTheSameOneDoesNot)
         db.SetSetting("music - outputdevice", chosen, 1);
         return IDOK;
     };
+    // The device opens on a worker; the page's wait for it ends the start.
+    auto menuAndOpen = [&](UINT id) {
+        menu(id);
+        dlg->MusicPage().AwaitAudio();
+    };
+    auto codeAndOpen = [&](int c) {
+        code(c);
+        dlg->MusicPage().AwaitAudio();
+    };
     chosen = "0";
-    menu(32820);
+    menuAndOpen(32820);
     EXPECT_TRUE(opened.empty());
     chosen = "2";
-    menu(32820);
+    menuAndOpen(32820);
     EXPECT_EQ(g_outputDevice, 2);
     EXPECT_EQ(opened, std::vector<int>{2});
     // The codes 742 and 815 ask the same.
     chosen = "3";
-    code(742);
+    codeAndOpen(742);
     chosen = "4";
-    code(815);
+    codeAndOpen(815);
     EXPECT_EQ(g_outputDevice, 4);
     EXPECT_EQ(opened, (std::vector<int>{2, 3, 4}));
     CDlgMp3::InitHook() = nullptr;

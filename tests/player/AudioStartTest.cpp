@@ -3,6 +3,10 @@
 // device change.
 #include "MusicPageFixture.h"
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 namespace {
 
 using namespace musicpagetest;
@@ -60,6 +64,7 @@ TEST_F(AudioStartTest, TheDeviceIsOpenedInTheOrderOfTheStart)
         CMusicDb().SetSetting("music - bassmono", c.mono, 1);
         BASS_Free();
         page->StartAudio();
+        page->AwaitAudio();
         EXPECT_EQ(calls, c.expected) << c.device << " " << c.mono;
         ASSERT_EQ(boxes.size(), c.boxes) << c.device;
         if (c.boxes) {
@@ -82,6 +87,7 @@ TEST_F(AudioStartTest, AFailureARetryCanMendIsTriedAgainLaterWithoutBlocking)
     g_outputDevice = -1;
     // The first attempt leaves "already" behind: the device is ours, nothing to retry.
     page->StartAudio();
+    page->AwaitAudio();
     EXPECT_FALSE(page->IsTimerArmed(kTimerAudioRetry));
     EXPECT_TRUE(boxes.empty());
 
@@ -94,6 +100,7 @@ TEST_F(AudioStartTest, AFailureARetryCanMendIsTriedAgainLaterWithoutBlocking)
         return FALSE;
     };
     page->StartAudio();
+    page->AwaitAudio();
     EXPECT_EQ(attempts, 1);
     ASSERT_TRUE(page->IsTimerArmed(kTimerAudioRetry));
     EXPECT_EQ(page->TimerPeriod(kTimerAudioRetry), 5000u);
@@ -105,6 +112,39 @@ TEST_F(AudioStartTest, AFailureARetryCanMendIsTriedAgainLaterWithoutBlocking)
     page->Tick(kTimerAudioRetry);
     EXPECT_EQ(attempts, 2);
     EXPECT_FALSE(page->IsTimerArmed(kTimerAudioRetry));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The device opens on a worker: the start returns while the sound system is
+// still being asked, and a song opened and played meanwhile waits for the
+// device and plays on it.
+TEST_F(AudioStartTest, TheStartDoesNotWaitForTheDeviceAndAnEarlyPlayStillPlays)
+{
+    start({{"music - autostart", "true"}});
+    const std::string song = wav("Song.wav", 10);
+    BASS_Free();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> asked{false}, answered{false};
+    CDlgMp3::InitHook() = [&, released](int, DWORD freq, DWORD flags) -> BOOL {
+        asked = true;
+        released.wait();
+        answered = true;
+        return BASS_Init(0, freq, flags, nullptr, nullptr);
+    };
+    page->StartAudio();
+    EXPECT_FALSE(answered.load()) << "the start returned before the device answered";
+    std::thread later([&] {
+        while (!asked)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.set_value();
+    });
+    page->OpenSong(4, -1, song, 0, 1, 0);
+    later.join();
+    EXPECT_TRUE(answered.load());
+    EXPECT_EQ(g_playing, 1);
+    EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -152,9 +192,11 @@ TEST_F(AudioStartTest, TheOutputVolumeIsReadAfterTheStart)
     start();
     BASS_SetVolume(0.5f);
     page->StartAudio();
+    page->AwaitAudio();
     EXPECT_EQ(g_masterVolume, 50);
     g_maxVolume = 1;
     page->StartAudio();
+    page->AwaitAudio();
     EXPECT_EQ(g_masterVolume, 100);
 }
 

@@ -113,6 +113,7 @@ protected:
         EXPECT_TRUE(page->Create(CDlgMp3::IDD, &mainWnd));
         page->MoveWindow(CRect(0, 0, 1100, 700));
         page->ShowWindow(SW_SHOW);
+        page->AwaitAudio();
         mainWnd.codes.clear();
         return *page;
     }

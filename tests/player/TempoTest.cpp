@@ -15,6 +15,10 @@
 #include <QWidget>
 
 #include <cmath>
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <future>
 
 namespace {
 
@@ -233,6 +237,85 @@ TEST_F(TempoTest, TheEqualizerOffsetsAndBands)
         EXPECT_FLOAT_EQ(page->EqualizerGain(band), 0) << band;
     EXPECT_EQ(g_eqBass, 6);
     BASS_SetVolume(1.0f);
+}
+
+// A mono 8 kHz WAV of short clicks at the tempo, long enough for the beat scan
+// of seconds 60 to 90.
+std::string writeClicks(const std::string& path, double bpm)
+{
+    constexpr int rate = 8000;
+    std::vector<int16_t> samples(size_t(rate) * 95);
+    const double period = 60.0 / bpm * rate;
+    for (double beat = 0; beat < double(samples.size()); beat += period)
+        for (int i = 0; i < 80 && size_t(beat) + size_t(i) < samples.size(); ++i)
+            samples[size_t(beat) + size_t(i)] = int16_t(20000 * std::sin(i * 0.9) * (1.0 - i / 80.0));
+    const uint32_t bytes = uint32_t(samples.size() * 2);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(bytes));
+    return path;
+}
+
+// The beat scan is held until the test lets it go: the song opens and plays
+// meanwhile, the BPM label shows the value of no detection (or the list's
+// fixed BPM), and fills in once the scan has ended; the fixed-BPM search
+// waits for it.
+TEST_F(TempoTest, OpeningASongDoesNotWaitForTheBeatScan)
+{
+    struct Case {
+        bool fixed;
+        const char* meanwhile;
+        const char* after;
+    };
+    const Case cases[] = {{false, "127.0", "120.0"}, {true, "126", "126"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixed);
+        if (page)
+            page->DestroyWindow();
+        start({{"music - autostart", "true"}, {"music - fixbpm", c.fixed ? "true" : "false"},
+               {"music - fixbpmvalue", "126"}});
+        rows(1, {writeClicks(dir.file("Clicks.wav"), 120)});
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> scanning{false};
+        audio::bpmDetectionHook() = [&, released] {
+            scanning = true;
+            released.wait();
+        };
+        page->OpenListRow(1, 0);
+        audio::bpmDetectionHook() = nullptr;
+        ASSERT_TRUE(waitFor([&] { return scanning.load(); }));
+        EXPECT_EQ(g_playing, 1) << "plays before the scan has ended";
+        EXPECT_EQ(label(1028), c.meanwhile);
+        EXPECT_FLOAT_EQ(g_tempo, 0);
+        EXPECT_TRUE(page->IsTimerArmed(kTimerBpmScan));
+        page->Tick(kTimerBpmScan);
+        EXPECT_EQ(label(1028), c.meanwhile) << "a tick before the end changes nothing";
+
+        release.set_value();
+        EXPECT_TRUE(waitFor([&] { return !page->IsTimerArmed(kTimerBpmScan); }));
+        EXPECT_NEAR(page->DetectedBpm(), 120, 0.5);
+        EXPECT_EQ(label(1028), c.after);
+        EXPECT_EQ(g_statusTempoText, std::string(" Tempo ") + c.after);
+        if (c.fixed)
+            EXPECT_NEAR(BASS_FX_TempoGetRateRatio(page->SongStream()) * page->DetectedBpm(), 126, 0.13);
+        else
+            EXPECT_FLOAT_EQ(g_tempo, 0);
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 TEST_F(TempoTest, FixedBpmBringsTheSongToTheTarget)
