@@ -430,8 +430,9 @@ void CReportCtrl::SetItemBkColor(int row, int column, COLORREF color, BOOL redra
         for (int c = oneColumn ? column : 0; c < (oneColumn ? column + 1 : columns); ++c)
             d->backColors[size_t(c)] = color;
     }
+    // The rows themselves repaint: the list's frame alone would keep the old colours on screen.
     if (redraw && m_hWnd)
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RedrawItems(oneRow ? row : 0, oneRow ? row : rows - 1);
 }
 
 COLORREF CReportCtrl::GetItemBkColor(int row, int column) const

@@ -707,6 +707,8 @@ private:
     void SwapMarkerTips(bool panel);
     // The seconds since the current marker, and the list following the position.
     void MarkerTick();
+    // The panel's list follows a position that moved while no poll runs.
+    void FollowMarkers();
     void MoveToMarker(bool next);
 
     // ======== lyrics view and lookup

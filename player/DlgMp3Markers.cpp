@@ -153,6 +153,12 @@ void CDlgMp3::MarkerTick()
         StopTimer(kTimerMarkerTime);
 }
 
+void CDlgMp3::FollowMarkers()
+{
+    if (m_panelMarkers)
+        m_panelMarkers->Track();
+}
+
 // The page's previous and next also restart the time since the marker.
 void CDlgMp3::MoveToMarker(bool next)
 {

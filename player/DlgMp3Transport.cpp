@@ -246,6 +246,7 @@ void CDlgMp3::StopAndRewind()
     g_position = 0;
     g_sinceMarkerSeconds = 0;
     m_markerTimeLabel.SetText("0:00");
+    FollowMarkers();
     SendTimerTick();
     MoveStreams(0);
     BASS_Start();
@@ -281,6 +282,7 @@ void CDlgMp3::PlayFromStart()
     g_playing = 0;
     g_sinceMarkerSeconds = 0;
     m_markerTimeLabel.SetText("0:00");
+    FollowMarkers();
     SendTimerTick();
     MoveStreams(0);
     BASS_Start();
@@ -360,6 +362,7 @@ void CDlgMp3::Rewind()
         g_sinceMarkerSeconds -= m_set.fastForwardRewind;
         m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
         SendTimerTick();
+        FollowMarkers();
     }
     RestoreFocus(1);
 }
@@ -373,6 +376,7 @@ void CDlgMp3::FastForward()
         g_sinceMarkerSeconds += m_set.fastForwardRewind;
         m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
         SendTimerTick();
+        FollowMarkers();
     }
     RestoreFocus(1);
 }

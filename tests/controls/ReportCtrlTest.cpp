@@ -353,6 +353,31 @@ TEST_F(ReportCtrls, ColoursCellsRowsColumnsOrAllOfThem)
     }
 }
 
+// A new row colour reaches the screen by itself (the markers panel colours
+// the current marker while no pointer moves over the list).
+TEST_F(ReportCtrls, ANewRowColourRepaintsTheRows)
+{
+    fill({"00:15", "01:30"});
+    win::PumpMessages(10);
+    auto* area = qobject_cast<QAbstractScrollArea*>(list.widget());
+    if (!area)
+        area = list.widget()->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    area->viewport()->installEventFilter(&counter);
+    list.SetItemBkColor(1, -1, RGB(0, 0, 255));
+    win::PumpMessages(10);
+    EXPECT_GT(counter.paints, 0);
+    area->viewport()->removeEventFilter(&counter);
+}
+
 TEST_F(ReportCtrls, EditsACellInPlaceCommittingOnEnterAndFocusLossAndCancellingOnEsc)
 {
     fill({"00:15", "01:30", "02:45"});

@@ -165,4 +165,41 @@ TEST_F(MarkersPanelTest, TheMarkerTickCountsFromTheCurrentMarker)
     EXPECT_EQ(g_sinceMarkerSeconds, 3) << "seconds since the marker at 0:20";
 }
 
+// Stop, restart, rewind and forward move the position without a poll: the
+// list follows at once instead of keeping the old marker blue.
+TEST_F(MarkersPanelTest, MovesWithoutAPollLetTheListFollowThePosition)
+{
+    start();
+    page->OpenSong(4, -1, wav("Song.wav", 200), 0, 0, 0);
+    g_songMarkers = "00:15;01:30;02:45;";
+    page->LoadSongMarkers();
+    page->ShowMarkersPanel(true, true);
+    CMarkerList& m = page->PanelMarkers();
+    auto* list = static_cast<CReportCtrl*>(page->GetDlgItem(1146));
+    struct Case {
+        const char* name;
+        float from;
+        void (CDlgMp3::*move)();
+        int current;
+    } cases[] = {
+        {"stop", 100, &CDlgMp3::StopAndRewind, -1},
+        {"restart", 100, &CDlgMp3::PlayFromStart, -1},
+        {"rewind", 92, &CDlgMp3::Rewind, 0},
+        {"forward", 162, &CDlgMp3::FastForward, 2},
+    };
+    for (const Case& c : cases) {
+        if (g_playing)
+            page->Pause();
+        g_position = c.from;
+        page->SeekToPosition();
+        m.Track();
+        ASSERT_NE(m.Current(), c.current) << c.name;
+        ((*page).*c.move)();
+        EXPECT_EQ(m.Current(), c.current) << c.name;
+        for (int row = 0; row < m.Count(); ++row)
+            EXPECT_EQ(list->GetItemBkColor(row, 0), row == c.current ? RGB(0, 0, 255) : RGB(255, 255, 255))
+                << c.name << " row " << row;
+    }
+}
+
 } // namespace
