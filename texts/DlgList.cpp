@@ -1,6 +1,7 @@
 // CDlgList: the page window, showing an entry, layout, fonts, clocks and scrolling.
 #include "texts/DlgList.h"
 
+#include "texts/DroppedFile.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/TextFiles.h"
 #include "store/AppGlobals.h"
@@ -413,9 +414,7 @@ void CDlgList::OnDropFiles(HDROP drop)
         if (isOneOf(m_fn.GetExtension(file), {"HTM", "HTML", "PDF", "TXT", "RTF", "MHT"})) {
             ShowEntry(file);
         } else {
-            // Only a document belongs on this page: the music plays on undisturbed.
-            ::MessageBox(m_hWnd, "Only HTML, PDF, MHT, RTF and TXT documents can be shown here:\n" + file, "Mirtal",
-                         MB_ICONINFORMATION);
+            droppedfile::PlayOrRefuse(m_hWnd, file, "HTML, PDF, MHT, RTF and TXT");
         }
     }
     DragFinish(drop);

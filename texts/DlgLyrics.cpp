@@ -1,7 +1,9 @@
 #include "texts/DlgLyrics.h"
 
+#include "texts/DroppedFile.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/MarryDlg.h"
+#include "texts/TextFiles.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
@@ -193,6 +195,9 @@ void CDlgLyrics::ShowFile(const std::string& path)
         if (m_browser) {
             if (CUtilityDb::IsDbReference(path)) {
                 m_browser->SetDocumentHtml(m_utilityDb.RenderCueSheetStyled(path.substr(4)));
+            } else if (textfiles::IsRtfPath(path) && !isWebAddress(path)) {
+                // The browser cannot show RTF: it gets the file as an HTML page.
+                m_browser->SetDocumentHtml(textfiles::RtfFileToHtml(path));
             } else {
                 m_browser->Navigate(path);
                 m_pdfShown = m_fn.GetExtension(path) == "PDF";
@@ -251,12 +256,8 @@ void CDlgLyrics::OnDropFiles(HDROP drop)
         const std::string ext = m_fn.GetExtension(file);
         if (isOneOf(ext, {"HTM", "HTML", "PDF", "MHT", "TXT"})) {
             ShowFile(file);
-        } else if (m_fn.IsAudioFile(file)) {
-            g_droppedFilePath = file;
-            SendCommand(CMD_PLAY_DROPPED_FILE);
         } else {
-            ::MessageBox(m_hWnd, "Only HTML, PDF, MHT and TXT documents and music files can be dropped here:\n" + file,
-                         "Mirtal", MB_ICONINFORMATION);
+            droppedfile::PlayOrRefuse(m_hWnd, file, "HTML, PDF, MHT and TXT");
         }
     }
     DragFinish(drop);
@@ -301,6 +302,11 @@ bool CDlgLyrics::TextToSave(bool cueSheet, std::string& text)
         ::MessageBox(m_hWnd, "The document cannot be read, nothing was saved:\n" + m_shownFile, "Mirtal",
                      MB_ICONEXCLAMATION);
         return false;
+    }
+    if (textfiles::IsRtfPath(m_shownFile)) {
+        // What the page shows, not the RTF source under an HTML name.
+        text = textfiles::RtfFileToHtml(m_shownFile);
+        return true;
     }
     std::string line;
     while (std::getline(in, line)) {

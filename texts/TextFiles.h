@@ -15,6 +15,11 @@ bool IsRtfPath(const std::string& path);
 // "Open <path> failed!" when the file cannot be opened.
 std::string ReadPlainText(const std::string& path);
 
+// An RTF file as an HTML page with its paragraphs, fonts and colours, for a
+// page that shows documents in a browser; a page of one line saying so when
+// the file cannot be opened.
+std::string RtfFileToHtml(const std::string& path);
+
 enum class RtfLoad { Loaded, NotOpened, ReadError };
 // Streams an RTF file into the view; a file that cannot be opened leaves the view as it was.
 RtfLoad LoadRtf(CRichEditCtrl& view, const std::string& path);

@@ -220,18 +220,29 @@ TEST_F(DlgListTest, StoredFontsGiveTheTextViewItsFont)
     EXPECT_EQ(page->GetPageFont().lfHeight, 21);
 }
 
-TEST_F(DlgListTest, DroppedDocumentsShowAndOtherFilesLeaveTheMusicAlone)
+TEST_F(DlgListTest, DroppedDocumentsShowSongsGoToThePlayerAndOtherFilesAreRefused)
 {
     testsupport::writeFile(dir.file("tip.txt"), "tip\n");
     testsupport::writeFile(dir.file("dropped.pdf"), "%PDF-1.4\n");
     source(CDlgList::kListFile, listFile({"tip.txt"}));
+    for (const char* song : {"song.mp3", "Song.FLAC"}) {
+        g_droppedFilePath.clear();
+        mainWnd.codes.clear();
+        testsupport::writeFile(dir.file(song), "x");
+        dropFile(*page, dir.file(song));
+        EXPECT_EQ(mainWnd.count(CMD_PLAY_DROPPED_FILE), 1) << song;
+        EXPECT_EQ(g_droppedFilePath, dir.file(song));
+    }
+    EXPECT_TRUE(boxes.empty());
+
     g_droppedFilePath.clear();
-    testsupport::writeFile(dir.file("song.mp3"), "x");
-    dropFile(*page, dir.file("song.mp3"));
-    EXPECT_EQ(std::count(mainWnd.codes.begin(), mainWnd.codes.end(), CMD_PLAY_DROPPED_FILE), 0);
-    EXPECT_TRUE(g_droppedFilePath.empty());
+    mainWnd.codes.clear();
+    testsupport::writeFile(dir.file("letter.doc"), "x");
+    dropFile(*page, dir.file("letter.doc"));
+    EXPECT_EQ(mainWnd.count(CMD_PLAY_DROPPED_FILE), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("song.mp3"), std::string::npos);
+    EXPECT_NE(boxes[0].find("letter.doc"), std::string::npos);
+
     dropFile(*page, dir.file("dropped.pdf"));
     EXPECT_TRUE(browserShown());
     EXPECT_EQ(page->GetEntryCount(), 1) << "the list stays";

@@ -217,7 +217,51 @@ TEST_F(DlgLyricsTest, FindLyricsOpensOneWindowMarkedAsThePagesAndShowsItsChoices
     EXPECT_EQ(page->GetShownFile(), dir.file("RR 7 - Sunny.htm"));
 }
 
+// The browser cannot show RTF: the page shows the file's text with its
+// formatting instead of keeping the previous song's lyrics.
+TEST_F(DlgLyricsTest, RtfLyricsReplaceThePreviousDocumentWithTheirFormatting)
+{
+    testsupport::writeFile(dir.file("old.htm"), "<p>Previous song</p>");
+    testsupport::writeFile(dir.file("Sunny.rtf"),
+                           "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                           "\\f0\\fs28 Circle <left> & \\b swing\\b0\\par\\par\\cf1 All\\tab promenade\\par}");
+    page->ShowFile(dir.file("old.htm"));
+    ASSERT_NE(shownHtml().find("Previous song"), std::string::npos);
+
+    g_lyricsCandidates[0] = dir.file("Sunny.rtf");
+    click(1261);
+    CMarryDlg* finder = page->GetFindLyricsDialog();
+    ASSERT_NE(finder, nullptr);
+    finder->GetList().SetSelectionMark(0);
+    finder->OnView();
+    page->ShowFoundLyrics();
+    EXPECT_EQ(page->GetShownFile(), dir.file("Sunny.rtf"));
+    const std::string html = shownHtml();
+    EXPECT_EQ(html.find("Previous song"), std::string::npos);
+    EXPECT_NE(html.find("Circle &lt;left&gt; &amp; "), std::string::npos) << html;
+    EXPECT_NE(html.find("font-weight:bold"), std::string::npos);
+    EXPECT_NE(html.find(">swing<"), std::string::npos);
+    EXPECT_NE(html.find("color:#c80000"), std::string::npos);
+    EXPECT_NE(html.find("All\tpromenade"), std::string::npos) << "tabs keep their width";
+    EXPECT_NE(html.find("font-size:14pt"), std::string::npos);
+
+    // A file that is gone says so in the page.
+    page->ShowFile(dir.file("gone.rtf"));
+    EXPECT_NE(shownHtml().find("Open " + dir.file("gone.rtf") + " failed!"), std::string::npos);
+}
+
 class SaveAsHtmlTest : public DlgLyricsTest {};
+
+TEST_F(SaveAsHtmlTest, AnRtfDocumentIsSavedAsThePageShowsIt)
+{
+    testsupport::writeFile(dir.file("Sunny.rtf"), "{\\rtf1\\ansi \\b Sunny\\b0  day\\par}");
+    page->ShowFile(dir.file("Sunny.rtf"));
+    saveAnswer = dir.file("Sunny.html");
+    click(1200);
+    const std::string saved = testsupport::readFile(saveAnswer);
+    EXPECT_EQ(saved.find("rtf1"), std::string::npos) << "no RTF source under an HTML name";
+    EXPECT_NE(saved.find("<span style=\"font-weight:bold;\">Sunny</span> day"), std::string::npos) << saved;
+}
 
 TEST_F(SaveAsHtmlTest, ACueSheetIsProposedUnderItsLabelTitleAndWrittenWithTheStyleSheetLink)
 {
