@@ -17,6 +17,16 @@ protected:
         g_songMarkers.clear();
         MusicPageTest::TearDown();
     }
+    // A song of the given seconds with its markers on the shown panel.
+    CMarkerList& openWithMarkers(int seconds, const char* markers)
+    {
+        start();
+        page->OpenSong(4, -1, wav("Song.wav", seconds), 0, 0, 0);
+        g_songMarkers = markers;
+        page->LoadSongMarkers();
+        page->ShowMarkersPanel(true, true);
+        return page->PanelMarkers();
+    }
 };
 
 TEST_F(MarkersPanelTest, HotkeysMakeMoveAndToggleOnThePanelsList)
@@ -70,12 +80,7 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
 
 TEST_F(MarkersPanelTest, TheButtonsAndTheListEditAndMoveThroughTheMarkers)
 {
-    start();
-    page->OpenSong(4, -1, wav("Song.wav", 200), 0, 0, 0);
-    g_songMarkers = "00:15;01:30;02:45;";
-    page->LoadSongMarkers();
-    page->ShowMarkersPanel(true, true);
-    CMarkerList& m = page->PanelMarkers();
+    CMarkerList& m = openWithMarkers(200, "00:15;01:30;02:45;");
     auto click = [&](int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
     auto listNotify = [&](UINT code) {
         NMHDR hdr{page->GetDlgItem(1146)->m_hWnd, 1146, code};
@@ -151,11 +156,7 @@ TEST_F(MarkersPanelTest, TheButtonsAndTheListEditAndMoveThroughTheMarkers)
 
 TEST_F(MarkersPanelTest, TheMarkerTickCountsFromTheCurrentMarker)
 {
-    start();
-    page->OpenSong(4, -1, wav("Song.wav", 60), 0, 0, 0);
-    g_songMarkers = "00:10;00:20;";
-    page->LoadSongMarkers();
-    page->ShowMarkersPanel(true, true);
+    openWithMarkers(60, "00:10;00:20;");
     page->Play();
     pollAt(20.2);
     page->Tick(kTimerMarkerTime);
@@ -169,12 +170,7 @@ TEST_F(MarkersPanelTest, TheMarkerTickCountsFromTheCurrentMarker)
 // list follows at once instead of keeping the old marker blue.
 TEST_F(MarkersPanelTest, MovesWithoutAPollLetTheListFollowThePosition)
 {
-    start();
-    page->OpenSong(4, -1, wav("Song.wav", 200), 0, 0, 0);
-    g_songMarkers = "00:15;01:30;02:45;";
-    page->LoadSongMarkers();
-    page->ShowMarkersPanel(true, true);
-    CMarkerList& m = page->PanelMarkers();
+    CMarkerList& m = openWithMarkers(200, "00:15;01:30;02:45;");
     auto* list = static_cast<CReportCtrl*>(page->GetDlgItem(1146));
     struct Case {
         const char* name;
