@@ -1,9 +1,8 @@
 #include "platform/audio/BpmDetect.h"
 
+#include "platform/audio/BpmDetector.h"
 #include "platform/audio/Channel.h"
 #include "platform/audio/Engine.h"
-
-#include <BPMDetect.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,12 +60,12 @@ float detectBpm(Channel& channel, const BpmRequest& r, int& error)
         error = BASS_ERROR_POSITION;
         return 0;
     }
-    // The beat detector decimates to about 1 kHz in blocks and throws below 8 kHz.
+    // Below 8 kHz too little of the beats' brightness is left to go by.
     if (rate < kMinBpmRate) {
         error = BASS_ERROR_FORMAT;
         return 0;
     }
-    soundtouch::BPMDetect detect(ch, rate);
+    BpmDetector detect(ch, rate);
     constexpr int kChunk = 8192;
     std::vector<float> buffer(size_t(kChunk) * size_t(ch));
     std::uint64_t at = first;
@@ -79,13 +78,13 @@ float detectBpm(Channel& channel, const BpmRequest& r, int& error)
         int got = 0;
         if (channel.getData(buffer.data(), want, got) != BASS_OK || got <= 0)
             break;
-        detect.inputSamples(buffer.data(), got);
+        detect.input(buffer.data(), got);
         at += std::uint64_t(got);
         if (r.progress)
             r.progress(channel.handle(), float(100.0 * double(at - first) / double(last - first)), r.user);
     }
     error = BASS_OK;
-    return foldBpm(detect.getBpm(), r.minMaxBpm, r.flags);
+    return foldBpm(detect.bpm(), r.minMaxBpm, r.flags);
 }
 
 BpmJobs& BpmJobs::instance()

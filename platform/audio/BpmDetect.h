@@ -1,6 +1,6 @@
 #pragma once
-// Beats per minute of a range of a decoding channel, by SoundTouch's beat
-// detection, folded into a BPM range.
+// Beats per minute of a range of a decoding channel (BpmDetector), folded
+// into a BPM range.
 #include "platform/audio/BassFx.h"
 
 #include <atomic>

@@ -1,11 +1,15 @@
 // Beats per minute of seconds 60 to 90, as the player asks for them.
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"
+#include "BpmTunes.h"
 
 #include "platform/audio/BassFx.h"
 #include "platform/audio/BpmDetect.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 using namespace audiotest;
@@ -93,10 +97,52 @@ TEST_F(BpmTest, FreeingABackgroundDetectionDropsIt)
 }
 
 // Asked as the player asks: the first call starts, the second answers.
-float playerBpm(HSTREAM s)
+float playerBpm(HSTREAM s, double from = 60.0, double to = 90.0)
 {
-    BASS_FX_BPM_DecodeGet(s, 60.0, 90.0, 0, kPlayerFlags, nullptr, nullptr);
-    return BASS_FX_BPM_DecodeGet(s, 60.0, 90.0, 0, kPlayerFlags, nullptr, nullptr);
+    BASS_FX_BPM_DecodeGet(s, from, to, 0, kPlayerFlags, nullptr, nullptr);
+    return BASS_FX_BPM_DecodeGet(s, from, to, 0, kPlayerFlags, nullptr, nullptr);
+}
+
+// Tunes the way square dance music sounds, where the beat is not the loudest
+// thing: held tones over quiet clicks, plucked chords alone, a singer over a
+// swung beat, banjo rolls. The tempo comes out within half a BPM, or an exact
+// octave of it (the page's doubling and halving folds that).
+TEST_F(BpmTest, FindsTheTempoOfDanceTunes)
+{
+    for (const char* name : {"clicks under steady tones", "plucked chords", "swing singing call", "banjo rolls"}) {
+        const auto& all = bpmtunes::tunes();
+        const auto tune = std::find_if(all.begin(), all.end(), [&](const auto& t) { return t.name == std::string(name); });
+        ASSERT_NE(tune, all.end()) << name;
+        Pcm pcm;
+        pcm.rate = 22050;
+        pcm.channels = 2;
+        pcm.samples = bpmtunes::render(*tune, 31.0, pcm.rate);
+        const HSTREAM s = decodeStream(pcm);
+        BASS_FX_BPM_DecodeGet(s, 0.0, 30.0, 0, kPlayerFlags, nullptr, nullptr);
+        const float bpm = BASS_FX_BPM_DecodeGet(s, 0.0, 30.0, 0, kPlayerFlags, nullptr, nullptr);
+        const double octaves[] = {0.5, 1.0, 2.0};
+        const bool right = std::any_of(std::begin(octaves), std::end(octaves), [&](double octave) {
+            return std::fabs(bpm - tune->bpm * octave) <= 0.5 * octave;
+        });
+        EXPECT_TRUE(right) << name << ": " << bpm << " for " << tune->bpm;
+    }
+}
+
+// Noise and held tones have no beat: no tempo rather than a made-up one.
+TEST_F(BpmTest, NoBeatGivesZero)
+{
+    Pcm noise = sine(35.0, 330, 0.3, 22050, 1);
+    uint32_t state = 1;
+    for (size_t i = 0; i < noise.samples.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.samples[i] = float(state >> 8) / float(1u << 24) - 0.5f;
+    }
+    EXPECT_EQ(playerBpm(decodeStream(noise), 0.0, 30.0), 0.0f);
+    Pcm tones = sine(35.0, 330, 0.3, 22050, 1);
+    const Pcm low = sine(35.0, 247, 0.3, 22050, 1);
+    for (size_t i = 0; i < tones.samples.size(); ++i)
+        tones.samples[i] += low.samples[i];
+    EXPECT_EQ(playerBpm(decodeStream(tones), 0.0, 30.0), 0.0f);
 }
 
 TEST_F(BpmTest, FileShorterThanTheRangeGivesZero)
