@@ -9,6 +9,7 @@
 #include "controls/ToolWindowInfos.h"
 #include "store/ResourceIds.h"
 
+#include <filesystem>
 #include <vector>
 #include "store/CommandCodes.h"
 #include "app/ComputerCards.h"
@@ -27,6 +28,7 @@
 #include "managers/ToolsPlaylist.h"
 #include "managers/ToolsTrack.h"
 #include "platform/win/Menu.h"
+#include "platform/win/ShellLink.h"
 #include "player/Equalizer.h"
 #include "player/JukeBox.h"
 #include "player/Karaoke.h"
@@ -180,7 +182,16 @@ void CMirtalDlg::ShowTimerTick()
 
 // ---- help -------------------------------------------------------------------------------------
 
-void CMirtalDlg::OpenHelpFile() { m_fn.OpenDocument(m_fn.AddBackslash(g_baseFolder) + "Mirtal.chm"); }
+void CMirtalDlg::OpenHelpFile()
+{
+    // A help file the caller brought from an older version wins over the guide that
+    // comes with the program (in "guide" beside it, in the build as when installed).
+    const std::string own = m_fn.AddBackslash(g_baseFolder) + "Mirtal.chm";
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec))
+        return m_fn.OpenDocument(own);
+    m_fn.OpenDocument((std::filesystem::path(win::ProgramPath()).parent_path() / "guide" / "index.html").string());
+}
 
 BOOL CMirtalDlg::OnHelpInfo(HELPINFO*)
 {

@@ -322,8 +322,14 @@ void CMusicDb::WriteFreshSettings()
         set(name, "");
     Values styles;
     for (const Step& step : steps(m_fn)) {
-        for (const auto& [name, value] : settingsOfStep(step, m_fn, stored))
+        for (const auto& [name, value] : settingsOfStep(step, m_fn, stored)) {
+            // The auto-loop stop copies the start of an older file; a new one has no start
+            // yet, and a 0 would end the loop at the very end of the song. Left to the
+            // seed of the Options defaults, as the start is.
+            if (step.number == 92201 && at.find("music - autolooptime") == at.end())
+                continue;
             set(name, value);
+        }
         styles.insert(styles.end(), step.styles.begin(), step.styles.end());
     }
 

@@ -106,7 +106,6 @@ TEST_F(BreakTimeTest, ZeroSignalsOnceWithTheAlertFlagAndTurnsTheDigitsRed)
         start();
         code(CMD_BREAK_OPEN);
         alerts = 0;
-        clearCalls();
         tick(59);
         EXPECT_EQ(timer()->DisplayText(), "0:01");
         EXPECT_EQ(timer()->DisplayColor(), RGB(0, 0, 0));

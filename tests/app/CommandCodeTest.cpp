@@ -1,6 +1,8 @@
 // The command codes that pages, panels and tool windows send to the main
 // window: each group reaches its handler with its argument.
 #include "MainWindowFixture.h"
+
+#include <filesystem>
 #include "LyricsPageHelper.h"
 #include "store/ResourceIds.h"
 #include "managers/ToolsMarry.h"
@@ -15,6 +17,7 @@
 #include "app/ModelessLyrics.h"
 #include "app/Timer.h"
 #include "app/TimerMarkers.h"
+#include "platform/win/Menu.h"
 #include "platform/win/Shell.h"
 #include "platform/win/StatusBar.h"
 #include "platform/audio/BassFx.h"
@@ -23,7 +26,6 @@
 #include "player/Record.h"
 
 using namespace mainwindowtest;
-using callrec::List;
 
 namespace {
 
@@ -42,25 +44,22 @@ TEST_F(CommandCodeInBrowserTest, PageOperationsWithTheirArguments)
     g_playing = 0;
     struct Case {
         UINT code;
-        List expected;
     };
     const Case cases[] = {
-        {710, {}}, // the markers reload into the page's panel
-        {920, {}}, // the jukebox is off: nothing plays
-        {941, {}}, // the song lists reload: ReloadCodeReadsTheSongListsAgain
+        {710}, // the markers reload into the page's panel
+        {920}, // the jukebox is off: nothing plays
+        {941}, // the song lists reload: ReloadCodeReadsTheSongListsAgain
         // Codes without a row, and codes a tool window handles only while it is open.
-        {601 + 99, {}},
-        {724, {}},
-        {999, {}},
-        {4000, {}},
-        {708, {}},
-        {714, {}},
-        {721, {}},
+        {601 + 99},
+        {724},
+        {999},
+        {4000},
+        {708},
+        {714},
+        {721},
     };
     for (const Case& c : cases) {
-        clearCalls();
         code(c.code);
-        EXPECT_EQ(calls(), c.expected) << c.code;
     }
     EXPECT_TRUE(dlg->IsWindowVisible());
 
@@ -198,51 +197,48 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
     struct Case {
         UINT code;
         std::function<void()> before; // what must be open for the code to act on
-        List expected;                 // what the stand-ins are asked
         std::function<bool()> done;    // and what is true afterwards
     };
     const Case cases[] = {
         // The recorder follows the player while its link is on.
-        {715, linkedRecorder, {}, [&] { return g_statusRecordText == "Recording on"; }},
-        {716, [&] { linkedRecorder(); code(715); }, {}, [&] { return g_statusRecordText == "Recording stopped"; }},
-        {717, lyricsWindow1, {}, [&] { return !dlg->m_lyricsWindow1 && !dlg->GetLyricsWindowKeys(); }},
-        {812, lyricsWindow1, {}, [&] { return !dlg->m_lyricsWindow1; }},
-        {719, lyricsWindow2, {}, [&] { return !dlg->m_lyricsWindow2; }},
-        {810, nullptr, {}, [&] { return dlg->m_breakTimer.IsVisible() && g_breakTimerOpen == 1; }},
-        {811, [&] { code(810); }, {}, [&] { return !dlg->m_breakTimer && g_breakTimerOpen == 0; }},
-        {813, nullptr, {}, [&] { return dlg->m_breakTimer.IsVisible(); }},
-        {814, open(ID_VIEW_CARDS), {}, [&] { return dlg->m_cards && dlg->m_cards->Tip() == "B"; }},
-        {907, lyricsWindow1, {}, [&] { return dlg->m_lyricsWindow1->GetDocument() == "/lyrics/song.htm"; }},
-        {908, nullptr, {}, [&] { return dlg->LyricsPage().GetShownFile() == "/lyrics/song.htm"; }},
-        {909, nullptr, {}, [&] { return lyricsWindow2Shows(1, "/docs/Cue.htm"); }},
-        {915, nullptr, {},
+        {715, linkedRecorder, [&] { return g_statusRecordText == "Recording on"; }},
+        {716, [&] { linkedRecorder(); code(715); }, [&] { return g_statusRecordText == "Recording stopped"; }},
+        {717, lyricsWindow1, [&] { return !dlg->m_lyricsWindow1 && !dlg->GetLyricsWindowKeys(); }},
+        {812, lyricsWindow1, [&] { return !dlg->m_lyricsWindow1; }},
+        {719, lyricsWindow2, [&] { return !dlg->m_lyricsWindow2; }},
+        {810, nullptr, [&] { return dlg->m_breakTimer.IsVisible() && g_breakTimerOpen == 1; }},
+        {811, [&] { code(810); }, [&] { return !dlg->m_breakTimer && g_breakTimerOpen == 0; }},
+        {813, nullptr, [&] { return dlg->m_breakTimer.IsVisible(); }},
+        {814, open(ID_VIEW_CARDS), [&] { return dlg->m_cards && dlg->m_cards->Tip() == "B"; }},
+        {907, lyricsWindow1, [&] { return dlg->m_lyricsWindow1->GetDocument() == "/lyrics/song.htm"; }},
+        {908, nullptr, [&] { return dlg->LyricsPage().GetShownFile() == "/lyrics/song.htm"; }},
+        {909, nullptr, [&] { return lyricsWindow2Shows(1, "/docs/Cue.htm"); }},
+        {915, nullptr,
          [&] { return dlg->m_editor.IsVisible() && dlg->m_editor->GetDocument() == "/docs/Cue.htm"; }},
-        {919, nullptr, {}, [&] { return lyricsWindow2Shows(0, "/docs/Cue.htm"); }},
+        {919, nullptr, [&] { return lyricsWindow2Shows(0, "/docs/Cue.htm"); }},
         // The queued song's lyrics are taken from the queue: a song without lyrics has none.
         {911, [&] { dlg->MusicPage().QueueSong("/m/Queued.mp3", 1, 0, "1", 0); g_queuedLyricsPath = "/l/old.htm"; },
-         {}, [&] { return g_queuedLyricsPath.empty() && !dlg->m_lyricsWindow2; }},
-        {912, nullptr, {}, [&] { return dlg->MusicPage().IsMarkersPanelShown(); }},
-        {912, nullptr, {}, [&] { return !dlg->MusicPage().IsMarkersPanelShown(); }},
-        {917, [&] { dlg->MusicPage().ShowFindLyricsWindow(); }, {},
+         [&] { return g_queuedLyricsPath.empty() && !dlg->m_lyricsWindow2; }},
+        {912, nullptr, [&] { return dlg->MusicPage().IsMarkersPanelShown(); }},
+        {912, nullptr, [&] { return !dlg->MusicPage().IsMarkersPanelShown(); }},
+        {917, [&] { dlg->MusicPage().ShowFindLyricsWindow(); },
          [&] { return dlg->MusicPage().FindLyricsDialog() == nullptr; }},
-        {918, [&] { g_lyricsPath = "/old.htm"; dlg->MusicPage().ShowFindLyricsWindow(); }, {},
+        {918, [&] { g_lyricsPath = "/old.htm"; dlg->MusicPage().ShowFindLyricsWindow(); },
          [&] { return g_lyricsPath.empty() && dlg->MusicPage().FindLyricsDialog(); }},
-        {923, [&] { lyricspage::showLong(*dlg, dir); }, {}, [&] { return lyricspage::scrolled(*dlg) == 3; }},
-        {926, [&] { open(ID_TOOLS_MEMORY_MANAGER)(); CMusicDb().AddMemory("/docs/Kept.htm", 1); }, {},
+        {923, [&] { lyricspage::showLong(*dlg, dir); }, [&] { return lyricspage::scrolled(*dlg) == 3; }},
+        {926, [&] { open(ID_TOOLS_MEMORY_MANAGER)(); CMusicDb().AddMemory("/docs/Kept.htm", 1); },
          [&] { return dlg->m_memoryManager->Paths() == std::vector<std::string>{"/docs/Kept.htm"}; }},
-        {930, [&] { dlg->LyricsPage().ShowFile("[db]RR 7"); }, {},
+        {930, [&] { dlg->LyricsPage().ShowFile("[db]RR 7"); },
          [&] { return dlg->LyricsPage().GetShownFile() == "[db]RR 7"; }},
-        {940, [&] { open(ID_TOOLS_MARRY_LYRICS)(); CMusicDb().SetMarriage("/m/a.mp3", "/l/a.htm", 1); }, {},
+        {940, [&] { open(ID_TOOLS_MARRY_LYRICS)(); CMusicDb().SetMarriage("/m/a.mp3", "/l/a.htm", 1); },
          [&] { return dlg->m_marryManager->Rows(CToolsMarry::kMarriages).size() == 1; }},
-        {942, nullptr, {}, [&] { return dlg->m_equalizer.IsVisible() && dlg->m_equalizer->IsOn() && g_eqOn == 1; }},
-        {943, [&] { code(942); }, {}, [&] { return !dlg->m_equalizer->IsOn() && g_eqOn == 0; }},
+        {942, nullptr, [&] { return dlg->m_equalizer.IsVisible() && dlg->m_equalizer->IsOn() && g_eqOn == 1; }},
+        {943, [&] { code(942); }, [&] { return !dlg->m_equalizer->IsOn() && g_eqOn == 0; }},
     };
     for (const Case& c : cases) {
         if (c.before)
             c.before();
-        clearCalls();
         code(c.code);
-        EXPECT_EQ(calls(), c.expected) << c.code;
         if (c.done) {
             EXPECT_TRUE(c.done()) << c.code;
         }
@@ -356,7 +352,6 @@ TEST_F(CommandCodeTest, OpenToolWindowsAreRefreshedAndClosedOnesAreLeftAlone)
     menu(32805); // timer window
     menu(32806); // markers window
     menu(32811); // equalizer
-    clearCalls();
     g_danceTimerSeconds = 125;
     g_sinceMarkerSeconds = 7;
     g_danceTimerState = 1;
@@ -374,7 +369,6 @@ TEST_F(CommandCodeTest, OpenToolWindowsAreRefreshedAndClosedOnesAreLeftAlone)
     ASSERT_TRUE(dlg->m_equalizer);
     EXPECT_EQ(static_cast<CBitmapSlider*>(dlg->m_equalizer->GetDlgItem(1158))->GetPos(), 3) << "+7 dB near the top";
     g_eqBass = 0;
-    EXPECT_EQ(calls(), List{});
     ASSERT_TRUE(dlg->m_timerWindow);
     EXPECT_EQ(dlg->m_timerWindow->ReadOut().GetWindowText(), "2:05");
     EXPECT_EQ(dlg->m_timerWindow->ReadOut().GetTextColor(), RGB(0, 0, 255));
@@ -405,6 +399,36 @@ TEST_F(CommandCodeTest, HelpOpensTheSameFileFromEveryWindow)
     }
 }
 
+TEST_F(CommandCodeTest, WithoutAHelpFileOfItsOwnTheFolderGetsTheGuide)
+{
+    start();
+    win::ClearShellLog();
+    code(201);
+    ASSERT_EQ(win::ShellLog().size(), 1u);
+    const std::filesystem::path guide = win::ShellLog()[0].file;
+    EXPECT_EQ(guide.filename(), "index.html");
+    ASSERT_TRUE(std::filesystem::exists(guide)) << guide << " comes with the program";
+    EXPECT_TRUE(boxes().empty()) << "no \"Unable to open File\"";
+
+    // The guide speaks of every window the menus open.
+    const std::string text = testsupport::readFile(guide.string());
+    CMenu* bar = dlg->GetMenu();
+    for (int popup : {2, 6}) { // Tools, View
+        CMenu* items = bar->GetSubMenu(popup);
+        for (int i = 0; i < items->GetMenuItemCount(); ++i) {
+            std::string caption;
+            items->GetMenuString(UINT(i), caption, MF_BYPOSITION);
+            std::string name;
+            for (char c : caption)
+                if (c != '&')
+                    name += c;
+            while (!name.empty() && name.back() == ' ')
+                name.pop_back();
+            EXPECT_NE(text.find(name), std::string::npos) << name;
+        }
+    }
+}
+
 TEST_F(CommandCodeTest, ADatabaseErrorEndsTheCommandAndTheProgramGoesOn)
 {
     preset({{"music - jumpback", "5"}});
@@ -422,7 +446,6 @@ TEST_F(CommandCodeTest, ADatabaseErrorEndsTheCommandAndTheProgramGoesOn)
     EXPECT_EQ(g_danceLevel, 3);
     win::ClearMessageBoxLog();
     // Hotkey function 71 reads a setting: the error is shown, nothing more runs.
-    clearCalls();
     {
         CMusicDb db;
         db.SetHotkey("a", 71, 1);
@@ -432,7 +455,6 @@ TEST_F(CommandCodeTest, ADatabaseErrorEndsTheCommandAndTheProgramGoesOn)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, "Mirtal");
     EXPECT_NE(boxes()[0].second.find("ini"), std::string::npos) << boxes()[0].second;
-    EXPECT_TRUE(calls().empty());
     EXPECT_TRUE(dlg->IsWindowVisible());
 
     // A menu command that writes a setting: the same, and its mark stays as it was.

@@ -6,7 +6,6 @@
 
 #include "app/BreakTime.h"
 #include "app/ComputerCards.h"
-#include "common/CallRecord.h"
 #include "common/WaitFor.h"
 #include "store/CommandCodes.h"
 #include "app/ModelessLyrics.h"
@@ -46,10 +45,6 @@ protected:
         g_lyricsShowMode = 2;
         dlg->ShowLyrics(path, true);
         g_lyricsShowMode = mode;
-    }
-    int count(const callrec::Scope& rec, const std::string& call) const
-    {
-        return int(std::count(rec.Calls().begin(), rec.Calls().end(), call));
     }
 };
 
@@ -179,10 +174,8 @@ TEST_F(DocumentCommandsTest, ClosingAMissingLyricsWindowOneOnlyClearsTheKeysFlag
 {
     send(VK_TAB);
     ASSERT_TRUE(dlg->GetLyricsWindowKeys());
-    callrec::Scope rec;
     send(CMD_LYRICS_WINDOW_CLOSED);
     EXPECT_FALSE(dlg->GetLyricsWindowKeys());
-    EXPECT_EQ(rec.Calls(), callrec::List{}) << "nothing else is asked";
 }
 
 TEST_F(DocumentCommandsTest, ADocumentWindowKeepsItsOwnIdentity)
@@ -227,7 +220,6 @@ TEST_F(DocumentCommandsTest, ADocumentWindowKeepsItsOwnIdentity)
 TEST_F(DocumentCommandsTest, TheMarkersPanelTogglesWithItsTimerWindow)
 {
     g_markersTimer = 1;
-    callrec::Scope rec;
     send(CMD_TOGGLE_MARKER_PANEL);
     EXPECT_TRUE(dlg->MusicPage().IsMarkersPanelShown());
     ASSERT_TRUE(dlg->m_markerTimer);
@@ -251,17 +243,16 @@ TEST_F(DocumentCommandsInBrowserTest, AutomaticScrollGoesWhereTheLyricsModeSays)
         int mode;
         bool lyricsView;
         bool window;
-        callrec::List calls;
         int windowScrolled; // by how much lyrics window 1's document moves
         int pageScroll;     // pixels the music page's view moves
     };
     const Case cases[] = {
-        {0, false, false, {}, 0, 0},
-        {1, false, false, {}, 0, 0},
-        {1, true, false, {}, 0, 3},
-        {2, false, false, {}, 0, 0},
-        {2, false, true, {}, 3, 0},
-        {3, true, true, {}, 0, 0},
+        {0, false, false, 0, 0},
+        {1, false, false, 0, 0},
+        {1, true, false, 0, 3},
+        {2, false, false, 0, 0},
+        {2, false, true, 3, 0},
+        {3, true, true, 0, 0},
     };
     lyricspage::showLongOnMusicPage(*dlg, dir);
     lyricspage::showLong(*dlg, dir);
@@ -273,12 +264,10 @@ TEST_F(DocumentCommandsInBrowserTest, AutomaticScrollGoesWhereTheLyricsModeSays)
         if (!c.window)
             dlg->CloseLyricsWindow(1);
         g_lyricsShowMode = c.mode;
-        callrec::Scope rec;
         const int before = lyricspage::scrolled(*dlg);
         const int windowBefore = c.window ? lyricspage::scrolled(*dlg->m_lyricsWindow1.Get()) : 0;
         const int pageBefore = lyricspage::musicPageScrolled(*dlg);
         send(CMD_SCROLL_LYRICS);
-        EXPECT_EQ(rec.Calls(), c.calls) << c.mode << c.lyricsView << c.window;
         EXPECT_EQ(lyricspage::musicPageScrolled(*dlg) - pageBefore, c.pageScroll) << c.mode << c.lyricsView;
         EXPECT_EQ(lyricspage::scrolled(*dlg) - before, c.mode == 0 ? 3 : 0) << "the lyrics page, mode " << c.mode;
         if (c.window) {
@@ -289,7 +278,6 @@ TEST_F(DocumentCommandsInBrowserTest, AutomaticScrollGoesWhereTheLyricsModeSays)
 
 TEST_F(DocumentCommandsTest, TheEqualizerCodesSwitchItOnAndOff)
 {
-    callrec::Scope rec;
     send(CMD_EQUALIZER_OFF);
     EXPECT_FALSE(dlg->m_equalizer) << "off does not make the window";
     send(CMD_EQUALIZER_ON);
@@ -408,15 +396,12 @@ TEST_F(DocumentCommandsTest, ASongLoadedReachesTheOpenLyricsAndKaraokeWindows)
 {
     g_lyricsPath = "/lyrics/new.htm";
     g_currentSongPath = "/music/New Song.mp3";
-    callrec::Scope rec;
     send(CMD_SONG_LOADED);
-    EXPECT_EQ(rec.Calls(), callrec::List{}) << "no window open, nothing to do";
 
     openLyricsWindow1("/lyrics/old.htm");
     dlg->ToggleToolWindow(32856);
     send(VK_TAB);
     ASSERT_FALSE(dlg->GetLyricsWindowKeys());
-    rec.Clear();
     send(CMD_SONG_LOADED);
     EXPECT_EQ(dlg->m_lyricsWindow1->GetDocument(), "/lyrics/new.htm");
     EXPECT_TRUE(dlg->GetLyricsWindowKeys());
@@ -425,7 +410,6 @@ TEST_F(DocumentCommandsTest, ASongLoadedReachesTheOpenLyricsAndKaraokeWindows)
 
 TEST_F(DocumentCommandsInBrowserTest, ReloadAfterSavingReachesEveryLyricsView)
 {
-    callrec::Scope rec;
     dlg->LyricsPage().ShowFile("[db]RR 7");
     send(CMD_RELOAD_LYRICS);
     EXPECT_EQ(dlg->LyricsPage().GetShownFile(), "[db]RR 7");
@@ -440,7 +424,6 @@ TEST_F(DocumentCommandsInBrowserTest, ReloadAfterSavingReachesEveryLyricsView)
     testsupport::writeFile(saved, "Before the save\r\n");
     openLyricsWindow1(saved);
     testsupport::writeFile(saved, "After the save\r\n");
-    rec.Clear();
     send(CMD_RELOAD_LYRICS);
     std::string html;
     EXPECT_TRUE(testsupport::waitFor([&] {

@@ -12,7 +12,6 @@
 #include "platform/win/ListCtrl.h"
 
 using namespace mainwindowtest;
-using callrec::List;
 
 namespace {
 
@@ -47,7 +46,6 @@ TEST_F(KeyRoutingTest, EscNeverClosesTheMainWindowFromAnyPage)
         EXPECT_TRUE(dlg->IsWindowVisible());
         EXPECT_EQ(dlg->GetDialogResult(), -1);
     }
-    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(KeyRoutingTest, CtrlWithALetterStaysOnTheMusicPageAndTheLetterAloneGoesOn)
@@ -135,19 +133,16 @@ TEST_F(KeyRoutingTest, TheOtherFunctionKeys)
     start();
     struct Case {
         Qt::Key key;
-        List expected;
     };
     const Case cases[] = {
-        {Qt::Key_F6, {}},
-        {Qt::Key_F10, {}},
-        {Qt::Key_F11, {}},
-        {Qt::Key_F12, {}},
+        {Qt::Key_F6},
+        {Qt::Key_F10},
+        {Qt::Key_F11},
+        {Qt::Key_F12},
     };
     g_lyricsShowMode = 2;
     for (const Case& c : cases) {
-        clearCalls();
         press(c.key);
-        EXPECT_EQ(calls(), c.expected) << c.key;
     }
     EXPECT_EQ(dlg->GetCurrentPage(), 0);
     // F6 steps the lyrics show mode, once.
@@ -179,7 +174,6 @@ TEST_F(KeyRoutingTest, TGoesToTheLyricsWhereTheLyricsModeSays)
 
     // Mode 1: the music page switches between its song lists and its lyrics view.
     g_lyricsShowMode = 1;
-    clearCalls();
     press(Qt::Key_T);
     EXPECT_EQ(dlg->MusicPage().LyricsDocumentPath(), "/songs/Lyrics.htm");
     EXPECT_TRUE(dlg->MusicPage().IsLyricsViewShown());
@@ -284,17 +278,13 @@ TEST_F(KeyRoutingInBrowserTest, WithTheLyricsWindowKeysTabSwitchesTheScrollTarge
         {Qt::Key_PageDown, 600, 300},
     };
     for (const Step& s : steps) {
-        clearCalls();
         press(s.key);
-        EXPECT_EQ(calls(), List{}) << s.key;
         EXPECT_EQ(lyricspage::scrolled(*dlg->m_lyricsWindow1.Get()), s.windowScrolled) << s.key;
         EXPECT_EQ(lyricspage::musicPageScrolled(*dlg), s.pageAt) << s.key;
     }
     // In another lyrics mode the page scrolls whatever the flag says.
     g_lyricsShowMode = 0;
-    clearCalls();
     press(Qt::Key_PageDown);
-    EXPECT_EQ(calls(), List{});
     EXPECT_EQ(lyricspage::musicPageScrolled(*dlg), 600);
 }
 
@@ -322,16 +312,13 @@ TEST_F(KeyRoutingTest, LettersCommaDotAndMinusRunTheirHotkeyFunctions)
     start();
     struct Case {
         Qt::Key key;
-        List expected;
     };
     const Case cases[] = {
-        {Qt::Key_B, {}}, // entry 0: no function
-        {Qt::Key_Y, {}},
+        {Qt::Key_B}, // entry 0: no function
+        {Qt::Key_Y},
     };
     for (const Case& c : cases) {
-        clearCalls();
         press(c.key);
-        EXPECT_EQ(calls(), c.expected) << c.key;
     }
     g_tempo = 0;
     press(Qt::Key_S);
@@ -407,12 +394,10 @@ TEST_F(KeyRoutingTest, AStoredFunctionNumberOutsideTheTableDoesNothing)
     start();
     for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D}) {
         press(key);
-        EXPECT_TRUE(calls().empty()) << key;
         EXPECT_TRUE(dlg->IsWindowVisible());
     }
     for (int number : {87, 88, 500, -1, -87})
         dlg->RunHotkeyFunction(number);
-    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(KeyRoutingTest, HotkeyFunctionsReachTheirActions)
@@ -421,27 +406,24 @@ TEST_F(KeyRoutingTest, HotkeyFunctionsReachTheirActions)
     start();
     struct Case {
         int number;
-        List expected;
     };
     const Case cases[] = {
-        {42, {}}, // list 3 switches to its playlist: below
-        {46, {}}, // the lyrics search of list 1 turns on: below
-        {53, {}},
-        {70, {}}, // no song is loaded: nothing to flag
+        {42}, // list 3 switches to its playlist: below
+        {46}, // the lyrics search of list 1 turns on: below
+        {53},
+        {70}, // no song is loaded: nothing to flag
         // List-page functions on the music page do nothing.
-        {18, {}},
-        {19, {}},
-        {24, {}},
+        {18},
+        {19},
+        {24},
         // With neither the show-calls window nor the markers open, nothing.
-        {11, {}},
-        {56, {}},
-        {86, {}},
+        {11},
+        {56},
+        {86},
     };
     const int searchWas = dlg->MusicPage().IsLyricsSearchOn(1);
     for (const Case& c : cases) {
-        clearCalls();
         dlg->RunHotkeyFunction(c.number);
-        EXPECT_EQ(calls(), c.expected) << c.number;
     }
     EXPECT_NE(dlg->MusicPage().IsLyricsSearchOn(1), searchWas) << "46 switches list 1's lyrics search";
     ASSERT_NE(dlg->MusicPage().FindLyricsDialog(), nullptr) << "53 shows Find Lyrics";

@@ -10,7 +10,6 @@
 #include <sstream>
 
 using namespace mainwindowtest;
-using callrec::List;
 
 namespace {
 
@@ -99,7 +98,6 @@ TEST_F(LevelTest, TheNumberOfListTabsComesFromTheLevelOrTheGlobalSetting)
         start();
         EXPECT_EQ(dlg->GetPageCount(), c.pages);
         EXPECT_EQ(dlg->TabControl().GetCount(), c.pages);
-        rec.reset();
         dlg->DestroyWindow();
         dlg.reset();
     }
@@ -192,7 +190,6 @@ TEST_F(LevelTest, ALevelWithMoreTabsMakesItsPagesAsTheStartWould)
     EXPECT_EQ(dlg->ListPage(10).m_hWnd, kept);
 
     // The same pages made at the start of a window on A1.
-    rec.reset();
     dlg->DestroyWindow();
     dlg.reset();
     preset({{"general - level", "4"}});
@@ -242,7 +239,6 @@ TEST_F(LevelTest, ASwitchReloadsTheLevelsListsPathsAndPages)
     dlg->SetLevel(4);
     EXPECT_EQ(g_lyricsDir, "/lyrics/a1");
     EXPECT_EQ(g_lyricsSeparatePath, 1);
-    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(CMusicDb().GetSetting("music - listpath2", 1), dir.file("a1.m3u")) << "the level's playlists load";
     for (int n = 0; n < 15; ++n)
         EXPECT_EQ(dlg->ListPage(n).GetLoadCount(), loads[size_t(n)] + (n < 4 ? 1 : 0)) << n;
@@ -286,7 +282,6 @@ TEST_F(LevelTest, LyricsGoWhereTheLyricsModeSays)
 
     // Mode 2 without force: shown, then hidden; the window gets the document both times.
     g_lyricsShowMode = 2;
-    clearCalls();
     dlg->ShowLyrics("/l/b.htm", false);
     CModelessLyrics* window = dlg->m_lyricsWindow1.Get();
     ASSERT_NE(window, nullptr);
@@ -307,9 +302,7 @@ TEST_F(LevelTest, LyricsGoWhereTheLyricsModeSays)
 
     // Any other mode: nothing.
     g_lyricsShowMode = 3;
-    clearCalls();
     dlg->ShowLyrics("/l/d.htm", true);
-    EXPECT_TRUE(calls().empty());
     g_lyricsShowMode = 0;
 }
 

@@ -5,7 +5,6 @@
 // does: into the widget of a control, from where they pass the
 // pre-translation of every window up to the main window.
 #include "common/WaitFor.h"
-#include "common/CallRecord.h"
 #include "app/MirtalApp.h"
 #include "app/MirtalDlg.h"
 #include "common/TestSupport.h"
@@ -53,7 +52,6 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::ScopedCwd> cwd;
     std::unique_ptr<CMirtalDlg> dlg;
-    std::optional<callrec::Scope> rec;
     // Answers of modal dialogs by template id; unlisted dialogs are cancelled.
     std::map<UINT, std::function<int(CWnd*)>> dialogAnswers;
     std::vector<UINT> dialogs;
@@ -82,7 +80,6 @@ protected:
     void TearDown() override
     {
         win::SetWebEngineOnDemandOnly(false);
-        rec.reset();
         if (dlg && dlg->m_hWnd)
             dlg->DestroyWindow();
         dlg.reset();
@@ -101,7 +98,7 @@ protected:
     }
 
     // Starts the main window as the program does, waits for its first paint's
-    // work and switches the call record on, empty.
+    // work.
     CMirtalDlg& start()
     {
         if (!std::filesystem::exists(dir.file("mirtal.db")))
@@ -111,7 +108,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
         // The audio device opens on a worker; the tests begin with it open.
         dlg->MusicPage().AwaitAudio();
-        rec.emplace();
         return *dlg;
     }
 
@@ -138,8 +134,6 @@ protected:
         return db.GetSetting(key, 1);
     }
 
-    const callrec::List& calls() const { return callrec::Calls(); }
-    void clearCalls() { callrec::Clear(); }
 
     // A command code as a page or tool window sends it.
     void code(UINT c, LPARAM lParam = 0) { dlg->SendMessage(WM_KEYDOWN, c, lParam); }

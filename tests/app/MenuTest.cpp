@@ -6,7 +6,6 @@
 #include "platform/win/Shell.h"
 
 using namespace mainwindowtest;
-using callrec::List;
 
 namespace {
 
@@ -93,8 +92,8 @@ TEST_F(MenuTest, TheStoredValuesMarkTheirItemsAtStart)
         std::vector<UINT> bpmMarks, pitchMarks;
     };
     const std::vector<Case> cases = {
-        {"126", "0", {32956}, {}},       {"122", "-3", {32952}, {32991}}, {"132", "5", {32962}, {32984}},
-        {"121", "-6", {}, {}},           {"133", "6", {}, {}},            {"", "", {}, {}},
+        {"126", "0", {32956}},       {"122", "-3", {32952}, {32991}}, {"132", "5", {32962}, {32984}},
+        {"121", "-6", {}},           {"133", "6", {}},            {"", "", {}},
     };
     for (const Case& c : cases) {
         preset({{"music - fixbpmvalue", c.bpm}, {"music - adjustpitchvalue", c.pitch}, {"music - fixbpm2", "true"},
@@ -104,7 +103,6 @@ TEST_F(MenuTest, TheStoredValuesMarkTheirItemsAtStart)
         EXPECT_EQ(checkedAmong(32984, 32993), c.pitchMarks) << c.pitch;
         EXPECT_EQ(checkedAmong(32949, 32951), std::vector<UINT>{32950});
         EXPECT_EQ(checkedAmong(32971, 32973), std::vector<UINT>{32973});
-        rec.reset();
         dlg->DestroyWindow();
         dlg.reset();
     }
@@ -127,7 +125,6 @@ TEST_F(MenuTest, OptionsLeftWithCancelHaveNoFollowUp)
     EXPECT_EQ(g_tooltipsOn, 1);
     EXPECT_EQ(dlg->GetWindowText(), "Mirtal - Basic");
     EXPECT_EQ(dlg->GetHotkeyEntry(0), hotkeyA);
-    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(MenuTest, OptionsEndedWithOkMakeTheProgramTakeTheNewSettings)
@@ -238,7 +235,6 @@ TEST_F(MenuTest, CheckersCombosAndAbout)
 
     dlg->MusicPage().AddComboHistory(2, "/old/list.m3u");
     menu(32947);
-    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(dlg->MusicPage().ComboHistory(2, 0), "") << "the source histories are cleared";
     EXPECT_TRUE(boxes().empty());
 

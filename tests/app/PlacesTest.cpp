@@ -7,7 +7,6 @@
 #include "ServicesFixture.h"
 #include "LyricsPageHelper.h"
 
-#include "common/CallRecord.h"
 #include "app/TimerMarkers.h"
 #include "platform/win/Menu.h"
 #include "store/PlayerGlobals.h"
@@ -141,7 +140,6 @@ TEST_F(PlacesInBrowserTest, TheWheelScrollsTheDocumentOfTheShownPage)
     dlg->ShowLyrics(lyricspage::longPage(dir), true);
     dlg->SelectPage(0);
     ASSERT_EQ(lyricspage::scrolled(*dlg->m_lyricsWindow1.Get()), 0);
-    callrec::Scope rec;
     wheel(*dlg, -120);
     EXPECT_EQ(lyricspage::scrolled(*dlg->m_lyricsWindow1.Get()), 80);
     EXPECT_EQ(lyricspage::musicPageScrolled(*dlg), 80) << "the music page's view stays";
@@ -159,7 +157,6 @@ TEST_F(PlacesTest, RestoreWindowsPositionsResetsThePlacesAndMovesTheOpenWindows)
     dlg->ToggleToolWindow(32856); // karaoke
     dlg->ToggleToolWindow(32807); // square identification
     dlg->ToggleToolWindow(32803); // jukebox
-    callrec::Scope rec;
     dlg->SendMessage(WM_COMMAND, 32969, 0);
 
     EXPECT_EQ(g_jukeboxPosX, 100);
@@ -174,7 +171,6 @@ TEST_F(PlacesTest, RestoreWindowsPositionsResetsThePlacesAndMovesTheOpenWindows)
     EXPECT_EQ(g_lyricsWindowHeight, 500);
     EXPECT_EQ(g_callsWidth, 640) << "the show-calls size stays";
     EXPECT_EQ(g_callsHeight, 480);
-    EXPECT_EQ(rec.Calls(), callrec::List{}) << "the square identification is not moved";
     CRect jukebox;
     dlg->m_jukebox->GetWindowRect(jukebox);
     EXPECT_EQ(jukebox.TopLeft(), CPoint(100, 100)) << "the jukebox goes to its reset place";

@@ -6,7 +6,6 @@
 #include "ServicesFixture.h"
 #include "player/Equalizer.h"
 
-#include "common/CallRecord.h"
 #include "app/BreakTime.h"
 #include "app/Calls.h"
 #include "app/ComputerCards.h"
@@ -39,14 +38,12 @@ TEST_F(ReapplyTest, ANewListFormatSetsTheLevelDocumentsAndAppliesTheLevelAgain)
 
     // Nothing changed: the documents and the level stay.
     {
-        callrec::Scope rec;
         dlg->ApplySettings();
         EXPECT_EQ(setting("0list_basic - path"), "/my/own/list.pdf");
         EXPECT_NE(setting("music - listpath1"), dir.file("basic.m3u")) << "the level is not applied again";
     }
     set("general - listdefformat", "true");
     {
-        callrec::Scope rec;
         dlg->ApplySettings();
         EXPECT_EQ(g_listDefFormatHtml, 1);
         EXPECT_EQ(setting("0list_basic - path"), dir.str() + "/ListAndDefHtml/blist.htm");
@@ -135,7 +132,6 @@ TEST_F(ReapplyTest, TheOpenToolWindowsTakeTheNewLookInOrder)
     g_dlgColorB = 56;
     CMusicDb().SetSetting("general - digitalclock", "1", 1);
     CMusicDb().SetSetting("music - karaokemillie", "120", 1);
-    callrec::Scope rec;
     dlg->ApplySettings();
     EXPECT_EQ(dlg->m_karaoke->FramePeriod(), 120) << "the karaoke window reads its frame period again";
     // The open tool windows wear the new dialog colour.
@@ -193,7 +189,6 @@ TEST_F(ReapplyTest, MarkersMoveBetweenWindowAndPanel)
     // 0 to 1 with the window open: the window goes, the panel comes with its timer.
     set("markers - show", "1");
     {
-        callrec::Scope rec;
         dlg->ApplySettings();
         EXPECT_FALSE(dlg->m_markers);
         EXPECT_FALSE(dlg->GetMenu()->GetMenuState(32806, MF_BYCOMMAND) & MF_CHECKED);
@@ -207,7 +202,6 @@ TEST_F(ReapplyTest, MarkersMoveBetweenWindowAndPanel)
     dlg->SendMessage(WM_KEYDOWN, 912, 0); // panel on again, by the toggle
     set("markers - show", "0");
     {
-        callrec::Scope rec;
         dlg->ApplySettings();
         EXPECT_FALSE(dlg->MusicPage().IsMarkersPanelShown());
         ASSERT_TRUE(dlg->m_markers);

@@ -2,7 +2,6 @@
 // Paths and the two imports of an older version's data.
 #include "ServicesFixture.h"
 
-#include "common/CallRecord.h"
 
 #include <algorithm>
 #include <set>
@@ -38,7 +37,6 @@ TEST_F(RestoreTest, NoToTheQuestionChangesNothing)
 {
     startWithData();
     boxAnswers[kQuestion] = IDNO;
-    callrec::Scope rec;
     dlg->RestoreDatabase();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{kQuestion});
     EXPECT_EQ(win::MessageBoxLog().front().type, UINT(MB_YESNO | MB_ICONQUESTION));
@@ -48,7 +46,6 @@ TEST_F(RestoreTest, NoToTheQuestionChangesNothing)
     EXPECT_EQ(count("SELECT count(*) FROM marry;"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM hotkeys WHERE name='a' AND value='77';"), 1);
     EXPECT_EQ(testsupport::readFile(dir.file("cuesheet2.css")), "old");
-    EXPECT_TRUE(rec.Calls().empty());
 }
 
 TEST_F(RestoreTest, YesEmptiesTheTablesKeepsTheSettingsAndReadsTheDefaultsAtOnce)
@@ -56,7 +53,6 @@ TEST_F(RestoreTest, YesEmptiesTheTablesKeepsTheSettingsAndReadsTheDefaultsAtOnce
     startWithData();
     dlg->MusicPage().AddComboHistory(1, "/old/list.m3u");
     boxAnswers[kQuestion] = IDYES;
-    callrec::Scope rec;
     dlg->RestoreDatabase();
 
     EXPECT_EQ(count("SELECT count(*) FROM memory;"), 0);
@@ -82,7 +78,6 @@ TEST_F(RestoreTest, RestoreAllPathsAsksNothingAndSetsTheLevelDocumentsBack)
     set("0list_basic - path", "/somewhere/else.pdf");
     set("basic - playlist1", dir.file("basic.m3u"));
     dlg->MusicPage().AddComboHistory(1, "/old/list.m3u");
-    callrec::Scope rec;
     dlg->RestoreAllPaths();
     EXPECT_EQ(setting("0list_basic - path"), dir.str() + "/ListAndDef/B_List.pdf");
     EXPECT_NE(dlg->MusicPage().ComboHistory(1, 1), "/old/list.m3u") << "the source histories are cleared";

@@ -13,7 +13,6 @@ class ShutdownTest : public MainWindowTest {
 protected:
     void stop()
     {
-        rec.reset();
         dlg->DestroyWindow();
         dlg.reset();
     }

@@ -21,7 +21,6 @@
 #include <set>
 
 using namespace mainwindowtest;
-using callrec::List;
 
 namespace {
 
@@ -349,7 +348,6 @@ TEST_F(ToolDialogTest, EveryToolWindowsPlaceIsKeptUnderTheKeyOfItsLine)
     menu(toolwindows::kJukebox.menuId);
     dlg->ToolSlotOfItem(toolwindows::kJukebox.menuId)->Window()->MoveWindow(211, 97, 300, 200);
     win::PumpMessages();
-    rec.reset();
     dlg->DestroyWindow();
     dlg.reset();
     EXPECT_EQ(setting("general - jukeboxpos_x"), "211");

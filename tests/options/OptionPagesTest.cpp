@@ -565,3 +565,13 @@ TEST_F(OptionsTest, TheButtonsCarryTheirPicturesLeftOfTheText)
 }
 
 } // namespace optionstest
+
+namespace optionstest {
+TEST_F(OptionsTest, AFreshDataFolderLoopsAsTheOptionsPageSays)
+{
+    CMusicDb db;
+    options::SeedSettings(db, dir.str(), 96);
+    EXPECT_EQ(setting("music - autolooptime"), "15");
+    EXPECT_EQ(setting("music - autolooptimestop"), "15") << "not 0: the loop would end at the song's very end";
+}
+} // namespace optionstest

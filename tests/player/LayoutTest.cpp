@@ -5,7 +5,6 @@
 // keeps, uses up or leaves to the main window.
 #include "MusicPageFixture.h"
 
-#include "common/CallRecord.h"
 #include "controls/NewLabel.h"
 #include "platform/win/Input.h"
 
@@ -346,16 +345,13 @@ TEST_F(LayoutTest, KeysOnTheListsAreUsedUpAndOthersGoOnToTheMainWindow)
     list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->SetSelectionMark(1);
 
-    callrec::Scope rec;
     pressOn(1009, Qt::Key_Return);
     EXPECT_EQ(page->GetDlgItem(1010)->GetWindowText(), "Blue Moon - Singing call") << "Enter opens the row";
-    rec.Clear();
     pressOn(1009, Qt::Key_Return, Qt::ControlModifier);
     auto* queue = static_cast<CListBox*>(page->GetDlgItem(1218));
     ASSERT_EQ(queue->GetCount(), 1) << "Ctrl+Enter queues the row";
     EXPECT_EQ(queue->GetText(0), "Blue Moon - Singing call");
     EXPECT_EQ(page->QueuedSongs().front().GetRow(), 1);
-    rec.Clear();
     pressOn(1009, Qt::Key_Backspace);
     ASSERT_EQ(page->SongRows(1).size(), 1u) << "Backspace removes the selected row";
     EXPECT_NE(page->SongRows(1)[0].GetCol(3).find("Red Boots"), std::string::npos);

@@ -135,6 +135,8 @@ TEST_F(Upgrade, ANewFileHoldsTheSeedAndWhatTheWholeChainWouldLeave)
             expected.push_back(row);
     }
     const Rows chainStyles = rows("stylesheet");
+    // Without an auto-loop start to copy, a new file leaves the stop to the Options seed.
+    std::erase_if(expected, [](const auto& e) { return e.first == "music - autolooptimestop"; });
 
     g_listDefFormatHtml = 0;
     ASSERT_TRUE(std::filesystem::remove(dir.file("mirtal.db")));
