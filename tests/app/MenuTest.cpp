@@ -92,8 +92,8 @@ TEST_F(MenuTest, TheStoredValuesMarkTheirItemsAtStart)
         std::vector<UINT> bpmMarks, pitchMarks;
     };
     const std::vector<Case> cases = {
-        {"126", "0", {32956}},       {"122", "-3", {32952}, {32991}}, {"132", "5", {32962}, {32984}},
-        {"121", "-6", {}},           {"133", "6", {}},            {"", "", {}},
+        {"126", "0", {32956}, {}},       {"122", "-3", {32952}, {32991}}, {"132", "5", {32962}, {32984}},
+        {"121", "-6", {}, {}},           {"133", "6", {}, {}},            {"", "", {}, {}},
     };
     for (const Case& c : cases) {
         preset({{"music - fixbpmvalue", c.bpm}, {"music - adjustpitchvalue", c.pitch}, {"music - fixbpm2", "true"},
