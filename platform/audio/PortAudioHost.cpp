@@ -1,5 +1,6 @@
 #include "platform/audio/PortAudioHost.h"
 
+#include <dlfcn.h>
 #include <portaudio.h>
 
 namespace audio {
@@ -10,6 +11,26 @@ bool g_started = false;
 int g_open = 0;
 std::vector<PortAudioDeviceInfo> g_outputs;
 std::vector<PortAudioDeviceInfo> g_inputs;
+
+// PortAudio's look at every ALSA and JACK device writes pages of "cannot find card"
+// and "jack server is not running" to the caller's terminal. Nothing there is news:
+// what fails to open is reported through the layer's error codes. Both libraries are
+// loaded with PortAudio; their message handlers are set without linking them again.
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+void silentJack(const char*) {}
+
+void quietProbing()
+{
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetAlsaHandler = int (*)(AlsaHandler);
+    if (auto set = reinterpret_cast<SetAlsaHandler>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")))
+        set(silentAlsa);
+    using JackHandler = void (*)(const char*);
+    using SetJackHandler = void (*)(JackHandler);
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (auto set = reinterpret_cast<SetJackHandler>(dlsym(RTLD_DEFAULT, name)))
+            set(silentJack);
+}
 
 } // namespace
 
@@ -23,6 +44,7 @@ bool PortAudioHost::startLocked()
 {
     if (g_started)
         return true;
+    quietProbing();
     if (Pa_Initialize() != paNoError)
         return false;
     g_started = true;
