@@ -18,6 +18,10 @@
 #include "platform/win/Shell.h"
 #include "platform/win/WholeFile.h"
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr int kNameField = 1086;
@@ -225,7 +229,14 @@ void CDlgList::ShowEntry(const std::string& entry)
         } else {
             m_nameText = m_fn.FileTitleFromPath(entry);
             const std::string ext = m_fn.GetExtension(entry);
-            if (isOneOf(ext, {"HTM", "HTML", "PDF", "MHT"}) || entry.compare(0, 5, "http:") == 0) {
+            const bool web = entry.compare(0, 5, "http:") == 0 || entry.compare(0, 6, "https:") == 0;
+            std::error_code ec;
+            if (!web && isOneOf(ext, {"HTM", "HTML", "PDF", "MHT", "RTF"}) && !fs::exists(entry, ec)) {
+                // Said in the view, as for a missing text, rather than the browser's
+                // error page or the last document left standing.
+                ShowBrowser(false);
+                ShowText("Open " + entry + " failed!");
+            } else if (isOneOf(ext, {"HTM", "HTML", "PDF", "MHT"}) || web) {
                 ShowBrowser(true);
                 NavigateTo(entry);
             } else if (isOneOf(ext, {"RTF", "TXT"})) {

@@ -94,6 +94,8 @@ void CDlgList::ClearShown()
     m_sourceCaption.clear();
     m_nameText.clear();
     m_typeCaption.clear();
+    // A level without a source shows nothing, not the last level's document.
+    ShowBrowser(false);
     ShowText("");
     m_shownIndex = 0;
     m_shownTotal = 0;

@@ -65,6 +65,10 @@ TEST_F(DlgListTest, EntriesGoToTheBrowserOrTheTextViewByKind)
         {"real.rtf", false, "real", "Bold text"},
         {"tip.txt", false, "tip", "first\nsecond\n"},
         {"gone.txt", false, "gone", "Open gone.txt failed!"},
+        // A missing document says so in place of the browser's error page.
+        {"gone.htm", false, "gone", "Open gone.htm failed!"},
+        {"gone.pdf", false, "gone", "Open gone.pdf failed!"},
+        {"gone.rtf", false, "gone", "Open gone.rtf failed!"},
         {"http://127.0.0.1:9/page.txt", true, "page", ""},
         {"[choreotable]plus[choreoname]unknown[choreotype]", false, "unknown", ""},
     };
@@ -79,6 +83,17 @@ TEST_F(DlgListTest, EntriesGoToTheBrowserOrTheTextViewByKind)
         }
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DlgListTest, ALevelWithoutASourceShowsNothingOfTheLastOne)
+{
+    testsupport::writeFile(dir.file("page.htm"), "<p>Plus page</p>");
+    source(CDlgList::kDocument, dir.file("page.htm"));
+    ASSERT_TRUE(browserShown());
+    source(0, "");
+    EXPECT_FALSE(browserShown()) << "the last level's page is gone";
+    EXPECT_TRUE(textShown());
+    EXPECT_EQ(shownText(), "");
 }
 
 TEST_F(DlgListTest, AnHtmlChoreographyIsShownThroughEditHtml)
