@@ -285,7 +285,8 @@ void CDlgMp3::PlaceListButtonRows(int w, int r)
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 7; ++k)
             Move(*this, kListButtons[i][k], 10 + i * (w + 10) + 35 * k, r, kButtonSize, kButtonSize);
-    Move(*this, {{1061, w - 26, r + 9, 36, 22}, {1062, 2 * w - 16, r + 9, 36, 22}, {1063, 3 * w - 6, r + 9, 36, 22}});
+    // Wide enough for six digits: a list of 100 000 songs showed "00000" in 36 pixels.
+    Move(*this, {{1061, w - 34, r + 9, 44, 22}, {1062, 2 * w - 24, r + 9, 44, 22}, {1063, 3 * w - 14, r + 9, 44, 22}});
 }
 
 void CDlgMp3::PlaceClocks(int width)

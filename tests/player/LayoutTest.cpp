@@ -118,8 +118,17 @@ TEST_F(LayoutTest, ListsCombosButtonRowsAndCountsFollowTheWidthListCountAndView)
             }
             EXPECT_EQ(rect(kFirstButtons[i]), CRect(x, c.buttonTop, x + 38, c.buttonTop + 38)) << i;
             EXPECT_EQ(rect(kLastButtons[i]).left, x + 6 * 35) << i;
-            const int countX = (i + 1) * c.w - 26 + 10 * i;
-            EXPECT_EQ(rect(kCounts[i]), CRect(countX, c.buttonTop + 9, countX + 36, c.buttonTop + 31)) << i;
+            const int countX = (i + 1) * c.w - 34 + 10 * i;
+            EXPECT_EQ(rect(kCounts[i]), CRect(countX, c.buttonTop + 9, countX + 44, c.buttonTop + 31)) << i;
+            // A count of 100 000 songs fits in its box, with the edit's margins.
+            CWnd* count = page->GetDlgItem(int(kCounts[i]));
+            CClientDC dc(count);
+            CFont* old = dc.SelectObject(count->GetFont());
+            const int digits = dc.GetTextExtent("100000").cx;
+            dc.SelectObject(old);
+            CRect client;
+            count->GetClientRect(client);
+            EXPECT_LE(digits + 6, client.Width()) << i;
         }
         page->DestroyWindow();
         page.reset();
