@@ -14,6 +14,7 @@ namespace {
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr int kMinPeriod = 50; // at most 20 frames a second
 constexpr int kFrameWidth = 300, kFrameHeight = 216;
+constexpr int kShownRows = 200; // of the frame's 216: the screen without most of its bottom border
 constexpr UINT kLogo = 410;
 constexpr int kLogoWidth = 400, kLogoHeight = 271;
 
@@ -118,8 +119,12 @@ void CKaraoke::OnPaint()
         if (!frame)
             return;
         HBITMAP old = memory.SelectBitmap(frame);
-        dc.StretchBlt(client.left, client.bottom - 1, client.Width(), -client.Height(), &memory, 0, 0, kFrameWidth,
-                      kFrameHeight, SRCCOPY);
+        // Rows 0 to 199 of the screen, upright, between margins measured from the window's
+        // outer size (10 at the left and top, 30 at the right, 50 at the bottom). The frame
+        // comes bottom-up: its screen rows 0 to 199 are its last 200 rows here.
+        const int height = g_karaokeHeight - 60;
+        dc.StretchBlt(10, 10 + height - 1, g_karaokeWidth - 40, -height, &memory, 0, kFrameHeight - kShownRows,
+                      kFrameWidth, kShownRows, SRCCOPY);
         memory.SelectBitmap(old);
         DeleteObject(frame);
         return;

@@ -1,6 +1,6 @@
 // The karaoke window: its place kept on the screen, the frame period, the
 // logo without a CD+G stream, and the frame of a playing CD+G song drawn
-// upright over the whole client area, in step with the music.
+// upright inside the window's margins, in step with the music.
 #include "PlayerFixture.h"
 
 #include "platform/win/Dc.h"
@@ -103,7 +103,7 @@ TEST_F(KaraokeTest, WithoutACdgStreamTheLogoStaysCentred)
     shot(k, "karaoke-logo.png");
 }
 
-TEST_F(KaraokeTest, ThePlayingFrameFillsTheClientAreaUprightAndInStep)
+TEST_F(KaraokeTest, ThePlayingFrameShowsItsFirst200RowsUprightInsideTheMarginsAndInStep)
 {
     using namespace cdgtest;
     karaluxtest::openDeviceAndPlugin();
@@ -127,14 +127,17 @@ TEST_F(KaraokeTest, ThePlayingFrameFillsTheClientAreaUprightAndInStep)
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
     const auto position = [&] { return BASS_ChannelBytes2Seconds(s, BASS_ChannelGetPosition(s, BASS_POS_BYTE)); };
     const auto at = [](const QImage& image, double fx, double fy) {
-        // A frame pixel (300 x 216) where the client area shows it.
-        return image.pixel(int((fx + 0.5) * image.width() / 300), int((fy + 0.5) * image.height() / 216)) & 0xFFFFFF;
+        // A frame pixel (300 x 216) where the window shows it: rows 0 to 199 over
+        // (10, 10) to (640 - 30, 480 - 50) of the window's outer size.
+        return image.pixel(10 + int((fx + 0.5) * 600 / 300), 10 + int((fy + 0.5) * 420 / 200)) & 0xFFFFFF;
     };
     ASSERT_TRUE(waitFor([&] { return position() >= 0.5; }));
     QImage early = client(k);
     const double grabbedBy = position();
     EXPECT_EQ(at(early, 1, 1), 0xFF0000u) << "the border at the top left";
-    EXPECT_EQ(at(early, 298, 214), 0xFF0000u) << "the border at the bottom right, row 216 included";
+    EXPECT_EQ(at(early, 298, 198), 0xFF0000u) << "the right border down to row 199";
+    EXPECT_EQ(at(early, 150, 198), 0x0000FFu) << "the bottom border (rows 204 on) is not shown";
+    EXPECT_EQ(early.pixel(5, 5) & 0xFFFFFF, rgb(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB))) << "the margin";
     if (grabbedBy < 0.95) { // a busy machine may have taken the song past 1 s meanwhile
         EXPECT_EQ(at(early, 9, 15), 0x0000FFu) << "no tile yet before 1 s";
     }
@@ -145,7 +148,7 @@ TEST_F(KaraokeTest, ThePlayingFrameFillsTheClientAreaUprightAndInStep)
         late = client(k);
         return at(late, 9, 15) == 0x00FF00u;
     })) << "the tile of 1 s, upright at the top";
-    EXPECT_EQ(at(late, 9, 216 - 15), 0x0000FFu) << "not mirrored to the bottom";
+    EXPECT_EQ(at(late, 9, 199 - 15), 0x0000FFu) << "not mirrored to the bottom";
     shot(k, "karaoke-frame.png");
     g_cdgStream = 0;
     BASS_StreamFree(s);
