@@ -69,6 +69,16 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
     for (int id : loopArea)
         EXPECT_FALSE(visible(id)) << id;
     EXPECT_TRUE(page->IsTimerArmed(kTimerMarkerTime)) << "the time since the marker counts";
+    for (int id : {1144, 1145, 1152}) { // each caption whole beside its box
+        CWnd* check = page->GetDlgItem(id);
+        CClientDC dc(check);
+        CFont* old = dc.SelectObject(check->GetFont());
+        const int text = dc.GetTextExtent(check->GetWindowText()).cx;
+        dc.SelectObject(old);
+        CRect client;
+        check->GetClientRect(client);
+        EXPECT_LE(text + 18, client.Width()) << check->GetWindowText();
+    }
 
     page->ShowMarkersPanel(false, false);
     for (int id : panel)
