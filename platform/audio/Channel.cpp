@@ -72,6 +72,7 @@ int Channel::play(bool restart)
     }
     m_state = State::Playing;
     prepareToPlay();
+    m_mixer->channelStarted();
     return BASS_OK;
 }
 
@@ -322,14 +323,16 @@ void Channel::applyEffects(float* buffer, int frames, double rate)
         e.effect->process(buffer, frames, channels(), rate);
 }
 
-void Channel::mixInto(float* bus, int frames, int busChannels, double busRate, std::uint64_t blockStart)
+bool Channel::mixInto(float* bus, int frames, int busChannels, double busRate, std::uint64_t blockStart)
 {
     std::lock_guard lock(m_mutex);
     const float v0 = m_volume.load();
     advanceSlide(double(frames) / busRate);
     const float v1 = m_volume.load();
-    if (m_state != State::Playing || m_ending)
-        return;
+    if (m_ending)
+        return !endedLocked();
+    if (m_state != State::Playing)
+        return false;
     const int ch = channels();
     if (m_scratch.size() < size_t(frames) * size_t(ch))
         m_scratch.resize(size_t(frames) * size_t(ch));
@@ -364,6 +367,7 @@ void Channel::mixInto(float* bus, int frames, int busChannels, double busRate, s
         m_endIndex = blockStart + std::uint64_t(n);
         m_srcPos = double(lengthFrames());
     }
+    return true;
 }
 
 } // namespace audio

@@ -7,6 +7,7 @@
 // Locking: every operation takes the channel's mutex, also the mixer when it
 // renders the channel. The output callback never touches a channel.
 #include "platform/audio/Bass.h"
+#include "platform/audio/PiMutex.h"
 
 #include <array>
 #include <atomic>
@@ -79,8 +80,9 @@ public:
     // handle table and its mixer: the place to end what it started.
     virtual void released() {}
 
-    // Mixer thread: renders one block into the bus when playing, and runs the slides.
-    void mixInto(float* bus, int frames, int busChannels, double busRate, std::uint64_t blockStart);
+    // Mixer thread: renders one block into the bus when playing, and runs the
+    // slides. True while the channel plays (until its end has been heard).
+    bool mixInto(float* bus, int frames, int busChannels, double busRate, std::uint64_t blockStart);
 
 protected:
     // The subclasses' part; called with m_mutex held.
@@ -99,7 +101,7 @@ protected:
     // BASS_ATTRIB_FREQ: the rate the source is played at.
     double playbackRate() const;
 
-    mutable std::mutex m_mutex;
+    mutable PiMutex m_mutex;
     double m_srcPos = 0;               // source frame of the next rendered frame
     std::uint64_t m_segmentStart = 0;  // where the last seek put it
     bool m_sourceDone = false;

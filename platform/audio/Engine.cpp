@@ -98,9 +98,11 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         d.mixer->start();
         d.output = std::make_unique<NoSoundOutput>(*d.mixer);
     } else {
+        // PulseAudio's ALSA device takes two of our periods at once; the lead
+        // grows by itself for a card that takes more.
         d.mixer = std::make_shared<Mixer>(int(freq), outChannels,
-                                          Mixer::leadFor(PortAudioOutput::kPeriodFrames));
-        d.mixer->start();
+                                          Mixer::leadFor(2 * PortAudioOutput::kPeriodFrames));
+        d.mixer->start(true);
         int err = BASS_OK;
         d.output = PortAudioOutput::open(paIndex, *d.mixer, err);
         if (!d.output) {

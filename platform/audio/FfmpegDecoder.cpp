@@ -228,14 +228,38 @@ bool FfmpegDecoder::walkAdtsHeaders(const std::function<void(std::int64_t, std::
                          | off_t(id3[9] & 0x7f);
         at = 10 + size + ((id3[5] & 0x10) ? 10 : 0);
     }
+    // A frame's header: the sync word, and the rate and channels of the
+    // first frame (damaged bytes may look like a header, rarely like this one).
+    unsigned char format[2] = {0, 0};
+    auto frameLength = [&](off_t where) -> int {
+        const unsigned char* h = bytes(where, 7);
+        if (!h || h[0] != 0xFF || (h[1] & 0xF6) != 0xF0)
+            return 0;
+        if (format[0] == 0 && format[1] == 0) {
+            format[0] = h[2] & 0xFD;
+            format[1] = h[3] & 0xC0;
+        } else if ((h[2] & 0xFD) != format[0] || (h[3] & 0xC0) != format[1]) {
+            return 0;
+        }
+        const int length = ((h[3] & 0x03) << 11) | (h[4] << 3) | (h[5] >> 5);
+        return length >= 7 ? length : 0;
+    };
     std::int64_t total = 0;
     bool any = false;
-    while (const unsigned char* h = bytes(at, 7)) {
-        if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0)
-            break;
-        const int length = ((h[3] & 0x03) << 11) | (h[4] << 3) | (h[5] >> 5);
-        if (length < 7)
-            break;
+    while (bytes(at, 7)) {
+        const int length = frameLength(at);
+        if (length == 0) {
+            if (!any)
+                break;
+            // Damaged bytes: on to the next place where two frames follow each other.
+            off_t next = at + 1;
+            while (bytes(next, 7) && !(frameLength(next) > 0 && (!bytes(next + frameLength(next), 7)
+                                                                  || frameLength(next + frameLength(next)) > 0)))
+                ++next;
+            at = next;
+            continue;
+        }
+        const unsigned char* h = bytes(at, 7);
         const std::int64_t samples = 1024 * ((h[6] & 0x03) + 1);
         add(total, samples);
         total += samples;

@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include "platform/audio/Channel.h"
+#include "platform/audio/RealTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,10 @@
 namespace audio {
 
 Mixer::Mixer(int rate, int channels, int leadFrames)
-    : m_rate(rate), m_channels(channels), m_capacity(size_t(std::max(leadFrames, 2 * kBlockFrames)))
+    : m_rate(rate),
+      m_channels(channels),
+      m_capacity(size_t(std::max(leadFrames, kRingFrames))),
+      m_lead(std::max(leadFrames, 2 * kBlockFrames))
 {
     m_ring.assign(m_capacity * size_t(channels), 0.0f);
     m_bus.assign(size_t(kBlockFrames) * size_t(channels), 0.0f);
@@ -21,11 +25,11 @@ Mixer::~Mixer()
     stop();
 }
 
-void Mixer::start()
+void Mixer::start(bool realTime)
 {
     if (m_running.exchange(true))
         return;
-    m_thread = std::thread([this] { threadLoop(); });
+    m_thread = std::thread([this, realTime] { threadLoop(realTime); });
 }
 
 void Mixer::stop()
@@ -53,6 +57,45 @@ void Mixer::detach(const Channel* channel)
         last = std::move(*it);
         m_channelList.erase(it);
     }
+}
+
+void Mixer::requireLead(int frames)
+{
+    const int wanted = std::min(frames + kBlockFrames, int(m_capacity));
+    int lead = m_lead.load(std::memory_order_relaxed);
+    while (wanted > lead && !m_lead.compare_exchange_weak(lead, wanted, std::memory_order_relaxed)) {
+    }
+    if (wanted > lead && m_waiting.exchange(false))
+        m_wake.release();
+}
+
+void Mixer::setPaused(bool paused)
+{
+    m_paused.store(paused);
+    if (!paused)
+        channelStarted();
+}
+
+void Mixer::setWakeHandler(std::function<void()> onWake)
+{
+    std::lock_guard lock(m_wakeMutex);
+    m_onWake = std::move(onWake);
+}
+
+void Mixer::channelStarted()
+{
+    m_startRequested.store(true);
+    std::lock_guard lock(m_wakeMutex);
+    if (m_onWake)
+        m_onWake();
+}
+
+bool Mixer::hasPlayedWithin(int idleMs)
+{
+    if (m_startRequested.exchange(false))
+        return true;
+    const std::int64_t last = m_lastPlayingNs.load();
+    return last > 0 && nowNs() - last < std::int64_t(idleMs) * 1000000;
 }
 
 std::int64_t Mixer::nowNs()
@@ -121,14 +164,17 @@ bool Mixer::renderBlock()
 {
     const std::uint64_t written = m_written.load(std::memory_order_relaxed);
     const std::uint64_t read = m_read.load(std::memory_order_acquire);
-    if (written - read + kBlockFrames > m_capacity)
+    if (written - read + kBlockFrames > std::uint64_t(m_lead.load(std::memory_order_relaxed)))
         return false;
     std::fill(m_bus.begin(), m_bus.end(), 0.0f);
+    bool playing = false;
     {
         std::lock_guard lock(m_channelsMutex);
         for (const std::shared_ptr<Channel>& c : m_channelList)
-            c->mixInto(m_bus.data(), kBlockFrames, m_channels, double(m_rate), written);
+            playing |= c->mixInto(m_bus.data(), kBlockFrames, m_channels, double(m_rate), written);
     }
+    if (playing && !m_paused.load())
+        m_lastPlayingNs.store(nowNs());
     const float volume = m_volume.load();
     const size_t ch = size_t(m_channels);
     const size_t tail = size_t(written % m_capacity);
@@ -145,8 +191,11 @@ bool Mixer::renderBlock()
     return true;
 }
 
-void Mixer::threadLoop()
+void Mixer::threadLoop(bool realTime)
 {
+    // Below the output's own thread, above everything else.
+    if (realTime)
+        raiseThreadToRealTime(kMixerPriority);
     while (m_running.load()) {
         while (m_running.load() && renderBlock()) {
         }

@@ -4,8 +4,11 @@
 // drains. The callback side (pull) takes no lock, allocates nothing and never
 // touches a channel: a change of any attribute is heard as soon as the ring's
 // short lead has played out.
+#include "platform/audio/PiMutex.h"
+
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -19,6 +22,8 @@ class Channel;
 class Mixer {
 public:
     static constexpr int kBlockFrames = 128;
+    // Real-time priority of a card's mixing thread: below the output's own.
+    static constexpr int kMixerPriority = 20;
 
     // Sees what the output takes, as it takes it (on the output's thread, so
     // it must neither block nor allocate): `first` is the mixer's index of the
@@ -33,7 +38,11 @@ public:
     // plus one block, so the next period is ready when it asks.
     static int leadFor(int periodFrames) { return periodFrames + kBlockFrames; }
 
-    // `leadFrames`: how far mixing runs ahead of the output at most.
+    // The most a mixer ever runs ahead: 370 ms at 44.1 kHz.
+    static constexpr int kRingFrames = 16384;
+
+    // `leadFrames`: how far mixing runs ahead of the output at most (to
+    // begin with: see requireLead).
     Mixer(int rate, int channels, int leadFrames);
     ~Mixer();
     Mixer(const Mixer&) = delete;
@@ -41,17 +50,33 @@ public:
 
     int rate() const { return m_rate; }
     int channels() const { return m_channels; }
-    int leadFrames() const { return int(m_capacity); }
+    int leadFrames() const { return m_lead.load(std::memory_order_relaxed); }
+    // The output takes `frames` at once (a host period may be several
+    // callbacks in a row): mixing runs that far ahead plus a block, at most
+    // the ring. Grows only.
+    void requireLead(int frames);
 
-    void start();
+    // `realTime`: the mixing thread asks for real-time scheduling (a card's
+    // mixer; granted only where the system allows it).
+    void start(bool realTime = false);
     void stop();
 
     void attach(const std::shared_ptr<Channel>& channel);
     void detach(const Channel* channel);
 
     // Output paused (BASS_Pause): the output stops pulling, positions stand still.
-    void setPaused(bool paused) { m_paused.store(paused); }
+    void setPaused(bool paused);
     bool paused() const { return m_paused.load(); }
+
+    // Whether the output has something to play: a channel played (or the
+    // output resumed) since the last check, or a channel playing within
+    // the last `idleMs`. An output that stops when nothing plays asks this;
+    // `onWake` is called (on the caller's thread, so it must be quick) when
+    // a channel starts playing or the output resumes.
+    bool hasPlayedWithin(int idleMs);
+    void setWakeHandler(std::function<void()> onWake);
+    // A channel of this mixer starts playing.
+    void channelStarted();
 
     void setVolume(float volume) { m_volume.store(volume); }
 
@@ -64,10 +89,19 @@ public:
     // not made yet. Returns the frames that came from the ring. `nowNs` is
     // the steady clock's time of the pull (0: read it here).
     int pull(float* out, int frames, std::int64_t nowNs = 0);
+    // What the device holds before the frames being pulled are heard, as the
+    // output last reported it (seconds; 0 for an output that does not know).
+    void setOutputDelay(double seconds) { m_outputDelay.store(seconds, std::memory_order_relaxed); }
+    double outputDelay() const { return m_outputDelay.load(std::memory_order_relaxed); }
 
     // Frames handed to the output, and frames mixed, since start.
     std::uint64_t consumedFrames() const { return m_consumed.load(std::memory_order_acquire); }
     std::uint64_t renderedFrames() const { return m_written.load(std::memory_order_acquire); }
+    // Frames in the ring for the output.
+    int readyFrames() const
+    {
+        return int(m_written.load(std::memory_order_acquire) - m_read.load(std::memory_order_acquire));
+    }
 
     // The frames played by `nowNs` (0: now), with a fraction: the output
     // takes whole periods, but plays each at the rate from the moment it
@@ -82,11 +116,12 @@ public:
     bool renderBlock();
 
 private:
-    void threadLoop();
+    void threadLoop(bool realTime);
 
     const int m_rate;
     const int m_channels;
-    size_t m_capacity;  // frames
+    const size_t m_capacity;  // frames
+    std::atomic<int> m_lead;
 
     // Ring: written by the mixing thread only, read by the output only.
     std::vector<float> m_ring;
@@ -104,8 +139,14 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<float> m_volume{1.0f};
     std::atomic<Monitor*> m_monitor{nullptr};
+    std::atomic<double> m_outputDelay{0};
 
-    std::mutex m_channelsMutex;  // m_channelList; never taken by the output
+    std::atomic<bool> m_startRequested{false};
+    std::atomic<std::int64_t> m_lastPlayingNs{0};  // a block mixed with a channel playing
+    std::mutex m_wakeMutex;
+    std::function<void()> m_onWake;
+
+    PiMutex m_channelsMutex;  // m_channelList; never taken by the output
     std::vector<std::shared_ptr<Channel>> m_channelList;
     std::vector<float> m_bus;
 

@@ -111,8 +111,12 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, int& error
         return nullptr;
     }
     mpg123_handle* h = d->m_handle;
-    mpg123_param(h, MPG123_FLAGS,
-                 MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT | MPG123_NO_FRANKENSTEIN, 0.0);
+    // Damage of any size is skipped to the next good frame: the default gives
+    // up after 1 KB of garbage, and a header-like pattern in the garbage
+    // must not count as a new stream (Frankenstein check), or the song would
+    // end at the damage.
+    mpg123_param(h, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
+    mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0.0);
     mpg123_param(h, MPG123_PREFRAMES, kSeekPreroll, 0.0);
     // A full frame index keeps seeks in long files direct.
     mpg123_param(h, MPG123_INDEX_SIZE, -1000, 0.0);
@@ -141,7 +145,11 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, int& error
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
-    // Nail the format so that a stray header later cannot change it.
+    // Nail the format so that a stray header later cannot change it: a frame
+    // of another rate or channel count (a header-like pattern in damaged
+    // bytes) is converted to this one instead of stopping the decoder.
+    mpg123_param(h, MPG123_FORCE_RATE, rate, 0.0);
+    mpg123_param(h, MPG123_ADD_FLAGS, channels == 1 ? MPG123_FORCE_MONO : MPG123_FORCE_STEREO, 0.0);
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
 

@@ -2,9 +2,12 @@
 
 #include "platform/audio/Bass.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/RealTime.h"
 
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -67,10 +70,14 @@ void NoSoundOutput::clockLoop()
 
 namespace {
 
-int paCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-               PaStreamCallbackFlags, void* user)
+int paCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+               PaStreamCallbackFlags flags, void* user)
 {
-    static_cast<PortAudioOutput*>(user)->fill(static_cast<float*>(output), frames);
+    const double delay = time && time->outputBufferDacTime > time->currentTime
+                           ? time->outputBufferDacTime - time->currentTime
+                           : 0.0;
+    static_cast<PortAudioOutput*>(user)->fill(static_cast<float*>(output), frames, delay,
+                                              (flags & paPrimingOutput) != 0);
     return paContinue;
 }
 
@@ -103,7 +110,9 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
     params.device = paIndex;
     params.channelCount = mixer.channels();
     params.sampleFormat = paFloat32;
-    params.suggestedLatency = info->defaultLowOutputLatency;
+    // A desktop player's buffer, not the low-latency default: a busy machine
+    // must not starve the card.
+    params.suggestedLatency = std::max(kBufferSeconds, info->defaultLowOutputLatency);
     PaStream* stream = nullptr;
     if (Pa_OpenStream(&stream, nullptr, &params, mixer.rate(), kPeriodFrames, paClipOff, &paCallback,
                       out.get())
@@ -112,15 +121,14 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
         return nullptr;
     }
     out->m_stream = stream;
+    if (const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi); host && host->type == paALSA)
+        PaAlsa_EnableRealtimeScheduling(stream, 1);
     if (const PaStreamInfo* si = Pa_GetStreamInfo(stream))
         out->m_latencyMs = int(std::lround(si->outputLatency * 1000.0));
-    if (Pa_StartStream(stream) != paNoError) {
-        Pa_CloseStream(stream);
-        out->m_stream = nullptr;
-        error = BASS_ERROR_DRIVER;
-        return nullptr;
-    }
+    // The stream starts once something plays.
     PortAudioHost::streamOpenedLocked();
+    out->m_controlThread = std::thread([o = out.get()] { o->controlLoop(); });
+    mixer.setWakeHandler([o = out.get()] { o->wake(); });
     error = BASS_OK;
     return out;
 }
@@ -129,21 +137,86 @@ PortAudioOutput::~PortAudioOutput()
 {
     if (!m_stream)
         return;
-    Pa_StopStream(m_stream);
+    m_mixer.setWakeHandler(nullptr);
+    {
+        std::lock_guard lock(m_controlMutex);
+        m_closing = true;
+    }
+    m_control.notify_all();
+    if (m_controlThread.joinable())
+        m_controlThread.join();
+    if (m_running.load())
+        Pa_AbortStream(m_stream);
     Pa_CloseStream(m_stream);
     std::lock_guard lock(PortAudioHost::mutex());
     PortAudioHost::streamClosedLocked();
 }
 
-void PortAudioOutput::fill(float* out, unsigned long frames)
+void PortAudioOutput::wake()
 {
+    {
+        std::lock_guard lock(m_controlMutex);
+        m_woken = true;
+    }
+    m_control.notify_all();
+}
+
+void PortAudioOutput::controlLoop()
+{
+    std::unique_lock lock(m_controlMutex);
+    while (!m_closing) {
+        if (!m_running.load()) {
+            m_control.wait(lock, [&] { return m_closing || m_woken; });
+            m_woken = false;
+            if (m_closing || !m_mixer.hasPlayedWithin(kIdleStopMs))
+                continue;
+            lock.unlock();
+            m_startedNs.store(Mixer::nowNs(), std::memory_order_relaxed);
+            const bool started = Pa_StartStream(m_stream) == paNoError;
+            if (started)
+                raiseSoundServerThreads(Mixer::kMixerPriority);
+            lock.lock();
+            m_running.store(started);
+            continue;
+        }
+        // Running: look again now and then whether anything still plays.
+        m_control.wait_for(lock, std::chrono::milliseconds(kIdleStopMs / 4), [&] { return m_closing; });
+        m_woken = false;
+        if (m_closing || m_mixer.hasPlayedWithin(kIdleStopMs))
+            continue;
+        lock.unlock();
+        // What is left in the card is silence by now: no need to let it drain.
+        Pa_AbortStream(m_stream);
+        lock.lock();
+        m_running.store(false);
+    }
+}
+
+void PortAudioOutput::fill(float* out, unsigned long frames, double delay, bool priming)
+{
+    // A host period larger than ours comes as several callbacks in a row:
+    // the mixer must be ahead by all of them (not counting a starting
+    // stream filling the card's buffer).
+    const std::int64_t now = Mixer::nowNs();
+    m_burstFrames = now - m_lastFillNs < kBurstGapNs ? m_burstFrames + int(frames) : int(frames);
+    m_lastFillNs = now;
+    if (now - m_startedNs.load(std::memory_order_relaxed) > kSettleNs) {
+        if (!priming)
+            m_mixer.requireLead(m_burstFrames);
+    } else {
+        // The card is not playing yet: the mixer has time to catch up with
+        // the burst, and no gap is made at the start of the song.
+        for (int i = 0; i < kSettleWaits && !m_mixer.paused() && m_mixer.readyFrames() < int(frames); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    m_mixer.setOutputDelay(delay);
     if (m_mixer.paused()) {
         const size_t n = size_t(frames) * size_t(m_mixer.channels());
         for (size_t i = 0; i < n; ++i)
             out[i] = 0.0f;
         return;
     }
-    m_mixer.pull(out, int(frames));
+    m_mixer.pull(out, int(frames), now);
 }
 
 } // namespace audio

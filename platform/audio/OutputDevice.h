@@ -6,7 +6,9 @@
 #include "platform/audio/PortAudioHost.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,9 +44,18 @@ private:
     std::thread m_thread;
 };
 
+// A sound card through PortAudio. Its stream runs only while something
+// plays: it starts when a channel starts playing and stops once nothing has
+// played for a while, so an idle program wakes no sound thread. Its buffer
+// is sized for a desktop player on a busy machine, and its thread (and the
+// mixer's) run at real-time priority where the system allows it.
 class PortAudioOutput : public OutputDevice {
 public:
     static constexpr int kPeriodFrames = 512;
+    // What the card holds ahead of what is heard.
+    static constexpr double kBufferSeconds = 0.060;
+    // Nothing played this long: the stream stops.
+    static constexpr int kIdleStopMs = 2000;
 
     // The output devices in PortAudio's order; PortAudio starts on the first call.
     static const std::vector<PortAudioDeviceInfo>& devices();
@@ -57,16 +68,34 @@ public:
 
     int latencyMs() const override { return m_latencyMs; }
     int periodFrames() const override { return kPeriodFrames; }
-
-    // PortAudio's callback: the mixer's output, or silence while paused.
-    void fill(float* out, unsigned long frames);
+    // PortAudio's callback: the mixer's output, or silence while paused;
+    // `delay` is what the card holds before these frames are heard.
+    void fill(float* out, unsigned long frames, double delay, bool priming);
 
 private:
     explicit PortAudioOutput(Mixer& mixer) : m_mixer(mixer) {}
+    // Starts and stops the stream as playing begins and ends.
+    void controlLoop();
+    void wake();
+
+    // Callbacks closer than this belong to one host period.
+    static constexpr std::int64_t kBurstGapNs = 2000000;
+    // A starting stream fills the card's buffer in a burst of its own.
+    static constexpr std::int64_t kSettleNs = 500000000;
+    static constexpr int kSettleWaits = 50;  // of 0.2 ms
 
     Mixer& m_mixer;
     void* m_stream = nullptr;
+    std::atomic<std::int64_t> m_startedNs{0};
+    std::int64_t m_lastFillNs = 0;  // the callback's own
+    int m_burstFrames = 0;
     int m_latencyMs = 0;
+    std::atomic<bool> m_running{false};
+    std::mutex m_controlMutex;
+    std::condition_variable m_control;
+    bool m_woken = false;
+    bool m_closing = false;
+    std::thread m_controlThread;
 };
 
 } // namespace audio

@@ -10,6 +10,7 @@
 // up to the decode-ahead buffer filled and read() only copies what is there,
 // so the mixer never waits on a file.
 #include "platform/audio/Decoder.h"
+#include "platform/audio/PiMutex.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -63,8 +64,8 @@ private:
     std::uint64_t m_decodePos = 0;
     bool m_decoderDry = false;  // the decoder gave out before the length: the rest is silence
 
-    mutable std::mutex m_ringMutex;
-    std::condition_variable m_wake;
+    mutable PiMutex m_ringMutex;
+    std::condition_variable_any m_wake;
     std::vector<float> m_ring;
     size_t m_capacity = 0;  // frames
     size_t m_head = 0;      // frame slot of the next read

@@ -15,6 +15,9 @@ constexpr float kMaxPitch = 60.0f;
 constexpr float kMinFreq = 100.0f;
 constexpr float kMaxFreq = 768000.0f;
 constexpr int kMaxTouchRate = 192000;
+constexpr int kSequenceMs = 60;
+constexpr int kSeekWindowMs = 25;
+constexpr int kOverlapMs = 8;
 
 } // namespace
 
@@ -25,12 +28,14 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
     // its window lengths, so a faster stream simply gets shorter windows.
     m_touch.setSampleRate(uint(std::min(m_source->rate(), kMaxTouchRate)));
     m_touch.setChannels(uint(m_source->channels()));
-    // Short sequences keep what SoundTouch holds back small, so a change of
-    // tempo or pitch is heard at once; quick seek keeps it cheap.
-    m_touch.setSetting(SETTING_SEQUENCE_MS, 20);
-    m_touch.setSetting(SETTING_SEEKWINDOW_MS, 10);
-    m_touch.setSetting(SETTING_OVERLAP_MS, 8);
-    m_touch.setSetting(SETTING_USE_QUICKSEEK, 1);
+    // Windows for music: each sequence is laid where it continues the
+    // waveform, which takes sequences long against a bass note's period and
+    // a full search over a seek window longer than that period. Shorter
+    // ones, or quick seek, detune chords by tens of cents and add sidebands.
+    m_touch.setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
+    m_touch.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
+    m_touch.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
+    m_touch.setSetting(SETTING_USE_QUICKSEEK, 0);
     m_feed.resize(size_t(kFeedFrames) * size_t(m_source->channels()));
     m_srcPos = double(m_source->position());
     m_segmentStart = std::uint64_t(m_srcPos);

@@ -4,6 +4,8 @@
 #include "AudioTestEnv.h"
 
 #include "platform/audio/Bass.h"
+#include "platform/audio/Engine.h"
+#include "platform/audio/Mixer.h"
 
 #include <chrono>
 #include <cmath>
@@ -196,6 +198,37 @@ TEST_F(ChannelTest, PlayingAnEndedStreamStartsAgain)
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
     EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_PLAYING);
     EXPECT_LT(seconds(s), 0.1);
+    BASS_StreamFree(s);
+}
+
+// A card's output runs only while something plays: the mixer tells it when
+// a channel starts, and that nothing has played for a while once the last
+// one has ended, even when nobody asks the channel whether it still plays.
+TEST_F(ChannelTest, OutputIsWantedOnlyWhileSomethingPlays)
+{
+    std::shared_ptr<audio::Mixer> mixer;
+    ASSERT_EQ(audio::Engine::instance().currentMixer(mixer), BASS_OK);
+    int wakes = 0;
+    mixer->setWakeHandler([&] { ++wakes; });
+    mixer->hasPlayedWithin(50);  // what earlier tests left
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(mixer->hasPlayedWithin(50));
+
+    const HSTREAM s = playable(sine(0.3, 440, 0.5));
+    ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(mixer->hasPlayedWithin(50));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_TRUE(mixer->hasPlayedWithin(50)) << "still playing";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(mixer->hasPlayedWithin(100)) << "ended";
+
+    // The whole output resumed counts as a start.
+    ASSERT_TRUE(BASS_Pause());
+    ASSERT_TRUE(BASS_Start());
+    EXPECT_EQ(wakes, 2);
+    EXPECT_TRUE(mixer->hasPlayedWithin(50));
+    mixer->setWakeHandler(nullptr);
     BASS_StreamFree(s);
 }
 

@@ -186,3 +186,53 @@ TEST_F(DamagedMediaTest, RepeatedSeeksInAnM4aHoldNoMemory)
     EXPECT_FALSE(decodeFrames(h, 1000, 2).empty());
     BASS_StreamFree(h);
 }
+
+TEST_F(DamagedMediaTest, CompressedSongWithGarbageInTheMiddlePlaysOnAfterIt)
+{
+    // 2 000 random bytes in the middle of a 10 s tone: the decoder skips to
+    // the next good frame, the length counts what plays, and the sound goes
+    // on after the damage.
+    struct Case {
+        const char* name;
+        const char* codec;  // null: lame
+        const char* container;
+    };
+    const Pcm tone = sine(10.0, 440, 0.5);
+    for (const Case c : {Case{"song.mp3", nullptr, nullptr}, Case{"song.mp2", "mp2", "mp2"},
+                         Case{"song.aac", "aac", "adts"}, Case{"song.m4a", "aac", "ipod"},
+                         Case{"song.wma", "wmav2", "asf"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.file(c.name);
+        std::string why;
+        if (c.codec ? !ffmpegEncode(path, tone, c.codec, c.container, 128000, nullptr, &why)
+                    : !encodeMp3(path, tone)) {
+            ADD_FAILURE() << "no fixture: " << why;
+            continue;
+        }
+        std::string bytes = testsupport::readFile(path);
+        ASSERT_GT(bytes.size(), 40000u);
+        std::uint32_t seed = 12345;
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 2000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes[i] = char(seed >> 24);
+        }
+        testsupport::writeFile(path, bytes);
+
+        const HSTREAM h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        const double seconds = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, BASS_POS_BYTE));
+        EXPECT_GT(seconds, 9.0);
+        EXPECT_LT(seconds, 10.2);
+        const std::vector<float> out = decodeAll(h);
+        EXPECT_EQ(out.size() / 2, size_t(std::llround(seconds * 44100))) << "the length is what plays";
+        EXPECT_TRUE(allFinite(out));
+        // The tone is there in the last second before the end.
+        const size_t frames = out.size() / 2;
+        ASSERT_GT(frames, size_t(44100 * 2));
+        EXPECT_GT(rmsDb(out, 2, 0, frames - 2 * 44100, frames - 44100), -12.0);
+        // And positioning after the damage works.
+        EXPECT_TRUE(BASS_ChannelSetPosition(h, BASS_ChannelSeconds2Bytes(h, 8.0), BASS_POS_BYTE)) << BASS_ErrorGetCode();
+        EXPECT_GT(rmsDb(decodeFrames(h, 22050, 2), 2, 0, 0, 22050), -12.0);
+        BASS_StreamFree(h);
+    }
+}

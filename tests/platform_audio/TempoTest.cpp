@@ -1,6 +1,7 @@
 // Tempo streams: tempo, pitch and rate over a decoding stream, in source time.
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"
+#include "Spectrum.h"
 
 #include "platform/audio/BassFx.h"
 
@@ -176,6 +177,100 @@ TEST_F(TempoTest, OnlyADecodingStreamCanBeTheSource)
     EXPECT_EQ(BASS_FX_TempoCreate(0, BASS_FX_FREESOURCE), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
     BASS_StreamFree(playing);
+}
+
+// What a caller hears when a song plays faster, slower or in another key:
+// the chord stays in tune, without a warble, and the beats move with the tempo.
+class TempoQualityTest : public AudioTest {
+protected:
+    static constexpr int kRate = 44100;
+
+    // The tempo stream's whole output over a file, decoded.
+    std::vector<float> render(const Pcm& pcm, float tempo, float pitch)
+    {
+        const std::string path = m_dir.file("music.wav");
+        writeWav16(path, pcm);
+        const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        const HSTREAM t = BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+        EXPECT_NE(t, 0u) << BASS_ErrorGetCode();
+        EXPECT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, tempo));
+        EXPECT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, pitch));
+        std::vector<float> out = decodeAll(t);
+        BASS_StreamFree(t);
+        return out;
+    }
+
+    // Left 220 + 330 Hz, right 277 Hz.
+    static Pcm chord(double seconds)
+    {
+        Pcm p;
+        const size_t n = size_t(seconds * kRate);
+        p.samples.resize(2 * n);
+        for (size_t i = 0; i < n; ++i) {
+            const double t = double(i) / kRate;
+            p.samples[2 * i] = float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.3 * std::sin(2 * M_PI * 330 * t));
+            p.samples[2 * i + 1] = float(0.4 * std::sin(2 * M_PI * 277 * t));
+        }
+        return p;
+    }
+
+    // A kick drum (a falling sine, 150 to 50 Hz) on every beat, silence between.
+    static Pcm kicks(double seconds, double bpm)
+    {
+        Pcm p;
+        const size_t n = size_t(seconds * kRate);
+        p.samples.assign(2 * n, 0.0f);
+        for (double at = 0.25 * kRate; at < double(n); at += 60.0 / bpm * kRate) {
+            for (size_t i = 0; i < size_t(0.12 * kRate) && size_t(at) + i < n; ++i) {
+                const double t = double(i) / kRate;
+                const double phase = 2 * M_PI * (50 * t + 100 * (1 - std::exp(-30 * t)) / 30);
+                const float v = float(0.8 * std::exp(-18 * t) * std::sin(phase));
+                p.samples[2 * (size_t(at) + i)] = v;
+                p.samples[2 * (size_t(at) + i) + 1] = v;
+            }
+        }
+        return p;
+    }
+};
+
+TEST_F(TempoQualityTest, ChordPartialsStayInTuneWithoutSidebands)
+{
+    struct Case {
+        float tempo;  // percent
+        float pitch;  // semitones
+    };
+    const Pcm music = chord(4.0);
+    for (const Case c : {Case{10, 0}, Case{-10, 0}, Case{0, 2}, Case{0, -2}, Case{10, 2}, Case{-10, -2}, Case{5, 1}}) {
+        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch);
+        const std::vector<float> out = render(music, c.tempo, c.pitch);
+        ASSERT_GE(out.size() / 2, size_t(3 * kRate));
+        const double shift = std::pow(2.0, c.pitch / 12.0);
+        struct Expected {
+            int channel;
+            double hz;
+        };
+        for (const Expected e : {Expected{0, 220 * shift}, Expected{0, 330 * shift}, Expected{1, 277 * shift}}) {
+            // Two seconds after the start has settled.
+            const Spectrum s = spectrumOf(out, 2, e.channel, kRate / 2, 2 * kRate, kRate);
+            const Partial p = partialNear(s, e.hz, 30);
+            EXPECT_NEAR(centsBetween(p.hz, e.hz), 0.0, 5.0) << e.hz << " Hz came out at " << p.hz;
+            EXPECT_LT(sidebandDb(s, p, 4, 50), -30.0) << "beside " << e.hz << " Hz";
+        }
+    }
+}
+
+TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
+{
+    const Pcm music = kicks(8.0, 120);
+    const std::vector<double> original = onsetsOf(music.samples, 2, 0, kRate);
+    ASSERT_EQ(original.size(), 16u);
+    for (const float tempo : {10.0f, -10.0f}) {
+        SCOPED_TRACE(tempo);
+        const std::vector<double> out = onsetsOf(render(music, tempo, 0), 2, 0, kRate);
+        ASSERT_EQ(out.size(), original.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], original[i] / (1 + tempo / 100.0), 0.015 * kRate) << "kick " << i;
+    }
 }
 
 } // namespace

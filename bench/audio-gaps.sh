@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Gaps in the sound while the machine is busy. Starts a PulseAudio daemon of
+# its own (own runtime folder, a null sink, ALSA "default" reaching it through
+# the pulse plug-in), records the sink's monitor with parec while a song
+# plays, and reports every silence longer than the limit. The song plays
+# twice at the same load: through the program's audio layer
+# (mirtal_play_probe: a decode stream inside a tempo stream, as the music
+# page plays it) and through paplay, the reference.
+#   bench/audio-gaps.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
+# Needs pulseaudio, pulseaudio-utils, libasound2-plugins and lame.
+set -euo pipefail
+
+build=${1:-build}
+seconds=${2:-60}
+busy=${3:-$(( 2 * $(nproc) ))}
+limit_ms=${4:-20}
+probe="$build/bin/mirtal_play_probe"
+[ -x "$probe" ] || { echo "no $probe: build the target mirtal_play_probe" >&2; exit 2; }
+for tool in pulseaudio parec paplay lame python3; do
+  command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/mirtal-gaps.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export PULSE_RUNTIME_PATH="$work/run" PULSE_STATE_PATH="$work/state" PULSE_CONFIG_PATH="$work/cfg"
+unset PULSE_SERVER
+mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$PULSE_CONFIG_PATH"
+cat >"$work/default.pa" <<'PA'
+load-module module-native-protocol-unix
+load-module module-null-sink sink_name=gaps rate=44100
+set-default-sink gaps
+PA
+pulseaudio -n -F "$work/default.pa" --exit-idle-time=-1 --daemonize=no --use-pid-file=no \
+  --system=no --log-target=file:"$work/pulse.log" &
+pids+=($!)
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; exit 1; }
+
+# The song: a steady chord that never falls silent, so every silence in the
+# recording is a gap.
+python3 - "$work/song.wav" "$seconds" <<'PY'
+import math, struct, sys, wave
+path, seconds = sys.argv[1], float(sys.argv[2]) + 5
+rate = 44100
+with wave.open(path, "wb") as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(rate)
+    frames = bytearray()
+    for i in range(int(seconds * rate)):
+        t = i / rate
+        v = 0.25 * math.sin(2 * math.pi * 220 * t) + 0.25 * math.sin(2 * math.pi * 330 * t)
+        s = int(v * 32767)
+        frames += struct.pack("<hh", s, s)
+    w.writeframes(bytes(frames))
+PY
+lame --quiet -b 192 "$work/song.wav" "$work/song.mp3"
+
+for _ in $(seq "$busy"); do
+  sh -c 'while :; do :; done' &
+  pids+=($!)
+done
+sleep 2
+
+# Prints the gaps of a raw mono s16 recording between its first and last sound.
+analyse() {
+  python3 - "$1" "$limit_ms" "$2" <<'PY'
+import array, sys
+path, limit_ms, name = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+a = array.array("h")
+with open(path, "rb") as f:
+    a.frombytes(f.read())
+rate, slot = 44100, 44  # 1 ms slots
+levels = [max(max(a[i:i + slot]), -min(a[i:i + slot])) for i in range(0, len(a) - slot, slot)]
+loud = [i for i, v in enumerate(levels) if v > 300]
+gaps = []
+if loud:
+    run = 0
+    for v in levels[loud[0]:loud[-1] + 1]:
+        if v <= 300:
+            run += 1
+        else:
+            if run > limit_ms:
+                gaps.append(run)
+            run = 0
+sound = (loud[-1] - loud[0]) / 1000 if loud else 0
+print(f"{name}: {sound:.1f} s of sound, {len(gaps)} gaps over {limit_ms:.0f} ms"
+      + (f", longest {max(gaps)} ms, {sum(gaps)} ms in all" if gaps else ""))
+PY
+}
+
+record() {  # NAME COMMAND...
+  local name=$1; shift
+  parec --device=gaps.monitor --format=s16le --rate=44100 --channels=1 --latency-msec=50 >"$work/$name.raw" &
+  local rec=$!
+  sleep 0.5
+  local before
+  before=$(cut -d' ' -f1 /proc/loadavg)
+  "$@"
+  sleep 0.5
+  kill "$rec"; wait "$rec" 2>/dev/null || true
+  echo "load $before to $(cut -d' ' -f1 /proc/loadavg) ($busy busy processes of ours, $(nproc) cores)"
+  analyse "$work/$name.raw" "$name"
+}
+
+record mirtal "$probe" "$work/song.mp3" "$seconds"
+record paplay timeout "$seconds" paplay "$work/song.wav" || true

@@ -1,0 +1,34 @@
+#include "platform/audio/PiMutex.h"
+
+namespace audio {
+
+PiMutex::PiMutex()
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&m_mutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+PiMutex::~PiMutex()
+{
+    pthread_mutex_destroy(&m_mutex);
+}
+
+void PiMutex::lock()
+{
+    pthread_mutex_lock(&m_mutex);
+}
+
+void PiMutex::unlock()
+{
+    pthread_mutex_unlock(&m_mutex);
+}
+
+bool PiMutex::try_lock()
+{
+    return pthread_mutex_trylock(&m_mutex) == 0;
+}
+
+} // namespace audio
