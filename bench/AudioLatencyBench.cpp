@@ -1,20 +1,19 @@
 // How soon a change of volume, pitch or tempo is heard: from the change,
-// made on another thread as the music page makes it, to the first output
-// frame that carries it. Two outputs: a sound card's pace (512-frame periods,
-// the card's own buffer not counted) driving a mixer directly, and the
-// "No sound" device opened through BASS_Init with the song made as the player
-// makes it (a decode stream inside a tempo stream), watched through the
-// mixer's monitor. Aim: under 50 ms each.
+// made on another thread as the music page makes it, to the first sound that
+// carries it. Two outputs: the default sound device (BASS_Init(-1), the song a
+// decode stream inside a tempo stream as the player makes it), listened to at
+// the sink (the card's and the sound server's buffers counted; needs a sink to
+// listen to: bench/audio-sink.sh starts one), and the "No sound" device,
+// watched through the mixer's monitor. Also Play to the first sound heard.
+// Aim: under 100 ms each.
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"
 #include "platform/audio/Engine.h"
-#include "platform/audio/FileStream.h"
 #include "platform/audio/Mixer.h"
-#include "platform/audio/SndfileDecoder.h"
-#include "platform/audio/TempoStream.h"
 #include "tests/platform_audio/AudioFixtures.h"
 
 #include <benchmark/benchmark.h>
+#include <portaudio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -164,77 +163,151 @@ void measure(benchmark::State& state, const Recorder& record)
 // A moment unrelated to the output's periods, half a second into the song.
 void waitForTheMoment() { std::this_thread::sleep_for(std::chrono::microseconds(500000 + std::rand() % 12000)); }
 
-// ---- a sound card's pace
+// ---- a real sound card, as heard
 
-// A thread takes 512-frame periods from the mixer at the pace they play,
-// while the mixer's own thread keeps its ring filled, as on a card opened by
-// BASS_Init. What came from the ring is kept.
-class RealTimeCard {
+// Listens to what reaches the default device's sink (PulseAudio: the default
+// source is the null sink's monitor in bench/audio-sink.sh), each sample with
+// the time PortAudio says it was captured, on the clock of Pa_GetStreamTime.
+class SinkListener {
 public:
-    static constexpr int kPeriod = 512;
-
-    RealTimeCard(audio::Mixer& mixer, double seconds) : m_mixer(mixer)
+    explicit SinkListener(double seconds) : m_left(size_t(seconds * kRate), 0.0f)
     {
-        m_left.reserve(size_t(seconds * kRate) + 2 * kPeriod);
-        m_thread = std::thread([this] { run(); });
+        PaStreamParameters in{};
+        in.device = Pa_GetDefaultInputDevice();
+        const PaDeviceInfo* info = in.device >= 0 ? Pa_GetDeviceInfo(in.device) : nullptr;
+        if (!info)
+            return;
+        in.channelCount = 1;
+        in.sampleFormat = paFloat32;
+        in.suggestedLatency = info->defaultLowInputLatency;
+        if (Pa_OpenStream(&m_stream, &in, nullptr, kRate, 256, paClipOff, &SinkListener::callback, this)
+                != paNoError
+            || Pa_StartStream(m_stream) != paNoError)
+            m_stream = nullptr;
     }
-    ~RealTimeCard() { stop(); }
-    void stop()
+    ~SinkListener()
     {
-        m_running = false;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    const std::vector<float>& left() const { return m_left; }
-
-private:
-    void run()
-    {
-        std::vector<float> out(size_t(kPeriod) * 2);
-        auto next = Clock::now();
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kPeriod / kRate));
-        while (m_running) {
-            std::this_thread::sleep_until(next);
-            next += period;
-            const int n = m_mixer.pull(out.data(), kPeriod);
-            for (int k = 0; k < n && m_left.size() < m_left.capacity(); ++k)
-                m_left.push_back(out[size_t(k) * 2]);
+        if (m_stream) {
+            Pa_StopStream(m_stream);
+            Pa_CloseStream(m_stream);
         }
     }
-    audio::Mixer& m_mixer;
+    bool ok() const { return m_stream != nullptr; }
+    double now() const { return Pa_GetStreamTime(m_stream); }
+    // The samples so far, and the capture time of the first.
+    std::vector<float> recording(double& firstAt) const
+    {
+        firstAt = m_firstAt.load();
+        return std::vector<float>(m_left.begin(), m_left.begin() + std::ptrdiff_t(m_count.load()));
+    }
+
+private:
+    static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+                        PaStreamCallbackFlags, void* user)
+    {
+        auto* self = static_cast<SinkListener*>(user);
+        const size_t at = self->m_count.load();
+        if (at == 0)
+            self->m_firstAt = time->inputBufferAdcTime;
+        const size_t n = std::min(size_t(frames), self->m_left.size() - at);
+        std::copy_n(static_cast<const float*>(input), n, self->m_left.begin() + std::ptrdiff_t(at));
+        self->m_count.store(at + n);
+        return paContinue;
+    }
     std::vector<float> m_left;
-    std::atomic<bool> m_running{true};
-    std::thread m_thread;
+    std::atomic<size_t> m_count{0};
+    std::atomic<double> m_firstAt{0};
+    PaStream* m_stream = nullptr;
 };
 
-std::vector<float> recordOnCard(const std::string& path, DWORD attrib, float value, double& at)
+// The default device, as the player opens it; false (the benchmark is
+// skipped) where there is none.
+bool openDefaultDevice()
 {
-    auto mixer = std::make_shared<audio::Mixer>(44100, 2, audio::Mixer::leadFor(RealTimeCard::kPeriod));
-    int err = 0;
-    auto source = std::make_shared<audio::FileStream>(
-        audio::SndfileDecoder::open(path, audio::SndfileDecoder::Kind::Wav, err), path, BASS_STREAM_DECODE, nullptr,
-        500);
-    auto song = std::make_shared<audio::TempoStream>(source, 0, false, mixer);
-    mixer->attach(song);
-    song->play(false);
-    mixer->start();
-    std::vector<float> left;
-    {
-        RealTimeCard card(*mixer, 2.0);
-        waitForTheMoment();
-        // Read before the change: a change is never counted as heard early.
-        at = mixer->playedFrames();
-        song->setAttribute(attrib, value);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        card.stop();
-        left = card.left();
-    }
-    mixer->detach(song.get());
-    mixer->stop();
-    return left;
+    return BASS_Init(-1, 44100, 0, nullptr, nullptr) == TRUE;
 }
 
-void BM_AudioChangeLatency(benchmark::State& state) { measure(state, recordOnCard); }
+std::vector<float> recordHeard(const std::string& path, DWORD attrib, float value, double& at)
+{
+    SinkListener sink(3.0);
+    if (!sink.ok())
+        return {};
+    const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    const HSTREAM song = BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE);
+    BASS_ChannelPlay(song, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    waitForTheMoment();
+    const double changeAt = sink.now();
+    BASS_ChannelSetAttribute(song, attrib, value);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    double firstAt = 0;
+    std::vector<float> out = sink.recording(firstAt);
+    at = (changeAt - firstAt) * kRate;
+    BASS_StreamFree(song);
+    return out;
+}
+
+// A change on the default device, from the call to what reaches the sink:
+// the mixer's lead, the card's buffer and the sound server's own.
+void BM_AudioChangeLatency(benchmark::State& state)
+{
+    if (!openDefaultDevice()) {
+        state.SkipWithError("no sound device (run bench/audio-sink.sh, which starts a sink)");
+        return;
+    }
+    measure(state, recordHeard);
+    BASS_Free();
+}
+
+// Play to the first sound at the sink: with the card's stream stopped (nothing
+// played for a while, as after opening a song) and running (played a moment ago).
+void BM_AudioPlayToSound(benchmark::State& state)
+{
+    const bool idle = state.range(0) != 0;
+    if (!openDefaultDevice()) {
+        state.SkipWithError("no sound device (run bench/audio-sink.sh, which starts a sink)");
+        return;
+    }
+    std::vector<double> delays;
+    const HSTREAM decode = BASS_StreamCreateFile(FALSE, files().tone.c_str(), 0, 0, BASS_STREAM_DECODE);
+    const HSTREAM song = BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE);
+    for (auto _ : state) {
+        BASS_ChannelStop(song);
+        BASS_ChannelSetPosition(song, 0, BASS_POS_BYTE);
+        if (!idle) {
+            // Something played a moment ago: the stream still runs.
+            const HSTREAM other = BASS_StreamCreateFile(FALSE, files().tone.c_str(), 0, 0, 0);
+            BASS_ChannelSetAttribute(other, BASS_ATTRIB_VOL, 0.0f);
+            BASS_ChannelPlay(other, FALSE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            BASS_StreamFree(other);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+        }
+        SinkListener sink(1.5);
+        if (!sink.ok()) {
+            state.SkipWithError("no input to listen to the sink with");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double playAt = sink.now();
+        BASS_ChannelPlay(song, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        double firstAt = 0;
+        const std::vector<float> heard = sink.recording(firstAt);
+        const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return std::fabs(v) > 0.05f; });
+        if (loud != heard.end())
+            delays.push_back((firstAt + double(loud - heard.begin()) / kRate - playAt) * 1000.0);
+    }
+    BASS_StreamFree(song);
+    BASS_Free();
+    if (delays.empty())
+        return;
+    std::sort(delays.begin(), delays.end());
+    state.counters["play_to_sound_ms"] = delays[delays.size() / 2];
+    state.counters["min"] = delays.front();
+    state.counters["max"] = delays.back();
+}
 
 // ---- the "No sound" device, as the player uses it
 
@@ -292,4 +365,5 @@ void BM_PlayerChangeLatencyNoSound(benchmark::State& state) { measure(state, rec
 } // namespace
 
 BENCHMARK(BM_AudioChangeLatency)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_AudioPlayToSound)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PlayerChangeLatencyNoSound)->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -1,7 +1,7 @@
 // Plays a song through the audio layer as the music page does (a decode
 // stream inside a tempo stream, on the default device) for a given time,
 // and says how far the shown position strayed from the clock. The gap
-// benchmark (bench/audio-gaps.sh) records what it plays.
+// benchmark (bench/audio-sink.sh) records what it plays.
 //   mirtal_play_probe FILE SECONDS [TEMPO_PERCENT]
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"

@@ -84,10 +84,19 @@ void Mixer::setWakeHandler(std::function<void()> onWake)
 
 void Mixer::channelStarted()
 {
+    // Before the mixer can mix the new channel (its caller holds it).
+    m_playingBeforeStartNs.store(m_lastPlayingNs.load());
+    m_startNs.store(nowNs());
     m_startRequested.store(true);
     std::lock_guard lock(m_wakeMutex);
     if (m_onWake)
         m_onWake();
+}
+
+bool Mixer::startedAfterQuiet(int quietMs)
+{
+    const std::int64_t start = m_startNs.exchange(0);
+    return start > 0 && start - m_playingBeforeStartNs.load() > std::int64_t(quietMs) * 1000000;
 }
 
 bool Mixer::hasPlayedWithin(int idleMs)

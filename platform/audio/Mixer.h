@@ -77,6 +77,9 @@ public:
     void setWakeHandler(std::function<void()> onWake);
     // A channel of this mixer starts playing.
     void channelStarted();
+    // Whether the last start came after `quietMs` in which nothing played:
+    // what the output holds then is silence, which it may drop. Asked once.
+    bool startedAfterQuiet(int quietMs);
 
     void setVolume(float volume) { m_volume.store(volume); }
 
@@ -142,6 +145,8 @@ private:
     std::atomic<double> m_outputDelay{0};
 
     std::atomic<bool> m_startRequested{false};
+    std::atomic<std::int64_t> m_startNs{0};
+    std::atomic<std::int64_t> m_playingBeforeStartNs{0};
     std::atomic<std::int64_t> m_lastPlayingNs{0};  // a block mixed with a channel playing
     std::mutex m_wakeMutex;
     std::function<void()> m_onWake;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <cmath>
 #include <mutex>
 
@@ -170,6 +171,7 @@ void PortAudioOutput::controlLoop()
             m_woken = false;
             if (m_closing || !m_mixer.hasPlayedWithin(kIdleStopMs))
                 continue;
+            m_mixer.startedAfterQuiet(0);
             lock.unlock();
             m_startedNs.store(Mixer::nowNs(), std::memory_order_relaxed);
             const bool started = Pa_StartStream(m_stream) == paNoError;
@@ -180,9 +182,22 @@ void PortAudioOutput::controlLoop()
             continue;
         }
         // Running: look again now and then whether anything still plays.
-        m_control.wait_for(lock, std::chrono::milliseconds(kIdleStopMs / 4), [&] { return m_closing; });
-        m_woken = false;
-        if (m_closing || m_mixer.hasPlayedWithin(kIdleStopMs))
+        m_control.wait_for(lock, std::chrono::milliseconds(kIdleStopMs / 4), [&] { return m_closing || m_woken; });
+        const bool woken = std::exchange(m_woken, false);
+        if (m_closing)
+            continue;
+        if (woken && m_mixer.startedAfterQuiet(kQuietRestartMs)) {
+            // A song starts while the card holds nothing but silence: that
+            // silence is dropped, so Play is heard as soon as from a stopped stream.
+            lock.unlock();
+            Pa_AbortStream(m_stream);
+            m_startedNs.store(Mixer::nowNs(), std::memory_order_relaxed);
+            const bool started = Pa_StartStream(m_stream) == paNoError;
+            lock.lock();
+            m_running.store(started);
+            continue;
+        }
+        if (m_mixer.hasPlayedWithin(kIdleStopMs))
             continue;
         lock.unlock();
         // What is left in the card is silence by now: no need to let it drain.
@@ -200,15 +215,15 @@ void PortAudioOutput::fill(float* out, unsigned long frames, double delay, bool 
     const std::int64_t now = Mixer::nowNs();
     m_burstFrames = now - m_lastFillNs < kBurstGapNs ? m_burstFrames + int(frames) : int(frames);
     m_lastFillNs = now;
-    if (now - m_startedNs.load(std::memory_order_relaxed) > kSettleNs) {
-        if (!priming)
-            m_mixer.requireLead(m_burstFrames);
-    } else {
-        // The card is not playing yet: the mixer has time to catch up with
-        // the burst, and no gap is made at the start of the song.
-        for (int i = 0; i < kSettleWaits && !m_mixer.paused() && m_mixer.readyFrames() < int(frames); ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    const bool settling = now - m_startedNs.load(std::memory_order_relaxed) < kSettleNs;
+    if (!settling && !priming)
+        m_mixer.requireLead(std::min(m_burstFrames, kMaxLeadBurst));
+    // The mixer (at real-time priority, a block in well under a millisecond)
+    // catches up with a burst larger than its lead: a moment's wait is better
+    // than a gap. A starting card is not playing yet and can wait longer.
+    const int waits = settling ? kSettleWaits : kBurstWaits;
+    for (int i = 0; i < waits && !m_mixer.paused() && m_mixer.readyFrames() < int(frames); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     m_mixer.setOutputDelay(delay);
     if (m_mixer.paused()) {
         const size_t n = size_t(frames) * size_t(m_mixer.channels());

@@ -56,6 +56,8 @@ public:
     static constexpr double kBufferSeconds = 0.060;
     // Nothing played this long: the stream stops.
     static constexpr int kIdleStopMs = 2000;
+    // Nothing played this long before a start: the card holds only silence.
+    static constexpr int kQuietRestartMs = 250;
 
     // The output devices in PortAudio's order; PortAudio starts on the first call.
     static const std::vector<PortAudioDeviceInfo>& devices();
@@ -83,6 +85,9 @@ private:
     // A starting stream fills the card's buffer in a burst of its own.
     static constexpr std::int64_t kSettleNs = 500000000;
     static constexpr int kSettleWaits = 50;  // of 0.2 ms
+    static constexpr int kBurstWaits = 10;
+    // The lead follows bursts up to this (an unusual stall is caught up by waiting).
+    static constexpr int kMaxLeadBurst = 4 * kPeriodFrames;
 
     Mixer& m_mixer;
     void* m_stream = nullptr;

@@ -25,9 +25,15 @@ ReadAhead::~ReadAhead()
         std::lock_guard lock(m_ringMutex);
         m_stop = true;
     }
-    m_wake.notify_all();
+    wakeWorker();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void ReadAhead::wakeWorker()
+{
+    if (!m_wakePending.exchange(true))
+        m_wake.release();
 }
 
 int ReadAhead::decodeExact(float* out, int frames)
@@ -80,7 +86,7 @@ int ReadAhead::read(float* out, int frames)
     const bool wake = m_capacity - m_fill >= size_t(kChunkFrames);
     lock.unlock();
     if (wake)
-        m_wake.notify_one();
+        wakeWorker();
     return int(n);
 }
 
@@ -101,7 +107,7 @@ bool ReadAhead::seek(std::uint64_t frame)
         m_producePos = frame;
         ++m_generation;
     }
-    m_wake.notify_one();
+    wakeWorker();
     return true;
 }
 
@@ -140,7 +146,7 @@ void ReadAhead::close()
         std::lock_guard lock(m_ringMutex);
         m_stop = true;
     }
-    m_wake.notify_all();
+    wakeWorker();
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard decodeLock(m_decodeMutex);
@@ -152,13 +158,17 @@ void ReadAhead::workerLoop()
     std::vector<float> chunk(size_t(kChunkFrames) * size_t(m_channels));
     const size_t ch = size_t(m_channels);
     for (;;) {
+        bool work = false;
         {
-            std::unique_lock lock(m_ringMutex);
-            m_wake.wait(lock, [&] {
-                return m_stop || (m_producePos < m_length && m_capacity - m_fill >= size_t(kChunkFrames));
-            });
+            std::lock_guard lock(m_ringMutex);
             if (m_stop)
                 return;
+            work = m_producePos < m_length && m_capacity - m_fill >= size_t(kChunkFrames);
+        }
+        if (!work) {
+            m_wake.acquire();
+            m_wakePending.store(false);
+            continue;
         }
         std::lock_guard decodeLock(m_decodeMutex);
         std::uint64_t generation = 0;

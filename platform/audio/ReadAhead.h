@@ -13,8 +13,8 @@
 #include "platform/audio/PiMutex.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -65,7 +65,11 @@ private:
     bool m_decoderDry = false;  // the decoder gave out before the length: the rest is silence
 
     mutable PiMutex m_ringMutex;
-    std::condition_variable_any m_wake;
+    // Wakes the worker without a lock, so the mixer never waits for a
+    // worker that was interrupted inside a condition variable's own lock.
+    void wakeWorker();
+    std::counting_semaphore<> m_wake{0};
+    std::atomic<bool> m_wakePending{false};
     std::vector<float> m_ring;
     size_t m_capacity = 0;  // frames
     size_t m_head = 0;      // frame slot of the next read

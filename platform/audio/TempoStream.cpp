@@ -15,9 +15,6 @@ constexpr float kMaxPitch = 60.0f;
 constexpr float kMinFreq = 100.0f;
 constexpr float kMaxFreq = 768000.0f;
 constexpr int kMaxTouchRate = 192000;
-constexpr int kSequenceMs = 60;
-constexpr int kSeekWindowMs = 25;
-constexpr int kOverlapMs = 8;
 
 } // namespace
 
@@ -35,7 +32,7 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
     m_touch.setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
     m_touch.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
     m_touch.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
-    m_touch.setSetting(SETTING_USE_QUICKSEEK, 0);
+    m_touch.setSetting(SETTING_USE_QUICKSEEK, kQuickSeek);
     m_feed.resize(size_t(kFeedFrames) * size_t(m_source->channels()));
     m_srcPos = double(m_source->position());
     m_segmentStart = std::uint64_t(m_srcPos);

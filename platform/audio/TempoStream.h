@@ -11,6 +11,12 @@ namespace audio {
 
 class TempoStream : public Channel {
 public:
+    // SoundTouch's windows (benchmarks set the same on SoundTouch alone).
+    static constexpr int kSequenceMs = 60;
+    static constexpr int kSeekWindowMs = 25;
+    static constexpr int kOverlapMs = 8;
+    static constexpr int kQuickSeek = 0;
+
     TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer);
 
     int rate() const override { return m_source->rate(); }

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Gaps in the sound while the machine is busy. Starts a PulseAudio daemon of
-# its own (own runtime folder, a null sink, ALSA "default" reaching it through
-# the pulse plug-in), records the sink's monitor with parec while a song
-# plays, and reports every silence longer than the limit. The song plays
-# twice at the same load: through the program's audio layer
-# (mirtal_play_probe: a decode stream inside a tempo stream, as the music
-# page plays it) and through paplay, the reference.
-#   bench/audio-gaps.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
-# Needs pulseaudio, pulseaudio-utils, libasound2-plugins and lame.
+# The sound as it reaches a real sink. Starts a PulseAudio daemon of its own
+# (own runtime folder, a null sink at 44.1 kHz whose monitor is the default
+# source; ALSA "default" reaches it through the pulse plug-in), then:
+# 1. on the machine as it is: mirtal_bench's BM_TempoQuality (beside
+#    soundstretch), BM_AudioChangeLatency and BM_AudioPlayToSound, listening
+#    at the sink;
+# 2. with BUSY_PROCESSES busy loops added: a song played for SECONDS through
+#    the program's audio layer (mirtal_play_probe: a decode stream inside a
+#    tempo stream, as the music page plays it) and then through paplay (the
+#    reference), the sink's monitor recorded with parec; every silence longer
+#    than LIMIT_MS is a gap.
+#   bench/audio-sink.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
+# GAPS_ONLY=1 leaves out the first part.
+# Needs pulseaudio, pulseaudio-utils, libasound2-plugins, lame and, for the
+# quality reference, soundstretch.
 set -euo pipefail
 
 build=${1:-build}
@@ -15,12 +21,13 @@ seconds=${2:-60}
 busy=${3:-$(( 2 * $(nproc) ))}
 limit_ms=${4:-20}
 probe="$build/bin/mirtal_play_probe"
+bench="$build/bin/mirtal_bench"
 [ -x "$probe" ] || { echo "no $probe: build the target mirtal_play_probe" >&2; exit 2; }
 for tool in pulseaudio parec paplay lame python3; do
   command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d /tmp/mirtal-gaps.XXXXXX)
+work=$(mktemp -d /tmp/mirtal-sink.XXXXXX)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -36,6 +43,7 @@ cat >"$work/default.pa" <<'PA'
 load-module module-native-protocol-unix
 load-module module-null-sink sink_name=gaps rate=44100
 set-default-sink gaps
+set-default-source gaps.monitor
 PA
 pulseaudio -n -F "$work/default.pa" --exit-idle-time=-1 --daemonize=no --use-pid-file=no \
   --system=no --log-target=file:"$work/pulse.log" &
@@ -60,6 +68,16 @@ with wave.open(path, "wb") as w:
     w.writeframes(bytes(frames))
 PY
 lame --quiet -b 192 "$work/song.wav" "$work/song.mp3"
+
+if [ -n "${GAPS_ONLY:-}" ]; then
+  :
+elif [ -x "$bench" ]; then
+  echo "load $(cut -d' ' -f1 /proc/loadavg) before the benchmarks (none of ours)"
+  QT_QPA_PLATFORM=offscreen "$bench" \
+    --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | grep '^BM_' || true
+else
+  echo "no $bench: quality and latency left out" >&2
+fi
 
 for _ in $(seq "$busy"); do
   sh -c 'while :; do :; done' &
