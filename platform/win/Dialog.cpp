@@ -103,9 +103,14 @@ BOOL CDialog::createFromTemplate(CWnd* parent)
         CPoint origin(px.left, px.top);
         if (parent)
             parent->ClientToScreen(&origin);
-        PlaceQuietly(origin.x, origin.y, px.Width(), px.Height() + barHeight);
+        // As the dialog manager does, a dialog placed partly off the screen is moved onto
+        // it (a wide page opened from a window that stands right of the middle).
+        const CRect work = win::WorkArea();
+        const int width = px.Width(), height = px.Height() + barHeight;
+        origin.x = std::max<int>(work.left, std::min<int>(origin.x, work.right - width));
+        origin.y = std::max<int>(work.top, std::min<int>(origin.y, work.bottom - height));
+        PlaceQuietly(origin.x, origin.y, width, height);
         if (t->style & DS_CENTER) {
-            const CRect work = win::WorkArea();
             CRect area = work;
             if (parent && parent->IsWindowVisible() && !parent->IsIconic())
                 parent->GetWindowRect(area);

@@ -3,7 +3,14 @@
 // main window, and the refresh codes reload what the pages show.
 #include "MainWindowFixture.h"
 #include "managers/ToolsMusic.h"
+#include "managers/ToolsChoreo.h"
+#include "managers/ToolsMarry.h"
+#include "managers/ToolsMemory.h"
+#include "managers/ToolsPlaylist.h"
 #include "managers/ToolsTrack.h"
+#include "platform/win/Display.h"
+
+#include <functional>
 #include "store/CommandCodes.h"
 #include "store/ResourceIds.h"
 
@@ -84,6 +91,40 @@ TEST_F(ManagersMenuTest, RefreshCodesReloadTheOpenManagers)
     code(CMD_TRACK_MGR_REFRESH);
     ASSERT_EQ(dlg->m_trackManager->Rows().size(), 1u);
     EXPECT_EQ(dlg->m_trackManager->Rows()[0].GetCol(6), "Plus");
+}
+
+} // namespace
+
+namespace {
+
+// A page wider than the room right of the main window is moved onto the screen, not cut by its edge.
+TEST_F(ManagersMenuTest, EveryToolsPageOpensWhollyOnTheScreen)
+{
+    start();
+    dlg->ShowWindow(SW_RESTORE);
+    dlg->MoveWindow(200, 100, 1024, 730); // as placed on a 1280-pixel screen, a little right
+    win::PumpMessages();
+    const CRect work = win::WorkArea();
+    const std::pair<UINT, std::function<CWnd*()>> pages[] = {
+        {ID_TOOLS_MUSIC_MANAGER, [&]() -> CWnd* { return dlg->m_musicManager.Get(); }},
+        {ID_TOOLS_PLAYLIST_MANAGER, [&]() -> CWnd* { return dlg->m_playlistManager.Get(); }},
+        {ID_TOOLS_CHOREO_MANAGER, [&]() -> CWnd* { return dlg->m_choreoManager.Get(); }},
+        {ID_TOOLS_MEMORY_MANAGER, [&]() -> CWnd* { return dlg->m_memoryManager.Get(); }},
+        {ID_TOOLS_TRACK_MANAGER, [&]() -> CWnd* { return dlg->m_trackManager.Get(); }},
+        {ID_TOOLS_MARRY_LYRICS, [&]() -> CWnd* { return dlg->m_marryManager.Get(); }},
+    };
+    for (const auto& [item, window] : pages) {
+        menu(item);
+        CWnd* page = window();
+        ASSERT_NE(page, nullptr) << item;
+        CRect r;
+        page->GetWindowRect(r);
+        EXPECT_GE(r.left, work.left) << item;
+        EXPECT_GE(r.top, work.top) << item;
+        EXPECT_LE(r.right, work.right) << item << ": " << r.Width() << " wide";
+        EXPECT_LE(r.bottom, work.bottom) << item;
+        menu(item);
+    }
 }
 
 } // namespace
