@@ -80,8 +80,8 @@ TEST_F(MusicControlTest, AMissingZeroOrLostPlaceOpensAtTheTemplateSizeOnTheScree
         ASSERT_TRUE(panel.Create(CMusicControl::IDD));
         CRect rect;
         panel.GetWindowRect(rect);
-        // The template is 330 by 260 dialog units.
-        EXPECT_EQ(rect.Width(), r.w ? r.w : win::DialogUnitsToPixelsX(330)) << r.x;
+        // The template is 400 by 260 dialog units.
+        EXPECT_EQ(rect.Width(), r.w ? r.w : win::DialogUnitsToPixelsX(400)) << r.x;
         EXPECT_EQ(rect.Height(), r.h ? r.h : win::DialogUnitsToPixelsY(260)) << r.x;
         EXPECT_TRUE(CRect(0, 0, 1280, 1024).IntersectRect(rect, CRect(0, 0, 1280, 1024)));
         EXPECT_GE(rect.left, 0);
@@ -105,6 +105,18 @@ TEST_F(MusicControlTest, OnAFreshDataFolderThePanelOpensWhereItCanBeSeen)
     EXPECT_GT(rect.Width(), 100);
     EXPECT_GT(rect.Height(), 100);
     EXPECT_TRUE(panel->IsWindowVisible());
+    // Each caption stands whole on one line beside its 83-pixel picture ("Rewinc", "Tempo" over "-").
+    win::PumpMessages();
+    for (int id : {1239, 1237, 1265, 1240, 1243, 1268, 1269, 1270}) {
+        CWnd* button = panel->GetDlgItem(id);
+        CClientDC dc(button);
+        CFont* old = dc.SelectObject(button->GetFont());
+        const int text = dc.GetTextExtent(button->GetWindowText()).cx;
+        dc.SelectObject(old);
+        CRect r;
+        button->GetClientRect(r);
+        EXPECT_LE(83 + 2 * 3 + text, r.Width()) << button->GetWindowText();
+    }
 }
 
 TEST_F(MusicControlTest, PictureButtonsBalloonTipsAndTheTitleLine)
