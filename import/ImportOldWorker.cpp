@@ -3,6 +3,7 @@
 
 #include "import/LegacyText.h"
 #include "platform/win/MessageBox.h"
+#include "store/ChoreoRef.h"
 #include "store/SqlValue.h"
 
 #include <array>
@@ -19,13 +20,14 @@ void CImportOldWorker::InBatch(const std::function<void()>& rows)
     }
 }
 
-void CImportOldWorker::ReportSkipped(const std::string& source, size_t firstOfStep)
+void CImportOldWorker::ReportSkipped(const std::string& source, size_t firstOfStep, const std::string& headline)
 {
     const size_t count = m_skipped.size() - firstOfStep;
     if (count == 0)
         return;
-    std::string text = std::to_string(count) + (count == 1 ? " entry" : " entries") + " of " + source +
-                       " could not be imported:";
+    std::string text = headline.empty() ? std::to_string(count) + (count == 1 ? " entry" : " entries") + " of " +
+                                              source + " could not be imported:"
+                                        : headline;
     // The first few name the problem; the rest are only counted.
     constexpr size_t kShown = 5;
     for (size_t i = firstOfStep; i < m_skipped.size() && i < firstOfStep + kShown; ++i)
@@ -35,15 +37,78 @@ void CImportOldWorker::ReportSkipped(const std::string& source, size_t firstOfSt
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
+                                 const std::function<LineKind(const std::string&)>& judge,
+                                 std::vector<std::string>& taken)
+{
+    const size_t firstOfStep = m_skipped.size();
+    taken.clear();
+    size_t good = 0;
+    size_t doubtful = 0;
+    std::vector<size_t> counted; // line numbers of every line that is not ignored
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineKind k = judge(lines[i]);
+        if (k == LineKind::Ignored)
+            continue;
+        counted.push_back(i + 1);
+        if (k == LineKind::Junk) {
+            ++doubtful;
+            m_skipped.push_back("line " + std::to_string(i + 1) + ": " +
+                                (legacy::IsTextLine(lines[i]) ? "not an entry of a " + std::string(kind)
+                                                              : std::string("no text")));
+            continue;
+        }
+        if (k == LineKind::Good)
+            ++good;
+        else
+            ++doubtful;
+        taken.push_back(lines[i]);
+    }
+    if (good > 0 && doubtful < good) {
+        ReportSkipped(file, firstOfStep);
+        return true;
+    }
+    // No file of its kind: every line it had is passed over.
+    taken.clear();
+    m_skipped.resize(firstOfStep);
+    for (size_t n : counted)
+        m_skipped.push_back("line " + std::to_string(n));
+    ReportSkipped(file, firstOfStep,
+                  file + " is no " + kind + ": none of its " + std::to_string(counted.size()) +
+                      (counted.size() == 1 ? " line was" : " lines were") + " imported.");
+    return false;
+}
+
+namespace {
+
+using LineKind = CImportOldWorker::LineKind;
+
+// A line of a list of paths (marks, memory): blank lines name nothing; a line
+// that is text but no full path (a name without a folder) is kept, though it
+// does not show the file is such a list. The memory list may hold database
+// choreographies too.
+LineKind pathLine(const std::string& line)
+{
+    if (line.empty())
+        return LineKind::Ignored;
+    if (!legacy::IsTextLine(line))
+        return LineKind::Junk;
+    return legacy::IsPathLine(line) || CChoreoRef::IsReference(line) ? LineKind::Good : LineKind::Neutral;
+}
+
+} // namespace
+
 bool CImportOldWorker::ImportMarkedFile(const std::string& file, int list)
 {
     std::vector<std::string> lines;
     if (!legacy::ReadLines(file, lines))
         return false;
+    std::vector<std::string> paths;
+    if (!TakeLines(file, "list of marked songs", lines, pathLine, paths))
+        return true;
     InBatch([&] {
-        for (const std::string& line : lines)
-            if (!line.empty()) // a blank line names no song
-                m_musicDb.AddMark(list, line, 0, "", 0);
+        for (const std::string& line : paths)
+            m_musicDb.AddMark(list, line, 0, "", 0);
     });
     return true;
 }
@@ -53,10 +118,12 @@ bool CImportOldWorker::ImportMemoryFile(const std::string& file)
     std::vector<std::string> lines;
     if (!legacy::ReadLines(file, lines))
         return false;
+    std::vector<std::string> paths;
+    if (!TakeLines(file, "memory list", lines, pathLine, paths))
+        return true;
     InBatch([&] {
-        for (const std::string& line : lines)
-            if (!line.empty())
-                m_musicDb.AddMemory(line, 0);
+        for (const std::string& line : paths)
+            m_musicDb.AddMemory(line, 0);
     });
     return true;
 }
@@ -66,11 +133,21 @@ bool CImportOldWorker::ImportMarryFile(const std::string& file)
     std::vector<std::string> lines;
     if (!legacy::ReadLines(file, lines))
         return false;
+    // A section line names a music file, each line after it a lyrics file behind a six-letter key and "=".
+    const auto judge = [](const std::string& line) {
+        if (line.size() < 6)
+            return LineKind::Ignored;
+        if (line[0] == '[')
+            return line.back() == ']' && legacy::IsPathLine(line.substr(1, line.size() - 2)) ? LineKind::Good
+                                                                                              : LineKind::Junk;
+        return line.size() > 7 && legacy::IsPathLine(line.substr(7)) ? LineKind::Good : LineKind::Junk;
+    };
+    std::vector<std::string> taken;
+    if (!TakeLines(file, "list of married lyrics", lines, judge, taken))
+        return true;
     InBatch([&] {
         std::string music;
-        for (const std::string& line : lines) {
-            if (line.size() < 6)
-                continue;
+        for (const std::string& line : taken) {
             if (line[0] == '[') {
                 music = line.substr(1, line.size() - 2);
                 continue;
@@ -90,8 +167,30 @@ bool CImportOldWorker::ImportTrackFile(const std::string& file)
     std::vector<std::string> lines;
     if (!legacy::ReadLines(file, lines))
         return false;
+    // date;time;title;... with a date and a time of digits.
+    const auto judge = [](const std::string& line) {
+        if (line.empty())
+            return LineKind::Ignored;
+        if (!legacy::IsTextLine(line))
+            return LineKind::Junk;
+        const size_t first = line.find(';');
+        const size_t second = first == std::string::npos ? first : line.find(';', first + 1);
+        if (first == std::string::npos || first == 0 || second == std::string::npos ||
+            line.find(';', second + 1) == std::string::npos)
+            return LineKind::Junk;
+        const auto onlyOf = [](const std::string& text, const char* allowed) {
+            return text.find_first_not_of(allowed) == std::string::npos &&
+                   text.find_first_of("0123456789") != std::string::npos;
+        };
+        const bool date = onlyOf(line.substr(0, first), "0123456789./- ");
+        const bool time = onlyOf(line.substr(first + 1, second - first - 1), "0123456789:. APMapm");
+        return date && time ? LineKind::Good : LineKind::Junk;
+    };
+    std::vector<std::string> taken;
+    if (!TakeLines(file, "log of played songs", lines, judge, taken))
+        return true;
     InBatch([&] {
-        for (const std::string& line : lines) {
+        for (const std::string& line : taken) {
             // date;time;title;dance name;list; and, in later files, the song's full path.
             std::array<std::string, 3> fields;
             size_t from = 0;
@@ -140,11 +239,24 @@ bool CImportOldWorker::ImportSettingsFile(const std::string& file)
     m_musicDb.ResetTemp();
     if (!read)
         return false; // nothing to convert: the current settings stay as they are
+    // Section lines and key=value lines show a settings file; a line without "=" is kept as the older
+    // version kept it, but does not show one.
+    const auto judge = [](const std::string& line) {
+        if (line.size() < 3)
+            return LineKind::Ignored;
+        if (!legacy::IsTextLine(line))
+            return LineKind::Junk;
+        if (line[0] == '[')
+            return line.back() == ']' ? LineKind::Good : LineKind::Neutral;
+        const size_t eq = line.find('=');
+        return eq != std::string::npos && eq > 0 ? LineKind::Good : LineKind::Neutral;
+    };
+    std::vector<std::string> taken;
+    if (!TakeLines(file, "settings file", lines, judge, taken))
+        return true; // nothing to convert: the current settings stay as they are
     InBatch([&] {
         std::string section;
-        for (const std::string& line : lines) {
-            if (line.size() < 3)
-                continue;
+        for (const std::string& line : taken) {
             if (line[0] == '[') {
                 section = line.substr(1, line.size() - 2);
                 continue;

@@ -43,6 +43,11 @@ public:
     // Table temp into the current settings: only the keys the old file has are written.
     void ConvertSettings();
 
+    // What a reader makes of a line: passed by as the older version did (blank
+    // or too short), taken and showing the file is of its kind, taken without
+    // showing it, or junk that is passed over and counted.
+    enum class LineKind { Ignored, Good, Neutral, Junk };
+
     // Everything passed over since the worker was made, one line per row or section.
     const std::vector<std::string>& Skipped() const { return m_skipped; }
 
@@ -52,8 +57,16 @@ private:
     // The old database opened for reading, handed to rows() inside one transaction.
     bool FromOldDb(const std::string& dbPath, const std::function<void(CppSQLite3DB&)>& rows);
     void ConvertLevel(const char* section, const char* code);
-    // Tells the user what a step passed over, when it passed anything over.
-    void ReportSkipped(const std::string& source, size_t firstOfStep);
+    // Tells the user what a step passed over, when it passed anything over;
+    // headline, when given, says why the whole file was passed over.
+    void ReportSkipped(const std::string& source, size_t firstOfStep, const std::string& headline = "");
+
+    // The lines a reader takes, in order. Junk lines are noted as skipped. A
+    // file with no good line, or with as many junk and neutral lines as good
+    // ones, is no file of its kind (random bytes, another file): then nothing
+    // is taken, every line it had is noted and the box says so. Answers false then.
+    bool TakeLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
+                   const std::function<LineKind(const std::string&)>& judge, std::vector<std::string>& taken);
 
     CMusicDb m_musicDb;
     MyFunctions m_fn;

@@ -3,10 +3,35 @@
 #include "store/MyFunctions.h"
 #include "store/TextEncoding.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
 namespace legacy {
+
+bool IsTextLine(const std::string& line)
+{
+    // A path or a settings line is far shorter; a file without line breaks is no list.
+    constexpr size_t kMaxLineBytes = 4096;
+    if (line.size() > kMaxLineBytes)
+        return false;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool IsPathLine(const std::string& line)
+{
+    if (!IsTextLine(line) || line.size() < 2)
+        return false;
+    const auto letter = static_cast<unsigned char>(line[0]);
+    const bool drive = line.size() >= 3 && std::isalpha(letter) && line[1] == ':' && (line[2] == '\\' || line[2] == '/');
+    const bool share = line[0] == '\\' && line[1] == '\\';
+    return drive || share || line[0] == '/';
+}
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 {

@@ -13,6 +13,13 @@ namespace legacy {
 // file cannot be opened or read to its end; nothing is handed out then.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
+// Whether a line can be one the older version wrote: text (no control
+// characters but tabs) of a sane length. Random bytes fail line by line.
+bool IsTextLine(const std::string& line);
+// Whether a line names a file as the older version wrote paths: a drive
+// ("C:\"), a share ("\\server\") or a path from the root ("/").
+bool IsPathLine(const std::string& line);
+
 // The old file's value conversions into the current settings.
 // "false" for exactly "0", else "true".
 std::string Flag(const std::string& text);

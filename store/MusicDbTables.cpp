@@ -25,8 +25,8 @@ void CMusicDb::AddTempRow(const std::string& section, const std::string& key, co
 std::string CMusicDb::GetTempValue(const std::string& section, const std::string& key, int own)
 {
     const std::string stored = Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(section) + "' AND name='" +
-                                        Sql(key) + "';");
+        CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
+                                        "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
         if (t.RowCount() < 1)
             return std::string();
         t.SetRow(0);
@@ -38,8 +38,8 @@ std::string CMusicDb::GetTempValue(const std::string& section, const std::string
 bool CMusicDb::FindTempValue(const std::string& section, const std::string& key, std::string& value, int own)
 {
     const auto found = Run(own, [&](CppSQLite3DB& db) -> std::pair<bool, std::string> {
-        CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(section) + "' AND name='" +
-                                        Sql(key) + "';");
+        CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
+                                        "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
         if (t.RowCount() < 1)
             return {false, std::string()};
         t.SetRow(0);

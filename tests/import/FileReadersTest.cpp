@@ -4,6 +4,8 @@
 
 #include "import/LegacyText.h"
 
+#include <functional>
+
 namespace importtest {
 namespace {
 
@@ -24,9 +26,10 @@ TEST_F(ImportTest, MarkedFilesAddEachSongOnceAndLeaveMarksThatArePresent)
 
 TEST_F(ImportTest, TheMemoryListTakesEachLineOnce)
 {
-    const std::string file = oldFile("MirtalMem.txt", "first\r\n\r\nsecond's\r\nfirst\r\n");
+    const std::string file =
+        oldFile("MirtalMem.txt", "C:\\L\\first.htm\r\n\r\nC:\\L\\second's.htm\r\nC:\\L\\first.htm\r\n");
     EXPECT_TRUE(worker.ImportMemoryFile(file));
-    EXPECT_EQ(rows("SELECT * FROM memory ORDER BY rowid;"), (Rows{"first", "second[¤]s"}));
+    EXPECT_EQ(rows("SELECT * FROM memory ORDER BY rowid;"), (Rows{"C:\\L\\first.htm", "C:\\L\\second[¤]s.htm"}));
 }
 
 TEST_F(ImportTest, MarriagesPairEachSectionWithItsLyrics)
@@ -128,6 +131,62 @@ TEST_F(ImportTest, ALoopSectionWithAValueThatIsNoNumberIsPassedOverAndReported)
     EXPECT_EQ(texts[0], "2 entries of " + file +
                             " could not be imported:\n[/m/bad.mp3] Tempo=1);DROP TABLE music;--\n[/m/c.mp3] Pitch=x");
     EXPECT_EQ(win::MessageBoxLog()[0].caption, "Mirtal");
+}
+
+// Junk where an old data file should be (empty, random bytes, another kind of
+// file) stores nothing; what was passed over is counted in the box.
+TEST_F(ImportTest, JunkOldFilesStoreNothingAndSaySo)
+{
+    std::string random(64 * 1024, '\0');
+    unsigned seed = 7;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const std::string prose = "Dear caller,\r\nthe dance on Friday starts at eight.\r\nBring your records.\r\n"
+                              "See you there; and bring a friend!\r\n";
+    const std::string csv = "label;title;caller\r\nESP 100;Sunny;Ann\r\nESP 101;Rainy;Bob\r\n";
+    struct Reader {
+        const char* file;
+        std::function<bool(const std::string&)> import;
+    };
+    const Reader readers[] = {
+        {"mark1.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 1); }},
+        {"MirtalMem.txt", [&](const std::string& f) { return worker.ImportMemoryFile(f); }},
+        {"Marry.ini", [&](const std::string& f) { return worker.ImportMarryFile(f); }},
+        {"TrackDatabase.txt", [&](const std::string& f) { return worker.ImportTrackFile(f); }},
+        {"Mirtal.ini", [&](const std::string& f) { return worker.ImportSettingsFile(f); }},
+    };
+    const Rows settings = rows("SELECT name, value FROM ini ORDER BY name;");
+    for (const Reader& r : readers)
+        for (const std::string* junk : std::initializer_list<const std::string*>{&random, &prose, &csv}) {
+            win::ClearMessageBoxLog();
+            const std::string file = oldFile(r.file, *junk);
+            EXPECT_TRUE(r.import(file)) << r.file;
+            const Rows texts = boxTexts();
+            ASSERT_EQ(texts.size(), 1u) << r.file;
+            EXPECT_EQ(texts[0].rfind(file + " is no ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find(" lines were imported."), std::string::npos) << texts[0];
+        }
+    for (const char* table : {"markext1", "memory", "marry", "track", "temp"})
+        EXPECT_TRUE(rows(std::string("SELECT * FROM ") + table + ";").empty()) << table;
+    EXPECT_EQ(rows("SELECT name, value FROM ini ORDER BY name;"), settings) << "no setting changed";
+
+    // An empty file stores nothing and needs no box.
+    for (const Reader& r : readers) {
+        win::ClearMessageBoxLog();
+        EXPECT_TRUE(r.import(oldFile(r.file, ""))) << r.file;
+        EXPECT_TRUE(boxTexts().empty()) << r.file;
+    }
+
+    // A good list with one line of junk takes the rest and counts the junk.
+    win::ClearMessageBoxLog();
+    const std::string file = oldFile("mark3.dat", "C:\\M\\a.mp3\r\nC:\\M\\b.mp3\r\n\x01\x02\x03\r\n");
+    EXPECT_TRUE(worker.ImportMarkedFile(file, 3));
+    EXPECT_EQ(rows("SELECT path FROM markext3 ORDER BY rowid;"), (Rows{"C:\\M\\a.mp3", "C:\\M\\b.mp3"}));
+    const Rows texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "1 entry of " + file + " could not be imported:\nline 3: no text");
 }
 
 TEST_F(ImportTest, AFileThatCannotBeReadWritesNothing)

@@ -78,6 +78,21 @@ TEST_F(Maintenance, ScratchRowsAndSongRowRemoval)
     EXPECT_EQ(db.GetTempValue("Lyrics", "none", 1), "");
     EXPECT_EQ(db.GetTempValue("it's", "x", 1), "");
 
+    // Sections and keys with an apostrophe, a quote or a line break are found as they were stored.
+    const std::pair<std::string, std::string> odd[] = {
+        {"Rock'n Roll", "Caller's name"}, {"Say \"hi\"", "Key \"q\""}, {"Two\r\nlines", "k\nv"}, {"'", "\""}};
+    db.BeginBatch();
+    for (const auto& [section, key] : odd)
+        db.AddTempRow(section, key, section + "=" + key, 0);
+    db.CommitBatch();
+    for (const auto& [section, key] : odd) {
+        EXPECT_EQ(db.GetTempValue(section, key, 1), section + "=" + key) << section;
+        std::string value;
+        EXPECT_TRUE(db.FindTempValue(section, key, value, 1)) << section;
+        EXPECT_EQ(value, section + "=" + key);
+    }
+    Exec("delete from temp where rowid > 3;");
+
     // A single call keeps only the first key of a section.
     db.AddTempRow("Music", "Other", "1", 1);
     db.AddTempRow("Jukebox", "Time", "30", 1);
