@@ -6,6 +6,7 @@
 #include "platform/win/WndImpl.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QVariant>
 #include <QPainter>
@@ -14,8 +15,10 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 using win::detail::DibToImage;
@@ -237,6 +240,83 @@ QString stripPrefix(const QString& in, int& underline, bool hide)
 
 } // namespace
 
+namespace {
+
+// Measures pieces of one text as GetTextExtentPoint32 does, and finds where a
+// piece passes a width without measuring the whole rest of the text each time:
+// per-character advances (cached) give a first bound, exact measures only the
+// short piece near the edge. Widths grow with the length of a piece, so the
+// edge found by halving is the one a character-by-character search finds.
+class TextMeasure {
+public:
+    TextMeasure(const QFont& font, int justifyExtra, int justifyBreaks)
+        : m_fm(font), m_fmf(font), m_extra(justifyExtra), m_breaks(justifyBreaks)
+    {
+        m_latin.fill(-1.0);
+        m_widest = std::max(1, m_fm.maxWidth());
+    }
+
+    int Width(const QString& t) const
+    {
+        int w = m_fm.horizontalAdvance(t);
+        if (m_extra != 0 && m_breaks > 0)
+            for (int a : justification(t, m_extra, m_breaks))
+                w += a;
+        return w;
+    }
+
+    // A length n of the text from `from` on whose piece is wider than limit, or
+    // the rest of the text when no such piece is found: no longer piece fits.
+    int Reach(const QString& s, int from, int limit)
+    {
+        const int rest = int(s.size()) - from;
+        const double bound = 2.0 * std::max(limit, 0) + 4.0 * m_widest + 8.0;
+        double sum = 0;
+        int n = 0;
+        // Characters without width are counted too, so the first guess stays short.
+        const int cap = 2 * std::max(limit, 0) + 64;
+        while (n < rest && sum <= bound && n < cap)
+            sum += advance(s[from + n++]);
+        while (n < rest && Width(s.mid(from, n)) <= limit)
+            n = int(std::min<qsizetype>(rest, qsizetype(n) * 2 + 16));
+        return n;
+    }
+
+    // Where a piece from `from` on passes the width by the characters' own
+    // advances alone: the first index past `from` whose character carries it
+    // over, or the end of the text. No exact measure.
+    int EstimatedEdge(const QString& s, int from, int limit)
+    {
+        double sum = from < s.size() ? advance(s[from]) : 0;
+        for (int i = from + 1; i < s.size(); ++i) {
+            sum += advance(s[i]);
+            if (sum > limit)
+                return i;
+        }
+        return int(s.size());
+    }
+
+private:
+    double advance(QChar c)
+    {
+        const ushort u = c.unicode();
+        if (u >= m_latin.size())
+            return m_fmf.horizontalAdvance(c);
+        if (m_latin[u] < 0)
+            m_latin[u] = m_fmf.horizontalAdvance(c);
+        return m_latin[u];
+    }
+
+    QFontMetrics m_fm;
+    QFontMetricsF m_fmf;
+    int m_extra;
+    int m_breaks;
+    int m_widest = 1;
+    std::array<double, 256> m_latin{};
+};
+
+} // namespace
+
 int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
 {
     if (!rect)
@@ -248,10 +328,11 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
     QString all = QString::fromStdString(text);
     if (format & DT_EXPANDTABS)
         all.replace(QLatin1Char('\t'), QString(8, QLatin1Char(' ')));
-    auto extent = [&](const QString& t) {
-        SIZE s;
-        GetTextExtentPoint32(t.toStdString(), &s);
-        return int(s.cx);
+    TextMeasure measure(font(), m_state->justifyExtra, m_state->justifyBreaks);
+    auto extent = [&](const QString& t) { return measure.Width(t); };
+    // Whether the whole text fits the width, measured only as far as needed.
+    auto fits = [&](const QString& t) {
+        return measure.Reach(t, 0, width) >= int(t.size()) && extent(t) <= width;
     };
     // Lines of the text, each with its underlined character.
     struct Line {
@@ -259,6 +340,12 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
         int prefix = -1;
     };
     std::vector<Line> lines;
+    // Drawn into its box, a text shows only the lines the box holds: the lines
+    // below it are counted (for the height answered) but not measured exactly.
+    const bool boxed = !(format & (DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE));
+    const size_t shownLines = boxed && lineHeight > 0
+                                  ? size_t(std::max(0, (rect->bottom - rect->top + lineHeight - 1) / lineHeight))
+                                  : std::numeric_limits<size_t>::max();
     QStringList paragraphs;
     if (format & DT_SINGLELINE) {
         QString one = all;
@@ -272,27 +359,43 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
     for (const QString& para : paragraphs) {
         int prefix = -1;
         const QString shown = (format & DT_NOPREFIX) ? para : stripPrefix(para, prefix, format & DT_HIDEPREFIX);
-        if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || extent(shown) <= width) {
+        if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || fits(shown)) {
             lines.push_back({shown, prefix});
             continue;
         }
         // Words go on a line while they fit; a word wider than the line stands alone.
+        const int size = int(shown.size());
         int start = 0;
-        while (start < shown.size()) {
-            int end = start;
-            int lastBreak = -1;
-            while (end < shown.size()) {
-                if (shown[end] == QLatin1Char(' '))
-                    lastBreak = end;
-                if (extent(shown.mid(start, end - start + 1)) > width && end > start)
-                    break;
-                ++end;
+        while (start < size) {
+            // The first character that carries the piece from start past the width
+            // (never start itself), or the end when the rest fits.
+            int end = size;
+            if (lines.size() >= shownLines) {
+                end = measure.EstimatedEdge(shown, start, width);
+            } else if (const int reach = measure.Reach(shown, start, width);
+                       start + reach < size || extent(shown.mid(start)) > width) {
+                int lo = start + 1;
+                int hi = std::max(lo, start + reach - 1);
+                while (lo < hi) {
+                    const int mid = lo + (hi - lo) / 2;
+                    if (extent(shown.mid(start, mid - start + 1)) > width)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                end = std::min(lo, size);
             }
-            if (end < shown.size() && lastBreak > start)
+            // The last blank up to that character.
+            int lastBreak = end < size ? int(shown.lastIndexOf(QLatin1Char(' '), end)) : -1;
+            if (end >= size && size > start)
+                lastBreak = int(shown.lastIndexOf(QLatin1Char(' '), size - 1));
+            if (lastBreak < start)
+                lastBreak = -1;
+            if (end < size && lastBreak > start)
                 end = lastBreak;
-            else if (end < shown.size() && lastBreak < 0) {
+            else if (end < size && lastBreak < 0) {
                 // No blank before the edge: the word runs on to its end.
-                while (end < shown.size() && shown[end] != QLatin1Char(' '))
+                while (end < size && shown[end] != QLatin1Char(' '))
                     ++end;
             }
             QString piece = shown.mid(start, end - start);
@@ -301,27 +404,37 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
                 piece.chop(1);
             lines.push_back({piece, piecePrefix});
             start = end;
-            while (start < shown.size() && shown[start] == QLatin1Char(' '))
+            while (start < size && shown[start] == QLatin1Char(' '))
                 ++start;
         }
     }
     if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT)) {
-        for (Line& l : lines) {
-            if (extent(l.text) <= width)
+        for (size_t i = 0; i < lines.size() && i < shownLines; ++i) {
+            Line& l = lines[i];
+            const int reach = measure.Reach(l.text, 0, width);
+            if (reach >= int(l.text.size()) && extent(l.text) <= width)
                 continue;
-            QString t = l.text;
-            while (!t.isEmpty() && extent(t + "...") > width)
-                t.chop(1);
-            l.text = t + "...";
-            if (l.prefix >= t.size())
+            // The longest beginning that fits with "..." after it; only the
+            // piece that reaches past the width can hold it.
+            int lo = 0;
+            int hi = std::min(reach, int(l.text.size()));
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (extent(l.text.left(mid) + "...") <= width)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            l.text = l.text.left(lo) + "...";
+            if (l.prefix >= lo)
                 l.prefix = -1;
         }
     }
-    int widest = 0;
-    for (const Line& l : lines)
-        widest = std::max(widest, extent(l.text));
     const int height = lineHeight * int(lines.size());
     if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const Line& l : lines)
+            widest = std::max(widest, extent(l.text));
         rect->right = rect->left + widest;
         rect->bottom = rect->top + height;
         return height;
@@ -340,13 +453,18 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
         s.clip = s.clip ? (*s.clip & r) : r;
     }
     const int top = y;
+    const bool clipped = !(format & DT_NOCLIP);
     for (const Line& l : lines) {
-        const int w = extent(l.text);
+        // Lines the clip leaves out entirely are not drawn.
+        if (clipped && (y >= rect->bottom || y + lineHeight <= rect->top)) {
+            y += lineHeight;
+            continue;
+        }
         int x = rect->left;
         if (format & DT_CENTER)
-            x = rect->left + (width - w) / 2;
+            x = rect->left + (width - extent(l.text)) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - w;
+            x = rect->right - extent(l.text);
         const QPoint p = toDevice(x, y);
         textLine(p.x(), p.y(), l.text, l.prefix);
         y += lineHeight;
