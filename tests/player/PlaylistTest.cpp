@@ -210,6 +210,23 @@ TEST_F(Playlists, FolderScansDescendOnlyWhenAsked)
     EXPECT_EQ(setting("music - dirpath2"), folder);
 }
 
+// A list's folder that links back into itself (twice: without a guard the paths
+// double at each level and the start never ends) shows each song once at start.
+TEST_F(Playlists, AFolderThatLinksBackIntoItselfStartsWithEachSongOnce)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = dir.file("music");
+    fs::create_directories(folder + "/sub");
+    testsupport::writeFile(folder + "/a.mp3", "");
+    testsupport::writeFile(folder + "/sub/b.mp3", "");
+    fs::create_directory_symlink(folder, folder + "/sub/back");
+    fs::create_directory_symlink(folder + "/sub", folder + "/sub/again");
+    start({{"music - subdir", "true"}, {"music - listdir1", "dir"}, {"music - dirpath1", folder}});
+    std::vector<std::string> found = paths(1);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Strings{folder + "/a.mp3", folder + "/sub/b.mp3"}));
+}
+
 TEST_F(Playlists, LevelPlaylistsReplaceTheListsWhenOneIsSet)
 {
     start({{"music - onlyshowpaththatexist", "false"}});
