@@ -5,6 +5,7 @@
 // rows, sort). Both should grow with the number of files: 50 000 files within
 // 5.5 times 10 000.
 #include "BenchApp.h"
+#include "SongRowsCheck.h"
 
 #include "managers/PlaylistRows.h"
 #include "player/DlgMp3.h"
@@ -17,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -126,11 +126,7 @@ void BM_LoadFolderSongs(benchmark::State& state)
         benchmark::DoNotOptimize(rig.page->SongRows(1).size());
     }
     const std::vector<CMemArray>& rows = rig.page->SongRows(1);
-    // Every length comes from the store (the empty files would measure 00:00).
-    const auto stored = std::count_if(rows.begin(), rows.end(), [](const CMemArray& r) {
-        return r.Col(4).size() == 5 && r.Col(4) >= "02:00" && r.Col(4) <= "05:19";
-    });
-    if (rows.size() != size_t(state.range(0)) || stored != state.range(0))
+    if (rows.size() != size_t(state.range(0)) || bench::StoredLengthRows(rows) != state.range(0))
         state.SkipWithError("not every song got its row with its stored length");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

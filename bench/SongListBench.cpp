@@ -2,6 +2,7 @@
 // lengths are stored (rate, length and comment columns on, marks of list 1
 // shown): the folder scan, one facts query per 2 000 rows and the rows built.
 #include "BenchApp.h"
+#include "SongRowsCheck.h"
 
 #include "player/DlgMp3.h"
 #include "store/AppGlobals.h"
@@ -78,9 +79,7 @@ void BM_LoadFolder10kSongs(benchmark::State& state)
     }
     // Every song has its row, its stored length (never measured from the empty file) and its mark.
     const std::vector<CMemArray>& rows = rig.page->SongRows(1);
-    const auto stored = std::count_if(rows.begin(), rows.end(), [](const CMemArray& r) {
-        return r.Col(4).size() == 5 && r.Col(4) >= "02:00" && r.Col(4) <= "05:19";
-    });
+    const long stored = bench::StoredLengthRows(rows);
     const auto marked = std::count_if(rows.begin(), rows.end(), [](const CMemArray& r) { return r.Col(7) == "1"; });
     if (rows.size() != size_t(kSongs) || stored != kSongs || marked != kSongs / 10)
         state.SkipWithError("not every song got its row with its stored length and mark");
