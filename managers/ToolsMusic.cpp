@@ -442,7 +442,15 @@ void CToolsMusic::OnExport()
 namespace {
 
 std::string songsText(int n) { return std::to_string(n) + (n == 1 ? " song" : " songs"); }
-std::string rowsText(int n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+// Adds a line about the rows an import refused, when it refused any.
+void addRefused(std::string& text, int refused)
+{
+    if (refused <= 0)
+        return;
+    text += '\n';
+    text += std::to_string(refused) + (refused == 1 ? " row" : " rows") + " refused: they hold no song's settings.";
+}
 
 } // namespace
 
@@ -466,8 +474,7 @@ void CToolsMusic::ImportFile(const std::string& path)
         text = "This file is no music CSV file; nothing was imported:\n" + path;
     else {
         text = songsText(result.taken) + " imported from " + path + ".";
-        if (result.refused > 0)
-            text += "\n" + rowsText(result.refused) + " refused: they hold no song's settings.";
+        addRefused(text, result.refused);
     }
     AfxMessageBox(text, MB_OK | (result.IsMusicCsv() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
@@ -489,11 +496,12 @@ void CToolsMusic::ImportFolder(const std::string& folder, bool includeSubdirs)
         return;
     std::string text = songsText(total.songs.taken) + " imported from " + std::to_string(total.files) +
                        (total.files == 1 ? " file" : " files") + " in " + folder + ".";
-    if (total.songs.refused > 0)
-        text += "\n" + rowsText(total.songs.refused) + " refused: they hold no song's settings.";
-    if (total.notCsv > 0)
-        text += "\n" + std::to_string(total.notCsv) + (total.notCsv == 1 ? " file is" : " files are") +
+    addRefused(text, total.songs.refused);
+    if (total.notCsv > 0) {
+        text += '\n';
+        text += std::to_string(total.notCsv) + (total.notCsv == 1 ? " file is" : " files are") +
                 " no music CSV file or cannot be read: nothing was taken from them.";
+    }
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
