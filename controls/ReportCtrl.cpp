@@ -458,6 +458,12 @@ void CReportCtrl::OnCustomDraw(NMHDR* hdr, LRESULT* result)
                 cd->clrText = d->textColors[c];
             if (c < d->backColors.size())
                 cd->clrTextBk = d->backColors[c];
+            // Plain text on a dark row (the blue of the current marker) turns white, or it
+            // could not be read.
+            const COLORREF back = cd->clrTextBk;
+            if (back != CLR_DEFAULT && back != COLORREF(-1) && cd->clrText == GetSysColor(COLOR_WINDOWTEXT) &&
+                GetRValue(back) * 299 + GetGValue(back) * 587 + GetBValue(back) * 114 < 60 * 1000)
+                cd->clrText = RGB(255, 255, 255);
         }
         *result = CDRF_DODEFAULT;
         return;

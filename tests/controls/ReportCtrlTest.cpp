@@ -353,6 +353,28 @@ TEST_F(ReportCtrls, ColoursCellsRowsColumnsOrAllOfThem)
     }
 }
 
+// Plain text stays readable: white on a dark row (the current marker's blue), black on light ones.
+TEST_F(ReportCtrls, TextOnADarkRowIsWhite)
+{
+    fill({"00:15", "01:30", "02:45"});
+    list.SetItemBkColor(0, -1, RGB(0, 0, 255));
+    list.SetItemBkColor(1, -1, RGB(255, 0, 0));
+    const QImage shot = shots::grab(list, "report-dark-row");
+    for (auto [row, ink] : {std::pair{0, RGB(255, 255, 255)}, std::pair{1, RGB(0, 0, 0)}, std::pair{2, RGB(0, 0, 0)}}) {
+        CRect r;
+        list.GetSubItemRect(row, 0, LVIR_LABEL, r);
+        const auto near = [](COLORREF a, COLORREF b) {
+            return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+                       std::abs(GetBValue(a) - GetBValue(b)) < 90;
+        };
+        int found = 0;
+        for (int x = r.left; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                found += near(shots::at(shot, x, y), ink);
+        EXPECT_GT(found, 5) << "row " << row;
+    }
+}
+
 // A new row colour reaches the screen by itself (the markers panel colours
 // the current marker while no pointer moves over the list).
 TEST_F(ReportCtrls, ANewRowColourRepaintsTheRows)
