@@ -12,6 +12,11 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/mirtal-ccache}"
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target mirtal -j "$(nproc)"
 
+# The browser engine's sandbox refuses the root user (containers): it runs without it there.
+if [ "$(id -u)" = 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX="${QTWEBENGINE_DISABLE_SANDBOX:-1}"
+fi
+
 data="${MIRTAL_DATA:-$HOME/Mirtal}"
 mkdir -p "$data"
 cd "$data"

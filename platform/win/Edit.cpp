@@ -75,6 +75,12 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return message == WM_GETTEXTLENGTH ? LRESULT(text.size()) : CopyTextOut(text, wParam, lParam);
     }
+    // The parent hears when the edit gains and loses the keyboard focus.
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (QWidget* w = widget())
+            NotifyParentOf(w, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+        return CWnd::DefWindowProc(message, wParam, lParam);
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The edit control ("Edit"): one line, or several with ES_MULTILINE (lines
-// break with CR LF). Reports EN_CHANGE to its parent when its text changes.
+// break with CR LF). Reports EN_CHANGE to its parent when its text changes,
+// EN_SETFOCUS and EN_KILLFOCUS when it gains and loses the keyboard focus.
 #include "platform/win/Wnd.h"
 
 #include <string>

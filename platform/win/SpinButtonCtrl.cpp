@@ -1,5 +1,6 @@
 #include "platform/win/SpinButtonCtrl.h"
 
+#include "platform/win/Edit.h"
 #include "platform/win/WidgetGlue.h"
 
 #include <QBoxLayout>
@@ -36,6 +37,12 @@ public:
         }
         box->addWidget(horz ? down : up);
         box->addWidget(horz ? up : down);
+        // As on Windows, pressing an arrow puts the focus into an edit buddy, so the
+        // edit's owner hears it lose the focus once the user moves on.
+        for (QToolButton* b : {up, down})
+            QObject::connect(b, &QToolButton::pressed, this, [this] {
+                Guarded(hwnd, WM_LBUTTONDOWN, [this] { focusEditBuddy(); });
+            });
         QObject::connect(up, &QToolButton::clicked, this, [this] { clicked(up, +1); });
         QObject::connect(down, &QToolButton::clicked, this, [this] { clicked(down, -1); });
     }
@@ -54,6 +61,13 @@ public:
     int hi() const { return std::max(lower, upper); }
 
     CWnd* self() const { return CWnd::FromHandle(hwnd); }
+
+    void focusEditBuddy()
+    {
+        findBuddy();
+        if (auto* edit = dynamic_cast<CEdit*>(CWnd::FromHandle(buddy)); edit && edit->IsWindowEnabled())
+            edit->SetFocus();
+    }
 
     void clicked(QToolButton* b, int direction)
     {

@@ -6,7 +6,8 @@
 // with UDS_HORZ) SB_THUMBPOSITION, and SB_ENDSCROLL when the button is let go.
 // UDS_AUTOBUDDY takes the control made just before it as buddy, UDS_ALIGNRIGHT
 // and UDS_ALIGNLEFT put the arrows inside that buddy's edge, UDS_ARROWKEYS lets
-// the buddy's Up and Down keys step. The range starts as 100 to 0, as on
+// the buddy's Up and Down keys step. Pressing an arrow puts the focus into an
+// edit buddy. The range starts as 100 to 0, as on
 // Windows (the up arrow then lowers the number).
 #include "platform/win/Wnd.h"
 

@@ -273,8 +273,16 @@ void holdPaintUntilResized(QWidget* frame)
     private:
         void done()
         {
-            if (m_frame)
+            if (m_frame) {
                 m_frame->setUpdatesEnabled(true);
+                // A paint Qt synced while the updates were off leaves its repaint manager
+                // holding dirt without a request: later updates then never paint (Qt 6.4).
+                // A paint at once, right after this event, brings it back.
+                QTimer::singleShot(0, m_frame, [f = m_frame] {
+                    if (f && f->isVisible())
+                        f->repaint();
+                });
+            }
             deleteLater();
         }
         QPointer<QWidget> m_frame;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <string>
@@ -48,12 +49,14 @@ protected:
     {
         heard.push_back(code == SB_ENDSCROLL ? "end" : "pos " + std::to_string(short(pos)));
     }
+    void OnEditLeft() { heard.push_back("left " + GetDlgItem(1401)->GetWindowText()); }
 };
 
 BEGIN_MESSAGE_MAP(SpinDialog, CDialog)
     ON_NOTIFY(UDN_DELTAPOS, 1402, OnDelta)
     ON_NOTIFY(UDN_DELTAPOS, 1404, OnDelta)
     ON_WM_VSCROLL()
+    ON_EN_KILLFOCUS(1401, OnEditLeft)
 END_MESSAGE_MAP()
 
 class SpinButtons : public ::testing::Test {
@@ -156,6 +159,63 @@ TEST_F(SpinButtons, TheBuddysArrowKeysStepAndTheArrowsSitInsideItsRightEdge)
     const QRect arrows = spin(1402)->widget()->geometry();
     EXPECT_EQ(arrows.right(), edit->geometry().right() + arrows.width());
     EXPECT_EQ(arrows.top(), edit->geometry().top());
+}
+
+// The user presses and lets go an arrow with the mouse: the step comes, and the focus
+// goes into the edit buddy, whose owner then hears it leave with the new number.
+TEST_F(SpinButtons, AMouseClickOnAnArrowStepsAndPutsTheFocusInTheEditBuddy)
+{
+    dlg.ShowWindow(SW_SHOW);
+    dlg.frameWidget()->activateWindow();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    spin(1402)->SetRange(-9, 9);
+    spin(1402)->SetPos(0);
+    dlg.GetDlgItem(1403)->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(1403));
+    QToolButton* upArrow = nullptr;
+    for (QToolButton* b : spin(1402)->widget()->findChildren<QToolButton*>())
+        if (b->arrowType() == Qt::UpArrow)
+            upArrow = b;
+    ASSERT_NE(upArrow, nullptr);
+    const QPointF at(upArrow->width() / 2, upArrow->height() / 2);
+    for (int i = 0; i < 3; ++i) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, upArrow->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(upArrow, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, upArrow->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(upArrow, &release);
+    }
+    EXPECT_EQ(dlg.GetDlgItem(1401)->GetWindowText(), "3");
+    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(1401));
+    dlg.heard.clear();
+    dlg.GetDlgItem(1403)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.heard, (std::vector<std::string>{"left 3"}));
+}
+
+// Every up-down of the program's own dialogs that writes its number into a buddy
+// takes the edit made just before it as that buddy (without one its steps show nowhere).
+TEST(ProgramSpinButtons, EveryUpDownThatWritesABuddyHasTheEditBeforeIt)
+{
+    int seen = 0;
+    for (UINT id = 1; id < 0x10000; ++id) {
+        const win::DialogTemplate* t = id == kSpinDialog ? nullptr : win::FindDialogTemplate(id);
+        if (!t)
+            continue;
+        for (size_t i = 0; i < t->items.size(); ++i) {
+            const win::DialogItemTemplate& item = t->items[i];
+            if (item.className != "msctls_updown32" || !(item.style & UDS_SETBUDDYINT))
+                continue;
+            ++seen;
+            SCOPED_TRACE(testing::Message() << "dialog " << id << ", up-down " << item.id);
+            EXPECT_TRUE(item.style & UDS_AUTOBUDDY);
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(t->items[i - 1].className, "Edit");
+        }
+    }
+    EXPECT_GE(seen, 5);
 }
 
 } // namespace

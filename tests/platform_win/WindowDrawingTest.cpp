@@ -4,6 +4,7 @@
 // painting and its hit testing.
 #include "common/WaitFor.h"
 #include "platform/win/Dc.h"
+#include "platform/win/Display.h"
 #include "platform/win/MsgMap.h"
 #include "platform/win/Region.h"
 #include "platform/win/WinApp.h"
@@ -226,6 +227,32 @@ TEST(WindowMaximise, AShownWindowThatIsMaximisedPaintsOnlyAtItsNewSize)
     w.painted.clear();
     w.Invalidate();
     EXPECT_TRUE(testsupport::waitFor([&] { return !w.painted.empty(); }, 200));
+    w.DestroyWindow();
+}
+
+// A paint asked for just before a window is maximised is not lost while the window
+// waits for its new size, and the window goes on painting what is asked afterwards.
+TEST(WindowMaximise, PaintsAskedAroundAMaximiseAllCome)
+{
+    Painted w;
+    const DWORD fixedFrame = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "Painted", fixedFrame, CRect(10, 10, 210, 110), nullptr, 0));
+    w.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !w.painted.empty(); }));
+    w.painted.clear();
+
+    // Placed, then maximised at once, as the main window is at start; the window
+    // system gives it no new size (here: it has it already).
+    const CRect work = win::WorkArea();
+    w.MoveWindow(work.left, work.top, work.Width(), work.Height());
+    w.Invalidate();
+    w.ShowWindow(SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !w.painted.empty(); }, 2000));
+    for (int i = 0; i < 3; ++i) {
+        w.painted.clear();
+        w.Invalidate();
+        EXPECT_TRUE(testsupport::waitFor([&] { return !w.painted.empty(); }, 1000)) << "paint " << i;
+    }
     w.DestroyWindow();
 }
 
