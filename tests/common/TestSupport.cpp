@@ -91,11 +91,9 @@ void put32(std::string& s, uint32_t v)
 }
 } // namespace
 
-void writeSineWav(const std::string& path, double seconds, int sampleRate, int channels,
-                  double frequency)
+void writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int channels)
 {
-    const uint32_t frames = uint32_t(seconds * sampleRate);
-    const uint32_t dataBytes = frames * uint32_t(channels) * 2;
+    const auto dataBytes = uint32_t(samples.size() * 2);
     std::string s;
     s += "RIFF";
     put32(s, 36 + dataBytes);
@@ -110,13 +108,22 @@ void writeSineWav(const std::string& path, double seconds, int sampleRate, int c
     s += "data";
     put32(s, dataBytes);
     s.reserve(s.size() + dataBytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double v = std::sin(2.0 * M_PI * frequency * i / sampleRate) * 0.5;
-        const int16_t sample = int16_t(std::lround(v * 32767.0));
-        for (int c = 0; c < channels; ++c)
-            put16(s, uint16_t(sample));
-    }
+    for (int16_t v : samples)
+        put16(s, uint16_t(v));
     writeFile(path, s);
+}
+
+void writeSineWav(const std::string& path, double seconds, int sampleRate, int channels,
+                  double frequency)
+{
+    const auto frames = size_t(seconds * sampleRate);
+    std::vector<int16_t> samples;
+    samples.reserve(frames * size_t(channels));
+    for (size_t i = 0; i < frames; ++i) {
+        const double v = std::sin(2.0 * M_PI * frequency * double(i) / sampleRate) * 0.5;
+        samples.insert(samples.end(), size_t(channels), int16_t(std::lround(v * 32767.0)));
+    }
+    writeWav(path, samples, sampleRate, channels);
 }
 
 } // namespace testsupport

@@ -1,8 +1,10 @@
 #pragma once
 // Fixtures shared by the test programs: a temporary folder per test, and
 // small files written into it.
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -38,6 +40,9 @@ private:
 
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
+
+// A 16-bit PCM WAV file of interleaved samples.
+void writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int channels);
 
 // A 16-bit PCM WAV file holding a sine wave.
 void writeSineWav(const std::string& path, double seconds, int sampleRate = 44100,

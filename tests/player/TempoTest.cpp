@@ -17,7 +17,6 @@
 #include <cmath>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <future>
 
 namespace {
@@ -249,23 +248,7 @@ std::string writeClicks(const std::string& path, double bpm)
     for (double beat = 0; beat < double(samples.size()); beat += period)
         for (int i = 0; i < 80 && size_t(beat) + size_t(i) < samples.size(); ++i)
             samples[size_t(beat) + size_t(i)] = int16_t(20000 * std::sin(i * 0.9) * (1.0 - i / 80.0));
-    const uint32_t bytes = uint32_t(samples.size() * 2);
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(bytes));
+    testsupport::writeWav(path, samples, rate, 1);
     return path;
 }
 
