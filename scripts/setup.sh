@@ -18,6 +18,7 @@ PACKAGES=(
   lame
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libaubio-dev
   xvfb
   pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
 )
