@@ -349,6 +349,10 @@ class Mirtal:
             env.pop("PULSE_SERVER", None)
         if os.getuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        # Under the sanitizers: xkbcommon reads the X server's keymap names with strndup
+        # of unterminated buffers, legal, but what strict string checks report.
+        if "strict_string_checks=1" in env.get("ASAN_OPTIONS", ""):
+            env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("strict_string_checks=1", "strict_string_checks=0")
         self.log = os.path.join(logdir, f"mirtal-{tag}.log")
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary], cwd=data, env=env, stdout=subprocess.DEVNULL,
