@@ -339,7 +339,7 @@ class Screen:
 class Mirtal:
     """The real program, started in a data folder on the given display and sound server."""
 
-    def __init__(self, binary, data, display, pulse, logdir, tag):
+    def __init__(self, binary, data, display, pulse, logdir, tag, sandbox_off=True):
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(DISPLAY=display, MIRTAL_REPORT_FIRST_PAINT="1", HOME=os.path.dirname(data))
@@ -347,8 +347,10 @@ class Mirtal:
             env.update(pulse.env)
         else:
             env.pop("PULSE_SERVER", None)
-        if os.getuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        if sandbox_off and os.getuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"   # as scripts/run.sh does for root
+        elif not sandbox_off:
+            env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
         # Under the sanitizers: xkbcommon reads the X server's keymap names with strndup
         # of unterminated buffers, legal, but what strict string checks report.
         if "strict_string_checks=1" in env.get("ASAN_OPTIONS", ""):
@@ -406,8 +408,8 @@ class Session:
         self.programs = []
         self.recordings = []
 
-    def start(self):
-        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs))
+    def start(self, sandbox_off=True):
+        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off)
         self.programs.append(m)
         return m
 

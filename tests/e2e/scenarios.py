@@ -453,6 +453,26 @@ def lyrics_page(s):
         raise Failed("the key 2 did not show the lyrics page")
 
 
+def lyrics_page_without_engine(s):
+    """As root without QTWEBENGINE_DISABLE_SANDBOX the browser engine cannot start:
+    showing the lyrics page leaves the program running with its main window."""
+    if os.getuid() != 0:
+        raise Skipped("the browser engine starts for a user other than root")
+    first_run(s)
+    m = s.start(sandbox_off=False)
+    main = ready(s, m)
+    s.screen.key("2")
+    end = time.monotonic() + 6.0
+    while time.monotonic() < end and m.alive():
+        time.sleep(0.1)
+    if not m.alive():
+        raise Failed(f"the program ended (exit code {m.proc.returncode}) when the lyrics page was shown "
+                     "without a browser engine")
+    now = s.screen.find(main.title)
+    if not now:
+        raise Failed("the main window is gone")
+
+
 def exit_saves(s):
     """File > Exit ends the program within 3 s, with its state saved."""
     first_run(s)
@@ -482,9 +502,11 @@ def exit_saves(s):
 
 
 def play_under_load(s):
-    """A playing song at moderate load (busy processes) has no gap over 200 ms."""
+    """A playing song at moderate load (a busy process for every two cores) has no
+    gap over 200 ms."""
     _, main = song_opened(s)
-    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(3)]
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+            for _ in range(max(2, (os.cpu_count() or 2) // 2))]
     try:
         rec = s.record()
         clicked = play(s, main)
@@ -502,7 +524,8 @@ def play_under_load(s):
 
 
 SCENARIOS = {f.__name__: f for f in (first_start, second_start, play_song, key_change, tool_updowns,
-                                        lyrics_page, exit_saves, play_under_load)}
+                                        lyrics_page, lyrics_page_without_engine, exit_saves,
+                                        play_under_load)}
 
 
 def main():
