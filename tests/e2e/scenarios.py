@@ -318,6 +318,7 @@ def play_song(s):
     if not (differs(pos1, pos0) and differs(pos2, pos1)):
         raise Failed("the position label did not advance while the song played")
     # Tempo up ten steps of 0.5 %: the beat comes 5 % more often.
+    time.sleep(max(0.0, heard + 4.0 - time.monotonic()))
     presses = 10
     pressed = time.monotonic()
     for _ in range(presses):
@@ -335,7 +336,9 @@ def play_song(s):
     print(f"sound {delay * 1000:.0f} ms after the click; beat {np.median(before) * 1000:.1f} ms, then "
           f"{np.median(after) * 1000:.1f} ms (ratio {ratio:.4f}, want {want:.4f})")
     if abs(ratio - want) > 0.01:
-        raise Failed(f"after {presses} tempo-up keys the beat interval changed by {ratio:.4f} (want {want:.4f})")
+        raise Failed(f"after {presses} tempo-up keys the beat interval changed by {ratio:.4f} (want {want:.4f}); "
+                     f"intervals before {np.round(before * 1000).astype(int).tolist()} ms, "
+                     f"after {np.round(after * 1000).astype(int).tolist()} ms")
 
 
 def key_change(s):
