@@ -200,6 +200,13 @@ def first_run(s):
     m.kill()
 
 
+def focus_main(s, main):
+    """A click on the status bar's first pane: the main window takes the keyboard
+    (no window manager hands it back when a tool window hides)."""
+    s.screen.click(*main.at(60, main.h - 8))
+    time.sleep(0.2)
+
+
 def load_folder(s, main, folder):
     """List 1's folder button, then the folder dialog given the folder's path."""
     s.screen.click(*main.page(*FOLDER_1))
@@ -376,7 +383,7 @@ def tool_updowns(s):
     Show Calls are stored."""
     first_run(s)
     m = s.start()
-    ready(s, m)
+    main = ready(s, m)
     before = db_value(s.data, "general - showcallssec")
     s.screen.key("v", "Alt_L")
     time.sleep(0.3)
@@ -384,12 +391,13 @@ def tool_updowns(s):
     calls = s.screen.wait_window("Mirtal - Show Calls", 20)
     time.sleep(0.5)
     x, y = calls[2], calls[3]
-    # Edit 1159 at 170, 20 (30 x 12) and its up-down at 200, 20 (10 x 12) in dialog units;
-    # the seconds are stored when the edit loses the focus (Hide parks it).
+    # Edit 1159 at 170, 20 (30 x 12) in dialog units; its up-down (10 wide) sits at the
+    # edit's right edge, inside it. The seconds are stored when the edit loses the
+    # focus (Hide parks it).
     seconds = window_rect(calls, (171 * DU[0], 21 * DU[1], 20 * DU[0], 10 * DU[1]))
     shown = s.screen.grab(*seconds)
     for _ in range(2):
-        s.screen.click(x + 205 * DU[0], y + 23 * DU[1])
+        s.screen.click(x + 195 * DU[0], y + 23 * DU[1])
         time.sleep(0.15)
     changed = differs(s.screen.grab(*seconds), shown, 0.05)
     s.screen.click(x + HIDE_CALLS[0], y + HIDE_CALLS[1])
@@ -400,13 +408,14 @@ def tool_updowns(s):
         raise Failed(f"Show Calls' seconds stored {db_value(s.data, 'general - showcallssec')!r} after two "
                      f"clicks up from {before!r} and Hide (want {want}); the number shown "
                      f"{'changed' if changed else 'did not change'}")
+    focus_main(s, main)
     s.screen.key("v", "Alt_L")
     time.sleep(0.3)
     s.screen.key("p")
     cards = s.screen.wait_window("Computer Cards", 20)
     time.sleep(0.5)
     # The number 1461 left of its up-down 1228 at 115, 40 (20 x 30 pixels).
-    number = window_rect(cards, (60, 40, 52, 30))
+    number = window_rect(cards, (86, 42, 28, 26))
     start = s.screen.grab(*number)
     for _ in range(2):
         s.screen.click(cards[2] + 125, cards[3] + 47)
