@@ -385,6 +385,7 @@ def tool_updowns(s):
     m = s.start()
     main = ready(s, m)
     before = db_value(s.data, "general - showcallssec")
+    focus_main(s, main)
     s.screen.key("v", "Alt_L")
     time.sleep(0.3)
     s.screen.key("w")
@@ -439,6 +440,7 @@ def lyrics_page(s):
     first_run(s)
     m = s.start()
     main = ready(s, m)
+    focus_main(s, main)
     music = s.screen.grab(*main.rect((0, 0, main.w, main.h)))
     black = []
     frames = 0
@@ -473,6 +475,7 @@ def lyrics_page_without_engine(s):
     first_run(s)
     m = s.start(sandbox_off=False)
     main = ready(s, m)
+    focus_main(s, main)
     s.screen.key("2")
     end = time.monotonic() + 6.0
     while time.monotonic() < end and m.alive():
@@ -489,14 +492,16 @@ def exit_saves(s):
     """File > Exit ends the program within 3 s, with its state saved."""
     first_run(s)
     m = s.start()
-    ready(s, m)
+    main = ready(s, m)
     if db_value(s.data, "music - timervisible") == "true":
         raise Failed("the timer window is stored as shown before it was opened")
+    focus_main(s, main)
     s.screen.key("v", "Alt_L")
     time.sleep(0.3)
     s.screen.key("i")
     s.screen.wait_window("Mirtal - Timer", 20)
     time.sleep(0.3)
+    focus_main(s, main)
     s.screen.key("f", "Alt_L")
     time.sleep(0.3)
     asked = s.screen.key("e")
