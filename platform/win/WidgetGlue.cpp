@@ -459,8 +459,14 @@ bool routeEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e, const std::
     case QEvent::Show:
     case QEvent::Hide: {
         const bool result = baseEvent(e);
-        if (isFrame && e->type() == QEvent::Show)
+        if (isFrame && e->type() == QEvent::Show) {
             wnd->OnFrameShown();
+            // Qt delivers the size of a window made hidden before it counts as visible;
+            // a window that lays itself out only while visible hears its place again now,
+            // as a shown window does.
+            if (CWnd::FromHandle(hwnd))
+                sendWindowPosChanged(wnd, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+        }
         if (!topClient && CWnd::FromHandle(hwnd))
             Dispatch(wnd, WM_SHOWWINDOW, e->type() == QEvent::Show, 0);
         return result;
