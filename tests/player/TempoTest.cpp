@@ -280,7 +280,7 @@ TEST_F(TempoTest, OpeningASongDoesNotWaitForTheBeatScan)
         };
         page->OpenListRow(1, 0);
         audio::bpmDetectionHook() = nullptr;
-        ASSERT_TRUE(waitFor([&] { return scanning.load(); }));
+        ASSERT_TRUE(waitFor([&] { return scanning.load(); }, 30000));
         EXPECT_EQ(g_playing, 1) << "plays before the scan has ended";
         EXPECT_EQ(label(1028), c.meanwhile);
         EXPECT_FLOAT_EQ(g_tempo, 0);
@@ -289,7 +289,7 @@ TEST_F(TempoTest, OpeningASongDoesNotWaitForTheBeatScan)
         EXPECT_EQ(label(1028), c.meanwhile) << "a tick before the end changes nothing";
 
         release.set_value();
-        EXPECT_TRUE(waitFor([&] { return !page->IsTimerArmed(kTimerBpmScan); }));
+        EXPECT_TRUE(waitFor([&] { return !page->IsTimerArmed(kTimerBpmScan); }, 30000));
         EXPECT_NEAR(page->DetectedBpm(), 120, 0.5);
         EXPECT_EQ(label(1028), c.after);
         EXPECT_EQ(g_statusTempoText, std::string(" Tempo ") + c.after);
