@@ -1,4 +1,5 @@
 #include "app/MirtalDlg.h"
+#include "store/DbAccess.h"
 
 #include "app/AboutDlg.h"
 #include "store/ResourceIds.h"
@@ -104,6 +105,8 @@ CMirtalDlg::~CMirtalDlg()
     RemoveSongSettingsNotifier();
     // Tool windows that went with the window are freed now (keys block).
     toolwin::FreePending();
+    // A read-only run ends with its window and the pages it held.
+    CDbAccess::SetReadOnly(false);
 }
 
 void CMirtalDlg::DoDataExchange(CDataExchange* dx)
@@ -196,7 +199,11 @@ void CMirtalDlg::RunStartupSteps()
 {
     // The main database: the program cannot work without it.
     bool relocate = false;
-    CheckDatabaseAtStart();
+    if (!CheckDatabaseAtStart()) {
+        m_startupFailed = true;
+        EndDialog(IDABORT);
+        return;
+    }
     try {
         m_musicDb.Init();
         // Every setting the Options pages know starts at its construction value.

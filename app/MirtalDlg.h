@@ -266,8 +266,9 @@ public:
     void StartBackup();
     bool IsBackupRunning() const { return m_backup.valid(); }
     // Before mirtal.db is opened: a missing, empty or damaged one with a good backup
-    // beside it gets the backup offered; a data folder that cannot be written is named.
-    void CheckDatabaseAtStart();
+    // beside it gets the backup offered; a data folder that cannot be written is named
+    // and the run is read-only. False when the start must stop (said in a box).
+    bool CheckDatabaseAtStart();
     // File > Restore Database: every table but the settings to its start rows, after a question.
     void RestoreDatabase();
     // File > Restore All Paths: the level documents back to their defaults.
@@ -408,7 +409,8 @@ private:
     // Stores one setting on a connection of its own; a failure is reported (once per
     // cause) as what was being done, with the file, and answers false.
     bool StoreSetting(const std::string& doing, const std::string& name, const std::string& value);
-    void SaveWindowState();
+    // Answers the line that tells what could not be saved, "" when all was.
+    std::string SaveWindowState();
 
     // A song's stored settings switch the equalizer through the window's own
     // command codes, so the switch runs like any other command. Installed

@@ -9,6 +9,7 @@
 #include "import/ImportOldWorker.h"
 #include "platform/win/MessageBox.h"
 #include "store/DatabaseBackup.h"
+#include "store/DbAccess.h"
 #include "store/StoreGlobals.h"
 
 #include <chrono>
@@ -78,6 +79,7 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     // A failed copy is reported and the start goes on: nothing else depends on the backup.
     switch (outcome.result) {
     case store::BackupResult::Copied:
+    case store::BackupResult::Skipped:
         break;
     case store::BackupResult::SourceBad:
         AfxMessageBox("mirtal.db is damaged (" + outcome.detail + "), so it was not copied over its backups.",
@@ -89,28 +91,57 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     }
 }
 
-void CMirtalDlg::CheckDatabaseAtStart()
+bool CMirtalDlg::CheckDatabaseAtStart()
 {
     const std::string folder = dataFolder();
     const store::StartCheck check = store::TakeCheckAtStart(folder);
-    const char* what = check.state == store::DbState::Missing ? "missing"
-                     : check.state == store::DbState::Empty   ? "empty"
-                                                               : "damaged";
-    if (!check.backup.empty()) {
-        const std::string no = check.state == store::DbState::Damaged ? "No starts with the damaged database as it is."
-                                                                      : "No starts with an empty database.";
-        const std::string text = std::string("mirtal.db is ") + what +
-                                 (check.detail.empty() ? "" : " (" + check.detail + ")") +
-                                 ", but a good backup of it exists:\n" + check.backup +
-                                 "\n\nStart with the backup? " + no;
-        if (MessageBox(m_hWnd, text, kAppCaption, MB_YESNO | MB_ICONWARNING) == IDYES &&
-            !store::RestoreBackup(folder, check.backup))
-            MessageBox(m_hWnd, "The backup " + check.backup + " could not be put in place of mirtal.db.", kAppCaption,
-                       MB_OK | MB_ICONERROR);
-    }
+    // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
     const std::string why = store::WhyNotWritable(folder);
-    if (!why.empty())
+    CDbAccess::SetReadOnly(!why.empty());
+    if (!why.empty()) {
         MessageBox(m_hWnd, "Nothing you change will be saved: " + why + ".", kAppCaption, MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    if (check.backup.empty())
+        return true;
+
+    const bool damaged = check.state == store::DbState::Damaged;
+    const char* what = check.state == store::DbState::Missing ? "missing" : damaged ? "damaged" : "empty";
+    // A new database must never be copied over the caller's data in the starts to come:
+    // after No the backup offered is set aside.
+    const std::string kept = damaged ? std::string() : store::KeptName(folder, check.backup);
+    const std::string no =
+        !damaged        ? "No starts with an empty database; the backup is kept as " + kept + "."
+        : check.readable ? std::string("No starts with the damaged database as it is, read-only (nothing you change "
+                                       "will be saved), or ends Mirtal if what a start reads is damaged.")
+                         : std::string("No leaves it as it is, and Mirtal cannot start.");
+    const std::string text = std::string("mirtal.db is ") + what +
+                             (check.detail.empty() ? "" : " (" + check.detail + ")") +
+                             ", but a good backup of it exists:\n" + check.backup + "\n\nStart with the backup? " + no;
+    if (MessageBox(m_hWnd, text, kAppCaption, MB_YESNO | MB_ICONWARNING) == IDYES) {
+        std::string detail;
+        if (store::RestoreBackup(folder, check.backup, &detail))
+            return true;
+        MessageBox(m_hWnd,
+                   "The backup " + check.backup + " could not be put in place of mirtal.db" +
+                       (detail.empty() ? "" : " (" + detail + ")") +
+                       ".\n\nMirtal stops rather than start without your data; mirtal.db and the backup are as "
+                       "they were.",
+                   kAppCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (damaged) {
+        // Written to, a damaged file can only get worse.
+        CDbAccess::SetReadOnly(true);
+        return true;
+    }
+    if (store::KeepBackupAside(folder, check.backup))
+        return true;
+    MessageBox(m_hWnd,
+               "The backup " + check.backup + " could not be kept as " + kept +
+                   ".\n\nMirtal stops rather than start a new database beside it.",
+               kAppCaption, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 namespace {

@@ -201,21 +201,31 @@ BOOL CMirtalDlg::OnHelpInfo(HELPINFO*)
 
 // ---- shutdown ------------------------------------------------------------------------------------
 
-void CMirtalDlg::SaveWindowState()
+std::string CMirtalDlg::SaveWindowState()
 {
-    // All of it in one transaction: either the whole state is stored or none of it.
-    m_musicDb.BeginBatch();
     m_markersPanel = 0;
-    m_musicDb.SetSetting("markers - visible", "false", 0);
+    std::vector<std::pair<std::string, std::string>> state{{"markers - visible", "false"}};
     for (int list = 0; list < 3; ++list)
         for (int column = 0; column < 5; ++column)
-            m_musicDb.SetSetting(mainplaces::ColumnWidthKey(list, column),
-                                 std::to_string(*mainplaces::kColumnWidths[list][column]), 0);
+            state.emplace_back(mainplaces::ColumnWidthKey(list, column),
+                               std::to_string(*mainplaces::kColumnWidths[list][column]));
     for (const mainplaces::Place& place : mainplaces::kPlaces)
-        m_musicDb.SetSetting(place.key, std::to_string(*place.value), 0);
-    m_musicDb.SetSetting("general - tooltip", g_tooltipsOn ? "true" : "false", 0);
-    m_musicDb.SetSetting("music - timervisible", g_timerVisible ? "true" : "false", 0);
-    m_musicDb.CommitBatch();
+        state.emplace_back(place.key, std::to_string(*place.value));
+    state.emplace_back("general - tooltip", g_tooltipsOn ? "true" : "false");
+    state.emplace_back("music - timervisible", g_timerVisible ? "true" : "false");
+
+    // One transaction when it can; on a full disk what fits is kept.
+    std::string error;
+    const std::vector<std::string> lost = m_musicDb.SetSettings(state, &error);
+    if (lost.empty())
+        return {};
+    const std::string saved = lost.size() < state.size()
+                                  ? " (" + std::to_string(state.size() - lost.size()) + " of " +
+                                        std::to_string(state.size()) + " settings were saved)"
+                                  : std::string();
+    const std::string line = "The window places and column widths could not be saved" + saved + ": " + error;
+    m_fn.WriteLog(line);
+    return line;
 }
 
 void CMirtalDlg::OnDestroy()
@@ -224,13 +234,18 @@ void CMirtalDlg::OnDestroy()
     WaitForBackup();
     // A start that failed read nothing worth keeping.
     if (!m_startupFailed) {
+        // What the next start reads back; a full disk is said, not only logged.
+        std::string failed = m_dlgMp3.m_hWnd ? m_dlgMp3.SaveAtExit() : std::string();
         try {
-            SaveWindowState();
+            const std::string line = SaveWindowState();
+            failed += (failed.empty() || line.empty() ? "" : "\n") + line;
         } catch (const std::exception& e) {
             // The window goes anyway; the old state stays stored.
             m_musicDb.AbortBatch();
             m_fn.WriteLog(std::string("The window state could not be stored: ") + e.what());
         }
+        if (!failed.empty())
+            MessageBox(m_hWnd, failed, kAppCaption, MB_OK | MB_ICONWARNING);
     }
     CDialogEx::OnDestroy();
 

@@ -268,6 +268,9 @@ public:
     void TakeQueuedLyrics();
     // Table queuedfiles := the queue ("music - savequeuedfiles" off: empty).
     void SaveQueue();
+    // What the page keeps for the next start (list histories, queue), saved once as the
+    // program ends: answers a line for each part that could not be saved, "" when all was.
+    std::string SaveAtExit();
     void LoadQueue();
     const std::vector<MemoryList2>& QueuedSongs() const { return m_queue; }
     // Set while a queued song opens, so that its list row is not marked; the next marking clears it.
@@ -672,6 +675,7 @@ private:
     std::vector<CMemArray> BuildRowsWithProgress(const std::vector<std::string>& paths, int list);
     // The thirty history texts into the settings, in one batch.
     void SaveComboHistories();
+    bool m_savedAtExit = false;
 
     // ======== view state
     bool m_listsShown = true;

@@ -75,18 +75,34 @@ void CDlgMp3::ClearComboHistories()
 
 void CDlgMp3::SaveComboHistories()
 {
-    // The page also ends while the program ends: a store that fails then is logged, and the
-    // rest of the page's end still runs.
-    try {
-        m_db.BeginBatch();
-        for (int i = 0; i < 10; ++i)
-            for (int c = 0; c < 3; ++c)
-                m_db.SetSetting("music - combo" + std::to_string(c + 1) + "_" + std::to_string(i),
-                                m_set.comboHistory[c][i], 0);
-        m_db.CommitBatch();
-    } catch (const CppSQLite3Exception& e) {
-        m_fn.WriteLog(std::string("The list histories were not saved: ") + e.what());
-    }
+    m_db.BeginBatch();
+    for (int i = 0; i < 10; ++i)
+        for (int c = 0; c < 3; ++c)
+            m_db.SetSetting("music - combo" + std::to_string(c + 1) + "_" + std::to_string(i),
+                            m_set.comboHistory[c][i], 0);
+    m_db.CommitBatch();
+}
+
+std::string CDlgMp3::SaveAtExit()
+{
+    if (m_savedAtExit)
+        return {};
+    m_savedAtExit = true;
+    // The rest of the program's end still runs when a part fails (a full disk).
+    std::string failed;
+    const auto save = [&](const char* what, void (CDlgMp3::*part)()) {
+        try {
+            (this->*part)();
+        } catch (const CppSQLite3Exception& e) {
+            m_db.AbortBatch();
+            const std::string line = std::string(what) + " could not be saved: " + e.what();
+            m_fn.WriteLog(line);
+            failed += (failed.empty() ? "" : "\n") + line;
+        }
+    };
+    save("The list histories", &CDlgMp3::SaveComboHistories);
+    save("The queue", &CDlgMp3::SaveQueue);
+    return failed;
 }
 
 // ---- loading

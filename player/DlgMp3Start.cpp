@@ -184,11 +184,11 @@ void CDlgMp3::ApplyClockSettings()
 void CDlgMp3::OnDestroy()
 {
     ReleaseLyricsWindows();
-    SaveComboHistories();
     if (g_playing && m_stream) {
         BASS_ChannelPause(m_stream);
         g_playing = 0;
     }
-    SaveQueue();
+    // Saved by the main window already as the program ends.
+    SaveAtExit();
     CDialogEx::OnDestroy();
 }

@@ -253,6 +253,37 @@ void CppSQLite3DB::OpenReadOnly(const std::string& fileName)
     SetBusyTimeout(m_busyTimeoutMs);
 }
 
+void CppSQLite3DB::OpenDroppingWrites(const std::string& fileName)
+{
+    OpenReadOnly(fileName);
+    m_dropWrites = true;
+}
+
+bool CppSQLite3DB::Dropped(sqlite3_stmt* stmt) const { return m_dropWrites && !sqlite3_stmt_readonly(stmt); }
+
+int CppSQLite3DB::ExecuteReading(const std::string& sql)
+{
+    const char* at = sql.c_str();
+    while (*at) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, at, -1, &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            const std::string detail = sqlite3_errmsg(m_db);
+            sqlite3_finalize(stmt);
+            Raise(rc, detail.c_str());
+        }
+        if (!tail || tail == at) {
+            sqlite3_finalize(stmt);
+            break;
+        }
+        at = tail;
+        if (stmt)
+            RunToEnd(stmt, false);
+    }
+    return 0;
+}
+
 void CppSQLite3DB::Raise(int code, const char* detail) const
 {
     const std::string text = detail ? detail : m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
@@ -269,6 +300,7 @@ void CppSQLite3DB::Close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_dropWrites = false;
 }
 
 void CppSQLite3DB::SetBusyTimeout(int milliseconds)
@@ -287,6 +319,8 @@ void CppSQLite3DB::RequireOpen() const
 int CppSQLite3DB::Execute(const std::string& sql)
 {
     RequireOpen();
+    if (m_dropWrites)
+        return ExecuteReading(sql);
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -300,6 +334,13 @@ int CppSQLite3DB::Execute(const std::string& sql)
 CppSQLite3Table CppSQLite3DB::GetTable(const std::string& sql)
 {
     RequireOpen();
+    if (m_dropWrites) {
+        // One statement (what every caller gives); a write answers no rows.
+        sqlite3_stmt* stmt = Prepare(sql);
+        if (Dropped(stmt))
+            return TableOf(stmt, false);
+        sqlite3_finalize(stmt);
+    }
     char* error = nullptr;
     char** results = nullptr;
     int rows = 0;
@@ -358,7 +399,8 @@ CppSQLite3Table CppSQLite3DB::TableOf(sqlite3_stmt* stmt, bool kept)
 {
     CppSQLite3Table table;
     bool tooMany = false;
-    const int rc = StepInto(stmt, table, std::numeric_limits<int>::max(), tooMany);
+    // A write passed over is never stepped: an empty result.
+    const int rc = StepInto(stmt, table, Dropped(stmt) ? kNeverStep : std::numeric_limits<int>::max(), tooMany);
     const std::string detail = sqlite3_errmsg(m_db);
     Release(stmt, kept);
     if (rc != SQLITE_DONE)
@@ -378,6 +420,10 @@ int CppSQLite3DB::ExecuteKept(const std::string& sql, const std::vector<std::str
 
 int CppSQLite3DB::RunToEnd(sqlite3_stmt* stmt, bool kept)
 {
+    if (Dropped(stmt)) {
+        Release(stmt, kept);
+        return 0;
+    }
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(stmt);
@@ -475,9 +521,9 @@ int CppSQLite3DB::StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRo
         table.m_texts.emplace_back(name ? std::optional<std::string>(name) : std::nullopt);
     }
     int rows = 0;
-    int rc = SQLITE_OK;
+    int rc = maxRows == kNeverStep ? SQLITE_DONE : SQLITE_OK;
     tooMany = false;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (rc != SQLITE_DONE && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (rows >= maxRows) {
             tooMany = true;
             break;
@@ -546,43 +592,57 @@ sqlite3_stmt* CppSQLite3DB::Prepare(const std::string& sql)
     return stmt;
 }
 
-bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& target)
+bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& target, std::string* detail)
 {
     const std::string part = target + ".part";
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::remove(part, ec);
 
+    std::string words;
+    const auto failed = [&words](sqlite3* db, int rc) {
+        if (words.empty())
+            words = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        return false;
+    };
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    int rc = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    bool ok = rc == SQLITE_OK || failed(from, rc);
+    if (ok) {
+        rc = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        ok = rc == SQLITE_OK || failed(to, rc);
+    }
     if (ok) {
         sqlite3_busy_timeout(from, 2000);
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        ok = backup != nullptr;
+        ok = backup != nullptr || failed(to, SQLITE_ERROR);
         if (backup) {
-            int rc = SQLITE_OK;
+            rc = SQLITE_OK;
             for (int tries = 0; tries < 200; ++tries) {
                 rc = sqlite3_backup_step(backup, -1);
                 if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            ok = rc == SQLITE_DONE;
-            if (sqlite3_backup_finish(backup) != SQLITE_OK)
-                ok = false;
+            ok = rc == SQLITE_DONE || failed(nullptr, rc);
+            if (const int finish = sqlite3_backup_finish(backup); finish != SQLITE_OK)
+                ok = failed(to, finish);
         }
     }
     sqlite3_close(from);
-    if (sqlite3_close(to) != SQLITE_OK)
-        ok = false;
+    if (const int closed = sqlite3_close(to); closed != SQLITE_OK)
+        ok = failed(nullptr, closed);
     if (ok) {
         fs::rename(part, target, ec);
         ok = !ec;
+        if (ec)
+            words = ec.message();
     }
     if (!ok)
         fs::remove(part, ec);
+    if (detail)
+        *detail = words;
     return ok;
 }
 

@@ -112,6 +112,11 @@ public:
     void Open(const std::string& fileName);
     // Reading only: a missing file is an error and nothing is ever created or written.
     void OpenReadOnly(const std::string& fileName);
+    // Reading only, and every statement that would write is passed over (0 rows changed)
+    // instead of failing: for a data folder that cannot be written, where the caller was
+    // told that nothing will be saved.
+    void OpenDroppingWrites(const std::string& fileName);
+    bool DropsWrites() const { return m_dropWrites; }
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
@@ -145,7 +150,8 @@ public:
     // A consistent copy of the database file at source, made with SQLite's backup
     // interface (so a connection writing meanwhile cannot tear it), built beside target
     // and renamed over it at the end: a failed copy leaves target as it was.
-    static bool CopyDatabase(const std::string& source, const std::string& target);
+    // `detail` gets SQLite's words when the copy fails.
+    static bool CopyDatabase(const std::string& source, const std::string& target, std::string* detail = nullptr);
 
 private:
     CppSQLite3Query Query(const std::string& sql);
@@ -158,9 +164,14 @@ private:
     static int Bind(sqlite3_stmt* stmt, const std::vector<std::string>& params);
     // Runs a prepared statement to its end; answers the rows changed.
     int RunToEnd(sqlite3_stmt* stmt, bool kept);
+    // Execute on a connection that drops writes: statement by statement.
+    int ExecuteReading(const std::string& sql);
+    bool Dropped(sqlite3_stmt* stmt) const;
     CppSQLite3Table TableOf(sqlite3_stmt* stmt, bool kept);
     static void Release(sqlite3_stmt* stmt, bool kept);
     // Steps the statement to its end (or past maxRows rows) into the table; answers the last step's code.
+    // kNeverStep gives the empty result of its columns.
+    static constexpr int kNeverStep = -1;
     static int StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRows, bool& tooMany);
     void RequireOpen() const;
 
@@ -172,4 +183,5 @@ private:
     std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     int m_busyTimeoutMs = 60000;
     std::string m_fileName;
+    bool m_dropWrites = false;
 };

@@ -1,9 +1,11 @@
 #include "store/DatabaseBackup.h"
 
 #include "store/CppSQLite3.h"
+#include "store/DbAccess.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -36,8 +38,10 @@ namespace {
 
 // Mapped reads spare the check a copy of every page; only for the check before the
 // program's own connections exist, since a mapped file must not shrink under the reader.
-DbState checkFile(const std::string& path, std::string* detail, bool mapped)
+DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped)
 {
+    if (readable)
+        *readable = true;
     std::error_code ec;
     if (!fs::exists(path, ec))
         return DbState::Missing;
@@ -65,6 +69,8 @@ DbState checkFile(const std::string& path, std::string* detail, bool mapped)
         else
             words = sqlite3_errmsg(db);
         sqlite3_finalize(stmt);
+        if (readable)
+            *readable = tables >= 0;
         if (tables == 0) {
             state = DbState::Empty;
         } else if (tables > 0) {
@@ -86,6 +92,8 @@ DbState checkFile(const std::string& path, std::string* detail, bool mapped)
         }
     } else {
         words = db ? sqlite3_errmsg(db) : "cannot be opened";
+        if (readable)
+            *readable = false;
     }
     sqlite3_close(db);
     if (detail)
@@ -107,9 +115,9 @@ BegunCheck& begunCheck()
 
 } // namespace
 
-DbState CheckDatabaseFile(const std::string& path, std::string* detail)
+DbState CheckDatabaseFile(const std::string& path, std::string* detail, bool* readable)
 {
-    return checkFile(path, detail, false);
+    return checkFile(path, detail, readable, false);
 }
 
 std::vector<std::string> BackupFiles(const std::string& folder)
@@ -120,13 +128,50 @@ std::vector<std::string> BackupFiles(const std::string& folder)
     return files;
 }
 
+std::vector<std::string> KeptBackups(const std::string& folder)
+{
+    const std::string stem = "mirtal.dbtmp.kept";
+    std::vector<std::pair<long, std::string>> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) != 0)
+            continue;
+        const std::string number = name.substr(stem.size());
+        if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            number.size() > 9)
+            continue;
+        found.emplace_back(number.empty() ? 0 : std::stol(number), inFolder(folder, name));
+    }
+    // Numbered in the order they were set aside.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> files;
+    for (auto& f : found)
+        files.push_back(std::move(f.second));
+    return files;
+}
+
+std::string FreeName(const std::string& base)
+{
+    std::error_code ec;
+    for (int i = 0;; ++i) {
+        const std::string name = i == 0 ? base : base + std::to_string(i);
+        if (!fs::exists(fs::symlink_status(name, ec)) && !fs::exists(fs::symlink_status(name + "-journal", ec)))
+            return name;
+    }
+}
+
 StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
-    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, true);
+    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true);
     if (check.state == DbState::Good)
         return check;
-    for (const std::string& backup : BackupFiles(folder))
+    // The rotation's copies hold the newest data; a copy set aside is the last resort.
+    std::vector<std::string> candidates = BackupFiles(folder);
+    for (std::string& kept : KeptBackups(folder))
+        candidates.push_back(std::move(kept));
+    for (const std::string& backup : candidates)
         if (CheckDatabaseFile(backup) == DbState::Good) {
             check.backup = backup;
             break;
@@ -162,23 +207,71 @@ StartCheck TakeCheckAtStart(const std::string& folder)
     return CheckAtStart(folder);
 }
 
-bool RestoreBackup(const std::string& folder, const std::string& backup)
+bool RestoreBackup(const std::string& folder, const std::string& backup, std::string* detail)
 {
     const std::string main = inFolder(folder, "mirtal.db");
     std::error_code ec;
-    if (fs::exists(main, ec)) {
-        // Kept, not overwritten: it may hold what the backup lacks.
-        fs::rename(main, main + ".damaged", ec);
-        if (ec)
+    // Kept, never overwritten: it may hold what the backup lacks. Its journal goes with it,
+    // so that SQLite still finds the rollback data under the new name.
+    std::string aside;
+    if (fs::exists(fs::symlink_status(main, ec))) {
+        aside = FreeName(main + ".damaged");
+        fs::rename(main, aside, ec);
+        if (ec) {
+            if (detail)
+                *detail = main + " could not be renamed (" + ec.message() + ")";
             return false;
-        for (const char* side : {"-journal", "-wal", "-shm"})
-            fs::remove(main + side, ec);
+        }
+        fs::rename(main + "-journal", aside + "-journal", ec);
+        for (const char* side : {"-wal", "-shm"})
+            fs::rename(main + side, aside + side, ec);
     }
-    return CppSQLite3DB::CopyDatabase(backup, main) && CheckDatabaseFile(main) == DbState::Good;
+    std::string why;
+    bool ok = CppSQLite3DB::CopyDatabase(backup, main, &why);
+    if (ok && CheckDatabaseFile(main, &why) != DbState::Good) {
+        ok = false;
+        fs::remove(main, ec);
+    }
+    if (!ok && !aside.empty()) {
+        // The start must not go on with no database where there was one.
+        fs::rename(aside, main, ec);
+        fs::rename(aside + "-journal", main + "-journal", ec);
+    }
+    if (detail)
+        *detail = why;
+    return ok;
+}
+
+std::string KeptName(const std::string& folder, const std::string& backup)
+{
+    const std::vector<std::string> kept = KeptBackups(folder);
+    if (std::find(kept.begin(), kept.end(), backup) != kept.end())
+        return backup;
+    const std::string base = inFolder(folder, "mirtal.dbtmp.kept");
+    if (kept.empty())
+        return FreeName(base);
+    // Numbered past the newest, so that the order stays the order they were set aside.
+    const std::string newest = kept.front().substr(base.size());
+    std::error_code ec;
+    for (long n = newest.empty() ? 1 : std::stol(newest) + 1;; ++n)
+        if (!fs::exists(fs::symlink_status(base + std::to_string(n), ec)))
+            return base + std::to_string(n);
+}
+
+bool KeepBackupAside(const std::string& folder, const std::string& backup)
+{
+    const std::string kept = KeptName(folder, backup);
+    if (kept == backup)
+        return true;
+    std::error_code ec;
+    fs::rename(backup, kept, ec);
+    return !ec;
 }
 
 BackupResult BackupAtStart(const std::string& folder, std::string* detail)
 {
+    if (CDbAccess::IsReadOnly())
+        return BackupResult::Skipped;
     const std::string main = inFolder(folder, "mirtal.db");
     const DbState state = CheckDatabaseFile(main, detail);
     if (state == DbState::Empty || state == DbState::Damaged)

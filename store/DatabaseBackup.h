@@ -2,7 +2,10 @@
 // The safety of mirtal.db at start: its check, the backup copies beside it
 // (mirtal.dbtmp newest, then mirtal.dbtmp1, mirtal.dbtmp2), the choice of a
 // backup when mirtal.db is missing, empty or damaged, and whether the data
-// folder can be written at all.
+// folder can be written at all. No file that may hold the caller's data is
+// ever overwritten: a damaged mirtal.db and a backup the caller chose not to
+// take are each kept under a name of their own (mirtal.db.damaged,
+// mirtal.db.damaged1, ...; mirtal.dbtmp.kept, mirtal.dbtmp.kept1, ...).
 #include <string>
 #include <vector>
 
@@ -15,16 +18,22 @@ enum class DbState {
     Good,
 };
 
-// SQLite's quick check of a database file, read-only; `detail` gets SQLite's words for a fault.
-DbState CheckDatabaseFile(const std::string& path, std::string* detail = nullptr);
+// SQLite's quick check of a database file, read-only; `detail` gets SQLite's words for a fault,
+// `readable` whether its tables can be listed at all (a damaged file may still be read in part).
+DbState CheckDatabaseFile(const std::string& path, std::string* detail = nullptr, bool* readable = nullptr);
 
 constexpr int kKeptBackups = 3;
 // The backup files of mirtal.db in a folder, newest first (whether they exist or not).
 std::vector<std::string> BackupFiles(const std::string& folder);
+// The backups set aside when the caller went on without them, newest first (those that exist).
+std::vector<std::string> KeptBackups(const std::string& folder);
+// The first of base, base1, base2, ... that names nothing yet (nor its journal).
+std::string FreeName(const std::string& base);
 
 struct StartCheck {
     DbState state = DbState::Good;  // of mirtal.db
     std::string detail;             // SQLite's words when damaged
+    bool readable = true;           // a damaged mirtal.db's tables can still be listed
     std::string backup;             // the newest good backup, when mirtal.db is not good; else empty
 };
 // Before mirtal.db is opened at start.
@@ -35,13 +44,22 @@ void BeginCheckAtStart(const std::string& folder);
 // The check begun for this folder (waited for), else one made now.
 StartCheck TakeCheckAtStart(const std::string& folder);
 
-// Puts a backup in place of mirtal.db; a damaged or empty mirtal.db is kept as mirtal.db.damaged.
-bool RestoreBackup(const std::string& folder, const std::string& backup);
+// Puts a backup in place of mirtal.db; a damaged or empty mirtal.db is kept under the next free
+// name of mirtal.db.damaged (its journal with it). When the copy fails, mirtal.db is put back as
+// it was and `detail` says why.
+bool RestoreBackup(const std::string& folder, const std::string& backup, std::string* detail = nullptr);
+
+// Where KeepBackupAside would put the backup: its own name when it is set aside already.
+std::string KeptName(const std::string& folder, const std::string& backup);
+// The caller goes on without the backup offered: it leaves the rotation for the name of
+// KeptName, so that the starts to come, which copy the new database, never replace it.
+bool KeepBackupAside(const std::string& folder, const std::string& backup);
 
 enum class BackupResult {
     Copied,     // mirtal.db is now the newest backup, the older ones moved down
     SourceBad,  // mirtal.db is damaged or empty: the backups were left as they are
     Failed,     // the copy could not be made: the backups were left as they are
+    Skipped,    // the program runs read-only (CDbAccess::IsReadOnly): nothing was tried
 };
 // The copy made at each start. A damaged or empty mirtal.db never replaces a backup.
 BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr);

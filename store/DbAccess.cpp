@@ -1,6 +1,7 @@
 #include "store/DbAccess.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 // Every access object alive (user-interface thread only).
@@ -9,7 +10,13 @@ std::vector<CDbAccess*>& liveObjects()
     static std::vector<CDbAccess*> objects;
     return objects;
 }
+
+std::atomic<bool> g_readOnly{false};
 } // namespace
+
+void CDbAccess::SetReadOnly(bool readOnly) { g_readOnly = readOnly; }
+
+bool CDbAccess::IsReadOnly() { return g_readOnly; }
 
 CDbAccess::CDbAccess(std::string fileName, std::vector<std::string> batchPragmas)
     : m_fileName(std::move(fileName)), m_batchPragmas(std::move(batchPragmas))
@@ -48,7 +55,11 @@ std::string CDbAccess::Sql(const std::string& text)
 void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
 {
     m_fn.EnterDataFolder();
-    db.Open(fileName.empty() ? m_fileName : fileName);
+    const std::string& name = fileName.empty() ? m_fileName : fileName;
+    if (g_readOnly)
+        db.OpenDroppingWrites(name);
+    else
+        db.Open(name);
 }
 
 int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)

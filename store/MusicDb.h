@@ -86,6 +86,11 @@ public:
     bool GetSettingBool(const std::string& name, int own);
     int GetSettingInt(const std::string& name, int own);
     void SetSetting(const std::string& name, const std::string& value, int own);
+    // Stores all the values in one transaction; when that fails for want of room (a full
+    // disk), each value on its own, so that what fits is kept. Answers the names not
+    // stored; `error` gets the words of the first failure.
+    std::vector<std::string> SetSettings(const std::vector<std::pair<std::string, std::string>>& values,
+                                         std::string* error = nullptr);
     // The names that have a row in table "ini", "stylesheet" or "hotkeys" (any other table: none).
     std::vector<std::string> GetRowNames(const std::string& table, int own);
 

@@ -1,6 +1,8 @@
 // CMusicDb: the settings of table ini, one row per setting, read and written by name.
 #include "store/MusicDb.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 // Statements kept prepared on the connection: a start reads and writes hundreds of settings.
@@ -58,6 +60,39 @@ void CMusicDb::SetSetting(const std::string& name, const std::string& value, int
         if (db.ExecuteKept(kUpdateSetting, params) == 0)
             db.ExecuteKept(kInsertSetting, params);
     });
+}
+
+std::vector<std::string> CMusicDb::SetSettings(const std::vector<std::pair<std::string, std::string>>& values,
+                                               std::string* error)
+{
+    int code = 0;
+    try {
+        BeginBatch();
+        for (const auto& [name, value] : values)
+            SetSetting(name, value, 0);
+        CommitBatch();
+        return {};
+    } catch (const CppSQLite3Exception& e) {
+        AbortBatch();
+        code = e.ErrorCode() & 0xFF;
+        if (error)
+            *error = e.what();
+    }
+    std::vector<std::string> lost;
+    // Only room is worth a second try: another program holding the file would make each
+    // value wait its turn in vain.
+    const bool retry = code == SQLITE_FULL || code == SQLITE_IOERR;
+    for (const auto& [name, value] : values) {
+        try {
+            if (retry) {
+                SetSetting(name, value, 1);
+                continue;
+            }
+        } catch (const CppSQLite3Exception&) {
+        }
+        lost.push_back(name);
+    }
+    return lost;
 }
 
 std::vector<std::string> CMusicDb::GetRowNames(const std::string& table, int own)

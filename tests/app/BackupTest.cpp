@@ -1,5 +1,13 @@
-// The backup copy of the main database at each start.
+// The backup copy of the main database at each start, the backup offered in
+// place of a bad database, and the window state saved at exit.
 #include "ServicesFixture.h"
+
+#include "app/MirtalDlgPlaces.h"
+#include "store/DbAccess.h"
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +165,188 @@ TEST_F(BackupTest, ABadDatabaseBesideAGoodBackupGetsTheBackupOffered)
         dlg->DestroyWindow();
         dlg.reset();
     }
+}
+
+// Answers the backup offered at start; other boxes get their default, dialogs Cancel.
+void answerTheOffer(int answer)
+{
+    win::SetMessageBoxAnswerer([answer](const win::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.kind == win::DialogKind::MessageBox && r.text.rfind("mirtal.db is ", 0) == 0)
+            return answer;
+        return r.kind == win::DialogKind::Dialog ? std::optional<int>(IDCANCEL) : std::nullopt;
+    });
+}
+
+TEST_F(BackupTest, NoKeepsTheOfferedBackupThroughTheStartsThatFollow)
+{
+    // Started on the folder as it is: no database made beforehand.
+    const auto startAsItIs = [this] {
+        dlg = std::make_unique<CMirtalDlg>();
+        ASSERT_TRUE(dlg->Create(CMirtalDlg::IDD));
+        ASSERT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+    };
+    for (const char* kind : {"missing", "empty"}) {
+        SCOPED_TRACE(kind);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
+        preset({{"music - headname", "the caller"}});
+        start();
+        dlg->DestroyWindow();
+        dlg.reset();
+
+        fs::remove(dir.file("mirtal.db"));
+        if (std::string(kind) == "empty")
+            testsupport::writeFile(dir.file("mirtal.db"), "");
+        win::ClearMessageBoxLog();
+        answerTheOffer(IDNO);
+        startAsItIs();
+        ASSERT_FALSE(dlg->StartupFailed());
+        ASSERT_FALSE(boxTexts().empty());
+        EXPECT_NE(boxTexts()[0].find("No starts with an empty database; the backup is kept as " +
+                                     dir.file("mirtal.dbtmp.kept") + "."),
+                  std::string::npos)
+            << boxTexts()[0];
+        dlg->DestroyWindow();
+        dlg.reset();
+        // The new database is copied at every start; the caller data stays where it was kept.
+        for (int again = 0; again < 4; ++again) {
+            startAsItIs();
+            dlg->DestroyWindow();
+            dlg.reset();
+        }
+        EXPECT_EQ(backupSetting(dir.file("mirtal.dbtmp.kept"), "music - headname"), "the caller");
+    }
+}
+
+TEST_F(BackupTest, ABackupThatCannotBePutInPlaceStopsTheStartWithTheDatabaseAsItWas)
+{
+    preset({{"music - headname", "kept"}});
+    addFiller(dir.file("mirtal.db"), 2000);
+    start();
+    dlg->DestroyWindow();
+    dlg.reset();
+    damageLatePage(dir.file("mirtal.db"));
+    const std::string damaged = testsupport::readFile(dir.file("mirtal.db"));
+    // The copy is built beside mirtal.db: a folder in its way makes it fail.
+    fs::create_directories(dir.path() / "mirtal.db.part" / "in the way");
+
+    win::ClearMessageBoxLog();
+    answerTheOffer(IDYES);
+    start();
+    EXPECT_TRUE(dlg->StartupFailed()) << "no start on an empty database while a good copy exists";
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].rfind("The backup " + dir.file("mirtal.dbtmp") + " could not be put in place of mirtal.db (", 0),
+              0u)
+        << texts[1];
+    EXPECT_NE(texts[1].find("Mirtal stops"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(dir.file("mirtal.db")), damaged);
+    EXPECT_EQ(backupSetting(dir.file("mirtal.dbtmp"), "music - headname"), "kept");
+}
+
+// Garbage over one page of a database file (pages counted from 1).
+void damagePageNumber(const std::string& path, size_t number)
+{
+    std::string bytes = testsupport::readFile(path);
+    const size_t page = 4096;
+    ASSERT_GE(bytes.size(), number * page);
+    for (size_t i = (number - 1) * page; i < number * page; ++i)
+        bytes[i] = char((i * 131) & 0xFF);
+    testsupport::writeFile(path, bytes);
+}
+
+TEST_F(BackupTest, NoOnADamagedDatabaseStartsWithItAsItIsOrSaysItCannot)
+{
+    const std::string startsReadOnly = "No starts with the damaged database as it is, read-only (nothing you change "
+                                       "will be saved), or ends Mirtal if what a start reads is damaged.";
+    struct Case {
+        const char* damage;
+        const char* promise; // what the box says No does
+        bool starts;
+    } cases[] = {
+        {"a page of songs the start never reads", startsReadOnly.c_str(), true},
+        {"the settings", startsReadOnly.c_str(), false},
+        {"all of it", "No leaves it as it is, and Mirtal cannot start.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
+        preset({{"music - headname", "kept"}});
+        start();
+        dlg->DestroyWindow();
+        dlg.reset();
+        // Songs added after everything the start writes: their pages are the last ones.
+        const size_t settingsPages = fs::file_size(dir.file("mirtal.db")) / 4096;
+        addFiller(dir.file("mirtal.db"), 3000);
+        const size_t pages = fs::file_size(dir.file("mirtal.db")) / 4096;
+        const std::string damage = c.damage;
+        if (damage == "all of it") {
+            testsupport::writeFile(dir.file("mirtal.db"), std::string(300000, 'x'));
+        } else if (damage == "the settings") {
+            CppSQLite3DB db;
+            db.Open(dir.file("mirtal.db"));
+            const int root = db.QueryScalar("SELECT rootpage FROM sqlite_master WHERE name='ini';");
+            db.Close();
+            damagePageNumber(dir.file("mirtal.db"), size_t(root));
+        } else {
+            damagePageNumber(dir.file("mirtal.db"), (settingsPages + pages) / 2);
+        }
+        const std::string damaged = testsupport::readFile(dir.file("mirtal.db"));
+        const std::string backup = testsupport::readFile(dir.file("mirtal.dbtmp"));
+
+        win::ClearMessageBoxLog();
+        answerTheOffer(IDNO);
+        start();
+        const auto texts = boxTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(texts[0].find(c.promise), std::string::npos) << texts[0];
+        EXPECT_EQ(dlg->StartupFailed(), !c.starts) << texts.back();
+        if (c.starts) {
+            EXPECT_TRUE(dlg->IsFirstPaintDone());
+            EXPECT_EQ(texts.size(), 1u) << texts.back();
+            EXPECT_TRUE(dlg->MusicPage().IsWindowVisible());
+            EXPECT_TRUE(CDbAccess::IsReadOnly());
+        } else {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[1].rfind("Mirtal cannot start", 0), 0u) << texts[1];
+        }
+        dlg->DestroyWindow();
+        dlg.reset();
+        EXPECT_FALSE(CDbAccess::IsReadOnly()) << "the next run starts afresh";
+        EXPECT_EQ(testsupport::readFile(dir.file("mirtal.db")), damaged);
+        EXPECT_EQ(testsupport::readFile(dir.file("mirtal.dbtmp")), backup);
+    }
+}
+
+TEST_F(BackupTest, AFullDiskAtExitIsSaidAndTheStoredStateStaysWhole)
+{
+    preset({});
+    start();
+    endStartWait();
+    *mainplaces::kPlaces[0].value = 4321;
+    const std::string key = mainplaces::kPlaces[0].key;
+    const std::string before = setting(key);
+    win::ClearMessageBoxLog();
+
+    // No file can grow past 1 KB while the window closes: not even SQLite's journal fits.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{1024, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    dlg->DestroyWindow();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    // One box for all that the next start would have read back.
+    for (const char* line : {"The list histories could not be saved: ", "The queue could not be saved: ",
+                             "The window places and column widths could not be saved"})
+        EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n" << texts[0];
+    EXPECT_EQ(setting(key), before);
+    EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='" + key + "';"), 1);
 }
 
 } // namespace

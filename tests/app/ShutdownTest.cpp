@@ -101,7 +101,11 @@ TEST_F(ShutdownTest, TheStateIsStoredInOneTransaction)
     stop(); // the window goes all the same
     EXPECT_EQ(setting("music - colwidth1_0"), widthBefore);
     EXPECT_EQ(setting("general - tagspos_y"), placeBefore);
-    EXPECT_TRUE(boxes().empty()) << "the end shows no message";
+    // What the next start would read back and cannot is said, not only logged.
+    ASSERT_EQ(boxes().size(), 1u);
+    const std::string said = boxes()[0].second;
+    EXPECT_EQ(said.rfind("The window places and column widths could not be saved: ", 0), 0u) << said;
+    EXPECT_NE(said.find("refused"), std::string::npos) << said;
 
     // With the table writable again the next end stores everything.
     {

@@ -22,6 +22,15 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "FreshDatabase.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 void PrintTo(const CRect& r, std::ostream* os) { *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")"; }
@@ -399,6 +408,80 @@ TEST_F(StartupTest, AScreenshotOfTheMainWindow)
     const char* out = std::getenv("MIRTAL_SCREENSHOT_DIR");
     const fs::path path = (out ? fs::path(out) : kStartFolder) / "main-window.png";
     EXPECT_TRUE(shot.save(QString::fromStdString(path.string())));
+}
+
+// The program itself, started in a child process in a data folder (as an ordinary
+// user when the tests run as root, so that permissions hold). Answers what it wrote
+// on stderr up to its first paint, or up to its end.
+std::string runProgramToFirstPaint(const std::string& folder, const std::string& home)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], 2);
+        close(pipeEnds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        if (chdir(folder.c_str()) != 0)
+            _exit(101);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("MIRTAL_REPORT_FIRST_PAINT", "1", 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        execl(MIRTAL_PROGRAM, MIRTAL_PROGRAM, static_cast<char*>(nullptr));
+        _exit(102);
+    }
+    close(pipeEnds[1]);
+    std::string err;
+    QElapsedTimer clock;
+    clock.start();
+    while (err.find("first paint") == std::string::npos && clock.elapsed() < testsupport::kStartWaitMs) {
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break; // the program ended
+        err.append(buffer, size_t(n));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeEnds[0]);
+    return err;
+}
+
+TEST(ProgramStart, AFolderThatCannotBeWrittenStartsReadOnlyAndIsLeftAsItWas)
+{
+    // A data folder as the program leaves it, list 1 showing a folder of songs (the usual case).
+    testsupport::TempDir dir;
+    testsupport::TempDir home;
+    const testsupport::ScopedCwd cwd(dir.path()); // the store enters the data folder
+    const std::string songs = dir.file("songs");
+    fs::create_directory(songs);
+    testsupport::writeSineWav(songs + "/a.wav", 1.0);
+    apptest::presetMainDatabase(dir, {{"music - listdir1", "dir"}, {"music - dirpath1", songs}});
+    chmod(home.str().c_str(), 0777);
+    chmod(dir.file("mirtal.db").c_str(), 0444);
+    chmod(dir.str().c_str(), 0555);
+    const std::string before = testsupport::readFile(dir.file("mirtal.db"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+
+    const std::string err = runProgramToFirstPaint(dir.str(), home.str());
+    chmod(dir.str().c_str(), 0755);
+    EXPECT_NE(err.find("first paint"), std::string::npos) << err;
+    EXPECT_EQ(err.find("terminate"), std::string::npos) << err;
+    EXPECT_EQ(testsupport::readFile(dir.file("mirtal.db")), before);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        after.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, names);
 }
 
 } // namespace

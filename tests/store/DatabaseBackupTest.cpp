@@ -4,12 +4,21 @@
 
 #include "common/TestSupport.h"
 #include "store/CppSQLite3.h"
+#include "store/DbAccess.h"
+#include "store/MusicDb.h"
+#include "store/StoreGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,8 +67,46 @@ protected:
         testsupport::writeFile(path, bytes);
     }
 
+    // A file of the folder that SQLite finds good and that holds the mark.
+    bool someGoodFileHolds(const std::string& mark)
+    {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.find("-journal") != std::string::npos)
+                continue;
+            try {
+                // Opened for writing first: a copy cut short by a kill leaves a journal to roll back.
+                if (markOf(name) == mark && store::CheckDatabaseFile(file(name)) == DbState::Good)
+                    return true;
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        return false;
+    }
+
     testsupport::TempDir dir;
 };
+
+// Runs body in a child process (its answer is the exit code), as an ordinary user when
+// asked and the tests run as root, so that permissions hold.
+int inChild(const std::function<int()>& body, bool asUser = false)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        int code = 101;
+        try {
+            code = body();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -172,6 +219,198 @@ TEST_F(DatabaseBackup, AStartOffersTheNewestGoodBackupInPlaceOfABadDatabase)
     EXPECT_EQ(store::CheckDatabaseFile(file("mirtal.db")), DbState::Good);
     EXPECT_EQ(markOf("mirtal.db.damaged"), "current");
     EXPECT_EQ(store::CheckAtStart(dir.str()).backup, "") << "nothing to offer for a good database";
+}
+
+TEST_F(DatabaseBackup, EveryDamagedDatabaseIsKeptUnderANameOfItsOwn)
+{
+    makeDb("mirtal.dbtmp", "backup");
+    for (const char* mark : {"first", "second", "third"}) {
+        fs::remove(file("mirtal.db"));
+        makeDb("mirtal.db", mark);
+        damagePage("mirtal.db");
+        ASSERT_TRUE(store::RestoreBackup(dir.str(), file("mirtal.dbtmp"))) << mark;
+        EXPECT_EQ(markOf("mirtal.db"), "backup");
+    }
+    EXPECT_EQ(markOf("mirtal.db.damaged"), "first");
+    EXPECT_EQ(markOf("mirtal.db.damaged1"), "second");
+    EXPECT_EQ(markOf("mirtal.db.damaged2"), "third");
+}
+
+TEST_F(DatabaseBackup, ABackupThatCannotBePutInPlaceLeavesTheDatabaseAsItWas)
+{
+    makeDb("mirtal.dbtmp", "backup");
+    makeDb("mirtal.db", "current");
+    damagePage("mirtal.db");
+    const std::string before = testsupport::readFile(file("mirtal.db"));
+    // The copy is built beside mirtal.db: a folder in its way makes it fail.
+    fs::create_directories(file("mirtal.db.part") + "/in the way");
+
+    std::string detail;
+    EXPECT_FALSE(store::RestoreBackup(dir.str(), file("mirtal.dbtmp"), &detail));
+    EXPECT_FALSE(detail.empty());
+    EXPECT_EQ(testsupport::readFile(file("mirtal.db")), before) << "the start must not go on without it";
+    EXPECT_FALSE(fs::exists(file("mirtal.db.damaged")));
+    EXPECT_EQ(markOf("mirtal.dbtmp"), "backup");
+
+    // Missing before, missing after: no empty database in its place.
+    fs::remove(file("mirtal.db"));
+    EXPECT_FALSE(store::RestoreBackup(dir.str(), file("mirtal.dbtmp")));
+    EXPECT_FALSE(fs::exists(file("mirtal.db")));
+}
+
+TEST_F(DatabaseBackup, TheCallersDataSurvivesStartsAnswersAndKills)
+{
+    // One start as the main window makes it: the check, the caller's answer to the
+    // backup offered, a new database where none is left, the copy.
+    const auto startOnce = [this](bool yes) {
+        const store::StartCheck check = store::CheckAtStart(dir.str());
+        if (!check.backup.empty()) {
+            if (yes)
+                store::RestoreBackup(dir.str(), check.backup);
+            else
+                store::KeepBackupAside(dir.str(), check.backup);
+        }
+        if (store::CheckDatabaseFile(file("mirtal.db")) != DbState::Good) {
+            fs::remove(file("mirtal.db"));
+            CppSQLite3DB db;
+            db.Open(file("mirtal.db"));
+            db.Execute("create table ini(name, value); insert into ini values('mark', 'new');");
+        }
+        store::BackupAtStart(dir.str());
+    };
+    const auto small = [this](const std::string& name, const std::string& mark) {
+        CppSQLite3DB db;
+        db.Open(file(name));
+        db.Execute("create table ini(name, value); insert into ini values('mark', '" + mark + "');");
+    };
+
+    // Answers alone: No each time loses nothing either.
+    for (const char* answers : {"NNNN", "NYNN", "YNNN", "NNYN"}) {
+        SCOPED_TRACE(answers);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
+        small("mirtal.db", "caller");
+        startOnce(false);
+        for (const char* a = answers; *a; ++a) {
+            testsupport::writeFile(file("mirtal.db"), ""); // emptied between two starts
+            startOnce(*a == 'Y');
+            startOnce(false);
+            startOnce(false);
+            ASSERT_TRUE(someGoodFileHolds("caller")) << "after answer " << (a - answers + 1);
+        }
+    }
+
+    // Kills at any moment of starts that keep finding mirtal.db emptied, with either answer.
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        fs::remove_all(entry.path());
+    small("mirtal.db", "caller");
+    startOnce(false);
+    std::mt19937 random(48);
+    for (int kill = 0; kill < 40; ++kill) {
+        const unsigned seed = random();
+        const pid_t child = fork();
+        if (child == 0) {
+            std::mt19937 own(seed);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < end) {
+                if (own() % 2)
+                    testsupport::writeFile(file("mirtal.db"), "");
+                startOnce(own() % 3 == 0);
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ASSERT_TRUE(someGoodFileHolds("caller")) << "after kill " << kill;
+    }
+}
+
+TEST_F(DatabaseBackup, ARunOnAFolderThatCannotBeWrittenReadsAndDropsItsWrites)
+{
+    g_baseFolder = dir.str();
+    CMusicDb().Init();
+    CMusicDb().SetSetting("music - headname", "stored", 1);
+    chmod(dir.str().c_str(), 0555);
+    chmod(file("mirtal.db").c_str(), 0444);
+    const std::string before = testsupport::readFile(file("mirtal.db"));
+
+    const int answer = inChild(
+        [] {
+            CDbAccess::SetReadOnly(true);
+            CMusicDb db;
+            db.Init();
+            db.SetSetting("music - headname", "changed", 1);
+            db.BeginBatch();
+            db.SetSetting("music - headname", "in a batch", 0);
+            db.SetSetting("a new key", "x", 0);
+            db.CommitBatch();
+            if (!db.SetSettings({{"music - headname", "all at once"}}).empty())
+                return 2;
+            return db.GetSetting("music - headname", 1) == "stored" && db.GetSetting("a new key", 1).empty() ? 0 : 3;
+        },
+        true);
+    chmod(dir.str().c_str(), 0755);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(testsupport::readFile(file("mirtal.db")), before);
+    // Nothing is tried on a run that is read-only.
+    CDbAccess::SetReadOnly(true);
+    EXPECT_EQ(store::BackupAtStart(dir.str()), BackupResult::Skipped);
+    CDbAccess::SetReadOnly(false);
+    EXPECT_FALSE(fs::exists(file("mirtal.dbtmp")));
+}
+
+TEST_F(DatabaseBackup, SettingsThatDoNotFitAreNamedAndWhatFitsIsKept)
+{
+    // Settings on pages half empty: a few longer values fit where they are, all of them
+    // need new pages at the end of the file.
+    CppSQLite3DB made;
+    made.Open(file("mirtal.db"));
+    made.Execute("create table ini(name varchar(75), value varchar(75));");
+    made.Execute("begin;");
+    for (int i = 0; i < 600; ++i)
+        made.Execute("insert into ini values('key " + std::to_string(i) + "', 'old " + std::string(60, 'o') + "');");
+    made.Execute("delete from ini where rowid % 2 = 0; commit;");
+    made.Close();
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int i = 0; i < 600; i += 2)
+        values.emplace_back("key " + std::to_string(i), "new " + std::string(300, 'n'));
+    const auto size = static_cast<rlim_t>(fs::file_size(file("mirtal.db")));
+
+    struct Case {
+        const char* what;
+        rlim_t limit; // the largest file the disk takes
+        int answer;   // 11: nothing stored, 12: some stored
+    } cases[] = {
+        {"not even a journal fits", 1024, 11},
+        {"the file cannot grow", size, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int answer = inChild([&] {
+            g_baseFolder = dir.str();
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string error;
+            const std::vector<std::string> lost = CMusicDb().SetSettings(values, &error);
+            if (error.empty())
+                return 2;
+            return lost.empty() ? 10 : lost.size() == values.size() ? 11 : 12;
+        });
+        EXPECT_EQ(answer, c.answer);
+        // Never a torn file: each setting holds its old value or its new one.
+        CppSQLite3DB db;
+        db.Open(file("mirtal.db"));
+        EXPECT_STREQ(db.GetTable("PRAGMA integrity_check;").FieldTextOr(0), "ok");
+        const int stored = db.QueryScalar("select count(*) from ini where value like 'new %';");
+        EXPECT_EQ(stored + db.QueryScalar("select count(*) from ini where value like 'old %';"), 300);
+        if (c.answer == 11)
+            EXPECT_EQ(stored, 0);
+        else
+            EXPECT_GT(stored, 0);
+        db.Close();
+    }
 }
 
 TEST_F(DatabaseBackup, AFolderThatCannotBeWrittenIsNamed)
