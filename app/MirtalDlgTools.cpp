@@ -223,9 +223,8 @@ std::string CMirtalDlg::SaveWindowState()
                                   ? " (" + std::to_string(state.size() - lost.size()) + " of " +
                                         std::to_string(state.size()) + " settings were saved)"
                                   : std::string();
-    const std::string line = "The window places and column widths could not be saved" + saved + ": " + error;
-    m_fn.WriteLog(line);
-    return line;
+    // Said in a box, not logged: on a full disk the log cannot be written either.
+    return "The window places and column widths could not be saved" + saved + ": " + error;
 }
 
 void CMirtalDlg::OnDestroy()

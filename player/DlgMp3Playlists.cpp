@@ -95,9 +95,9 @@ std::string CDlgMp3::SaveAtExit()
             (this->*part)();
         } catch (const CppSQLite3Exception& e) {
             m_db.AbortBatch();
-            const std::string line = std::string(what) + " could not be saved: " + e.what();
-            m_fn.WriteLog(line);
-            failed += (failed.empty() ? "" : "\n") + line;
+            if (!failed.empty())
+                failed += '\n';
+            failed.append(what).append(" could not be saved: ").append(e.what());
         }
     };
     save("The list histories", &CDlgMp3::SaveComboHistories);
