@@ -14,7 +14,19 @@ namespace fs = std::filesystem;
 namespace servicestest {
 namespace {
 
-using BackupTest = ServicesTest;
+class BackupTest : public ServicesTest {
+protected:
+    // An emptied data folder started once and closed: its backup holds the heading.
+    void startedOnceAfresh(const std::string& headname)
+    {
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
+        preset({{"music - headname", headname}});
+        start();
+        dlg->DestroyWindow();
+        dlg.reset();
+    }
+};
 
 std::string backupSetting(const std::string& file, const std::string& key)
 {
@@ -187,12 +199,7 @@ TEST_F(BackupTest, NoKeepsTheOfferedBackupThroughTheStartsThatFollow)
     };
     for (const char* kind : {"missing", "empty"}) {
         SCOPED_TRACE(kind);
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            fs::remove_all(entry.path());
-        preset({{"music - headname", "the caller"}});
-        start();
-        dlg->DestroyWindow();
-        dlg.reset();
+        startedOnceAfresh("the caller");
 
         fs::remove(dir.file("mirtal.db"));
         if (std::string(kind) == "empty")
@@ -270,12 +277,7 @@ TEST_F(BackupTest, NoOnADamagedDatabaseStartsWithItAsItIsOrSaysItCannot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            fs::remove_all(entry.path());
-        preset({{"music - headname", "kept"}});
-        start();
-        dlg->DestroyWindow();
-        dlg.reset();
+        startedOnceAfresh("kept");
         // Songs added after everything the start writes: their pages are the last ones.
         const size_t settingsPages = fs::file_size(dir.file("mirtal.db")) / 4096;
         addFiller(dir.file("mirtal.db"), 3000);
