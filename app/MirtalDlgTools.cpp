@@ -237,7 +237,9 @@ void CMirtalDlg::OnDestroy()
         std::string failed = m_dlgMp3.m_hWnd ? m_dlgMp3.SaveAtExit() : std::string();
         try {
             const std::string line = SaveWindowState();
-            failed += (failed.empty() || line.empty() ? "" : "\n") + line;
+            if (!failed.empty() && !line.empty())
+                failed += '\n';
+            failed += line;
         } catch (const std::exception& e) {
             // The window goes anyway; the old state stays stored.
             m_musicDb.AbortBatch();
