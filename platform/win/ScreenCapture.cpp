@@ -1,5 +1,7 @@
 #include "platform/win/ScreenCapture.h"
 
+#include "platform/win/WidgetGlue.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,7 +23,9 @@ HBITMAP CaptureScreenArea(const RECT& screen, HWND exclude)
     {
         QPainter painter(&image);
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top == skip || !top->isVisible() || !top->geometry().intersects(area))
+            // An embedded window shows in the grab of the window it is embedded in.
+            if (top == skip || !top->isVisible() || win::detail::IsEmbedded(top) ||
+                !top->geometry().intersects(area))
                 continue;
             painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
         }

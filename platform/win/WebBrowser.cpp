@@ -5,10 +5,17 @@
 #include "platform/win/WidgetGlue.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QBoxLayout>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPaintEngine>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
@@ -16,10 +23,16 @@
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QWindow>
+#include <cstdio>
 #include <dlfcn.h>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+// Qt's context that every OpenGL context of the process shares with (exported by Qt GUI).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -29,12 +42,19 @@ using win::detail::Widget;
 constexpr int kLoadWaitMs = 20000;
 constexpr int kScriptWaitMs = 10000;
 
-// The engine shares its graphics contexts with the application's; this must be
-// said before the application object exists, so it is said when the layer loads.
-const bool kShareContexts = [] {
+// The engine shares its graphics contexts with the application's. Asked for before
+// the application object exists, Qt makes that context at its start (a fifth of a
+// second); most sessions never show a document, so it is made when the engine loads.
+void shareContextsForEngine()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
+}
 
 // The engine may start once a window has painted; until then browsers wait in line.
 bool g_engineAllowed = false;
@@ -136,6 +156,16 @@ std::string ownFolder()
 
 namespace win::detail {
 
+std::string WebEngineStartProblem(bool root, const QByteArray& sandboxSetting, const QByteArray& engineFlags)
+{
+    // The engine's sandbox refuses the root user, and the engine then ends the whole process.
+    const bool sandboxOff = (!sandboxSetting.isEmpty() && sandboxSetting != "0") || engineFlags.contains("--no-sandbox");
+    if (root && !sandboxOff)
+        return "The document cannot be shown: the browser engine does not run for the root user unless "
+               "QTWEBENGINE_DISABLE_SANDBOX=1 is set.";
+    return {};
+}
+
 WebView* MakeEngineView(QWidget* parent, const WebViewEvents& events)
 {
     // Loaded once and kept: its views are destroyed through its code.
@@ -148,6 +178,7 @@ WebView* MakeEngineView(QWidget* parent, const WebViewEvents& events)
             flags += flags.isEmpty() ? "--process-per-site" : " --process-per-site";
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
         }
+        shareContextsForEngine();
         constexpr const char* kModule = "libmirtalwin_web.so";
         void* handle = dlopen((ownFolder() + kModule).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
@@ -164,11 +195,131 @@ WebView* MakeEngineView(QWidget* parent, const WebViewEvents& events)
 
 } // namespace win::detail
 
+namespace {
+
+// On X the engine's view lives in a top-level widget of its own whose X window is
+// embedded where the view shows (a window container). The engine draws through
+// OpenGL: its view inside the program's window would make Qt create that window anew
+// as an OpenGL surface (black for a second, a new window id) and compose every later
+// repaint of the whole window as an OpenGL frame. Embedded, only the view's own window
+// is composed so. Where windows cannot be embedded (the offscreen platform of the
+// tests) the view sits in the page itself.
+class EnginePage : public QWidget {
+public:
+    explicit EnginePage(QWidget* parent) : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (QGuiApplication::platformName() != "xcb")
+            return;
+        m_host = new QWidget(nullptr, Qt::FramelessWindowHint);
+        m_host->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        win::detail::SetEmbeddingWidget(m_host, this);
+        auto* hostLayout = new QVBoxLayout(m_host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+    }
+    ~EnginePage() override { delete m_host; }
+
+    // Where the engine's view is made.
+    QWidget* viewParent() { return m_host ? m_host : this; }
+
+    void embed(QWidget* view)
+    {
+        if (!m_host) {
+            layout()->addWidget(view);
+            return;
+        }
+        m_host->layout()->addWidget(view);
+        m_host->installEventFilter(this);
+        if (!attach()) {
+            view->setParent(this);
+            layout()->addWidget(view);
+            delete m_host;
+            m_host = nullptr;
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { showHost(); }
+    void resizeEvent(QResizeEvent*) override { placeHost(); }
+    void moveEvent(QMoveEvent*) override { placeHost(); }
+
+    // The host shows once its window is inside the program's window (the container
+    // has placed it), over the page.
+    void showHost()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_host || !m_container || !isVisible())
+                return;
+            m_container->show(); // a child made in a shown page shows only later by itself
+            placeHost();
+            m_host->show();
+        });
+    }
+    // The container takes the host's X window as a foreign one: the host stays a
+    // top-level widget for Qt, drawn and given input through its own window.
+    bool attach()
+    {
+        m_attachedId = m_host->winId();
+        QWindow* foreign = QWindow::fromWinId(m_attachedId);
+        if (!foreign)
+            return false;
+        m_container = QWidget::createWindowContainer(foreign, this);
+        layout()->addWidget(m_container);
+        if (isVisible())
+            showHost();
+        return true;
+    }
+
+    // Qt makes the host's X window anew once the engine's view draws through OpenGL
+    // in it: the new window is embedded in place of the old.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_host && e->type() == QEvent::WinIdChange && m_container)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_host || !m_container || m_attachedId == m_host->winId())
+                    return;
+                delete m_container; // with the foreign window that stood for the old one
+                m_container = nullptr;
+                attach();
+            });
+        return false;
+    }
+
+    void placeHost()
+    {
+        if (m_host && m_container)
+            m_host->setGeometry(QRect(mapTo(window(), QPoint()), size()));
+    }
+
+    // A grab of the program's window (tests, screen captures) shows the page too; on
+    // the screen the embedded window shows it.
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_host || !m_host->isVisible())
+            return;
+        QPainter p(this);
+        const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+        QBackingStore* screen = window()->backingStore();
+        if (target && (!screen || target != screen->paintDevice()))
+            p.drawPixmap(0, 0, m_host->grab());
+    }
+
+private:
+    QWidget* m_host = nullptr;
+    QWidget* m_container = nullptr;
+    WId m_attachedId = 0;
+};
+
+} // namespace
+
 struct CWebBrowser2::State {
     QPointer<QStackedWidget> stack;
     QPointer<QWidget> blank;
     // The engine's view: valid while its widget lives.
     QPointer<QWidget> webWidget;
+    QPointer<EnginePage> webPage; // where the view shows in the stack
+    QPointer<QLabel> message;     // why a document cannot be shown
     win::detail::WebView* engine = nullptr;
     QEventLoop* settling = nullptr; // the wait of settle(), ended by a finished load
     QPointer<QPdfView> pdfView;
@@ -185,10 +336,41 @@ struct CWebBrowser2::State {
 
     win::detail::WebView* web() const { return webWidget ? engine : nullptr; }
 
+    void showMessage(const std::string& text)
+    {
+        if (!stack)
+            return;
+        if (!message) {
+            message = new QLabel(stack);
+            message->setAlignment(Qt::AlignCenter);
+            message->setWordWrap(true);
+            message->setMargin(20);
+            message->setAutoFillBackground(true);
+            stack->addWidget(message);
+        }
+        message->setText(QString::fromStdString(text));
+        stack->setCurrentWidget(message);
+    }
+
+    void showWebPage()
+    {
+        if (webPage)
+            stack->setCurrentWidget(webPage);
+    }
+
     void startEngine()
     {
         if (web() || !stack)
             return;
+        const std::string problem = win::detail::WebEngineStartProblem(
+            geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " " + QCoreApplication::arguments().join(' ').toUtf8());
+        if (!problem.empty()) {
+            loading = false;
+            std::fputs((problem + "\n").c_str(), stderr);
+            showMessage(problem);
+            return;
+        }
         win::detail::WebViewEvents events;
         events.loadStarted = [this] { loading = true; };
         events.loadFinished = [this](bool ok) {
@@ -199,15 +381,27 @@ struct CWebBrowser2::State {
             if (settling)
                 settling->quit();
         };
-        engine = win::detail::MakeEngineView(stack, events);
+        events.renderEnded = [this] {
+            loading = false;
+            documentId = 0;
+            if (settling)
+                settling->quit();
+            showMessage("The document cannot be shown: the browser engine's page process ended.");
+        };
+        auto* page = new EnginePage(stack);
+        engine = win::detail::MakeEngineView(page->viewParent(), events);
         if (!engine) {
+            delete page;
             loading = false; // no engine: nothing will ever load
+            showMessage("The document cannot be shown: the browser engine could not be loaded.");
             return;
         }
         webWidget = engine->widget();
-        stack->addWidget(webWidget);
+        webPage = page;
+        page->embed(webWidget);
+        stack->addWidget(page);
         if (shown == Shown::Html)
-            stack->setCurrentWidget(webWidget);
+            showWebPage();
         if (!pendingUrl.isEmpty()) {
             const QUrl u = pendingUrl;
             pendingUrl.clear();
@@ -383,7 +577,7 @@ void CWebBrowser2::Navigate(const std::string& address)
     s.documentId = 0;
     s.loading = true; // busy from the request on, also while the engine waits to start
     if (s.web()) {
-        s.stack->setCurrentWidget(s.webWidget);
+        s.showWebPage();
         s.web()->setUrl(url);
     } else {
         s.pendingUrl = url;
@@ -418,6 +612,15 @@ int CWebBrowser2::DocumentId()
 }
 
 bool CWebBrowser2::IsShowingPdf() const { return m_state->shown == State::Shown::Pdf; }
+
+QWidget* CWebBrowser2::EngineView() const { return m_state->webWidget; }
+
+std::string CWebBrowser2::ShownMessage() const
+{
+    const State& s = *m_state;
+    return s.message && s.stack && s.stack->currentWidget() == s.message ? s.message->text().toStdString()
+                                                                           : std::string();
+}
 
 bool CWebBrowser2::ReadDocumentHtml(std::string& html)
 {
@@ -546,3 +749,4 @@ bool WebEngineStarted() { return g_engineStarted; }
 void SetWebEngineOnDemandOnly(bool on) { g_engineOnDemandOnly = on; }
 
 } // namespace win
+

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class QByteArray;
+
 // Status flags of a document command (QueryDocumentCommand).
 constexpr int OLECMDF_SUPPORTED = 0x1;
 constexpr int OLECMDF_ENABLED = 0x2;
@@ -65,6 +67,12 @@ public:
 
     bool AcceptsWidget(const QWidget* widget) const override;
 
+    // The engine's view once the engine runs for this view, else null (tests).
+    QWidget* EngineView() const;
+    // The message the view shows instead of a document (the engine could not start,
+    // its page process ended); empty while it shows none.
+    std::string ShownMessage() const;
+
     struct State;
 
 protected:
@@ -85,3 +93,10 @@ bool WebEngineStarted();
 // need not pay for the engine's processes). Off by default.
 void SetWebEngineOnDemandOnly(bool on);
 } // namespace win
+
+namespace win::detail {
+// Why the engine cannot start, empty when it can: as root its sandbox must be off
+// (the setting QTWEBENGINE_DISABLE_SANDBOX, or "--no-sandbox" among the engine's flags),
+// else the engine ends the whole program.
+std::string WebEngineStartProblem(bool root, const QByteArray& sandboxSetting, const QByteArray& engineFlags);
+} // namespace win::detail

@@ -22,6 +22,12 @@ public:
             connect(this, &QWebEngineView::loadStarted, this, events.loadStarted);
         if (events.loadFinished)
             connect(this, &QWebEngineView::loadFinished, this, events.loadFinished);
+        if (events.renderEnded)
+            connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+                    [ended = events.renderEnded](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                        if (status != QWebEnginePage::NormalTerminationStatus)
+                            ended();
+                    });
     }
 
     QWidget* widget() override { return this; }

@@ -15,6 +15,8 @@ namespace win::detail {
 struct WebViewEvents {
     std::function<void()> loadStarted;
     std::function<void(bool)> loadFinished;
+    // The page's process ended abnormally (crashed, killed, failed to start).
+    std::function<void()> renderEnded;
 };
 
 // One engine view; it belongs to its widget (deleted with it, by its parent).

@@ -354,9 +354,30 @@ LRESULT CopyTextOut(const std::string& text, WPARAM size, LPARAM buffer)
     return LRESULT(n);
 }
 
+namespace {
+constexpr const char* kEmbeddedIn = "mirtalEmbeddedIn";
+
+const QWidget* outerWidget(const QWidget* w)
+{
+    if (w->isWindow()) {
+        const QVariant in = w->property(kEmbeddedIn);
+        if (in.isValid())
+            return qobject_cast<const QWidget*>(in.value<QObject*>());
+    }
+    return w->parentWidget();
+}
+} // namespace
+
+void SetEmbeddingWidget(QWidget* topLevel, QWidget* inside)
+{
+    topLevel->setProperty(kEmbeddedIn, QVariant::fromValue<QObject*>(inside));
+}
+
+bool IsEmbedded(const QWidget* topLevel) { return topLevel->property(kEmbeddedIn).isValid(); }
+
 HWND HandleOfWidget(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
+    for (const QWidget* w = widget; w; w = outerWidget(w))
         if (auto* link = dynamic_cast<const WidgetLink*>(w); link && link->hwnd)
             return link->hwnd;
     return nullptr;

@@ -25,7 +25,13 @@ public:
 };
 
 // The handle of the nearest window that contains the widget (itself included).
+// A top-level widget embedded in a window (SetEmbeddingWidget) counts as inside it.
 HWND HandleOfWidget(const QWidget* widget);
+
+// Says that the top-level widget shows embedded in the widget inside (a window
+// container): its input then belongs to inside's window. inside outlives it.
+void SetEmbeddingWidget(QWidget* topLevel, QWidget* inside);
+bool IsEmbedded(const QWidget* topLevel);
 
 // Routes a Qt event of a window's widget through its window procedure.
 // baseEvent runs Qt's own handling; returns what event() should return.

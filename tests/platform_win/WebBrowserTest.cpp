@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWebEngineView>
@@ -23,13 +25,13 @@ const bool kSandboxOffForRoot = [] {
 
 // Counts paints of a window, and whether the engine's view existed at the first one.
 struct PaintWatch : QObject {
-    QWidget* browser = nullptr;
+    CWebBrowser2* browser = nullptr;
     int paints = 0;
     bool engineBeforeFirstPaint = false;
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && paints++ == 0)
-            engineBeforeFirstPaint = browser->findChild<QWebEngineView*>() != nullptr;
+            engineBeforeFirstPaint = browser->EngineView() != nullptr;
         return false;
     }
 };
@@ -63,10 +65,10 @@ TEST(WebBrowserFirstStart, TheEngineStartsOnlyAfterTheWindowHasPainted)
     ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
     browser.Navigate(dir.file("temp.htm"));
     EXPECT_TRUE(browser.GetBusy());
-    EXPECT_EQ(browser.widget()->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(browser.EngineView(), nullptr);
 
     PaintWatch watch;
-    watch.browser = browser.widget();
+    watch.browser = &browser;
     host.frameWidget()->installEventFilter(&watch);
     host.ShowWindow(SW_SHOW);
     ASSERT_TRUE(testsupport::waitFor([&] { return !browser.GetBusy(); }, 30000));
@@ -95,7 +97,7 @@ TEST(WebBrowserHiddenStart, AHiddenViewStartsTheEngineOnlyWhenShownOrAskedForIts
     shownLater.Navigate(dir.file("shown.htm"));
     askedFor.Navigate(dir.file("asked.htm"));
     PaintWatch watch;
-    watch.browser = shownLater.widget();
+    watch.browser = &shownLater;
     host.frameWidget()->installEventFilter(&watch);
     host.ShowWindow(SW_SHOW);
     ASSERT_TRUE(testsupport::waitFor([&] { return watch.paints > 0; }, 10000));
@@ -114,7 +116,7 @@ TEST(WebBrowserHiddenStart, AHiddenViewStartsTheEngineOnlyWhenShownOrAskedForIts
     ASSERT_TRUE(shownLater.ReadDocumentHtml(html));
     EXPECT_NE(html.find("shown later"), std::string::npos);
 
-    EXPECT_EQ(askedFor.widget()->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(askedFor.EngineView(), nullptr);
     EXPECT_NE(askedFor.DocumentId(), 0);
     ASSERT_TRUE(askedFor.ReadDocumentHtml(html));
     EXPECT_NE(html.find("asked for"), std::string::npos);
@@ -138,15 +140,103 @@ TEST(WebBrowser, OnDemandOnlyAShownViewWaitsUntilItsDocumentIsNeeded)
     host.ShowWindow(SW_SHOW);
     testsupport::waitFor([] { return false; }, 200);
     EXPECT_TRUE(browser.IsWindowVisible());
-    EXPECT_EQ(browser.widget()->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(browser.EngineView(), nullptr);
     EXPECT_TRUE(browser.GetBusy());
     EXPECT_EQ(browser.GetLocationURL(), dir.file("page.htm"));
 
     std::string html;
     EXPECT_TRUE(browser.ReadDocumentHtml(html));
     EXPECT_NE(html.find("needed now"), std::string::npos);
-    EXPECT_NE(browser.widget()->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_NE(browser.EngineView(), nullptr);
     win::SetWebEngineOnDemandOnly(false);
+    host.DestroyWindow();
+}
+
+// The engine draws through OpenGL in a window of its own embedded in the view: the
+// window the view is in keeps its native window (no new X window, no black frame) and
+// stays a raster surface, so its own repaints are never composed as OpenGL frames.
+TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "windows are embedded on X only (run with QT_QPA_PLATFORM=xcb on a display)";
+    if (win::WebEngineStarted())
+        GTEST_SKIP() << "an earlier test in this process started the engine";
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("red.htm"), "<html><body style=\"background: #ff0000\">red</body></html>");
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+    CWebBrowser2 browser;
+    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    host.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(testsupport::waitFor([&] { return host.frameWidget()->windowHandle() != nullptr; }));
+    QWindow* window = host.frameWidget()->windowHandle();
+    const WId id = host.frameWidget()->winId();
+
+    win::StartWebEngineNow();
+    browser.Navigate(dir.file("red.htm"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !browser.GetBusy(); }, 30000));
+    EXPECT_NE(browser.DocumentId(), 0);
+    ASSERT_NE(browser.EngineView(), nullptr);
+    EXPECT_NE(browser.EngineView()->window(), host.frameWidget());
+    EXPECT_EQ(host.frameWidget()->windowHandle(), window);
+    EXPECT_EQ(host.frameWidget()->winId(), id);
+    EXPECT_EQ(window->surfaceType(), QSurface::RasterSurface);
+
+    // A grab of the window shows the page where the view is.
+    QImage shot;
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        shot = host.frameWidget()->grab().toImage();
+        return shot.pixel(200, 150) == qRgb(255, 0, 0);
+    }, 10000));
+    host.DestroyWindow();
+}
+
+// The engine ends the whole program when it starts as root with its sandbox on: the
+// view says why it shows nothing instead, and the program goes on.
+TEST(WebEngineStartProblem, OnlyRootWithTheSandboxOnIsRefused)
+{
+    struct Case {
+        bool root;
+        const char* setting;
+        const char* flags;
+        bool refused;
+    } cases[] = {
+        {true, "", "", true},          {true, "0", "", true},     {true, "1", "", false},
+        {true, "", "--no-sandbox", false}, {false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.root << " '" << c.setting << "' '" << c.flags << "'");
+        const std::string problem = win::detail::WebEngineStartProblem(c.root, c.setting, c.flags);
+        EXPECT_EQ(!problem.empty(), c.refused);
+        if (c.refused) {
+            EXPECT_NE(problem.find("QTWEBENGINE_DISABLE_SANDBOX=1"), std::string::npos);
+        }
+    }
+}
+
+TEST(WebEngineRefused, TheViewSaysWhyAndTheProgramGoesOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the engine refuses only the root user";
+    if (win::WebEngineStarted())
+        GTEST_SKIP() << "an earlier test in this process started the engine";
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("page.htm"), "<html><body>page</body></html>");
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+    CWebBrowser2 browser;
+    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    host.ShowWindow(SW_SHOW);
+    win::StartWebEngineNow();
+    browser.Navigate(dir.file("page.htm"));
+    testsupport::waitFor([] { return false; }, 200);
+    EXPECT_FALSE(win::WebEngineStarted());
+    EXPECT_FALSE(browser.GetBusy());
+    EXPECT_EQ(browser.DocumentId(), 0);
+    EXPECT_NE(browser.ShownMessage().find("root user"), std::string::npos);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
     host.DestroyWindow();
 }
 

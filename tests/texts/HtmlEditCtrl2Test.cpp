@@ -47,7 +47,7 @@ struct HtmlEditFixture : ::testing::Test {
     // Selects the text of the element with the id, as a user's drag would.
     void selectElement(const char* id)
     {
-        auto* web = view.widget()->findChild<QWebEngineView*>();
+        auto* web = qobject_cast<QWebEngineView*>(view.EngineView());
         ASSERT_NE(web, nullptr);
         bool done = false;
         web->page()->runJavaScript(QString("var r = document.createRange(); r.selectNodeContents(document.getElementById('%1'));"
