@@ -36,6 +36,17 @@ struct PaintWatch : QObject {
     }
 };
 
+// A top-level window holding a browser view over most of it.
+struct HostedView {
+    CWnd host;
+    CWebBrowser2 browser;
+    HostedView()
+    {
+        EXPECT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+        EXPECT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    }
+};
+
 int darkPixels(const QImage& img)
 {
     int n = 0;
@@ -59,10 +70,9 @@ TEST(WebBrowserFirstStart, TheEngineStartsOnlyAfterTheWindowHasPainted)
         GTEST_SKIP() << "an earlier test in this process started the engine";
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("temp.htm"), "<html><body>start</body></html>");
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    CWebBrowser2 browser;
-    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    HostedView view;
+    CWnd& host = view.host;
+    CWebBrowser2& browser = view.browser;
     browser.Navigate(dir.file("temp.htm"));
     EXPECT_TRUE(browser.GetBusy());
     EXPECT_EQ(browser.EngineView(), nullptr);
@@ -132,10 +142,9 @@ TEST(WebBrowser, OnDemandOnlyAShownViewWaitsUntilItsDocumentIsNeeded)
     testsupport::writeFile(dir.file("page.htm"), "<html><body>needed now</body></html>");
     win::StartWebEngineNow();
     win::SetWebEngineOnDemandOnly(true);
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    CWebBrowser2 browser;
-    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    HostedView view;
+    CWnd& host = view.host;
+    CWebBrowser2& browser = view.browser;
     browser.Navigate(dir.file("page.htm"));
     host.ShowWindow(SW_SHOW);
     testsupport::waitFor([] { return false; }, 200);
@@ -163,10 +172,9 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
         GTEST_SKIP() << "an earlier test in this process started the engine";
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("red.htm"), "<html><body style=\"background: #ff0000\">red</body></html>");
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    CWebBrowser2 browser;
-    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    HostedView view;
+    CWnd& host = view.host;
+    CWebBrowser2& browser = view.browser;
     host.ShowWindow(SW_SHOW);
     ASSERT_TRUE(testsupport::waitFor([&] { return host.frameWidget()->windowHandle() != nullptr; }));
     QWindow* window = host.frameWidget()->windowHandle();
@@ -224,10 +232,9 @@ TEST(WebEngineRefused, TheViewSaysWhyAndTheProgramGoesOn)
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("page.htm"), "<html><body>page</body></html>");
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    CWebBrowser2 browser;
-    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    HostedView view;
+    CWnd& host = view.host;
+    CWebBrowser2& browser = view.browser;
     host.ShowWindow(SW_SHOW);
     win::StartWebEngineNow();
     browser.Navigate(dir.file("page.htm"));
