@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CButtonST, CButton)
     ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
     ON_WM_CTLCOLOR_REFLECT()
     ON_MESSAGE(WM_MENUCHAR, OnMenuChar)
+    ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
     ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
     ON_MESSAGE(BM_SETCHECK, OnSetCheck)
     ON_MESSAGE(BM_GETCHECK, OnGetCheck)
@@ -506,6 +507,17 @@ LRESULT CButtonST::OnMenuChar(WPARAM wParam, LPARAM lParam)
     auto* menu = reinterpret_cast<CMenu*>(lParam);
     if (BCMenu::IsMenu(menu))
         return BCMenu::FindKeyboardShortcut(LOWORD(wParam), HIWORD(wParam), menu);
+    return Default();
+}
+
+// The drop-down menu's items measure themselves.
+LRESULT CButtonST::OnMeasureItem(WPARAM, LPARAM lParam)
+{
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (m_menu && mis && mis->CtlType == ODT_MENU && BCMenu::MenuOfItem(mis->itemData)) {
+        m_menu->MeasureItem(mis);
+        return TRUE;
+    }
     return Default();
 }
 

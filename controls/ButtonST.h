@@ -103,6 +103,7 @@ protected:
     LRESULT OnGetDlgCode(WPARAM, LPARAM);
     HBRUSH CtlColor(CDC* dc, UINT kind);
     LRESULT OnMenuChar(WPARAM, LPARAM);
+    LRESULT OnMeasureItem(WPARAM, LPARAM);
     LRESULT OnSetStyle(WPARAM, LPARAM);
     LRESULT OnSetCheck(WPARAM, LPARAM);
     LRESULT OnGetCheck(WPARAM, LPARAM);

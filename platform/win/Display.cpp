@@ -1,5 +1,6 @@
 #include "platform/win/Display.h"
 
+#include "platform/win/Menu.h"
 #include "platform/win/WinDefs.h"
 
 #include <QGuiApplication>
@@ -65,6 +66,7 @@ int GetSystemMetrics(int index)
     case SM_CYFULLSCREEN: return win::WorkArea().Height();
     case SM_CXICON:
     case SM_CYICON: return MulDiv(32, m.dpiX, 96);
+    case SM_CYMENU: return MulDiv(19, m.dpiY, 96);
     // One screen: the virtual screen is the primary screen.
     case SM_XVIRTUALSCREEN:
     case SM_YVIRTUALSCREEN: return 0;

@@ -1,5 +1,6 @@
 #include "platform/win/Menu.h"
 
+#include "platform/win/MenuPopup.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WidgetGlue.h"
@@ -13,6 +14,7 @@ struct CMenu::Item {
     UINT id = 0;
     std::string text;
     UINT flags = 0;
+    UINT_PTR data = 0; // owner-drawn items
     std::unique_ptr<CMenu> popup;
     QAction* action = nullptr;
 };
@@ -80,7 +82,10 @@ void CMenu::addItem(size_t position, UINT flags, UINT_PTR id, std::unique_ptr<CM
         CreateMenu();
     auto item = std::make_unique<Item>();
     item->id = (flags & MF_POPUP) ? 0xFFFFFFFF : UINT(id);
-    item->text = text ? text : "";
+    if (flags & MF_OWNERDRAW)
+        item->data = reinterpret_cast<UINT_PTR>(text);
+    else
+        item->text = text ? text : "";
     item->flags = flags;
     QAction* before = position < m_items.size() ? m_items[position]->action : nullptr;
     if (flags & MF_SEPARATOR) {
@@ -114,7 +119,8 @@ BOOL CMenu::AppendMenu(UINT flags, std::unique_ptr<CMenu> popup, const char* tex
 {
     if (!popup || !popup->qmenu())
         return FALSE;
-    popup->qmenu()->setTitle(QString::fromStdString(text ? text : ""));
+    if (!(flags & MF_OWNERDRAW))
+        popup->qmenu()->setTitle(QString::fromStdString(text ? text : ""));
     addItem(m_items.size(), flags | MF_POPUP, 0, std::move(popup), text);
     return TRUE;
 }
@@ -164,8 +170,14 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR newId, const char* te
         return FALSE;
     if (!(it->flags & MF_POPUP))
         it->id = UINT(newId);
-    if (text)
-        it->text = text;
+    if (flags & MF_OWNERDRAW) {
+        it->data = reinterpret_cast<UINT_PTR>(text);
+        it->text.clear();
+    } else {
+        it->data = 0;
+        if (text)
+            it->text = text;
+    }
     const UINT keep = it->flags & MF_POPUP;
     it->flags = (flags & ~MF_BYPOSITION & ~MF_POPUP) | keep;
     syncAction(*it);
@@ -243,6 +255,13 @@ CMenu* CMenu::GetSubMenu(int position) const
     if (position < 0 || size_t(position) >= m_items.size())
         return nullptr;
     return m_items[size_t(position)]->popup.get();
+}
+
+UINT_PTR CMenu::GetMenuItemData(int position) const
+{
+    if (position < 0 || size_t(position) >= m_items.size())
+        return 0;
+    return m_items[size_t(position)]->data;
 }
 
 void CMenu::syncAction(Item& item)
@@ -349,6 +368,8 @@ UINT CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd)
             if (!it || (it->flags & (MF_GRAYED | MF_DISABLED)))
                 chosen = 0;
         }
+    } else if (!win::IsHeadless() && win::detail::HasOwnerDrawnItems(*this)) {
+        chosen = win::detail::RunOwnerDrawnPopup(*this, POINT{x, y}, wnd ? wnd->m_hWnd : nullptr);
     } else if (!win::IsHeadless()) {
         // The items' own signals stay quiet: the choice is reported once, below.
         std::vector<std::unique_ptr<QSignalBlocker>> quiet;

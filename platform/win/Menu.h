@@ -23,8 +23,21 @@ constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
+// The item draws itself: its owner (or else its menu) gets WM_MEASUREITEM and
+// WM_DRAWITEM; the text argument of AppendMenu, InsertMenu and ModifyMenu is
+// then the item's data, handed back in itemData.
+constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
+
+// Owner-drawn menu items: the item is grayed (DRAWITEMSTRUCT::itemState).
+constexpr UINT ODS_GRAYED = 0x2;
+// Answers to WM_MENUCHAR (high word; the low word is the item's position).
+constexpr UINT MNC_IGNORE = 0;
+constexpr UINT MNC_CLOSE = 1;
+constexpr UINT MNC_SELECT = 3;
+// The height of a menu bar line, as GetSystemMetrics answers it.
+constexpr int SM_CYMENU = 15;
 
 // TrackPopupMenu flags
 constexpr UINT TPM_LEFTALIGN = 0x0000;
@@ -35,7 +48,7 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 class CMenu {
 public:
     CMenu();
-    ~CMenu();
+    virtual ~CMenu();
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
@@ -60,6 +73,11 @@ public:
     UINT GetMenuItemID(int position) const;
     int GetMenuString(UINT idOrPosition, std::string& text, UINT flags) const;
     CMenu* GetSubMenu(int position) const;
+    // The data of an owner-drawn item (0 for others or no such item).
+    UINT_PTR GetMenuItemData(int position) const;
+    // Owner-drawn items whose owner window does not answer are measured and drawn here.
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
     // Opens the menu at a screen point and waits for the user's choice. With
     // TPM_RETURNCMD the chosen command is returned (0: none) and nothing is
     // sent; otherwise the choice goes to the window as WM_COMMAND. A test
