@@ -355,6 +355,15 @@ TEST_F(BCMenuTest, ImagesComeFromToolbarsAndImageLists)
     const ItemShot shot(menu, 0, 0);
     EXPECT_EQ(shot.at(2 + 8, 2 + std::max(0, (shot.height - 19) / 2) + 7), RGB(0, 160, 0));
     EXPECT_EQ(BCMenu::SharedImageOf(9704), -1) << "an own image stays out of the shared list";
+
+    // Icon and bitmap resources go into an image list; a missing one does not.
+    CImageList list;
+    list.Create(BCMenu::kIconWidth, BCMenu::kIconHeight, ILC_COLOR32 | ILC_MASK, 0, 4);
+    EXPECT_TRUE(menu.AddToImageList(list, 135)) << "an icon";
+    EXPECT_EQ(list.GetImageCount(), 1);
+    EXPECT_TRUE(menu.AddToImageList(list, 348)) << "a bitmap";
+    EXPECT_GE(list.GetImageCount(), 2);
+    EXPECT_FALSE(menu.AddToImageList(list, 59999));
 }
 
 TEST_F(BCMenuTest, TheButtonMeasuresItsMenusItemsAndPassesOthersOn)
