@@ -260,7 +260,8 @@ void BM_AudioChangeLatency(benchmark::State& state)
 }
 
 // Play to the first sound at the sink: with the card's stream stopped (nothing
-// played for a while, as after opening a song) and running (played a moment ago).
+// played for 2.6 s, as after opening a song) and still running (the last sound
+// ended 0.5 s before: the stream is restarted without the silence it holds).
 void BM_AudioPlayToSound(benchmark::State& state)
 {
     const bool idle = state.range(0) != 0;
@@ -281,6 +282,7 @@ void BM_AudioPlayToSound(benchmark::State& state)
             BASS_ChannelPlay(other, FALSE);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             BASS_StreamFree(other);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(2600));
         }

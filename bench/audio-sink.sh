@@ -11,7 +11,9 @@
 #    reference), the sink's monitor recorded with parec; every silence longer
 #    than LIMIT_MS is a gap.
 #   bench/audio-sink.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
-# GAPS_ONLY=1 leaves out the first part.
+# GAPS_ONLY=1 leaves out the first part. BEFORE=DIR also runs the latency
+# benchmarks and the song with the audio library (libmirtalaudio.so) in DIR,
+# an earlier build, for a comparison in the same run.
 # Needs pulseaudio, pulseaudio-utils, libasound2-plugins, lame and, for the
 # quality reference, soundstretch.
 set -euo pipefail
@@ -75,6 +77,11 @@ elif [ -x "$bench" ]; then
   echo "load $(cut -d' ' -f1 /proc/loadavg) before the benchmarks (none of ours)"
   QT_QPA_PLATFORM=offscreen "$bench" \
     --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | grep '^BM_' || true
+  if [ -n "${BEFORE:-}" ]; then
+    echo "the same with $BEFORE/libmirtalaudio.so:"
+    LD_LIBRARY_PATH="$BEFORE" QT_QPA_PLATFORM=offscreen "$bench" \
+      --benchmark_filter='BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | grep '^BM_' || true
+  fi
 else
   echo "no $bench: quality and latency left out" >&2
 fi
@@ -127,4 +134,7 @@ record() {  # NAME COMMAND...
 }
 
 record mirtal "$probe" "$work/song.mp3" "$seconds"
+if [ -n "${BEFORE:-}" ]; then
+  record before env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds"
+fi
 record paplay timeout "$seconds" paplay "$work/song.wav" || true

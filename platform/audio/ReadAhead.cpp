@@ -1,5 +1,6 @@
 #include "platform/audio/ReadAhead.h"
 
+#include "platform/audio/RealTime.h"
 #include "platform/audio/SampleConvert.h"
 
 #include <algorithm>
@@ -155,6 +156,10 @@ void ReadAhead::close()
 
 void ReadAhead::workerLoop()
 {
+    // Just above every ordinary thread and below the mixer: a busy machine
+    // must not let the decoding fall behind what plays. It never spins: a
+    // full buffer puts it to sleep.
+    raiseThreadToRealTime(kWorkerPriority);
     std::vector<float> chunk(size_t(kChunkFrames) * size_t(m_channels));
     const size_t ch = size_t(m_channels);
     for (;;) {

@@ -23,6 +23,8 @@ namespace audio {
 class ReadAhead {
 public:
     static constexpr int kChunkFrames = 2048;
+    // Real-time priority of the decoding thread where the system allows it.
+    static constexpr int kWorkerPriority = 2;
 
     ReadAhead(std::unique_ptr<Decoder> decoder, int bufferMs);
     ~ReadAhead();
