@@ -3,6 +3,7 @@
 // 16-bit, written through the pipe to "lame - file.mp3", the recorder's
 // command line), given a minute of sound as fast as it takes it, until lame
 // has finished the file.
+#include "Check.h"
 #include "platform/audio/BassEnc.h"
 #include "platform/audio/Encoder.h"
 
@@ -50,7 +51,7 @@ void BM_AudioEncodeMp3(benchmark::State& state)
         int error = 0;
         std::unique_ptr<audio::Encoder> encoder = audio::Encoder::start(command, kRate, 2, true, error);
         if (!encoder) {
-            state.SkipWithError("lame could not be started");
+            bench::Fail(state, "lame could not be started");
             return;
         }
         for (size_t at = 0; at < pcm.size() / 2; at += kBlockFrames) {
@@ -63,7 +64,7 @@ void BM_AudioEncodeMp3(benchmark::State& state)
         }
         encoder->finish();
         if (std::filesystem::file_size(out) < 900000)
-            state.SkipWithError("lame wrote less than a minute at 128 kbit/s");
+            bench::Fail(state, "lame wrote less than a minute at 128 kbit/s");
     }
     std::filesystem::remove(out);
     state.counters["x_realtime"] =

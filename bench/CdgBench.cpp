@@ -1,6 +1,7 @@
 // The CD+G decoder on a 4-minute song (72,000 packets): decoding it from start
 // to end, one seek back to the middle (a replay from the start), and playing
 // it through in 50 ms steps as the karaoke window repaints.
+#include "Check.h"
 #include "karaoke/CDGFile.h"
 #include "karaoke/VideoFrameSurface.h"
 #include "tests/karaoke/CdgPackets.h"
@@ -86,7 +87,7 @@ void BM_CdgDecodeWholeSong(benchmark::State& state)
         benchmark::DoNotOptimize(d.surface->pixels.data());
     }
     if (d.cdg->GetPacketsTaken() != kSongPackets)
-        state.SkipWithError("not every packet was decoded");
+        bench::Fail(state, "not every packet was decoded");
     state.SetItemsProcessed(state.iterations() * kSongPackets);
 }
 BENCHMARK(BM_CdgDecodeWholeSong)->Unit(benchmark::kMillisecond);

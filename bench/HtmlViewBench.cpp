@@ -1,5 +1,6 @@
 // The HTML view: the browser engine's cold start (the first document in a
 // fresh process) and showing a lyrics file in a view that is already up.
+#include "Check.h"
 #include "texts/HtmlEditCtrl2.h"
 
 #include "bench/BenchApp.h"
@@ -64,7 +65,7 @@ void BM_HtmlViewColdStart(benchmark::State& state)
         win::StartWebEngineNow();
         v.view.Navigate(v.a);
         if (!v.view.EnsureDocument())
-            state.SkipWithError("the first document did not load");
+            bench::Fail(state, "the first document did not load");
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
 }
@@ -80,7 +81,7 @@ void BM_HtmlViewDocumentSwitch(benchmark::State& state)
     for (auto _ : state) {
         v.view.Navigate(second ? v.b : v.a);
         if (!v.view.EnsureDocument())
-            state.SkipWithError("a document did not load");
+            bench::Fail(state, "a document did not load");
         second = !second;
     }
 }
@@ -98,7 +99,7 @@ void BM_HtmlViewSetDocumentHtml(benchmark::State& state)
     html += "</body></html>";
     for (auto _ : state)
         if (FAILED(v.view.SetDocumentHtml(html)))
-            state.SkipWithError("the text did not load");
+            bench::Fail(state, "the text did not load");
 }
 BENCHMARK(BM_HtmlViewSetDocumentHtml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,5 +1,6 @@
 // The music page's song opening and its 200 ms position poll, on the silent
 // output device: a 4-minute MP3 (made with lame) with stored settings.
+#include "Check.h"
 #include "BenchApp.h"
 
 #include "player/DlgMp3.h"
@@ -8,6 +9,7 @@
 #include "store/MusicDb.h"
 #include "store/PlayerGlobals.h"
 #include "store/StoreGlobals.h"
+#include "store/UtilityDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +79,8 @@ struct PlayerRig {
         const std::string command = "lame --quiet -b 128 '" + wav + "' '" + song + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             song.clear();
+        // The page looks songs up in utility.db too (the record of a label).
+        CUtilityDb().Init();
         CMusicDb db;
         db.Init();
         db.SetSetting("music - outputdevice", "0", 1);
@@ -117,7 +121,7 @@ void BM_OpenSong(benchmark::State& state)
 {
     PlayerRig& rig = Rig();
     if (rig.song.empty()) {
-        state.SkipWithError("lame is missing");
+        bench::Fail(state, "lame is missing");
         return;
     }
     for (auto _ : state)
@@ -125,8 +129,11 @@ void BM_OpenSong(benchmark::State& state)
     // The open does not wait for the beat scan; its answer comes afterwards.
     for (int i = 0; i < 500 && rig.page->DetectedBpm() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    state.counters["bpm"] = rig.page->DetectedBpm();
+    const float bpm = rig.page->DetectedBpm();
+    state.counters["bpm"] = bpm;
     state.counters["length_s"] = g_songLength;
+    if (g_songLength < 239 || g_songLength > 241 || bpm < 122 || bpm > 126)
+        bench::Fail(state, "the song did not open with its length of 240 s and its 124 BPM");
 }
 BENCHMARK(BM_OpenSong)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -135,7 +142,7 @@ void BM_PositionPoll(benchmark::State& state)
 {
     PlayerRig& rig = Rig();
     if (rig.song.empty()) {
-        state.SkipWithError("lame is missing");
+        bench::Fail(state, "lame is missing");
         return;
     }
     rig.page->OpenSong(4, -1, rig.song, 0, 0, 0);

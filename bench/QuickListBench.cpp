@@ -1,6 +1,7 @@
 // The virtual list of the song lists with 100 000 rows: the first paint after
 // the rows arrive, a page down and a scroll to the end, each with the cells
 // the list asks its parent for.
+#include "Check.h"
 #include "controls/QuickList.h"
 
 #include "bench/BenchApp.h"
@@ -90,7 +91,7 @@ struct Page {
         state.counters["rows_per_page"] = perPage;
         // Only the rows on screen (a part-shown last row included) are asked for, each open column once.
         if (host.cells > (perPage + 1) * kOpenColumns)
-            state.SkipWithError("the list asked for cells it does not show");
+            bench::Fail(state, "the list asked for cells it does not show");
     }
 };
 

@@ -1,6 +1,7 @@
 // Loading a song list of the music page from a folder of 10 000 songs whose
 // lengths are stored (rate, length and comment columns on, marks of list 1
 // shown): the folder scan, one facts query per 2 000 rows and the rows built.
+#include "Check.h"
 #include "BenchApp.h"
 #include "SongRowsCheck.h"
 
@@ -82,7 +83,7 @@ void BM_LoadFolder10kSongs(benchmark::State& state)
     const long stored = bench::StoredLengthRows(rows);
     const auto marked = std::count_if(rows.begin(), rows.end(), [](const CMemArray& r) { return r.Col(7) == "1"; });
     if (rows.size() != size_t(kSongs) || stored != kSongs || marked != kSongs / 10)
-        state.SkipWithError("not every song got its row with its stored length and mark");
+        bench::Fail(state, "not every song got its row with its stored length and mark");
     state.SetItemsProcessed(state.iterations() * kSongs);
 }
 BENCHMARK(BM_LoadFolder10kSongs)->Unit(benchmark::kMillisecond)->Iterations(3);

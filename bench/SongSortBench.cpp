@@ -3,6 +3,7 @@
 // rate (column 2). The sort gathers the fact of every row in one query, then
 // sorts the rows in place. The main database holds the 100 000 songs and
 // 100 000 plays.
+#include "Check.h"
 #include "BenchApp.h"
 
 #include "player/DlgMp3.h"
@@ -91,13 +92,16 @@ void BM_SortSongList(benchmark::State& state)
         rig.page->SortList1(column, true);
         benchmark::DoNotOptimize(rig.page->SongRows(1).front().Col(column).size());
     }
-    // Ascending by the column's fresh facts: rates 0 to 9, plays from 2010 on.
+    // Sorted by the column's fresh facts (rates 0 to 9, plays from 2010 on), in the direction
+    // of the last click: a second click on the same column reverses the order.
     const std::vector<CMemArray>& rows = rig.page->SongRows(1);
-    const bool sorted = std::is_sorted(rows.begin(), rows.end(), [column](const CMemArray& a, const CMemArray& b) {
-        return a.Col(column) < b.Col(column);
+    const bool descending = g_sortDescending1 != 0;
+    const bool sorted = std::is_sorted(rows.begin(), rows.end(), [column, descending](const CMemArray& a, const CMemArray& b) {
+        return descending ? b.Col(column) < a.Col(column) : a.Col(column) < b.Col(column);
     });
-    if (rows.size() != size_t(kSongs) || !sorted || rows.front().Col(column) != (column == 2 ? "0" : "2010-01-01, 19:40"))
-        state.SkipWithError("the list is not sorted by the column's stored facts");
+    const std::string first = column == 2 ? "0" : "2010-01-01, 19:40";
+    if (rows.size() != size_t(kSongs) || !sorted || (descending ? rows.back() : rows.front()).Col(column) != first)
+        bench::Fail(state, "the list is not sorted by the column's stored facts");
     state.SetItemsProcessed(state.iterations() * kSongs);
 }
 BENCHMARK(BM_SortSongList)->Arg(5)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);

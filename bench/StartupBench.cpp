@@ -2,6 +2,7 @@
 // of its first paint (databases opened and checked, about 140 settings read,
 // pages created, the stored level applied, the window placed and the backup
 // copy of mirtal.db made) on a main database of 100,000 songs.
+#include "Check.h"
 #include "app/MirtalDlg.h"
 #include "platform/win/Display.h"
 #include "store/CppSQLite3.h"
@@ -106,7 +107,7 @@ void BM_StartToShownMainWindow(benchmark::State& state)
         while (!dlg->IsFirstPaintDone() && !dlg->StartupFailed() && guard.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         if (!dlg->IsFirstPaintDone())
-            state.SkipWithError("the main window did not finish its first paint");
+            bench::Fail(state, "the main window did not finish its first paint");
         state.PauseTiming();
         commits += g_commits - before;
         dlg->DestroyWindow();
@@ -253,7 +254,7 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
         qt.push_back(msToFirstPaint(plain, folder));
         ours.push_back(msToFirstPaint(mirtal, folder));
         if (ours.back() < 0 || qt.back() < 0) {
-            state.SkipWithError("a program did not report its first paint");
+            bench::Fail(state, "a program did not report its first paint");
             break;
         }
     }
