@@ -196,32 +196,73 @@ void BM_AudioDecode(benchmark::State& state, const std::string& name)
     state.counters["ratio"] = alone / ours;
 }
 
-// Tempo +7 %, pitch +1 semitone, rate 44500 Hz and three equaliser bands on
-// a minute of WAV, pulled as the mixer pulls it. Counter: times real time.
+// Tempo +7 %, pitch +1 semitone, rate 44500 Hz and the argument's number of
+// equaliser bands on a minute of WAV, pulled as the mixer pulls it, beside
+// SoundTouch alone with the same settings fed from libsndfile in the same
+// iteration. Counters: times real time, and SoundTouch alone's time over ours
+// (CPU time of the process: the layer reads ahead on a thread of its own).
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void BM_AudioTempoChain(benchmark::State& state)
 {
     const std::string path = files().path("a.wav");
-    double seconds = 0;
+    const int bands = int(state.range(0));
+    double seconds = 0, ours = 0, alone = 0;
+    std::vector<float> block(512 * 2);
     for (auto _ : state) {
+        double t0 = processSeconds();
         const HSTREAM src = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
         BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, 7.0f);
         BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, 1.0f);
         BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_FREQ, 44500.0f);
         const float centres[] = {1000.0f, 6000.0f, 16000.0f};
-        for (float centre : centres) {
-            const BASS_DX8_PARAMEQ p{centre, 18.0f, 6.0f};
+        for (int b = 0; b < bands; ++b) {
+            const BASS_DX8_PARAMEQ p{centres[b % 3], 18.0f, 6.0f};
             BASS_FXSetParameters(BASS_ChannelSetFX(t, BASS_FX_DX8_PARAMEQ, 0), &p);
         }
-        std::vector<float> block(512 * 2);
         size_t frames = 0;
         for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1)
                         && got > 0;)
             frames += got / 8;
         BASS_StreamFree(t);
+        ours += processSeconds() - t0;
         seconds += double(frames) / 44100.0;
+
+        t0 = processSeconds();
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        soundtouch::SoundTouch touch;
+        touch.setSampleRate(uint(info.samplerate));
+        touch.setChannels(uint(info.channels));
+        touch.setSetting(SETTING_SEQUENCE_MS, 20);
+        touch.setSetting(SETTING_SEEKWINDOW_MS, 10);
+        touch.setSetting(SETTING_OVERLAP_MS, 8);
+        touch.setSetting(SETTING_USE_QUICKSEEK, 1);
+        touch.setTempo(1.07);
+        touch.setPitchSemiTones(1.0);
+        touch.setRate(44500.0 / info.samplerate);
+        std::vector<float> feed(1024 * size_t(info.channels));
+        size_t touched = 0;
+        for (sf_count_t n; (n = sf_readf_float(f, feed.data(), 1024)) > 0;) {
+            touch.putSamples(feed.data(), uint(n));
+            for (uint got; (got = touch.receiveSamples(block.data(), 512)) > 0;)
+                touched += got;
+        }
+        touch.flush();
+        for (uint got; (got = touch.receiveSamples(block.data(), 512)) > 0;)
+            touched += got;
+        sf_close(f);
+        benchmark::DoNotOptimize(touched);
+        alone += processSeconds() - t0;
     }
-    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = seconds / ours;
+    state.counters["ratio"] = alone / ours;
 }
 
 // What OpenSong and InitSong ask of the layer for a 4-minute MP3, until the
@@ -308,7 +349,7 @@ BENCHMARK_CAPTURE(BM_AudioDecode, flac, std::string("flac"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_AudioDecode, m4a, std::string("m4a"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, aac, std::string("aac"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, wma, std::string("wma"))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AudioTempoChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioTempoChain)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOpenToReady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioWmaOpenToReady)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOutputCallback);

@@ -3,8 +3,12 @@
 #include "AudioTestEnv.h"
 
 #include "platform/audio/Bass.h"
+#include "platform/audio/Equalizer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 
 using namespace audiotest;
 
@@ -94,6 +98,99 @@ TEST_F(EqualizerTest, BandAboveNyquistStaysStable)
     // Far below the band, the 440 Hz tone keeps its level.
     EXPECT_NEAR(rmsDb(out, 2, 0, 2000, 11025), 20 * std::log10(0.25 / std::sqrt(2.0)), 1.0);
     BASS_StreamFree(s);
+}
+
+// The band as a plain peaking filter in double, one channel after the other:
+// the response the equaliser has to keep.
+struct ReferenceBand {
+    double b0, b1, b2, a1, a2;
+    ReferenceBand(double centre, double semitones, double gain, double rate)
+    {
+        centre = std::min(centre, rate * 0.45);
+        const double w0 = 2.0 * M_PI * centre / rate;
+        const double span = std::pow(2.0, semitones / 12.0);
+        const double alpha = std::sin(w0) / (2.0 * std::sqrt(span) / (span - 1.0));
+        const double a = std::pow(10.0, gain / 40.0);
+        const double a0 = 1.0 + alpha / a;
+        b0 = (1.0 + alpha * a) / a0;
+        b1 = a1 = -2.0 * std::cos(w0) / a0;
+        b2 = (1.0 - alpha * a) / a0;
+        a2 = (1.0 - alpha / a) / a0;
+    }
+    void run(std::vector<double>& pcm, int channels, std::vector<std::array<double, 4>>& memory) const
+    {
+        memory.resize(size_t(channels));
+        for (int c = 0; c < channels; ++c) {
+            auto& [x1, x2, y1, y2] = memory[size_t(c)];
+            for (size_t i = size_t(c); i < pcm.size(); i += size_t(channels)) {
+                const double x = pcm[i];
+                const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = y;
+                pcm[i] = y;
+            }
+        }
+    }
+};
+
+TEST(EqualizerResponseTest, MatchesThePlainFilterInBlocksAndGainChanges)
+{
+    struct Case {
+        float centre, semitones, gain, laterGain;
+        int channels;
+        double rate;
+    };
+    // The player's bands, a narrow deep bass band (poles close to the unit circle), a band
+    // above the Nyquist frequency, a band switched flat mid-song and one switched on later.
+    for (const Case c : {Case{1000, 18, 6, 6, 2, 44100}, Case{80, 1, 15, 15, 2, 44100},
+                         Case{16000, 18, -15, -15, 2, 22050}, Case{6000, 12, 10, 0, 2, 48000},
+                         Case{125, 18, 0, 12, 2, 44100}, Case{1000, 36, -8, -8, 1, 44100},
+                         Case{3000, 6, 9, 0, 3, 32000}}) {
+        SCOPED_TRACE(testing::Message() << c.centre << " Hz, " << c.gain << " then " << c.laterGain << " dB, "
+                                        << c.channels << " channels");
+        std::mt19937 random(7);
+        std::normal_distribution<float> noise(0.0f, 0.2f);
+        const int frames = 20000;
+        std::vector<float> sound(size_t(frames) * size_t(c.channels));
+        for (size_t i = 0; i < sound.size(); ++i)
+            sound[i] = noise(random) + 0.3f * float(std::sin(double(i / size_t(c.channels)) * 0.01));
+        std::vector<double> expected(sound.begin(), sound.end());
+
+        audio::Equalizer band;
+        BASS_DX8_PARAMEQ p{c.centre, c.semitones, c.gain};
+        ASSERT_TRUE(band.setParameters(&p));
+        // Blocks of uneven sizes as the mixer asks for them; the gain changes after a third.
+        std::vector<std::array<double, 4>> memory;
+        int done = 0;
+        for (int block : {1, 511, 6000, 512, 2, 333}) {
+            if (done >= frames / 3 && p.fGain != c.laterGain) {
+                std::vector<double> part(expected.begin(), expected.begin() + ptrdiff_t(done) * c.channels);
+                std::vector<double> rest(expected.begin() + ptrdiff_t(done) * c.channels, expected.end());
+                ReferenceBand(c.centre, c.semitones, c.gain, c.rate).run(part, c.channels, memory);
+                p.fGain = c.laterGain;
+                ASSERT_TRUE(band.setParameters(&p));
+                ReferenceBand(c.centre, c.semitones, c.laterGain, c.rate).run(rest, c.channels, memory);
+                std::copy(part.begin(), part.end(), expected.begin());
+                std::copy(rest.begin(), rest.end(), expected.begin() + ptrdiff_t(done) * c.channels);
+            }
+            band.process(sound.data() + size_t(done) * size_t(c.channels), block, c.channels, c.rate);
+            done += block;
+        }
+        while (done < frames) {
+            const int block = std::min(512, frames - done);
+            band.process(sound.data() + size_t(done) * size_t(c.channels), block, c.channels, c.rate);
+            done += block;
+        }
+        if (p.fGain == c.gain && c.gain == c.laterGain)
+            ReferenceBand(c.centre, c.semitones, c.gain, c.rate).run(expected, c.channels, memory);
+        double worst = 0;
+        for (size_t i = 0; i < sound.size(); ++i)
+            worst = std::max(worst, std::fabs(double(sound[i]) - expected[i]));
+        // Float output of a double filter: a few units of the last place of the samples.
+        EXPECT_LT(worst, 2e-6);
+    }
 }
 
 } // namespace
