@@ -161,6 +161,8 @@ void CBitmapSlider::SetPos(int pos)
         pos = m_nMax;
     if (pos < m_nMin)
         pos = m_nMin;
+    if (pos == m_nPos)
+        return;
     m_nPos = pos;
     Invalidate();
 }

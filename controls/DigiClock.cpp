@@ -42,7 +42,10 @@ void CDigiClock::OnTimer(UINT_PTR id)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    m_strText = TimeText(local.tm_hour, local.tm_min, local.tm_sec);
+    auto text = TimeText(local.tm_hour, local.tm_min, local.tm_sec);
+    if (text == m_strText)
+        return;
+    m_strText = text;
     Invalidate();
 }
 

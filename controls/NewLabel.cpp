@@ -4,6 +4,7 @@
 #include "controls/TextRotator.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Input.h"
+#include "platform/win/WidgetAccess.h"
 
 #include <cstring>
 
@@ -42,10 +43,12 @@ CNewLabel::CNewLabel() : m_backColor(GetSysColor(COLOR_BTNFACE)), m_textColor(Ge
 
 CNewLabel::~CNewLabel() = default;
 
+// Through the normal paint: a label set several times before the next paint
+// is painted once, and nothing is painted for a setter that changed nothing.
 void CNewLabel::redraw()
 {
     if (m_hWnd)
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Invalidate(FALSE);
 }
 
 void CNewLabel::remakeFont()
@@ -56,6 +59,8 @@ void CNewLabel::remakeFont()
 
 CNewLabel& CNewLabel::SetBkColor(COLORREF color)
 {
+    if (!m_systemBack && color == m_backColor)
+        return *this;
     m_backColor = color;
     m_systemBack = false;
     redraw();
@@ -64,6 +69,8 @@ CNewLabel& CNewLabel::SetBkColor(COLORREF color)
 
 CNewLabel& CNewLabel::SetTextColor(COLORREF color)
 {
+    if (color == m_textColor)
+        return *this;
     m_textColor = color;
     redraw();
     return *this;
@@ -71,7 +78,10 @@ CNewLabel& CNewLabel::SetTextColor(COLORREF color)
 
 CNewLabel& CNewLabel::SetFontBold(BOOL bold)
 {
-    m_logFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    const LONG weight = bold ? FW_BOLD : FW_NORMAL;
+    if (weight == m_logFont.lfWeight)
+        return *this;
+    m_logFont.lfWeight = weight;
     remakeFont();
     redraw();
     return *this;
@@ -79,6 +89,8 @@ CNewLabel& CNewLabel::SetFontBold(BOOL bold)
 
 CNewLabel& CNewLabel::SetFontSize(int height)
 {
+    if (height == m_logFont.lfHeight)
+        return *this;
     m_logFont.lfHeight = height;
     remakeFont();
     redraw();
@@ -88,6 +100,7 @@ CNewLabel& CNewLabel::SetFontSize(int height)
 CNewLabel& CNewLabel::SetAlignment(int flags)
 {
     // Taken in the order right, centre, left: the last one given wins.
+    const int before = m_drawFlags;
     int horizontal = 0;
     DWORD remove = 0, add = 0;
     if (flags & kRight) {
@@ -111,20 +124,24 @@ CNewLabel& CNewLabel::SetAlignment(int flags)
             ModifyStyle(remove, add);
     }
     m_drawFlags |= (flags & kBottom) ? kBottom : (flags & kVCentre) ? kVCentre : kTop;
-    redraw();
+    if (m_drawFlags != before)
+        redraw();
     return *this;
 }
 
 CNewLabel& CNewLabel::SetBorder(BOOL border)
 {
-    if (m_hWnd)
-        ModifyStyle(border ? 0 : WS_BORDER, border ? WS_BORDER : 0, SWP_FRAMECHANGED);
+    if (!m_hWnd || bool(GetStyle() & WS_BORDER) == bool(border))
+        return *this;
+    ModifyStyle(border ? 0 : WS_BORDER, border ? WS_BORDER : 0, SWP_FRAMECHANGED);
     redraw();
     return *this;
 }
 
 CNewLabel& CNewLabel::SetText(const std::string& text)
 {
+    if (text == m_text)
+        return *this;
     m_text = text;
     if (m_hWnd)
         ownUpdate(m_ownUpdate, [&] { SetWindowText(text); });
@@ -136,6 +153,8 @@ void CNewLabel::PreSubclassWindow()
 {
     CStatic::PreSubclassWindow();
     ModifyStyle(0, SS_NOTIFY);
+    // The paint fills the whole label (background, then text): nothing beneath needs painting.
+    win::PaintsWholeClient(this);
     const DWORD style = GetStyle();
     const DWORD type = style & SS_TYPEMASK;
     if (type == SS_CENTER)

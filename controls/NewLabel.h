@@ -2,7 +2,8 @@
 // The program's label: a static control of a dialog that keeps its own copy
 // of its text and paints it itself, in its own font, colours and alignment,
 // over a solid background, one line per line break (CTextRotator draws the
-// block). Every setter redraws and returns the label, so calls chain.
+// block). A setter that changes something asks for a repaint; every setter
+// returns the label, so calls chain.
 #include "platform/win/Static.h"
 #include "platform/win/Gdi.h"
 

@@ -74,7 +74,6 @@ BOOL CPPToolTip::Create(CWnd* parent, BOOL balloon)
         m_arrowBase = m_arrowHeight = m_arrowOffset = 0;
     }
     m_drawer.SetCallbackRepaint(m_hWnd, UWM_HTML_HOTLINK_CHANGED, 0);
-    SetTimer(kTimerAnimation, kAnimationPeriod);
     return TRUE;
 }
 
@@ -315,10 +314,17 @@ void CPPToolTip::ShowStep()
     if (m_fadeInPeriod) {
         SetTimer(kTimerFadeIn, m_fadeInPeriod);
     } else {
-        m_state = STATE_SHOWN;
-        if (kAutopopDelay)
-            SetTimer(kTimerHide, kAutopopDelay);
+        BecomeShown();
     }
+}
+
+// The animation timer runs only while a tip is shown: a hidden tip wakes nobody.
+void CPPToolTip::BecomeShown()
+{
+    m_state = STATE_SHOWN;
+    SetTimer(kTimerAnimation, kAnimationPeriod);
+    if (kAutopopDelay)
+        SetTimer(kTimerHide, kAutopopDelay);
 }
 
 void CPPToolTip::HideStep()
@@ -347,9 +353,7 @@ void CPPToolTip::OnTimer(UINT_PTR id)
         if (m_transparency <= m_tipTransparency) {
             m_transparency = m_tipTransparency;
             KillTimer(kTimerFadeIn);
-            m_state = STATE_SHOWN;
-            if (kAutopopDelay)
-                SetTimer(kTimerHide, kAutopopDelay);
+            BecomeShown();
         }
         DrawTip(nullptr, m_transparency);
         break;
@@ -369,7 +373,9 @@ void CPPToolTip::OnTimer(UINT_PTR id)
         }
         break;
     case kTimerAnimation:
-        if (IsWindowVisible() && m_state == STATE_SHOWN && m_drawer.OnTimer())
+        if (!IsWindowVisible() || m_state != STATE_SHOWN)
+            KillTimer(kTimerAnimation);
+        else if (m_drawer.OnTimer())
             DrawTip(nullptr, m_transparency);
         break;
     default: CWnd::OnTimer(id); break;

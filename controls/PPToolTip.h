@@ -98,6 +98,7 @@ private:
     void Pop();
     void ShowStep();
     void HideStep();
+    void BecomeShown();
     void StartWaitingTool(bool withDelay);
     void PrepareTip(POINT pointer);
     void DrawTip(CDC* dc, int transparency);

@@ -2,6 +2,7 @@
 
 #include "controls/MemoryDC.h"
 #include "platform/win/Dc.h"
+#include "platform/win/WidgetAccess.h"
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ void CPeakMeterCtrl::PreSubclassWindow()
 {
     ResetMeter();
     CWnd::PreSubclassWindow();
+    // Each paint fills the whole meter: its frequent repaints need nothing beneath.
+    win::PaintsWholeClient(this);
 }
 
 void CPeakMeterCtrl::SetMeterBands(int bands, int segments)
@@ -73,9 +76,7 @@ BOOL CPeakMeterCtrl::SetData(const int* values, int first, int count)
 {
     if (!values || first < 0)
         return FALSE;
-    const bool wasStarted = IsStarted();
-    if (wasStarted)
-        Stop();
+    const std::vector<int> before = Shown();
     for (int i = first; i < first + count; ++i) {
         if (size_t(i) >= m_bands.size())
             break;
@@ -86,10 +87,29 @@ BOOL CPeakMeterCtrl::SetData(const int* values, int first, int count)
             band.hold = m_nPeakHold;
         }
     }
-    if (wasStarted)
-        return Start(m_nDelay);
-    Invalidate();
+    // A started meter whose falloff rested falls again from new values above zero.
+    const bool falls = std::any_of(m_bands.begin(), m_bands.end(),
+                                   [](const MeterBand& b) { return b.value > 0 || b.peak > 0 || b.hold > 0; });
+    if (IsStarted() && !m_bTicking && m_hWnd && falls) {
+        m_nTimerId = SetTimer(kTimerId, m_nDelay);
+        m_bTicking = m_nTimerId != 0;
+    }
+    if (Shown() != before)
+        Invalidate();
     return TRUE;
+}
+
+// What the paint shows of each band: its lit segments and its peak mark.
+std::vector<int> CPeakMeterCtrl::Shown() const
+{
+    std::vector<int> shown;
+    shown.reserve(m_bands.size() * 2);
+    const int n = m_nNumSegments >= 2 ? m_nNumSegments : m_nRange * 10 / 100;
+    for (const MeterBand& band : m_bands) {
+        shown.push_back(m_nRange > 0 ? band.value * n / m_nRange : 0);
+        shown.push_back(m_bShowPeak ? band.peak : 0);
+    }
+    return shown;
 }
 
 BOOL CPeakMeterCtrl::Start(UINT delay)
@@ -123,8 +143,7 @@ void CPeakMeterCtrl::OnTimer(UINT_PTR id)
 
 void CPeakMeterCtrl::DecayBands()
 {
-    if (m_hWnd)
-        Invalidate();
+    const std::vector<int> before = Shown();
     // At least one unit a tick, so that a meter of many segments still falls.
     const int step = std::max(1, m_nRange / m_nNumSegments);
     const int valueStep = m_nNumSegments < 2 ? std::max(1, m_nRange * 10 / 100) : step;
@@ -144,6 +163,8 @@ void CPeakMeterCtrl::DecayBands()
             changed = true;
         }
     }
+    if (m_hWnd && Shown() != before)
+        Invalidate();
     // Nothing left to fall: the timer rests, the meter still counts as started.
     if (!changed && m_bTicking) {
         KillTimer(m_nTimerId);

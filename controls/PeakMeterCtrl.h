@@ -55,6 +55,7 @@ private:
     static constexpr UINT_PTR kTimerId = 1;
     void InitDefaults();
     void DrawBands(CDC* dc, const CRect& rect, bool horizontal);
+    std::vector<int> Shown() const;
 
     COLORREF m_crBackground = 0;
     COLORREF m_crLow = RGB(0, 255, 0);

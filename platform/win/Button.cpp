@@ -181,9 +181,12 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return BST_UNCHECKED;
     case BM_SETCHECK:
         if (auto* c = qobject_cast<QCheckBox*>(widget())) {
-            c->setCheckState(wParam == WPARAM(BST_CHECKED)         ? Qt::Checked
-                             : wParam == WPARAM(BST_INDETERMINATE) ? Qt::PartiallyChecked
-                                                                   : Qt::Unchecked);
+            const Qt::CheckState state = wParam == WPARAM(BST_CHECKED)         ? Qt::Checked
+                                         : wParam == WPARAM(BST_INDETERMINATE) ? Qt::PartiallyChecked
+                                                                               : Qt::Unchecked;
+            // The toolkit repaints the box for every state set, even the one it shows.
+            if (c->checkState() != state)
+                c->setCheckState(state);
         } else if (auto* b = qobject_cast<QAbstractButton*>(widget())) {
             if (b->isCheckable() || qobject_cast<QRadioButton*>(b))
                 b->setChecked(wParam == WPARAM(BST_CHECKED));

@@ -44,13 +44,25 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
     control.SubclassWindow(c->m_hWnd);
 }
 
+namespace {
+
+// As the system's own exchange does: a control whose text is already the value
+// is left alone, so an exchange that changed nothing repaints nothing.
+void setTextIfChanged(CWnd* c, const std::string& text)
+{
+    if (c->GetWindowText() != text)
+        c->SetWindowText(text);
+}
+
+} // namespace
+
 void DDX_Text(CDataExchange* dx, int id, std::string& value)
 {
     CWnd* c = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate)
         value = c->GetWindowText();
     else
-        c->SetWindowText(value);
+        setTextIfChanged(c, value);
 }
 
 namespace {
@@ -105,7 +117,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value)
 {
     CWnd* c = dx->PrepareCtrl(id);
     if (!dx->m_bSaveAndValidate) {
-        c->SetWindowText(std::to_string(value));
+        setTextIfChanged(c, std::to_string(value));
         return;
     }
     long long v = 0;
@@ -118,7 +130,7 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value)
 {
     CWnd* c = dx->PrepareCtrl(id);
     if (!dx->m_bSaveAndValidate) {
-        c->SetWindowText(std::to_string(value));
+        setTextIfChanged(c, std::to_string(value));
         return;
     }
     long long v = 0;
@@ -131,7 +143,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value)
 {
     CWnd* c = dx->PrepareCtrl(id);
     if (!dx->m_bSaveAndValidate) {
-        c->SetWindowText(numberText(value));
+        setTextIfChanged(c, numberText(value));
         return;
     }
     double v = 0;
@@ -189,7 +201,7 @@ void DDX_CBString(CDataExchange* dx, int id, std::string& value)
     if (dx->m_bSaveAndValidate) {
         value = combo->GetWindowText();
     } else if ((combo->GetStyle() & 0x3) != CBS_DROPDOWNLIST) {
-        combo->SetWindowText(value);
+        setTextIfChanged(combo, value);
     } else {
         // The first entry that begins with the text, as the list box search does.
         combo->SelectString(-1, value);

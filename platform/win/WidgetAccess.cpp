@@ -33,6 +33,12 @@ void TrackMouseMoves(CWnd* control)
         w->setMouseTracking(true);
 }
 
+void PaintsWholeClient(CWnd* control)
+{
+    if (QWidget* w = control ? control->widget() : nullptr)
+        w->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void SetColors(CWnd* control, COLORREF text, COLORREF back)
 {
     QWidget* w = control ? control->widget() : nullptr;

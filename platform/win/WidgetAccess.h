@@ -18,6 +18,10 @@ void SetToolTip(CWnd* control, const std::string& tip);
 // an owner-drawn control that tracks the item under the mouse turns this on.
 void TrackMouseMoves(CWnd* control);
 
+// The control's paint covers its whole window, as a window's own paint does on
+// Windows: its repaint draws nothing of its parent or siblings beneath it.
+void PaintsWholeClient(CWnd* control);
+
 // Text and background colour of a control, filled behind its text.
 void SetColors(CWnd* control, COLORREF text, COLORREF back);
 // Alignment of a static control's text by DT_CENTER, DT_RIGHT and DT_VCENTER (else left, top).

@@ -6,6 +6,8 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/Resources.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
@@ -216,6 +218,42 @@ TEST_F(NewLabels, KeepTheirColoursAfterASystemColourChangeAndEmbossWhenDisabled)
     EXPECT_GT(shots::count(disabled, client, GetSysColor(COLOR_BTNSHADOW)), 30);
     EXPECT_GT(shots::count(disabled, client, GetSysColor(COLOR_BTNHIGHLIGHT)), 5);
     EXPECT_EQ(shots::at(disabled, client.right - 3, client.bottom - 3), RGB(20, 40, 60));
+}
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(NewLabels, RepaintOnlyWhatChangedThroughTheNormalPaint)
+{
+    CNewLabel& label = dlg.big;
+    label.SetFontSize(30).SetText("0:00").SetTextColor(RGB(0, 0, 255));
+    win::PumpMessages(20);
+    PaintCounter onLabel, onDialog;
+    label.widget()->installEventFilter(&onLabel);
+    dlg.widget()->installEventFilter(&onDialog);
+
+    // A clock's tick that shows what is shown already.
+    for (int i = 0; i < 5; ++i)
+        label.SetText("0:00").SetTextColor(RGB(0, 0, 255)).SetFontSize(30).SetAlignment(CNewLabel::kLeft);
+    win::PumpMessages(20);
+    EXPECT_EQ(onLabel.paints, 0);
+
+    // Text and colour change together: asked for, painted once by the next paint, alone.
+    label.SetText("0:01").SetTextColor(RGB(255, 0, 0));
+    EXPECT_EQ(onLabel.paints, 0) << "painted at once instead of by the normal paint";
+    win::PumpMessages(20);
+    EXPECT_EQ(onLabel.paints, 1);
+    EXPECT_EQ(onDialog.paints, 0) << "the dialog beneath the label was painted too";
+    EXPECT_GT(shots::count(shots::grab(label), CRect(0, 0, 200, 60), RGB(255, 0, 0)), 10);
+    label.widget()->removeEventFilter(&onLabel);
+    dlg.widget()->removeEventFilter(&onDialog);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "KitTestSupport.h"
 #include "common/WaitFor.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -129,6 +131,24 @@ TEST(PeakMeter, TheTimerRestsWhenAllIsZeroAndDataStartsItAgain)
     win::PumpMessages(100);
     EXPECT_EQ(meter.ticks, rested) << "no ticks once everything is zero";
     EXPECT_TRUE(meter.IsStarted()) << "it still counts as started";
+
+    // Silence polled while nothing plays: nothing to show, so no repaint and no ticks.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } painted;
+    meter.widget()->installEventFilter(&painted);
+    const int silence = 0;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(meter.SetData(&silence, 0, 1));
+    win::PumpMessages(100);
+    EXPECT_EQ(painted.paints, 0);
+    EXPECT_EQ(meter.ticks, rested);
+    meter.widget()->removeEventFilter(&painted);
 
     const int v = 50;
     EXPECT_TRUE(meter.SetData(&v, 0, 1));
