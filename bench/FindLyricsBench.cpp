@@ -21,6 +21,7 @@ constexpr int kFiles = 5000;
 // ".htm", every fourth a ".pdf" as well, the rest of the 5 000 the songs' ".mp3".
 struct LyricsFolder {
     std::string base;
+    std::filesystem::path oldCwd;
     std::string lyrics;
     LyricsFolder()
     {
@@ -39,13 +40,16 @@ struct LyricsFolder {
             }
         }
         g_baseFolder = base;
+        oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(base);
         CMusicDb().Init();
         g_lyricsPathGlobal = lyrics;
     }
     ~LyricsFolder()
     {
+        // Out of the folder before it goes: the benchmarks after this one ask for the current folder.
         std::error_code ignored;
+        std::filesystem::current_path(oldCwd, ignored);
         std::filesystem::remove_all(base, ignored);
     }
 };
