@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -185,7 +186,20 @@ std::string besideThisProgram(const char* name)
 // on stderr; the process is killed then. Negative when it does not say it within
 // the time limit (a program that never paints, or one that keeps writing other
 // lines, must not hold the benchmark up).
-double msToFirstPaint(const std::string& program, const std::filesystem::path& folder)
+// The program's resident memory in kB (VmRSS), 0 when it cannot be read.
+long residentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Milliseconds from the start to the program's report of its first paint (-1 when
+// none came within the limit); with idleMs, its resident memory that long after.
+double msToFirstPaint(const std::string& program, const std::filesystem::path& folder, int idleMs = 0,
+                      long* idleKb = nullptr)
 {
     constexpr auto limit = std::chrono::seconds(30);
     int pipeFds[2];
@@ -225,6 +239,14 @@ double msToFirstPaint(const std::string& program, const std::filesystem::path& f
         else if (seen.size() > 4096)
             seen.erase(0, seen.size() - 16); // only a line cut in two matters
     }
+    if (ms >= 0 && idleKb) {
+        // Its stderr is drained meanwhile, so a program that writes does not stall.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(idleMs);
+        while (std::chrono::steady_clock::now() < until)
+            if (poll(&p, 1, 50) > 0 && read(pipeFds[0], buffer, sizeof buffer) <= 0)
+                break;
+        *idleKb = residentKb(pid);
+    }
     close(pipeFds[0]);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -238,13 +260,18 @@ double msToFirstPaint(const std::string& program, const std::filesystem::path& f
 // the same iteration. On the X server of DISPLAY when there is one, else the
 // offscreen platform. Counters: medians, lowest and highest in milliseconds,
 // and the ratio of the medians.
-void BM_ProcessStartToFirstPaint(benchmark::State& state)
+const std::filesystem::path& realisticFolder()
 {
     static const struct Folder {
         std::filesystem::path path = makeRealisticDataFolder();
         ~Folder() { std::filesystem::remove_all(path); }
     } data;
-    const std::filesystem::path& folder = data.path;
+    return data.path;
+}
+
+void BM_ProcessStartToFirstPaint(benchmark::State& state)
+{
+    const std::filesystem::path& folder = realisticFolder();
     const std::string mirtal = besideThisProgram("mirtal");
     const std::string plain = besideThisProgram("mirtal_plain_window");
     msToFirstPaint(mirtal, folder);  // the first start writes what later ones find
@@ -271,5 +298,34 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
     state.counters["ratio"] = ours[ours.size() / 2] / qt[qt.size() / 2];
 }
 BENCHMARK(BM_ProcessStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
+
+// Memory at idle: the program started in the realistic library (100 000 songs), its
+// main window shown and nothing opened, resident memory 3 s after its first paint,
+// beside the plain Qt window the same way. Counters in MB (medians).
+void BM_ProcessIdleMemory(benchmark::State& state)
+{
+    const std::filesystem::path& folder = realisticFolder();
+    const std::string mirtal = besideThisProgram("mirtal");
+    const std::string plain = besideThisProgram("mirtal_plain_window");
+    msToFirstPaint(mirtal, folder);
+    std::vector<double> ours, qt;
+    for (auto _ : state) {
+        long kb = 0, plainKb = 0;
+        if (msToFirstPaint(plain, folder, 3000, &plainKb) < 0 || msToFirstPaint(mirtal, folder, 3000, &kb) < 0 ||
+            kb == 0) {
+            bench::Fail(state, "a program did not report its first paint");
+            break;
+        }
+        ours.push_back(double(kb) / 1024.0);
+        qt.push_back(double(plainKb) / 1024.0);
+    }
+    if (ours.empty())
+        return;
+    std::sort(ours.begin(), ours.end());
+    std::sort(qt.begin(), qt.end());
+    state.counters["mirtal_MB"] = ours[ours.size() / 2];
+    state.counters["qt_MB"] = qt[qt.size() / 2];
+}
+BENCHMARK(BM_ProcessIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
