@@ -41,6 +41,7 @@ bool Channel::seekLocked(std::uint64_t frame)
         e.effect->reset();
     m_srcPos = double(frame);
     m_segmentStart = frame;
+    m_shownPos = double(frame);
     m_sourceDone = frame >= lengthFrames();
     m_ending = false;
     m_lastRendered = m_mixer ? m_mixer->renderedFrames() : 0;
@@ -123,7 +124,11 @@ std::uint64_t Channel::position()
         const double played = m_mixer->playedFrames();
         const double pending = std::max(0.0, double(m_lastRendered) - played);
         pos -= pending * sourcePerOutput(double(m_mixer->rate()));
-        pos = std::max(pos, double(m_segmentStart));
+        // A block cut short by a starved source leaves a hole in the mixer's
+        // count that the next block's pending frames would read as a step
+        // back: what was once shown stays the floor until the next seek.
+        pos = std::max({pos, double(m_segmentStart), m_shownPos});
+        m_shownPos = pos;
     }
     pos = std::clamp(pos, 0.0, double(lengthFrames()));
     return std::uint64_t(pos);

@@ -131,6 +131,7 @@ private:
 
     State m_state = State::Stopped;
     bool m_ending = false;           // the source is used up; its last frame is at m_endIndex
+    double m_shownPos = 0;           // the last position() of a played channel since the last seek
     std::uint64_t m_endIndex = 0;
     std::uint64_t m_lastRendered = 0;  // mixer frame index after this channel's last rendered frame
 
