@@ -4,6 +4,7 @@
 // music page's whole folder load (scan, facts of every song from the store,
 // rows, sort). Both should grow with the number of files: 50 000 files within
 // 5.5 times 10 000.
+#include "Check.h"
 #include "BenchApp.h"
 #include "SongRowsCheck.h"
 
@@ -97,7 +98,7 @@ void BM_FolderListPlain(benchmark::State& state)
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(rig.music))
             files += e.is_regular_file() ? 1 : 0;
         if (files != size_t(state.range(0)))
-            state.SkipWithError("the listing missed files");
+            bench::Fail(state, "the listing missed files");
         benchmark::DoNotOptimize(files);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -111,7 +112,7 @@ void BM_ScanFolder(benchmark::State& state)
         std::vector<std::string> paths;
         playlistrows::ScanFolder(rig.music.string(), true, paths);
         if (paths.size() != size_t(state.range(0)))
-            state.SkipWithError("the scan missed songs");
+            bench::Fail(state, "the scan missed songs");
         benchmark::DoNotOptimize(paths.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -127,7 +128,7 @@ void BM_LoadFolderSongs(benchmark::State& state)
     }
     const std::vector<CMemArray>& rows = rig.page->SongRows(1);
     if (rows.size() != size_t(state.range(0)) || bench::StoredLengthRows(rows) != state.range(0))
-        state.SkipWithError("not every song got its row with its stored length");
+        bench::Fail(state, "not every song got its row with its stored length");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadFolderSongs)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
