@@ -112,7 +112,7 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     const std::string kept = damaged ? std::string() : store::KeptName(folder, check.backup);
     const std::string no =
         !damaged        ? "No starts with an empty database; the backup is kept as " + kept + "."
-        : check.readable ? std::string("No starts with the damaged database as it is, read-only (nothing you change "
+        : check.readable ? std::string("No starts with the damaged database as it is, read-only (no change to it "
                                        "will be saved), or ends Mirtal if what a start reads is damaged.")
                          : std::string("No leaves it as it is, and Mirtal cannot start.");
     const std::string text = std::string("mirtal.db is ") + what +
@@ -131,8 +131,8 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         return false;
     }
     if (damaged) {
-        // Written to, a damaged file can only get worse.
-        CDbAccess::SetReadOnly(true);
+        // Written to, a damaged file can only get worse; the other files stay writable.
+        CDbAccess::SetReadOnly(true, true);
         return true;
     }
     if (store::KeepBackupAside(folder, check.backup))

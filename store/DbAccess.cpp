@@ -11,12 +11,13 @@ std::vector<CDbAccess*>& liveObjects()
     return objects;
 }
 
-std::atomic<bool> g_readOnly{false};
+// 0: writable, 1: mirtal.db read-only, 2: every file read-only.
+std::atomic<int> g_readOnly{0};
 } // namespace
 
-void CDbAccess::SetReadOnly(bool readOnly) { g_readOnly = readOnly; }
+void CDbAccess::SetReadOnly(bool readOnly, bool mainDatabaseOnly) { g_readOnly = !readOnly ? 0 : mainDatabaseOnly ? 1 : 2; }
 
-bool CDbAccess::IsReadOnly() { return g_readOnly; }
+bool CDbAccess::IsReadOnly() { return g_readOnly != 0; }
 
 CDbAccess::CDbAccess(std::string fileName, std::vector<std::string> batchPragmas)
     : m_fileName(std::move(fileName)), m_batchPragmas(std::move(batchPragmas))
@@ -56,7 +57,7 @@ void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
 {
     m_fn.EnterDataFolder();
     const std::string& name = fileName.empty() ? m_fileName : fileName;
-    if (g_readOnly)
+    if (g_readOnly == 2 || (g_readOnly == 1 && name == "mirtal.db"))
         db.OpenDroppingWrites(name);
     else
         db.Open(name);

@@ -33,10 +33,10 @@ public:
 
     const std::string& FileName() const { return m_fileName; }
 
-    // While set, every file of the data folder opens read-only and its writes are passed
-    // over: the program runs on a folder it cannot write (or a damaged database it must not)
-    // as the caller was told, with nothing saved. Set at start, for the whole run.
-    static void SetReadOnly(bool readOnly);
+    // While set, every file of the data folder (or mirtal.db alone) opens read-only and its
+    // writes are passed over: the program runs on a folder it cannot write (or a damaged
+    // database it must not write) as the caller was told. Set at start, for the whole run.
+    static void SetReadOnly(bool readOnly, bool mainDatabaseOnly = false);
     static bool IsReadOnly();
 
     // Text as the body of an SQL literal: apostrophes doubled, so no value can end the literal.

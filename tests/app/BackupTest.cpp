@@ -264,7 +264,7 @@ void damagePageNumber(const std::string& path, size_t number)
 
 TEST_F(BackupTest, NoOnADamagedDatabaseStartsWithItAsItIsOrSaysItCannot)
 {
-    const std::string startsReadOnly = "No starts with the damaged database as it is, read-only (nothing you change "
+    const std::string startsReadOnly = "No starts with the damaged database as it is, read-only (no change to it "
                                        "will be saved), or ends Mirtal if what a start reads is damaged.";
     struct Case {
         const char* damage;
@@ -296,6 +296,7 @@ TEST_F(BackupTest, NoOnADamagedDatabaseStartsWithItAsItIsOrSaysItCannot)
         }
         const std::string damaged = testsupport::readFile(dir.file("mirtal.db"));
         const std::string backup = testsupport::readFile(dir.file("mirtal.dbtmp"));
+        fs::remove(dir.file("utility.db"));
 
         win::ClearMessageBoxLog();
         answerTheOffer(IDNO);
@@ -309,6 +310,7 @@ TEST_F(BackupTest, NoOnADamagedDatabaseStartsWithItAsItIsOrSaysItCannot)
             EXPECT_EQ(texts.size(), 1u) << texts.back();
             EXPECT_TRUE(dlg->MusicPage().IsWindowVisible());
             EXPECT_TRUE(CDbAccess::IsReadOnly());
+            EXPECT_TRUE(fileExists("utility.db")) << "only mirtal.db is read-only";
         } else {
             ASSERT_EQ(texts.size(), 2u);
             EXPECT_EQ(texts[1].rfind("Mirtal cannot start", 0), 0u) << texts[1];
