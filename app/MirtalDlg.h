@@ -323,6 +323,8 @@ protected:
     void OnDestroy();
     BOOL OnHelpInfo(HELPINFO* info);
     LRESULT OnPositionSliderMoved(WPARAM id, LPARAM pos);
+    // A menu of the menu bar opens: the tool windows' marks say whether each is shown.
+    LRESULT OnInitMenuPopup(WPARAM menu, LPARAM);
     void OnChangeProgram(UINT id);
     void OnToolWindowItem(UINT id);
     void OnFixedBpmListItem(UINT id);

@@ -139,6 +139,18 @@ void CMirtalDlg::OnToolWindowClosed(UINT code)
     }
 }
 
+LRESULT CMirtalDlg::OnInitMenuPopup(WPARAM, LPARAM)
+{
+    // A window hidden by its own Hide button or Esc tells no one: the mark is read
+    // from the window each time a menu opens. Markers shown as a panel keep theirs.
+    for (const ToolWindowEntry& e : ToolWindows()) {
+        if (&e.info == &toolwindows::kMarkers && g_markersShow)
+            continue;
+        CheckViewItem(e.info.menuId, e.slot(*this).IsVisible() ? MF_CHECKED : MF_UNCHECKED);
+    }
+    return 0;
+}
+
 void CMirtalDlg::RefreshTags()
 {
     if (CTagsDlg* tags = m_tags.Get())

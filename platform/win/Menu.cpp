@@ -94,6 +94,9 @@ void CMenu::addItem(size_t position, UINT flags, UINT_PTR id, std::unique_ptr<CM
     } else if (popup) {
         popup->m_parent = this;
         item->action = popup->qmenu()->menuAction();
+        // As on Windows, the owner hears of a pop-up about to open and sets its marks.
+        CMenu* sub = popup.get();
+        QObject::connect(sub->qmenu(), &QMenu::aboutToShow, [this, sub] { initPopup(*sub); });
         item->popup = std::move(popup);
     } else {
         item->action = new QAction(m_menu.get());
@@ -276,6 +279,18 @@ void CMenu::syncAction(Item& item)
         a->setCheckable(checked);
         a->setChecked(checked);
     }
+}
+
+void CMenu::initPopup(CMenu& sub)
+{
+    CMenu* r = root();
+    if (!r->m_owner)
+        return;
+    WORD position = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->popup.get() == &sub)
+            position = WORD(i);
+    ::SendMessage(r->m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&sub), MAKELPARAM(position, r->m_system));
 }
 
 CMenu* CMenu::root()

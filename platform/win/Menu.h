@@ -39,6 +39,10 @@ constexpr UINT MNC_SELECT = 3;
 // The height of a menu bar line, as GetSystemMetrics answers it.
 constexpr int SM_CYMENU = 15;
 
+// A pop-up of the window's menu is about to open (wParam: the CMenu*; low word of
+// lParam: its position; high word: TRUE for the system menu).
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
+
 // TrackPopupMenu flags
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -99,6 +103,8 @@ private:
     void addItem(size_t position, UINT flags, UINT_PTR id, std::unique_ptr<CMenu> popup, const char* text);
     void syncAction(Item& item);
     void choose(const Item& item);
+    // Tells the owner that the pop-up sub is about to open (WM_INITMENUPOPUP).
+    void initPopup(CMenu& sub);
     CMenu* root();
 
     std::vector<std::unique_ptr<Item>> m_items;

@@ -17,6 +17,8 @@
 #include "player/Markers.h"
 #include "player/Record.h"
 
+#include <QMenu>
+
 #include <iterator>
 #include <set>
 
@@ -84,6 +86,41 @@ TEST_F(ToolWindowTest, EachItemCreatesHidesShowsAndAfterItsClosedReportCreatesAn
         win::PumpMessages();
     }
     EXPECT_EQ(toolwin::LiveCount(), alive);
+}
+
+// A window hidden by its own Hide button or by Esc: the item is unchecked by the
+// time its menu opens, and checked again once the item shows the window.
+TEST_F(ToolWindowTest, AWindowHiddenByItselfIsUncheckedWhenItsMenuOpens)
+{
+    start();
+    struct Hidden {
+        UINT item;
+        UINT command; // the window's own button, or IDCANCEL for Esc
+    };
+    const Hidden kHidden[] = {{ID_VIEW_CALLS, 1124}, {ID_VIEW_CARDS, 1124}, {ID_VIEW_SQUAREID, 1124},
+                              {ID_VIEW_RECORDER, 1124}, {ID_TOOLS_CUESHEETS, IDCANCEL}};
+    // The menu-bar pop-up that holds an item, opened as the user opens it.
+    auto openMenuOf = [&](UINT item) {
+        CMenu* bar = dlg->GetMenu();
+        for (int i = 0; i < bar->GetMenuItemCount(); ++i)
+            if (CMenu* sub = bar->GetSubMenu(i); sub && sub->GetMenuState(item, MF_BYCOMMAND) != 0xFFFFFFFF)
+                return emit sub->qmenu()->aboutToShow();
+        ADD_FAILURE() << "no menu holds " << item;
+    };
+    for (const Hidden& h : kHidden) {
+        menu(h.item);
+        CWnd* w = dlg->ToolSlotOfItem(h.item)->Window();
+        ASSERT_NE(w, nullptr) << h.item;
+        ASSERT_TRUE(checked(h.item)) << h.item;
+        w->SendMessage(WM_COMMAND, MAKEWPARAM(h.command, BN_CLICKED), 0);
+        ASSERT_FALSE(w->IsWindowVisible()) << h.item;
+        openMenuOf(h.item);
+        EXPECT_FALSE(checked(h.item)) << h.item;
+        menu(h.item);
+        EXPECT_TRUE(w->IsWindowVisible()) << "one choice shows it again: " << h.item;
+        openMenuOf(h.item);
+        EXPECT_TRUE(checked(h.item)) << h.item;
+    }
 }
 
 TEST_F(ToolWindowTest, TheJukeboxChosenThreeTimesIsMadeOnce)
