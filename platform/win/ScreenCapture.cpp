@@ -1,12 +1,39 @@
 #include "platform/win/ScreenCapture.h"
 
+#include "platform/win/MessageBox.h"
+
 #include "platform/win/WidgetGlue.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+
+namespace {
+
+// The display's own pixels: they keep the windows' stacking and show what the
+// windows cannot draw of themselves (views the display server composes). Null
+// where the display cannot be read or the left-out window would be in it.
+QImage grabDisplay(const QRect& area, const QWidget* skip)
+{
+    if (win::IsHeadless() || QGuiApplication::platformName() != "xcb")
+        return {};
+    if (skip && skip->isVisible() && skip->geometry().intersects(area))
+        return {};
+    QScreen* screen = QGuiApplication::screenAt(area.topLeft());
+    if (!screen || !screen->geometry().contains(area))
+        return {};
+    const QPoint at = area.topLeft() - screen->geometry().topLeft();
+    QImage image = screen->grabWindow(0, at.x(), at.y(), area.width(), area.height()).toImage();
+    if (image.size() != area.size())
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
 
 namespace win {
 
@@ -20,6 +47,8 @@ HBITMAP CaptureScreenArea(const RECT& screen, HWND exclude)
     const CWnd* left = CWnd::FromHandle(exclude);
     const QWidget* skip = left ? left->frameWidget() : nullptr;
     const QRect area(screen.left, screen.top, width, height);
+    if (QImage shown = grabDisplay(area, skip); !shown.isNull())
+        return CreateBitmapHandle(shown);
     {
         QPainter painter(&image);
         for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -6,7 +6,9 @@
 
 namespace win {
 
-// A new bitmap (the caller's) of a screen rectangle: the program's visible
+// A new bitmap (the caller's) of a screen rectangle: on X the display's own
+// pixels (stacking as shown); elsewhere, or when the left-out window is in the
+// way, the program's visible
 // top-level windows as they draw themselves, leaving out one window (null for
 // none), over the desktop colour where no window is.
 HBITMAP CaptureScreenArea(const RECT& screen, HWND exclude);
