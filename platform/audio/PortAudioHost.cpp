@@ -1,6 +1,7 @@
 #include "platform/audio/PortAudioHost.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <portaudio.h>
 
 namespace audio {
@@ -32,6 +33,26 @@ void quietProbing()
             set(silentJack);
 }
 
+// ALSA loads its plug-ins (the bridge to PulseAudio among them) while PortAudio looks at
+// the devices, and unloads them again. What they keep for the life of the process is then
+// owned by no library, and a leak check can no longer tell it from a leak of ours. Kept
+// loaded, it stays theirs.
+void keepAlsaPluginsLoaded()
+{
+    Dl_info info{};
+    void* alsa = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler");
+    if (!alsa || !dladdr(alsa, &info) || !info.dli_fname)
+        return;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(info.dli_fname, ec).parent_path() / "alsa-lib";
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("libasound_module_", 0) == 0 && name.find("pulse") != std::string::npos)
+            dlopen(it->path().c_str(), RTLD_LAZY | RTLD_NODELETE);
+    }
+}
+
 } // namespace
 
 std::mutex& PortAudioHost::mutex()
@@ -45,6 +66,7 @@ bool PortAudioHost::startLocked()
     if (g_started)
         return true;
     quietProbing();
+    keepAlsaPluginsLoaded();
     if (Pa_Initialize() != paNoError)
         return false;
     g_started = true;
