@@ -33,10 +33,11 @@ void quietProbing()
             set(silentJack);
 }
 
-// ALSA loads its plug-ins (the bridge to PulseAudio among them) while PortAudio looks at
-// the devices, and unloads them again. What they keep for the life of the process is then
-// owned by no library, and a leak check can no longer tell it from a leak of ours. Kept
-// loaded, it stays theirs.
+// ALSA loads its plug-ins (and with them libraries such as FFmpeg's and PulseAudio's)
+// while PortAudio looks at the devices, and unloads them again. What their libraries set
+// up for the life of the process is then owned by no library, and a leak check can no
+// longer tell it from a leak of ours. Loaded once for good here, it stays theirs; the
+// look at the devices loads the same files anyway.
 void keepAlsaPluginsLoaded()
 {
     Dl_info info{};
@@ -46,11 +47,9 @@ void keepAlsaPluginsLoaded()
     std::error_code ec;
     const std::filesystem::path folder =
         std::filesystem::canonical(info.dli_fname, ec).parent_path() / "alsa-lib";
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("libasound_module_", 0) == 0 && name.find("pulse") != std::string::npos)
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("libasound_module_", 0) == 0)
             dlopen(it->path().c_str(), RTLD_LAZY | RTLD_NODELETE);
-    }
 }
 
 } // namespace
