@@ -2,6 +2,7 @@
 // buttons laid out over its client area, the codes its buttons send and the
 // title line.
 #include "MainWindowFixture.h"
+#include "common/TextWidth.h"
 
 #include "app/MusicControl.h"
 
@@ -108,14 +109,9 @@ TEST_F(MusicControlTest, OnAFreshDataFolderThePanelOpensWhereItCanBeSeen)
     // Each caption stands whole on one line beside its 83-pixel picture ("Rewinc", "Tempo" over "-").
     win::PumpMessages();
     for (int id : {1239, 1237, 1265, 1240, 1243, 1268, 1269, 1270}) {
-        CWnd* button = panel->GetDlgItem(id);
-        CClientDC dc(button);
-        CFont* old = dc.SelectObject(button->GetFont());
-        const int text = dc.GetTextExtent(button->GetWindowText()).cx;
-        dc.SelectObject(old);
-        CRect r;
-        button->GetClientRect(r);
-        EXPECT_LE(83 + 2 * 3 + text, r.Width()) << button->GetWindowText();
+        CWnd& button = *panel->GetDlgItem(id);
+        const std::string caption = button.GetWindowText();
+        EXPECT_LE(83 + 2 * 3 + testsupport::TextWidthIn(button, caption), testsupport::ClientWidth(button)) << caption;
     }
 }
 

@@ -4,6 +4,7 @@
 // switch to the lyrics view and back; settings read again; the keys the page
 // keeps, uses up or leaves to the main window.
 #include "MusicPageFixture.h"
+#include "common/TextWidth.h"
 
 #include "controls/NewLabel.h"
 #include "platform/win/Input.h"
@@ -121,14 +122,8 @@ TEST_F(LayoutTest, ListsCombosButtonRowsAndCountsFollowTheWidthListCountAndView)
             const int countX = (i + 1) * c.w - 34 + 10 * i;
             EXPECT_EQ(rect(kCounts[i]), CRect(countX, c.buttonTop + 9, countX + 44, c.buttonTop + 31)) << i;
             // A count of 100 000 songs fits in its box, with the edit's margins.
-            CWnd* count = page->GetDlgItem(int(kCounts[i]));
-            CClientDC dc(count);
-            CFont* old = dc.SelectObject(count->GetFont());
-            const int digits = dc.GetTextExtent("100000").cx;
-            dc.SelectObject(old);
-            CRect client;
-            count->GetClientRect(client);
-            EXPECT_LE(digits + 6, client.Width()) << i;
+            CWnd& count = *page->GetDlgItem(int(kCounts[i]));
+            EXPECT_LE(testsupport::TextWidthIn(count, "100000") + 6, testsupport::ClientWidth(count)) << i;
         }
         page->DestroyWindow();
         page.reset();

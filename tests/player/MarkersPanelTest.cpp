@@ -2,6 +2,7 @@
 // hotkey functions, "next" that only moves forward, the panel taking the loop
 // controls' place, and its buttons and list.
 #include "MusicPageFixture.h"
+#include "common/TextWidth.h"
 
 #include "player/MarkerList.h"
 #include "store/PlayerGlobals.h"
@@ -70,14 +71,9 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
         EXPECT_FALSE(visible(id)) << id;
     EXPECT_TRUE(page->IsTimerArmed(kTimerMarkerTime)) << "the time since the marker counts";
     for (int id : {1144, 1145, 1152}) { // each caption whole beside its box
-        CWnd* check = page->GetDlgItem(id);
-        CClientDC dc(check);
-        CFont* old = dc.SelectObject(check->GetFont());
-        const int text = dc.GetTextExtent(check->GetWindowText()).cx;
-        dc.SelectObject(old);
-        CRect client;
-        check->GetClientRect(client);
-        EXPECT_LE(text + 18, client.Width()) << check->GetWindowText();
+        CWnd& check = *page->GetDlgItem(id);
+        const std::string caption = check.GetWindowText();
+        EXPECT_LE(testsupport::TextWidthIn(check, caption) + 18, testsupport::ClientWidth(check)) << caption;
     }
 
     page->ShowMarkersPanel(false, false);
