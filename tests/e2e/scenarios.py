@@ -207,6 +207,15 @@ def focus_main(s, main):
     time.sleep(0.2)
 
 
+def open_view_item(s, main, key, title):
+    """View > the item with the mnemonic key, by the keyboard; waits for its window."""
+    focus_main(s, main)
+    s.screen.key("v", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key(key)
+    return s.screen.wait_window(title, 20)
+
+
 def load_folder(s, main, folder):
     """List 1's folder button, then the folder dialog given the folder's path."""
     s.screen.click(*main.page(*FOLDER_1))
@@ -385,11 +394,7 @@ def tool_updowns(s):
     m = s.start()
     main = ready(s, m)
     before = db_value(s.data, "general - showcallssec")
-    focus_main(s, main)
-    s.screen.key("v", "Alt_L")
-    time.sleep(0.3)
-    s.screen.key("w")
-    calls = s.screen.wait_window("Mirtal - Show Calls", 20)
+    calls = open_view_item(s, main, "w", "Mirtal - Show Calls")
     time.sleep(0.5)
     x, y = calls[2], calls[3]
     # Edit 1159 at 170, 20 (30 x 12) in dialog units; its up-down (10 wide) sits at the
@@ -409,11 +414,7 @@ def tool_updowns(s):
         raise Failed(f"Show Calls' seconds stored {db_value(s.data, 'general - showcallssec')!r} after two "
                      f"clicks up from {before!r} and Hide (want {want}); the number shown "
                      f"{'changed' if changed else 'did not change'}")
-    focus_main(s, main)
-    s.screen.key("v", "Alt_L")
-    time.sleep(0.3)
-    s.screen.key("p")
-    cards = s.screen.wait_window("Computer Cards", 20)
+    cards = open_view_item(s, main, "p", "Computer Cards")
     time.sleep(0.5)
     # The number 1461 left of its up-down 1228 at 115, 40 (20 x 30 pixels).
     number = window_rect(cards, (86, 42, 28, 26))
@@ -495,11 +496,7 @@ def exit_saves(s):
     main = ready(s, m)
     if db_value(s.data, "music - timervisible") == "true":
         raise Failed("the timer window is stored as shown before it was opened")
-    focus_main(s, main)
-    s.screen.key("v", "Alt_L")
-    time.sleep(0.3)
-    s.screen.key("i")
-    s.screen.wait_window("Mirtal - Timer", 20)
+    open_view_item(s, main, "i", "Mirtal - Timer")
     time.sleep(0.3)
     focus_main(s, main)
     s.screen.key("f", "Alt_L")
