@@ -240,10 +240,10 @@ void BM_AudioTempoChain(benchmark::State& state)
         soundtouch::SoundTouch touch;
         touch.setSampleRate(uint(info.samplerate));
         touch.setChannels(uint(info.channels));
-        touch.setSetting(SETTING_SEQUENCE_MS, 20);
-        touch.setSetting(SETTING_SEEKWINDOW_MS, 10);
-        touch.setSetting(SETTING_OVERLAP_MS, 8);
-        touch.setSetting(SETTING_USE_QUICKSEEK, 1);
+        touch.setSetting(SETTING_SEQUENCE_MS, audio::TempoStream::kSequenceMs);
+        touch.setSetting(SETTING_SEEKWINDOW_MS, audio::TempoStream::kSeekWindowMs);
+        touch.setSetting(SETTING_OVERLAP_MS, audio::TempoStream::kOverlapMs);
+        touch.setSetting(SETTING_USE_QUICKSEEK, audio::TempoStream::kQuickSeek);
         touch.setTempo(1.07);
         touch.setPitchSemiTones(1.0);
         touch.setRate(44500.0 / info.samplerate);

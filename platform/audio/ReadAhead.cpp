@@ -64,15 +64,45 @@ int ReadAhead::decodeExact(float* out, int frames)
     return want;
 }
 
+int ReadAhead::readPassive(float* out, int frames)
+{
+    const size_t ch = size_t(m_channels);
+    int got = 0;
+    while (got < frames) {
+        float* const to = out + size_t(got) * ch;
+        if (m_chunkFill == 0) {
+            // A decoder asked for a few frames at a time spends more on each
+            // call (a read of the file each for libsndfile) than on the frames.
+            // An open-ended source is asked for no more than is wanted.
+            if (frames - got >= kChunkFrames || m_openEnded) {
+                got += decodeExact(to, frames - got);
+                break;
+            }
+            m_chunk.resize(size_t(kChunkFrames) * ch);
+            const int n = decodeExact(m_chunk.data(), kChunkFrames);
+            if (n <= 0)
+                break;
+            m_chunkHead = 0;
+            m_chunkFill = size_t(n);
+        }
+        const size_t take = std::min(m_chunkFill, size_t(frames - got));
+        std::memcpy(to, m_chunk.data() + m_chunkHead * ch, take * ch * sizeof(float));
+        m_chunkHead += take;
+        m_chunkFill -= take;
+        got += int(take);
+    }
+    return got;
+}
+
 int ReadAhead::read(float* out, int frames)
 {
     if (frames <= 0)
         return 0;
     if (!m_background.load()) {
         std::lock_guard decodeLock(m_decodeMutex);
-        const int n = decodeExact(out, frames);
+        const int n = readPassive(out, frames);
         std::lock_guard lock(m_ringMutex);
-        m_readPos = m_decodePos;
+        m_readPos = m_decodePos - m_chunkFill;
         return n;
     }
     std::unique_lock lock(m_ringMutex);
@@ -100,6 +130,7 @@ bool ReadAhead::seek(std::uint64_t frame)
         return false;
     m_decodePos = frame;
     m_decoderDry = false;
+    m_chunkFill = 0;
     {
         std::lock_guard lock(m_ringMutex);
         m_head = 0;
@@ -133,10 +164,16 @@ void ReadAhead::startBackground()
     if (m_background.load() || !m_decoder)
         return;
     m_ring.assign(m_capacity * size_t(m_channels), 0.0f);
+    // What a passive read decoded ahead is the first the ring hands out.
+    const size_t ch = size_t(m_channels);
+    if (m_chunkFill > 0)
+        std::memcpy(m_ring.data(), m_chunk.data() + m_chunkHead * ch, m_chunkFill * ch * sizeof(float));
     m_head = 0;
-    m_fill = 0;
+    m_fill = m_chunkFill;
     m_producePos = m_decodePos;
-    m_readPos = m_decodePos;
+    m_readPos = m_decodePos - m_chunkFill;
+    m_chunkFill = 0;
+    m_chunk = {};
     m_background = true;
     m_thread = std::thread([this] { workerLoop(); });
 }
@@ -152,6 +189,7 @@ void ReadAhead::close()
         m_thread.join();
     std::lock_guard decodeLock(m_decodeMutex);
     m_decoder.reset();
+    m_chunkFill = 0;
 }
 
 void ReadAhead::workerLoop()

@@ -6,7 +6,7 @@
 // and length() becomes that frame.
 //
 // Passive (a decoding stream read by its caller): read() decodes on the
-// calling thread. Background (a stream that plays): a thread of its own keeps
+// calling thread, a chunk at a time when it is asked for less. Background (a stream that plays): a thread of its own keeps
 // up to the decode-ahead buffer filled and read() only copies what is there,
 // so the mixer never waits on a file.
 #include "platform/audio/Decoder.h"
@@ -54,6 +54,8 @@ private:
     void workerLoop();
     // Decoder frames from m_decodePos, padded or cut to the length. Needs m_decodeMutex.
     int decodeExact(float* out, int frames);
+    // A passive read: small reads are served from a chunk decoded at once. Needs m_decodeMutex.
+    int readPassive(float* out, int frames);
 
     std::unique_ptr<Decoder> m_decoder;
     const int m_rate;
@@ -65,6 +67,10 @@ private:
     std::mutex m_decodeMutex;  // the decoder and m_decodePos; taken before m_ringMutex
     std::uint64_t m_decodePos = 0;
     bool m_decoderDry = false;  // the decoder gave out before the length: the rest is silence
+    // Decoded but not yet read in passive mode; they end at m_decodePos.
+    std::vector<float> m_chunk;
+    size_t m_chunkHead = 0;  // frames
+    size_t m_chunkFill = 0;  // frames
 
     mutable PiMutex m_ringMutex;
     // Wakes the worker without a lock, so the mixer never waits for a

@@ -1,0 +1,96 @@
+// The read-ahead hands out every frame once and in order whatever the size
+// of the reads, across seeks and when it starts decoding on its own thread,
+// though a passive read decodes more than it is asked for.
+#include "AudioTestEnv.h"
+
+#include "platform/audio/ReadAhead.h"
+
+#include <algorithm>
+
+namespace {
+
+// Frame i of channel c holds i * 2 + c; it records the largest read asked of it.
+class CountingDecoder : public audio::Decoder {
+public:
+    CountingDecoder(std::uint64_t length, int* largestAsk) : m_length(length), m_largestAsk(largestAsk) {}
+    int sampleRate() const override { return 44100; }
+    int channels() const override { return 2; }
+    std::uint64_t lengthFrames() const override { return m_length; }
+    bool seek(std::uint64_t frame) override
+    {
+        m_pos = frame;
+        return true;
+    }
+    int read(float* out, int frames) override
+    {
+        *m_largestAsk = std::max(*m_largestAsk, frames);
+        const int n = int(std::min<std::uint64_t>(std::uint64_t(frames), m_length - m_pos));
+        for (int i = 0; i < n; ++i, ++m_pos) {
+            out[2 * i] = float(m_pos * 2);
+            out[2 * i + 1] = float(m_pos * 2 + 1);
+        }
+        return n;
+    }
+    std::uint32_t channelType() const override { return BASS_CTYPE_STREAM; }
+    bool finiteSamples() const override { return true; }
+
+private:
+    const std::uint64_t m_length;
+    std::uint64_t m_pos = 0;
+    int* const m_largestAsk;
+};
+
+// Reads `frames` frames in pieces of `piece` and checks they continue from `from`.
+void expectFrames(audio::ReadAhead& source, std::uint64_t from, int frames, int piece)
+{
+    std::vector<float> buf(size_t(piece) * 2);
+    for (int done = 0; done < frames;) {
+        const int n = source.read(buf.data(), std::min(piece, frames - done));
+        if (n == 0 && source.background()) {
+            std::this_thread::yield();
+            continue;
+        }
+        ASSERT_GT(n, 0) << "ended early at frame " << from + std::uint64_t(done);
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t frame = from + std::uint64_t(done + i);
+            ASSERT_EQ(buf[2 * size_t(i)], float(frame * 2)) << "frame " << frame;
+            ASSERT_EQ(buf[2 * size_t(i) + 1], float(frame * 2 + 1)) << "frame " << frame;
+        }
+        done += n;
+    }
+}
+
+TEST(ReadAheadTest, SmallReadsSeeksAndTheStartOfReadingAheadKeepEveryFrameInOrder)
+{
+    int largestAsk = 0;
+    const std::uint64_t length = 20000;
+    audio::ReadAhead source(std::make_unique<CountingDecoder>(length, &largestAsk), 500);
+
+    // Reads of 100 frames come out of one larger decoding, yet the position
+    // is the frame handed out next.
+    expectFrames(source, 0, 300, 100);
+    EXPECT_EQ(source.position(), 300u);
+    EXPECT_GT(largestAsk, 100);
+
+    // A seek drops what was decoded ahead.
+    ASSERT_TRUE(source.seek(5000));
+    EXPECT_EQ(source.position(), 5000u);
+    expectFrames(source, 5000, 150, 50);
+
+    // Reading ahead on the thread starts with what a passive read had decoded.
+    source.startBackground();
+    EXPECT_EQ(source.position(), 5150u);
+    expectFrames(source, 5150, int(length - 5150), 128);
+    EXPECT_TRUE(source.ended());
+}
+
+TEST(ReadAheadTest, AnOpenEndedSourceIsAskedForNoMoreThanIsWanted)
+{
+    int largestAsk = 0;
+    audio::ReadAhead source(std::make_unique<CountingDecoder>(audio::Decoder::kOpenEnded, &largestAsk), 500);
+    expectFrames(source, 0, 300, 100);
+    EXPECT_EQ(largestAsk, 100);
+    EXPECT_EQ(source.position(), 300u);
+}
+
+} // namespace
