@@ -546,6 +546,13 @@ private:
     Token m_tok;
 };
 
+// The dialogs of res/ alone, without those added later (tests add their own).
+std::vector<UINT>& programDialogIds()
+{
+    static std::vector<UINT> ids;
+    return ids;
+}
+
 ResourceSet& programResources()
 {
     static ResourceSet set = [] {
@@ -567,6 +574,8 @@ ResourceSet& programResources()
             all.icons.merge(part.icons);
             all.toolbars.merge(part.toolbars);
         }
+        for (const auto& entry : all.dialogs)
+            programDialogIds().push_back(entry.first);
         return all;
     }();
     return set;
@@ -584,6 +593,12 @@ const DialogTemplate* FindDialogTemplate(UINT id)
     auto& d = programResources().dialogs;
     auto it = d.find(id);
     return it == d.end() ? nullptr : &it->second;
+}
+
+std::vector<UINT> DialogTemplateIds()
+{
+    programResources();
+    return programDialogIds();
 }
 
 const std::vector<MenuTemplateItem>* FindMenuTemplate(UINT id)

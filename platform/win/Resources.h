@@ -102,6 +102,8 @@ ResourceSet ParseResourceScript(const std::string& text, const std::string& name
 
 // The program's resources (every res/*.rc), parsed at first use.
 const DialogTemplate* FindDialogTemplate(UINT id);
+// The ids of the dialog templates of res/, in order (not those added later).
+std::vector<UINT> DialogTemplateIds();
 const std::vector<MenuTemplateItem>* FindMenuTemplate(UINT id);
 const ToolBarTemplate* FindToolBarTemplate(UINT id);
 std::optional<std::string> FindString(UINT id);

@@ -1,0 +1,171 @@
+// Every dialog of the program, made from its template as the window layer makes
+// it: each caption must show whole in its control's font, each shown control
+// must lie inside its window, and each window must fit a 1280 x 1024 screen.
+#include "platform/win/Dialog.h"
+#include "platform/win/Display.h"
+#include "platform/win/Resources.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr UINT kHost = 9951;
+
+// Windows that size and place their controls (and set their fonts) in code, so
+// their templates are only a start: their own tests measure them as shown.
+// 130 the music page, 183 the timer, 260 square identification, 294 computer
+// cards, 304 the markers' timer bar.
+const std::set<UINT> kLaidOutInCode = {130, 183, 260, 294, 304};
+
+struct Registered {
+    Registered()
+    {
+        win::AddResourceScript(R"rc(
+9951 DIALOGEX 0, 0, 800, 600
+STYLE DS_SETFONT | WS_POPUP
+FONT 8, "MS Shell Dlg"
+BEGIN
+END
+)rc");
+    }
+};
+
+struct Fault {
+    UINT dialog = 0;
+    int control = 0;
+    std::string text;
+    std::string what;
+};
+
+std::string Show(const std::vector<Fault>& faults)
+{
+    std::ostringstream out;
+    for (const Fault& f : faults)
+        out << "dialog " << f.dialog << ", control " << f.control << " \"" << f.text << "\": " << f.what << "\n";
+    return out.str();
+}
+
+std::string Room(int need, int room)
+{
+    return "needs " + std::to_string(need) + " px, has " + std::to_string(room);
+}
+
+int LongestWord(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+// What a shown control of the template needs beyond its room, empty when it fits.
+std::string Misfit(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (!label->pixmap().isNull() || label->text().isEmpty())
+            return {};
+        const QFontMetrics fm(label->font());
+        const QRect room = label->contentsRect();
+        if (!label->wordWrap()) {
+            const int need = fm.horizontalAdvance(label->text());
+            return need > room.width() ? Room(need, room.width()) + " across" : std::string();
+        }
+        if (const int word = LongestWord(fm, label->text()); word > room.width())
+            return "a word " + Room(word, room.width()) + " across";
+        const int need = label->heightForWidth(label->width());
+        return need > label->height() ? Room(need, label->height()) + " down (wrapped)" : std::string();
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        const QFontMetrics fm(box->font());
+        const int need = fm.horizontalAdvance(box->title()) + 2 * fm.averageCharWidth();
+        return need > box->width() ? Room(need, box->width()) + " across" : std::string();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return {};
+        const QFontMetrics fm(button->font());
+        const int text = fm.size(Qt::TextShowMnemonic, button->text()).width();
+        int need = text + 4; // a push button's edges
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            // The box or circle and its gap, as the style lays them out.
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            const QStyle::SubElement contents =
+                qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+            need = button->style()->subElementRect(contents, &opt, button).left() + text;
+        }
+        return need > button->width() ? Room(need, button->width()) + " across" : std::string();
+    }
+    return {};
+}
+
+TEST(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOnTheScreen)
+{
+    static Registered registered;
+    CDialog host;
+    ASSERT_TRUE(host.Create(kHost));
+    std::vector<Fault> faults;
+    int measured = 0;
+    const std::vector<UINT> ids = win::DialogTemplateIds();
+    ASSERT_GT(ids.size(), 40u);
+    for (UINT id : ids) {
+        const win::DialogTemplate* t = win::FindDialogTemplate(id);
+        const bool child = (t->style & WS_CHILD) != 0;
+        CDialog dlg;
+        if (!dlg.Create(id, child ? &host : nullptr)) {
+            faults.push_back({id, 0, t->caption, "is not made"});
+            continue;
+        }
+        CRect client;
+        dlg.GetClientRect(client);
+        CRect outer;
+        dlg.GetWindowRect(outer);
+        if (!child && (outer.Width() > 1280 || outer.Height() > 1024 - 30))
+            faults.push_back({id, 0, t->caption, "is " + std::to_string(outer.Width()) + " x " +
+                                                     std::to_string(outer.Height()) + " px"});
+        if (kLaidOutInCode.count(id)) {
+            dlg.DestroyWindow();
+            continue;
+        }
+        for (const win::DialogItemTemplate& item : t->items) {
+            if (!(item.style & WS_VISIBLE))
+                continue;
+            // The control of the item (static texts share an id: found by place).
+            const CRect r = win::DialogRectToPixels(item.x, item.y, item.cx, item.cy);
+            QWidget* w = nullptr;
+            for (QWidget* c : dlg.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (c->geometry().topLeft() == QPoint(r.left, r.top) && c->width() == r.Width()) {
+                    w = c;
+                    break;
+                }
+            // A combo box's template height holds its list: the control's own counts.
+            const QRect shown = w ? w->geometry() : QRect(r.left, r.top, r.Width(), r.Height());
+            if (shown.left() < 0 || shown.top() < 0 || shown.right() >= client.right + 1 ||
+                shown.bottom() >= client.bottom + 1)
+                faults.push_back({id, item.id, item.text, "lies outside the window"});
+            if (!w)
+                continue;
+            ++measured;
+            if (std::string misfit = Misfit(w); !misfit.empty())
+                faults.push_back({id, item.id, item.text, misfit});
+        }
+        dlg.DestroyWindow();
+    }
+    host.DestroyWindow();
+    EXPECT_GT(measured, 500);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Show(faults);
+}
+
+} // namespace
