@@ -1,8 +1,16 @@
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/FileDialogImpl.h"
+#include "platform/win/Wnd.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QString>
 
@@ -128,6 +136,47 @@ QString qtFilter(const std::string& filter) { return QString::fromStdString(QtFi
 
 } // namespace
 
+namespace detail {
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request)
+{
+    QWidget* parent = nullptr;
+    if (CWnd* owner = CWnd::FromHandle(request.owner))
+        parent = owner->frameWidget() ? owner->frameWidget() : owner->widget();
+    const QString dir = QString::fromStdString(request.initialDir.empty() ? request.fileName
+                                                                          : request.initialDir + "/" + request.fileName);
+    auto dialog = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title), dir);
+    if (request.folder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(!request.open      ? QFileDialog::AnyFile
+                            : request.multiple ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+        if (const QString filter = qtFilter(request.filter); !filter.isEmpty())
+            dialog->setNameFilter(filter);
+    }
+    // Qt's own size cuts the dates of the detail list to "11 Dec...:39:24": the
+    // date column gets the room of a whole date and the name column the rest.
+    if (auto* list = dialog->findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = list->header();
+        const QFontMetrics fm(list->font());
+        const QString longest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)),
+                                                   QLocale::ShortFormat);
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        if (header->count() > 3)
+            header->resizeSection(3, fm.horizontalAdvance(longest + "MM") + 2 * list->indentation());
+    }
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1280, 1024);
+    dialog->resize(std::min(820, screen.width() - 40), std::min(520, screen.height() - 60));
+    return dialog;
+}
+
+} // namespace detail
+
 std::optional<std::vector<std::string>> RunFileDialog(const FileDialogRequest& request)
 {
     fileLog().push_back(request);
@@ -136,26 +185,11 @@ std::optional<std::vector<std::string>> RunFileDialog(const FileDialogRequest& r
         return a(request);
     if (IsHeadless())
         return std::nullopt;
-    const QString title = QString::fromStdString(request.title);
-    const QString dir = QString::fromStdString(request.initialDir.empty() ? request.fileName
-                                                                          : request.initialDir + "/" + request.fileName);
+    std::unique_ptr<QFileDialog> dialog = detail::MakeFileDialog(request);
     std::vector<std::string> paths;
-    if (request.folder) {
-        const QString d = QFileDialog::getExistingDirectory(nullptr, title, QString::fromStdString(request.initialDir));
-        if (!d.isEmpty())
-            paths.push_back(d.toStdString());
-    } else if (!request.open) {
-        const QString f = QFileDialog::getSaveFileName(nullptr, title, dir, qtFilter(request.filter));
-        if (!f.isEmpty())
+    if (dialog->exec() == QDialog::Accepted)
+        for (const QString& f : dialog->selectedFiles())
             paths.push_back(f.toStdString());
-    } else if (request.multiple) {
-        for (const QString& f : QFileDialog::getOpenFileNames(nullptr, title, dir, qtFilter(request.filter)))
-            paths.push_back(f.toStdString());
-    } else {
-        const QString f = QFileDialog::getOpenFileName(nullptr, title, dir, qtFilter(request.filter));
-        if (!f.isEmpty())
-            paths.push_back(f.toStdString());
-    }
     if (paths.empty())
         return std::nullopt;
     return paths;
