@@ -33,9 +33,17 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
     m_touch.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
     m_touch.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
     m_touch.setSetting(SETTING_USE_QUICKSEEK, kQuickSeek);
-    m_feed.resize(size_t(kFeedFrames) * size_t(m_source->channels()));
+    const size_t ch = size_t(m_source->channels());
+    const double rate = double(m_source->rate());
+    m_feed.resize(size_t(kFeedFrames) * ch);
+    m_fadeFrames = std::max(16, int(kFadeSeconds * rate));
+    m_alignFrames = std::max(16, int(kAlignSeconds * rate));
+    m_historyFrames = size_t(kHistorySeconds * rate);
+    m_history.resize(m_historyFrames * ch);
+    m_heard.resize(size_t(m_fadeFrames) * ch);
     m_srcPos = double(m_source->position());
     m_segmentStart = std::uint64_t(m_srcPos);
+    resetPaths(m_segmentStart);
 }
 
 double TempoStream::tempoFactor() const
@@ -78,11 +86,154 @@ void TempoStream::applySettings(double outRate)
     }
 }
 
-int TempoStream::render(float* out, int frames, double outRate)
+bool TempoStream::neutral(double outRate) const
 {
-    applySettings(outRate);
+    const double r = tempoFreq() * (playbackRate() / double(rate())) / outRate;
+    return m_tempo.load() == 0.0f && m_pitch.load() == 0.0f && std::fabs(r - 1.0) < 1e-12;
+}
+
+void TempoStream::resetPaths(std::uint64_t frame)
+{
+    m_touch.clear();
+    m_touchIdle = true;
+    m_flushed = false;
+    m_fadeAt = 0;
+    m_toDirect = false;
+    m_alignFailed = false;
+    m_readPos = m_fedEnd = m_directPos = frame;
+    m_historyFill = 0;
+    m_heardFill = 0;
+    m_heardNext = 0;
+}
+
+void TempoStream::remember(const float* frames, int n)
+{
     const size_t ch = size_t(channels());
-    const double perOut = sourcePerOutput(outRate);
+    size_t count = size_t(n);
+    if (count > m_historyFrames) {
+        frames += (count - m_historyFrames) * ch;
+        m_fedEnd += count - m_historyFrames;
+        count = m_historyFrames;
+    }
+    const size_t slot = size_t(m_fedEnd % m_historyFrames);
+    const size_t first = std::min(count, m_historyFrames - slot);
+    std::copy_n(frames, first * ch, m_history.data() + slot * ch);
+    std::copy_n(frames + first * ch, (count - first) * ch, m_history.data());
+    m_fedEnd += count;
+    m_historyFill = std::min(m_historyFrames, m_historyFill + count);
+}
+
+bool TempoStream::inHistory(std::uint64_t from, std::uint64_t to) const
+{
+    return from <= to && to <= m_fedEnd && from >= m_fedEnd - m_historyFill;
+}
+
+void TempoStream::copyHistory(float* out, std::uint64_t from, int frames) const
+{
+    const size_t ch = size_t(channels());
+    const size_t slot = size_t(from % m_historyFrames);
+    const size_t first = std::min(size_t(frames), m_historyFrames - slot);
+    std::copy_n(m_history.data() + slot * ch, first * ch, out);
+    std::copy_n(m_history.data(), (size_t(frames) - first) * ch, out + first * ch);
+}
+
+int TempoStream::readFrames(float* out, int frames, bool keep)
+{
+    const size_t ch = size_t(channels());
+    int got = 0;
+    if (m_readPos < m_fedEnd) {
+        got = int(std::min<std::uint64_t>(std::uint64_t(frames), m_fedEnd - m_readPos));
+        copyHistory(out, m_readPos, got);
+        m_readPos += std::uint64_t(got);
+        if (got == frames)
+            return got;
+    }
+    int n = 0;
+    m_source->getData(out + size_t(got) * ch, frames - got, n);
+    if (n <= 0)
+        return got;
+    if (keep) {
+        remember(out + size_t(got) * ch, n);
+    } else {
+        // Frames the direct path hands out are never asked for again.
+        m_fedEnd += std::uint64_t(n);
+        m_historyFill = 0;
+    }
+    m_readPos += std::uint64_t(n);
+    return got + n;
+}
+
+void TempoStream::keepOutput(const float* out, int frames)
+{
+    const size_t ch = size_t(channels());
+    const size_t size = size_t(m_fadeFrames);
+    size_t n = size_t(frames);
+    if (n >= size) {
+        std::copy_n(out + (n - size) * ch, size * ch, m_heard.data());
+        m_heardNext = 0;
+        m_heardFill = size;
+        return;
+    }
+    const size_t first = std::min(n, size - m_heardNext);
+    std::copy_n(out, first * ch, m_heard.data() + m_heardNext * ch);
+    std::copy_n(out + first * ch, (n - first) * ch, m_heard.data());
+    m_heardNext = (m_heardNext + n) % size;
+    m_heardFill = std::min(size, m_heardFill + n);
+}
+
+std::int64_t TempoStream::alignDirect(double estimate) const
+{
+    const auto guess = std::int64_t(std::llround(estimate));
+    const auto fedEnd = std::int64_t(m_fedEnd);
+    const std::int64_t oldest = fedEnd - std::int64_t(m_historyFill);
+    const std::int64_t w = m_fadeFrames;
+    if (m_heardFill < size_t(w))
+        return guess >= oldest && guess <= fedEnd ? guess : -1;
+    // The direct path continues the waveform heard last: its source frame is
+    // where the last frames heard match the source best.
+    const std::int64_t from = std::max(guess - m_alignFrames, oldest + w);
+    const std::int64_t to = std::min(guess + m_alignFrames, fedEnd);
+    if (from > to)
+        return -1;
+    const size_t ch = size_t(channels());
+    std::vector<float> heard(size_t(w) * ch);
+    const size_t first = size_t(w) - m_heardNext;
+    std::copy_n(m_heard.data() + m_heardNext * ch, first * ch, heard.data());
+    std::copy_n(m_heard.data(), m_heardNext * ch, heard.data() + first * ch);
+    std::vector<float> src(size_t(to - from + w) * ch);
+    copyHistory(src.data(), std::uint64_t(from - w), int(to - from + w));
+    const auto score = [&](std::int64_t q) {
+        const float* h = src.data() + size_t(q - from) * ch;
+        double dot = 0, energy = 0;
+        for (size_t i = 0; i < size_t(w) * ch; ++i) {
+            dot += double(heard[i]) * double(h[i]);
+            energy += double(h[i]) * double(h[i]);
+        }
+        return dot / std::sqrt(energy + 1e-12);
+    };
+    // Every fourth frame, then the frames around the best; ties keep the estimate.
+    std::int64_t best = std::clamp(guess, from, to);
+    double bestScore = score(best);
+    const auto consider = [&](std::int64_t q) {
+        if (q < from || q > to)
+            return;
+        const double sc = score(q);
+        if (sc > bestScore + 1e-9) {
+            bestScore = sc;
+            best = q;
+        }
+    };
+    for (std::int64_t q = from; q <= to; q += 4)
+        consider(q);
+    const std::int64_t coarse = best;
+    for (std::int64_t q = coarse - 3; q <= coarse + 3; ++q)
+        consider(q);
+    return best;
+}
+
+int TempoStream::renderTouch(float* out, int frames, double perOut)
+{
+    const size_t ch = size_t(channels());
     const double length = double(lengthFrames());
     int got = 0;
     while (got < frames) {
@@ -97,10 +248,10 @@ int TempoStream::render(float* out, int frames, double outRate)
         got += int(m_touch.receiveSamples(out + size_t(got) * ch, uint(want)));
         if (got >= frames || m_flushed)
             break;
-        int n = 0;
-        m_source->getData(m_feed.data(), kFeedFrames, n);
+        const int n = readFrames(m_feed.data(), kFeedFrames, true);
         if (n > 0) {
             m_touch.putSamples(m_feed.data(), uint(n));
+            m_touchIdle = false;
         } else if (m_source->position() >= m_source->lengthFrames()) {
             m_touch.flush();
             m_flushed = true;
@@ -116,12 +267,117 @@ int TempoStream::render(float* out, int frames, double outRate)
     return got;
 }
 
+int TempoStream::renderDirect(float* out, int frames)
+{
+    const int got = readFrames(out, frames, false);
+    m_directPos = m_readPos;
+    m_srcPos = double(m_directPos);
+    if (got < frames && m_readPos >= m_fedEnd && m_source->position() >= m_source->lengthFrames()) {
+        m_sourceDone = true;
+        m_srcPos = double(lengthFrames());
+    }
+    return got;
+}
+
+int TempoStream::renderBlend(float* out, int frames, double perOut)
+{
+    const int n = renderTouch(out, frames, perOut);
+    if (n <= 0)
+        return n;
+    const size_t ch = size_t(channels());
+    if (m_flushed || !inHistory(m_directPos, m_directPos + std::uint64_t(n))) {
+        // The end lies in what SoundTouch holds: it plays out alone.
+        m_toDirect = false;
+        m_fadeAt = 0;
+        m_alignFailed = true;
+        keepOutput(out, n);
+        return n;
+    }
+    m_blend.resize(size_t(n) * ch);
+    copyHistory(m_blend.data(), m_directPos, n);
+    for (int i = 0; i < n; ++i) {
+        m_fadeAt += m_toDirect ? 1 : -1;
+        const double g = 0.5 - 0.5 * std::cos(M_PI * double(m_fadeAt) / double(m_fadeFrames));
+        float* o = out + size_t(i) * ch;
+        const float* d = m_blend.data() + size_t(i) * ch;
+        for (size_t c = 0; c < ch; ++c)
+            o[c] = float(double(o[c]) * (1.0 - g) + double(d[c]) * g);
+    }
+    m_directPos += std::uint64_t(n);
+    keepOutput(out, n);
+    if (m_toDirect) {
+        m_srcPos = double(m_directPos);
+        if (m_fadeAt == m_fadeFrames) {
+            // All direct: SoundTouch rests, and what it had read comes from the history.
+            m_touch.clear();
+            m_touchIdle = true;
+            m_readPos = m_directPos;
+        }
+    }
+    return n;
+}
+
+int TempoStream::render(float* out, int frames, double outRate)
+{
+    applySettings(outRate);
+    const double perOut = sourcePerOutput(outRate);
+    const bool isNeutral = neutral(outRate);
+    if (!isNeutral)
+        m_alignFailed = false;
+    if (isNeutral && !m_toDirect && !m_alignFailed && !m_flushed) {
+        if (m_touchIdle) {
+            // Nothing of SoundTouch's was heard since it was cleared.
+            m_toDirect = true;
+            m_fadeAt = m_fadeFrames;
+            m_directPos = m_readPos;
+            m_srcPos = double(m_directPos);
+        } else {
+            // Back from a change half faded: the direct path is where it was.
+            const std::int64_t at = m_fadeAt > 0 ? std::int64_t(m_directPos) : alignDirect(m_srcPos);
+            if (at < 0) {
+                m_alignFailed = true;
+            } else {
+                m_directPos = std::uint64_t(at);
+                m_toDirect = true;
+            }
+        }
+    } else if (!isNeutral && m_toDirect) {
+        m_toDirect = false;
+        if (m_fadeAt == m_fadeFrames) {
+            // SoundTouch starts where the direct path is; its first frames are
+            // that frame's own.
+            m_touch.clear();
+            m_readPos = m_directPos;
+            m_srcPos = double(m_directPos);
+        }
+    }
+    const size_t ch = size_t(channels());
+    int got = 0;
+    while (got < frames) {
+        float* const o = out + size_t(got) * ch;
+        int asked = frames - got;
+        int n = 0;
+        if (m_toDirect && m_fadeAt == m_fadeFrames) {
+            n = renderDirect(o, asked);
+        } else if (!m_toDirect && m_fadeAt == 0) {
+            n = renderTouch(o, asked, perOut);
+            keepOutput(o, n);
+        } else {
+            asked = std::min(asked, m_toDirect ? m_fadeFrames - m_fadeAt : m_fadeAt);
+            n = renderBlend(o, asked, perOut);
+        }
+        got += n;
+        if (n < asked || m_sourceDone)
+            break;
+    }
+    return got;
+}
+
 bool TempoStream::seekSource(std::uint64_t frame)
 {
     if (m_source->setPosition(frame) != BASS_OK)
         return false;
-    m_touch.clear();
-    m_flushed = false;
+    resetPaths(frame);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Tempo, pitch and rate over a decoding channel, through SoundTouch.
 // Positions and length are the source's: source frames at the source's rate.
+// At the source's own tempo, key and rate the frames pass as they are; a
+// change either way cross-fades between the two paths, the direct one laid
+// where it continues what was heard.
 #include "platform/audio/Channel.h"
 
 #include <SoundTouch.h>
@@ -42,10 +45,31 @@ protected:
 
 private:
     static constexpr int kFeedFrames = 128;
+    // The cross-fade between SoundTouch and the direct path, and how far from
+    // the estimated source frame the direct path may be laid.
+    static constexpr double kFadeSeconds = 0.012;
+    static constexpr double kAlignSeconds = 0.040;
+    // Source frames kept after they were read: what SoundTouch holds back
+    // and the alignment's reach.
+    static constexpr double kHistorySeconds = 0.5;
 
     double tempoFactor() const;
     double tempoFreq() const;
     void applySettings(double outRate);
+    bool neutral(double outRate) const;
+    // Source frames from m_readPos: first what the history holds past it,
+    // then new ones from the source (kept in the history).
+    int readFrames(float* out, int frames, bool keep);
+    void remember(const float* frames, int n);
+    bool inHistory(std::uint64_t from, std::uint64_t to) const;
+    void copyHistory(float* out, std::uint64_t from, int frames) const;
+    void keepOutput(const float* out, int frames);
+    int renderTouch(float* out, int frames, double perOut);
+    int renderDirect(float* out, int frames);
+    int renderBlend(float* out, int frames, double perOut);
+    // The source frame after the last frames heard, near `estimate`; -1 when not found.
+    std::int64_t alignDirect(double estimate) const;
+    void resetPaths(std::uint64_t frame);
 
     const std::shared_ptr<Channel> m_source;
     const bool m_freeSource;
@@ -56,6 +80,24 @@ private:
     double m_appliedTempo = -1, m_appliedPitch = -1000, m_appliedRate = -1;
     bool m_flushed = false;
     std::vector<float> m_feed;
+
+    // How far the cross-fade has gone: 0 all SoundTouch, m_fadeFrames all direct.
+    int m_fadeAt = 0;
+    bool m_toDirect = false;     // where the cross-fade goes
+    bool m_touchIdle = true;     // SoundTouch has been fed nothing since it was cleared
+    bool m_alignFailed = false;  // no place for the direct path until the next change
+    std::uint64_t m_readPos = 0;    // source frame the next readFrames gives
+    std::uint64_t m_fedEnd = 0;     // source frame after the last one read from the source
+    std::uint64_t m_directPos = 0;  // source frame of the direct path's next frame
+    int m_fadeFrames = 1;
+    int m_alignFrames = 1;
+    std::vector<float> m_history;  // ring of the source frames before m_fedEnd
+    size_t m_historyFrames = 0;
+    size_t m_historyFill = 0;
+    std::vector<float> m_heard;  // ring of the last m_fadeFrames output frames
+    size_t m_heardFill = 0;
+    size_t m_heardNext = 0;
+    std::vector<float> m_blend;
 };
 
 } // namespace audio

@@ -274,3 +274,97 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
 }
 
 } // namespace
+
+// At the song's own tempo and key the frames pass untouched, and moving the
+// tempo or key away and back neither clicks nor jumps: the output's steps stay
+// those of the music, and the untouched frames resume where the stretched
+// sound left off.
+TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
+{
+    // Five sines that never line up again: no period the join could slip by.
+    const double hz[] = {131.0, 197.3, 263.9, 349.1, 441.7};
+    Pcm music;
+    const size_t total = size_t(8 * kRate);
+    music.samples.resize(2 * total);
+    double steepest = 0;
+    for (const double f : hz)
+        steepest += 0.15 * 2 * M_PI * f / kRate;
+    for (size_t i = 0; i < total; ++i) {
+        const double t = double(i) / kRate;
+        double l = 0, r = 0;
+        for (const double f : hz) {
+            l += 0.15 * std::sin(2 * M_PI * f * t);
+            r += 0.15 * std::cos(2 * M_PI * f * 1.01 * t);
+        }
+        music.samples[2 * i] = float(l);
+        music.samples[2 * i + 1] = float(r);
+    }
+    const std::string path = m_dir.file("music.wav");
+    writeWav16(path, music);
+    const HSTREAM plain = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    const std::vector<float> source = decodeAll(plain);
+    BASS_StreamFree(plain);
+    const HSTREAM t = BASS_FX_TempoCreate(BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE),
+                                          BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+    ASSERT_NE(t, 0u) << BASS_ErrorGetCode();
+
+    // Blocks of 512 frames; the attribute set before the block of that number.
+    struct Change {
+        int block;
+        DWORD attrib;
+        float value;
+    };
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8},        {100, BASS_ATTRIB_TEMPO, 0},
+                              {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0},
+                              {280, BASS_ATTRIB_TEMPO, -6},      {282, BASS_ATTRIB_TEMPO, 0}};
+    std::vector<float> out;
+    std::vector<float> block(512 * 2);
+    for (int b = 0;; ++b) {
+        for (const Change& c : changes) {
+            if (c.block == b) {
+                ASSERT_TRUE(BASS_ChannelSetAttribute(t, c.attrib, c.value));
+            }
+        }
+        const DWORD got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT);
+        if (got == DWORD(-1) || got == 0)
+            break;
+        out.insert(out.end(), block.begin(), block.begin() + got / 4);
+    }
+    BASS_StreamFree(t);
+    const auto at = [](int b) { return size_t(b) * 512 * 2; };
+    ASSERT_GT(out.size(), at(330));
+
+    // Untouched before the first change.
+    for (size_t i = 0; i < at(40); ++i)
+        ASSERT_EQ(out[i], source[i]) << "frame " << i / 2;
+    // No click anywhere: no step beyond the music's own (raised two semitones).
+    for (size_t i = 2; i < out.size(); ++i)
+        ASSERT_LT(std::fabs(out[i] - out[i - 2]), 1.3 * std::pow(2.0, 2.0 / 12) * steepest)
+            << "frame " << i / 2 << ", channel " << i % 2;
+    // Untouched again soon after each return; back from another tempo, laid
+    // where the sound heard before the return continues (another key has
+    // changed the waveform itself).
+    for (const int back : {100, 220, 282}) {
+        SCOPED_TRACE(testing::Message() << "back at block " << back);
+        const size_t probe = at(back + 4);
+        size_t q = 0;
+        while (q + 1024 < source.size() && !std::equal(out.begin() + long(probe), out.begin() + long(probe) + 1024,
+                                                       source.begin() + long(q)))
+            q += 2;
+        ASSERT_LT(q + 1024, source.size()) << "the frames do not pass untouched";
+        if (back == 220)
+            continue;
+        // The 512 frames heard just before the return, against the source
+        // frames just before the direct path's place at the return.
+        const size_t direct = q - (probe - at(back));
+        double dot = 0, heard = 0, src = 0;
+        for (size_t i = 0; i < 1024; ++i) {
+            const float h = out[at(back) - 1024 + i];
+            const float s = source[direct - 1024 + i];
+            dot += h * s;
+            heard += h * h;
+            src += s * s;
+        }
+        EXPECT_GT(dot / std::sqrt(heard * src), 0.9);
+    }
+}
