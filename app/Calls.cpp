@@ -298,9 +298,13 @@ void CCalls::LayoutLines()
     g_callsY = r.top;
     g_callsWidth = r.Width();
     g_callsHeight = r.Height();
-    const int h = (r.Height() - 80) / 3;
+    // The lines share the client area below the buttons (the outer size would
+    // put the last line's foot under the window's frame).
+    CRect client;
+    GetClientRect(&client);
+    const int h = (client.Height() - 80) / 3;
     for (int i = 0; i < 3; ++i)
-        m_lines[size_t(i)].MoveWindow(5, 80 + i * h, r.Width() - 10, h);
+        m_lines[size_t(i)].MoveWindow(5, 80 + i * h, client.Width() - 10, h);
     Invalidate();
 }
 

@@ -16,6 +16,8 @@
 #include "player/Karaoke.h"
 #include "player/Markers.h"
 #include "player/Record.h"
+#include "platform/win/Display.h"
+#include "tests/common/CaptionFit.h"
 
 #include <QMenu>
 
@@ -86,6 +88,45 @@ TEST_F(ToolWindowTest, EachItemCreatesHidesShowsAndAfterItsClosedReportCreatesAn
         win::PumpMessages();
     }
     EXPECT_EQ(toolwin::LiveCount(), alive);
+}
+
+// Each window as its item shows it, laid out and with the fonts its code gives
+// it: every caption shows whole, every shown control lies inside the window, and
+// the window lies on the screen.
+TEST_F(ToolWindowTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
+{
+    preset({{"markers - show", "0"}});
+    start();
+    const CRect work = win::WorkArea();
+    for (const Tool& t : kTools) {
+        menu(t.item);
+        CWnd* w = dlg->ToolSlotOfItem(t.item)->Window();
+        ASSERT_NE(w, nullptr) << t.item;
+        win::PumpMessages();
+        CRect outer;
+        w->GetWindowRect(outer);
+        EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+                    outer.bottom <= work.bottom)
+            << t.templateId << " at " << outer.left << ", " << outer.top << " size " << outer.Width() << " x "
+            << outer.Height();
+        const QRect inside = w->widget()->rect();
+        for (QWidget* c : w->widget()->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w->widget()) || c->size().isEmpty())
+                continue;
+            const std::string text = c->property("text").toString().toStdString();
+            if (c->parentWidget() == w->widget()) {
+                const QRect r = c->geometry();
+                EXPECT_TRUE(inside.contains(r))
+                    << t.templateId << ": " << c->metaObject()->className() << " \"" << text << "\" at " << r.x()
+                    << ", " << r.y() << " size " << r.width() << " x " << r.height() << " lies outside the window, "
+                    << inside.width() << " x " << inside.height();
+            }
+            if (const std::string misfit = testsupport::CaptionMisfit(c); !misfit.empty())
+                ADD_FAILURE() << t.templateId << ": \"" << text << "\" " << misfit;
+        }
+        code(t.closed);
+        win::PumpMessages();
+    }
 }
 
 // A window hidden by its own Hide button or by Esc: the item is unchecked by the

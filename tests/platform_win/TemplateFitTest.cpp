@@ -4,16 +4,8 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/Display.h"
 #include "platform/win/Resources.h"
+#include "tests/common/CaptionFit.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -55,60 +47,6 @@ std::string Show(const std::vector<Fault>& faults)
     for (const Fault& f : faults)
         out << "dialog " << f.dialog << ", control " << f.control << " \"" << f.text << "\": " << f.what << "\n";
     return out.str();
-}
-
-std::string Room(int need, int room)
-{
-    return "needs " + std::to_string(need) + " px, has " + std::to_string(room);
-}
-
-int LongestWord(const QFontMetrics& fm, const QString& text)
-{
-    int widest = 0;
-    for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-        widest = std::max(widest, fm.horizontalAdvance(word));
-    return widest;
-}
-
-// What a shown control of the template needs beyond its room, empty when it fits.
-std::string Misfit(QWidget* w)
-{
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (!label->pixmap().isNull() || label->text().isEmpty())
-            return {};
-        const QFontMetrics fm(label->font());
-        const QRect room = label->contentsRect();
-        if (!label->wordWrap()) {
-            const int need = fm.horizontalAdvance(label->text());
-            return need > room.width() ? Room(need, room.width()) + " across" : std::string();
-        }
-        if (const int word = LongestWord(fm, label->text()); word > room.width())
-            return "a word " + Room(word, room.width()) + " across";
-        const int need = label->heightForWidth(label->width());
-        return need > label->height() ? Room(need, label->height()) + " down (wrapped)" : std::string();
-    }
-    if (auto* box = qobject_cast<QGroupBox*>(w)) {
-        const QFontMetrics fm(box->font());
-        const int need = fm.horizontalAdvance(box->title()) + 2 * fm.averageCharWidth();
-        return need > box->width() ? Room(need, box->width()) + " across" : std::string();
-    }
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        if (button->text().isEmpty())
-            return {};
-        const QFontMetrics fm(button->font());
-        const int text = fm.size(Qt::TextShowMnemonic, button->text()).width();
-        int need = text + 4; // a push button's edges
-        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-            // The box or circle and its gap, as the style lays them out.
-            QStyleOptionButton opt;
-            opt.initFrom(button);
-            const QStyle::SubElement contents =
-                qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
-            need = button->style()->subElementRect(contents, &opt, button).left() + text;
-        }
-        return need > button->width() ? Room(need, button->width()) + " across" : std::string();
-    }
-    return {};
 }
 
 TEST(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOnTheScreen)
@@ -158,7 +96,7 @@ TEST(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOn
             if (!w)
                 continue;
             ++measured;
-            if (std::string misfit = Misfit(w); !misfit.empty())
+            if (std::string misfit = testsupport::CaptionMisfit(w); !misfit.empty())
                 faults.push_back({id, item.id, item.text, misfit});
         }
         dlg.DestroyWindow();
