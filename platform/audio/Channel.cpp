@@ -324,8 +324,14 @@ void Channel::applyEffects(float* buffer, int frames, double rate)
 {
     if (frames <= 0)
         return;
-    for (FxEntry& e : m_effects)
-        e.effect->process(buffer, frames, channels(), rate);
+    // Bands in order, a few at a time through one pass over the frames.
+    for (size_t i = 0; i < m_effects.size();) {
+        Equalizer* group[3];
+        int n = 0;
+        for (; n < 3 && i < m_effects.size(); ++n, ++i)
+            group[n] = m_effects[i].effect.get();
+        Equalizer::processChain(group, n, buffer, frames, channels(), rate);
+    }
 }
 
 bool Channel::mixInto(float* bus, int frames, int busChannels, double busRate, std::uint64_t blockStart)

@@ -18,7 +18,7 @@
 
 namespace audio {
 
-class Effect;
+class Equalizer;
 class Mixer;
 
 class Channel : public std::enable_shared_from_this<Channel> {
@@ -117,7 +117,7 @@ private:
     struct FxEntry {
         int id;
         int priority;
-        std::unique_ptr<Effect> effect;
+        std::unique_ptr<Equalizer> effect;
     };
 
     bool seekLocked(std::uint64_t frame);

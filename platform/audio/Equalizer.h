@@ -27,8 +27,22 @@ public:
     bool setParameters(const void* params) override;
     void getParameters(void* params) const override;
 
+    // Bands in order over the same frames, as process() on each in turn
+    // would, but stereo bands go through in one pass up to three at a time:
+    // each band's recursion waits only for its own last output, so the
+    // bands' waits overlap.
+    static void processChain(Equalizer* const* bands, int count, float* buffer, int frames, int channels,
+                             double rate);
+
 private:
     void design(double rate);
+    void prepare(int channels, double rate);
+    // A flat band with nothing left in its memory passes the sound as it is.
+    bool passesUnchanged() const;
+    // The memory of a band that passes the sound follows the sound.
+    void follow(const float* buffer, int frames, int channels);
+    void filter(float* buffer, int frames, int channels);
+    void flushDenormals();
 
     BASS_DX8_PARAMEQ m_params;
     double m_designedRate = 0;

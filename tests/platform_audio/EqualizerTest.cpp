@@ -193,4 +193,60 @@ TEST(EqualizerResponseTest, MatchesThePlainFilterInBlocksAndGainChanges)
     }
 }
 
+// Several bands over the same sound go through together; the sound must be
+// that of each band's plain filter in turn, also with a flat band between
+// them that is switched on halfway.
+TEST(EqualizerResponseTest, BandsInSeriesMatchThePlainFiltersInTurn)
+{
+    struct Band {
+        float centre, semitones, gain, laterGain;
+    };
+    const Band bands[] = {{1000, 18, 6, 6}, {6000, 18, 0, 12}, {16000, 18, -6, -6}, {80, 6, 9, 9}};
+    const double rate = 44100;
+    for (const int channels : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        std::mt19937 random(11);
+        std::normal_distribution<float> noise(0.0f, 0.2f);
+        const int frames = 20000;
+        const int switchAt = 8000;
+        std::vector<float> sound(size_t(frames) * size_t(channels));
+        for (float& v : sound)
+            v = noise(random);
+        std::vector<double> before(sound.begin(), sound.begin() + ptrdiff_t(switchAt) * channels);
+        std::vector<double> after(sound.begin() + ptrdiff_t(switchAt) * channels, sound.end());
+        for (const Band& b : bands) {
+            std::vector<std::array<double, 4>> memory;
+            ReferenceBand(b.centre, b.semitones, b.gain, rate).run(before, channels, memory);
+            ReferenceBand(b.centre, b.semitones, b.laterGain, rate).run(after, channels, memory);
+        }
+
+        audio::Equalizer eq[4];
+        audio::Equalizer* chain[4];
+        for (int i = 0; i < 4; ++i) {
+            BASS_DX8_PARAMEQ p{bands[i].centre, bands[i].semitones, bands[i].gain};
+            ASSERT_TRUE(eq[i].setParameters(&p));
+            chain[i] = &eq[i];
+        }
+        int done = 0;
+        for (int block : {1, 511, 3000, 4488, 512, 2, 333, 11153}) {
+            if (done == switchAt) {
+                for (int i = 0; i < 4; ++i) {
+                    BASS_DX8_PARAMEQ p{bands[i].centre, bands[i].semitones, bands[i].laterGain};
+                    ASSERT_TRUE(eq[i].setParameters(&p));
+                }
+            }
+            audio::Equalizer::processChain(chain, 4, sound.data() + size_t(done) * size_t(channels), block, channels,
+                                           rate);
+            done += block;
+        }
+        ASSERT_EQ(done, frames);
+        double worst = 0;
+        for (size_t i = 0; i < sound.size(); ++i) {
+            const double expected = i < before.size() ? before[i] : after[i - before.size()];
+            worst = std::max(worst, std::fabs(double(sound[i]) - expected));
+        }
+        EXPECT_LT(worst, 5e-6);
+    }
+}
+
 } // namespace
