@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """CPU of the program with its window shown: a song opened and stopped, then
-playing, beside mpg123 playing the same file to the same output in the same run.
+playing; then the lyrics page shown once (key 2, back with key 1) and the song
+playing and paused again; beside mpg123 playing the same file to the same output
+in the same run.
     bench/cpu-while-playing.py build/bin/mirtal [seconds per phase, default 60]
 Runs on its own Xvfb and PulseAudio (null sink) through the end-to-end harness;
-prints the whole process's share of a core and its user-interface thread's."""
+prints the share of a core of the program with the browser engine's processes it
+started, of the program's process alone and of its user-interface thread."""
 import os
 import subprocess
 import sys
@@ -16,18 +19,45 @@ from harness import Session  # noqa: E402
 TICK = os.sysconf("SC_CLK_TCK")
 
 
+def stat_fields(path):
+    with open(path) as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
 def cpu_seconds(pid, thread=None):
-    with open(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
+    fields = stat_fields(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat")
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def session_seconds(sid):
+    """CPU of every process of the session (the program and the engine's processes),
+    each counted with its own threads; processes that end meanwhile drop out."""
+    total = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            fields = stat_fields(f"/proc/{name}/stat")
+        except OSError:
+            continue
+        if int(fields[3]) == sid:
+            total[name] = (int(fields[11]) + int(fields[12])) / TICK
+    return total
+
+
 def share(pid, seconds):
-    """Percent of a core over the period: whole process, user-interface thread."""
-    whole, ui, began = cpu_seconds(pid), cpu_seconds(pid, pid), time.monotonic()
+    """Percent of a core over the period: the session, the process, its user-interface thread."""
+    group, whole, ui, began = session_seconds(pid), cpu_seconds(pid), cpu_seconds(pid, pid), time.monotonic()
     time.sleep(seconds)
     took = time.monotonic() - began
-    return 100 * (cpu_seconds(pid) - whole) / took, 100 * (cpu_seconds(pid, pid) - ui) / took
+    after = session_seconds(pid)
+    grown = sum(t - group.get(p, 0.0) for p, t in after.items())
+    return (100 * grown / took, 100 * (cpu_seconds(pid) - whole) / took,
+            100 * (cpu_seconds(pid, pid) - ui) / took)
+
+
+def said(name, f):
+    return f"{name} {f[0]:.2f} % (process {f[1]:.2f} %, user-interface thread {f[2]:.2f} %)"
 
 
 def main():
@@ -38,7 +68,7 @@ def main():
         s.pulse.require()
         folder = os.path.join(s.work, "songs")
         os.makedirs(folder)
-        song = sc.make_song(os.path.join(folder, "RR 101 - Beat One.mp3"), seconds * 2 + 30)
+        song = sc.make_song(os.path.join(folder, "RR 101 - Beat One.mp3"), seconds * 4 + 60)
         sc.make_song(os.path.join(folder, "RR 102 - Beat Two.mp3"), 20)
         sc.first_run(s)
         m = s.start()
@@ -46,21 +76,33 @@ def main():
         sc.load_folder(s, main_window, folder)
         sc.open_first_song(s, main_window)
         time.sleep(3)
-        stopped = share(m.proc.pid, seconds)
+        pid = m.proc.pid
+        figures = {"stopped": share(pid, seconds)}
         sc.play(s, main_window)
         time.sleep(2)
-        playing = share(m.proc.pid, seconds)
+        figures["playing"] = share(pid, seconds)
         s.shot("playing")
+        # The lyrics page once, by the keys a caller presses, then back to the music page.
+        sc.focus_main(s, main_window)
+        s.screen.key("2")
+        time.sleep(4)
+        s.shot("lyrics")
+        s.screen.key("1")
+        time.sleep(3)
+        figures["playing after the lyrics page"] = share(pid, seconds)
+        s.shot("playing-after-lyrics")
+        sc.play(s, main_window)
+        time.sleep(4)
+        figures["paused after the lyrics page"] = share(pid, seconds)
         m.kill()
         reference = subprocess.Popen(["mpg123", "-q", "-o", "alsa", song], env=dict(os.environ, **s.pulse.env))
         time.sleep(2)
-        mpg123, _ = share(reference.pid, seconds)
+        mpg123 = share(reference.pid, seconds)[1]
         reference.kill()
         reference.wait()
         load = " ".join(open("/proc/loadavg").read().split()[:3])
-        print(f"playing {playing[0]:.2f} % (user-interface thread {playing[1]:.2f} %), "
-              f"stopped {stopped[0]:.2f} % ({stopped[1]:.2f} %), mpg123 {mpg123:.2f} %; "
-              f"aim playing <= {1.5 * mpg123 + 0.5:.2f} %, stopped <= 0.20 %; load {load}")
+        print("; ".join(said(k, v) for k, v in figures.items()))
+        print(f"mpg123 {mpg123:.2f} %; aim playing <= {1.5 * mpg123 + 0.5:.2f} %, stopped <= 0.20 %; load {load}")
     finally:
         s.close(False)
 

@@ -7,8 +7,13 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace audio {
+
+namespace {
+constexpr long kIdleWakeMs = 1000;
+}
 
 Mixer::Mixer(int rate, int channels, int leadFrames)
     : m_rate(rate),
@@ -18,11 +23,13 @@ Mixer::Mixer(int rate, int channels, int leadFrames)
 {
     m_ring.assign(m_capacity * size_t(channels), 0.0f);
     m_bus.assign(size_t(kBlockFrames) * size_t(channels), 0.0f);
+    sem_init(&m_wake, 0, 0);
 }
 
 Mixer::~Mixer()
 {
     stop();
+    sem_destroy(&m_wake);
 }
 
 void Mixer::start(bool realTime)
@@ -36,7 +43,7 @@ void Mixer::stop()
 {
     if (!m_running.exchange(false))
         return;
-    m_wake.release();
+    sem_post(&m_wake);
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -66,7 +73,7 @@ void Mixer::requireLead(int frames)
     while (wanted > lead && !m_lead.compare_exchange_weak(lead, wanted, std::memory_order_relaxed)) {
     }
     if (wanted > lead && m_waiting.exchange(false))
-        m_wake.release();
+        sem_post(&m_wake);
 }
 
 void Mixer::setPaused(bool paused)
@@ -165,7 +172,7 @@ int Mixer::pull(float* out, int frames, std::int64_t now)
     m_stampSeq.fetch_add(1, std::memory_order_release);
     m_consumed.store(read + n, std::memory_order_release);
     if (m_waiting.exchange(false))
-        m_wake.release();
+        sem_post(&m_wake);
     return int(n);
 }
 
@@ -208,14 +215,20 @@ void Mixer::threadLoop(bool realTime)
     while (m_running.load()) {
         while (m_running.load() && renderBlock()) {
         }
-        // Sleep until the output has taken something; the timeout covers an
-        // output that has stopped pulling.
+        // Sleep until the output has taken something or wants a longer lead
+        // (both wake it); the timeout is only a safety net, long enough that a
+        // stopped output costs next to nothing.
         m_waiting.store(true);
         if (renderBlock()) {
             m_waiting.store(false);
             continue;
         }
-        (void)m_wake.try_acquire_for(std::chrono::milliseconds(20));
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += kIdleWakeMs * 1000000L;
+        until.tv_sec += until.tv_nsec / 1000000000L;
+        until.tv_nsec %= 1000000000L;
+        (void)sem_clockwait(&m_wake, CLOCK_MONOTONIC, &until);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
+#include <semaphore.h>
 #include <thread>
 #include <vector>
 
@@ -157,7 +157,9 @@ private:
 
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_waiting{false};
-    std::counting_semaphore<> m_wake{0};
+    // A plain futex wait: libstdc++'s timed semaphore wait spins and naps
+    // a dozen times per wait, which an idle mixer paid 50 times a second.
+    sem_t m_wake;
     std::thread m_thread;
 };
 
