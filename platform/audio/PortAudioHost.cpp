@@ -53,6 +53,20 @@ void quietProbing()
             dlopen(it->path().c_str(), RTLD_LAZY | RTLD_NODELETE);
 }
 
+// ALSA keeps every plug-in library it opened for the look at the devices in a cache
+// until its global configuration is freed: the a52 plug-in alone brings FFmpeg's
+// libraries and their encoders, about 10 MB resident for the life of the process.
+// Freeing the configuration closes those no open device uses; an open device keeps
+// its own reference, and the next open reads the configuration again.
+void dropUnusedAlsaPlugins()
+{
+#ifndef __SANITIZE_ADDRESS__
+    using FreeGlobal = int (*)();
+    if (auto free = reinterpret_cast<FreeGlobal>(dlsym(RTLD_DEFAULT, "snd_config_update_free_global")))
+        free();
+#endif
+}
+
 } // namespace
 
 std::mutex& PortAudioHost::mutex()
@@ -87,6 +101,7 @@ bool PortAudioHost::startLocked()
         if (info->maxInputChannels > 0)
             g_inputs.push_back({i, name, driver, i == defIn});
     }
+    dropUnusedAlsaPlugins();
     return true;
 }
 

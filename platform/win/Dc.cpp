@@ -6,8 +6,10 @@
 #include "platform/win/Wnd.h"
 #include "platform/win/WndImpl.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QTimer>
 #include <QVariant>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,8 +17,11 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -45,6 +50,8 @@ namespace {
 // or smaller: memory fresh from the system costs a page fault per page on its
 // first touch, more than the drawing itself, and a start paints its windows at
 // several sizes, reads their pixels and makes their paint buffers many times.
+// Once no large image has been asked for a while (the program idles), the kept
+// blocks go back to the system: a window-sized paint buffer is megabytes.
 class ImageBlocks {
 public:
     QImage Take(const QSize& size, QImage::Format format)
@@ -56,6 +63,7 @@ public:
         Block* block = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastTake = Clock::now();
             // The smallest that fits: a large block stays for a large image.
             auto best = m_free.end();
             for (auto it = m_free.begin(); it != m_free.end(); ++it)
@@ -72,11 +80,13 @@ public:
             block = new Block{std::unique_ptr<uchar[]>(new uchar[bytes]), bytes};
         }
         block->owner = this;
+        ArmIdleDrop();
         return QImage(block->data.get(), size.width(), size.height(), bytesPerLine, format, &ImageBlocks::Release,
                       block);
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Block {
         std::unique_ptr<uchar[]> data;
         size_t bytes;
@@ -84,6 +94,7 @@ private:
     };
     static constexpr size_t kSmall = 64 * 1024;
     static constexpr size_t kKeptBytes = 24u << 20;
+    static constexpr std::chrono::milliseconds kIdle{2000};
 
     // The image's data is gone: its block is free again.
     static void Release(void* info)
@@ -102,9 +113,42 @@ private:
         }
     }
 
+    // A check on the user-interface thread once the blocks have idled (any thread may take one).
+    void ArmIdleDrop()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || m_dropArmed.exchange(true))
+            return;
+        QMetaObject::invokeMethod(app, [this] { QTimer::singleShot(kIdle, [this] { DropIfIdle(); }); },
+                                  Qt::QueuedConnection);
+    }
+
+    void DropIfIdle()
+    {
+        std::vector<Block*> dropped;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto quiet = Clock::now() - m_lastTake;
+            if (quiet < kIdle) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kIdle - quiet);
+                QTimer::singleShot(left + std::chrono::milliseconds(1), [this] { DropIfIdle(); });
+                return;
+            }
+            dropped.swap(m_free);
+            m_freeBytes = 0;
+            m_dropArmed = false;
+        }
+        for (Block* b : dropped)
+            delete b;
+        // The start's work leaves free memory spread through the heap; hand it back too.
+        malloc_trim(0);
+    }
+
     std::mutex m_mutex;
     std::vector<Block*> m_free;
     size_t m_freeBytes = 0;
+    Clock::time_point m_lastTake;
+    std::atomic<bool> m_dropArmed{false};
 };
 
 } // namespace
