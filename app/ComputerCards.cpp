@@ -84,18 +84,21 @@ void CComputerCards::ApplyDialogColor()
 
 void CComputerCards::PlaceWindow()
 {
-    MakePlaceUsable({kWidth, kHeight});
+    // The places are pixels at 96 dpi; the window's large font grows with the
+    // display's dots per inch, so they grow with it.
     const win::DisplayMetrics screen = win::CurrentDisplay();
-    g_cardsPosX = std::min(g_cardsPosX, screen.width - kWidth);
-    g_cardsPosY = std::min(g_cardsPosY, screen.height - 200);
-    SetWindowPos(&wndTopMost, g_cardsPosX, g_cardsPosY, kWidth, kHeight, SWP_SHOWWINDOW);
+    const auto px = [&](int v) { return MulDiv(v, screen.dpiY, 96); };
+    MakePlaceUsable({px(kWidth), px(kHeight)});
+    g_cardsPosX = std::min(g_cardsPosX, screen.width - px(kWidth));
+    g_cardsPosY = std::min(g_cardsPosY, screen.height - px(200));
+    SetWindowPos(&wndTopMost, g_cardsPosX, g_cardsPosY, px(kWidth), px(kHeight), SWP_SHOWWINDOW);
     ShowWindow(SW_SHOW);
-    m_tipLabel.MoveWindow(28, 10, 30, 20);
-    m_numberLabel.MoveWindow(82, 10, 70, 20);
-    m_tipEdit.MoveWindow(15, 40, 50, 30);
-    m_numberEdit.MoveWindow(85, 40, 30, 30);
-    m_spin.MoveWindow(115, 40, 20, 30);
-    m_hide.MoveWindow(40, 85, 80, 40);
+    m_tipLabel.MoveWindow(px(28), px(10), px(30), px(20));
+    m_numberLabel.MoveWindow(px(82), px(10), px(70), px(20));
+    m_tipEdit.MoveWindow(px(15), px(40), px(50), px(30));
+    m_numberEdit.MoveWindow(px(85), px(40), px(30), px(30));
+    m_spin.MoveWindow(px(115), px(40), px(20), px(30));
+    m_hide.MoveWindow(px(40), px(85), px(80), px(40));
 }
 
 void CComputerCards::TakeValues()

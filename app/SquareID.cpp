@@ -3,6 +3,8 @@
 #include "controls/FocusSink.h"
 #include "controls/ToolWindowInfos.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/Dc.h"
+#include "platform/win/Display.h"
 #include "platform/win/FileDialog.h"
 #include "store/AppGlobals.h"
 #include "store/DataFile.h"
@@ -197,10 +199,20 @@ void CSquareID::ApplyLayout()
     place(kEdit, POINT{10, 10}, 80, 40);
     place(kHide, POINT{10, base - 52}, 80, 40);
     place(kReset, POINT{400, base - 52}, 80, 40);
-    place(kBoysLabel, POINT{15, base}, 80, 16);
-    place(kGirlsLabel, POINT{15, base + 24}, 80, 16);
-    place(kBoysPath, POINT{99, base}, 358, 18);
-    place(kGirlsPath, POINT{99, base + 24}, 358, 18);
+    // The two captions take the room their font needs (more above 96 dpi), the paths the rest.
+    int labelWidth = 80;
+    if (CWnd* boys = GetDlgItem(kBoysLabel)) {
+        CClientDC dc(boys);
+        CFont* old = dc.SelectObject(boys->GetFont());
+        for (const char* caption : {"List with boys:", "List with girls:"})
+            labelWidth = std::max<int>(labelWidth, dc.GetTextExtent(caption).cx + 4);
+        dc.SelectObject(old);
+    }
+    const int lineHeight = std::max(16, MulDiv(16, win::CurrentDisplay().dpiY, 96));
+    place(kBoysLabel, POINT{15, base}, labelWidth, lineHeight);
+    place(kGirlsLabel, POINT{15, base + 24}, labelWidth, lineHeight);
+    place(kBoysPath, POINT{19 + labelWidth, base}, 438 - labelWidth, 18);
+    place(kGirlsPath, POINT{19 + labelWidth, base + 24}, 438 - labelWidth, 18);
     place(kPickBoys, POINT{462, base}, 18, 18);
     place(kPickGirls, POINT{462, base + 24}, 18, 18);
     ParkFocus();

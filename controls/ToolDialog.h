@@ -68,6 +68,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Grows the window when a control it shows reaches past its client area.
+    void HoldEveryControl();
+
     const ToolWindowInfo& m_info;
     CSize m_templateSize;
+    bool m_holdPending = false;
 };

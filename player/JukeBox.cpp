@@ -222,7 +222,7 @@ void CJukeBox::PlaceWindow()
             radios[i]->MoveWindow(25, 30 + 50 * i, 125, 40);
         m_randomButton.MoveWindow(185, 30, 125, 40);
         m_shortButton.MoveWindow(185, 80, 125, 40);
-        GetDlgItem(1091)->MoveWindow(210, 140, 75, 18);
+        GetDlgItem(1091)->MoveWindow(210, 140, 110, 18); // 75 wide cut "Short time (sec):" in two
     }
     const int x = g_jukeboxPosX, y = g_jukeboxPosY;
     SetWindowPos(&wndTop, x, y, w, h, SWP_SHOWWINDOW);

@@ -92,10 +92,14 @@ TEST_F(ToolWindowTest, EachItemCreatesHidesShowsAndAfterItsClosedReportCreatesAn
 
 // Each window as its item shows it, laid out and with the fonts its code gives
 // it: every caption shows whole, every shown control lies inside the window, and
-// the window lies on the screen.
-TEST_F(ToolWindowTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
+// the window lies on the screen. At 120 dpi the program takes its large layout,
+// with window sizes in pixels around controls that grow with the display.
+class ToolWindowLookTest : public ToolWindowTest, public ::testing::WithParamInterface<win::DisplayMetrics> {};
+
+TEST_P(ToolWindowLookTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
 {
     preset({{"markers - show", "0"}});
+    win::SetDisplayOverride(GetParam());
     start();
     const CRect work = win::WorkArea();
     for (const Tool& t : kTools) {
@@ -128,6 +132,13 @@ TEST_F(ToolWindowTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
         win::PumpMessages();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, ToolWindowLookTest,
+                         ::testing::Values(win::DisplayMetrics{1280, 1024, 96, 96},
+                                           win::DisplayMetrics{1920, 1080, 120, 120}),
+                         [](const ::testing::TestParamInfo<win::DisplayMetrics>& info) {
+                             return "At" + std::to_string(info.param.dpiX) + "Dpi";
+                         });
 
 // A window hidden by its own Hide button or by Esc: the item is unchecked by the
 // time its menu opens, and checked again once the item shows the window.
