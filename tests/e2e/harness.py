@@ -13,10 +13,11 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import zlib
 
 import numpy as np
-from Xlib import X, XK, display as xdisplay
+from Xlib import X, XK, Xatom, display as xdisplay, protocol
 from Xlib.error import XError
 from Xlib.ext import xtest
 
@@ -324,6 +325,94 @@ class Screen:
         names = {" ": "space", "/": "slash", ".": "period", "-": "minus", "_": "underscore"}
         for ch in text:
             self.key(names.get(ch, ch))
+
+    def drop_files(self, x, y, paths, timeout=10):
+        """Drags files from a window of the test's own onto the point and drops them
+        there, as a file manager does (the XDND protocol, version 5). Returns whether
+        the window under the point took the drop."""
+        d = self.d
+        # The target's requests may name windows gone by the time they are answered.
+        d.set_error_handler(lambda *args: None)
+        atom = d.intern_atom
+        uri_list, targets = atom("text/uri-list"), atom("TARGETS")
+        data = "".join("file://" + urllib.parse.quote(os.path.abspath(p)) + "\r\n" for p in paths).encode()
+        fetched = []
+        target = None
+
+        def send(name, values):
+            target.send_event(protocol.event.ClientMessage(window=target, client_type=atom(name),
+                                                           data=(32, (values + [0] * 5)[:5])))
+            d.flush()
+
+        def answer(ev):
+            """The dropped files as the target asks for them."""
+            prop = ev.property or ev.target
+            if ev.target == uri_list:
+                ev.requestor.change_property(prop, uri_list, 8, data)
+                fetched.append(time.monotonic())
+            elif ev.target == targets:
+                ev.requestor.change_property(prop, Xatom.ATOM, 32, [uri_list, targets])
+            else:
+                prop = X.NONE
+            ev.requestor.send_event(protocol.event.SelectionNotify(
+                time=ev.time, requestor=ev.requestor, selection=ev.selection, target=ev.target, property=prop))
+            d.flush()
+
+        def until(name, seconds, settled=None):
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                while d.pending_events():
+                    ev = d.next_event()
+                    if ev.type == X.SelectionRequest:
+                        answer(ev)
+                    elif ev.type == X.ClientMessage and ev.client_type == atom(name):
+                        return ev
+                if settled and settled():
+                    return True
+                time.sleep(0.01)
+            return None
+
+        end = time.monotonic() + timeout
+        while True:
+            self.move(x, y)
+            # The window under the point now (a box may come or go), and a drag from a
+            # window of its own each time.
+            target = self._drop_target(x, y)
+            if target is None:
+                raise Failed(f"no window takes drops at {x}, {y}")
+            source = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent,
+                                             override_redirect=True)
+            try:
+                source.set_selection_owner(atom("XdndSelection"), X.CurrentTime)
+                send("XdndEnter", [source.id, 5 << 24, uri_list])
+                send("XdndPosition", [source.id, 0, (int(x) << 16) | int(y), X.CurrentTime, atom("XdndActionCopy")])
+                status = until("XdndStatus", min(2.0, max(0.1, end - time.monotonic())))
+                if status is not None and status.data[1][1] & 1:
+                    send("XdndDrop", [source.id, 0, X.CurrentTime])
+                    # The target finishes once its drop handler returns, which may be after
+                    # a box it opened is answered: done here once the files were fetched.
+                    if until("XdndFinished", timeout,
+                             lambda: fetched and time.monotonic() - fetched[0] > 0.3) is None:
+                        raise Failed("the window took the drop but did not ask for the files")
+                    return True
+                send("XdndLeave", [source.id])
+            finally:
+                source.destroy()
+                d.flush()
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.3)
+
+    def _drop_target(self, x, y):
+        """The shown top-level window under the point that says it takes drops."""
+        aware = self.d.intern_atom("XdndAware")
+        for w, _, wx, wy, ww, wh in reversed(self.windows()):   # topmost first
+            if wx <= x < wx + ww and wy <= y < wy + wh:
+                try:
+                    return w if w.get_full_property(aware, X.AnyPropertyType) else None
+                except XError:
+                    return None
+        return None
 
     def expose_all(self):
         """An outside expose: a window laid over the whole screen and taken away."""

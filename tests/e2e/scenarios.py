@@ -8,6 +8,7 @@ Exit status 0 passed, 1 failed, 77 skipped (no sound server for a sound check)."
 import argparse
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import time
@@ -17,7 +18,7 @@ import wave
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import RATE, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png  # noqa: E402
+from harness import RATE, SCREEN, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png  # noqa: E402
 
 # Places on the screen, from the window templates and the music page's layout, in
 # pixels. The main window (no window manager) is 1024 x 730 at its placed spot;
@@ -40,6 +41,24 @@ SETTINGS_OK = (185, 249)
 SETTINGS_TITLE_LABEL = (20, 40)          # radio "Title - Label.xxx"
 SETTINGS_DIRECTORY_ONLY = (174, 191)     # radio "Directory only"
 HIDE_CALLS = (70, 37)                    # Show Calls' Hide button, pixels in the window
+# The music page's transport buttons and its markers panel (View > Music Markers).
+STOP = (78, 71)
+REWIND = (122, 71)
+FORWARD = (165, 71)                      # 5 s a click
+MAKE_MARK = (622, 72)                    # a marker one second before the position
+MARKER_ROWS = (392, 80, 56, 18)          # x, y, w of the time column's first row; row height
+FADE_IN_CHECK = (584, 170, 100, 20)      # "Fade in on Play"
+DIGITAL_CLOCK = (846, 46, 131, 48)       # the music page's digital clock, with a little around it
+# In the main window: a viewer tab's document (full-screen), the status bar's first pane,
+# the lyrics page's view and its Find Lyrics button.
+VIEWER = (24, 62, 975, 595)
+STATUS_FIRST = (2, 712, 540, 16)
+LYRICS_VIEW = (80, 62, 920, 590)
+FIND_LYRICS = (41, 74)
+FIND_LYRICS_OK = (256, 442)              # Find Lyrics' OK and View, in its window
+FIND_LYRICS_VIEW = (357, 73)
+VIEW_ITEMS = 12                          # the View menu's items
+SHOW_CALLS_ITEM = 7                      # Show Calls' place among them
 
 BPM = 120                                # the fixture songs' beat
 TONE = 440.0                             # and their steady tone
@@ -263,6 +282,57 @@ def sound_onset(rec, after, timeout=10):
 
 def window_rect(entry, r):
     return (entry[2] + r[0], entry[3] + r[1], r[2], r[3])
+
+
+def ink(img, level=100):
+    """Dark pixels: black text on a light ground."""
+    return img.max(axis=2) < level
+
+
+def bands(mask):
+    """The runs of rows holding any set pixel: [(first, last), ...]."""
+    rows = np.flatnonzero(mask.any(axis=1))
+    out = []
+    for r in rows:
+        if out and r == out[-1][1] + 1:
+            out[-1] = (out[-1][0], r)
+        else:
+            out.append((r, r))
+    return out
+
+
+def blue_rows(s, main, rows=4):
+    """The markers list's rows drawn in the current marker's blue."""
+    x, y, w, h = MARKER_ROWS
+    img = s.screen.grab(*main.page_rect((x, y, w, h * rows)))
+    r, g, b = (img[:, :, i].astype(int) for i in range(3))
+    blue = (b > 200) & (r < 90) & (g < 90)
+    return [k for k in range(rows) if blue[k * h + 2:(k + 1) * h - 2].mean() > 0.5]
+
+
+def judge_marker_row(s, main, want, after, timeout=3):
+    """Waits for the current marker's blue to stand on the wanted row alone (None: on none)."""
+    want_rows = [] if want is None else [want]
+    try:
+        wait_for("the markers list to follow", lambda: blue_rows(s, main) == want_rows, timeout)
+    except Failed:
+        raise Failed(f"after {after} the markers list shows the current marker on rows {blue_rows(s, main)} "
+                     f"(want {want_rows})")
+
+
+def set_db_value(data, name, value):
+    """A setting written into mirtal.db while the program is not running."""
+    con = sqlite3.connect(os.path.join(data, "mirtal.db"), timeout=10)
+    try:
+        with con:
+            con.execute("delete from ini where name = ?", (name,))
+            con.execute("insert into ini (name, value) values (?, ?)", (name, value))
+    finally:
+        con.close()
+
+
+def colour_count(img, rgb, tolerance=30):
+    return int((np.abs(img.astype(int) - np.array(rgb)).max(axis=2) <= tolerance).sum())
 
 
 # ---- scenarios ------------------------------------------------------------------
@@ -515,6 +585,307 @@ def exit_saves(s):
         raise Failed("the shown timer window was not stored at exit")
 
 
+def markers_panel(s):
+    """The markers panel of the music page follows the position after Forward, Rewind,
+    Stop and Restart (the "." key) at once, not at its next tick; the current marker's
+    row is written white on its blue, and "Fade in on Play" stands whole."""
+    m, main = song_opened(s)
+    focus_main(s, main)
+    s.screen.key("v", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("u")                                # View > Music Markers: the panel
+    check = main.page_rect(FADE_IN_CHECK)
+    wait_for("the markers panel", lambda: ink(s.screen.grab(*check)).sum() > 30, 10)
+
+    # "Fade in on Play": the descender of its last letter is there.
+    caption = ink(s.screen.grab(*check))[:, 16:]
+    cols = np.flatnonzero(caption.any(axis=0))
+    bottom = lambda c: np.flatnonzero(caption[:, c].any(axis=1)).max()
+    if bottom(slice(cols[-1] - 4, cols[-1] + 1)) <= bottom(slice(cols[0], cols[0] + 5)) + 1:
+        raise Failed('the markers panel\'s check box does not show "Fade in on Play" whole (no "y" at its end)')
+
+    # Markers at 0:09 and 0:19, made with the position moved by Forward while stopped.
+    for clicks in (2, 2):
+        for _ in range(clicks):
+            s.screen.click(*main.page(*FORWARD))
+            time.sleep(0.15)
+        s.screen.click(*main.page(*MAKE_MARK))
+        time.sleep(0.3)
+    x, y, w, h = MARKER_ROWS
+    wait_for("two markers in the list",
+             lambda: all(ink(s.screen.grab(*main.page_rect((x, y + k * h, w, h)))).sum() > 15
+                         or blue_rows(s, main) == [k] for k in (0, 1)), 10)
+
+    s.screen.click(*main.page(*FORWARD))             # 0:25
+    judge_marker_row(s, main, 1, "Forward to 0:25")
+    row = s.screen.grab(*main.page_rect((x, y + h + 2, w, h - 4)))
+    dark, white = (row.max(axis=2) < 100).sum(), (row.min(axis=2) > 200).sum()
+    if dark > 3 or white < 10:
+        raise Failed(f"the current marker's row is not written white on its blue ({dark} dark pixels, "
+                     f"{white} white)")
+    s.screen.click(*main.page(*REWIND))              # 0:20, still after 0:19
+    time.sleep(0.3)
+    s.screen.click(*main.page(*REWIND))              # 0:15
+    judge_marker_row(s, main, 0, "Rewind to 0:15")
+    s.screen.click(*main.page(*STOP))                # 0:00
+    judge_marker_row(s, main, None, "Stop")
+    for _ in range(2):
+        s.screen.click(*main.page(*FORWARD))         # 0:10
+        time.sleep(0.15)
+    judge_marker_row(s, main, 0, "Forward to 0:10")
+    # Restart plays from 0:00, paused at once: no tick of the panel comes to set the
+    # list right afterwards.
+    focus_main(s, main)
+    s.screen.key("period")
+    s.screen.key("space")
+    judge_marker_row(s, main, None, 'Restart (the "." key) and a pause')
+
+
+def viewer_pages(s):
+    """The choreography viewer tabs: a fresh level's tab whose document is missing says
+    so in one line; a song dropped on it (XDND from another client) goes to the player,
+    another file is refused with a box; a level without a source shows nothing of the
+    previous level's document."""
+    folder = make_songs(s)
+    song = os.path.join(folder, "RR 102 - Beat Two.mp3")
+    if not os.path.exists(song):
+        song = os.path.splitext(song)[0] + ".wav"
+    other = os.path.join(s.work, "notes.xyz")
+    with open(other, "w") as f:
+        f.write("not a document\n")
+    first_run(s)
+    page = os.path.join(s.data, "start.htm")
+    with open(page, "w") as f:
+        f.write('<html><body><div style="background:#00a000;width:600px;height:200px"></div></body></html>')
+    # Tab 5 of Basic shows that page; Mainstream gives it no source.
+    set_db_value(s.data, "2list_basic - path", page)
+    set_db_value(s.data, "2list_basic - type", "3")
+    m = s.start()
+    main = ready(s, m)
+
+    focus_main(s, main)
+    s.screen.key("3")                                # List: its document was never made
+    view = main.rect(VIEWER)
+    def one_line():
+        b = bands(ink(s.screen.grab(*view)))
+        return b if len(b) == 1 and b[0][1] - b[0][0] < 30 else None
+    try:
+        wait_for("one line in the view", one_line, 15)
+    except Failed:
+        raise Failed(f"the List tab of a fresh level shows ink in the row bands {bands(ink(s.screen.grab(*view)))} "
+                     "(want the one line naming the missing document)")
+    line = ink(s.screen.grab(*view))
+    if line.any(axis=0).sum() < 200:
+        raise Failed("the line naming the missing document is too short to name it")
+
+    status = main.rect(STATUS_FIRST)
+    before = s.screen.grab(*status)
+    if not s.screen.drop_files(*main.at(500, 400), [song]):
+        raise Failed("the viewer tab did not take a dropped song")
+    box = lambda t: t == "Mirtal"
+    try:
+        wait_for("the song in the status bar", lambda: s.screen.find(box) or differs(s.screen.grab(*status), before), 15)
+    except Failed:
+        raise Failed("a song dropped on the viewer tab did not reach the player (the status bar did not change)")
+    if s.screen.find(box):
+        raise Failed("a song dropped on the viewer tab was refused with a box")
+    # A song without lyrics asks for them (Find Lyrics) over a "Please Wait": answered
+    # with Cancel.
+    time.sleep(0.5)
+    finder = s.screen.find("Mirtal - Find Lyrics")
+    if finder:
+        s.screen.click(finder[2] + 342, finder[3] + 442)
+        s.screen.wait_gone(finder[0].id)
+    wait_for("the song to be opened", lambda: not s.screen.find("Mirtal - Please Wait"), 20)
+
+    if not s.screen.drop_files(*main.at(500, 400), [other]):
+        raise Failed("the viewer tab did not take a dropped file of another kind")
+    refusal = s.screen.wait_window(box, 10)
+    s.screen.click(refusal[2] + refusal[4] - 52, refusal[3] + refusal[5] - 24)   # OK
+    s.screen.wait_gone(refusal[0].id)
+
+    focus_main(s, main)
+    s.screen.key("5")                                # Start: Basic's page
+    whole = main.rect((0, 0, main.w, main.h))
+    wait_for("the level's document", lambda: colour_count(s.screen.grab(*whole), (0, 160, 0)) > 5000, 20)
+    focus_main(s, main)
+    s.screen.key("F4")                               # the next level, Mainstream
+    s.screen.wait_window("Mirtal - Mainstream", 10)
+    try:
+        wait_for("the last level's document to go", lambda: colour_count(s.screen.grab(*whole), (0, 160, 0)) == 0, 5)
+    except Failed:
+        raise Failed("the Start tab of a level without a source still shows the previous level's document")
+
+
+def find_lyrics(s, main, title, button):
+    """Find Lyrics from the lyrics page: the lyrics folder searched for the title, its one
+    row chosen, then OK or View."""
+    s.screen.click(*main.at(*FIND_LYRICS))
+    dlg = s.screen.wait_window("Mirtal - Find Lyrics", 10)
+    x, y = dlg[2], dlg[3]
+    time.sleep(0.3)
+    s.screen.click(x + 18, y + 128)                  # Directory
+    s.screen.click(x + 250, y + 39)                  # Title
+    s.screen.key("End")
+    s.screen.key("Home", "Shift_L")
+    s.screen.type(title)
+    s.screen.click(x + 197, y + 73)                  # its search
+    row = (x + 14, y + 208, 330, 14)
+    wait_for(f"{title!r} found", lambda: ink(s.screen.grab(*row)).sum() > 20, 10)
+    s.screen.click(x + 60, y + 215)
+    time.sleep(0.2)
+    s.screen.click(x + button[0], y + button[1])
+    return dlg
+
+
+def lyrics_rtf(s):
+    """Lyrics chosen in Find Lyrics on the lyrics page: an HTML file (OK), then an RTF
+    file (View) whose text shows with its colour and size in place of the first."""
+    first_run(s)
+    text = os.path.join(s.data, "text")
+    os.makedirs(text, exist_ok=True)
+    with open(os.path.join(text, "RR 101 - Green.htm"), "w") as f:
+        f.write('<html><body><p style="color:#00a000;font-size:40pt;font-weight:bold">GREEN OLD LYRICS</p>'
+                '</body></html>')
+    with open(os.path.join(text, "RR 101 - Red.rtf"), "w") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                "\\f0\\fs28 Circle left and \\b swing\\b0\\par\\cf1\\fs72\\b RED LINE\\b0\\par}")
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("2")
+    view = main.rect(LYRICS_VIEW)
+    green = lambda: colour_count(s.screen.grab(*view), (0, 160, 0))
+    red = lambda: colour_count(s.screen.grab(*view), (200, 0, 0))
+    time.sleep(1.0)
+    find_lyrics(s, main, "Green", FIND_LYRICS_OK)
+    wait_for("the HTML lyrics", lambda: green() > 3000, 20)
+    dlg = find_lyrics(s, main, "Red", FIND_LYRICS_VIEW)
+    s.screen.click(dlg[2] + 342, dlg[3] + 442)       # Cancel closes the window; the page keeps its view
+    s.screen.wait_gone(dlg[0].id)
+    try:
+        wait_for("the RTF lyrics", lambda: red() > 1500 and green() == 0, 10)
+    except Failed:
+        raise Failed(f"after View of an RTF file the lyrics page shows {red()} pixels of its red and {green()} of "
+                     "the previous lyrics' green")
+    tall = bands(np.abs(s.screen.grab(*view).astype(int) - np.array((200, 0, 0))).max(axis=2) <= 30)
+    if max(b - a for a, b in tall) < 30:
+        raise Failed("the RTF's large red line is not shown at its size")
+    line = ink(s.screen.grab(*view))
+    if line[:min(a for a, _ in tall)].sum() < 100:
+        raise Failed("the RTF's first line is not shown above its red line")
+
+
+def clock_run(img):
+    """The glyph run of a digital clock showing "HH:MM:SS" (white glyphs on a blue box),
+    placed by its two colons: (start, end) of the run and (left, right) of the box.
+    The glyphs are 45 units wide, the colons 15 with their dots at 3 to 11 and 22 to 30
+    of 87 rows, so the colons' dots stand 105 units apart, 97 units after the run's
+    start and 98 before its end."""
+    r, g, b = (img[:, :, i].astype(int) for i in range(3))
+    box = (b > 200) & (r < 60) & (g < 60)
+    lit = img.min(axis=2) > 240
+    cols = np.flatnonzero(box.any(axis=0))
+    rows = np.flatnonzero(box.any(axis=1))
+    if not len(cols):
+        raise Failed("no digital clock on the music page")
+    left, right, top, height = cols[0], cols[-1] + 1, rows[0], rows[-1] + 1 - rows[0]
+    lit[:, :left] = lit[:, right:] = False
+    at = lambda units: top + int(round(units * height / 87))
+    # A colon's column: lit by its upper dot, dark above and below it (a digit's upright
+    # strokes run from row 5 to 42).
+    colon = (lit[at(23):at(29)].any(axis=0) & ~lit[at(12):at(20)].any(axis=0)
+             & ~lit[at(33):at(39)].any(axis=0))
+    xs = np.flatnonzero(colon[left:right]) + left
+    groups = np.split(xs, np.flatnonzero(np.diff(xs) > 2) + 1) if len(xs) else []
+    if len(groups) != 2:
+        raise Failed(f"the digital clock shows {len(groups)} colons (want 2)")
+    c1, c2 = (grp.mean() for grp in groups)
+    unit = (c2 - c1) / 105
+    start, end = c1 - 97 * unit, c2 + 98 * unit
+    return (int(round(start)), int(round(end))), (int(left), int(right))
+
+
+def view_mark(s, main, item):
+    """Whether the View menu's item (0 = Music Jukebox) carries its check mark; the
+    menu is closed again."""
+    focus_main(s, main)
+    before = {w[0].id for w in s.screen.windows()}
+    s.screen.key("v", "Alt_L")
+    popup = wait_for("the View menu", lambda: next((w for w in s.screen.windows() if w[0].id not in before
+                                                    and w[5] > 200), None), 10)
+    time.sleep(0.3)
+    img = s.screen.grab(*popup[2:6])
+    height = popup[5] // VIEW_ITEMS                  # twelve items, no separator
+    marked = ink(img[item * height + 2:(item + 1) * height - 2, 3:24]).sum() > 10
+    s.screen.key("Escape")
+    s.screen.wait_gone(popup[0].id)
+    return marked
+
+
+def tool_windows(s):
+    """Tool windows as placed and drawn: the View menu's mark follows Show Calls when it
+    hides itself with its own Hide; the music manager lies on the screen; the music
+    control panel's captions stand whole on one line; the music page's digital clock
+    shows its last digit."""
+    first_run(s)
+    set_db_value(s.data, "general - digitalclock", "2")
+    m = s.start()
+    main = ready(s, m)
+
+    # The digital clock (24 hours, "HH:MM:SS" in white on blue): where its colons
+    # stand says where its eight glyphs run; the run must end inside the blue box.
+    def ticked():
+        try:
+            img = s.screen.grab(*main.page_rect(DIGITAL_CLOCK))
+            return img, clock_run(img)
+        except Failed:
+            return None                              # "  :  " before its first second
+    clock, (run, box) = wait_for("the digital clock to show the time", ticked, 5)
+    if run[0] < box[0] - 2 or run[1] > box[1] + 2:
+        write_png(os.path.join(s.outdir, "tool_windows-clock.png"), clock)
+        raise Failed(f"the digital clock's digits run over columns {run[0]} to {run[1]} but its box shows "
+                     f"{box[0]} to {box[1]}: the last digit is cut")
+
+    calls = open_view_item(s, main, "w", "Mirtal - Show Calls")
+    time.sleep(0.3)
+    if not view_mark(s, main, SHOW_CALLS_ITEM):
+        raise Failed("the View menu shows no mark for the shown Show Calls window")
+    s.screen.click(calls[2] + HIDE_CALLS[0], calls[3] + HIDE_CALLS[1])
+    s.screen.wait_gone(calls[0].id)
+    if view_mark(s, main, SHOW_CALLS_ITEM):
+        raise Failed("the View menu still marks Show Calls after it hid itself with its Hide button")
+
+    focus_main(s, main)
+    s.screen.key("t", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("Return")                           # Tools > Music Manager
+    mgr = s.screen.wait_window("Mirtal - Music Manager", 20)
+    _, _, x, y, w, h = mgr
+    if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
+        raise Failed(f"the music manager lies at {x}, {y}, {w} x {h}: off the {SCREEN[0]} x {SCREEN[1]} screen")
+    s.screen.key("Escape")
+
+    panel = open_view_item(s, main, "m", "Mirtal - Music Control")
+    time.sleep(0.5)
+    _, _, px, py, pw, ph = panel
+    img = s.screen.grab(px, py, pw, ph)
+    cw, chh = (pw - 30) // 4, (ph - 95) // 2
+    bad = []
+    for row in range(2):
+        for col in range(4):
+            # Each cell: an 83-pixel picture, then its caption.
+            cx, cy = 15 + col * cw, 80 + row * chh
+            cell = ink(img[cy:cy + chh, cx + 88:cx + cw])
+            text_bands = bands(cell)
+            cols = np.flatnonzero(cell.any(axis=0))
+            if len(text_bands) != 1 or not len(cols) or cols[-1] >= cell.shape[1] - 2:
+                bad.append(f"row {row + 1} cell {col + 1}: {len(text_bands)} lines"
+                           + (f", ink up to {cols[-1] + 1} of {cell.shape[1]} columns" if len(cols) else ""))
+    if bad:
+        raise Failed("the music control panel's captions are not whole on one line: " + "; ".join(bad))
+
+
 def play_under_load(s):
     """A playing song at moderate load (a busy process for every two cores) has no
     gap over 200 ms."""
@@ -539,7 +910,8 @@ def play_under_load(s):
 
 SCENARIOS = {f.__name__: f for f in (first_start, second_start, play_song, key_change, tool_updowns,
                                         lyrics_page, lyrics_page_without_engine, exit_saves,
-                                        play_under_load)}
+                                        play_under_load, markers_panel, viewer_pages,
+                                        lyrics_rtf, tool_windows)}
 
 
 def main():
