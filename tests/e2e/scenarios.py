@@ -49,6 +49,7 @@ MAKE_MARK = (622, 72)                    # a marker one second before the positi
 MARKER_ROWS = (392, 80, 56, 18)          # x, y, w of the time column's first row; row height
 FADE_IN_CHECK = (584, 170, 100, 20)      # "Fade in on Play"
 DIGITAL_CLOCK = (846, 46, 131, 48)       # the music page's digital clock, with a little around it
+ROW_COUNT_1 = (289, 203, 40, 18)         # list 1's row count, inside its frame
 # In the main window: a viewer tab's document (full-screen), the status bar's first pane,
 # the lyrics page's view and its Find Lyrics button.
 VIEWER = (24, 62, 975, 595)
@@ -720,8 +721,14 @@ def viewer_pages(s):
 def find_lyrics(s, main, title, button):
     """Find Lyrics from the lyrics page: the lyrics folder searched for the title, its one
     row chosen, then OK or View."""
-    s.screen.click(*main.at(*FIND_LYRICS))
-    dlg = s.screen.wait_window("Mirtal - Find Lyrics", 10)
+    def opened():
+        # The page may still be on its way after its first showing: clicked again.
+        s.screen.click(*main.at(*FIND_LYRICS))
+        try:
+            return s.screen.wait_window("Mirtal - Find Lyrics", 5)
+        except Failed:
+            return None
+    dlg = wait_for("Find Lyrics", opened, 20)
     x, y = dlg[2], dlg[3]
     time.sleep(0.3)
     s.screen.click(x + 18, y + 128)                  # Directory
@@ -824,14 +831,29 @@ def view_mark(s, main, item):
 
 
 def tool_windows(s):
-    """Tool windows as placed and drawn: the View menu's mark follows Show Calls when it
-    hides itself with its own Hide; the music manager lies on the screen; the music
-    control panel's captions stand whole on one line; the music page's digital clock
-    shows its last digit."""
+    """Windows as placed and drawn: the row count of 100 000 songs whole; the music
+    page's digital clock shows its last digit; the View menu's mark follows Show Calls
+    when it hides itself with its own Hide; the music manager lies on the screen; the
+    music control panel's captions stand whole on one line."""
+    many = os.path.join(s.work, "many")
+    os.makedirs(many)
+    for i in range(100000):
+        open(os.path.join(many, f"RR {i:06d} - Song.mp3"), "wb").close()
     first_run(s)
     set_db_value(s.data, "general - digitalclock", "2")
     m = s.start()
     main = ready(s, m)
+
+    # List 1's row count shows all six digits of 100 000 (apart at this size).
+    load_folder(s, main, many)
+    count = main.page_rect(ROW_COUNT_1)
+    def digits():
+        cols = np.flatnonzero(ink(s.screen.grab(*count), 110).any(axis=0))
+        return 1 + int((np.diff(cols) > 1).sum()) if len(cols) else 0
+    try:
+        wait_for("six digits in the row count", lambda: digits() == 6, 10)
+    except Failed:
+        raise Failed(f"list 1's row count shows {digits()} digits for 100 000 songs (want 6)")
 
     # The digital clock (24 hours, "HH:MM:SS" in white on blue): where its colons
     # stand says where its eight glyphs run; the run must end inside the blue box.
