@@ -196,11 +196,12 @@ void BM_AudioDecode(benchmark::State& state, const std::string& name)
     state.counters["ratio"] = alone / ours;
 }
 
-// Tempo +7 %, pitch +1 semitone, rate 44500 Hz and the argument's number of
-// equaliser bands on a minute of WAV, pulled as the mixer pulls it, beside
+// Tempo +7 %, pitch +1 semitone, rate 44500 Hz and the first argument's number
+// of equaliser bands on a minute of WAV, pulled as the mixer pulls it, beside
 // SoundTouch alone with the same settings fed from libsndfile in the same
-// iteration. Counters: times real time, and SoundTouch alone's time over ours
-// (CPU time of the process: the layer reads ahead on a thread of its own).
+// iteration; a second argument of 1 leaves tempo, key and rate the song's own.
+// Counters: times real time, and SoundTouch alone's time over ours (CPU time
+// of the process: a playing stream reads ahead on a thread of its own).
 double processSeconds()
 {
     timespec t{};
@@ -212,15 +213,19 @@ void BM_AudioTempoChain(benchmark::State& state)
 {
     const std::string path = files().path("a.wav");
     const int bands = int(state.range(0));
+    const bool neutral = state.range(1) != 0;
+    const double tempo = neutral ? 1.0 : 1.07;
+    const double pitch = neutral ? 0.0 : 1.0;
+    const double freq = neutral ? 44100.0 : 44500.0;
     double seconds = 0, ours = 0, alone = 0;
     std::vector<float> block(512 * 2);
     for (auto _ : state) {
         double t0 = processSeconds();
         const HSTREAM src = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
-        BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, 7.0f);
-        BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, 1.0f);
-        BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_FREQ, 44500.0f);
+        BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, float((tempo - 1.0) * 100.0));
+        BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, float(pitch));
+        BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_FREQ, float(freq));
         const float centres[] = {1000.0f, 6000.0f, 16000.0f};
         for (int b = 0; b < bands; ++b) {
             const BASS_DX8_PARAMEQ p{centres[b % 3], 18.0f, 6.0f};
@@ -244,9 +249,9 @@ void BM_AudioTempoChain(benchmark::State& state)
         touch.setSetting(SETTING_SEEKWINDOW_MS, audio::TempoStream::kSeekWindowMs);
         touch.setSetting(SETTING_OVERLAP_MS, audio::TempoStream::kOverlapMs);
         touch.setSetting(SETTING_USE_QUICKSEEK, audio::TempoStream::kQuickSeek);
-        touch.setTempo(1.07);
-        touch.setPitchSemiTones(1.0);
-        touch.setRate(44500.0 / info.samplerate);
+        touch.setTempo(tempo);
+        touch.setPitchSemiTones(pitch);
+        touch.setRate(freq / info.samplerate);
         std::vector<float> feed(1024 * size_t(info.channels));
         size_t touched = 0;
         for (sf_count_t n; (n = sf_readf_float(f, feed.data(), 1024)) > 0;) {
@@ -349,7 +354,7 @@ BENCHMARK_CAPTURE(BM_AudioDecode, flac, std::string("flac"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_AudioDecode, m4a, std::string("m4a"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, aac, std::string("aac"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, wma, std::string("wma"))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AudioTempoChain)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOpenToReady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioWmaOpenToReady)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOutputCallback);

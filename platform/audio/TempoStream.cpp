@@ -41,6 +41,9 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
     m_historyFrames = size_t(kHistorySeconds * rate);
     m_history.resize(m_historyFrames * ch);
     m_heard.resize(size_t(m_fadeFrames) * ch);
+    m_blend.resize(size_t(m_fadeFrames) * ch);
+    m_alignHeard.resize(size_t(m_fadeFrames) * ch);
+    m_alignSource.resize(size_t(2 * m_alignFrames + 1 + m_fadeFrames) * ch);
     m_srcPos = double(m_source->position());
     m_segmentStart = std::uint64_t(m_srcPos);
     resetPaths(m_segmentStart);
@@ -181,7 +184,7 @@ void TempoStream::keepOutput(const float* out, int frames)
     m_heardFill = std::min(size, m_heardFill + n);
 }
 
-std::int64_t TempoStream::alignDirect(double estimate) const
+std::int64_t TempoStream::alignDirect(double estimate)
 {
     const auto guess = std::int64_t(std::llround(estimate));
     const auto fedEnd = std::int64_t(m_fedEnd);
@@ -196,14 +199,14 @@ std::int64_t TempoStream::alignDirect(double estimate) const
     if (from > to)
         return -1;
     const size_t ch = size_t(channels());
-    std::vector<float> heard(size_t(w) * ch);
+    const float* const heard = m_alignHeard.data();
     const size_t first = size_t(w) - m_heardNext;
-    std::copy_n(m_heard.data() + m_heardNext * ch, first * ch, heard.data());
-    std::copy_n(m_heard.data(), m_heardNext * ch, heard.data() + first * ch);
-    std::vector<float> src(size_t(to - from + w) * ch);
-    copyHistory(src.data(), std::uint64_t(from - w), int(to - from + w));
+    std::copy_n(m_heard.data() + m_heardNext * ch, first * ch, m_alignHeard.data());
+    std::copy_n(m_heard.data(), m_heardNext * ch, m_alignHeard.data() + first * ch);
+    const float* const src = m_alignSource.data();
+    copyHistory(m_alignSource.data(), std::uint64_t(from - w), int(to - from + w));
     const auto score = [&](std::int64_t q) {
-        const float* h = src.data() + size_t(q - from) * ch;
+        const float* h = src + size_t(q - from) * ch;
         double dot = 0, energy = 0;
         for (size_t i = 0; i < size_t(w) * ch; ++i) {
             dot += double(heard[i]) * double(h[i]);
@@ -293,7 +296,6 @@ int TempoStream::renderBlend(float* out, int frames, double perOut)
         keepOutput(out, n);
         return n;
     }
-    m_blend.resize(size_t(n) * ch);
     copyHistory(m_blend.data(), m_directPos, n);
     for (int i = 0; i < n; ++i) {
         m_fadeAt += m_toDirect ? 1 : -1;

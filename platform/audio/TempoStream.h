@@ -68,7 +68,7 @@ private:
     int renderDirect(float* out, int frames);
     int renderBlend(float* out, int frames, double perOut);
     // The source frame after the last frames heard, near `estimate`; -1 when not found.
-    std::int64_t alignDirect(double estimate) const;
+    std::int64_t alignDirect(double estimate);
     void resetPaths(std::uint64_t frame);
 
     const std::shared_ptr<Channel> m_source;
@@ -97,7 +97,11 @@ private:
     std::vector<float> m_heard;  // ring of the last m_fadeFrames output frames
     size_t m_heardFill = 0;
     size_t m_heardNext = 0;
+    // Scratch of the cross-fade and the alignment, sized once: the mixer's
+    // thread allocates nothing.
     std::vector<float> m_blend;
+    std::vector<float> m_alignHeard;
+    std::vector<float> m_alignSource;
 };
 
 } // namespace audio
