@@ -3,6 +3,7 @@
 
 #include "controls/FocusSink.h"
 #include "platform/win/Dc.h"
+#include "platform/win/Display.h"
 #include "platform/win/HeaderCtrl.h"
 #include "platform/win/Input.h"
 #include "store/AppGlobals.h"
@@ -189,6 +190,20 @@ void CManagerPage::OnWindowPosChanged(WINDOWPOS* pos)
     CDialogEx::OnWindowPosChanged(pos);
     if (!m_hWnd)
         return;
+    // A page's template grows with the display's dots per inch: the music
+    // manager's is wider than a 1366-pixel screen at 120 dpi. A page lays its
+    // controls out by its size, so it takes the screen's size instead.
+    CRect outer;
+    GetWindowRect(outer);
+    const CRect work = win::WorkArea();
+    if (IsWindowVisible() && (outer.Width() > work.Width() || outer.Height() > work.Height())) {
+        const int width = std::min<int>(outer.Width(), work.Width());
+        const int height = std::min<int>(outer.Height(), work.Height());
+        SetWindowPos(nullptr, std::max<int>(work.left, std::min<int>(outer.left, work.right - width)),
+                     std::max<int>(work.top, std::min<int>(outer.top, work.bottom - height)), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     CRect client;
     GetClientRect(client);
     LayoutControls(client.Width(), client.Height());

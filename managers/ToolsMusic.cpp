@@ -271,6 +271,7 @@ void CToolsMusic::LayoutControls(int width, int height)
     // The fields are not refreshed here: a move must not undo what is being typed.
     if (!m_list.m_hWnd)
         return;
+    FitFieldRow(width);
     if (g_largeLayout) {
         m_list.MoveWindow(10, 140, width - 20, height - 150);
         m_list.SetColumnWidth(1, std::max(0, width - 945));
@@ -278,6 +279,37 @@ void CToolsMusic::LayoutControls(int width, int height)
         m_list.MoveWindow(10, 120, width - 20, height - 130);
         m_list.SetColumnWidth(1, std::max(0, width - 935));
     }
+}
+
+// The page keeps its template's width, but a small screen at 120 dpi holds less
+// (the page then takes the screen's width): the top row of fields, path to
+// total, is squeezed to the page's width rather than cut at its right edge.
+void CToolsMusic::FitFieldRow(int width)
+{
+    if (m_fieldRow.empty()) {
+        CRect path;
+        GetDlgItem(kPath)->GetWindowRect(path);
+        ScreenToClient(path);
+        for (CWnd* c : GetChildren()) {
+            CRect r;
+            c->GetWindowRect(r);
+            ScreenToClient(r);
+            if ((c->GetStyle() & WS_VISIBLE) && c != &m_list && r.bottom <= path.bottom && !r.IsRectEmpty())
+                m_fieldRow.emplace_back(c->m_hWnd, r);
+        }
+    }
+    int left = width, right = 0;
+    for (const auto& [handle, r] : m_fieldRow) {
+        left = std::min<int>(left, r.left);
+        right = std::max<int>(right, r.right);
+    }
+    const double scale = right > left && right + left > width ? double(width - 2 * left) / (right - left) : 1.0;
+    if (scale == 1.0 && !m_fieldRowSqueezed)
+        return;
+    m_fieldRowSqueezed = scale != 1.0;
+    for (const auto& [handle, r] : m_fieldRow)
+        if (CWnd* c = CWnd::FromHandle(handle))
+            c->MoveWindow(left + int((r.left - left) * scale), r.top, int(r.Width() * scale), r.Height());
 }
 
 void CToolsMusic::OnFieldKillFocus() { UpdateData(TRUE); }

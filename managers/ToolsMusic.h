@@ -96,8 +96,12 @@ private:
                           std::set<std::string>& visited);
     void FreePreview();
     void ShowCount();
+    void FitFieldRow(int width);
 
     CQuickList m_list;
+    // The top row of fields as the template places it (a narrow page squeezes it).
+    std::vector<std::pair<HWND, CRect>> m_fieldRow;
+    bool m_fieldRowSqueezed = false;
     CButtonST m_loopButton;
     std::vector<CMemArrayLarge> m_rows;
     managers::KeyOrder m_sort;

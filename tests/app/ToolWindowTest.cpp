@@ -93,7 +93,8 @@ TEST_F(ToolWindowTest, EachItemCreatesHidesShowsAndAfterItsClosedReportCreatesAn
 // Each window as its item shows it, laid out and with the fonts its code gives
 // it: every caption shows whole, every shown control lies inside the window, and
 // the window lies on the screen. At 120 dpi the program takes its large layout,
-// with window sizes in pixels around controls that grow with the display.
+// with window sizes in pixels around controls that grow with the display (also
+// on a laptop's 1366 x 768 screen).
 class ToolWindowLookTest : public ToolWindowTest, public ::testing::WithParamInterface<win::DisplayMetrics> {};
 
 TEST_P(ToolWindowLookTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
@@ -135,9 +136,12 @@ TEST_P(ToolWindowLookTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Displays, ToolWindowLookTest,
                          ::testing::Values(win::DisplayMetrics{1280, 1024, 96, 96},
-                                           win::DisplayMetrics{1920, 1080, 120, 120}),
+                                           win::DisplayMetrics{1920, 1080, 120, 120},
+                                           win::DisplayMetrics{1366, 768, 120, 120}),
                          [](const ::testing::TestParamInfo<win::DisplayMetrics>& info) {
-                             return "At" + std::to_string(info.param.dpiX) + "Dpi";
+                             const win::DisplayMetrics& d = info.param;
+                             return std::to_string(d.width) + "x" + std::to_string(d.height) + "At" +
+                                    std::to_string(d.dpiX) + "Dpi";
                          });
 
 // A window hidden by its own Hide button or by Esc: the item is unchecked by the
