@@ -1,6 +1,7 @@
 // Every dialog of the program, made from its template as the window layer makes
 // it: each caption must show whole in its control's font, each shown control
-// must lie inside its window, and each window must fit a 1280 x 1024 screen.
+// must lie inside its window, and each window must fit the screen (1280 x 1024
+// at 96 dpi, 1920 x 1080 at 120 dpi).
 #include "platform/win/Dialog.h"
 #include "platform/win/Display.h"
 #include "platform/win/Resources.h"
@@ -49,9 +50,17 @@ std::string Show(const std::vector<Fault>& faults)
     return out.str();
 }
 
-TEST(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOnTheScreen)
+// At 96 dpi, and at 120 dpi where dialog units and fonts both grow.
+class TemplateFitTest : public ::testing::TestWithParam<win::DisplayMetrics> {
+protected:
+    void TearDown() override { win::SetDisplayOverride(std::nullopt); }
+};
+
+TEST_P(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOnTheScreen)
 {
     static Registered registered;
+    const win::DisplayMetrics display = GetParam();
+    win::SetDisplayOverride(display);
     CDialog host;
     ASSERT_TRUE(host.Create(kHost));
     std::vector<Fault> faults;
@@ -70,7 +79,7 @@ TEST(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOn
         dlg.GetClientRect(client);
         CRect outer;
         dlg.GetWindowRect(outer);
-        if (!child && (outer.Width() > 1280 || outer.Height() > 1024 - 30))
+        if (!child && (outer.Width() > display.width || outer.Height() > display.height - 30))
             faults.push_back({id, 0, t->caption, "is " + std::to_string(outer.Width()) + " x " +
                                                      std::to_string(outer.Height()) + " px"});
         if (kLaidOutInCode.count(id)) {
@@ -105,5 +114,12 @@ TEST(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindowOn
     EXPECT_GT(measured, 500);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Show(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, TemplateFitTest,
+                         ::testing::Values(win::DisplayMetrics{1280, 1024, 96, 96},
+                                           win::DisplayMetrics{1920, 1080, 120, 120}),
+                         [](const ::testing::TestParamInfo<win::DisplayMetrics>& info) {
+                             return "At" + std::to_string(info.param.dpiX) + "Dpi";
+                         });
 
 } // namespace
