@@ -140,6 +140,12 @@ using Recorder = std::function<std::vector<float>(const std::string& path, DWORD
 void measure(benchmark::State& state, const Recorder& record)
 {
     std::vector<double> volume, pitch, tempo;
+    // The first recording of a run has shown the volume change several
+    // hundred milliseconds late, every run and build alike: not counted.
+    {
+        double at = 0;
+        record(files().tone, BASS_ATTRIB_VOL, 0.2f, at);
+    }
     for (auto _ : state) {
         double at = 0;
         std::vector<float> out = record(files().tone, BASS_ATTRIB_VOL, 0.2f, at);

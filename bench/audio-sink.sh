@@ -14,6 +14,12 @@
 # GAPS_ONLY=1 leaves out the first part. BEFORE=DIR also runs the latency
 # benchmarks and the song with the audio library (libmirtalaudio.so) in DIR,
 # an earlier build, for a comparison in the same run.
+# As on a desktop, the sound server and the player each run in a session of
+# their own (the kernel shares the processor between sessions first) and the
+# busy loops in this script's, as if started from a terminal. SHARED_SESSION=1
+# runs all three in this script's session: the server's main thread (not
+# real-time on a desktop either) then waits up to 100 ms for a processor
+# behind the busy loops, and the sink runs dry.
 # Needs pulseaudio, pulseaudio-utils, libasound2-plugins, lame and, for the
 # quality reference, soundstretch.
 set -euo pipefail
@@ -47,7 +53,9 @@ load-module module-null-sink sink_name=gaps rate=44100
 set-default-sink gaps
 set-default-source gaps.monitor
 PA
-pulseaudio -n -F "$work/default.pa" --exit-idle-time=-1 --daemonize=no --use-pid-file=no \
+own_session=setsid
+[ -n "${SHARED_SESSION:-}" ] && own_session=
+$own_session pulseaudio -n -F "$work/default.pa" --exit-idle-time=-1 --daemonize=no --use-pid-file=no \
   --system=no --log-target=file:"$work/pulse.log" &
 pids+=($!)
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
@@ -133,8 +141,8 @@ record() {  # NAME COMMAND...
   analyse "$work/$name.raw" "$name"
 }
 
-record mirtal "$probe" "$work/song.mp3" "$seconds"
+record mirtal ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds"
 if [ -n "${BEFORE:-}" ]; then
-  record before env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds"
+  record before ${own_session:+setsid -w} env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds"
 fi
 record paplay timeout "$seconds" paplay "$work/song.wav" || true

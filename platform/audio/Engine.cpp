@@ -98,10 +98,9 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         d.mixer->start();
         d.output = std::make_unique<NoSoundOutput>(*d.mixer);
     } else {
-        // PulseAudio's ALSA device takes two of our periods at once; the lead
-        // grows by itself for a card that takes more.
+        // The lead grows by itself to what the card takes at once.
         d.mixer = std::make_shared<Mixer>(int(freq), outChannels,
-                                          Mixer::leadFor(2 * PortAudioOutput::kPeriodFrames));
+                                          Mixer::leadFor(PortAudioOutput::kPeriodFrames));
         d.mixer->start(true);
         int err = BASS_OK;
         d.output = PortAudioOutput::open(paIndex, *d.mixer, err);

@@ -115,7 +115,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
     // must not starve the card.
     params.suggestedLatency = std::max(kBufferSeconds, info->defaultLowOutputLatency);
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, nullptr, &params, mixer.rate(), kPeriodFrames, paClipOff, &paCallback,
+    if (Pa_OpenStream(&stream, nullptr, &params, mixer.rate(), paFramesPerBufferUnspecified, paClipOff, &paCallback,
                       out.get())
         != paNoError) {
         error = BASS_ERROR_DRIVER;
@@ -209,15 +209,20 @@ void PortAudioOutput::controlLoop()
 
 void PortAudioOutput::fill(float* out, unsigned long frames, double delay, bool priming)
 {
-    // A host period larger than ours comes as several callbacks in a row:
-    // the mixer must be ahead by all of them (not counting a starting
-    // stream filling the card's buffer).
+    // PortAudio makes a new thread for every start of the stream.
+    thread_local bool raised = false;
+    if (!raised) {
+        raised = true;
+        raiseThreadToRealTime(kOutputPriority);
+    }
+    // The mixer must be ahead by what the card takes at once, and by a burst
+    // of callbacks in a row (not counting a starting stream filling the
+    // card's buffer).
     const std::int64_t now = Mixer::nowNs();
     m_burstFrames = now - m_lastFillNs < kBurstGapNs ? m_burstFrames + int(frames) : int(frames);
     m_lastFillNs = now;
     const bool settling = now - m_startedNs.load(std::memory_order_relaxed) < kSettleNs;
-    if (!settling && !priming)
-        m_mixer.requireLead(std::min(m_burstFrames, kMaxLeadBurst));
+    m_mixer.requireLead(settling || priming ? int(frames) : std::min(m_burstFrames, kMaxLeadBurst));
     // The mixer (at real-time priority, a block in well under a millisecond)
     // catches up with a burst larger than its lead: a moment's wait is better
     // than a gap. A starting card is not playing yet and can wait longer.

@@ -51,9 +51,16 @@ private:
 // mixer's) run at real-time priority where the system allows it.
 class PortAudioOutput : public OutputDevice {
 public:
+    // What the output is expected to take at once before it has taken
+    // anything (the card's own period decides; the mixer's lead follows it).
     static constexpr int kPeriodFrames = 512;
-    // What the card holds ahead of what is heard.
+    // What the card holds ahead of what is heard. PortAudio picks the periods
+    // itself (a quarter of this): asked for 512-frame callbacks, it doubled
+    // its periods to 23 ms and the buffer to 93 ms.
     static constexpr double kBufferSeconds = 0.060;
+    // Real-time priority of the thread that hands the card its sound: above
+    // the mixer's, which it waits for (PortAudio starts it at 1).
+    static constexpr int kOutputPriority = 25;
     // Nothing played this long: the stream stops.
     static constexpr int kIdleStopMs = 2000;
     // Nothing played this long before a start: the card holds only silence.
