@@ -5,6 +5,7 @@
 
 BEGIN_MESSAGE_MAP(CDigiClock, CDigiDisplay)
     ON_WM_TIMER()
+    ON_WM_SHOWWINDOW()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -38,6 +39,28 @@ void CDigiClock::OnTimer(UINT_PTR id)
         CDigiDisplay::OnTimer(id);
         return;
     }
+    // Most clocks sit on hidden pages: a tick there changes nothing anyone sees.
+    // A blinking clock beeps, so it keeps ticking.
+    if (!m_bBlink && !IsWindowVisible()) {
+        KillTimer(m_nTimer);
+        m_bResting = true;
+        return;
+    }
+    Tick();
+}
+
+void CDigiClock::OnShowWindow(BOOL show, UINT status)
+{
+    CDigiDisplay::OnShowWindow(show, status);
+    if (show && m_bResting) {
+        m_bResting = false;
+        m_nTimer = SetTimer(kTimerId, 1000);
+        Tick();
+    }
+}
+
+void CDigiClock::Tick()
+{
     ++m_nCount;
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -2,6 +2,8 @@
 // The local time on a segment display, "hh:mm:ss", refreshed every second by
 // a window timer from the moment it takes over its window until it is
 // destroyed; optionally in twelve-hour mode (13 to 23 shown as 1 to 11).
+// While nobody can see it (its page hidden) the timer rests; shown again, the
+// clock reads the time at once and ticks on.
 #include "controls/DigiDisplay.h"
 
 class CDigiClock : public CDigiDisplay {
@@ -22,13 +24,17 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     void OnTimer(UINT_PTR id);
+    void OnShowWindow(BOOL show, UINT status);
     void OnDestroy();
 
 private:
+    void Tick();
+
     static constexpr UINT_PTR kTimerId = 1;
     bool m_bTwelveHour = false;
     bool m_bBlink = false;
     bool m_bHideSeconds = false;
     UINT_PTR m_nTimer = 0;
+    bool m_bResting = false;
     unsigned m_nCount = 0;
 };

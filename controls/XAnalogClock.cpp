@@ -9,6 +9,7 @@
 BEGIN_MESSAGE_MAP(CXAnalogClock, CStatic)
     ON_WM_PAINT()
     ON_WM_TIMER()
+    ON_WM_SHOWWINDOW()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -189,12 +190,26 @@ void CXAnalogClock::Run()
     SetTimer(kTimerId, 1000);
     Invalidate(TRUE);
     m_bStopped = false;
+    m_bResting = false;
 }
 
 void CXAnalogClock::Stop()
 {
     KillTimer(kTimerId);
     m_bStopped = true;
+    m_bResting = false;
+}
+
+// A clock on the system time paints the time of its paint: shown again after a
+// rest it is right at once.
+void CXAnalogClock::OnShowWindow(BOOL show, UINT status)
+{
+    CStatic::OnShowWindow(show, status);
+    if (show && m_bResting) {
+        m_bResting = false;
+        SetTimer(kTimerId, 1000);
+        Invalidate(FALSE);
+    }
 }
 
 void CXAnalogClock::OnDestroy()
@@ -205,6 +220,13 @@ void CXAnalogClock::OnDestroy()
 
 void CXAnalogClock::OnTimer(UINT_PTR id)
 {
+    // Most clocks sit on hidden pages; one on the system time rests there. One on
+    // a stored time keeps ticking, as the stored time advances by the ticks.
+    if (id == kTimerId && m_bUseSystemTime && !IsWindowVisible()) {
+        KillTimer(kTimerId);
+        m_bResting = true;
+        return;
+    }
     if (!m_bUseSystemTime) {
         std::tm next = m_time;
         ++next.tm_sec;

@@ -108,6 +108,23 @@ TEST(DigiClock, TicksEverySecondFromItsCreation)
     clock.DestroyWindow();
 }
 
+TEST(DigiClock, RestsWhileHiddenAndShowsTheTimeAsSoonAsItIsShown)
+{
+    kit::Host host;
+    host.ShowWindow(SW_HIDE);
+    CDigiClock clock;
+    ASSERT_TRUE(clock.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 40), &host, 1));
+    win::PumpMessages(1300);
+    EXPECT_EQ(clock.GetText(), "  :  ") << "a clock on a hidden page has nothing to show";
+    host.ShowWindow(SW_SHOW);
+    win::PumpMessages(50);
+    const std::string shown = clock.GetText();
+    ASSERT_EQ(shown.size(), 8u) << "shown, it reads the time at once";
+    win::PumpMessages(2100);
+    EXPECT_NE(clock.GetText(), shown) << "and ticks on";
+    clock.DestroyWindow();
+}
+
 // ---- The analog clock ------------------------------------------------------------
 
 std::tm timeOf(int h, int m, int s, int day = 11)
