@@ -1,5 +1,6 @@
 #include "app/AboutDlg.h"
 
+#include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
 #include "store/SendCommand.h"
 
@@ -38,6 +39,7 @@ BOOL CAboutDlg::OnInitDialog()
         m_utilityModified = e.what();
     }
     SetWindowPos(nullptr, g_aboutPosX, g_aboutPosY, 330, 310, SWP_SHOWWINDOW);
+    GrowToHoldControls(*this);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "app/MyTool.h"
 
+#include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
 
 #include "platform/win/UnicodeText.h"
@@ -37,6 +38,7 @@ BOOL CMyTool::OnInitDialog()
     CDialogEx::OnInitDialog();
     m_text.clear();
     SetWindowPos(&wndTop, 100, 100, 490, 260, SWP_SHOWWINDOW);
+    GrowToHoldControls(*this);
     UpdateData(FALSE);
     return TRUE;
 }

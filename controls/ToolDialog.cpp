@@ -94,25 +94,17 @@ void CToolDialog::OnClose()
         CDialogEx::OnClose();
 }
 
-// Windows sized in pixels by their code hold controls their templates size in
-// dialog units, and dialog units grow with the display's dots per inch: above
-// 96 dpi the equalizer, recorder, tags and other windows cut their right-hand
-// and bottom controls off. Such a window grows to hold what it shows, with the
-// margin its controls keep on the left and top.
-void CToolDialog::HoldEveryControl()
+void GrowToHoldControls(CWnd& window)
 {
-    m_holdPending = false;
-    if (!m_hWnd || !IsWindowVisible())
-        return;
     CRect client;
-    GetClientRect(client);
+    window.GetClientRect(client);
     int right = 0, bottom = 0, marginX = 12, marginY = 12;
-    for (CWnd* child : GetChildren()) {
-        if (!child->IsWindowVisible())
+    for (CWnd* child : window.GetChildren()) {
+        if (!(child->GetStyle() & WS_VISIBLE))
             continue;
         CRect r;
         child->GetWindowRect(r);
-        ScreenToClient(r);
+        window.ScreenToClient(r);
         if (r.IsRectEmpty())
             continue;
         right = std::max<int>(right, r.right);
@@ -123,14 +115,21 @@ void CToolDialog::HoldEveryControl()
     if (right <= client.right && bottom <= client.bottom)
         return;
     CRect outer;
-    GetWindowRect(outer);
+    window.GetWindowRect(outer);
     const CRect work = win::WorkArea();
     const int width = std::min<int>(outer.Width() + std::max<int>(0, right + marginX - client.right), work.Width());
     const int height = std::min<int>(outer.Height() + std::max<int>(0, bottom + marginY - client.bottom), work.Height());
     const int x = std::max<int>(work.left, std::min<int>(outer.left, work.right - width));
     const int y = std::max<int>(work.top, std::min<int>(outer.top, work.bottom - height));
     if (CRect(x, y, x + width, y + height) != outer)
-        SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        window.SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CToolDialog::HoldEveryControl()
+{
+    m_holdPending = false;
+    if (m_hWnd && IsWindowVisible())
+        GrowToHoldControls(*this);
 }
 
 void CToolDialog::OnWindowPosChanged(WINDOWPOS* pos)

@@ -41,6 +41,13 @@ void CreateBalloonTips(CPPToolTip& tips, CWnd& dialog, const std::vector<std::pa
 // Hands a message of the dialog to its tooltips while tooltips are on.
 void RelayBalloonTips(CPPToolTip& tips, MSG* msg);
 
+// A window sized in pixels by its code holds controls its template sizes in
+// dialog units, which grow with the display's dots per inch: above 96 dpi the
+// window would cut its right-hand and bottom controls off. Grows the window to
+// hold every control it shows, with the margin they keep on the left and top,
+// within the screen.
+void GrowToHoldControls(CWnd& window);
+
 class CToolDialog : public CDialogEx {
 public:
     CToolDialog(UINT templateId, const ToolWindowInfo& info, CWnd* parent);
@@ -68,7 +75,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Grows the window when a control it shows reaches past its client area.
+    // Grows the window when a control it shows reaches past its client area
+    // (run once the window's own code has laid its controls out).
     void HoldEveryControl();
 
     const ToolWindowInfo& m_info;
