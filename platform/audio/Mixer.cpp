@@ -12,7 +12,7 @@
 namespace audio {
 
 namespace {
-constexpr long kIdleWakeMs = 1000;
+constexpr long kIdleWakeMs = 5000;
 }
 
 Mixer::Mixer(int rate, int channels, int leadFrames)
