@@ -114,7 +114,9 @@ int ReadAhead::read(float* out, int frames)
     m_head = (m_head + n) % m_capacity;
     m_fill -= n;
     m_readPos += n;
-    const bool wake = m_capacity - m_fill >= size_t(kChunkFrames);
+    // Woken once half the buffer has been taken, the worker fills it up in
+    // one go: a wake per chunk cost more than decoding the chunk.
+    const bool wake = m_capacity - m_fill >= std::max(size_t(kChunkFrames), m_capacity / 2);
     lock.unlock();
     if (wake)
         wakeWorker();
