@@ -3,6 +3,8 @@
 // left where it is while another tab is shown, and pictures of the page in the
 // normal and the compressed view.
 #include "MainWindowFixture.h"
+#include "platform/win/Display.h"
+#include "tests/common/CaptionFit.h"
 
 using namespace mainwindowtest;
 
@@ -68,5 +70,33 @@ TEST_F(MusicPageLayoutTest, TheCompressedViewInTheMainWindow)
     EXPECT_FALSE(dlg->MusicPage().GetDlgItem(1016)->IsWindowVisible());
     screenshot(dlg->widget()->grab().toImage(), "main-music-compressed.png");
 }
+
+// Every caption the main window shows on its music page, in the normal layout at
+// 96 dpi and the large one at 120 dpi (places in pixels, fonts by the display).
+class MainWindowCaptionsTest : public MusicPageLayoutTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainWindowCaptionsTest, EveryCaptionOnTheMusicPageShowsWhole)
+{
+    preset({{"music - nrlistboxes", "3"}});
+    win::SetDisplayOverride(win::DisplayMetrics{1920, 1080, GetParam(), GetParam()});
+    start();
+    EXPECT_EQ(g_largeLayout, GetParam() > 99 ? 1 : 0);
+    QWidget* top = dlg->widget();
+    int captions = 0;
+    for (QWidget* c : top->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(top) || c->size().isEmpty())
+            continue;
+        const std::string text = c->property("text").toString().toStdString();
+        captions += text.empty() ? 0 : 1;
+        if (const std::string misfit = testsupport::CaptionMisfit(c); !misfit.empty())
+            ADD_FAILURE() << c->metaObject()->className() << " \"" << text << "\" " << misfit;
+    }
+    EXPECT_GT(captions, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, MainWindowCaptionsTest, ::testing::Values(96, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "At" + std::to_string(info.param) + "Dpi";
+                         });
 
 } // namespace
