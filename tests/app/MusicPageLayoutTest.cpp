@@ -71,11 +71,11 @@ TEST_F(MusicPageLayoutTest, TheCompressedViewInTheMainWindow)
     screenshot(dlg->widget()->grab().toImage(), "main-music-compressed.png");
 }
 
-// Every caption the main window shows on its music page, in the normal layout at
-// 96 dpi and the large one at 120 dpi (places in pixels, fonts by the display).
+// Every caption the main window shows on each of its pages, in the normal layout
+// at 96 dpi and the large one at 120 dpi (places in pixels, fonts by the display).
 class MainWindowCaptionsTest : public MusicPageLayoutTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(MainWindowCaptionsTest, EveryCaptionOnTheMusicPageShowsWhole)
+TEST_P(MainWindowCaptionsTest, EveryCaptionOnEveryPageShowsWhole)
 {
     preset({{"music - nrlistboxes", "3"}});
     win::SetDisplayOverride(win::DisplayMetrics{1920, 1080, GetParam(), GetParam()});
@@ -83,15 +83,20 @@ TEST_P(MainWindowCaptionsTest, EveryCaptionOnTheMusicPageShowsWhole)
     EXPECT_EQ(g_largeLayout, GetParam() > 99 ? 1 : 0);
     QWidget* top = dlg->widget();
     int captions = 0;
-    for (QWidget* c : top->findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(top) || c->size().isEmpty())
-            continue;
-        const std::string text = c->property("text").toString().toStdString();
-        captions += text.empty() ? 0 : 1;
-        if (const std::string misfit = testsupport::CaptionMisfit(c); !misfit.empty())
-            ADD_FAILURE() << c->metaObject()->className() << " \"" << text << "\" " << misfit;
+    for (int page = 0; page < dlg->TabControl().GetCount(); ++page) {
+        dlg->SelectPage(page);
+        win::PumpMessages();
+        for (QWidget* c : top->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(top) || c->size().isEmpty())
+                continue;
+            const std::string text = c->property("text").toString().toStdString();
+            captions += text.empty() ? 0 : 1;
+            if (const std::string misfit = testsupport::CaptionMisfit(c); !misfit.empty())
+                ADD_FAILURE() << "page " << page << ": " << c->metaObject()->className() << " \"" << text << "\" "
+                              << misfit;
+        }
     }
-    EXPECT_GT(captions, 10);
+    EXPECT_GT(captions, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, MainWindowCaptionsTest, ::testing::Values(96, 120),
