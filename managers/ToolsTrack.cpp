@@ -131,7 +131,7 @@ void CToolsTrack::FillList()
     Guarded("Reading the log of played songs", [&] {
         managers::WaitCursor wait(*this);
         m_rows.clear();
-        CppSQLite3Table log = m_db.GetTrackLog(1);
+        CppSQLite3Table log = m_db.GetTrackLog(1, tracklog::kMaxRows);
         const int count = std::min(log.RowCount(), tracklog::kMaxRows);
         limited = log.RowCount() >= tracklog::kMaxRows;
         m_rows.reserve(size_t(count));

@@ -185,7 +185,8 @@ public:
                   const std::string& time, int list, const std::string& filePath, int level, int own);
     void DeleteTrack(const std::string& title, const std::string& date, const std::string& time,
                      const std::string& danceName, int own);
-    CppSQLite3Table GetTrackLog(int own); // newest first
+    // Newest first; at most `limit` plays when it is above 0 (a list shows only so many).
+    CppSQLite3Table GetTrackLog(int own, int limit = 0);
     CppSQLite3Table GetTrackNamesWithLevel(int own);
     CppSQLite3Table GetTrackNames(int own);
     std::string CountTracksForFile(const std::string& filePath, int own);

@@ -44,6 +44,8 @@ const TableDef kTables[] = {
 const char* const kSongLookupIndexes[] = {
     "create index if not exists idx_track_fullpath on track (fullpath, name, date, time);",
     "create index if not exists idx_track_path on track (path);",
+    // The track manager lists the newest plays: read along this index, not sorted from the whole log.
+    "create index if not exists idx_track_date on track (date, time);",
     "create index if not exists idx_markext1 on markext1 (path, playlist);",
     "create index if not exists idx_markext2 on markext2 (path, playlist);",
     "create index if not exists idx_markext3 on markext3 (path, playlist);",

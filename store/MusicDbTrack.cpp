@@ -82,9 +82,12 @@ void CMusicDb::DeleteTrack(const std::string& title, const std::string& date, co
     });
 }
 
-CppSQLite3Table CMusicDb::GetTrackLog(int own)
+CppSQLite3Table CMusicDb::GetTrackLog(int own, int limit)
 {
-    return Run(own, [](CppSQLite3DB& db) { return db.GetTable("SELECT * FROM track ORDER BY date DESC, time DESC;"); });
+    // With a limit SQLite keeps only the newest rows while it reads, instead of sorting the whole log.
+    const std::string sql = "SELECT * FROM track ORDER BY date DESC, time DESC" +
+                            (limit > 0 ? " LIMIT " + std::to_string(limit) : std::string()) + ";";
+    return Run(own, [&sql](CppSQLite3DB& db) { return db.GetTable(sql); });
 }
 
 CppSQLite3Table CMusicDb::GetTrackNamesWithLevel(int own)
