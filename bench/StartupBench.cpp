@@ -227,20 +227,31 @@ const std::filesystem::path& realisticFolder()
 
 void BM_ProcessStartToFirstPaint(benchmark::State& state)
 {
-    const std::filesystem::path& folder = realisticFolder();
+    // 1: the realistic library; 0: a data folder left empty (a first run) for every start.
+    const bool library = state.range(0) != 0;
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("mirtal-bench-empty-" + std::to_string(getpid()));
+    auto folderOfStart = [&]() -> const std::filesystem::path& {
+        if (library)
+            return realisticFolder();
+        std::filesystem::remove_all(empty);
+        std::filesystem::create_directories(empty);
+        return empty;
+    };
     const std::string mirtal = besideThisProgram("mirtal");
     const std::string plain = besideThisProgram("mirtal_plain_window");
-    msToFirstPaint(mirtal, folder);  // the first start writes what later ones find
+    msToFirstPaint(mirtal, folderOfStart()); // the first start writes what later ones find
     std::vector<double> ours;
     std::vector<double> qt;
     for (auto _ : state) {
-        qt.push_back(msToFirstPaint(plain, folder));
-        ours.push_back(msToFirstPaint(mirtal, folder));
+        qt.push_back(msToFirstPaint(plain, folderOfStart()));
+        ours.push_back(msToFirstPaint(mirtal, folderOfStart()));
         if (ours.back() < 0 || qt.back() < 0) {
             bench::Fail(state, "a program did not report its first paint");
             break;
         }
     }
+    std::filesystem::remove_all(empty);
     if (ours.empty())
         return;
     std::sort(ours.begin(), ours.end());
@@ -253,7 +264,7 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
     state.counters["qt_max"] = qt.back();
     state.counters["ratio"] = ours[ours.size() / 2] / qt[qt.size() / 2];
 }
-BENCHMARK(BM_ProcessStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
+BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
 
 // Memory at idle: the program started in the realistic library (100 000 songs), its
 // main window shown and nothing opened, resident memory 3 s after its first paint,

@@ -1,5 +1,6 @@
 // CChoreoDb: the tables of choreo.db and the operations on one entry.
 #include "store/ChoreoDb.h"
+#include "store/Transaction.h"
 
 #include "store/ChoreoDbDetail.h"
 #include "store/ChoreoRef.h"
@@ -58,11 +59,14 @@ void CChoreoDb::Create()
     CppSQLite3DB db;
     OpenLocal(db);
     db.SetBusyTimeout(10000);
-    for (const char* table : Tables()) {
-        if (!db.TableExists(table))
-            db.Execute(std::string("create table ") + table +
-                       "(name varchar(100) NOT NULL, typ varchar(100), value varchar(500) NOT NULL);");
-    }
+    // One transaction: a new file is written to the disk once, not once per table.
+    store::InTransaction(db, [](CppSQLite3DB& d) {
+        for (const char* table : Tables()) {
+            if (!d.TableExists(table))
+                d.Execute(std::string("create table ") + table +
+                          "(name varchar(100) NOT NULL, typ varchar(100), value varchar(500) NOT NULL);");
+        }
+    });
 }
 
 int CChoreoDb::Open()

@@ -1,5 +1,6 @@
 // CMusicDb: the settings that point at folders and documents delivered in the data folder.
 #include "store/MusicDb.h"
+#include "store/Transaction.h"
 
 #include "store/MusicDbDetail.h"
 #include "store/StoreGlobals.h"
@@ -81,18 +82,21 @@ void CMusicDb::SetDefaultPaths(int force)
     OpenLocal(db);
     if (!db.TableExists("ini"))
         CreateSchema();
-    if (force)
-        for (const auto& f : kFolders)
-            update(db, f.setting, folder + f.suffix);
-    for (int i = 0; i < 10; ++i) {
-        const std::string code = kLevelCodes[i];
-        update(db, "0list_" + code + " - path",
-               folder + (g_listDefFormatHtml ? kDocuments[i].htmlList : kDocuments[i].pdfList));
-        update(db, "1list_" + code + " - path",
-               folder + (g_listDefFormatHtml ? kDocuments[i].htmlDef : kDocuments[i].pdfDef));
-    }
-    for (const char* code : kLevelCodes) {
-        update(db, std::string("0list_") + code + " - type", "3");
-        update(db, std::string("1list_") + code + " - type", "3");
-    }
+    // One transaction: one write to the disk instead of one per path (about fifty).
+    store::InTransaction(db, [&](CppSQLite3DB& d) {
+        if (force)
+            for (const auto& f : kFolders)
+                update(d, f.setting, folder + f.suffix);
+        for (int i = 0; i < 10; ++i) {
+            const std::string code = kLevelCodes[i];
+            update(d, "0list_" + code + " - path",
+                   folder + (g_listDefFormatHtml ? kDocuments[i].htmlList : kDocuments[i].pdfList));
+            update(d, "1list_" + code + " - path",
+                   folder + (g_listDefFormatHtml ? kDocuments[i].htmlDef : kDocuments[i].pdfDef));
+        }
+        for (const char* code : kLevelCodes) {
+            update(d, std::string("0list_") + code + " - type", "3");
+            update(d, std::string("1list_") + code + " - type", "3");
+        }
+    });
 }

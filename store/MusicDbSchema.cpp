@@ -106,14 +106,52 @@ void insertDefaultHotkeys(CppSQLite3DB& db)
     db.Execute("create index idx_hotkeys on hotkeys (name);");
 }
 
-// A table and its start rows in one transaction: all of it or none.
+// A table and its start rows in one transaction (all of it or none), or as part of the
+// transaction already open.
 template <class F>
-void createWithRows(CppSQLite3DB& db, const char* create, F&& rows)
+void createWithRows(CppSQLite3DB& db, bool alone, const char* create, F&& rows)
 {
-    store::InTransaction(db, [&](CppSQLite3DB& d) {
+    const auto both = [&](CppSQLite3DB& d) {
         d.Execute(create);
         rows(d);
-    });
+    };
+    if (alone)
+        store::InTransaction(db, both);
+    else
+        both(db);
+}
+
+// Every table and index that is missing; alone: each table with its rows in a transaction of its own.
+void createMissing(CppSQLite3DB& db, bool alone)
+{
+    for (const TableDef& t : kTables) {
+        if (db.TableExists(t.name))
+            continue;
+        const std::string name = t.name;
+        if (name == "marry")
+            createWithRows(db, alone, t.create,
+                           [](CppSQLite3DB& d) { d.Execute("create index idx_marry on marry (path);"); });
+        else if (name == "stylesheet")
+            createWithRows(db, alone, t.create, insertDefaultStyles);
+        else if (name == "hotkeys")
+            createWithRows(db, alone, t.create, insertDefaultHotkeys);
+        else
+            db.Execute(t.create);
+    }
+    // Start-up reads some two hundred settings by name; without an index each read scans them all.
+    if (db.QueryScalar("select count(*) from sqlite_master where type='index' and name='idx_ini';") == 0)
+        db.Execute("create index idx_ini on ini (name);");
+    // Song lists look up the log, the marks, the flags and the marker comments of every row
+    // by path; indexed, a lookup does not grow with the table. Older files gain them here.
+    for (const char* index : kSongLookupIndexes) {
+        try {
+            db.Execute(index);
+        } catch (const CppSQLite3Exception& e) {
+            // A table of an unexpected older shape only lacks the index: still usable, only slower.
+            if (e.ErrorCode() != 1)
+                throw;
+        }
+    }
 }
 
 } // namespace
@@ -126,43 +164,19 @@ void CMusicDb::CreateSchema()
         OpenLocal(db);
 
         if (!db.TableExists("music")) {
-            createWithRows(db, kCreateMusic, [](CppSQLite3DB& d) {
+            // A new file gets its whole schema in one transaction: one write to the disk, not one per table.
+            store::InTransaction(db, [](CppSQLite3DB& d) {
+                d.Execute(kCreateMusic);
                 d.Execute("create index idx_music on music (path);");
                 d.Execute(kPlaceholderRow);
+                createMissing(d, false);
             });
-        }
-        if (ColumnCount(db, "music") == 24) {
-            db.Execute("ALTER TABLE music ADD pitchfloat double;");
-            CopyPitchToPitchFloat();
-        }
-
-        for (const TableDef& t : kTables) {
-            if (db.TableExists(t.name))
-                continue;
-            const std::string name = t.name;
-            if (name == "marry")
-                createWithRows(db, t.create,
-                               [](CppSQLite3DB& d) { d.Execute("create index idx_marry on marry (path);"); });
-            else if (name == "stylesheet")
-                createWithRows(db, t.create, insertDefaultStyles);
-            else if (name == "hotkeys")
-                createWithRows(db, t.create, insertDefaultHotkeys);
-            else
-                db.Execute(t.create);
-        }
-        // Start-up reads some two hundred settings by name; without an index each read scans them all.
-        if (db.QueryScalar("select count(*) from sqlite_master where type='index' and name='idx_ini';") == 0)
-            db.Execute("create index idx_ini on ini (name);");
-        // Song lists look up the log, the marks, the flags and the marker comments of every row
-        // by path; indexed, a lookup does not grow with the table. Older files gain them here.
-        for (const char* index : kSongLookupIndexes) {
-            try {
-                db.Execute(index);
-            } catch (const CppSQLite3Exception& e) {
-                // A table of an unexpected older shape only lacks the index: still usable, only slower.
-                if (e.ErrorCode() != 1)
-                    throw;
+        } else {
+            if (ColumnCount(db, "music") == 24) {
+                db.Execute("ALTER TABLE music ADD pitchfloat double;");
+                CopyPitchToPitchFloat();
             }
+            createMissing(db, true);
         }
     }
     MigrateOldMarks();

@@ -1,5 +1,6 @@
 // CUtilityDb: the tables of utility.db, the batch and the version stamp of the imports.
 #include "store/UtilityDb.h"
+#include "store/Transaction.h"
 
 #include "store/TextEncoding.h"
 #include "store/UtilityDbDetail.h"
@@ -150,7 +151,8 @@ void CUtilityDb::CreateSchema()
     CppSQLite3DB db;
     OpenLocal(db);
     db.SetBusyTimeout(10000);
-    CreateMissingTables(db);
+    // One transaction: a new file is written to the disk once, not once per table.
+    store::InTransaction(db, CreateMissingTables);
 }
 
 void CUtilityDb::StampVersion()

@@ -2,6 +2,7 @@
 
 #include "platform/win/Display.h"
 #include "platform/win/WidgetGlue.h"
+#include "platform/win/WindowSystem.h"
 #include "platform/win/WndImpl.h"
 
 #include <QApplication>
@@ -253,7 +254,8 @@ namespace {
 // Maximising a shown window here returns before the window system gives it its new
 // size (Windows sends the new size at once). Until then the window is not painted,
 // so it does not show once more at its old size first; a window system that never
-// resizes it gets its paints back after a moment.
+// resizes it gets its paints back after a moment. On X without a window manager
+// nothing ever resizes it: it paints at once.
 void holdPaintUntilResized(QWidget* frame)
 {
     class Release : public QObject {
@@ -287,7 +289,7 @@ void holdPaintUntilResized(QWidget* frame)
         }
         QPointer<QWidget> m_frame;
     };
-    if (!frame->updatesEnabled())
+    if (!frame->updatesEnabled() || !win::detail::WindowManagerRuns())
         return;
     frame->setUpdatesEnabled(false);
     new Release(frame);
