@@ -2,15 +2,25 @@
 
 #include "app/MirtalDlg.h"
 #include "platform/win/WidgetAccess.h"
+#include "store/DatabaseBackup.h"
 #include "store/DbAccess.h"
+#include "store/StoreGlobals.h"
 #include "store/FailureReport.h"
 
 BOOL CMirtalApp::InitInstance()
 {
-    CMirtalDlg dlg;
-    m_pMainWnd = &dlg;
-    m_mainResult = dlg.DoModal();
-    m_pMainWnd = nullptr;
+    bool sound = false;
+    {
+        CMirtalDlg dlg;
+        m_pMainWnd = &dlg;
+        m_mainResult = dlg.DoModal();
+        m_pMainWnd = nullptr;
+        sound = dlg.HeldSoundDatabase();
+    }
+    // The window and every connection it held are gone: nothing writes mirtal.db any more,
+    // so the next start can tell whether anything else did.
+    if (sound)
+        store::NoteCleanEnd(g_baseFolder.empty() ? std::string(".") : g_baseFolder);
     return FALSE;
 }
 

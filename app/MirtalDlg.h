@@ -295,6 +295,8 @@ public:
     bool IsFirstPaintDone() const { return m_firstPaintDone != 0; }
     // The start could not open or upgrade the main database; the window ends at once.
     bool StartupFailed() const { return m_startupFailed; }
+    // The run held a sound mirtal.db, written to: checked at start, or made or put in place then.
+    bool HeldSoundDatabase() const { return m_soundDatabase && !m_startupFailed; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -400,6 +402,7 @@ private:
     UINT m_sliderThumb = 0;
     int m_pageCount = kMaxPages;
     bool m_startupFailed = false;
+    bool m_soundDatabase = false;
 
     // ---- keys block
     // The key or command code of a key-down, run on behalf of OnKeyDown.

@@ -102,8 +102,10 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         MessageBox(m_hWnd, "Nothing you change will be saved: " + why + ".", kAppCaption, MB_OK | MB_ICONWARNING);
         return true;
     }
+    m_soundDatabase = check.state != store::DbState::Damaged;
     if (check.backup.empty())
         return true;
+    m_soundDatabase = false;
 
     const bool damaged = check.state == store::DbState::Damaged;
     const char* what = check.state == store::DbState::Missing ? "missing" : damaged ? "damaged" : "empty";
@@ -120,8 +122,10 @@ bool CMirtalDlg::CheckDatabaseAtStart()
                              ", but a good backup of it exists:\n" + check.backup + "\n\nStart with the backup? " + no;
     if (MessageBox(m_hWnd, text, kAppCaption, MB_YESNO | MB_ICONWARNING) == IDYES) {
         std::string detail;
-        if (store::RestoreBackup(folder, check.backup, &detail))
+        if (store::RestoreBackup(folder, check.backup, &detail)) {
+            m_soundDatabase = true;
             return true;
+        }
         MessageBox(m_hWnd,
                    "The backup " + check.backup + " could not be put in place of mirtal.db" +
                        (detail.empty() ? "" : " (" + detail + ")") +
@@ -135,8 +139,10 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         CDbAccess::SetReadOnly(true, true);
         return true;
     }
-    if (store::KeepBackupAside(folder, check.backup))
+    if (store::KeepBackupAside(folder, check.backup)) {
+        m_soundDatabase = true;
         return true;
+    }
     MessageBox(m_hWnd,
                "The backup " + check.backup + " could not be kept as " + kept +
                    ".\n\nMirtal stops rather than start a new database beside it.",

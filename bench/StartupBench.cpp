@@ -7,6 +7,7 @@
 #include "app/MirtalDlg.h"
 #include "platform/win/Display.h"
 #include "store/CppSQLite3.h"
+#include "store/DatabaseBackup.h"
 #include "store/MusicDb.h"
 #include "store/StoreGlobals.h"
 
@@ -227,13 +228,22 @@ const std::filesystem::path& realisticFolder()
 
 void BM_ProcessStartToFirstPaint(benchmark::State& state)
 {
-    // 1: the realistic library; 0: a data folder left empty (a first run) for every start.
+    // 1: the realistic library, the run before ended cleanly (its end noted as the program
+    // notes it: mirtal.db is then not read page by page); 2: the same after a run that did not
+    // end cleanly (killed); 0: a data folder left empty (a first run) for every start.
     const bool library = state.range(0) != 0;
+    const bool cleanEnd = state.range(0) == 1;
     const std::filesystem::path empty =
         std::filesystem::temp_directory_path() / ("mirtal-bench-empty-" + std::to_string(getpid()));
     auto folderOfStart = [&]() -> const std::filesystem::path& {
-        if (library)
+        if (library) {
+            std::error_code ec;
+            if (cleanEnd)
+                store::NoteCleanEnd(realisticFolder().string());
+            else
+                std::filesystem::remove(realisticFolder() / "mirtal.dbclean", ec);
             return realisticFolder();
+        }
         std::filesystem::remove_all(empty);
         std::filesystem::create_directories(empty);
         return empty;
@@ -264,7 +274,7 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
     state.counters["qt_max"] = qt.back();
     state.counters["ratio"] = ours[ours.size() / 2] / qt[qt.size() / 2];
 }
-BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
+BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
 
 // Memory at idle: the program started in the realistic library (100 000 songs), its
 // main window shown and nothing opened, resident memory 3 s after its first paint,

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,9 +37,50 @@ bool isFile(const std::string& path)
 
 namespace {
 
+// What tells a database file as a run left it: where it lies, its size, the time of its
+// last write and SQLite's change counter. Empty when it cannot be read.
+std::string fileMark(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::string();
+    unsigned char header[100] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    const bool read = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
+    ::close(fd);
+    if (!read)
+        return std::string();
+    const unsigned long counter = (unsigned long)header[24] << 24 | header[25] << 16 | header[26] << 8 | header[27];
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+           std::to_string(counter);
+}
+
+// Whether mirtal.db is as the last clean end left it, with no journal of an unfinished write.
+bool untouchedSinceCleanEnd(const std::string& folder)
+{
+    std::error_code ec;
+    const std::string journal = inFolder(folder, "mirtal.db-journal");
+    if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0)
+        return false;
+    const std::string mark = fileMark(inFolder(folder, "mirtal.db"));
+    if (mark.empty())
+        return false;
+    char noted[256] = {};
+    const int fd = ::open(inFolder(folder, "mirtal.dbclean").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::read(fd, noted, sizeof noted - 1);
+    ::close(fd);
+    return n > 0 && std::string(noted, size_t(n)) == mark;
+}
+
 // Mapped reads spare the check a copy of every page; only for the check before the
 // program's own connections exist, since a mapped file must not shrink under the reader.
-DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped)
+// Without `everyPage` only the header and the table list are read.
+DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped, bool everyPage = true)
 {
     if (readable)
         *readable = true;
@@ -73,6 +115,8 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
             *readable = tables >= 0;
         if (tables == 0) {
             state = DbState::Empty;
+        } else if (tables > 0 && !everyPage) {
+            state = DbState::Good;
         } else if (tables > 0) {
             // The quick check reads every page of every table, also the ones a start never reads.
             stmt = nullptr;
@@ -164,7 +208,8 @@ std::string FreeName(const std::string& base)
 StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
-    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true);
+    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true,
+                            !untouchedSinceCleanEnd(folder));
     if (check.state == DbState::Good)
         return check;
     // The rotation's copies hold the newest data; a copy set aside is the last resort.
@@ -177,6 +222,25 @@ StartCheck CheckAtStart(const std::string& folder)
             break;
         }
     return check;
+}
+
+void NoteCleanEnd(const std::string& folder)
+{
+    const std::string mark = fileMark(inFolder(folder, "mirtal.db"));
+    const std::string noted = inFolder(folder, "mirtal.dbclean");
+    std::error_code ec;
+    if (mark.empty()) {
+        fs::remove(noted, ec);
+        return;
+    }
+    const int fd = ::open(noted.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // A note cut short matches nothing: the next start then reads every page.
+    const bool written = ::write(fd, mark.data(), mark.size()) == ssize_t(mark.size());
+    ::close(fd);
+    if (!written)
+        fs::remove(noted, ec);
 }
 
 void BeginCheckAtStart(const std::string& folder)

@@ -36,8 +36,14 @@ struct StartCheck {
     bool readable = true;           // a damaged mirtal.db's tables can still be listed
     std::string backup;             // the newest good backup, when mirtal.db is not good; else empty
 };
-// Before mirtal.db is opened at start.
+// Before mirtal.db is opened at start. Every page is read, unless the file is exactly as
+// the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.
 StartCheck CheckAtStart(const std::string& folder);
+// At the clean end of a run that held a sound mirtal.db (checked at start, or made or put
+// in place then, and written by SQLite alone): notes the file as it stands (size, time,
+// SQLite's change counter) in mirtal.dbclean, so the next start need not read every page
+// while nothing else touched it.
+void NoteCleanEnd(const std::string& folder);
 // The same check begun on a worker thread as the program starts, so it reads the
 // file while the window layer and the main window are made.
 void BeginCheckAtStart(const std::string& folder);

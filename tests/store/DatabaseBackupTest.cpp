@@ -455,3 +455,38 @@ TEST_F(DatabaseBackup, AFolderThatCannotBeWrittenIsNamed)
     EXPECT_NE(fileWhy.find(rw + "/mirtal.db cannot be written"), std::string::npos) << fileWhy;
     chmod(ro.c_str(), 0755);
 }
+
+// The pages of a file the last clean end left untouched are not read again (the damage below
+// is where only a full read finds it); anything that touched the file since brings the full read back.
+TEST_F(DatabaseBackup, OnlyAFileAsTheLastCleanEndLeftItSkipsTheFullRead)
+{
+    const std::string folder = dir.path();
+    const std::function<void()> noFurtherChange = [] {};
+    struct Case {
+        const char* name;
+        bool noted;
+        std::function<void()> after; // what happens to the folder after the clean end
+        DbState state;
+    } cases[] = {
+        {"no clean end noted", false, noFurtherChange, DbState::Damaged},
+        {"untouched since", true, noFurtherChange, DbState::Good},
+        {"written again since", true,
+         [&] { testsupport::writeFile(file("mirtal.db"), testsupport::readFile(file("mirtal.db"))); },
+         DbState::Damaged},
+        {"a journal of an unfinished write", true, [&] { testsupport::writeFile(file("mirtal.db-journal"), "x"); },
+         DbState::Damaged},
+        {"a note cut short", true,
+         [&] { testsupport::writeFile(file("mirtal.dbclean"), testsupport::readFile(file("mirtal.dbclean")).substr(0, 5)); },
+         DbState::Damaged},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"mirtal.db", "mirtal.db-journal", "mirtal.dbclean"})
+            fs::remove(file(name));
+        makeDb("mirtal.db", "m");
+        damagePage("mirtal.db");
+        if (c.noted)
+            store::NoteCleanEnd(folder);
+        c.after();
+        EXPECT_EQ(store::CheckAtStart(folder).state, c.state) << c.name;
+    }
+}
