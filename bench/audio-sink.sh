@@ -84,11 +84,11 @@ if [ -n "${GAPS_ONLY:-}" ]; then
 elif [ -x "$bench" ]; then
   echo "load $(cut -d' ' -f1 /proc/loadavg) before the benchmarks (none of ours)"
   QT_QPA_PLATFORM=offscreen "$bench" \
-    --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | grep '^BM_' || true
+    --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep '^BM_' || true
   if [ -n "${BEFORE:-}" ]; then
     echo "the same with $BEFORE/libmirtalaudio.so:"
     LD_LIBRARY_PATH="$BEFORE" QT_QPA_PLATFORM=offscreen "$bench" \
-      --benchmark_filter='BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | grep '^BM_' || true
+      --benchmark_filter='BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep '^BM_' || true
   fi
 else
   echo "no $bench: quality and latency left out" >&2

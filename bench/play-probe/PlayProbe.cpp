@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     double firstPos = -1;
     Clock::time_point firstAt;
     double worstMs = 0;
+    double worstAt = 0;
     double last = 0;
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -51,13 +52,18 @@ int main(int argc, char** argv)
             continue;
         }
         const double clock = std::chrono::duration<double>(now - firstAt).count() * (1.0 + tempo / 100.0);
-        worstMs = std::max(worstMs, std::fabs((pos - firstPos) - clock) * 1000.0);
+        const double offMs = ((pos - firstPos) - clock) * 1000.0;
+        if (std::fabs(offMs) > std::fabs(worstMs)) {
+            worstMs = offMs;
+            worstAt = pos;
+        }
         last = pos;
     }
     BASS_INFO info{};
     BASS_GetInfo(&info);
-    std::printf("played to %.2f s; position off the clock by at most %.1f ms; device latency %u ms\n", last,
-                worstMs, info.latency);
+    // Negative: the position behind the clock.
+    std::printf("played to %.2f s; position off the clock by at most %.1f ms (at %.2f s); device latency %u ms\n",
+                last, worstMs, worstAt, info.latency);
     BASS_StreamFree(song);
     BASS_Free();
     return 0;
