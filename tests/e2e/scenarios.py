@@ -50,6 +50,7 @@ MARKER_ROWS = (392, 80, 56, 18)          # x, y, w of the time column's first ro
 FADE_IN_CHECK = (584, 170, 100, 20)      # "Fade in on Play"
 DIGITAL_CLOCK = (846, 46, 131, 48)       # the music page's digital clock, with a little around it
 ROW_COUNT_1 = (289, 203, 40, 18)         # list 1's row count, inside its frame
+LIST_3 = 662                             # list 3 lies this far right of list 1
 # In the main window: a viewer tab's document (full-screen), the status bar's first pane,
 # the lyrics page's view and its Find Lyrics button.
 VIEWER = (24, 62, 975, 595)
@@ -227,25 +228,50 @@ def focus_main(s, main):
     time.sleep(0.2)
 
 
-def open_view_item(s, main, key, title):
-    """View > the item with the mnemonic key, by the keyboard; waits for its window."""
+def menu_popups(s, before):
+    """Shown menus (untitled windows, titled "Mirtal") that were not there before."""
+    return [w for w in s.screen.windows() if w[0].id not in before and w[1] == "Mirtal" and w[5] > 200]
+
+
+def open_view_menu(s, main):
+    """The View menu opened by the keyboard: its popup window once it stands (a popup
+    may be made anew while it opens), and the windows shown before."""
     focus_main(s, main)
+    before = {w[0].id for w in s.screen.windows()}
     s.screen.key("v", "Alt_L")
-    time.sleep(0.3)
+
+    def standing():
+        first = menu_popups(s, before)
+        time.sleep(0.3)
+        now = menu_popups(s, before)
+        return now[0] if now and first and now[0][0].id == first[0][0].id else None
+    return wait_for("the View menu", standing, 10), before
+
+
+def view_menu_item(s, main, key):
+    """View > the item with the mnemonic key, by the keyboard."""
+    _, before = open_view_menu(s, main)
     s.screen.key(key)
+    wait_for("the View menu to close", lambda: not menu_popups(s, before), 10)
+
+
+def open_view_item(s, main, key, title):
+    """View > the item with the mnemonic key; waits for its window."""
+    view_menu_item(s, main, key)
     return s.screen.wait_window(title, 20)
 
 
-def load_folder(s, main, folder):
-    """List 1's folder button, then the folder dialog given the folder's path."""
-    s.screen.click(*main.page(*FOLDER_1))
+def load_folder(s, main, folder, shift=0):
+    """List 1's folder button (shift: pixels to the right, for another list), then the
+    folder dialog given the folder's path."""
+    s.screen.click(*main.page(FOLDER_1[0] + shift, FOLDER_1[1]))
     dlg = s.screen.wait_window("Select a folder:", 20)
     time.sleep(0.5)
     s.screen.type(folder)
     s.screen.key("Return")
     s.screen.wait_gone(dlg[0].id)
-    row = main.page_rect((LIST_1_ROW[0] - 40, LIST_1_ROW[1] - 7, 200, 14))
-    wait_for("the songs in list 1", lambda: (s.screen.grab(*row).max(axis=2) < 100).sum() > 30, 20)
+    row = main.page_rect((LIST_1_ROW[0] - 40 + shift, LIST_1_ROW[1] - 7, 200, 14))
+    wait_for("the songs in the list", lambda: (s.screen.grab(*row).max(axis=2) < 100).sum() > 30, 20)
 
 
 def open_first_song(s, main):
@@ -591,10 +617,7 @@ def markers_panel(s):
     Stop and Restart (the "." key) at once, not at its next tick; the current marker's
     row is written white on its blue, and "Fade in on Play" stands whole."""
     m, main = song_opened(s)
-    focus_main(s, main)
-    s.screen.key("v", "Alt_L")
-    time.sleep(0.3)
-    s.screen.key("u")                                # View > Music Markers: the panel
+    view_menu_item(s, main, "u")                     # View > Music Markers: the panel
     check = main.page_rect(FADE_IN_CHECK)
     wait_for("the markers panel", lambda: ink(s.screen.grab(*check)).sum() > 30, 10)
 
@@ -816,17 +839,12 @@ def clock_run(img):
 def view_mark(s, main, item):
     """Whether the View menu's item (0 = Music Jukebox) carries its check mark; the
     menu is closed again."""
-    focus_main(s, main)
-    before = {w[0].id for w in s.screen.windows()}
-    s.screen.key("v", "Alt_L")
-    popup = wait_for("the View menu", lambda: next((w for w in s.screen.windows() if w[0].id not in before
-                                                    and w[5] > 200), None), 10)
-    time.sleep(0.3)
+    popup, before = open_view_menu(s, main)
     img = s.screen.grab(*popup[2:6])
     height = popup[5] // VIEW_ITEMS                  # twelve items, no separator
     marked = ink(img[item * height + 2:(item + 1) * height - 2, 3:24]).sum() > 10
     s.screen.key("Escape")
-    s.screen.wait_gone(popup[0].id)
+    wait_for("the View menu to close", lambda: not menu_popups(s, before), 10)
     return marked
 
 
@@ -908,6 +926,59 @@ def tool_windows(s):
         raise Failed("the music control panel's captions are not whole on one line: " + "; ".join(bad))
 
 
+def write_cdg(path, seconds=40):
+    """A CD+G screen at 300 packets a second: red inside a green border (12 rows at the
+    top and bottom, 6 columns at each side), set by its first three packets."""
+    def packet(instruction, data):
+        return bytes([0x09, instruction, 0, 0]) + bytes((data + [0] * 16)[:16]) + bytes(4)
+
+    def colour(r, g, b):                             # 4 bits each, in two 6-bit bytes
+        return [(r << 2) | (g >> 2), ((g & 3) << 4) | b]
+    table = colour(0, 0, 0) + colour(15, 0, 0) + colour(0, 15, 0) + colour(0, 0, 0) * 5
+    with open(path, "wb") as f:
+        f.write(packet(30, table) + packet(1, [1, 0]) + packet(2, [2]))
+        f.write(bytes(24) * (300 * seconds - 3))
+
+
+def karaoke_window(s):
+    """The karaoke window shows rows 0 to 199 of a playing CD+G screen inside its
+    margins (10 at the left and top, 30 at the right, 50 at the bottom): the top
+    border is there, the bottom border is not."""
+    folder = make_songs(s)
+    song = os.path.join(folder, "RR 101 - Beat One.mp3")
+    if not os.path.exists(song):
+        raise Skipped("no MP3 fixture without lame (a CD+G goes with an MP3)")
+    write_cdg(os.path.splitext(song)[0] + ".cdg")
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    # Open first: an MP3 opened while it is open brings its CD+G along. List 3 lies
+    # beside the window.
+    open_view_item(s, main, "k", "Karaoke")
+    load_folder(s, main, folder, LIST_3)
+    before = s.screen.grab(*main.page_rect(TITLE))
+    s.screen.double_click(*main.page(LIST_1_ROW[0] + LIST_3, LIST_1_ROW[1]))
+    wait_for("the song's title on the page", lambda: differs(s.screen.grab(*main.page_rect(TITLE)), before), 20)
+    focus_main(s, main)
+    s.screen.key("space")
+    _, _, x, y, w, h = s.screen.find("Karaoke")
+    red = lambda img: (img[:, :, 0] > 200) & (img[:, :, 1] < 60) & (img[:, :, 2] < 60)
+    green = lambda img: (img[:, :, 1] > 200) & (img[:, :, 0] < 60) & (img[:, :, 2] < 60)
+    wait_for("the CD+G screen", lambda: red(s.screen.grab(x, y, w, h)).sum() > 10000, 20)
+    img = s.screen.grab(x, y, w, h)
+    screen = red(img) | green(img)
+    rows, cols = np.flatnonzero(screen.any(axis=1)), np.flatnonzero(screen.any(axis=0))
+    shown = (cols[0], rows[0], cols[-1] + 1, rows[-1] + 1)
+    want = (10, 10, w - 30, h - 50)
+    if any(abs(a - b) > 2 for a, b in zip(shown, want)):
+        raise Failed(f"the karaoke screen fills {shown} of the {w} x {h} window (want {want}: inside the margins)")
+    mid = w // 2
+    if not green(img[12:20, mid - 5:mid + 5]).all():
+        raise Failed("the karaoke screen's top border is not shown")
+    if green(img[h - 60:h - 50, mid - 5:mid + 5]).any():
+        raise Failed("the karaoke screen shows its bottom border (rows past 199)")
+
+
 def play_under_load(s):
     """A playing song at moderate load (a busy process for every two cores) has no
     gap over 200 ms."""
@@ -933,7 +1004,7 @@ def play_under_load(s):
 SCENARIOS = {f.__name__: f for f in (first_start, second_start, play_song, key_change, tool_updowns,
                                         lyrics_page, lyrics_page_without_engine, exit_saves,
                                         play_under_load, markers_panel, viewer_pages,
-                                        lyrics_rtf, tool_windows)}
+                                        lyrics_rtf, tool_windows, karaoke_window)}
 
 
 def main():
