@@ -260,6 +260,21 @@ class Screen:
     def wait_window(self, test, timeout=30):
         return wait_for(f"a window titled {test!r}", lambda: self.find(test), timeout, 0.02)
 
+    def has_focus(self, window_id):
+        """Whether the keyboard goes to the window (or a window inside it)."""
+        try:
+            w = self.d.get_input_focus().focus
+            while hasattr(w, "id") and w.id != self.root.id:
+                if w.id == window_id:
+                    return True
+                w = w.query_tree().parent
+        except XError:
+            pass
+        return False
+
+    def wait_focus(self, window_id, timeout=20):
+        wait_for("the keyboard to go to the window", lambda: self.has_focus(window_id), timeout)
+
     def wait_gone(self, window_id, timeout=20):
         wait_for("a window to close", lambda: all(w[0].id != window_id for w in self.windows()), timeout)
 

@@ -225,7 +225,8 @@ def focus_main(s, main):
     """A click on the status bar's first pane: the main window takes the keyboard
     (no window manager hands it back when a tool window hides)."""
     s.screen.click(*main.at(60, main.h - 8))
-    time.sleep(0.2)
+    s.screen.wait_focus(main.window.id)
+    time.sleep(0.1)
 
 
 def menu_popups(s, before):
@@ -266,7 +267,8 @@ def load_folder(s, main, folder, shift=0):
     folder dialog given the folder's path."""
     s.screen.click(*main.page(FOLDER_1[0] + shift, FOLDER_1[1]))
     dlg = s.screen.wait_window("Select a folder:", 20)
-    time.sleep(0.5)
+    s.screen.wait_focus(dlg[0].id)                   # typed before, the keys reach the main window
+    time.sleep(0.3)
     s.screen.type(folder)
     s.screen.key("Return")
     s.screen.wait_gone(dlg[0].id)
@@ -756,6 +758,7 @@ def find_lyrics(s, main, title, button):
     time.sleep(0.3)
     s.screen.click(x + 18, y + 128)                  # Directory
     s.screen.click(x + 250, y + 39)                  # Title
+    s.screen.wait_focus(dlg[0].id)
     s.screen.key("End")
     s.screen.key("Home", "Shift_L")
     s.screen.type(title)
