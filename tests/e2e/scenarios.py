@@ -249,17 +249,31 @@ def open_view_menu(s, main):
     return wait_for("the View menu", standing, 10), before
 
 
-def view_menu_item(s, main, key):
-    """View > the item with the mnemonic key, by the keyboard."""
-    _, before = open_view_menu(s, main)
-    s.screen.key(key)
-    wait_for("the View menu to close", lambda: not menu_popups(s, before), 10)
+def view_menu_item(s, main, key, done, what):
+    """View > the item with the mnemonic key, by the keyboard, until done() says it
+    acted: a menu still open after the key (a popup made anew as it opened, under
+    load) is closed and the item asked for again."""
+    for _ in range(3):
+        open_view_menu(s, main)
+        s.screen.key(key)
+        try:
+            wait_for("the View menu to close", lambda: not menu_popups(s, set()), 5)
+        except Failed:
+            s.screen.key("Escape")
+            wait_for("the View menu to close", lambda: not menu_popups(s, set()), 5)
+            continue
+        try:
+            return wait_for(what, done, 10)
+        except Failed:
+            if not menu_popups(s, set()):
+                raise
+            s.screen.key("Escape")
+    raise Failed(f"View > the item of {key!r} did not give {what}")
 
 
 def open_view_item(s, main, key, title):
     """View > the item with the mnemonic key; waits for its window."""
-    view_menu_item(s, main, key)
-    return s.screen.wait_window(title, 20)
+    return view_menu_item(s, main, key, lambda: s.screen.find(title), f"a window titled {title!r}")
 
 
 def load_folder(s, main, folder, shift=0):
@@ -619,9 +633,9 @@ def markers_panel(s):
     Stop and Restart (the "." key) at once, not at its next tick; the current marker's
     row is written white on its blue, and "Fade in on Play" stands whole."""
     m, main = song_opened(s)
-    view_menu_item(s, main, "u")                     # View > Music Markers: the panel
     check = main.page_rect(FADE_IN_CHECK)
-    wait_for("the markers panel", lambda: ink(s.screen.grab(*check)).sum() > 30, 10)
+    view_menu_item(s, main, "u", lambda: ink(s.screen.grab(*check)).sum() > 30 and not menu_popups(s, set()),
+                   "the markers panel")                  # View > Music Markers
 
     # "Fade in on Play": the descender of its last letter is there.
     caption = ink(s.screen.grab(*check))[:, 16:]
