@@ -961,6 +961,7 @@ def karaoke_window(s):
     """The karaoke window shows rows 0 to 199 of a playing CD+G screen inside its
     margins (10 at the left and top, 30 at the right, 50 at the bottom): the top
     border is there, the bottom border is not."""
+    s.pulse.require()                                # the screen moves with the playing song
     folder = make_songs(s)
     song = os.path.join(folder, "RR 101 - Beat One.mp3")
     if not os.path.exists(song):
