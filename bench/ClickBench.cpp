@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -297,8 +298,11 @@ void report(benchmark::State& state, std::vector<double> ms)
     state.counters["max_ms"] = ms.back();
 }
 
-// Change Program: level 1 and level 2 in turn, each with nine list tabs.
-void BM_ClickLevelSwitch(benchmark::State& state)
+// Times the benchmark's clicks on the started main window: `click` makes one and answers its
+// time (-1 when nothing was painted), `check` looks at what came of it and answers false, its
+// failure reported, to end the run.
+void runClicks(benchmark::State& state, const std::function<double(ClickRig&)>& click,
+               const std::function<bool(ClickRig&, double)>& check)
 {
     ClickRig& r = rig();
     if (!r.ready()) {
@@ -306,22 +310,37 @@ void BM_ClickLevelSwitch(benchmark::State& state)
         return;
     }
     std::vector<double> ms;
-    int level = 1;
     for (auto _ : state) {
-        level = level == 1 ? 2 : 1;
-        const double t = r.menuClick(UINT(32786 + level));
-        state.SetIterationTime(t / 1000.0);
-        if (!checkedRun(state, t, r, "level switch"))
+        const double t = click(r);
+        state.SetIterationTime(std::max(t, 0.0) / 1000.0);
+        if (!check(r, t))
             break;
-        if (g_danceLevel != level) {
-            bench::Fail(state, "the level did not change");
-            break;
-        }
         ms.push_back(t);
     }
-    r.menu(32787);
-    r.settle();
     report(state, ms);
+}
+
+// Change Program: level 1 and level 2 in turn, each with nine list tabs.
+void BM_ClickLevelSwitch(benchmark::State& state)
+{
+    int level = 1;
+    runClicks(
+        state,
+        [&](ClickRig& r) {
+            level = level == 1 ? 2 : 1;
+            return r.menuClick(UINT(32786 + level));
+        },
+        [&](ClickRig& r, double t) {
+            if (!checkedRun(state, t, r, "level switch"))
+                return false;
+            if (g_danceLevel != level)
+                bench::Fail(state, "the level did not change");
+            return g_danceLevel == level;
+        });
+    if (rig().ready()) {
+        rig().menu(32787);
+        rig().settle();
+    }
 }
 BENCHMARK(BM_ClickLevelSwitch)->Unit(benchmark::kMillisecond)->Iterations(12)->UseManualTime();
 
@@ -330,24 +349,16 @@ BENCHMARK(BM_ClickLevelSwitch)->Unit(benchmark::kMillisecond)->Iterations(12)->U
 void BM_ClickOptionsPage(benchmark::State& state)
 {
     static const UINT items[] = {32785, 32854, 32853, 32786, 32813};
-    ClickRig& r = rig();
-    if (!r.ready()) {
-        bench::Fail(state, "the main window did not start");
-        return;
-    }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const double t = r.menuClick(items[state.range(0)]);
-        state.SetIterationTime(t / 1000.0);
-        if (!checkedRun(state, t, r, "options page") || !r.modal) {
+    runClicks(
+        state, [&](ClickRig& r) { return r.menuClick(items[state.range(0)]); },
+        [&](ClickRig& r, double t) {
+            if (!checkedRun(state, t, r, "options page"))
+                return false;
             if (!r.modal)
                 bench::Fail(state, "no options page opened");
-            break;
-        }
-        ms.push_back(t);
-        r.settle();
-    }
-    report(state, ms);
+            r.settle();
+            return r.modal != nullptr;
+        });
 }
 BENCHMARK(BM_ClickOptionsPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
@@ -365,31 +376,22 @@ const ToolWindowInfo* const kToolWindows[] = {
 void BM_ClickToolWindow(benchmark::State& state)
 {
     const ToolWindowInfo& info = *kToolWindows[state.range(0)];
-    ClickRig& r = rig();
-    if (!r.ready()) {
-        bench::Fail(state, "the main window did not start");
-        return;
-    }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const double t = r.menuClick(info.menuId);
-        state.SetIterationTime(t / 1000.0);
-        ToolSlotBase* slot = r.dlg->ToolSlotOfItem(info.menuId);
-        const bool opened = slot && slot->IsVisible();
-        r.dlg->OnToolWindowClosed(info.closedCode);
-        r.settle();
-        // The track manager says that the log holds more plays than it lists.
-        if (&info == &toolwindows::kTrackManager)
-            r.boxes = 0;
-        if (!checkedRun(state, t, r, "tool window"))
-            break;
-        if (!opened) {
-            bench::Fail(state, "the tool window did not open");
-            break;
-        }
-        ms.push_back(t);
-    }
-    report(state, ms);
+    runClicks(
+        state, [&](ClickRig& r) { return r.menuClick(info.menuId); },
+        [&](ClickRig& r, double t) {
+            ToolSlotBase* slot = r.dlg->ToolSlotOfItem(info.menuId);
+            const bool opened = slot && slot->IsVisible();
+            r.dlg->OnToolWindowClosed(info.closedCode);
+            r.settle();
+            // The track manager says that the log holds more plays than it lists.
+            if (&info == &toolwindows::kTrackManager)
+                r.boxes = 0;
+            if (!checkedRun(state, t, r, "tool window"))
+                return false;
+            if (!opened)
+                bench::Fail(state, "the tool window did not open");
+            return opened;
+        });
 }
 BENCHMARK(BM_ClickToolWindow)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
@@ -398,43 +400,39 @@ BENCHMARK(BM_ClickToolWindow)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)-
 // database choreographies.
 void BM_ClickViewerStep(benchmark::State& state)
 {
-    ClickRig& r = rig();
-    if (!r.ready()) {
-        bench::Fail(state, "the main window did not start");
-        return;
-    }
     const int page = int(state.range(0));
-    r.dlg->SelectPage(2 + page);
-    r.settle();
-    CDlgList& list = r.dlg->ListPage(page);
-    if (list.GetEntryCount() < 2) {
-        bench::Fail(state, "the viewer has no entries to step through");
-        return;
-    }
-    std::vector<double> ms;
-    bool forward = true;
-    for (auto _ : state) {
-        const int before = list.GetCurrentIndex();
-        QWidget* button = list.GetButton(0).widget();
-        CWnd* step = list.GetDlgItem(forward ? 1264 : 1263);
-        if (step)
-            button = step->widget();
-        const double t = r.answer([&] { QTest::mouseClick(button, Qt::LeftButton); });
-        state.SetIterationTime(t / 1000.0);
-        if (!checkedRun(state, t, r, "viewer step"))
-            break;
-        if (list.GetCurrentIndex() == before) {
-            bench::Fail(state, "the step did not move");
-            break;
+    if (rig().ready()) {
+        rig().dlg->SelectPage(2 + page);
+        rig().settle();
+        if (rig().dlg->ListPage(page).GetEntryCount() < 2) {
+            bench::Fail(state, "the viewer has no entries to step through");
+            return;
         }
-        ms.push_back(t);
-        forward = !forward;
-        r.settle(600); // beyond the double-click time
-
     }
-    r.dlg->SelectPage(0);
-    r.settle();
-    report(state, ms);
+    bool forward = true;
+    int before = 0;
+    runClicks(
+        state,
+        [&](ClickRig& r) {
+            CDlgList& list = r.dlg->ListPage(page);
+            before = list.GetCurrentIndex();
+            CWnd* step = list.GetDlgItem(forward ? 1264 : 1263);
+            QWidget* button = step ? step->widget() : nullptr;
+            return button ? r.answer([&] { QTest::mouseClick(button, Qt::LeftButton); }) : -1.0;
+        },
+        [&](ClickRig& r, double t) {
+            if (!checkedRun(state, t, r, "viewer step"))
+                return false;
+            forward = !forward;
+            r.settle(600); // beyond the double-click time
+            if (r.dlg->ListPage(page).GetCurrentIndex() == before)
+                bench::Fail(state, "the step did not move");
+            return r.dlg->ListPage(page).GetCurrentIndex() != before;
+        });
+    if (rig().ready()) {
+        rig().dlg->SelectPage(0);
+        rig().settle();
+    }
 }
 BENCHMARK(BM_ClickViewerStep)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(12)->UseManualTime();
 
