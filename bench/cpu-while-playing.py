@@ -75,7 +75,7 @@ def main():
         main_window = sc.ready(s, m)
         sc.load_folder(s, main_window, folder)
         sc.open_first_song(s, main_window)
-        time.sleep(3)
+        time.sleep(10)  # the song's opening work (beat scan, lyrics lookup) done
         pid = m.proc.pid
         figures = {"stopped": share(pid, seconds)}
         sc.play(s, main_window)
