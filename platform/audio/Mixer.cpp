@@ -66,13 +66,10 @@ void Mixer::detach(const Channel* channel)
     }
 }
 
-void Mixer::requireLead(int frames)
+void Mixer::setLead(int frames)
 {
-    const int wanted = std::min(frames + kBlockFrames, int(m_capacity));
-    int lead = m_lead.load(std::memory_order_relaxed);
-    while (wanted > lead && !m_lead.compare_exchange_weak(lead, wanted, std::memory_order_relaxed)) {
-    }
-    if (wanted > lead && m_waiting.exchange(false))
+    const int wanted = std::clamp(frames + kBlockFrames, 2 * kBlockFrames, int(m_capacity));
+    if (m_lead.exchange(wanted, std::memory_order_relaxed) < wanted && m_waiting.exchange(false))
         sem_post(&m_wake);
 }
 

@@ -42,7 +42,7 @@ public:
     static constexpr int kRingFrames = 16384;
 
     // `leadFrames`: how far mixing runs ahead of the output at most (to
-    // begin with: see requireLead).
+    // begin with: see setLead).
     Mixer(int rate, int channels, int leadFrames);
     ~Mixer();
     Mixer(const Mixer&) = delete;
@@ -53,8 +53,9 @@ public:
     int leadFrames() const { return m_lead.load(std::memory_order_relaxed); }
     // The output takes `frames` at once (a host period may be several
     // callbacks in a row): mixing runs that far ahead plus a block, at most
-    // the ring. Grows only.
-    void requireLead(int frames);
+    // the ring. A larger lead is mixed at once; a smaller one as the output
+    // takes what is there.
+    void setLead(int frames);
 
     // `realTime`: the mixing thread asks for real-time scheduling (a card's
     // mixer; granted only where the system allows it).

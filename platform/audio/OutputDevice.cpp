@@ -222,7 +222,16 @@ void PortAudioOutput::fill(float* out, unsigned long frames, double delay, bool 
     m_burstFrames = now - m_lastFillNs < kBurstGapNs ? m_burstFrames + int(frames) : int(frames);
     m_lastFillNs = now;
     const bool settling = now - m_startedNs.load(std::memory_order_relaxed) < kSettleNs;
-    m_mixer.requireLead(settling || priming ? int(frames) : std::min(m_burstFrames, kMaxLeadBurst));
+    // The lead follows the largest burst of the last 5 to 10 s: one stall of
+    // the sound server (after which it asks for several periods at once)
+    // does not delay every change heard after it.
+    if (now - m_leadWindowNs > kLeadWindowNs) {
+        m_leadPeakBefore = m_leadPeak;
+        m_leadPeak = 0;
+        m_leadWindowNs = now;
+    }
+    m_leadPeak = std::max(m_leadPeak, settling || priming ? int(frames) : std::min(m_burstFrames, kMaxLeadBurst));
+    m_mixer.setLead(std::max(m_leadPeak, m_leadPeakBefore));
     // The mixer (at real-time priority, a block in well under a millisecond)
     // catches up with a burst larger than its lead: a moment's wait is better
     // than a gap. A starting card is not playing yet and can wait longer.

@@ -95,12 +95,16 @@ private:
     static constexpr int kBurstWaits = 10;
     // The lead follows bursts up to this (an unusual stall is caught up by waiting).
     static constexpr int kMaxLeadBurst = 4 * kPeriodFrames;
+    static constexpr std::int64_t kLeadWindowNs = 5000000000;
 
     Mixer& m_mixer;
     void* m_stream = nullptr;
     std::atomic<std::int64_t> m_startedNs{0};
     std::int64_t m_lastFillNs = 0;  // the callback's own
     int m_burstFrames = 0;
+    int m_leadPeak = 0;  // the largest burst of this window, and of the one before
+    int m_leadPeakBefore = 0;
+    std::int64_t m_leadWindowNs = 0;
     int m_latencyMs = 0;
     std::atomic<bool> m_running{false};
     std::mutex m_controlMutex;
