@@ -18,6 +18,7 @@
 #include <exception>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace managers {
@@ -67,15 +68,39 @@ void SortRows(std::vector<Row>& rows, const std::vector<int>& keys, bool descend
 {
     if (rows.size() < 2)
         return;
+    // The leading key's texts side by side: most comparisons end there without
+    // reaching into the (large) rows.
+    std::vector<std::string_view> lead;
+    if (!keys.empty()) {
+        lead.reserve(rows.size());
+        for (const Row& row : rows)
+            lead.emplace_back(row.Col(keys.front()));
+    }
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return CompareRows(rows[a], rows[b], keys, descending) < 0; });
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (int i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows.swap(sorted);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (!lead.empty()) {
+            const int c = lead[size_t(a)].compare(lead[size_t(b)]);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return CompareRows(rows[a], rows[b], keys, descending) < 0;
+    });
+    // Rows moved into place cycle by cycle: no second copy of a large list.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] < 0 || size_t(order[start]) == start)
+            continue;
+        Row held = std::move(rows[start]);
+        size_t at = start;
+        while (size_t(order[at]) != start) {
+            const size_t from = size_t(order[at]);
+            rows[at] = std::move(rows[from]);
+            order[at] = -1;
+            at = from;
+        }
+        rows[at] = std::move(held);
+        order[at] = -1;
+    }
 }
 
 // The key-order sort state (music manager, database check, track manager):

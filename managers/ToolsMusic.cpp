@@ -29,10 +29,10 @@ CMemArrayLarge FromTable(const CppSQLite3Table& music, const std::string& flag, 
         const char* f = music.FieldText(column);
         return std::string(f ? f : "");
     };
-    const std::string path = fn.UnescapeSql(text(0));
+    std::string path = fn.UnescapeSql(text(0));
     CMemArrayLarge row;
     row.SetCol(0, fn.FileTitleFromPath(path));
-    row.SetCol(1, path);
+    row.SetCol(1, std::move(path));
     row.SetCol(2, text(1));
     row.SetCol(3, integerPitch ? text(2) : text(24));
     row.SetCol(4, text(3));

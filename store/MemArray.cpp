@@ -47,6 +47,12 @@ void CMemArrayLarge::SetCol(int i, const std::string& text)
         m_col[i] = text;
 }
 
+void CMemArrayLarge::SetCol(int i, std::string&& text)
+{
+    if (i >= 0 && i < 25)
+        m_col[i] = std::move(text);
+}
+
 void CFileList::SetAll(int nr, const std::string& entry, const std::string& shown)
 {
     m_nr = nr;

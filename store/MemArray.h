@@ -37,6 +37,7 @@ public:
     // Column 0..24; the empty text for any other index.
     std::string GetCol(int i) const;
     void SetCol(int i, const std::string& text);
+    void SetCol(int i, std::string&& text);
     // Column 0..24 without a copy; the empty text for any other index.
     const std::string& Col(int i) const;
 

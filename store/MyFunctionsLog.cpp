@@ -58,6 +58,9 @@ std::string MyFunctions::EscapeSql(const std::string& text, int acute) const
 
 std::string MyFunctions::UnescapeSql(const std::string& text) const
 {
+    // Every token opens with a bracket; most stored texts hold none (whole libraries pass here).
+    if (text.find('[') == std::string::npos)
+        return text;
     std::string out = store::ReplaceAll(text, kApostropheToken, "'");
     out = store::ReplaceAll(out, kQuoteToken, "\"");
     return store::ReplaceAll(out, kLineFeedToken, "\n");

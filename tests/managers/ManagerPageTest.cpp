@@ -201,6 +201,31 @@ TEST_F(ManagerPageTest, LaterKeysDecideTiesAndCaseMatters)
     EXPECT_EQ(p.column(1), "2 1 5 9 ");
 }
 
+// Many rows in long move cycles, the leading key often tied: the order equals a
+// plain sort by every key, each row whole.
+TEST(ManagerFrame, SortMatchesAPlainSortOfWholeRows)
+{
+    std::vector<CMemArrayLarge> rows;
+    for (int i = 0; i < 300; ++i) {
+        CMemArrayLarge r;
+        r.SetCol(0, std::to_string((i * 37) % 11));
+        r.SetCol(1, "a fairly long text beyond the short form " + std::to_string((i * 53) % 300));
+        r.SetCol(2, std::to_string(i));
+        rows.push_back(r);
+    }
+    for (bool descending : {false, true}) {
+        std::vector<CMemArrayLarge> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return managers::CompareRows(a, b, {0, 1}, descending) < 0;
+        });
+        std::vector<CMemArrayLarge> sorted = rows;
+        managers::SortRows(sorted, {0, 1}, descending);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (int c : {0, 1, 2})
+                ASSERT_EQ(sorted[i].Col(c), expected[i].Col(c)) << descending << " row " << i << " col " << c;
+    }
+}
+
 TEST(ManagerFrame, ClickedColumnFirstKeysAndListFontHeight)
 {
     EXPECT_EQ(managers::ClickedFirstKeys(3), (std::vector<int>{3, 0, 1, 2, 4, 5}));
