@@ -61,10 +61,14 @@ std::string fileMark(const std::string& path)
 // Whether mirtal.db is as the last clean end left it, with no journal of an unfinished write.
 bool untouchedSinceCleanEnd(const std::string& folder)
 {
-    std::error_code ec;
-    const std::string journal = inFolder(folder, "mirtal.db-journal");
-    if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0)
-        return false;
+    // A journal of an unfinished write, or a write-ahead log whose pages the file
+    // itself does not hold yet, means the file alone is not the database.
+    for (const char* side : {"mirtal.db-journal", "mirtal.db-wal"}) {
+        std::error_code ec;
+        const std::string path = inFolder(folder, side);
+        if (fs::exists(path, ec) && fs::file_size(path, ec) > 0)
+            return false;
+    }
     const std::string mark = fileMark(inFolder(folder, "mirtal.db"));
     if (mark.empty())
         return false;

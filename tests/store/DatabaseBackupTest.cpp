@@ -475,12 +475,14 @@ TEST_F(DatabaseBackup, OnlyAFileAsTheLastCleanEndLeftItSkipsTheFullRead)
          DbState::Damaged},
         {"a journal of an unfinished write", true, [&] { testsupport::writeFile(file("mirtal.db-journal"), "x"); },
          DbState::Damaged},
+        {"a write-ahead log beside it", true, [&] { testsupport::writeFile(file("mirtal.db-wal"), "x"); },
+         DbState::Damaged},
         {"a note cut short", true,
          [&] { testsupport::writeFile(file("mirtal.dbclean"), testsupport::readFile(file("mirtal.dbclean")).substr(0, 5)); },
          DbState::Damaged},
     };
     for (const Case& c : cases) {
-        for (const char* name : {"mirtal.db", "mirtal.db-journal", "mirtal.dbclean"})
+        for (const char* name : {"mirtal.db", "mirtal.db-journal", "mirtal.db-wal", "mirtal.dbclean"})
             fs::remove(file(name));
         makeDb("mirtal.db", "m");
         damagePage("mirtal.db");
