@@ -104,8 +104,23 @@ void CallSoon(std::function<void()> work)
         });
 }
 
+namespace {
+
+// The window layer draws in whole pixels, as GDI does: a device pixel ratio of 1.25
+// leaves a control's last, partly covered column or row painted by neither the
+// control nor its parent (black). So the toolkit scales by whole factors only, and
+// what is left of the display's dots per inch (120 on a 125 % desktop) reaches
+// the program, which lays itself out for it as it does on Windows.
+int& WholePixelScaling(int& argc)
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    return argc;
+}
+
+} // namespace
+
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
+    Impl(int& argc, char** argv) : app(WholePixelScaling(argc), argv) {}
     QApplication app;
 };
 

@@ -71,10 +71,10 @@ def write_png(path, rgb):
 class Xvfb:
     """An X server on a free display number (Xvfb picks it with -displayfd)."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size=SCREEN):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
@@ -212,11 +212,19 @@ class Recording:
 class Screen:
     """The X display as the caller has it: windows, pixels, and real input through XTest."""
 
-    def __init__(self, name):
+    def __init__(self, name, size=SCREEN, dpi=None):
         self.d = xdisplay.Display(name)
         if not self.d.has_extension("XTEST"):
             raise Failed("the X server has no XTEST")
+        self.size = size
+        self.dpi = dpi or 96
         self.root = self.d.screen().root
+        if dpi:
+            # As a desktop says its dots per inch: the X resource toolkits read (kept
+            # while the server runs, which never resets).
+            self.root.change_property(self.d.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                      f"Xft.dpi:\t{dpi}\n".encode())
+            self.d.sync()
         self.NET_WM_NAME = self.d.intern_atom("_NET_WM_NAME")
         self.UTF8 = self.d.intern_atom("UTF8_STRING")
 
@@ -279,7 +287,9 @@ class Screen:
         wait_for("a window to close", lambda: all(w[0].id != window_id for w in self.windows()), timeout)
 
     # ---- pixels ----
-    def grab(self, x=0, y=0, w=SCREEN[0], h=SCREEN[1]):
+    def grab(self, x=0, y=0, w=None, h=None):
+        w = self.size[0] if w is None else w
+        h = self.size[1] if h is None else h
         x, y, w, h = int(x), int(y), int(w), int(h)
         img = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         a = np.frombuffer(img.data, dtype=np.uint8).reshape(h, w, 4)
@@ -431,7 +441,7 @@ class Screen:
 
     def expose_all(self):
         """An outside expose: a window laid over the whole screen and taken away."""
-        w = self.root.create_window(0, 0, SCREEN[0], SCREEN[1], 0, self.d.screen().root_depth,
+        w = self.root.create_window(0, 0, self.size[0], self.size[1], 0, self.d.screen().root_depth,
                                     background_pixel=self.d.screen().white_pixel, override_redirect=True)
         w.map()
         self._sync()
@@ -498,7 +508,7 @@ class Session:
     """One scenario's world: its own X server, sound server and data folder.
     Failures leave a screenshot (and the program's log) in the output folder."""
 
-    def __init__(self, name, binary, outdir):
+    def __init__(self, name, binary, outdir, size=SCREEN, dpi=None):
         self.name = name
         self.binary = binary
         self.outdir = outdir
@@ -506,8 +516,8 @@ class Session:
         self.work = tempfile.mkdtemp(prefix=f"mirtal-e2e-{name}-")
         self.data = os.path.join(self.work, "data")
         os.makedirs(self.data)
-        self.xvfb = Xvfb(self.work)
-        self.screen = Screen(self.xvfb.name)
+        self.xvfb = Xvfb(self.work, size)
+        self.screen = Screen(self.xvfb.name, size, dpi)
         self.pulse = Pulse(self.work)
         self.programs = []
         self.recordings = []

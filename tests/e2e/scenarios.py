@@ -40,6 +40,9 @@ DU = (1.5, 1.625)
 SETTINGS_OK = (185, 249)
 SETTINGS_TITLE_LABEL = (20, 40)          # radio "Title - Label.xxx"
 SETTINGS_DIRECTORY_ONLY = (174, 191)     # radio "Directory only"
+DPI_NOTICE = (230, 90)                   # the notice above 96 dpi: its size,
+DPI_NOTICE_DONT_SHOW = (45, 49)          # its check box
+DPI_NOTICE_OK = (198, 75)                # and OK
 HIDE_CALLS = (70, 37)                    # Show Calls' Hide button, pixels in the window
 # The music page's transport buttons and its markers panel (View > Music Markers).
 STOP = (78, 71)
@@ -206,9 +209,29 @@ def answer_settings(s, clicks=()):
     places (dialog units) and then OK."""
     dlg = s.screen.wait_window("Mirtal - User Settings", 60)
     _, _, x, y, _, _ = dlg
+    scale = s.screen.dpi / 96                        # dialog units grow with the display's dpi
     time.sleep(0.3)
     for du in list(clicks) + [SETTINGS_OK]:
-        s.screen.click(x + du[0] * DU[0], y + du[1] * DU[1])
+        s.screen.click(x + du[0] * DU[0] * scale, y + du[1] * DU[1] * scale)
+        time.sleep(0.15)
+    s.screen.wait_gone(dlg[0].id)
+
+
+def answer_dpi_notice(s):
+    """Above 96 dpi the music page tells once that some controls may not show well:
+    "Don't show this message again", then OK."""
+    scale = s.screen.dpi / 96
+    size = (DPI_NOTICE[0] * DU[0] * scale, DPI_NOTICE[1] * DU[1] * scale)
+    def notice():
+        return next((w for w in s.screen.windows() if w[1] == "Mirtal"
+                     and abs(w[4] - size[0]) < 4 and abs(w[5] - size[1]) < 4), None)
+    try:
+        dlg = wait_for("the notice above 96 dpi", notice, 30)
+    except Failed:
+        raise Failed(f"no notice of a display above 96 dpi: the program was not told the display's {s.screen.dpi} dpi")
+    time.sleep(0.3)
+    for du in (DPI_NOTICE_DONT_SHOW, DPI_NOTICE_OK):
+        s.screen.click(dlg[2] + du[0] * DU[0] * scale, dlg[3] + du[1] * DU[1] * scale)
         time.sleep(0.15)
     s.screen.wait_gone(dlg[0].id)
 
@@ -216,6 +239,8 @@ def answer_settings(s, clicks=()):
 def first_run(s):
     """The data folder after a first start whose User Settings were answered with OK."""
     m = s.start()
+    if s.screen.dpi > 96:
+        answer_dpi_notice(s)
     answer_settings(s)
     wait_for("the settings to be stored", lambda: db_value(s.data, "lyrics - path1") == "Global", 20)
     m.kill()
@@ -1019,10 +1044,46 @@ def play_under_load(s):
         raise Failed(f"the sound stopped for {max(gaps) * 1000:.0f} ms while playing under load")
 
 
+def dark_runs(img, level=40):
+    """Per column: the longest run of rows that are black or nearly."""
+    longest = np.zeros(img.shape[1], int)
+    run = np.zeros(img.shape[1], int)
+    for row in img.max(axis=2) < level:
+        run = np.where(row, run + 1, 0)
+        longest = np.maximum(longest, run)
+    return longest
+
+
+def desktop_120dpi(s):
+    """A 1366 x 768 desktop at 120 dots per inch (Xft.dpi, as desktops say it): the
+    program lays itself out for 120 dpi in whole pixels, its main window lies on the
+    screen, and the recorder shows no black column where a readout ends."""
+    first_run(s)
+    if db_value(s.data, "general - dpimsg") != "true":
+        raise Failed("the notice above 96 dpi did not keep its \"Don't show this message again\"")
+    m = s.start()
+    main = ready(s, m)
+    w, h = s.screen.size
+    if main.x < 0 or main.y < 0 or main.x + main.w > w or main.y + main.h > h:
+        raise Failed(f"the main window lies at {main.x}, {main.y}, {main.w} x {main.h}: off the {w} x {h} screen")
+
+    rec = open_view_item(s, main, "r", "Mirtal - Recording")
+    time.sleep(0.5)
+    img = s.screen.grab(*rec[2:6])
+    # Text stems and lines of this window are shorter; a column left unpainted runs
+    # down a whole control.
+    dark = np.flatnonzero(dark_runs(img) >= 16)
+    if len(dark):
+        write_png(os.path.join(s.outdir, "desktop_120dpi-recorder.png"), img)
+        raise Failed(f"the recorder shows black columns at x = {', '.join(map(str, dark[:8]))}")
+
+
 SCENARIOS = {f.__name__: f for f in (first_start, second_start, play_song, key_change, tool_updowns,
                                         lyrics_page, lyrics_page_without_engine, exit_saves,
                                         play_under_load, markers_panel, viewer_pages,
-                                        lyrics_rtf, tool_windows, karaoke_window)}
+                                        lyrics_rtf, tool_windows, karaoke_window, desktop_120dpi)}
+# Scenarios on another desktop than the 1280 x 1024 one at 96 dpi: screen size and dpi.
+DESKTOPS = {"desktop_120dpi": ((1366, 768), 120)}
 
 
 def main():
@@ -1032,7 +1093,8 @@ def main():
     p.add_argument("--out", default=".")
     args = p.parse_args()
     began = time.monotonic()
-    s = Session(args.scenario, os.path.abspath(args.mirtal), os.path.abspath(args.out))
+    size, dpi = DESKTOPS.get(args.scenario, (SCREEN, None))
+    s = Session(args.scenario, os.path.abspath(args.mirtal), os.path.abspath(args.out), size, dpi)
     failed = True
     try:
         SCENARIOS[args.scenario](s)
