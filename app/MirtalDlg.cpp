@@ -342,6 +342,8 @@ void CMirtalDlg::StartFirstPaintWork()
 
 LRESULT CMirtalDlg::OnFirstPaintWork(WPARAM, LPARAM)
 {
+    if (m_tabCtrl.m_hWnd)
+        m_tabCtrl.ShowWindow(SW_SHOWNA);
     ShowSplash();
     PlaceMainWindow();
     // For timing the whole start from outside (the start-up benchmark): the paint that

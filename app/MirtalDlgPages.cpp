@@ -15,7 +15,10 @@ constexpr UINT kChangeProgramFirst = 32787;
 
 int CMirtalDlg::CreatePages()
 {
-    if (!m_tabCtrl.Create(this, WS_VISIBLE | WS_CHILD, CRect(0, 0, 0, 0), kTabControlId))
+    // The tab area shows from the first paint's work on (OnFirstPaintWork): as on Windows, where the
+    // first paint of the window runs that work before its child windows paint, the pages are
+    // not painted at the template's size only to be painted again placed.
+    if (!m_tabCtrl.Create(this, WS_CHILD, CRect(0, 0, 0, 0), kTabControlId))
         return -1;
     if (!m_dlgMp3.Create(CDlgMp3::IDD, &m_tabCtrl))
         return -1;
