@@ -32,6 +32,8 @@ struct CWnd::Impl {
     // shown widgets, so it is shown with no area and still counts as hidden.
     bool shownForFocus = false;
     QRect hiddenGeometry;
+    // Where a window maximised without a window manager goes back to (outer rectangle).
+    std::optional<CRect> restorePlace;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     CFont* font = nullptr;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 // Place, size, shown state, painting and focus of a window.
 
@@ -314,7 +315,18 @@ BOOL CWnd::ShowWindow(int cmdShow)
         f->hide();
         break;
     case SW_SHOWMAXIMIZED:
-        if (f->isWindow()) {
+        if (f->isWindow() && !WindowManagerRuns()) {
+            // Nothing else gives a window the work area on X without a window manager:
+            // it takes it itself, as it would be given it, and keeps where it stood.
+            if (!f->isMaximized() || !m_impl->restorePlace) {
+                CRect place;
+                GetWindowRect(place);
+                m_impl->restorePlace = place;
+            }
+            f->showMaximized();
+            const CRect work = win::WorkArea();
+            MoveWindow(work.left, work.top, work.Width(), work.Height());
+        } else if (f->isWindow()) {
             if (f->isVisible() && !f->isMaximized())
                 holdPaintUntilResized(f);
             f->showMaximized();
@@ -330,10 +342,13 @@ BOOL CWnd::ShowWindow(int cmdShow)
         break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-        if (f->isWindow())
+        if (f->isWindow()) {
             f->showNormal();
-        else
+            if (const std::optional<CRect> place = std::exchange(m_impl->restorePlace, std::nullopt))
+                MoveWindow(place->left, place->top, place->Width(), place->Height());
+        } else {
             f->show();
+        }
         break;
     default:
         f->show();

@@ -21,8 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import RATE, SCREEN, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png  # noqa: E402
 
 # Places on the screen, from the window templates and the music page's layout, in
-# pixels. The main window (no window manager) is 1024 x 730 at its placed spot;
-# its music page starts 10, 47 inside it.
+# pixels. The main window is 1024 x 730 at its placed spot (the scenarios turn off its
+# maximising at start, see first_run); its music page starts 10, 47 inside it.
 MAIN_SIZE = (1024, 730)
 PAGE = (10, 47)
 TAB_STRIP = (5, 23, 1000, 20)            # x, y, w, h inside the main window
@@ -183,17 +183,17 @@ class Main:
         return (self.x + r[0], self.y + r[1], r[2], r[3])
 
 
-def main_window(s, timeout=60):
+def main_window(s, timeout=60, size=MAIN_SIZE):
     """The main window once shown at its placed size."""
     entry = s.screen.wait_window(lambda t: t.startswith("Mirtal - ") and "User Settings" not in t
                                  and "Show Calls" not in t, timeout)
-    wait_for("the main window to be placed", lambda: (s.screen.find(entry[1]) or entry)[4:6] == MAIN_SIZE, 20)
+    wait_for("the main window to be placed", lambda: (s.screen.find(entry[1]) or entry)[4:6] == size, 20)
     return Main(s.screen.find(entry[1]))
 
 
-def ready(s, m, timeout=30):
+def ready(s, m, timeout=30, size=MAIN_SIZE):
     """Waits until the program has shown its placed main window (its own report)."""
-    main_window(s, timeout)
+    main_window(s, timeout, size)
     helped = os.environ.get("MIRTAL_E2E_OUTSIDE_EXPOSE")
 
     def painted():
@@ -201,7 +201,7 @@ def ready(s, m, timeout=30):
             s.screen.expose_all()
         return m.first_paint_reported()
     wait_for("the program's first paint", painted, timeout, 0.5 if helped else 0.05)
-    return main_window(s)
+    return main_window(s, size=size)
 
 
 def answer_settings(s, clicks=()):
@@ -236,14 +236,18 @@ def answer_dpi_notice(s):
     s.screen.wait_gone(dlg[0].id)
 
 
-def first_run(s):
-    """The data folder after a first start whose User Settings were answered with OK."""
+def first_run(s, maximise=False):
+    """The data folder after a first start whose User Settings were answered with OK.
+    The scenarios' places are those of the main window at its placed size: unless
+    asked, the next start does not maximise it (a fresh folder's setting)."""
     m = s.start()
     if s.screen.dpi > 96:
         answer_dpi_notice(s)
     answer_settings(s)
     wait_for("the settings to be stored", lambda: db_value(s.data, "lyrics - path1") == "Global", 20)
     m.kill()
+    if not maximise:
+        set_db_value(s.data, "general - maxstart", "false")
 
 
 def focus_main(s, main):
@@ -415,7 +419,7 @@ def first_start(s):
         raise Failed(f"the clicked choices were not stored: naming {got[0]}, search order {got[1]} (want 1, 3)")
     if db_value(s.data, "system - setup") != "false":
         raise Failed("the first start did not record that it ran")
-    main = main_window(s)
+    main = main_window(s, size=s.screen.size)              # maximised, as a fresh folder asks
     if main.title != "Mirtal - Basic":
         raise Failed(f"main window title {main.title!r}")
     if not m.alive():
@@ -1056,16 +1060,16 @@ def dark_runs(img, level=40):
 
 def desktop_120dpi(s):
     """A 1366 x 768 desktop at 120 dots per inch (Xft.dpi, as desktops say it): the
-    program lays itself out for 120 dpi in whole pixels, its main window lies on the
-    screen, and the recorder shows no black column where a readout ends."""
-    first_run(s)
+    program lays itself out for 120 dpi in whole pixels, its main window, maximised at
+    start as a fresh folder asks, covers the screen without a window manager as it
+    would with one, and the recorder shows no black column where a readout ends."""
+    first_run(s, maximise=True)
     if db_value(s.data, "general - dpimsg") != "true":
         raise Failed("the notice above 96 dpi did not keep its \"Don't show this message again\"")
     m = s.start()
-    main = ready(s, m)
-    w, h = s.screen.size
-    if main.x < 0 or main.y < 0 or main.x + main.w > w or main.y + main.h > h:
-        raise Failed(f"the main window lies at {main.x}, {main.y}, {main.w} x {main.h}: off the {w} x {h} screen")
+    main = ready(s, m, size=s.screen.size)
+    if (main.x, main.y) != (0, 0):
+        raise Failed(f"the maximised main window stands at {main.x}, {main.y}, not at the screen's corner")
 
     rec = open_view_item(s, main, "r", "Mirtal - Recording")
     time.sleep(0.5)
