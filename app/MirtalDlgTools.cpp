@@ -202,7 +202,10 @@ void CMirtalDlg::OpenHelpFile()
     std::error_code ec;
     if (std::filesystem::exists(own, ec))
         return m_fn.OpenDocument(own);
-    m_fn.OpenDocument((std::filesystem::path(win::ProgramPath()).parent_path() / "guide" / "index.html").string());
+    const std::string guide = (std::filesystem::path(win::ProgramPath()).parent_path() / "guide" / "index.html").string();
+    // A desktop without a browser still gets the guide: in the program's own document window.
+    if (!m_fn.OpenDocumentWithProgram(guide))
+        ShowHtmlFile(guide, false, 1);
 }
 
 BOOL CMirtalDlg::OnHelpInfo(HELPINFO*)

@@ -59,6 +59,9 @@ public:
 
     // Shell and clipboard
     void OpenDocument(const std::string& path) const;
+    // As OpenDocument, except for a file that no program of this desktop opens (no
+    // browser for a web page): then nothing is shown and false comes back.
+    bool OpenDocumentWithProgram(const std::string& path) const;
     void OpenInFolder(const std::string& path) const;
     void CopyToClipboard(const std::string& text) const;
 

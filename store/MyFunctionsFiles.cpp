@@ -48,6 +48,11 @@ std::string shellErrorText(INT_PTR result)
     }
 }
 
+void reportOpenFailure(INT_PTR result)
+{
+    AfxMessageBox("Unable to open File:\n\n" + shellErrorText(result), MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 bool MyFunctions::IsDrivePath(const std::string& path)
@@ -139,10 +144,18 @@ std::string MyFunctions::GetCurrentSongPath() const { return g_currentSongPath; 
 
 void MyFunctions::OpenDocument(const std::string& path) const
 {
+    if (!OpenDocumentWithProgram(path))
+        reportOpenFailure(SE_ERR_NOASSOC);
+}
+
+bool MyFunctions::OpenDocumentWithProgram(const std::string& path) const
+{
     const INT_PTR result = ShellExecute(nullptr, "open", path, "", "", SW_SHOWNORMAL);
-    if (result == 33 || result == 42)
-        return;
-    AfxMessageBox("Unable to open File:\n\n" + shellErrorText(result), MB_ICONEXCLAMATION);
+    if (result == SE_ERR_NOASSOC)
+        return false;
+    if (result != 33 && result != 42)
+        reportOpenFailure(result);
+    return true;
 }
 
 void MyFunctions::OpenInFolder(const std::string& path) const

@@ -429,6 +429,33 @@ TEST_F(CommandCodeTest, WithoutAHelpFileOfItsOwnTheFolderGetsTheGuide)
     }
 }
 
+// On a desktop without a browser the shell finds no program for the guide: it shows in
+// the program's own document window instead of a box; other failures keep their box.
+TEST_F(CommandCodeTest, WithoutABrowserTheGuideShowsInTheDocumentWindow)
+{
+    start();
+    static int answer;
+    answer = SE_ERR_NOASSOC;
+    struct Launcher {
+        win::ShellLauncher before = win::SetShellLauncher([](const win::ShellRequest&) { return answer; });
+        ~Launcher() { win::SetShellLauncher(before); }
+    } launcher;
+    menu(32800); // Help > Contents
+    CModelessLyrics* window = dlg->m_lyricsWindow2.Get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(std::filesystem::path(window->GetDocument()).filename(), "index.html");
+    EXPECT_TRUE(boxes().empty()) << boxes().front().second;
+
+    // A guide the desktop cannot open for another reason is still reported.
+    answer = SE_ERR_ACCESSDENIED;
+    window->ShowWindow(SW_HIDE);
+    menu(32800);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].second.find("denied"), std::string::npos) << boxes()[0].second;
+    EXPECT_FALSE(window->IsWindowVisible());
+}
+
 TEST_F(CommandCodeTest, ADatabaseErrorEndsTheCommandAndTheProgramGoesOn)
 {
     preset({{"music - jumpback", "5"}});
