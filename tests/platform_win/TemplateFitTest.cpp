@@ -1,7 +1,7 @@
 // Every dialog of the program, made from its template as the window layer makes
 // it: each caption must show whole in its control's font, each shown control
 // must lie inside its window, and each window must fit the screen (1280 x 1024
-// at 96 dpi, 1920 x 1080 at 120 dpi).
+// at 96 dpi, 1920 x 1080 and a laptop's 1366 x 768 at 120 dpi).
 #include "platform/win/Dialog.h"
 #include "platform/win/Display.h"
 #include "platform/win/Resources.h"
@@ -21,6 +21,11 @@ constexpr UINT kHost = 9951;
 // 130 the music page, 183 the timer, 260 square identification, 294 computer
 // cards, 304 the markers' timer bar.
 const std::set<UINT> kLaidOutInCode = {130, 183, 260, 294, 304};
+// Windows whose size their code sets for a screen they would not fit (measured as
+// shown on it by their own tests): 102 the main window (placed at 1024 x 730 or maximised), 239 and 251 the
+// music and playlist managers (a page larger than the screen takes its size), 394
+// the hotkeys view (its height at most the screen's).
+const std::set<UINT> kSizedInCode = {102, 239, 251, 394};
 
 struct Registered {
     Registered()
@@ -79,7 +84,9 @@ TEST_P(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow
         dlg.GetClientRect(client);
         CRect outer;
         dlg.GetWindowRect(outer);
-        if (!child && (outer.Width() > display.width || outer.Height() > display.height - 30))
+        const bool sizedForSmallScreen = kSizedInCode.count(id) && display.height < 1024;
+        if (!child && !sizedForSmallScreen &&
+            (outer.Width() > display.width || outer.Height() > display.height - 30))
             faults.push_back({id, 0, t->caption, "is " + std::to_string(outer.Width()) + " x " +
                                                      std::to_string(outer.Height()) + " px"});
         if (kLaidOutInCode.count(id)) {
@@ -117,9 +124,11 @@ TEST_P(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow
 
 INSTANTIATE_TEST_SUITE_P(Displays, TemplateFitTest,
                          ::testing::Values(win::DisplayMetrics{1280, 1024, 96, 96},
-                                           win::DisplayMetrics{1920, 1080, 120, 120}),
+                                           win::DisplayMetrics{1920, 1080, 120, 120},
+                                           win::DisplayMetrics{1366, 768, 120, 120}),
                          [](const ::testing::TestParamInfo<win::DisplayMetrics>& info) {
-                             return "At" + std::to_string(info.param.dpiX) + "Dpi";
+                             return "At" + std::to_string(info.param.dpiX) + "DpiOn" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace
