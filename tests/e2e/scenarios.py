@@ -40,6 +40,7 @@ DU = (1.5, 1.625)
 SETTINGS_OK = (185, 249)
 SETTINGS_TITLE_LABEL = (20, 40)          # radio "Title - Label.xxx"
 SETTINGS_DIRECTORY_ONLY = (174, 191)     # radio "Directory only"
+LOOP_120 = (434, 77, 58, 20)             # the loop check box in the large layout (120 dpi)
 DPI_NOTICE = (230, 90)                   # the notice above 96 dpi: its size,
 DPI_NOTICE_DONT_SHOW = (45, 49)          # its check box
 DPI_NOTICE_OK = (198, 75)                # and OK
@@ -1070,6 +1071,16 @@ def desktop_120dpi(s):
     main = ready(s, m, size=s.screen.size)
     if (main.x, main.y) != (0, 0):
         raise Failed(f"the maximised main window stands at {main.x}, {main.y}, not at the screen's corner")
+
+    # The music page's large layout: "Loop" stands whole beside its check box (the
+    # box's check mark grows with the display; a caption is clipped at the box's edge):
+    # its "p" as wide as its "o".
+    loop = s.screen.grab(*main.page_rect(LOOP_120))
+    cols = np.flatnonzero(ink(loop).any(axis=0))
+    letters = [len(r) for r in np.split(cols, np.flatnonzero(np.diff(cols) > 1) + 1)]
+    if len(letters) != 4 or letters[3] < letters[1]:
+        write_png(os.path.join(s.outdir, "desktop_120dpi-loop.png"), loop)
+        raise Failed(f"the music page's \"Loop\" is cut at 120 dpi: letters {letters} columns wide")
 
     rec = open_view_item(s, main, "r", "Mirtal - Recording")
     time.sleep(0.5)
