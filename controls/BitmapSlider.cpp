@@ -163,8 +163,23 @@ void CBitmapSlider::SetPos(int pos)
         pos = m_nMin;
     if (pos == m_nPos)
         return;
+    const int before = Pos2Pixel(m_nPos);
     m_nPos = pos;
-    Invalidate();
+    // The picture depends on the thumb's pixel alone: a position poll that moves it
+    // less than a pixel paints nothing, one that moves it paints the stretch between.
+    const int after = Pos2Pixel(m_nPos);
+    if (before == after || !m_hWnd)
+        return;
+    const int thumb = m_bVertical ? m_nThumbHeight : m_nThumbWidth;
+    const int from = std::min(before, after) - thumb / 2 - 1;
+    const int to = std::max(before, after) + thumb - thumb / 2 + 1;
+    CRect changed;
+    GetClientRect(&changed);
+    if (m_bVertical)
+        changed.top = from, changed.bottom = to;
+    else
+        changed.left = from, changed.right = to;
+    InvalidateRect(changed, FALSE);
 }
 
 int CBitmapSlider::SetPageSize(int size)

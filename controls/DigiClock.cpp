@@ -65,11 +65,7 @@ void CDigiClock::Tick()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    auto text = TimeText(local.tm_hour, local.tm_min, local.tm_sec);
-    if (text == m_strText)
-        return;
-    m_strText = text;
-    Invalidate();
+    SetText(TimeText(local.tm_hour, local.tm_min, local.tm_sec));
 }
 
 void CDigiClock::OnDestroy()

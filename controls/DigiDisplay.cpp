@@ -1,8 +1,10 @@
 #include "controls/DigiDisplay.h"
 
 #include "platform/win/Dc.h"
+#include "platform/win/WidgetAccess.h"
 
 #include <cmath>
+#include <utility>
 
 BEGIN_MESSAGE_MAP(CDigiDisplay, CStatic)
     ON_WM_PAINT()
@@ -128,20 +130,53 @@ void CDigiDisplay::SetText(const std::string& text)
 {
     if (text == m_strText)
         return;
-    m_strText = text;
-    Invalidate();
+    const std::string before = std::exchange(m_strText, text);
+    if (!m_hWnd)
+        return;
+    // A clock's tick changes its last glyphs: only they are painted again.
+    const int total = GetGlyphWidth(text);
+    if (before.size() != text.size() || GetGlyphWidth(before) != total || total <= 0) {
+        Invalidate(FALSE);
+        return;
+    }
+    size_t first = 0, last = text.size();
+    while (before[first] == text[first])
+        ++first;
+    while (before[last - 1] == text[last - 1])
+        --last;
+    CRect client;
+    GetClientRect(&client);
+    const double scale = double(client.Width()) / total;
+    const int from = int(GetGlyphWidth(text.substr(0, first)) * scale);
+    const int to = int(std::ceil(GetGlyphWidth(text.substr(0, last)) * scale));
+    const CRect changed(from - 1, 0, to + 2, client.Height());
+    InvalidateRect(changed, FALSE);
+}
+
+int CDigiDisplay::GetGlyphWidth(const std::string& text) const
+{
+    int total = 0;
+    for (char c : text)
+        total += m_glyphSizes[size_t(GetGlyphIndex(c))].cx;
+    return total;
 }
 
 LRESULT CDigiDisplay::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+
+void CDigiDisplay::PreSubclassWindow()
+{
+    CStatic::PreSubclassWindow();
+    // Each paint fills the whole display: a tick needs nothing painted beneath it.
+    win::PaintsWholeClient(this);
+}
 
 void CDigiDisplay::OnPaint()
 {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    int total = 0;
-    for (char c : m_strText)
-        total += m_glyphSizes[size_t(GetGlyphIndex(c))].cx;
+    dc.FillSolidRect(&client, m_crBack);
+    const int total = GetGlyphWidth(m_strText);
     if (total <= 0)
         return;
     CDC memDC;

@@ -34,6 +34,10 @@ public:
     // The glyph's bitmap in the current colours; the caller deletes it.
     HBITMAP CreateGlyphBitmap(int index) const;
     CSize GetGlyphSize(int index) const { return m_glyphSizes[size_t(index)]; }
+    // The width of the text's glyphs in bitmap pixels (the display stretches them to its width).
+    int GetGlyphWidth(const std::string& text) const;
+
+    void PreSubclassWindow() override;
 
 protected:
     DECLARE_MESSAGE_MAP()

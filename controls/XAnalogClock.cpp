@@ -184,9 +184,18 @@ void CXAnalogClock::PreSubclassWindow()
     CStatic::PreSubclassWindow();
 }
 
+void CXAnalogClock::SetTime(const std::tm& time)
+{
+    m_time = time;
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
 void CXAnalogClock::Run()
 {
     m_nLastMinute = -1;
+    if (m_bUseSystemTime)
+        m_time = localNow();
     SetTimer(kTimerId, 1000);
     Invalidate(TRUE);
     m_bStopped = false;
@@ -208,6 +217,7 @@ void CXAnalogClock::OnShowWindow(BOOL show, UINT status)
     if (show && m_bResting) {
         m_bResting = false;
         SetTimer(kTimerId, 1000);
+        m_time = localNow();
         Invalidate(FALSE);
     }
 }
@@ -227,13 +237,22 @@ void CXAnalogClock::OnTimer(UINT_PTR id)
         m_bResting = true;
         return;
     }
-    if (!m_bUseSystemTime) {
-        std::tm next = m_time;
+    std::tm next = m_time;
+    if (m_bUseSystemTime) {
+        next = localNow();
+    } else {
         ++next.tm_sec;
         std::mktime(&next); // carries the second into minutes, hours and days
-        m_time = next;
     }
-    Invalidate(FALSE);
+    // Within a minute only the second hand moves: its old and new places are
+    // painted again, not the whole face and what lies under it.
+    if (minuteKey(next) != minuteKey(m_time)) {
+        Invalidate(FALSE);
+    } else if (m_bShowSeconds && next.tm_sec != m_time.tm_sec) {
+        InvalidateRect(SecondHandRect(m_time.tm_sec), FALSE);
+        InvalidateRect(SecondHandRect(next.tm_sec), FALSE);
+    }
+    m_time = next;
     CStatic::OnTimer(id);
 }
 
@@ -282,6 +301,16 @@ void CXAnalogClock::DrawHands(CDC* dc)
 {
     DrawHand(dc, m_time.tm_min, 39, 35, 5, m_crMinuteHand);
     DrawHand(dc, HourHandPosition(m_time.tm_hour, m_time.tm_min), 28, 24, 5, m_crHourHand);
+}
+
+CRect CXAnalogClock::SecondHandRect(int second) const
+{
+    const CPoint a = PointAt(second, 35, m_face.Width(), m_face.Height());
+    const CPoint b = PointAt(second, 5, m_face.Width(), m_face.Height());
+    // Two lines side by side, whose blended edges reach a pixel further.
+    CRect r(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+    r.InflateRect(2, 2);
+    return r;
 }
 
 void CXAnalogClock::DrawSecondHand(CDC* dc)
@@ -335,7 +364,9 @@ void CXAnalogClock::OnPaint()
     LoadBitmaps(&dc);
     if (!m_face.IsLoaded() || !m_date.IsLoaded() || !m_faceCache.IsLoaded())
         return;
-    if (m_bUseSystemTime)
+    // A running clock's timer keeps its time and asks for the paint of what each tick
+    // changed; one that does not run shows the time of its paint.
+    if (m_bUseSystemTime && (m_bStopped || m_bResting))
         m_time = localNow();
     CRect client;
     GetClientRect(&client);
@@ -359,7 +390,11 @@ void CXAnalogClock::OnPaint()
     }
     if (m_bShowSeconds)
         DrawSecondHand(&memDC);
-    dc.TransparentBlt(0, 0, client.Width(), client.Height(), &memDC, 0, 0, client.Width(), client.Height(),
-                      m_crTransparent);
+    // A tick's paint asks only for the second hand's places.
+    CRect area;
+    if (!area.IntersectRect(client, dc.m_ps.rcPaint))
+        area = client;
+    dc.TransparentBlt(area.left, area.top, area.Width(), area.Height(), &memDC, area.left, area.top, area.Width(),
+                      area.Height(), m_crTransparent);
     memDC.SelectObject(old);
 }

@@ -3,7 +3,7 @@
 // second hand and an optional date box with the day of the month, drawn with
 // an anti-aliased line routine off-screen. The face with date and hands is
 // composed once a minute and cached; each second only the second hand is
-// drawn over the cache. Pixels of the transparent colour (outside the dial)
+// drawn over the cache, and only its old and new places are painted again. Pixels of the transparent colour (outside the dial)
 // leave what lies under the control.
 #include "platform/win/Controls.h"
 #include "platform/win/Dc.h"
@@ -59,7 +59,7 @@ public:
     // With the system time off the clock shows the stored time, which the
     // timer advances by one second a tick.
     void SetUseSystemTime(BOOL use) { m_bUseSystemTime = use != FALSE; }
-    void SetTime(const std::tm& time) { m_time = time; }
+    void SetTime(const std::tm& time);
     const std::tm& GetTime() const { return m_time; }
     void SetSecondHandColor(COLORREF c) { m_crSecondHand = c; }
     void SetMinuteHandColor(COLORREF c) { m_crMinuteHand = c; }
@@ -87,6 +87,8 @@ private:
     void DrawHands(CDC* dc);
     void DrawHand(CDC* dc, int position, int tip, int shoulder, int base, COLORREF color);
     void DrawSecondHand(CDC* dc);
+    // Where the second hand at the second paints, in client pixels.
+    CRect SecondHandRect(int second) const;
     void DrawDate(CDC* dc);
 
     CClockBitmapDC m_face;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -435,11 +436,41 @@ BOOL CWnd::RedrawWindow(LPCRECT rect, void*, UINT flags)
 
 // ---- Focus ----------------------------------------------------------------------
 
+namespace {
+
+// A window that holds the focus while hidden (a focus sink) shows no cursor, yet
+// its cursor's blink would wake the program twice a second: the blink rests while
+// such a window has the focus. Qt starts and stops the blink of the focused edit
+// when the flash time changes.
+void restBlinkInHiddenFocus()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    QObject::connect(qApp, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+        static int blink = 0;
+        CWnd* holder = now ? CWnd::FromHandle(HandleOfWidget(now)) : nullptr;
+        const bool rest = holder && holder->widget() == now && holder->impl()->shownForFocus;
+        QStyleHints* hints = QGuiApplication::styleHints();
+        if (rest && hints->cursorFlashTime() != 0) {
+            blink = hints->cursorFlashTime();
+            hints->setCursorFlashTime(0);
+        } else if (!rest && blink != 0) {
+            hints->setCursorFlashTime(blink);
+            blink = 0;
+        }
+    });
+}
+
+} // namespace
+
 CWnd* CWnd::SetFocus()
 {
     CWnd* old = GetFocus();
     if (QWidget* w = widget()) {
         if (w->isHidden() && !w->isWindow() && !m_impl->shownForFocus) {
+            restBlinkInHiddenFocus();
             // A hidden window can hold the focus, as the program's focus sinks do.
             m_impl->shownForFocus = true;
             m_impl->hiddenGeometry = w->geometry();

@@ -219,6 +219,27 @@ TEST(BitmapSlider, ABitmapThatCannotBeLoadedLeavesNoHalfLoadedPair)
 
 namespace {
 
+TEST(BitmapSlider, EachNewPositionLeavesOnTheScreenWhatAWholePaintShows)
+{
+    // A position poll paints only the stretch the thumb moved over: no old thumb or
+    // channel may stay behind, forwards, backwards and in jumps, either way up.
+    for (const bool vertical : {false, true}) {
+        Slider s(vertical, 0, 400);
+        s.slider.SetPos(10);
+        win::PumpMessages(20);
+        kit::PaintCounter painted;
+        s.slider.widget()->installEventFilter(&painted);
+        s.slider.SetPos(11);
+        win::PumpMessages(20);
+        EXPECT_EQ(painted.paints, 0) << "less than a pixel on, nothing changes";
+        for (const int pos : {13, 50, 49, 400, 0, 200, 205}) {
+            s.slider.SetPos(pos);
+            win::PumpMessages(20);
+            ASSERT_EQ(kit::onScreen(s.slider), kit::grab(s.slider)) << pos << (vertical ? " vertical" : "");
+        }
+    }
+}
+
 TEST(BitmapSlider, ATransparentChannelShowsTheParentUnderItsKeyColour)
 {
     Slider s;

@@ -77,6 +77,27 @@ TEST(DigiDisplay, StretchesTheGlyphsToFillTheControl)
     kit::grab(d);
 }
 
+TEST(DigiDisplay, EachNewTextLeavesOnTheScreenWhatAWholePaintShowsAndNothingBeneathIsPainted)
+{
+    // An odd width, so that glyph edges fall between pixels.
+    kit::Host host(400, 100);
+    CDigiDisplay d;
+    ASSERT_TRUE(d.Create("", WS_CHILD | WS_VISIBLE, CRect(3, 5, 134, 53), &host, 1));
+    d.SetBackColor(RGB(0, 0, 40));
+    d.SetColor(RGB(60, 0, 0), RGB(0, 255, 0));
+    d.SetText("12:59:58");
+    win::PumpMessages(20);
+    kit::PaintCounter beneath;
+    host.widget()->installEventFilter(&beneath);
+    // A clock's seconds, a new hour, a blink's dark half, a shorter and a wider text.
+    for (const char* text : {"12:59:59", "13:00:00", "  :  :  ", "13:00:01", "13:01", "88:88:88", "11:11:11"}) {
+        d.SetText(text);
+        win::PumpMessages(20);
+        ASSERT_EQ(kit::onScreen(d), kit::grab(d)) << text;
+    }
+    EXPECT_EQ(beneath.paints, 0) << "the window beneath the display was painted again";
+}
+
 TEST(DigiClock, ShowsTheTimeInTwentyFourOrTwelveHours)
 {
     CDigiClock clock;
@@ -217,6 +238,22 @@ TEST(XAnalogClock, WithinAMinuteOnlyTheSecondHandChanges)
     EXPECT_EQ(a.at(timeOf(10, 20, 5)), a.at(timeOf(10, 20, 59)));
     // A new minute moves the minute hand.
     EXPECT_NE(a.at(timeOf(10, 20, 59)), a.at(timeOf(10, 21, 0)));
+}
+
+TEST(XAnalogClock, EachTickLeavesOnTheScreenWhatAWholePaintShows)
+{
+    // Ticks paint only the second hand's places: no old hand may stay behind and
+    // no new hand be cut off, within the minute and across into the next one.
+    Analog a;
+    a.clock.SetTime(timeOf(10, 20, 52));
+    win::PumpMessages(20);
+    for (int tick = 0; tick < 10; ++tick) {
+        a.clock.SendMessage(WM_TIMER, 1);
+        win::PumpMessages(20);
+        const QImage shown = kit::onScreen(a.clock);
+        ASSERT_EQ(shown, kit::grab(a.clock)) << "second " << a.clock.GetTime().tm_sec;
+    }
+    EXPECT_EQ(a.clock.GetTime().tm_min, 21);
 }
 
 TEST(XAnalogClock, AnHourLaterAtTheSameMinuteTheHourHandHasMoved)

@@ -4,8 +4,11 @@
 #include "platform/win/Dc.h"
 #include "platform/win/Wnd.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -41,6 +44,28 @@ protected:
 };
 
 inline QImage grab(CWnd& w) { return w.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// What the screen shows of a window as it was last painted (no new paint), to
+// hold against a whole new paint (grab) after repaints of parts.
+inline QImage onScreen(CWnd& w)
+{
+    QWidget* widget = w.widget();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Counts the paints a widget gets (install it as the widget's event filter).
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 inline COLORREF pixel(const QImage& image, int x, int y)
 {

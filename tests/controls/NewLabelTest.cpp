@@ -1,6 +1,7 @@
 // The label: what it takes from its template, the text it answers, how it
 // aligns a block of lines, and the colours it paints in.
 #include "ControlShots.h"
+#include "KitTestSupport.h"
 #include "controls/NewLabel.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
@@ -220,22 +221,12 @@ TEST_F(NewLabels, KeepTheirColoursAfterASystemColourChangeAndEmbossWhenDisabled)
     EXPECT_EQ(shots::at(disabled, client.right - 3, client.bottom - 3), RGB(20, 40, 60));
 }
 
-// Counts the paints a widget gets.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        paints += e->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 TEST_F(NewLabels, RepaintOnlyWhatChangedThroughTheNormalPaint)
 {
     CNewLabel& label = dlg.big;
     label.SetFontSize(30).SetText("0:00").SetTextColor(RGB(0, 0, 255));
     win::PumpMessages(20);
-    PaintCounter onLabel, onDialog;
+    kit::PaintCounter onLabel, onDialog;
     label.widget()->installEventFilter(&onLabel);
     dlg.widget()->installEventFilter(&onDialog);
 

@@ -133,14 +133,7 @@ TEST(PeakMeter, TheTimerRestsWhenAllIsZeroAndDataStartsItAgain)
     EXPECT_TRUE(meter.IsStarted()) << "it still counts as started";
 
     // Silence polled while nothing plays: nothing to show, so no repaint and no ticks.
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } painted;
+    kit::PaintCounter painted;
     meter.widget()->installEventFilter(&painted);
     const int silence = 0;
     for (int i = 0; i < 5; ++i)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleHints>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -503,6 +504,61 @@ TEST_F(ModelessDialog, AHiddenFieldHoldsTheFocusAndStaysHidden)
     sink->GetWindowRect(shown);
     EXPECT_EQ(shown, before);
     dlg.DestroyWindow();
+}
+
+// Counts the cursor blinks of a field while messages are pumped.
+int cursorBlinks(CWnd* field, int ms)
+{
+    struct Counter : QObject {
+        int ticks = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            ticks += e->type() == QEvent::Timer;
+            return false;
+        }
+    } counter;
+    // The blink is the timer of the line edit's text control.
+    for (QObject* child : field->widget()->children())
+        if (QByteArray(child->metaObject()->className()).contains("LineControl"))
+            child->installEventFilter(&counter);
+    win::PumpMessages(ms);
+    return counter.ticks;
+}
+
+TEST_F(ModelessDialog, AHiddenFieldWithTheFocusHasNoBlinkAndShownFieldsStillBlink)
+{
+    SinkDialog dlg;
+    ASSERT_TRUE(dlg.Create(kTestDialog));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd* sink = dlg.GetDlgItem(1001);
+    CWnd* field = dlg.GetDlgItem(1002);
+    sink->ShowWindow(SW_HIDE);
+    // A quick blink keeps the test short.
+    const int systemBlink = QGuiApplication::styleHints()->cursorFlashTime();
+    const int blink = 100;
+    QGuiApplication::styleHints()->setCursorFlashTime(blink);
+    // Each step: who takes the focus, and whether the field's cursor blinks after it.
+    for (CWnd* focus : {sink, field, sink, field}) {
+        focus->SetFocus();
+        win::PumpMessages(20);
+        ASSERT_EQ(CWnd::GetFocus(), focus);
+        if (focus == sink)
+            EXPECT_EQ(cursorBlinks(sink, blink), 0);
+        else
+            EXPECT_GE(cursorBlinks(field, blink * 3 / 2), 2);
+    }
+    // A dialog closed while its sink holds the focus leaves no field without a blink.
+    sink->SetFocus();
+    win::PumpMessages(20);
+    dlg.DestroyWindow();
+    SinkDialog other;
+    ASSERT_TRUE(other.Create(kTestDialog));
+    other.ShowWindow(SW_SHOW);
+    other.GetDlgItem(1002)->SetFocus();
+    win::PumpMessages(20);
+    EXPECT_GE(cursorBlinks(other.GetDlgItem(1002), blink * 3 / 2), 2);
+    other.DestroyWindow();
+    QGuiApplication::styleHints()->setCursorFlashTime(systemBlink);
 }
 
 TEST_F(ModelessDialog, KeysInAPageReachThePreTranslationOfTheDialogAroundIt)
