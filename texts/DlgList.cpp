@@ -68,6 +68,7 @@ bool isOneOf(const std::string& ext, std::initializer_list<const char*> kinds)
 
 BEGIN_MESSAGE_MAP(CDlgList, CDialogEx)
     ON_WM_WINDOWPOSCHANGED()
+    ON_WM_SHOWWINDOW()
     ON_WM_DROPFILES()
     ON_WM_LBUTTONDOWN()
     ON_WM_HELPINFO()
@@ -112,7 +113,6 @@ BOOL CDlgList::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
     ApplyDialogColor();
-    SetupButtons();
     m_shownIndex = 0;
     m_shownTotal = 0;
 
@@ -142,6 +142,17 @@ BOOL CDlgList::OnInitDialog()
         m_tooltip.AddTool(&m_buttons[i], kButtons[i].tooltip);
     ParkFocus();
     return TRUE;
+}
+
+// The buttons' pictures (each with its mask) are made when the page first shows:
+// a start makes every list page of its level, and most of them are never shown.
+void CDlgList::OnShowWindow(BOOL show, UINT status)
+{
+    CDialogEx::OnShowWindow(show, status);
+    if (show && !m_buttonsMade) {
+        m_buttonsMade = true;
+        SetupButtons();
+    }
 }
 
 void CDlgList::SetupButtons()

@@ -107,6 +107,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
     void OnWindowPosChanged(WINDOWPOS* pos);
+    void OnShowWindow(BOOL show, UINT status);
     void OnDropFiles(HDROP drop);
     void OnLButtonDown(UINT flags, CPoint point);
     BOOL OnHelpInfo(HELPINFO* info);
@@ -139,6 +140,7 @@ private:
     void SetupButtons();
 
     int m_pageNumber = 0;
+    bool m_buttonsMade = false;
     bool m_fontReload = true;
     int m_loads = 0;
 

@@ -5,8 +5,10 @@
 #include "app/ModelessLyrics.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace mainwindowtest;
@@ -267,6 +269,32 @@ TEST_F(LevelTest, SelectingAPageGivesItTheFocusUpToTheTwelfthTab)
     EXPECT_EQ(dlg->GetCurrentPage(), 0);
     dlg->SelectPage(-1);
     EXPECT_EQ(dlg->GetCurrentPage(), 0);
+}
+
+// The list pages' button pictures are made when a page first shows; a page made at
+// the start and shown later has them as one shown at once would.
+TEST_F(LevelTest, AListPageShownAfterTheStartHasItsButtonPictures)
+{
+    preset({{"global - nrtabs", "3"}});
+    start();
+    CDlgList& page = dlg->ListPage(1);
+    ASSERT_NE(page.m_hWnd, nullptr);
+    EXPECT_FALSE(page.IsWindowVisible());
+    dlg->SelectPage(3);
+    win::PumpMessages(20);
+    ASSERT_TRUE(page.IsWindowVisible());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(page.GetButton(i).GetWindowText(), "") << "the picture carries the words";
+    // The +1 button shows its picture: the picture's green face is most of it.
+    const QImage picture = page.GetButton(3).widget()->grab().toImage();
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++colours[picture.pixel(x, y)];
+    const auto most = std::max_element(colours.begin(), colours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(most, colours.end());
+    EXPECT_EQ(most->first, qRgb(40, 130, 90));
 }
 
 TEST_F(LevelTest, LyricsGoWhereTheLyricsModeSays)
