@@ -1,6 +1,7 @@
 #include "platform/win/WebBrowser.h"
 
 #include "platform/win/Rtf.h"
+#include "platform/win/PdfView.h"
 #include "platform/win/WebView.h"
 #include "platform/win/WidgetGlue.h"
 
@@ -16,8 +17,6 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QPaintEngine>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -152,9 +151,30 @@ std::string ownFolder()
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
+// The entry of a module built beside this library (else found on the library path),
+// loaded once and kept: the objects it makes are destroyed through its code.
+void* moduleEntry(const char* module, const char* entry)
+{
+    void* handle = dlopen((ownFolder() + module).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        handle = dlopen(module, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        qWarning("%s could not be loaded: %s", module, dlerror());
+        return nullptr;
+    }
+    return dlsym(handle, entry);
+}
+
 } // namespace
 
 namespace win::detail {
+
+PdfView* MakePdfView(QWidget* parent)
+{
+    static const auto make =
+        reinterpret_cast<MakePdfViewFunction>(moduleEntry("libmirtalwin_pdf.so", "mirtal_make_pdf_view"));
+    return make ? make(parent) : nullptr;
+}
 
 std::string WebEngineStartProblem(bool root, const QByteArray& sandboxSetting, const QByteArray& engineFlags)
 {
@@ -179,13 +199,7 @@ WebView* MakeEngineView(QWidget* parent, const WebViewEvents& events)
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
         }
         shareContextsForEngine();
-        constexpr const char* kModule = "libmirtalwin_web.so";
-        void* handle = dlopen((ownFolder() + kModule).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            handle = dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            qWarning("The browser engine could not be loaded: %s", dlerror());
-        return handle ? reinterpret_cast<MakeWebView>(dlsym(handle, "mirtal_make_web_view")) : nullptr;
+        return reinterpret_cast<MakeWebView>(moduleEntry("libmirtalwin_web.so", "mirtal_make_web_view"));
     }();
     if (!make)
         return nullptr;
@@ -322,8 +336,8 @@ struct CWebBrowser2::State {
     QPointer<QLabel> message;     // why a document cannot be shown
     win::detail::WebView* engine = nullptr;
     QEventLoop* settling = nullptr; // the wait of settle(), ended by a finished load
-    QPointer<QPdfView> pdfView;
-    QPdfDocument* pdf = nullptr; // owned by the stack widget
+    QPointer<QWidget> pdfWidget;
+    win::detail::PdfView* pdf = nullptr; // valid while pdfWidget lives (the stack owns it)
     enum class Shown { Nothing, Html, Pdf } shown = Shown::Nothing;
     bool loading = false;
     bool loadOk = false;
@@ -505,13 +519,12 @@ struct CWebBrowser2::State {
 
     void showPdf(const QUrl& url)
     {
-        if (!pdf) {
-            pdf = new QPdfDocument(stack);
-            pdfView = new QPdfView(stack);
-            pdfView->setDocument(pdf);
-            pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-            pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-            stack->addWidget(pdfView);
+        if (!pdfWidget && stack) {
+            pdf = win::detail::MakePdfView(stack);
+            if (pdf) {
+                pdfWidget = pdf->widget();
+                stack->addWidget(pdfWidget);
+            }
         }
         if (web() && loading)
             web()->stop();
@@ -519,8 +532,12 @@ struct CWebBrowser2::State {
         shown = Shown::Pdf;
         documentId = 0;
         loading = false;
+        if (!pdfWidget) {
+            showMessage("The document cannot be shown: the PDF viewer could not be loaded.");
+            return;
+        }
         pdf->load(url.toLocalFile());
-        stack->setCurrentWidget(pdfView);
+        stack->setCurrentWidget(pdfWidget);
     }
 };
 
@@ -588,7 +605,7 @@ void CWebBrowser2::Navigate(const std::string& address)
 void CWebBrowser2::Refresh()
 {
     State& s = *m_state;
-    if (s.shown == State::Shown::Pdf && s.pdf)
+    if (s.shown == State::Shown::Pdf && s.pdfWidget)
         s.pdf->load(s.location.toLocalFile());
     else if (s.shown == State::Shown::Html && s.web() && s.pendingUrl.isEmpty())
         s.web()->reload();

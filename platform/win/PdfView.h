@@ -1,0 +1,27 @@
+#pragma once
+// The PDF view as the window layer uses it. Qt PDF (with Qt Network and the
+// libraries under them) lives in a module of its own, libmirtalwin_pdf.so,
+// loaded the first time a PDF file is shown, so a start of the program does
+// not load it.
+#include <QString>
+
+class QWidget;
+
+namespace win::detail {
+
+// One view of one document; it belongs to its widget (deleted with it, by its parent).
+class PdfView {
+public:
+    virtual ~PdfView() = default;
+    virtual QWidget* widget() = 0;
+    // Shows the file's pages, fitted to the width, one under another.
+    virtual void load(const QString& file) = 0;
+};
+
+// The module's entry, "mirtal_make_pdf_view": a new view in the parent.
+using MakePdfViewFunction = PdfView* (*)(QWidget* parent);
+
+// A new view, the module loaded on the first call; null when the module is missing.
+PdfView* MakePdfView(QWidget* parent);
+
+} // namespace win::detail
