@@ -596,20 +596,22 @@ void TabCtrl::Recalc(bool redraw)
 
 void TabCtrl::OnPaint()
 {
+    // The layer's paint DC already draws into a buffer copied to the screen when it ends,
+    // so the tab area is drawn on it straight (a surface of its own cost a window-sized image).
     CPaintDC dc(this);
     if (!m_draw)
         return;
-    VirtualWindow vw(&dc, this);
+    dc.SetBkMode(TRANSPARENT);
     CRect client;
     GetClientRect(client);
-    m_draw->DrawBegin(this, &vw);
+    m_draw->DrawBegin(this, &dc);
     if (!m_tabs.empty()) {
-        m_draw->DrawCtrlAreaBack(this, &vw, m_ctrlArea);
-        CFont* oldFont = vw.SelectObject(&m_fontNormal);
+        m_draw->DrawCtrlAreaBack(this, &dc, m_ctrlArea);
+        CFont* oldFont = dc.SelectObject(&m_fontNormal);
         RgnEx clip;
         clip.SetRectRgn(m_tabsArea.left, m_tabsArea.top, std::max(m_tabsArea.left, m_tabsArea.right),
                         m_tabsArea.bottom);
-        vw.SelectClipRgn(&clip);
+        dc.SelectClipRgn(&clip);
         std::vector<HTAB> order;
         for (auto& t : m_tabs)
             if (t.get() != m_selected && IsTabVisible(t.get()))
@@ -617,35 +619,35 @@ void TabCtrl::OnPaint()
         if (!m_draw->IsStraightOrder(this))
             std::reverse(order.begin(), order.end());
         for (HTAB t : order)
-            m_draw->DrawTab(this, &vw, t, &clip);
+            m_draw->DrawTab(this, &dc, t, &clip);
         if (m_selected && IsTabExist(m_selected) && IsTabVisible(m_selected)) {
             if (!m_watchActivity || m_active)
-                vw.SelectObject(&m_fontSelected);
-            m_draw->DrawTab(this, &vw, m_selected, &clip);
+                dc.SelectObject(&m_fontSelected);
+            m_draw->DrawTab(this, &dc, m_selected, &clip);
         }
-        vw.SelectClipRgn(nullptr);
-        vw.SelectObject(oldFont);
+        dc.SelectClipRgn(nullptr);
+        dc.SelectObject(oldFont);
         auto hover = [&](uintptr_t b) {
             return GetHotItem() == b && (m_pushed == nullptr || GetPushedItem() == b);
         };
         if (!m_btnScrollLeft.IsRectEmpty())
-            m_draw->DrawButtonScrollLeft(this, &vw, m_btnScrollLeft, hover(kButtonScrollLeft),
+            m_draw->DrawButtonScrollLeft(this, &dc, m_btnScrollLeft, hover(kButtonScrollLeft),
                                          GetPushedItem() == kButtonScrollLeft, m_canScrollLeft);
         if (!m_btnScrollRight.IsRectEmpty())
-            m_draw->DrawButtonScrollRight(this, &vw, m_btnScrollRight, hover(kButtonScrollRight),
+            m_draw->DrawButtonScrollRight(this, &dc, m_btnScrollRight, hover(kButtonScrollRight),
                                           GetPushedItem() == kButtonScrollRight, m_canScrollRight);
         if (!m_btnMenu.IsRectEmpty())
-            m_draw->DrawButtonMenu(this, &vw, m_btnMenu, hover(kButtonMenu), GetPushedItem() == kButtonMenu,
+            m_draw->DrawButtonMenu(this, &dc, m_btnMenu, hover(kButtonMenu), GetPushedItem() == kButtonMenu,
                                    m_scrollNeeded);
         if (!m_btnClose.IsRectEmpty())
-            m_draw->DrawButtonClose(this, &vw, m_btnClose, hover(kButtonClose), GetPushedItem() == kButtonClose);
+            m_draw->DrawButtonClose(this, &dc, m_btnClose, hover(kButtonClose), GetPushedItem() == kButtonClose);
     }
     const CRect wp = GetWndsAreaPadding();
     if (m_tabs.empty() || !m_selected || !wp.IsRectNull())
-        m_draw->DrawWndsAreaBack(this, &vw, m_wndsArea);
+        m_draw->DrawWndsAreaBack(this, &dc, m_wndsArea);
     if (m_border && GetBorderWidth() > 0)
-        m_draw->DrawBorder(this, &vw, client);
-    m_draw->DrawEnd(this, &vw);
+        m_draw->DrawBorder(this, &dc, client);
+    m_draw->DrawEnd(this, &dc);
 }
 
 void TabCtrl::OnSize(UINT type, int cx, int cy)

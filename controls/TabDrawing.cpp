@@ -27,38 +27,6 @@ void IconImageList::Draw(CDC* dc, int index, POINT at) const
         dc->DrawIconEx(at.x, at.y, m_icons[size_t(index)], m_size.cx, m_size.cy);
 }
 
-bool& VirtualWindow::BufferingEnabled()
-{
-    static bool enabled = true;
-    return enabled;
-}
-
-VirtualWindow::VirtualWindow(CDC* target, CWnd* wnd) : m_target(target)
-{
-    wnd->GetClientRect(m_rect);
-    if (BufferingEnabled() && CreateCompatibleDC(target)) {
-        // The layer keeps the memory of recent large images, so a surface per paint is cheap.
-        if (m_bitmap.CreateCompatibleBitmap(target, std::max(1, m_rect.Width()), std::max(1, m_rect.Height()))) {
-            m_oldBitmap = SelectObject(&m_bitmap);
-            m_buffered = true;
-        }
-    }
-    // Without a surface of its own the object draws nowhere; the paint is
-    // then left to the next one (the layer's DCs cannot share a target).
-    SetBkMode(TRANSPARENT);
-}
-
-VirtualWindow::~VirtualWindow()
-{
-    if (m_buffered) {
-        m_target->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
-                         SRCCOPY);
-        SelectObject(m_oldBitmap);
-    }
-    m_bitmap.DeleteObject();
-    DeleteDC();
-}
-
 void ShowChildWindow(CWnd* wnd, bool show)
 {
     if (wnd && wnd->m_hWnd)

@@ -44,24 +44,6 @@ private:
     std::vector<HICON> m_icons;
 };
 
-// An off-screen surface for one paint over the window's client rectangle,
-// copied to the target when it ends.
-class VirtualWindow : public CDC {
-public:
-    VirtualWindow(CDC* target, CWnd* wnd);
-    ~VirtualWindow() override;
-    // Whether drawing goes to the memory surface.
-    bool IsBuffered() const { return m_buffered; }
-    static bool& BufferingEnabled();
-
-private:
-    CDC* m_target;
-    CRect m_rect;
-    CBitmap m_bitmap;
-    CBitmap* m_oldBitmap = nullptr;
-    bool m_buffered = false;
-};
-
 // A region that always exists (empty at first), ready to be combined into.
 class RgnEx : public CRgn {
 public:
