@@ -555,10 +555,11 @@ void CRecord::PlaceWindow()
 {
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     const int w = g_largeLayout ? 460 : 395, h = g_largeLayout ? 405 : 330;
+    // 30 pixels stay free below the window (a taskbar).
     if (g_recorderPosX > screenW - w)
         g_recorderPosX = screenW - w;
-    if (g_recorderPosY > screenH - h)
-        g_recorderPosY = screenH - h;
+    if (g_recorderPosY > screenH - h - 30)
+        g_recorderPosY = screenH - h - 30;
     if (g_recorderPosX < 0)
         g_recorderPosX = 0;
     if (g_recorderPosY < 0)

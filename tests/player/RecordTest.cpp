@@ -4,7 +4,9 @@
 #include "PlayerFixture.h"
 
 #include "platform/audio/BassEnc.h"
+#include "platform/win/Display.h"
 #include "player/Record.h"
+#include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 
 #include <QWidget>
@@ -66,6 +68,33 @@ TEST(RecordNames, DateAndTimeName)
     EXPECT_EQ(CRecord::DateTimeName(t), "20250203_090507.mp3");
     t.tm_year = 124, t.tm_mon = 11, t.tm_mday = 31, t.tm_hour = 23, t.tm_min = 59, t.tm_sec = 58;
     EXPECT_EQ(CRecord::DateTimeName(t), "20241231_235958.mp3");
+}
+
+// A place kept from a larger screen comes back with room left below the window
+// (for a taskbar), in the large layout too; a place on the screen is kept.
+TEST_F(RecordTest, AStoredPlaceOffTheScreenComesBackWithRoomBelow)
+{
+    struct Case {
+        win::DisplayMetrics display;
+        int large;
+        CPoint stored, want;
+    } cases[] = {
+        {{1280, 1024, 96, 96}, 0, {5000, 5000}, {1280 - 395, 1024 - 360}},
+        {{1280, 1024, 96, 96}, 0, {100, 200}, {100, 200}},
+        {{1366, 768, 120, 120}, 1, {-50, 5000}, {0, 768 - 435}},
+    };
+    for (const Case& c : cases) {
+        win::SetDisplayOverride(c.display);
+        g_largeLayout = c.large;
+        g_recorderPosX = c.stored.x, g_recorderPosY = c.stored.y;
+        open();
+        CRect r;
+        rec->GetWindowRect(r);
+        EXPECT_EQ(r.TopLeft(), c.want) << c.display.height << " high, stored at " << c.stored.x << ", "
+                                       << c.stored.y;
+        rec->DestroyWindow();
+    }
+    g_largeLayout = 0;
 }
 
 TEST_F(RecordTest, TemplateNamesCountOnAndKeepTheNextCounter)
