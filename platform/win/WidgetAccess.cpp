@@ -2,6 +2,7 @@
 
 #include "platform/win/Dc.h"
 #include "platform/win/WidgetGlue.h"
+#include "platform/win/WindowSystem.h"
 #include "platform/win/WndImpl.h"
 
 #include <QApplication>
@@ -108,12 +109,15 @@ namespace {
 
 // The window layer draws in whole pixels, as GDI does: a device pixel ratio of 1.25
 // leaves a control's last, partly covered column or row painted by neither the
-// control nor its parent (black). So the toolkit scales by whole factors only, and
-// what is left of the display's dots per inch (120 on a 125 % desktop) reaches
-// the program, which lays itself out for it as it does on Windows.
+// control nor its parent (black). So a desktop up to 125 % is not scaled by the
+// toolkit: its dots per inch (120) reach the program, which lays itself out for
+// them as it does on Windows. Larger desktops (150 %) stay scaled as a 96-dpi
+// program, as Windows scales it there: the program's layouts know 96 and 120 dpi.
 int& WholePixelScaling(int& argc)
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    const double dpi = detail::DesktopDpi();
+    if (dpi > 96 && dpi < 144)
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     return argc;
 }
 

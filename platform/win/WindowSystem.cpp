@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace win::detail {
 
@@ -25,6 +27,34 @@ bool WindowManagerRuns()
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
     return check && xcb_get_property_value_length(check.get()) > 0;
+}
+
+double DesktopDpi()
+{
+    if (const char* forced = std::getenv("QT_FONT_DPI"); forced && *forced)
+        return std::atof(forced);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((platform && *platform && std::strncmp(platform, "xcb", 3) != 0) || !std::getenv("DISPLAY"))
+        return 0;
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
+                                                                          &xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return 0;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> resources(
+        xcb_get_property_reply(
+            c.get(), xcb_get_property(c.get(), 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16),
+            nullptr),
+        &std::free);
+    if (!resources)
+        return 0;
+    const std::string text(static_cast<const char*>(xcb_get_property_value(resources.get())),
+                           size_t(xcb_get_property_value_length(resources.get())));
+    // One resource a line: "Xft.dpi:\t120".
+    for (size_t at = text.find("Xft.dpi:"); at != std::string::npos; at = text.find("Xft.dpi:", at + 1))
+        if (at == 0 || text[at - 1] == '\n')
+            return std::atof(text.c_str() + at + 8);
+    return 0;
 }
 
 } // namespace win::detail

@@ -8,4 +8,9 @@ namespace win::detail {
 // window that asks to be maximised); true elsewhere.
 bool WindowManagerRuns();
 
+// Before the toolkit starts: the dots per inch an X desktop gives its programs
+// (QT_FONT_DPI, else the Xft.dpi resource on the display of DISPLAY); 0 when it
+// gives none or no X display is used.
+double DesktopDpi();
+
 } // namespace win::detail
