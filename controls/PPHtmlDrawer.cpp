@@ -35,7 +35,6 @@ void HtmlTextDevice::Output(CDC* dc, int x, int y, const std::string& text)
 CPPHtmlDrawer::CPPHtmlDrawer()
 {
     m_disabledColor = GetSysColor(COLOR_BTNSHADOW);
-    BuildTables();
     SetDefaultCursor();
     SetImageShadow(4, 4, 50, TRUE, 7, 7);
     SetDefaultCssStyles();

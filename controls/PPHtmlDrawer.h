@@ -300,7 +300,6 @@ protected:
     void PopStyleNamed(const std::string& name);
 
 private:
-    void BuildTables();
     void SendRepaint();
     int FindLinkArea(POINT point) const;
     SIZE Extent(const std::string& text);
@@ -327,8 +326,13 @@ private:
     HIMAGELIST m_imageList = nullptr;
     int m_imageListCx = 0, m_imageListCy = 0;
     CPPDrawManager m_drawManager;
-    std::map<std::string, HtmlTagEntry> m_tags;
-    std::map<std::string, COLORREF> m_colors;
+    // The tag and colour names, the same for every drawer: built once.
+    struct Names {
+        std::map<std::string, HtmlTagEntry> tags;
+        std::map<std::string, COLORREF> colors;
+    };
+    static const Names& SharedNames();
+    const Names& m_names = SharedNames();
     std::map<std::string, std::string> m_cssRules;
     std::string m_cssText;
     HtmlTextDevice m_defaultDevice;

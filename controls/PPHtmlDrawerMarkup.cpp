@@ -128,8 +128,8 @@ int CPPHtmlDrawer::GetTagId(std::string name, std::string& styleName, bool& clos
     if (closing)
         name.erase(0, 1);
     styleName.clear();
-    const auto it = m_tags.find(name);
-    if (it == m_tags.end())
+    const auto it = m_names.tags.find(name);
+    if (it == m_names.tags.end())
         return TAG_NONE;
     styleName = it->second.styleName;
     return it->second.kind;

@@ -110,38 +110,43 @@ const std::vector<std::pair<const char*, COLORREF>>& HtmlColorNames()
     return names;
 }
 
-void CPPHtmlDrawer::BuildTables()
+const CPPHtmlDrawer::Names& CPPHtmlDrawer::SharedNames()
 {
-    static const std::pair<const char*, HtmlTagEntry> tags[] = {
-        {"b", {TAG_BOLD, "bold"}}, {"i", {TAG_ITALIC, "italic"}}, {"em", {TAG_ITALIC, "italic"}},
-        {"u", {TAG_UNDERLINE, "underline"}}, {"s", {TAG_STRIKEOUT, "strikeout"}},
-        {"strike", {TAG_STRIKEOUT, "strikeout"}}, {"font", {TAG_FONT, "font"}}, {"hr", {TAG_HLINE, ""}},
-        {"br", {TAG_NEWLINE, ""}}, {"t", {TAG_TABULATION, ""}}, {"left", {TAG_LEFT, "left"}},
-        {"center", {TAG_CENTER, "center"}}, {"right", {TAG_RIGHT, "right"}}, {"justify", {TAG_JUSTIFY, "justify"}},
-        {"baseline", {TAG_BASELINE, "baseline"}}, {"top", {TAG_TOP, "top"}}, {"vcenter", {TAG_VCENTER, "vcenter"}},
-        {"middle", {TAG_VCENTER, "vcenter"}}, {"bottom", {TAG_BOTTOM, "vcenter"}}, {"bmp", {TAG_BITMAP, ""}},
-        {"icon", {TAG_ICON, ""}}, {"ilst", {TAG_IMAGELIST, ""}}, {"string", {TAG_STRING, ""}},
-        {"body", {TAG_NEWSTYLE, "body"}}, {"h1", {TAG_NEWSTYLE, "h1"}}, {"h2", {TAG_NEWSTYLE, "h2"}},
-        {"h3", {TAG_NEWSTYLE, "h3"}}, {"h4", {TAG_NEWSTYLE, "h4"}}, {"h5", {TAG_NEWSTYLE, "h5"}},
-        {"h6", {TAG_NEWSTYLE, "h6"}}, {"code", {TAG_NEWSTYLE, "code"}}, {"pre", {TAG_NEWSTYLE, "pre"}},
-        {"big", {TAG_NEWSTYLE, "big"}}, {"small", {TAG_NEWSTYLE, "small"}}, {"sub", {TAG_NEWSTYLE, "sub"}},
-        {"sup", {TAG_NEWSTYLE, "sup"}}, {"span", {TAG_SPAN, "span"}}, {"a", {TAG_HYPERLINK, "link"}},
-    };
-    for (const auto& [name, entry] : tags)
-        m_tags[name] = entry;
-    for (const auto& [name, color] : HtmlColorNames())
-        m_colors[name] = color;
-    static const std::pair<const char*, int> system[] = {
-        {"scrollbar", 0}, {"background", 1}, {"activecaption", 2}, {"inactivecaption", 3}, {"menu", 4},
-        {"window", 5}, {"windowframe", 6}, {"menutext", 7}, {"windowtext", 8}, {"captiontext", 9},
-        {"activeborder", 10}, {"inactiveborder", 11}, {"appworkspace", 12}, {"highlight", 13},
-        {"highlighttext", 14}, {"buttonface", 15}, {"threedface", 15}, {"buttonshadow", 16},
-        {"threedshadow", 16}, {"graytext", 17}, {"buttontext", 18}, {"inactivecaptiontext", 19},
-        {"buttonhighlight", 20}, {"threedhighlight", 20}, {"threeddarkshadow", 21}, {"threedlightshadow", 22},
-        {"infotext", 23}, {"infobackground", 24},
-    };
-    for (const auto& [name, index] : system)
-        m_colors[name] = GetSysColor(index);
+    static const Names names = [] {
+        Names t;
+        static const std::pair<const char*, HtmlTagEntry> tags[] = {
+            {"b", {TAG_BOLD, "bold"}}, {"i", {TAG_ITALIC, "italic"}}, {"em", {TAG_ITALIC, "italic"}},
+            {"u", {TAG_UNDERLINE, "underline"}}, {"s", {TAG_STRIKEOUT, "strikeout"}},
+            {"strike", {TAG_STRIKEOUT, "strikeout"}}, {"font", {TAG_FONT, "font"}}, {"hr", {TAG_HLINE, ""}},
+            {"br", {TAG_NEWLINE, ""}}, {"t", {TAG_TABULATION, ""}}, {"left", {TAG_LEFT, "left"}},
+            {"center", {TAG_CENTER, "center"}}, {"right", {TAG_RIGHT, "right"}}, {"justify", {TAG_JUSTIFY, "justify"}},
+            {"baseline", {TAG_BASELINE, "baseline"}}, {"top", {TAG_TOP, "top"}}, {"vcenter", {TAG_VCENTER, "vcenter"}},
+            {"middle", {TAG_VCENTER, "vcenter"}}, {"bottom", {TAG_BOTTOM, "vcenter"}}, {"bmp", {TAG_BITMAP, ""}},
+            {"icon", {TAG_ICON, ""}}, {"ilst", {TAG_IMAGELIST, ""}}, {"string", {TAG_STRING, ""}},
+            {"body", {TAG_NEWSTYLE, "body"}}, {"h1", {TAG_NEWSTYLE, "h1"}}, {"h2", {TAG_NEWSTYLE, "h2"}},
+            {"h3", {TAG_NEWSTYLE, "h3"}}, {"h4", {TAG_NEWSTYLE, "h4"}}, {"h5", {TAG_NEWSTYLE, "h5"}},
+            {"h6", {TAG_NEWSTYLE, "h6"}}, {"code", {TAG_NEWSTYLE, "code"}}, {"pre", {TAG_NEWSTYLE, "pre"}},
+            {"big", {TAG_NEWSTYLE, "big"}}, {"small", {TAG_NEWSTYLE, "small"}}, {"sub", {TAG_NEWSTYLE, "sub"}},
+            {"sup", {TAG_NEWSTYLE, "sup"}}, {"span", {TAG_SPAN, "span"}}, {"a", {TAG_HYPERLINK, "link"}},
+        };
+        for (const auto& [name, entry] : tags)
+            t.tags[name] = entry;
+        for (const auto& [name, color] : HtmlColorNames())
+            t.colors[name] = color;
+        static const std::pair<const char*, int> system[] = {
+            {"scrollbar", 0}, {"background", 1}, {"activecaption", 2}, {"inactivecaption", 3}, {"menu", 4},
+            {"window", 5}, {"windowframe", 6}, {"menutext", 7}, {"windowtext", 8}, {"captiontext", 9},
+            {"activeborder", 10}, {"inactiveborder", 11}, {"appworkspace", 12}, {"highlight", 13},
+            {"highlighttext", 14}, {"buttonface", 15}, {"threedface", 15}, {"buttonshadow", 16},
+            {"threedshadow", 16}, {"graytext", 17}, {"buttontext", 18}, {"inactivecaptiontext", 19},
+            {"buttonhighlight", 20}, {"threedhighlight", 20}, {"threeddarkshadow", 21}, {"threedlightshadow", 22},
+            {"infotext", 23}, {"infobackground", 24},
+        };
+        for (const auto& [name, index] : system)
+            t.colors[name] = GetSysColor(index);
+        return t;
+    }();
+    return names;
 }
 
 COLORREF CPPHtmlDrawer::ParseColor(const std::string& value, COLORREF current) const
@@ -163,8 +168,8 @@ COLORREF CPPHtmlDrawer::GetColorByName(const std::string& name, COLORREF def) co
 {
     if (!m_enabled)
         return m_disabledColor;
-    const auto it = m_colors.find(name);
-    return it == m_colors.end() ? def : it->second;
+    const auto it = m_names.colors.find(name);
+    return it == m_names.colors.end() ? def : it->second;
 }
 
 int CPPHtmlDrawer::ParseLength(const std::string& raw, int current, bool htmlSize) const
