@@ -1,5 +1,7 @@
 #include "platform/win/WidgetGlue.h"
 
+#include "platform/win/DpiStyle.h"
+
 #include "platform/win/Dc.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiImpl.h"
@@ -623,6 +625,7 @@ void EnsureEventFilter()
     if (!filter && qApp) {
         filter = new PreTranslateFilter;
         qApp->installEventFilter(filter);
+        QApplication::setStyle(new DpiStyle);
     }
 }
 
