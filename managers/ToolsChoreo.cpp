@@ -558,7 +558,7 @@ void CToolsChoreo::LayoutControls(int w, int h)
         {kReload, m - 531, h - 134, 110, 54},     {kView, m - 416, h - 134, 110, 54},   {kDatabase, m - 301, h - 134, 110, 54},
         {kDir, m - 186, h - 134, 110, 54},        {kFindFile, m - 301, h - 72, 110, 54}, {kFindCall, m - 186, h - 72, 110, 54},
         {kLeftCount, 22, h - 58, 40, 22},         {kSearch, 74, h - 58, m - 384, 24},   {kAdd, m - 55, 150, 110, 54},
-        {kRelative, m - 48, 210, 102, 20},        {kCheckers, m - 55, h - 134, 110, 54}, {kChoreo, m - 55, h - 72, 110, 54},
+        {kRelative, m - 52, 210, 108, 20},        {kCheckers, m - 55, h - 134, 110, 54}, {kChoreo, m - 55, h - 72, 110, 54},
         {kRightGroup, m + 64, 10, m - 75, h - 22}, {kRightPath, m + 78, 28, m - 100, 22}, {kRight, m + 78, 55, m - 100, h - 200},
         {kDelete, m + 78, h - 134, 110, 54},      {kReloadList, m + 193, h - 134, 110, 54}, {kUp, m + 308, h - 134, 110, 54},
         {kList, m + 78, h - 72, 110, 54},         {kSave, m + 193, h - 72, 110, 54},    {kDown, m + 308, h - 72, 110, 54},

@@ -646,7 +646,7 @@ void CToolsPlaylist::LayoutControls(int w, int h)
     };
     // In the large layout the right Play sits above To Dir, like in the normal one.
     const Place large[] = {
-        {kAdd, hw - 46, 150, 92, 54},          {kTrackInfo, hw - 48, 210, 100, 22},  {kLeftPath, 22, 28, hw - 90, 22},
+        {kAdd, hw - 46, 150, 92, 54},          {kTrackInfo, hw - 52, 210, 106, 22},  {kLeftPath, 22, 28, hw - 90, 22},
         {kLeftCount, 22, h - 134, 40, 22},     {kDir, hw - 168, h - 134, 100, 54},  {kList, hw - 278, h - 134, 100, 54},
         {kReload, hw - 388, h - 134, 100, 54}, {kSearchButton, hw - 278, h - 72, 100, 54}, {kPlayLeft, hw - 168, h - 72, 100, 54},
         {kSearch, hw - 498, h - 58, 210, 24},  {kLeftGroup, 10, 10, hw - 65, h - 20}, {kLeft, 22, 55, hw - 90, h - 200},
