@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-pdf-dev qt6-webengine-dev libgl-dev libxcb1-dev
   libsqlite3-dev
-  portaudio19-dev libmpg123-dev
+  portaudio19-dev libpulse-dev libpulse0 libmpg123-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libsoundtouch-dev
   libfluidsynth-dev timgm6mb-soundfont

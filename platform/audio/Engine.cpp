@@ -3,6 +3,7 @@
 #include "platform/audio/Channel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OutputDevice.h"
+#include "platform/audio/PulseOutput.h"
 #include "platform/audio/TempoStream.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ constexpr DWORD kDefaultBufferMs = 500;
 constexpr DWORD kMinBufferMs = 10;
 constexpr DWORD kMaxBufferMs = 5000;
 constexpr DWORD kEffectLevel = 9;  // the equaliser is available
+// How the sound server names the program's stream.
+constexpr const char* kApplicationName = "Mirtal";
 
 } // namespace
 
@@ -73,6 +76,7 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         return BASS_ERROR_ILLPARAM;
     int number = device;
     int paIndex = -1;
+    bool toServer = false;
     if (device != 0) {
         const auto& cards = PortAudioOutput::devices();
         if (device == -1) {
@@ -83,7 +87,9 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         }
         if (number > int(cards.size()))
             return BASS_ERROR_DEVICE;
-        paIndex = cards[size_t(number - 1)].paIndex;
+        const PortAudioDeviceInfo& card = cards[size_t(number - 1)];
+        paIndex = card.paIndex;
+        toServer = PulseOutput::leadsToServer(card.name, card.driver);
     }
     std::lock_guard lock(m_mutex);
     if (m_devices.count(number))
@@ -101,12 +107,18 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         // The lead grows by itself to what the card takes at once.
         d.mixer = std::make_shared<Mixer>(int(freq), outChannels,
                                           Mixer::leadFor(PortAudioOutput::kPeriodFrames));
-        d.mixer->start(true);
-        int err = BASS_OK;
-        d.output = PortAudioOutput::open(paIndex, *d.mixer, err);
+        // The sound server's own stream mixes on its requests; a card's
+        // mixer runs ahead of it on a thread of its own.
+        if (toServer)
+            d.output = PulseOutput::open(*d.mixer, kApplicationName);
         if (!d.output) {
-            d.mixer->stop();
-            return err;
+            d.mixer->start(true);
+            int err = BASS_OK;
+            d.output = PortAudioOutput::open(paIndex, *d.mixer, err);
+            if (!d.output) {
+                d.mixer->stop();
+                return err;
+            }
         }
     }
     m_devices.emplace(number, std::move(d));
@@ -213,7 +225,7 @@ int Engine::info(BASS_INFO& info)
     info = BASS_INFO{};
     info.minbuf = leadMs;
     info.dsver = kEffectLevel;
-    info.latency = leadMs + DWORD(d.output->latencyMs());
+    info.latency = (d.output->mixesAhead() ? leadMs : 0) + DWORD(d.output->latencyMs());
     info.initflags = d.flags;
     info.speakers = DWORD(d.mixer->channels());
     info.freq = DWORD(d.mixer->rate());

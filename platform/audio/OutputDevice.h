@@ -24,6 +24,9 @@ public:
     virtual int latencyMs() const = 0;
     // Frames the output takes at once.
     virtual int periodFrames() const = 0;
+    // Whether the mixer's ring runs ahead of the output by its lead (or is
+    // mixed only when the output asks).
+    virtual bool mixesAhead() const { return true; }
 };
 
 class NoSoundOutput : public OutputDevice {

@@ -1,0 +1,263 @@
+#include "platform/audio/PulseOutput.h"
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/RealTime.h"
+
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace audio {
+
+namespace {
+
+void contextChanged(pa_context*, void* loop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+void streamChanged(pa_stream*, void* loop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+void drop(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
+
+} // namespace
+
+bool PulseOutput::leadsToServer(const std::string& name, const std::string& driver)
+{
+    // ALSA's default device is the server's plug-in whenever a server runs
+    // (the plug-in's configuration hooks it in); a server that does not
+    // answer leaves the device to PortAudio.
+    return driver == "ALSA" && (name == "default" || name == "pulse" || name == "pipewire");
+}
+
+std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName)
+{
+    std::unique_ptr<PulseOutput> out(new PulseOutput(mixer));
+    if (!out->connect(appName))
+        return nullptr;
+    return out;
+}
+
+PulseOutput::~PulseOutput()
+{
+    close();
+}
+
+bool PulseOutput::connect(const std::string& appName)
+{
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    m_context = pa_context_new(api, appName.c_str());
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(m_context, &contextChanged, m_loop);
+    // No server of our own is started: without one the device is PortAudio's.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
+    pa_threaded_mainloop_lock(m_loop);
+    if (pa_threaded_mainloop_start(m_loop) < 0) {
+        pa_threaded_mainloop_unlock(m_loop);
+        return false;
+    }
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY)
+            break;
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            pa_threaded_mainloop_unlock(m_loop);
+            return false;
+        }
+        pa_threaded_mainloop_wait(m_loop);
+    }
+
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(m_mixer.rate()), std::uint8_t(m_mixer.channels())};
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    m_stream = pa_stream_new(m_context, appName.c_str(), &spec, &map);
+    if (!m_stream) {
+        pa_threaded_mainloop_unlock(m_loop);
+        return false;
+    }
+    pa_stream_set_state_callback(m_stream, &streamChanged, m_loop);
+    pa_stream_set_write_callback(
+        m_stream, [](pa_stream*, size_t bytes, void* self) { static_cast<PulseOutput*>(self)->write(bytes); }, this);
+    // The server ran dry (not because of a flush): this thread answers at
+    // real-time priority from now on.
+    pa_stream_set_underflow_callback(
+        m_stream,
+        [](pa_stream*, void* self) {
+            auto* out = static_cast<PulseOutput*>(self);
+            if (Mixer::nowNs() - out->m_flushedNs > kFlushSettleNs)
+                out->raiseToRealTime();
+        },
+        this);
+    pa_buffer_attr attr{};
+    attr.maxlength = std::uint32_t(-1);
+    // The whole latency, the sink's own buffer included: the server keeps
+    // what the sink does not take.
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * 1000, &spec));
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kRequestMs) * 1000, &spec));
+    attr.fragsize = std::uint32_t(-1);
+    const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa_threaded_mainloop_unlock(m_loop);
+        return false;
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(m_stream);
+        if (state == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(state)) {
+            pa_threaded_mainloop_unlock(m_loop);
+            return false;
+        }
+        pa_threaded_mainloop_wait(m_loop);
+    }
+    const size_t frameBytes = pa_frame_size(&spec);
+    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream)) {
+        m_requestFrames = int(got->minreq / frameBytes);
+        m_lateBytes = size_t(got->minreq) * 3 / 2;
+        // The sink's share is no longer in the stream's own length.
+        m_latencyMs = std::max(kBufferMs, int(pa_bytes_to_usec(got->tlength, &spec) / 1000));
+    }
+    // A playing channel wakes the stream through the loop: the loop's lock
+    // cannot be taken where the channel's is held, as a request mixing the
+    // channel holds them the other way round.
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0) {
+        pa_threaded_mainloop_unlock(m_loop);
+        return false;
+    }
+    m_wakeEvent = api->io_new(
+        api, m_wakeFd, PA_IO_EVENT_INPUT,
+        [](pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+            std::uint64_t count = 0;
+            if (::read(fd, &count, sizeof count) > 0)
+                static_cast<PulseOutput*>(self)->control();
+        },
+        this);
+    pa_threaded_mainloop_unlock(m_loop);
+    m_mixer.setWakeHandler([fd = m_wakeFd] {
+        const std::uint64_t one = 1;
+        (void)!::write(fd, &one, sizeof one);
+    });
+    // A channel may have started before the handler was there.
+    const std::uint64_t one = 1;
+    (void)!::write(m_wakeFd, &one, sizeof one);
+    return true;
+}
+
+void PulseOutput::close()
+{
+    m_mixer.setWakeHandler(nullptr);
+    if (m_loop) {
+        pa_threaded_mainloop_lock(m_loop);
+        if (m_wakeEvent)
+            pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
+        if (m_stream) {
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void PulseOutput::raiseToRealTime()
+{
+    if (!m_raised) {
+        m_raised = true;
+        raiseThreadToRealTime(Mixer::kMixerPriority);
+    }
+}
+
+void PulseOutput::flush()
+{
+    m_refilling = true;
+    m_flushedNs = Mixer::nowNs();
+    drop(pa_stream_flush(m_stream, nullptr, nullptr));
+}
+
+void PulseOutput::cork(bool corked)
+{
+    m_corked = corked;
+    drop(pa_stream_cork(m_stream, corked ? 1 : 0, nullptr, nullptr));
+}
+
+void PulseOutput::control()
+{
+    if (m_corked) {
+        if (!m_mixer.hasPlayedWithin(kIdleStopMs))
+            return;
+        m_mixer.startedAfterQuiet(0);
+        // What the server still holds was made before the stream stopped: silence.
+        flush();
+        cork(false);
+    } else if (m_mixer.startedAfterQuiet(kQuietRestartMs)) {
+        // A song starts while the server holds nothing but silence: that
+        // silence is dropped, so Play is heard as soon as from a corked stream.
+        flush();
+    }
+}
+
+void PulseOutput::write(size_t bytes)
+{
+    // Normal priority while requests are answered in time (real-time
+    // scheduling costs each wake more than it mixes); a request that finds
+    // half a period more missing than the server asks for at once means this
+    // thread waited for a processor, and from then on it runs at real-time
+    // priority. A refill after a flush asks for the whole buffer.
+    if (!m_refilling && bytes >= m_lateBytes)
+        raiseToRealTime();
+    m_refilling = false;
+    const int ch = m_mixer.channels();
+    const size_t frameBytes = sizeof(float) * size_t(ch);
+    const std::int64_t now = Mixer::nowNs();
+    while (bytes >= frameBytes) {
+        void* data = nullptr;
+        size_t size = bytes - bytes % frameBytes;
+        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data || size < frameBytes)
+            return;
+        const int frames = int(size / frameBytes);
+        auto* out = static_cast<float*>(data);
+        if (m_mixer.paused()) {
+            std::memset(out, 0, size_t(frames) * frameBytes);
+        } else {
+            // Mixed now, for what the server plays next.
+            m_mixer.setLead(frames);
+            while (m_mixer.readyFrames() < frames && m_mixer.renderBlock()) {
+            }
+            m_mixer.pull(out, frames, now);
+        }
+        pa_stream_write(m_stream, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= size_t(frames) * frameBytes;
+    }
+    // Asked after the mixing, which notes whether anything played.
+    if (!m_corked && !m_mixer.hasPlayedWithin(kIdleStopMs))
+        cork(true);
+}
+
+} // namespace audio

@@ -1,0 +1,76 @@
+#pragma once
+// The sound server's own stream, for the devices that lead to it (ALSA's
+// "default" and "pulse" when a PulseAudio or PipeWire server answers). The
+// server asks for sound on the client library's thread and that thread mixes
+// it at once, straight into the server's buffer: one thread wakes per request,
+// where PortAudio's thread, ALSA's pulse plug-in's thread and the mixer's own
+// each woke for every period. The stream runs only while something plays.
+#include "platform/audio/OutputDevice.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct pa_context;
+struct pa_io_event;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace audio {
+
+class Mixer;
+
+class PulseOutput : public OutputDevice {
+public:
+    // From the moment a request is mixed to the listener: the server's
+    // buffer and the sink's together. With the mixing done at the request,
+    // a change is heard sooner than through the card's 60 ms and the
+    // mixer's lead.
+    static constexpr int kBufferMs = 100;
+    // The server asks again once this much has played: 25 wakes a second.
+    static constexpr int kRequestMs = 40;
+    // Nothing played this long: the stream is corked.
+    static constexpr int kIdleStopMs = 2000;
+    // Nothing played this long before a start: what the server holds is silence.
+    static constexpr int kQuietRestartMs = 250;
+
+    // Whether a PortAudio device of this name leads to the sound server.
+    static bool leadsToServer(const std::string& name, const std::string& driver);
+    // Connects to the server and makes the stream (corked); null when no
+    // server answers or it refuses the stream.
+    static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName);
+    ~PulseOutput() override;
+
+    int latencyMs() const override { return m_latencyMs; }
+    int periodFrames() const override { return m_requestFrames; }
+    bool mixesAhead() const override { return false; }
+
+private:
+    explicit PulseOutput(Mixer& mixer) : m_mixer(mixer) {}
+    bool connect(const std::string& appName);
+    void close();
+    // On the client library's thread (its lock held):
+    void write(std::size_t bytes);
+    void control();
+    void cork(bool corked);
+    void flush();
+    void raiseToRealTime();
+
+    Mixer& m_mixer;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    pa_io_event* m_wakeEvent = nullptr;
+    int m_wakeFd = -1;
+    bool m_corked = true;
+    bool m_raised = false;
+    bool m_refilling = true;  // the next request fills the whole buffer
+    static constexpr std::int64_t kFlushSettleNs = 500000000;
+    std::int64_t m_flushedNs = 0;
+    std::size_t m_lateBytes = SIZE_MAX;
+    int m_latencyMs = 0;
+    int m_requestFrames = 0;
+};
+
+} // namespace audio

@@ -1,0 +1,177 @@
+// The sound server's own stream: quiet until a channel plays, mixed at the
+// server's pace, corked once nothing has played for a while and started again
+// by the next play; where no server answers, the device is left to PortAudio.
+#include "AudioFixtures.h"
+#include "AudioTestEnv.h"
+
+#include "platform/audio/DecoderRegistry.h"
+#include "platform/audio/FileStream.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/PulseOutput.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace audiotest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Counts the frames the output takes.
+class Taken : public audio::Mixer::Monitor {
+public:
+    void taken(const float*, int frames, std::uint64_t) override { m_frames += std::uint64_t(frames); }
+    std::uint64_t frames() const { return m_frames.load(); }
+
+private:
+    std::atomic<std::uint64_t> m_frames{0};
+};
+
+// The server the client library connects to, for the test's time.
+class ServerAddress {
+public:
+    explicit ServerAddress(const std::string& address)
+    {
+        if (const char* was = std::getenv("PULSE_SERVER"))
+            m_was = was;
+        setenv("PULSE_SERVER", address.c_str(), 1);
+    }
+    ~ServerAddress()
+    {
+        if (m_was)
+            setenv("PULSE_SERVER", m_was->c_str(), 1);
+        else
+            unsetenv("PULSE_SERVER");
+    }
+
+private:
+    std::optional<std::string> m_was;
+};
+
+// A PulseAudio daemon of its own with a null sink, in the test's folder.
+class PulseServer {
+public:
+    explicit PulseServer(const testsupport::TempDir& dir) : m_socket(dir.file("native"))
+    {
+        const std::string script = dir.file("default.pa");
+        std::ofstream(script) << "load-module module-null-sink sink_name=test rate=44100 channels=2\n"
+                              << "set-default-sink test\n"
+                              << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << m_socket
+                              << "\n";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        env.push_back("HOME=" + dir.str());
+        env.push_back("XDG_RUNTIME_DIR=" + dir.str());
+        env.push_back("PULSE_RUNTIME_PATH=" + dir.file("runtime"));
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = {"pulseaudio", "-n", "-F", script, "--daemonize=no",
+                                         "--exit-idle-time=-1", "--use-pid-file=no", "--system=false",
+                                         "--disallow-exit"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "pulseaudio", &quiet, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&quiet);
+    }
+    ~PulseServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool spawned() const { return m_pid > 0; }
+    std::string address() const { return "unix:" + m_socket; }
+
+private:
+    std::string m_socket;
+    pid_t m_pid = 0;
+};
+
+// Whether the count stays put for a while.
+bool standsStill(const Taken& taken)
+{
+    const std::uint64_t before = taken.frames();
+    std::this_thread::sleep_for(300ms);
+    return taken.frames() == before;
+}
+
+TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
+{
+    testsupport::TempDir dir;
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    ServerAddress address(server.address());
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
+    Taken taken;
+    mixer->setMonitor(&taken);
+    std::unique_ptr<audio::PulseOutput> out;
+    if (!waitUntil([&] { return (out = audio::PulseOutput::open(*mixer, "test")) != nullptr; }, 10.0))
+        GTEST_SKIP() << "the sound server did not start";
+
+    const std::string path = dir.file("tone.wav");
+    writeWav16(path, sine(2.0, 440, 0.5));
+    int error = 0;
+    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
+    ASSERT_TRUE(decoder);
+    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
+    mixer->attach(song);
+
+    std::this_thread::sleep_for(200ms);  // the server's first request, answered with silence
+    EXPECT_TRUE(standsStill(taken)) << "a stream that nothing plays into is corked";
+    ASSERT_EQ(song->play(false), BASS_OK);
+    // A fresh null sink may hold the first sound back for a moment.
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.1 * kRate; }, 5.0));
+    const std::uint64_t from = taken.frames();
+    const auto began = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(800ms);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double pace = double(taken.frames() - from) / seconds / kRate;
+    EXPECT_GT(pace, 0.8) << "the server's requests are answered";
+    EXPECT_LT(pace, 1.2) << "nothing is mixed beyond what the server asks for";
+
+    // Played out: the stream is corked once nothing has played for a while.
+    EXPECT_TRUE(waitUntil([&] { return song->activeState() == BASS_ACTIVE_STOPPED; }, 5.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(audio::PulseOutput::kIdleStopMs));
+    EXPECT_TRUE(waitUntil([&] { return standsStill(taken); }, 2.0));
+
+    // The next play starts it again, at once.
+    const std::uint64_t corked = taken.frames();
+    ASSERT_EQ(song->play(true), BASS_OK);
+    EXPECT_TRUE(waitUntil([&] { return taken.frames() > corked; }, 0.5));
+    EXPECT_TRUE(waitUntil([&] { return song->position() > 0.2 * kRate; }, 2.0));
+    out.reset();
+    mixer->setMonitor(nullptr);
+}
+
+TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)
+{
+    testsupport::TempDir dir;
+    ServerAddress address("unix:" + dir.file("nobody"));
+    audio::Mixer mixer(kRate, 2, 1024);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(audio::PulseOutput::open(mixer, "test"), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 2s) << "no server is started or waited for";
+}
+
+} // namespace
