@@ -1,10 +1,10 @@
 #include "controls/PeakMeterCtrl.h"
 
-#include "controls/MemoryDC.h"
 #include "platform/win/Dc.h"
 #include "platform/win/WidgetAccess.h"
 
 #include <algorithm>
+#include <climits>
 
 BEGIN_MESSAGE_MAP(CPeakMeterCtrl, CWnd)
     ON_WM_PAINT()
@@ -94,9 +94,56 @@ BOOL CPeakMeterCtrl::SetData(const int* values, int first, int count)
         m_nTimerId = SetTimer(kTimerId, m_nDelay);
         m_bTicking = m_nTimerId != 0;
     }
-    if (Shown() != before)
-        Invalidate();
+    InvalidateChange(before);
     return TRUE;
+}
+
+// A meter repaints many times a second: only the segments and peak marks that
+// changed since what was shown before are painted again.
+void CPeakMeterCtrl::InvalidateChange(const std::vector<int>& before)
+{
+    const std::vector<int> now = Shown();
+    if (!m_hWnd || now == before)
+        return;
+    if (now.size() != before.size()) {
+        Invalidate();
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    const int bands = int(m_bands.size());
+    const int n = m_nNumSegments >= 2 ? m_nNumSegments : m_nRange * 10 / 100;
+    if (bands == 0 || n <= 0 || m_nRange <= 0)
+        return;
+    const bool horizontal = (GetStyle() & 1) != 0;
+    // Along the meter: the stretch from the lowest to the highest changed pixel.
+    int from = INT_MAX, to = INT_MIN;
+    const auto take = [&](int a, int b) {
+        from = std::min(from, std::min(a, b));
+        to = std::max(to, std::max(a, b));
+    };
+    const int segment = horizontal ? client.Width() / n : client.Height() / n;
+    const auto segmentEdge = [&](int lit) { return std::clamp(lit, 0, n) * segment; };
+    for (size_t i = 0; i < size_t(bands); ++i) {
+        const int lit0 = segmentEdge(before[2 * i]), lit1 = segmentEdge(now[2 * i]);
+        if (lit0 != lit1)
+            take(lit0, lit1);
+        const int peak0 = before[2 * i + 1], peak1 = now[2 * i + 1];
+        if (!horizontal && peak0 != peak1)
+            take(peak0 * (segment * n) / m_nRange, peak1 * (segment * n) / m_nRange);
+    }
+    if (from > to)
+        return;
+    // Vertical meters count up from the bottom edge, horizontal ones from the left.
+    CRect changed = client;
+    if (horizontal) {
+        changed.left = client.left + from - 1;
+        changed.right = client.left + to + 2;
+    } else {
+        changed.top = client.bottom - to - 2;
+        changed.bottom = client.bottom - from + 1;
+    }
+    InvalidateRect(changed, FALSE);
 }
 
 // What the paint shows of each band: its lit segments and its peak mark.
@@ -163,8 +210,7 @@ void CPeakMeterCtrl::DecayBands()
             changed = true;
         }
     }
-    if (m_hWnd && Shown() != before)
-        Invalidate();
+    InvalidateChange(before);
     // Nothing left to fall: the timer rests, the meter still counts as started.
     if (!changed && m_bTicking) {
         KillTimer(m_nTimerId);
@@ -181,16 +227,16 @@ void CPeakMeterCtrl::OnDestroy()
 
 void CPeakMeterCtrl::OnPaint()
 {
+    // Straight onto the window: its paint is double-buffered already.
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(&rect);
-    CMemoryDC memDC(&dc, &rect, false);
-    memDC.FillSolidRect(&rect, m_crBackground);
-    memDC.SetBkMode(TRANSPARENT);
+    dc.FillSolidRect(&rect, m_crBackground);
+    dc.SetBkMode(TRANSPARENT);
     CPen grid(PS_SOLID, 1, DarkenColor(m_crBackground, 15));
-    CPen* oldPen = memDC.SelectObject(&grid);
-    DrawBands(&memDC, rect, (GetStyle() & 1) != 0);
-    memDC.SelectObject(oldPen);
+    CPen* oldPen = dc.SelectObject(&grid);
+    DrawBands(&dc, rect, (GetStyle() & 1) != 0);
+    dc.SelectObject(oldPen);
 }
 
 void CPeakMeterCtrl::DrawBands(CDC* dc, const CRect& rect, bool horizontal)

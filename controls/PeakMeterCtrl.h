@@ -56,6 +56,7 @@ private:
     void InitDefaults();
     void DrawBands(CDC* dc, const CRect& rect, bool horizontal);
     std::vector<int> Shown() const;
+    void InvalidateChange(const std::vector<int>& before);
 
     COLORREF m_crBackground = 0;
     COLORREF m_crLow = RGB(0, 255, 0);

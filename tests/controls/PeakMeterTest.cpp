@@ -158,6 +158,35 @@ TEST(PeakMeter, TheTimerRestsWhenAllIsZeroAndDataStartsItAgain)
     EXPECT_EQ(meter.ticks, after) << "a stopped meter only shows the data";
 }
 
+TEST(PeakMeter, EachTickAndPollLeavesOnTheScreenWhatAWholePaintShows)
+{
+    // Ticks and polls paint only the segments and peak marks that changed: none
+    // may be left behind, up or down, in either direction of the meter, at odd sizes.
+    const struct {
+        DWORD style;
+        CRect place;
+        int bands;
+    } meters[] = {{0, CRect(0, 0, 12, 162), 1}, {1, CRect(0, 0, 203, 17), 1}, {0, CRect(0, 0, 31, 97), 2}};
+    for (const auto& m : meters) {
+        kit::Host host;
+        CPeakMeterCtrl meter;
+        ASSERT_TRUE(meter.Create(nullptr, "", WS_CHILD | WS_VISIBLE | m.style, m.place, &host, 1));
+        meter.SetMeterBands(m.bands, 10);
+        meter.ShowGrid(TRUE);
+        win::PumpMessages(20);
+        for (const int v : {28, 55, 100, 187, 3, 0, 64, 64}) {
+            const int values[2] = {v, 100 - v};
+            meter.SetData(values, 0, m.bands);
+            for (int tick = 0; tick < 14; ++tick) {
+                win::PumpMessages();
+                ASSERT_EQ(kit::onScreen(meter), kit::grab(meter))
+                    << "style " << m.style << ", value " << v << ", tick " << tick;
+                meter.DecayBands();
+            }
+        }
+    }
+}
+
 TEST(PeakMeter, HorizontalBandsRunLeftToRight)
 {
     kit::Host host;
