@@ -6,7 +6,9 @@ in the same run.
     bench/cpu-while-playing.py build/bin/mirtal [seconds per phase, default 60]
 Runs on its own Xvfb and PulseAudio (null sink) through the end-to-end harness;
 prints the share of a core of the program with the browser engine's processes it
-started, of the program's process alone and of its user-interface thread."""
+started, of the program's process alone and of its user-interface thread (its time
+from the scheduler's own count, finer than the clock ticks of the others), and how
+often that thread woke."""
 import os
 import subprocess
 import sys
@@ -45,19 +47,30 @@ def session_seconds(sid):
     return total
 
 
+def run_stats(pid, thread):
+    """A thread's time on a core in seconds (nanoseconds counted, finer than ticks) and
+    how often it was put on a core: about its wake-ups."""
+    with open(f"/proc/{pid}/task/{thread}/schedstat") as f:
+        ran, _, runs = f.read().split()[:3]
+    return int(ran) / 1e9, int(runs)
+
+
 def share(pid, seconds):
-    """Percent of a core over the period: the session, the process, its user-interface thread."""
-    group, whole, ui, began = session_seconds(pid), cpu_seconds(pid), cpu_seconds(pid, pid), time.monotonic()
+    """Percent of a core over the period: the session, the process, its user-interface
+    thread; and the user-interface thread's wake-ups a second."""
+    group, whole, ui, began = session_seconds(pid), cpu_seconds(pid), run_stats(pid, pid), time.monotonic()
     time.sleep(seconds)
     took = time.monotonic() - began
     after = session_seconds(pid)
     grown = sum(t - group.get(p, 0.0) for p, t in after.items())
+    ui_after = run_stats(pid, pid)
     return (100 * grown / took, 100 * (cpu_seconds(pid) - whole) / took,
-            100 * (cpu_seconds(pid, pid) - ui) / took)
+            100 * (ui_after[0] - ui[0]) / took, (ui_after[1] - ui[1]) / took)
 
 
 def said(name, f):
-    return f"{name} {f[0]:.2f} % (process {f[1]:.2f} %, user-interface thread {f[2]:.2f} %)"
+    return (f"{name} {f[0]:.2f} % (process {f[1]:.2f} %, user-interface thread {f[2]:.2f} %, "
+            f"{f[3]:.0f} wake-ups a second)")
 
 
 def main():

@@ -375,12 +375,19 @@ void CXAnalogClock::OnPaint()
     CBitmap picture;
     picture.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
     CBitmap* old = memDC.SelectObject(&picture);
-    memDC.FillSolidRect(&client, m_crBackground);
+    // A tick's paint asks only for the second hand's places: within the minute only
+    // they are composed again.
+    CRect area;
+    if (!area.IntersectRect(client, dc.m_ps.rcPaint))
+        area = client;
     const int w = m_face.Width();
     const int h = m_face.Height();
     if (minuteKey(m_time) == m_nLastMinute) {
-        memDC.BitBlt(0, 0, client.Width(), client.Height(), m_faceCache.GetDC(), 0, 0, SRCCOPY);
+        memDC.FillSolidRect(&area, m_crBackground);
+        memDC.BitBlt(area.left, area.top, area.Width(), area.Height(), m_faceCache.GetDC(), area.left, area.top,
+                     SRCCOPY);
     } else {
+        memDC.FillSolidRect(&client, m_crBackground);
         memDC.TransparentBlt(0, 0, w, h, m_face.GetDC(), 0, 0, w, h, m_crTransparent);
         if (m_bShowDate)
             DrawDate(&memDC);
@@ -390,10 +397,6 @@ void CXAnalogClock::OnPaint()
     }
     if (m_bShowSeconds)
         DrawSecondHand(&memDC);
-    // A tick's paint asks only for the second hand's places.
-    CRect area;
-    if (!area.IntersectRect(client, dc.m_ps.rcPaint))
-        area = client;
     dc.TransparentBlt(area.left, area.top, area.Width(), area.Height(), &memDC, area.left, area.top, area.Width(),
                       area.Height(), m_crTransparent);
     memDC.SelectObject(old);
