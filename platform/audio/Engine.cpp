@@ -3,7 +3,7 @@
 #include "platform/audio/Channel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OutputDevice.h"
-#include "platform/audio/PulseOutput.h"
+#include "platform/audio/ServerOutput.h"
 #include "platform/audio/TempoStream.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ int Engine::init(int device, DWORD freq, DWORD flags)
             return BASS_ERROR_DEVICE;
         const PortAudioDeviceInfo& card = cards[size_t(number - 1)];
         paIndex = card.paIndex;
-        toServer = PulseOutput::leadsToServer(card.name, card.driver);
+        toServer = leadsToServer(card.name, card.driver);
     }
     std::lock_guard lock(m_mutex);
     if (m_devices.count(number))
@@ -110,7 +110,7 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         // The sound server's own stream mixes on its requests; a card's
         // mixer runs ahead of it on a thread of its own.
         if (toServer)
-            d.output = PulseOutput::open(*d.mixer, kApplicationName);
+            d.output = openServerOutput(*d.mixer, kApplicationName);
         if (!d.output) {
             d.mixer->start(true);
             int err = BASS_OK;

@@ -22,9 +22,10 @@ std::string ownFolder()
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-// The module's entry, loaded once; null when the module is missing. Modules
-// stay loaded: the decoders they made are destroyed through their code.
-void* entry(const char* module, const char* symbol)
+} // namespace
+
+// Modules stay loaded: what they made is destroyed through their code.
+void* moduleEntry(const char* module, const char* symbol)
 {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
@@ -34,11 +35,9 @@ void* entry(const char* module, const char* symbol)
     return handle ? dlsym(handle, symbol) : nullptr;
 }
 
-} // namespace
-
 std::unique_ptr<Decoder> openFfmpegDecoder(const std::string& path, FfmpegKind kind, int& error)
 {
-    static const auto open = reinterpret_cast<MirtalFfmpegOpen>(entry("libmirtalaudio_ffmpeg.so", "mirtal_ffmpeg_open"));
+    static const auto open = reinterpret_cast<MirtalFfmpegOpen>(moduleEntry("libmirtalaudio_ffmpeg.so", "mirtal_ffmpeg_open"));
     if (!open) {
         error = BASS_ERROR_CODEC;
         return nullptr;
@@ -48,7 +47,7 @@ std::unique_ptr<Decoder> openFfmpegDecoder(const std::string& path, FfmpegKind k
 
 std::unique_ptr<Decoder> openMidiDecoder(const std::string& path, int rate, int& error)
 {
-    static const auto open = reinterpret_cast<MirtalMidiOpen>(entry("libmirtalaudio_fluid.so", "mirtal_midi_open"));
+    static const auto open = reinterpret_cast<MirtalMidiOpen>(moduleEntry("libmirtalaudio_fluid.so", "mirtal_midi_open"));
     if (!open) {
         error = BASS_ERROR_CODEC;
         return nullptr;

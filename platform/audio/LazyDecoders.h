@@ -8,6 +8,10 @@ namespace audio {
 
 enum class FfmpegKind { Wma = 0, Aac = 1 };
 
+// The entry `symbol` of a module beside the audio layer, loaded once and kept;
+// null when the module is missing.
+void* moduleEntry(const char* module, const char* symbol);
+
 // As the decoders' own open; BASS_ERROR_CODEC when the module cannot be loaded.
 std::unique_ptr<Decoder> openFfmpegDecoder(const std::string& path, FfmpegKind kind, int& error);
 std::unique_ptr<Decoder> openMidiDecoder(const std::string& path, int rate, int& error);

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/RealTime.h"
+#include "platform/audio/ServerOutput.h"
 
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
@@ -31,14 +32,6 @@ void drop(pa_operation* op)
 }
 
 } // namespace
-
-bool PulseOutput::leadsToServer(const std::string& name, const std::string& driver)
-{
-    // ALSA's default device is the server's plug-in whenever a server runs
-    // (the plug-in's configuration hooks it in); a server that does not
-    // answer leaves the device to PortAudio.
-    return driver == "ALSA" && (name == "default" || name == "pulse" || name == "pipewire");
-}
 
 std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName)
 {
@@ -261,3 +254,9 @@ void PulseOutput::write(size_t bytes)
 }
 
 } // namespace audio
+
+extern "C" __attribute__((visibility("default"))) audio::OutputDevice* mirtal_pulse_open(audio::Mixer* mixer,
+                                                                                       const char* appName)
+{
+    return audio::PulseOutput::open(*mixer, appName).release();
+}

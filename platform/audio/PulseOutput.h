@@ -1,6 +1,7 @@
 #pragma once
 // The sound server's own stream, for the devices that lead to it (ALSA's
-// "default" and "pulse" when a PulseAudio or PipeWire server answers). The
+// "default" and "pulse" when a PulseAudio or PipeWire server answers; built
+// as a module of its own, opened through ServerOutput.h). The
 // server asks for sound on the client library's thread and that thread mixes
 // it at once, straight into the server's buffer: one thread wakes per request,
 // where PortAudio's thread, ALSA's pulse plug-in's thread and the mixer's own
@@ -35,8 +36,6 @@ public:
     // Nothing played this long before a start: what the server holds is silence.
     static constexpr int kQuietRestartMs = 250;
 
-    // Whether a PortAudio device of this name leads to the sound server.
-    static bool leadsToServer(const std::string& name, const std::string& driver);
     // Connects to the server and makes the stream (corked); null when no
     // server answers or it refuses the stream.
     static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName);

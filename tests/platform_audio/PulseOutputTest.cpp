@@ -8,10 +8,12 @@
 #include "platform/audio/FileStream.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/PulseOutput.h"
+#include "platform/audio/ServerOutput.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <spawn.h>
@@ -100,6 +102,7 @@ public:
         }
     }
     bool spawned() const { return m_pid > 0; }
+    const std::string& socket() const { return m_socket; }
     std::string address() const { return "unix:" + m_socket; }
 
 private:
@@ -125,9 +128,10 @@ TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
     auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
     Taken taken;
     mixer->setMonitor(&taken);
-    std::unique_ptr<audio::PulseOutput> out;
-    if (!waitUntil([&] { return (out = audio::PulseOutput::open(*mixer, "test")) != nullptr; }, 10.0))
+    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
         GTEST_SKIP() << "the sound server did not start";
+    std::unique_ptr<audio::OutputDevice> out;
+    ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
 
     const std::string path = dir.file("tone.wav");
     writeWav16(path, sine(2.0, 440, 0.5));
@@ -170,7 +174,7 @@ TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)
     ServerAddress address("unix:" + dir.file("nobody"));
     audio::Mixer mixer(kRate, 2, 1024);
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(audio::PulseOutput::open(mixer, "test"), nullptr);
+    EXPECT_EQ(audio::openServerOutput(mixer, "test"), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - began, 2s) << "no server is started or waited for";
 }
 

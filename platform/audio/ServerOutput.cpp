@@ -1,0 +1,18 @@
+#include "platform/audio/ServerOutput.h"
+
+#include "platform/audio/LazyDecoders.h"
+
+namespace audio {
+
+bool leadsToServer(const std::string& name, const std::string& driver)
+{
+    return driver == "ALSA" && (name == "default" || name == "pulse" || name == "pipewire");
+}
+
+std::unique_ptr<OutputDevice> openServerOutput(Mixer& mixer, const std::string& appName)
+{
+    static const auto open = reinterpret_cast<MirtalPulseOpen>(moduleEntry("libmirtalaudio_pulse.so", "mirtal_pulse_open"));
+    return std::unique_ptr<OutputDevice>(open ? open(&mixer, appName.c_str()) : nullptr);
+}
+
+} // namespace audio
