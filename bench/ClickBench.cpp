@@ -10,6 +10,7 @@
 #include "controls/PeakMeterCtrl.h"
 #include "controls/ToolWindowInfos.h"
 #include "controls/XAnalogClock.h"
+#include "managers/ToolsMusic.h"
 #include "platform/win/Display.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
@@ -49,8 +50,9 @@ public:
     {
         if (e->type() != QEvent::Paint || !o->isWidgetType())
             return false;
-        if (learning)
-            idle.insert(o);
+        // A widget made later at a freed one's address is not taken for it.
+        if (learning && idle.insert(o).second)
+            connect(o, &QObject::destroyed, this, [this, o] { idle.erase(o); });
         else if (!idle.count(o) && !animates(static_cast<QWidget*>(o)))
             painted = true;
         return false;
@@ -74,13 +76,16 @@ constexpr auto kLimit = std::chrono::seconds(20);
 
 // Milliseconds from the click to the end of the last paint that followed it (-1 when
 // nothing painted within the limit). Events are processed until kQuiet passes without
-// a paint; `close` then ends a modal dialog the click opened (its loop returns the click).
-double answerMs(PaintWatch& watch, const std::function<void()>& click, const std::function<void()>& close = {})
+// a paint (and, with `ready`, once it answers true); `close` then ends a modal dialog the
+// click opened (its loop returns the click).
+double answerMs(PaintWatch& watch, const std::function<void()>& click, const std::function<void()>& close = {},
+                const std::function<bool()>& ready = {})
 {
     watch.painted = false;
     const Clock::time_point t0 = Clock::now();
     Clock::time_point last{};
     Clock::time_point quietSince{};
+    Clock::time_point readyAt{};
     bool any = false;
     bool done = false;
     QEventLoop loop;
@@ -92,11 +97,14 @@ double answerMs(PaintWatch& watch, const std::function<void()>& click, const std
         // The first tick comes after the click's own work: the quiet time counts from there.
         if (quietSince == Clock::time_point{})
             quietSince = now;
+        if (ready && readyAt == Clock::time_point{} && ready())
+            readyAt = now;
         if (watch.painted) {
             watch.painted = false;
             last = quietSince = now;
             any = true;
-        } else if ((any && now - quietSince > kQuiet) || now - t0 > kLimit) {
+        } else if ((any && now - quietSince > kQuiet && (!ready || readyAt != Clock::time_point{})) ||
+                   now - t0 > kLimit) {
             done = true;
             tick.stop();
             if (close)
@@ -108,7 +116,8 @@ double answerMs(PaintWatch& watch, const std::function<void()>& click, const std
     click();
     if (!done)
         loop.exec();
-    return any ? std::chrono::duration<double, std::milli>(last - t0).count() : -1;
+    // A result that came without a paint seen after it still counts from when it came.
+    return any ? std::chrono::duration<double, std::milli>(std::max(last, readyAt) - t0).count() : -1;
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text)
@@ -214,7 +223,7 @@ struct ClickRig {
 
     // A click whose modal dialogs run their loops (each closed with Cancel once answered)
     // and whose message boxes count as failures.
-    double answer(const std::function<void()>& click)
+    double answer(const std::function<void()>& click, const std::function<bool()>& ready = {})
     {
         modal = nullptr;
         boxes = 0;
@@ -228,10 +237,13 @@ struct ClickRig {
                 modal = dynamic_cast<CDialog*>(r.window);
                 return win::kRunModalLoop;
             });
-        const double ms = answerMs(watch, click, [this] {
-            if (modal)
-                modal->EndDialog(IDCANCEL);
-        });
+        const double ms = answerMs(
+            watch, click,
+            [this] {
+                if (modal)
+                    modal->EndDialog(IDCANCEL);
+            },
+            ready);
         win::SetMessageBoxAnswerer(before);
         return ms;
     }
@@ -241,7 +253,7 @@ struct ClickRig {
     // A menu item clicked as the user does: its menu opened from the menu bar first
     // (untimed), then the timed press and release on the item, which closes the menu
     // (the window beneath repaints) and runs the command. -1 when the item is not found.
-    double menuClick(UINT id)
+    double menuClick(UINT id, const std::function<bool()>& ready = {})
     {
         CMenu* bar = dlg->GetMenu();
         QMenuBar* qbar = dlg->widget()->window()->findChild<QMenuBar*>();
@@ -259,7 +271,7 @@ struct ClickRig {
                     QApplication::processEvents(QEventLoop::AllEvents, 5);
                 settle(100);
                 const QPoint item = popup->actionGeometry(popup->actions().at(j)).center();
-                return answer([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, item); });
+                return answer([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, item); }, ready);
             }
         }
         return -1;
@@ -394,6 +406,35 @@ void BM_ClickToolWindow(benchmark::State& state)
         });
 }
 BENCHMARK(BM_ClickToolWindow)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+
+// The music manager opened until its list shows every song: the window comes at once with a
+// note that the songs are being read (BM_ClickToolWindow/10), and the rows, read and sorted on
+// a worker, follow.
+void BM_ClickMusicManagerFilled(benchmark::State& state)
+{
+    const ToolWindowInfo& info = toolwindows::kMusicManager;
+    size_t rows = 0;
+    runClicks(
+        state,
+        [&](ClickRig& r) {
+            return r.menuClick(info.menuId, [&] {
+                ToolSlotBase* slot = r.dlg->ToolSlotOfItem(info.menuId);
+                auto* page = slot ? dynamic_cast<CToolsMusic*>(slot->Window()) : nullptr;
+                rows = page && !page->FillPending() ? page->Rows().size() : 0;
+                return rows > 0;
+            });
+        },
+        [&](ClickRig& r, double t) {
+            r.dlg->OnToolWindowClosed(info.closedCode);
+            r.settle();
+            if (!checkedRun(state, t, r, "music manager"))
+                return false;
+            if (rows < 100000)
+                bench::Fail(state, "the list did not show every song: " + std::to_string(rows));
+            return rows >= 100000;
+        });
+}
+BENCHMARK(BM_ClickMusicManagerFilled)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 // One step of a choreography viewer: its +1 and -1 buttons pressed in turn with the mouse.
 // 0: the first list page, a folder of text and RTF files; 1: the second, the level's

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,8 @@ std::unique_ptr<Page> openPage()
     auto page = std::make_unique<Page>();
     page->Create(Page::IDD, nullptr);
     page->ShowWindow(SW_SHOW);
+    if constexpr (std::is_same_v<Page, CToolsMusic>)
+        page->AwaitFill();
     page->UpdateWindow();
     return page;
 }
@@ -80,7 +83,8 @@ void BM_MusicManagerFill100kSongs(benchmark::State& state)
 {
     auto page = openPage<CToolsMusic>();
     for (auto _ : state) {
-        page->FillList();
+        page->FillList(); // read on a worker: waited for
+        page->AwaitFill();
         page->UpdateWindow();
     }
     state.counters["rows"] = double(page->Rows().size());

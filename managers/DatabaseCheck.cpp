@@ -189,7 +189,7 @@ void CDatabaseCheck::OnDeleteAll()
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
         for (const CMemArrayLarge& row : m_rows) {
-            const std::string& path = row.Col(1);
+            const std::string path = row.GetCol(1);
             if (path.empty())
                 continue;
             m_db.DeleteMusicRow(path, 0);

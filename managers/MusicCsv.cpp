@@ -58,7 +58,7 @@ std::string Line(const CMemArrayLarge& row, int lastField)
     std::string line;
     for (int f = 1; f <= lastField; ++f) {
         // The row's text f is field f - 1 of the file (the title, text 0, is not written).
-        std::string text = row.Col(f);
+        std::string text = row.GetCol(f);
         if (f == kMarkers + 1)
             text = replaceAll(text, ';', '*');
         line += Field(text);

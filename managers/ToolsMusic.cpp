@@ -16,41 +16,48 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace musicrows {
 
+CMemArrayLarge FromFields(const char* const* fields, std::string_view flag)
+{
+    auto text = [&](int field) { return std::string_view(fields[field] ? fields[field] : ""); };
+    // Most stored texts hold no escape: only those that do are copied to be unescaped.
+    auto unescaped = [&](int field, std::string& held) {
+        const std::string_view stored = text(field);
+        if (stored.find('[') == std::string_view::npos)
+            return stored;
+        held = MyFunctions().UnescapeSql(std::string(stored));
+        return std::string_view(held);
+    };
+    std::string heldPath, heldComment;
+    const std::string_view path = unescaped(0, heldPath);
+    const size_t sep = path.find_last_of("/\\");
+    std::string_view title = sep == std::string_view::npos ? path : path.substr(sep + 1);
+    if (const size_t dot = title.rfind('.'); dot != std::string_view::npos)
+        title = title.substr(0, dot);
+    CMemArrayLarge row;
+    row.Assign({title, path, text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8), text(9),
+                text(10), text(11), text(12), text(13), unescaped(14, heldComment), text(15), text(16), flag});
+    return row;
+}
+
 CMemArrayLarge FromTable(const CppSQLite3Table& music, const std::string& flag, bool integerPitch)
 {
-    MyFunctions fn;
-    auto text = [&](int column) {
-        const char* f = music.FieldText(column);
-        return std::string(f ? f : "");
-    };
-    std::string path = fn.UnescapeSql(text(0));
-    CMemArrayLarge row;
-    row.SetCol(0, fn.FileTitleFromPath(path));
-    row.SetCol(1, std::move(path));
-    row.SetCol(2, text(1));
-    row.SetCol(3, integerPitch ? text(2) : text(24));
-    row.SetCol(4, text(3));
-    row.SetCol(5, text(4));
-    row.SetCol(6, text(5));
-    row.SetCol(7, text(6));
-    row.SetCol(8, text(7));
-    row.SetCol(9, text(8));
-    row.SetCol(10, text(9));
-    row.SetCol(11, text(15));
-    row.SetCol(12, text(10));
-    row.SetCol(13, text(11));
-    row.SetCol(14, text(12));
-    row.SetCol(15, fn.UnescapeSql(text(13)));
-    row.SetCol(16, text(22));
-    row.SetCol(17, text(23));
-    row.SetCol(18, flag);
-    return row;
+    // The columns of a whole row of table music in the order of the list's read.
+    static constexpr int kColumns[] = {0, 1, 24, 3, 4, 5, 6, 7, 8, 9, 15, 10, 11, 12, 13, 22, 23};
+    static_assert(std::size(kColumns) == size_t(CMusicDb::kMusicListFields));
+    const char* fields[CMusicDb::kMusicListFields];
+    for (int f = 0; f < CMusicDb::kMusicListFields; ++f)
+        fields[f] = music.FieldText(kColumns[f]);
+    if (integerPitch)
+        fields[2] = music.FieldText(2);
+    return FromFields(fields, flag);
 }
 
 std::vector<std::pair<std::string, std::string>> FlagsOf(CMusicDb& db, int own)
@@ -65,6 +72,37 @@ std::vector<std::pair<std::string, std::string>> FlagsOf(CMusicDb& db, int own)
         flags.emplace_back(path ? path : "", std::to_string(MyFunctions().StringToInt(value ? value : "")));
     }
     return flags;
+}
+
+std::vector<CMemArrayLarge> ReadSorted(const std::string& folder, const std::vector<int>& keys, bool descending,
+                                       const std::atomic<bool>& stop)
+{
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    // Looked up by the stored text as it comes: no copy of each path.
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> flags;
+    std::vector<CMemArrayLarge> rows;
+    CMusicDb::ReadMusicList(
+        folder, [&](int count) { rows.reserve(size_t(std::max(count, 0))); },
+        [&](const char* path, const char* value) {
+            flags[path ? path : ""] = std::to_string(MyFunctions().StringToInt(value ? value : ""));
+        },
+        [&](const char* const* fields) {
+            if (stop)
+                throw Stopped{};
+            const char* stored = fields[0] ? fields[0] : "";
+            if (std::strcmp(stored, "dummydb") == 0)
+                return;
+            const auto flag = flags.empty() ? flags.end() : flags.find(std::string_view(stored));
+            rows.push_back(FromFields(fields, flag == flags.end() ? std::string_view("0") : flag->second));
+        });
+    if (stop)
+        throw Stopped{};
+    if (!rows.empty())
+        managers::SortRows(rows, keys, descending);
+    return rows;
 }
 
 } // namespace musicrows
@@ -88,6 +126,16 @@ constexpr int kLoopStart = 1191;
 constexpr int kLoopStop = 1192;
 constexpr UINT kIconPlaying = 307;
 constexpr UINT kIconPaused = 308;
+
+constexpr int kLoadingNote = 1900;
+// The worker's word that its rows are ready (wParam: the fill's generation).
+constexpr UINT kFillDone = WM_APP + 0x31;
+
+std::function<void()>& fillHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
 
@@ -122,11 +170,27 @@ BEGIN_MESSAGE_MAP(CToolsMusic, CManagerPage)
     ON_EN_KILLFOCUS(kTempo, OnFieldKillFocus)
     ON_EN_KILLFOCUS(kLoopStart, OnFieldKillFocus)
     ON_EN_KILLFOCUS(kLoopStop, OnFieldKillFocus)
+    ON_MESSAGE(kFillDone, OnFillDone)
 END_MESSAGE_MAP()
 
 CToolsMusic::CToolsMusic(CWnd* parent) : CManagerPage(IDD, CMD_MUSIC_MGR_CLOSED, parent) {}
 
-CToolsMusic::~CToolsMusic() { FreePreview(); }
+// A fill read on the worker: the key order it sorts by, and what it read.
+struct CToolsMusic::Fill {
+    std::atomic<bool> stop{false};
+    std::vector<int> keys;
+    int descending = 0;
+    std::vector<CMemArrayLarge> rows;
+    std::exception_ptr failure;
+};
+
+CToolsMusic::~CToolsMusic()
+{
+    StopFill();
+    FreePreview();
+}
+
+void CToolsMusic::SetFillHook(std::function<void()> hook) { fillHook() = std::move(hook); }
 
 void CToolsMusic::DoDataExchange(CDataExchange* dx)
 {
@@ -178,6 +242,9 @@ BOOL CToolsMusic::OnInitDialog()
         ApplyListFont(0);
         m_db.CommitBatch();
     });
+    // Made after the list, so it lies over it.
+    m_loading.Create("Reading the music database ...", WS_CHILD | SS_CENTER, CRect(0, 0, 1, 1), this, kLoadingNote);
+    m_loading.SetFont(GetFont());
     FillList();
     StartFocusTimer(500);
     UpdateData(FALSE);
@@ -199,31 +266,103 @@ void CToolsMusic::ShowCount()
 
 void CToolsMusic::FillList()
 {
-    Guarded("Reading the music database", [&] {
-        managers::WaitCursor wait(*this);
-        m_rows.clear();
-        m_db.BeginBatch();
-        CppSQLite3Table music = m_db.GetAllMusic(0);
-        std::unordered_map<std::string, std::string> flags;
-        for (auto& [path, value] : musicrows::FlagsOf(m_db, 0))
-            flags[path] = value;
-        m_db.CommitBatch();
-        m_rows.reserve(size_t(music.RowCount()));
-        for (int r = 0; r < music.RowCount(); ++r) {
-            music.SetRow(r);
-            const char* stored = music.FieldText(0);
-            const std::string path = stored ? stored : "";
-            if (path == "dummydb")
-                continue;
-            const auto flag = flags.find(path);
-            m_rows.push_back(musicrows::FromTable(music, flag == flags.end() ? "0" : flag->second, false));
+    StopFill();
+    auto fill = std::make_shared<Fill>();
+    fill->keys = m_sort.Keys();
+    fill->descending = m_sort.descending;
+    const WPARAM generation = ++m_fillGeneration;
+    const HWND window = m_hWnd;
+    // The worker opens its own connection by the full path: it never enters the data folder.
+    const std::string folder = g_baseFolder;
+    m_fill = fill;
+    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation] {
+        try {
+            if (fillHook())
+                fillHook()();
+            fill->rows = musicrows::ReadSorted(folder, fill->keys, fill->descending != 0, fill->stop);
+        } catch (const musicrows::Stopped&) {
+            return;
+        } catch (...) {
+            fill->failure = std::current_exception();
         }
+        ::PostMessage(window, kFillDone, generation, 0);
     });
+    if (m_rows.empty()) {
+        PlaceLoadingNote();
+        m_loading.ShowWindow(SW_SHOW);
+    }
+}
+
+void CToolsMusic::StopFill()
+{
+    if (!m_fill)
+        return;
+    m_fill->stop = true;
+    m_fillWorker.wait();
+    m_fill.reset();
+}
+
+LRESULT CToolsMusic::OnFillDone(WPARAM generation, LPARAM)
+{
+    // A fill dropped for a newer one may still have posted its word.
+    if (m_fill && generation == m_fillGeneration)
+        LandFill();
+    return 0;
+}
+
+void CToolsMusic::AwaitFill()
+{
+    if (m_fill)
+        LandFill();
+}
+
+void CToolsMusic::LandFill()
+{
+    m_fillWorker.wait();
+    const std::shared_ptr<Fill> fill = std::move(m_fill);
+    // The rows selected keep their selection where the new list still holds them.
+    std::unordered_set<std::string> selected;
+    std::string markPath;
+    for (int i : managers::SelectedRows(m_list, int(m_rows.size())))
+        selected.emplace(m_rows[size_t(i)].Col(1));
+    if (const int mark = managers::SelectionMark(m_list, int(m_rows.size())); mark >= 0)
+        markPath = m_rows[size_t(mark)].Col(1);
+
+    m_rows.clear();
+    if (fill->failure)
+        Guarded("Reading the music database", [&] { std::rethrow_exception(fill->failure); });
+    else
+        m_rows = std::move(fill->rows);
+    m_loading.ShowWindow(SW_HIDE);
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    m_list.SetSelectionMark(-1);
     m_list.SetItemCount(int(m_rows.size()));
     ShowCount();
-    m_list.Invalidate();
-    if (!m_rows.empty())
+    // A header clicked while the rows were read.
+    if (m_sort.Keys() != fill->keys || m_sort.descending != fill->descending)
         SortRows(false);
+    if (!selected.empty() || !markPath.empty()) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const std::string_view path = m_rows[i].Col(1);
+            if (!selected.empty() && selected.count(std::string(path)))
+                m_list.SetItemState(int(i), LVIS_SELECTED, LVIS_SELECTED);
+            if (!markPath.empty() && path == markPath)
+                m_list.SetSelectionMark(int(i));
+        }
+    }
+    m_list.Invalidate();
+}
+
+void CToolsMusic::PlaceLoadingNote()
+{
+    if (!m_loading.m_hWnd || !m_list.m_hWnd)
+        return;
+    CRect list;
+    m_list.GetWindowRect(list);
+    ScreenToClient(list);
+    CClientDC dc(this);
+    const int height = MulDiv(20, dc.GetDeviceCaps(LOGPIXELSY), 96);
+    m_loading.MoveWindow(list.left + 1, list.top + height + 8, std::max(0, int(list.Width()) - 2), height);
 }
 
 void CToolsMusic::AfterFailure()
@@ -245,15 +384,10 @@ void CToolsMusic::SortRows(bool toggle)
     m_list.Invalidate();
 }
 
-void CToolsMusic::ResortByStoredColumn()
-{
-    m_sort.Promote(m_storedSortColumn, false);
-    SortRows(false);
-}
-
 void CToolsMusic::HeaderClicked(CListCtrl*, int column)
 {
-    if (m_rows.empty())
+    // While the first rows are read, the click is kept for them.
+    if (m_rows.empty() && !m_fill)
         return;
     m_sort.Promote(column, true);
     SortRows(false);
@@ -263,7 +397,7 @@ void CToolsMusic::SupplyCell(HWND, ListCellData& cell)
 {
     const int row = cell.GetItem();
     if (row >= 0 && row < int(m_rows.size()))
-        cell.text = m_rows[size_t(row)].Col(cell.GetSubItem());
+        cell.text = m_rows[size_t(row)].GetCol(cell.GetSubItem());
 }
 
 void CToolsMusic::LayoutControls(int width, int height)
@@ -272,6 +406,7 @@ void CToolsMusic::LayoutControls(int width, int height)
     if (!m_list.m_hWnd)
         return;
     FitFieldRow(width);
+    PlaceLoadingNote();
     if (g_largeLayout) {
         m_list.MoveWindow(10, 140, width - 20, height - 150);
         m_list.SetColumnWidth(1, std::max(0, width - 945));
@@ -321,24 +456,24 @@ void CToolsMusic::OnRowDoubleClick(NMHDR*, LRESULT* result)
     UpdateData(TRUE);
     const int mark = managers::SelectionMark(m_list, int(m_rows.size()));
     const CMemArrayLarge row = mark >= 0 ? m_rows[size_t(mark)] : CMemArrayLarge();
-    m_path = row.Col(1);
-    m_speed = m_fn.StringToInt(row.Col(2));
-    m_pitch = m_fn.StringToFloat(row.Col(3));
-    m_tempo = m_fn.StringToDouble(row.Col(4));
-    m_volume = m_fn.StringToInt(row.Col(5));
-    m_loopStart = m_fn.StringToDouble(row.Col(6));
-    m_loopStop = m_fn.StringToDouble(row.Col(7));
-    m_eq1 = m_fn.StringToInt(row.Col(8));
-    m_eq2 = m_fn.StringToInt(row.Col(9));
-    m_eq3 = m_fn.StringToInt(row.Col(10));
-    m_eqOn = m_fn.StringToInt(row.Col(11));
-    m_markers = row.Col(12);
-    m_rate = m_fn.StringToInt(row.Col(13));
-    m_storedLength = row.Col(14);
-    m_comment = row.Col(15);
-    m_keyPitch = m_fn.StringToInt(row.Col(16));
-    m_keyTime = m_fn.StringToDouble(row.Col(17));
-    m_flags = m_fn.StringToInt(row.Col(18));
+    m_path = row.GetCol(1);
+    m_speed = m_fn.StringToInt(row.GetCol(2));
+    m_pitch = m_fn.StringToFloat(row.GetCol(3));
+    m_tempo = m_fn.StringToDouble(row.GetCol(4));
+    m_volume = m_fn.StringToInt(row.GetCol(5));
+    m_loopStart = m_fn.StringToDouble(row.GetCol(6));
+    m_loopStop = m_fn.StringToDouble(row.GetCol(7));
+    m_eq1 = m_fn.StringToInt(row.GetCol(8));
+    m_eq2 = m_fn.StringToInt(row.GetCol(9));
+    m_eq3 = m_fn.StringToInt(row.GetCol(10));
+    m_eqOn = m_fn.StringToInt(row.GetCol(11));
+    m_markers = row.GetCol(12);
+    m_rate = m_fn.StringToInt(row.GetCol(13));
+    m_storedLength = row.GetCol(14);
+    m_comment = row.GetCol(15);
+    m_keyPitch = m_fn.StringToInt(row.GetCol(16));
+    m_keyTime = m_fn.StringToDouble(row.GetCol(17));
+    m_flags = m_fn.StringToInt(row.GetCol(18));
 
     m_length = m_path.empty() ? 0 : ReadSongLength(m_path);
     m_lengthText = m_fn.SecondsToText(m_length);
@@ -353,6 +488,8 @@ int CToolsMusic::ReadSongLength(const std::string& path) { return musicrows::Son
 void CToolsMusic::OnSave()
 {
     UpdateData(TRUE);
+    // The song is looked for in the rows as they are now, not as they were before the last change.
+    AwaitFill();
     int found = -1;
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].Col(1) == m_path)
@@ -366,7 +503,7 @@ void CToolsMusic::OnSave()
     const std::string path = m_path;
     // A file that cannot be measured now keeps the length stored before.
     const std::string length =
-        m_length > 0 ? std::to_string(m_length) : std::to_string(m_fn.StringToInt(m_rows[size_t(found)].Col(14)));
+        m_length > 0 ? std::to_string(m_length) : std::to_string(m_fn.StringToInt(m_rows[size_t(found)].GetCol(14)));
     const bool saved = Guarded("Saving the song's settings", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
@@ -385,8 +522,9 @@ void CToolsMusic::OnSave()
     });
     if (!saved)
         return;
+    // The column of "music - colsortglobal" leads the refilled list.
+    m_sort.Promote(m_storedSortColumn, false);
     FillList();
-    ResortByStoredColumn();
     SendCommand(CMD_RELOAD_MUSIC_LISTS);
 }
 
@@ -415,6 +553,8 @@ void CToolsMusic::KeepMarkerComments(const std::string& markers, const std::stri
 
 void CToolsMusic::OnDelete()
 {
+    // The selection follows the songs into the rows as they are now.
+    AwaitFill();
     const std::vector<int> selected = managers::SelectedRows(m_list, int(m_rows.size()));
     if (selected.empty())
         return;
@@ -422,7 +562,7 @@ void CToolsMusic::OnDelete()
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
         for (int i : selected) {
-            const std::string path = m_rows[size_t(i)].Col(1);
+            const std::string path = m_rows[size_t(i)].GetCol(1);
             m_db.DeleteMusicRow(path, 0);
             m_db.DeleteFlag(path, 0);
         }
@@ -436,6 +576,8 @@ void CToolsMusic::OnDelete()
 void CToolsMusic::ExportToFile(const std::string& path)
 {
     managers::WaitCursor wait(*this);
+    // Every song, not the rows of before the last change.
+    AwaitFill();
     std::vector<std::string> lines;
     lines.reserve(m_rows.size());
     for (const CMemArrayLarge& row : m_rows)
@@ -449,7 +591,7 @@ void CToolsMusic::ExportPerFile()
     ExportToFile(musiccsv::DatedFileName(g_baseFolder, m_fn.TodayText()));
     managers::WaitCursor wait(*this);
     for (const CMemArrayLarge& row : m_rows) {
-        const std::string file = musiccsv::BesideFileName(row.Col(1));
+        const std::string file = musiccsv::BesideFileName(row.GetCol(1));
         if (file.empty() || !listfile::WriteLines(file, {musiccsv::Line(row)}))
             AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION);
     }
@@ -671,6 +813,7 @@ void CToolsMusic::ShowBassError(const std::string& text)
 
 void CToolsMusic::BeforeClose()
 {
+    StopFill();
     if (m_preview && BASS_ChannelIsActive(m_preview) == BASS_ACTIVE_PLAYING)
         BASS_ChannelPause(m_preview);
     KillTimer(kPreviewTimer);

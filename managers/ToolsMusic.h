@@ -8,9 +8,15 @@
 #include "managers/MusicCsv.h"
 #include "managers/MusicStream.h"
 #include "platform/audio/Bass.h"
+#include "platform/win/Static.h"
 
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CppSQLite3Table;
@@ -22,8 +28,18 @@ namespace musicrows {
 // 4 tempo ... 17 key-change time, 18 the flag as decimal text.
 CMemArrayLarge FromTable(const CppSQLite3Table& music, const std::string& flag, bool integerPitch);
 
+// The list row of one song as CMusicDb::ReadMusicList hands it out (the same texts).
+CMemArrayLarge FromFields(const char* const* fields, std::string_view flag);
+
 // The flag value of each flagged path (stored, escaped form) as text.
 std::vector<std::pair<std::string, std::string>> FlagsOf(CMusicDb& db, int own);
+
+// The music manager's rows: every song of mirtal.db in `folder` but "dummydb", with its flag,
+// sorted by the keys. Touches nothing but the file, so it runs on a worker thread; it ends
+// early (throwing Stopped) once `stop` is set.
+struct Stopped {};
+std::vector<CMemArrayLarge> ReadSorted(const std::string& folder, const std::vector<int>& keys, bool descending,
+                                       const std::atomic<bool>& stop);
 
 } // namespace musicrows
 
@@ -36,13 +52,20 @@ public:
     // Refills its list from table music (ascending again).
     void Reload();
 
+    // Starts reading the rows on a worker thread and returns at once: the list keeps the rows
+    // it shows (none at the first fill, with a note that they are being read) until the new
+    // rows arrive, sorted by the key order of that moment, so every handler meanwhile works on
+    // what the caller sees. A fill under way is dropped for the new one.
     void FillList();
+    // Waits for the fill under way, if any, and shows its rows.
+    void AwaitFill();
+    bool FillPending() const { return m_fill != nullptr; }
+    // Tests: run on the worker before it reads (to hold a fill back).
+    static void SetFillHook(std::function<void()> hook);
     // Sorts by the leading column of the key order, flipping the direction
     // first when toggle is set and the column already led.
     void SortRows(bool toggle);
     void PromoteSortColumn(int column, bool toggle);
-    // After a save: the column of "music - colsortglobal" leads.
-    void ResortByStoredColumn();
 
     void ExportToFile(const std::string& path);
     void ExportPerFile();
@@ -84,6 +107,7 @@ protected:
     void OnLoop();
     void OnRowDoubleClick(NMHDR* hdr, LRESULT* result);
     void OnFieldKillFocus();
+    LRESULT OnFillDone(WPARAM generation, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -96,9 +120,18 @@ private:
                           std::set<std::string>& visited);
     void FreePreview();
     void ShowCount();
+    // Stops the fill under way and waits for its worker; its rows are dropped.
+    void StopFill();
+    void LandFill();
+    void PlaceLoadingNote();
     void FitFieldRow(int width);
 
     CQuickList m_list;
+    CStatic m_loading; // "Reading the music database ..." over the list while the first fill runs
+    struct Fill;
+    std::shared_ptr<Fill> m_fill; // the fill under way
+    std::future<void> m_fillWorker;
+    WPARAM m_fillGeneration = 0;
     // The top row of fields as the template places it (a narrow page squeezes it).
     std::vector<std::pair<HWND, CRect>> m_fieldRow;
     bool m_fieldRowSqueezed = false;

@@ -5,6 +5,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <chrono>
 #include <limits>
 #include <filesystem>
@@ -440,11 +445,38 @@ void CppSQLite3DB::ForEachRow(const std::string& sql, const std::vector<std::str
     sqlite3_stmt* stmt = PrepareBound(sql, params);
     const int cols = sqlite3_column_count(stmt);
     std::vector<const char*> fields(static_cast<std::size_t>(cols));
+    // Numbers are handed out as SQLite writes them, but SQLite writes a real anew for every
+    // field (most of a large read's time); a real already seen takes the text SQLite gave it.
+    std::unordered_map<std::uint64_t, std::string> reals;
+    std::vector<std::array<char, 24>> integers(static_cast<std::size_t>(cols));
     int rc = SQLITE_OK;
     try {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c)
-                fields[static_cast<std::size_t>(c)] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            // The texts of the row before are no longer in use.
+            if (reals.size() > 4096)
+                reals.clear();
+            for (int c = 0; c < cols; ++c) {
+                const auto at = static_cast<std::size_t>(c);
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: {
+                    char* text = integers[at].data();
+                    *std::to_chars(text, text + integers[at].size() - 1, sqlite3_column_int64(stmt, c)).ptr = '\0';
+                    fields[at] = text;
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double value = sqlite3_column_double(stmt, c);
+                    std::uint64_t bits;
+                    std::memcpy(&bits, &value, sizeof bits);
+                    auto [it, added] = reals.try_emplace(bits);
+                    if (added)
+                        it->second = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    fields[at] = it->second.c_str();
+                    break;
+                }
+                default: fields[at] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)); break;
+                }
+            }
             onRow(fields.data(), cols);
         }
     } catch (...) {

@@ -57,10 +57,15 @@ void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
 {
     m_fn.EnterDataFolder();
     const std::string& name = fileName.empty() ? m_fileName : fileName;
+    OpenPath(db, name, name);
+}
+
+void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name)
+{
     if (g_readOnly == 2 || (g_readOnly == 1 && name == "mirtal.db"))
-        db.OpenDroppingWrites(name);
+        db.OpenDroppingWrites(path);
     else
-        db.Open(name);
+        db.Open(path);
 }
 
 int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)

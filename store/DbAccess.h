@@ -66,6 +66,9 @@ protected:
 
     // Enters the data folder and opens a file (this object's by default) on a local connection.
     void OpenLocal(CppSQLite3DB& db, const std::string& fileName = std::string()) const;
+    // Opens the file at `path`, known in the data folder as `name`, as OpenLocal does but
+    // without entering the data folder (a worker thread must not move the current folder).
+    static void OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name);
     // The number of columns SQLite knows for a table, also when the table has no rows; 0 when missing.
     static int ColumnCount(CppSQLite3DB& db, const std::string& table);
 

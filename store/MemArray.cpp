@@ -31,26 +31,40 @@ const std::string kNoText;
 
 const std::string& CMemArray::Col(int i) const { return i >= 0 && i < 10 ? m_col[i] : kNoText; }
 
-const std::string& CMemArrayLarge::Col(int i) const { return i >= 0 && i < 25 ? m_col[i] : kNoText; }
-
 void CMemArrayLarge::SetAll(const std::string (&cols)[25])
 {
-    for (int i = 0; i < 25; ++i)
-        m_col[i] = cols[i];
+    Assign({cols[0], cols[1], cols[2], cols[3], cols[4], cols[5], cols[6], cols[7], cols[8], cols[9], cols[10],
+            cols[11], cols[12], cols[13], cols[14], cols[15], cols[16], cols[17], cols[18], cols[19], cols[20],
+            cols[21], cols[22], cols[23], cols[24]});
 }
 
-std::string CMemArrayLarge::GetCol(int i) const { return i >= 0 && i < 25 ? m_col[i] : std::string(); }
-
-void CMemArrayLarge::SetCol(int i, const std::string& text)
+void CMemArrayLarge::Assign(std::initializer_list<std::string_view> texts)
 {
-    if (i >= 0 && i < 25)
-        m_col[i] = text;
+    size_t size = 0;
+    for (std::string_view t : texts)
+        size += t.size();
+    m_text.clear();
+    m_text.reserve(size);
+    size_t i = 0;
+    for (std::string_view t : texts) {
+        if (i == size_t(kCols))
+            break;
+        m_text.append(t);
+        m_end[i++] = uint32_t(m_text.size());
+    }
+    for (; i < size_t(kCols); ++i)
+        m_end[i] = uint32_t(m_text.size());
 }
 
-void CMemArrayLarge::SetCol(int i, std::string&& text)
+void CMemArrayLarge::SetCol(int i, std::string_view text)
 {
-    if (i >= 0 && i < 25)
-        m_col[i] = std::move(text);
+    if (i < 0 || i >= kCols)
+        return;
+    const uint32_t start = i == 0 ? 0 : m_end[size_t(i) - 1];
+    const uint32_t old = m_end[size_t(i)] - start;
+    m_text.replace(start, old, text);
+    for (size_t k = size_t(i); k < size_t(kCols); ++k)
+        m_end[k] = uint32_t(m_end[k] - old + text.size());
 }
 
 void CFileList::SetAll(int nr, const std::string& entry, const std::string& shown)

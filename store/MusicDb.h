@@ -24,6 +24,7 @@
 
 #include <array>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,19 @@ public:
                       const std::string& keypitch, const std::string& keytime, const std::string& pitchfloat,
                       int own);
     CppSQLite3Table GetAllMusic(int own);
+    // The music manager's whole list, read on a connection of its own to mirtal.db in `folder`
+    // (empty: the current folder) that leaves the current folder alone, so a worker thread may
+    // call it. In one read transaction: the number of rows of table music as onCount(rows),
+    // every row of table flag as onFlag(path, value), then every row of table music as
+    // onSong(fields), the fields in the order of kMusicListColumns (texts as stored, null for
+    // NULL, valid during the call only). A throw from any of them ends the read and travels on.
+    static constexpr const char* kMusicListColumns = "path, speed, pitchfloat, tempo, volume, loopset, loopstop, "
+                                                     "eq1, eq2, eq3, eq4, markers, rate, length, comment, keypitch, "
+                                                     "keytime";
+    static constexpr int kMusicListFields = 17;
+    static void ReadMusicList(const std::string& folder, const std::function<void(int rows)>& onCount,
+                              const std::function<void(const char* path, const char* value)>& onFlag,
+                              const std::function<void(const char* const* fields)>& onSong);
     bool HasMusicRow(const std::string& path, int own);
     std::string GetRateText(const std::string& path, int own); // "0" without a row
     bool IsRateInRange(const std::string& path, int low, int high, int own);

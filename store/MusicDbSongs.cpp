@@ -5,6 +5,7 @@
 #include "store/SongSettingsNotifier.h"
 #include "store/SqlValue.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -176,6 +177,21 @@ void CMusicDb::SaveMusicRow(const std::string& path, const std::string& speed, c
 CppSQLite3Table CMusicDb::GetAllMusic(int own)
 {
     return Run(own, [](CppSQLite3DB& db) { return db.GetTable("SELECT * FROM music;"); });
+}
+
+void CMusicDb::ReadMusicList(const std::string& folder, const std::function<void(int rows)>& onCount,
+                             const std::function<void(const char* path, const char* value)>& onFlag,
+                             const std::function<void(const char* const* fields)>& onSong)
+{
+    CppSQLite3DB db;
+    OpenPath(db, (std::filesystem::path(folder.empty() ? "." : folder) / "mirtal.db").string(), "mirtal.db");
+    // One snapshot: a save between the two reads cannot pair a song with another time's flag.
+    db.Execute("BEGIN");
+    onCount(db.QueryScalar("SELECT count(*) FROM music;"));
+    db.ForEachRow("SELECT path, value FROM flag;", {}, [&](const char* const* f, int) { onFlag(f[0], f[1]); });
+    db.ForEachRow(std::string("SELECT ") + kMusicListColumns + " FROM music;", {},
+                  [&](const char* const* f, int) { onSong(f); });
+    db.Execute("COMMIT");
 }
 
 bool CMusicDb::HasMusicRow(const std::string& path, int own)

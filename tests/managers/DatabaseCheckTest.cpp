@@ -158,8 +158,10 @@ TEST_F(DatabaseCheckTest, TheMusicManagersCheckButtonRunsItAndRefillsAfterwards)
             w->SendMessage(WM_COMMAND, MAKEWPARAM(1183, BN_CLICKED), 0);
         return IDCANCEL;
     };
+    page.AwaitFill();
     EXPECT_EQ(page.Rows().size(), 2u);
     page.SendMessage(WM_COMMAND, MAKEWPARAM(1204, BN_CLICKED), 0);
+    page.AwaitFill();
     EXPECT_EQ(page.Rows().size(), 1u);
     page.DestroyWindow();
 }

@@ -51,10 +51,12 @@ protected:
         page = std::make_unique<CToolsMusic>();
         EXPECT_TRUE(page->Create(CToolsMusic::IDD, &mainWnd));
         page->ShowWindow(SW_SHOW);
+        page->AwaitFill();
         return *page;
     }
     std::string column(int c)
     {
+        page->AwaitFill();
         std::string out;
         for (const CMemArrayLarge& r : page->Rows())
             out += r.GetCol(c) + "|";
@@ -68,7 +70,13 @@ protected:
         setField(id, text);
         page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(page->GetDlgItem(id)->m_hWnd));
     }
-    void press(int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // A button pressed; the refill it starts is waited for, unless asked not to.
+    void press(int id, bool awaitFill = true)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        if (awaitFill && page && page->m_hWnd)
+            page->AwaitFill();
+    }
     void select(const std::vector<int>& rows, int mark)
     {
         page->List().SetItemState(-1, 0, LVIS_SELECTED);
@@ -86,6 +94,7 @@ protected:
     }
     int rowOf(const std::string& path)
     {
+        page->AwaitFill();
         for (size_t i = 0; i < page->Rows().size(); ++i)
             if (page->Rows()[i].GetCol(1) == path)
                 return int(i);
