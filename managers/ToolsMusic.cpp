@@ -275,10 +275,10 @@ void CToolsMusic::FillList()
     // The worker opens its own connection by the full path: it never enters the data folder.
     const std::string folder = g_baseFolder;
     m_fill = fill;
-    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation] {
+    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation, hook = fillHook()] {
         try {
-            if (fillHook())
-                fillHook()();
+            if (hook)
+                hook();
             fill->rows = musicrows::ReadSorted(folder, fill->keys, fill->descending != 0, fill->stop);
         } catch (const musicrows::Stopped&) {
             return;

@@ -10,13 +10,46 @@
 #include "platform/win/Edit.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace managerstest {
 namespace {
 
+// Holds the music manager's reads on their worker until released.
+class FillGate {
+public:
+    void Hold()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = false;
+        }
+        CToolsMusic::SetFillHook([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_opened.wait(lock, [this] { return m_open; });
+        });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+        CToolsMusic::SetFillHook({});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = true;
+};
+
 class ToolsMusicTest : public ManagersTest {
 protected:
     std::unique_ptr<CToolsMusic> page;
+    FillGate gate;
 
     void SetUp() override
     {
@@ -29,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        gate.Release();
         if (page && page->m_hWnd)
             page->DestroyWindow();
         page.reset();
@@ -46,13 +80,28 @@ protected:
         song(path, "44100, 0, " + tempo + ", 100, 1.0, 3.0, 1, 2, 3, '', 0, " + length +
                        ", 'note', '', 1, 0, 0, 0, 0, 0, 0, 2, 30.5, 0.5");
     }
-    CToolsMusic& open()
+    CToolsMusic& open(bool awaitFill = true)
     {
         page = std::make_unique<CToolsMusic>();
         EXPECT_TRUE(page->Create(CToolsMusic::IDD, &mainWnd));
         page->ShowWindow(SW_SHOW);
-        page->AwaitFill();
+        if (awaitFill)
+            page->AwaitFill();
         return *page;
+    }
+    // Lets the held read finish and its rows arrive as they do on their own.
+    void releaseAndLand()
+    {
+        gate.Release();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !page->FillPending(); }, testsupport::kStartWaitMs));
+    }
+    void clickHeader(int column)
+    {
+        NMHEADER nm{};
+        nm.hdr.hwndFrom = page->List().GetHeaderCtrl()->m_hWnd;
+        nm.hdr.code = HDN_ITEMCLICK;
+        nm.iItem = column;
+        page->List().SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm.hdr));
     }
     std::string column(int c)
     {
@@ -92,9 +141,9 @@ protected:
         nm.hdr.code = NM_DBLCLK;
         page->SendMessage(WM_NOTIFY, 1009, reinterpret_cast<LPARAM>(&nm.hdr));
     }
+    // The row of a path in the rows shown (a fill under way is not waited for).
     int rowOf(const std::string& path)
     {
-        page->AwaitFill();
         for (size_t i = 0; i < page->Rows().size(); ++i)
             if (page->Rows()[i].GetCol(1) == path)
                 return int(i);
@@ -118,6 +167,128 @@ TEST_F(ToolsMusicTest, ListsEverySongButTheDummyRowWithItsFlag)
     EXPECT_EQ(column(18), "0|4|");
     EXPECT_EQ(p.List().GetItemText(1, 0), "b It's");
     EXPECT_EQ(p.List().GetItemText(1, 17), "30.5");
+}
+
+// The rows read straight from the statement hold the stored texts as the list shows them:
+// NULLs and empty texts empty, escapes undone in the path and comment only, numbers as
+// SQLite writes them, any bytes and length kept.
+TEST_F(ToolsMusicTest, TheRowsShownAreTheStoredSongsWithOddTexts)
+{
+    const std::string longComment(100000, 'c');
+    struct Case {
+        std::string path;   // stored (escaped) form
+        std::string values; // speed, tempo, loopset, markers, comment (SQL)
+        std::string flag;   // stored flag value, none when empty
+        std::vector<std::string> shown; // title, path, speed, tempo, loopset, markers, comment, flag
+    };
+    const Case cases[] = {
+        {"/m/It[\xC2\xA4]s [\xC2\xA3]q[\xC2\xA3].mp3", "44100, 2.5, 10, '01:05;r02:10;', 'Don[\xC2\xA4]t'", "4",
+         {"It's \"q\"", "/m/It's \"q\".mp3", "44100", "2.5", "10.0", "01:05;r02:10;", "Don't", "4"}},
+        {"/m/nulls.mp3", "NULL, NULL, NULL, NULL, NULL", "",
+         {"nulls", "/m/nulls.mp3", "", "", "", "", "", "0"}},
+        {"/m/empty.mp3", "'', '', '', '', ''", "x", {"empty", "/m/empty.mp3", "", "", "", "", "", "0"}},
+        {"C:\\music\\Win.song.MP3", "'fast', -0.5, 1e300, ';', 'a\nb'", "",
+         {"Win.song", "C:\\music\\Win.song.MP3", "fast", "-0.5", "1.0e+300", ";", "a\nb", "0"}},
+        {"/m/Ärger – Café ☕.flac", "-1, 0.1, 0.0, '', 'Ça va ☕'", "12",
+         {"Ärger – Café ☕", "/m/Ärger – Café ☕.flac", "-1", "0.1", "0.0", "", "Ça va ☕", "12"}},
+        {"no-folder", "0, 0, 0, '', '" + longComment + "'", "",
+         {"no-folder", "no-folder", "0", "0.0", "0.0", "", longComment, "0"}},
+        {"/m/dir.v2/.hidden", "1, 1, 1, '', ''", "", {"", "/m/dir.v2/.hidden", "1", "1.0", "1.0", "", "", "0"}},
+    };
+    for (const Case& c : cases) {
+        exec("INSERT INTO music (path, speed, tempo, loopset, markers, comment) VALUES ('" + c.path + "', " + c.values +
+             ");");
+        if (!c.flag.empty())
+            exec("INSERT INTO flag VALUES ('" + c.path + "', '" + c.flag + "');");
+    }
+    CToolsMusic& p = open();
+    ASSERT_EQ(p.Rows().size(), std::size(cases)) << "every song but the placeholder row";
+    const int columns[] = {0, 1, 2, 4, 6, 12, 15, 18};
+    for (const Case& c : cases) {
+        const int row = rowOf(c.shown[1]);
+        ASSERT_GE(row, 0) << c.shown[1];
+        for (size_t i = 0; i < std::size(columns); ++i) {
+            const std::string text = p.Rows()[size_t(row)].GetCol(columns[i]);
+            EXPECT_TRUE(text == c.shown[i]) << c.path << ", text " << columns[i] << ": \"" << text.substr(0, 80)
+                                            << "\" (" << text.size() << " bytes)";
+            // The list shows a cell's first 259 bytes, as a list control does.
+            if (columns[i] < 18 && c.shown[i].size() < 260)
+                EXPECT_EQ(p.List().GetItemText(row, columns[i]), c.shown[i]) << c.path << ", column " << columns[i];
+        }
+    }
+}
+
+// The window comes before its songs: a note over the empty list says they are being read,
+// and a header clicked meanwhile sorts the rows once they come.
+TEST_F(ToolsMusicTest, TheWindowShowsAtOnceAndTheListFillsWhenTheSongsAreRead)
+{
+    plainSong("/m/b/1.mp3");
+    plainSong("/m/a/2.mp3");
+    plainSong("/m/c/0.mp3");
+    gate.Hold();
+    CToolsMusic& p = open(false);
+    CWnd* note = p.GetDlgItem(1900);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->IsWindowVisible());
+    EXPECT_EQ(note->GetWindowText(), "Reading the music database ...");
+    EXPECT_TRUE(p.FillPending());
+    EXPECT_EQ(p.List().GetItemCount(), 0);
+    shots::grab(p, "music-manager-reading");
+    clickHeader(1);
+    releaseAndLand();
+    EXPECT_FALSE(note->IsWindowVisible());
+    EXPECT_EQ(field(1068), "3");
+    EXPECT_EQ(p.List().GetItemCount(), 3);
+    EXPECT_EQ(column(1), "/m/a/2.mp3|/m/b/1.mp3|/m/c/0.mp3|") << "sorted by the column clicked while reading";
+    clickHeader(1);
+    EXPECT_EQ(column(1), "/m/c/0.mp3|/m/b/1.mp3|/m/a/2.mp3|") << "a second click turns it round";
+}
+
+// While a list is read again, what the caller does goes on the rows shown: the fields typed
+// stay as they are when the new rows come, Save writes them to the song named in Path, and
+// a selection follows its songs into the new rows, so Delete removes the songs chosen.
+TEST_F(ToolsMusicTest, WhatIsDoneWhileTheSongsAreReadAgainGoesToTheSongsChosen)
+{
+    plainSong("/m/a.mp3");
+    plainSong("/m/b.mp3");
+    plainSong("/m/c.mp3");
+    CToolsMusic& p = open();
+    select({1}, 1);
+    doubleClick();
+    ASSERT_EQ(field(1186), "/m/b.mp3");
+
+    gate.Hold();
+    p.Reload();
+    // Another window adds a song that the new rows put first.
+    plainSong("/m/0.mp3");
+    setField(1189, "4.5");
+    setField(1197, "typed while reading");
+    releaseAndLand();
+    EXPECT_EQ(p.Rows().size(), 4u);
+    EXPECT_EQ(field(1189), "4.5") << "the new rows leave the fields alone";
+    EXPECT_EQ(field(1197), "typed while reading");
+    EXPECT_EQ(managers::SelectedRows(p.List(), 4), std::vector<int>{rowOf("/m/b.mp3")}) << "the selection follows b";
+    EXPECT_EQ(p.List().GetSelectionMark(), rowOf("/m/b.mp3"));
+
+    gate.Hold();
+    press(1184, false);
+    EXPECT_EQ(query("SELECT tempo, comment FROM music WHERE path='/m/b.mp3';"), "4.5,typed while reading|");
+    EXPECT_TRUE(p.FillPending()) << "the list is read again after the save";
+    // Saved again before the new rows came: the save waits for them and finds the song.
+    setField(1189, "5.5");
+    gate.Release();
+    press(1184);
+    EXPECT_EQ(query("SELECT tempo FROM music WHERE path='/m/b.mp3';"), "5.5|");
+
+    gate.Hold();
+    p.Reload();
+    plainSong("/m/00.mp3");
+    select({rowOf("/m/b.mp3")}, rowOf("/m/b.mp3"));
+    releaseAndLand();
+    press(1183);
+    EXPECT_EQ(query("SELECT path FROM music WHERE path <> 'dummydb' ORDER BY path;"),
+              "/m/0.mp3|/m/00.mp3|/m/a.mp3|/m/c.mp3|")
+        << "Delete removed b, which moved while the list was read";
 }
 
 TEST_F(ToolsMusicTest, ADoubleClickFillsTheFieldsAndMeasuresTheSong)

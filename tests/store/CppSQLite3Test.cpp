@@ -311,4 +311,47 @@ TEST_F(SqliteLayer, ReopeningAndClosingAreSafe)
     EXPECT_FALSE(db.IsOpen());
 }
 
+// Rows handed out one by one read as the whole table reads them, field for field: numbers
+// as SQLite writes them (reals too, also once more distinct reals went by than the
+// row-by-row read keeps), NULL as null, texts byte for byte.
+TEST_F(SqliteLayer, RowsHandedOutReadAsTheWholeTable)
+{
+    db.Execute("create table v(i, r, t);");
+    db.Execute("BEGIN");
+    const char* const odd[] = {
+        "NULL, NULL, NULL",
+        "0, 0.0, ''",
+        "-9223372036854775808, -0.0, 'It''s \"quoted\"'",
+        "9223372036854775807, 1e300, 'Ärger – Café ☕'",
+        "-1, 0.1, '  spaced  '",
+        "42, 12.5, x'00ff'",
+        "7, 2.0, printf('%.*c', 100000, 'x')",
+        "'12', '3.5', 15",
+    };
+    for (const char* values : odd)
+        db.Execute(std::string("insert into v values (") + values + ");");
+    // More distinct reals than the read keeps texts for, then the first ones again.
+    db.Execute("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 6000) "
+               "INSERT INTO v SELECT n, n / 7.0 + 0.125, NULL FROM k;");
+    db.Execute("INSERT INTO v SELECT i, r, t FROM v WHERE rowid BETWEEN 9 AND 40;");
+    db.Execute("COMMIT");
+
+    CppSQLite3Table table = db.GetTable("select i, r, t from v;");
+    int row = 0;
+    db.ForEachRow("select i, r, t from v;", {}, [&](const char* const* fields, int count) {
+        ASSERT_EQ(count, 3);
+        ASSERT_LT(row, table.RowCount());
+        table.SetRow(row);
+        for (int f = 0; f < 3; ++f) {
+            const char* expected = table.FieldText(f);
+            if (!expected)
+                EXPECT_EQ(fields[f], nullptr) << "row " << row << " field " << f;
+            else
+                EXPECT_STREQ(fields[f], expected) << "row " << row << " field " << f;
+        }
+        ++row;
+    });
+    EXPECT_EQ(row, table.RowCount());
+}
+
 } // namespace

@@ -28,6 +28,34 @@ TEST(ListRecords, ColumnsOutsideTheRowReadEmptyAndAreNotWritten)
     EXPECT_EQ(large.GetCol20(), "c20");
 }
 
+// The large row keeps its texts in one block: a text changed, grown or emptied in the middle
+// leaves every other text as it was.
+TEST(ListRecords, LargeRowTextsChangeInPlace)
+{
+    CMemArrayLarge row;
+    row.Assign({"title", "/p/a.mp3", "44100"});
+    EXPECT_EQ(row.GetCol(1), "/p/a.mp3");
+    EXPECT_EQ(row.GetCol(3), "") << "texts not given are empty";
+    const std::string longText(70000, 'x');
+    struct Step {
+        int col;
+        std::string text;
+    };
+    const Step steps[] = {{24, "last"}, {1, longText}, {0, ""}, {2, "Ärger ☕"}, {1, "/q"}, {12, "01:05;"}, {25, "no"}};
+    std::string expected[25] = {"title", "/p/a.mp3", "44100"};
+    for (const Step& s : steps) {
+        row.SetCol(s.col, s.text);
+        if (s.col >= 0 && s.col < 25)
+            expected[s.col] = s.text;
+        for (int i = 0; i < 25; ++i)
+            ASSERT_EQ(row.GetCol(i), expected[i]) << "after text " << s.col << ", text " << i;
+    }
+    CMemArrayLarge copy = row;
+    row.Assign({"a", "b"});
+    EXPECT_EQ(copy.GetCol(24), "last");
+    EXPECT_EQ(row.GetCol(24), "") << "a new assignment empties the texts it does not give";
+}
+
 TEST(ListRecords, CopiesAreIndependent)
 {
     CMemArray source;
