@@ -143,6 +143,8 @@ struct Column {
     const char* heading;
     int width;
 };
+// A heading's room beside its text: the header's edges and margins.
+constexpr int kHeadingEdges = 12;
 constexpr Column kColumns[18] = {
     {"Title", 156},  {"Path", 28},   {"Speed", 44},   {"Pitch", 44},   {"Tempo", 44},          {"Volume", 44},
     {"LoopSet", 44}, {"LoopStop", 44}, {"Eq1", 44},   {"Eq2", 44},     {"Eq3", 44},            {"Eq ON", 44},
@@ -242,6 +244,7 @@ BOOL CToolsMusic::OnInitDialog()
         ApplyListFont(0);
         m_db.CommitBatch();
     });
+    FitColumnsToHeadings();
     // Made after the list, so it lies over it.
     m_loading.Create("Reading the music database ...", WS_CHILD | SS_CENTER, CRect(0, 0, 1, 1), this, kLoadingNote);
     m_loading.SetFont(GetFont());
@@ -400,20 +403,42 @@ void CToolsMusic::SupplyCell(HWND, ListCellData& cell)
         cell.text = m_rows[size_t(row)].GetCol(cell.GetSubItem());
 }
 
+void CToolsMusic::FitColumnsToHeadings()
+{
+    // A heading wider than its column (larger fonts, more dots per inch) widens it; the Path
+    // column gives up the room, so the columns still end within the list.
+    m_widened = 0;
+    for (int c = 0; c < int(std::size(kColumns)); ++c) {
+        if (c == 1)
+            continue;
+        const int width = std::max(kColumns[c].width, m_list.GetStringWidth(kColumns[c].heading) + kHeadingEdges);
+        m_list.SetColumnWidth(c, width);
+        m_widened += width - kColumns[c].width;
+    }
+}
+
 void CToolsMusic::LayoutControls(int width, int height)
 {
     // The fields are not refreshed here: a move must not undo what is being typed.
     if (!m_list.m_hWnd)
         return;
     FitFieldRow(width);
-    PlaceLoadingNote();
-    if (g_largeLayout) {
+    if (g_largeLayout)
         m_list.MoveWindow(10, 140, width - 20, height - 150);
-        m_list.SetColumnWidth(1, std::max(0, width - 945));
-    } else {
+    else
         m_list.MoveWindow(10, 120, width - 20, height - 130);
-        m_list.SetColumnWidth(1, std::max(0, width - 935));
+    PlaceLoadingNote();
+    // Path takes the rest of the width; where that is too narrow for its heading, Title gives
+    // what Path lacks (as far as its own heading allows).
+    const int rest = std::max(0, width - (g_largeLayout ? 945 : 935) - m_widened);
+    const int lack = std::max(0, m_list.GetStringWidth(kColumns[1].heading) + kHeadingEdges - rest);
+    const int spare = kColumns[0].width - (m_list.GetStringWidth(kColumns[0].heading) + kHeadingEdges);
+    const int given = std::min(lack, std::max(0, spare));
+    if (given != m_titleGiven) {
+        m_titleGiven = given;
+        m_list.SetColumnWidth(0, kColumns[0].width - given);
     }
+    m_list.SetColumnWidth(1, rest + given);
 }
 
 // The page keeps its template's width, but a small screen at 120 dpi holds less

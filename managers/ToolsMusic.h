@@ -124,6 +124,7 @@ private:
     void StopFill();
     void LandFill();
     void PlaceLoadingNote();
+    void FitColumnsToHeadings();
     void FitFieldRow(int width);
 
     CQuickList m_list;
@@ -135,6 +136,8 @@ private:
     // The top row of fields as the template places it (a narrow page squeezes it).
     std::vector<std::pair<HWND, CRect>> m_fieldRow;
     bool m_fieldRowSqueezed = false;
+    int m_widened = 0;    // what the columns but Path grew beyond their widths to show their headings
+    int m_titleGiven = 0; // what Title gave up for Path's heading on a narrow page
     CButtonST m_loopButton;
     std::vector<CMemArrayLarge> m_rows;
     managers::KeyOrder m_sort;

@@ -1248,6 +1248,12 @@ BOOL CListCtrl::SetColumnWidth(int index, int width)
     return SetColumn(index, &c);
 }
 
+int CListCtrl::GetStringWidth(const std::string& text) const
+{
+    ListView* v = view(this);
+    return v ? QFontMetrics(v->horizontalHeader()->font()).horizontalAdvance(QString::fromStdString(text)) : 0;
+}
+
 int CListCtrl::GetColumnCount() const
 {
     ListView* v = view(this);

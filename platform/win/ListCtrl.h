@@ -219,6 +219,8 @@ public:
     // A width of 0 hides the column until the user drags it open.
     BOOL SetColumnWidth(int index, int width);
     int GetColumnCount() const;
+    // The width the text takes in the header's font (a column needs a few pixels more for its edges).
+    int GetStringWidth(const std::string& text) const;
 
     // Items (not in owner-data mode, where the parent keeps the rows)
     int InsertItem(int index, const std::string& text);

@@ -49,6 +49,7 @@ TEST_F(ManagersMenuTest, TheMusicManagerClosedAndReopenedStartsWithAFreshSortOrd
     menu(ID_TOOLS_MUSIC_MANAGER);
     CToolsMusic* page = dlg->m_musicManager.Get();
     ASSERT_NE(page, nullptr);
+    page->AwaitFill(); // its songs are read on a worker
     clickHeader(page->List(), 1);
     clickHeader(page->List(), 1);
     EXPECT_EQ(page->SortState().Leading(), 1);
@@ -70,8 +71,10 @@ TEST_F(ManagersMenuTest, TheMusicManagerClosedAndReopenedStartsWithAFreshSortOrd
     menu(ID_TOOLS_MUSIC_MANAGER);
     page = dlg->m_musicManager.Get();
     ASSERT_NE(page, nullptr);
+    page->AwaitFill();
     EXPECT_EQ(page->SortState().Leading(), 0);
     EXPECT_EQ(page->SortState().descending, 0);
+    ASSERT_EQ(page->Rows().size(), 2u);
     EXPECT_EQ(page->Rows().front().GetCol(1), "/m/a.mp3");
 }
 
@@ -81,9 +84,11 @@ TEST_F(ManagersMenuTest, RefreshCodesReloadTheOpenManagers)
     menu(ID_TOOLS_MUSIC_MANAGER);
     menu(ID_TOOLS_TRACK_MANAGER);
     ASSERT_TRUE(dlg->m_musicManager && dlg->m_trackManager);
+    dlg->m_musicManager->AwaitFill(); // its songs are read on a worker
     EXPECT_EQ(dlg->m_musicManager->Rows().size(), 0u);
     addSong("/m/new.mp3");
     code(CMD_MUSIC_MGR_REFRESH);
+    dlg->m_musicManager->AwaitFill();
     EXPECT_EQ(dlg->m_musicManager->Rows().size(), 1u);
 
     CMusicDb db;

@@ -19,6 +19,7 @@
 #include "platform/win/Display.h"
 #include "tests/common/CaptionFit.h"
 
+#include <QHeaderView>
 #include <QMenu>
 
 #include <iterator>
@@ -128,6 +129,9 @@ TEST_P(ToolWindowLookTest, EachWindowShowsItsCaptionsWholeOnTheScreen)
             }
             if (const std::string misfit = testsupport::CaptionMisfit(c); !misfit.empty())
                 ADD_FAILURE() << t.templateId << ": \"" << text << "\" " << misfit;
+            if (auto* header = qobject_cast<QHeaderView*>(c); header && header->orientation() == Qt::Horizontal)
+                if (const std::string misfit = testsupport::HeaderMisfit(header); !misfit.empty())
+                    ADD_FAILURE() << t.templateId << ": list headings " << misfit;
         }
         code(t.closed);
         win::PumpMessages();

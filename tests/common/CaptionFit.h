@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,6 +69,31 @@ inline std::string CaptionMisfit(QWidget* w)
         return need > button->width() ? CaptionRoom(need, button->width()) + " across" : std::string();
     }
     return {};
+}
+
+// The sections of a list's header that do not show their heading whole, or that lie past the
+// list's right edge (out of sight until the list is scrolled); empty when every one shows.
+inline std::string HeaderMisfit(QHeaderView* header)
+{
+    std::string misfit;
+    const int room = header->viewport()->width();
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+            continue;
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.section = i;
+        opt.text = header->model()->headerData(i, header->orientation()).toString();
+        opt.fontMetrics = header->fontMetrics();
+        const int need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+        const std::string name = "\"" + opt.text.toStdString() + "\" ";
+        if (need > header->sectionSize(i))
+            misfit += name + CaptionRoom(need, header->sectionSize(i)) + " across; ";
+        if (header->sectionPosition(i) + header->sectionSize(i) > room)
+            misfit += name + "ends at " + std::to_string(header->sectionPosition(i) + header->sectionSize(i)) +
+                      " past the list's " + std::to_string(room) + "; ";
+    }
+    return misfit;
 }
 
 } // namespace testsupport

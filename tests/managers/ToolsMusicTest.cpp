@@ -8,6 +8,7 @@
 #include "managers/ToolsMusic.h"
 #include "platform/audio/Bass.h"
 #include "platform/win/Edit.h"
+#include "tests/common/CaptionFit.h"
 
 #include <cmath>
 #include <condition_variable>
@@ -419,23 +420,45 @@ TEST_F(ToolsMusicTest, DeleteRemovesTheSelectedRowsInOneTransaction)
     EXPECT_EQ(p.List().GetSelectionMark(), -1);
 }
 
-TEST_F(ToolsMusicTest, TheListFillsTheWidthBelowTheFields)
+// The list fills the page below the fields; every heading shows whole within it: a column
+// whose heading is wider than its width grows, Path takes the rest, and where the rest is
+// too narrow for Path's heading, Title gives what it lacks.
+TEST_F(ToolsMusicTest, TheListFillsTheWidthBelowTheFieldsWithEveryHeadingWhole)
 {
-    plainSong("/m/a.mp3");
+    // Rows enough for the list's scroll bar, which narrows the room.
+    exec("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 100) "
+         "INSERT INTO music (path) SELECT '/m/' || n || '.mp3' FROM k;");
     CToolsMusic& p = open();
-    CRect window, client;
-    p.GetWindowRect(window);
-    p.GetClientRect(client);
-    p.MoveWindow(0, 0, 1200 + window.Width() - client.Width(), 700 + window.Height() - client.Height());
-    p.GetClientRect(client);
-    ASSERT_EQ(client.Width(), 1200);
-    ASSERT_EQ(client.Height(), 700);
-    CRect list;
-    p.List().GetWindowRect(list);
-    p.ScreenToClient(list);
-    EXPECT_EQ(list, CRect(10, 120, 1190, 690));
-    EXPECT_EQ(p.List().GetColumnWidth(1), 265);
-    shots::grab(p, "music-manager");
+    QHeaderView* header = nullptr;
+    for (QHeaderView* h : p.List().widget()->findChildren<QHeaderView*>())
+        if (h->orientation() == Qt::Horizontal)
+            header = h;
+    ASSERT_NE(header, nullptr);
+    for (const int width : {1270, 1150}) {
+        CRect window, client;
+        p.GetWindowRect(window);
+        p.GetClientRect(client);
+        p.MoveWindow(0, 0, width + window.Width() - client.Width(), 700 + window.Height() - client.Height());
+        p.GetClientRect(client);
+        ASSERT_EQ(client.Width(), width);
+        ASSERT_EQ(client.Height(), 700);
+        CRect list;
+        p.List().GetWindowRect(list);
+        p.ScreenToClient(list);
+        EXPECT_EQ(list, CRect(10, 120, width - 10, 690));
+        win::PumpMessages();
+        EXPECT_EQ(testsupport::HeaderMisfit(header), "") << "page " << width << " wide";
+        int total = 0;
+        for (int c = 0; c < 18; ++c)
+            total += p.List().GetColumnWidth(c);
+        if (width == 1270) {
+            EXPECT_EQ(p.List().GetColumnWidth(0), 156);
+            EXPECT_EQ(total, 1270 - 935 + 850) << "Path takes the rest: the columns end where they did";
+            shots::grab(p, "music-manager");
+        } else {
+            EXPECT_LT(p.List().GetColumnWidth(0), 156) << "Title gave room to Path";
+        }
+    }
 }
 
 TEST_F(ToolsMusicTest, ExportWritesOneFileOrOneFileBesideEachSong)
