@@ -86,7 +86,9 @@ inline std::string HeaderMisfit(QHeaderView* header)
         opt.text = header->model()->headerData(i, header->orientation()).toString();
         opt.fontMetrics = header->fontMetrics();
         const int need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
-        const std::string name = "\"" + opt.text.toStdString() + "\" ";
+        std::string name = opt.text.toStdString();
+        name.insert(name.begin(), '"');
+        name += "\" ";
         if (need > header->sectionSize(i))
             misfit += name + CaptionRoom(need, header->sectionSize(i)) + " across; ";
         if (header->sectionPosition(i) + header->sectionSize(i) > room)

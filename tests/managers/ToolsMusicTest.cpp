@@ -213,8 +213,9 @@ TEST_F(ToolsMusicTest, TheRowsShownAreTheStoredSongsWithOddTexts)
             EXPECT_TRUE(text == c.shown[i]) << c.path << ", text " << columns[i] << ": \"" << text.substr(0, 80)
                                             << "\" (" << text.size() << " bytes)";
             // The list shows a cell's first 259 bytes, as a list control does.
-            if (columns[i] < 18 && c.shown[i].size() < 260)
+            if (columns[i] < 18 && c.shown[i].size() < 260) {
                 EXPECT_EQ(p.List().GetItemText(row, columns[i]), c.shown[i]) << c.path << ", column " << columns[i];
+            }
         }
     }
 }
