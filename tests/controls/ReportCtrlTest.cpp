@@ -1,6 +1,7 @@
 // The report list of the markers: columns from one text, typed sorting by
 // header clicks, row filters, cell colours, check modes and in-place editing.
 #include "ControlShots.h"
+#include "KitTestSupport.h"
 #include "controls/ReportCtrl.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
@@ -385,14 +386,7 @@ TEST_F(ReportCtrls, ANewRowColourRepaintsTheRows)
     if (!area)
         area = list.widget()->findChild<QAbstractScrollArea*>();
     ASSERT_NE(area, nullptr);
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    kit::PaintCounter counter;
     area->viewport()->installEventFilter(&counter);
     list.SetItemBkColor(1, -1, RGB(0, 0, 255));
     win::PumpMessages(10);
