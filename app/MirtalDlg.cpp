@@ -342,10 +342,11 @@ void CMirtalDlg::StartFirstPaintWork()
 
 LRESULT CMirtalDlg::OnFirstPaintWork(WPARAM, LPARAM)
 {
-    if (m_tabCtrl.m_hWnd)
-        m_tabCtrl.ShowWindow(SW_SHOWNA);
     ShowSplash();
     PlaceMainWindow();
+    // The tab area paints from here on, placed (CreatePages held it).
+    if (m_tabCtrl.m_hWnd)
+        m_tabCtrl.SetRedraw(TRUE);
     // For timing the whole start from outside (the start-up benchmark): the paint that
     // shows the placed window with its level and page is the one the user waits for.
     if (std::getenv("MIRTAL_REPORT_FIRST_PAINT")) {

@@ -15,10 +15,7 @@ constexpr UINT kChangeProgramFirst = 32787;
 
 int CMirtalDlg::CreatePages()
 {
-    // The tab area shows from the first paint's work on (OnFirstPaintWork): as on Windows, where the
-    // first paint of the window runs that work before its child windows paint, the pages are
-    // not painted at the template's size only to be painted again placed.
-    if (!m_tabCtrl.Create(this, WS_CHILD, CRect(0, 0, 0, 0), kTabControlId))
+    if (!m_tabCtrl.Create(this, WS_VISIBLE | WS_CHILD, CRect(0, 0, 0, 0), kTabControlId))
         return -1;
     if (!m_dlgMp3.Create(CDlgMp3::IDD, &m_tabCtrl))
         return -1;
@@ -57,6 +54,10 @@ int CMirtalDlg::CreatePages()
         m_tabs[1] = m_tabCtrl.AddTab(m_dlgLyrics.m_hWnd, "2 - Lyrics", 2);
     AddListTabs();
     UpdateData(FALSE);
+    // The tab area paints from the first paint's work on (OnFirstPaintWork): as on Windows, where
+    // the first paint of the window runs that work before its child windows paint, the pages are
+    // not painted at the template's size only to be painted again placed.
+    m_tabCtrl.SetRedraw(FALSE);
     return 0;
 }
 

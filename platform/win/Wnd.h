@@ -153,6 +153,8 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();
+    // FALSE: the window and its children are not painted until TRUE, which repaints them.
+    void SetRedraw(BOOL redraw = TRUE);
     BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE);
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;

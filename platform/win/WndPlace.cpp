@@ -419,6 +419,12 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL)
     }
 }
 
+void CWnd::SetRedraw(BOOL redraw)
+{
+    if (QWidget* f = frameWidget())
+        f->setUpdatesEnabled(redraw != FALSE);
+}
+
 void CWnd::UpdateWindow()
 {
     if (QWidget* w = widget(); w && w->isVisible())

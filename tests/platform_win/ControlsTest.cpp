@@ -268,4 +268,27 @@ TEST(Threads, PostAndInvalidateFromAnotherThreadRunOnTheUserInterfaceThread)
     EXPECT_GT(c.paints, paintsBefore);
 }
 
+// A window kept from redrawing is not painted, nor are its children, also when its
+// parent shows and paints; allowed again, both paint.
+TEST(Painting, SetRedrawHoldsAWindowAndItsChildrenUntilAllowedAgain)
+{
+    Host host;
+    Counter held;
+    ASSERT_TRUE(held.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 80), &host, 1));
+    Counter inner;
+    ASSERT_TRUE(inner.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 40, 40), &held, 2));
+    held.SetRedraw(FALSE);
+    host.ShowWindow(SW_SHOW);
+    win::PumpMessages(30);
+    held.Invalidate();
+    held.UpdateWindow();
+    win::PumpMessages(20);
+    EXPECT_EQ(held.paints, 0);
+    EXPECT_EQ(inner.paints, 0);
+    held.SetRedraw(TRUE);
+    win::PumpMessages(30);
+    EXPECT_GT(held.paints, 0);
+    EXPECT_GT(inner.paints, 0);
+}
+
 } // namespace
