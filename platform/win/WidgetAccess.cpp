@@ -124,7 +124,7 @@ int& WholePixelScaling(int& argc)
 } // namespace
 
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(WholePixelScaling(argc), argv) {}
+    Impl(int& argc, char** argv) : app(WholePixelScaling(argc), argv) { detail::EndDesktopDpiConnection(); }
     QApplication app;
 };
 

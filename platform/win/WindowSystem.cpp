@@ -29,6 +29,21 @@ bool WindowManagerRuns()
     return check && xcb_get_property_value_length(check.get()) > 0;
 }
 
+namespace {
+
+// The connection DesktopDpi asks on, kept until the toolkit has its own: an X server
+// whose last client goes resets itself, and a display where no other program runs
+// would make the toolkit's connection wait for that (a tenth of a second).
+std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>& dpiConnection()
+{
+    static std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(nullptr, &xcb_disconnect);
+    return c;
+}
+
+} // namespace
+
+void EndDesktopDpiConnection() { dpiConnection().reset(); }
+
 double DesktopDpi()
 {
     if (const char* forced = std::getenv("QT_FONT_DPI"); forced && *forced)
@@ -36,10 +51,12 @@ double DesktopDpi()
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if ((platform && *platform && std::strncmp(platform, "xcb", 3) != 0) || !std::getenv("DISPLAY"))
         return 0;
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
-                                                                          &xcb_disconnect);
-    if (xcb_connection_has_error(c.get()))
+    auto& c = dpiConnection();
+    c.reset(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get())) {
+        c.reset();
         return 0;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> resources(
         xcb_get_property_reply(

@@ -12,5 +12,7 @@ bool WindowManagerRuns();
 // (QT_FONT_DPI, else the Xft.dpi resource on the display of DISPLAY); 0 when it
 // gives none or no X display is used.
 double DesktopDpi();
+// Once the toolkit is connected: closes the connection DesktopDpi opened.
+void EndDesktopDpiConnection();
 
 } // namespace win::detail
