@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using win::detail::DibToImage;
 using win::detail::ImageToDib;
@@ -83,6 +84,33 @@ public:
         ArmIdleDrop();
         return QImage(block->data.get(), size.width(), size.height(), bytesPerLine, format, &ImageBlocks::Release,
                       block);
+    }
+
+    // Blocks for the first large images, their pages faulted in here, on the caller's
+    // thread: a start paints its windows into buffers of fresh memory, and each fresh page
+    // costs a fault on the thread that first touches it.
+    void Warm(size_t bytes, int count)
+    {
+        std::vector<Block*> made;
+        for (int i = 0; i < count; ++i) {
+            auto* block = new Block{std::unique_ptr<uchar[]>(new uchar[bytes]), bytes};
+            for (size_t at = 0; at < bytes; at += 4096)
+                block->data[at] = 0;
+            made.push_back(block);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastTake = Clock::now();
+            for (Block* block : made) {
+                if (m_freeBytes + block->bytes > kKeptBytes) {
+                    delete block;
+                    continue;
+                }
+                m_free.push_back(block);
+                m_freeBytes += block->bytes;
+            }
+        }
+        ArmIdleDrop();
     }
 
 private:
@@ -153,11 +181,26 @@ private:
 
 } // namespace
 
-QImage win::detail::dc::NewImage(int width, int height, QImage::Format format)
+namespace {
+
+ImageBlocks& imageBlocks()
 {
     // Never destroyed: an image may outlive every other object of the program.
     static auto* blocks = new ImageBlocks;
-    return blocks->Take(QSize(std::max(1, width), std::max(1, height)), format);
+    return *blocks;
+}
+
+} // namespace
+
+QImage win::detail::dc::NewImage(int width, int height, QImage::Format format)
+{
+    return imageBlocks().Take(QSize(std::max(1, width), std::max(1, height)), format);
+}
+
+void win::detail::dc::WarmImages(int width, int height, int count)
+{
+    const size_t bytes = size_t(std::max(1, width)) * size_t(std::max(1, height)) * 4;
+    std::thread([bytes, count] { imageBlocks().Warm(bytes, count); }).detach();
 }
 
 void CDC::BeginWidget(QWidget* widget, const QFont* font)

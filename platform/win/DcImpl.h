@@ -42,6 +42,9 @@ inline void writeRaw(QImage& img, int x, int y, uint32_t v, bool mono)
 // A new image (pixels not set) of 32 bits per pixel; a large one reuses the
 // memory of one gone before rather than memory fresh from the system.
 QImage NewImage(int width, int height, QImage::Format format);
+// Has count blocks for images up to width by height made ready on a worker (the
+// program's start asks for two of the screen's size while its windows are built).
+void WarmImages(int width, int height, int count);
 
 // The result of a ternary raster operation, bit by bit over 32 bits.
 inline uint32_t rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d)

@@ -1,11 +1,13 @@
 #include "platform/win/WidgetAccess.h"
 
 #include "platform/win/Dc.h"
+#include "platform/win/DcImpl.h"
 #include "platform/win/WidgetGlue.h"
 #include "platform/win/WindowSystem.h"
 #include "platform/win/WndImpl.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPalette>
 #include <QString>
@@ -132,6 +134,10 @@ Application::Application(int& argc, char** argv, const char* name) : m_impl(std:
 {
     QApplication::setApplicationName(name);
     QApplication::setOrganizationName(name);
+    // The first paints of the program's windows need window-sized buffers: their
+    // memory is made ready on a worker while the windows are built.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        detail::dc::WarmImages(screen->size().width(), screen->size().height(), 2);
 }
 
 Application::~Application() = default;
