@@ -16,6 +16,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <xcb/xcb.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,8 +227,32 @@ const std::filesystem::path& realisticFolder()
     return data.path;
 }
 
+// A connection to the X server of DISPLAY for as long as it lives. On a display of its
+// own (Xvfb) the programs started are the server's only clients: when the last one goes
+// the server resets itself, and the next start waits for that (about 0.1 s here). A
+// desktop always has other clients; the benchmarks hold one as they do.
+class DisplayClient {
+public:
+    DisplayClient()
+    {
+        if (std::getenv("DISPLAY"))
+            m_connection = xcb_connect(nullptr, nullptr);
+    }
+    ~DisplayClient()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+    DisplayClient(const DisplayClient&) = delete;
+    DisplayClient& operator=(const DisplayClient&) = delete;
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+};
+
 void BM_ProcessStartToFirstPaint(benchmark::State& state)
 {
+    const DisplayClient display;
     // 1: the realistic library, the run before ended cleanly (its end noted as the program
     // notes it: mirtal.db is then not read page by page); 2: the same after a run that did not
     // end cleanly (killed); 0: a data folder left empty (a first run) for every start.
@@ -281,6 +306,7 @@ BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::
 // beside the plain Qt window the same way. Counters in MB (medians).
 void BM_ProcessIdleMemory(benchmark::State& state)
 {
+    const DisplayClient display;
     const std::filesystem::path& folder = realisticFolder();
     const std::string mirtal = besideThisProgram("mirtal");
     const std::string plain = besideThisProgram("mirtal_plain_window");
