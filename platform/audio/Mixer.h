@@ -1,7 +1,8 @@
 #pragma once
 // Mixes the playing channels of one device on a thread of its own, a few
 // milliseconds ahead of the output, into a ring that the output callback
-// drains. The callback side (pull) takes no lock, allocates nothing and never
+// drains (an output that asks for sound only when it needs it, the sound
+// server's, starts no thread and mixes at its request with renderBlock). The callback side (pull) takes no lock, allocates nothing and never
 // touches a channel: a change of any attribute is heard as soon as the ring's
 // short lead has played out.
 #include "platform/audio/PiMutex.h"
@@ -115,8 +116,8 @@ public:
     static std::int64_t nowNs();
 
     // One block into the ring when there is room; false when full. The mixing
-    // thread calls it; tests and benchmarks may drive it themselves when the
-    // thread is not started.
+    // thread calls it; without the thread, an output that mixes at its
+    // request (and tests and benchmarks) drive it themselves.
     bool renderBlock();
 
 private:
