@@ -51,8 +51,7 @@ bool PulseOutput::connect(const std::string& appName)
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
         return false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
-    m_context = pa_context_new(api, appName.c_str());
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), appName.c_str());
     if (!m_context)
         return false;
     pa_context_set_state_callback(m_context, &contextChanged, m_loop);
@@ -60,29 +59,41 @@ bool PulseOutput::connect(const std::string& appName)
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
     pa_threaded_mainloop_lock(m_loop);
-    if (pa_threaded_mainloop_start(m_loop) < 0) {
-        pa_threaded_mainloop_unlock(m_loop);
+    const bool ready = pa_threaded_mainloop_start(m_loop) >= 0 && connectLocked(appName);
+    pa_threaded_mainloop_unlock(m_loop);
+    if (!ready)
         return false;
-    }
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY)
-            break;
-        if (!PA_CONTEXT_IS_GOOD(state)) {
-            pa_threaded_mainloop_unlock(m_loop);
-            return false;
+    m_mixer.setWakeHandler([fd = m_wakeFd] {
+        const std::uint64_t one = 1;
+        (void)!::write(fd, &one, sizeof one);
+    });
+    // A channel may have started before the handler was there.
+    const std::uint64_t one = 1;
+    (void)!::write(m_wakeFd, &one, sizeof one);
+    return true;
+}
+
+bool PulseOutput::connectLocked(const std::string& appName)
+{
+    // Waits on the loop until `ready` holds; false once `failed` does.
+    auto await = [this](auto ready, auto failed) {
+        while (!ready()) {
+            if (failed())
+                return false;
+            pa_threaded_mainloop_wait(m_loop);
         }
-        pa_threaded_mainloop_wait(m_loop);
-    }
+        return true;
+    };
+    if (!await([&] { return pa_context_get_state(m_context) == PA_CONTEXT_READY; },
+               [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)); }))
+        return false;
 
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(m_mixer.rate()), std::uint8_t(m_mixer.channels())};
     pa_channel_map map;
     pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
     m_stream = pa_stream_new(m_context, appName.c_str(), &spec, &map);
-    if (!m_stream) {
-        pa_threaded_mainloop_unlock(m_loop);
+    if (!m_stream)
         return false;
-    }
     pa_stream_set_state_callback(m_stream, &streamChanged, m_loop);
     pa_stream_set_write_callback(
         m_stream, [](pa_stream*, size_t bytes, void* self) { static_cast<PulseOutput*>(self)->write(bytes); }, this);
@@ -105,20 +116,10 @@ bool PulseOutput::connect(const std::string& appName)
     attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kRequestMs) * 1000, &spec));
     attr.fragsize = std::uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        pa_threaded_mainloop_unlock(m_loop);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0
+        || !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
+                  [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
         return false;
-    }
-    for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(m_stream);
-        if (state == PA_STREAM_READY)
-            break;
-        if (!PA_STREAM_IS_GOOD(state)) {
-            pa_threaded_mainloop_unlock(m_loop);
-            return false;
-        }
-        pa_threaded_mainloop_wait(m_loop);
-    }
     const size_t frameBytes = pa_frame_size(&spec);
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream)) {
         m_requestFrames = int(got->minreq / frameBytes);
@@ -130,10 +131,9 @@ bool PulseOutput::connect(const std::string& appName)
     // cannot be taken where the channel's is held, as a request mixing the
     // channel holds them the other way round.
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wakeFd < 0) {
-        pa_threaded_mainloop_unlock(m_loop);
+    if (m_wakeFd < 0)
         return false;
-    }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
     m_wakeEvent = api->io_new(
         api, m_wakeFd, PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
@@ -142,14 +142,6 @@ bool PulseOutput::connect(const std::string& appName)
                 static_cast<PulseOutput*>(self)->control();
         },
         this);
-    pa_threaded_mainloop_unlock(m_loop);
-    m_mixer.setWakeHandler([fd = m_wakeFd] {
-        const std::uint64_t one = 1;
-        (void)!::write(fd, &one, sizeof one);
-    });
-    // A channel may have started before the handler was there.
-    const std::uint64_t one = 1;
-    (void)!::write(m_wakeFd, &one, sizeof one);
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     explicit PulseOutput(Mixer& mixer) : m_mixer(mixer) {}
     bool connect(const std::string& appName);
+    bool connectLocked(const std::string& appName);  // the loop's lock held
     void close();
     // On the client library's thread (its lock held):
     void write(std::size_t bytes);
