@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import scenarios as sc  # noqa: E402
 from harness import Session  # noqa: E402
+from procstat import run_stats  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -45,14 +46,6 @@ def session_seconds(sid):
         if int(fields[3]) == sid:
             total[name] = (int(fields[11]) + int(fields[12])) / TICK
     return total
-
-
-def run_stats(pid, thread):
-    """A thread's time on a core in seconds (nanoseconds counted, finer than ticks) and
-    how often it was put on a core: about its wake-ups."""
-    with open(f"/proc/{pid}/task/{thread}/schedstat") as f:
-        ran, _, runs = f.read().split()[:3]
-    return int(ran) / 1e9, int(runs)
 
 
 def share(pid, seconds):

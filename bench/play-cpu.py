@@ -17,19 +17,17 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import scenarios as sc  # noqa: E402
 from harness import Pulse  # noqa: E402
-
-TICK = os.sysconf("SC_CLK_TCK")
+from procstat import run_stats  # noqa: E402
 
 
 def threads(pid):
-    """{tid: (name, cpu ns, times run)} of every thread of the process."""
+    """{tid: (name, seconds on a core, times run)} of every thread of the process."""
     found = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/comm") as f:
                 name = f.read().strip()
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                run, _, slices = (int(v) for v in f.read().split())
+            run, slices = run_stats(pid, tid)
         except OSError:
             continue
         found[tid] = (name, run, slices)
@@ -47,7 +45,7 @@ def measure(cmd, env, seconds, settle=3.0):
     rows = []
     for tid, (name, run, slices) in after.items():
         b = before.get(tid, (name, 0, 0))
-        rows.append((name, 100 * (run - b[1]) / 1e9 / took, (slices - b[2]) / took))
+        rows.append((name, 100 * (run - b[1]) / took, (slices - b[2]) / took))
     total = sum(r[1] for r in rows)
     busy = sorted((r for r in rows if r[1] >= 0.005 or r[2] >= 1), key=lambda r: -r[1])
     return total, busy
