@@ -2,9 +2,10 @@
 // Mixes the playing channels of one device on a thread of its own, a few
 // milliseconds ahead of the output, into a ring that the output callback
 // drains (an output that asks for sound only when it needs it, the sound
-// server's, starts no thread and mixes at its request with renderBlock). The callback side (pull) takes no lock, allocates nothing and never
-// touches a channel: a change of any attribute is heard as soon as the ring's
-// short lead has played out.
+// server's, starts no thread and mixes at its request with renderBlock). The
+// callback side (pull) takes no lock, allocates nothing and never touches a
+// channel: a change of any attribute is heard as soon as the ring's short
+// lead has played out.
 #include "platform/audio/PiMutex.h"
 
 #include <atomic>

@@ -8,7 +8,6 @@
 // each woke for every period. The stream runs only while something plays.
 #include "platform/audio/OutputDevice.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +34,8 @@ public:
     static constexpr int kIdleStopMs = 2000;
     // Nothing played this long before a start: what the server holds is silence.
     static constexpr int kQuietRestartMs = 250;
+    // An underrun this soon after a flush is the flush's own, not a late answer.
+    static constexpr std::int64_t kFlushSettleNs = 500000000;
 
     // Connects to the server and makes the stream (corked); null when no
     // server answers or it refuses the stream.
@@ -66,7 +67,6 @@ private:
     bool m_corked = true;
     bool m_raised = false;
     bool m_refilling = true;  // the next request fills the whole buffer
-    static constexpr std::int64_t kFlushSettleNs = 500000000;
     std::int64_t m_flushedNs = 0;
     std::size_t m_lateBytes = SIZE_MAX;
     int m_latencyMs = 0;
