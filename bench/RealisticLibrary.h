@@ -13,6 +13,19 @@
 
 namespace bench {
 
+// `plays` plays of songs 0 .. songs - 1 in turn (song names each one's path), two dance
+// names taking turns, on days far apart; inside the caller's transaction.
+template <class SongPath>
+void InsertPlays(CppSQLite3DB& db, int plays, int songs, const SongPath& song)
+{
+    for (int i = 0; i < plays; ++i) {
+        char date[16];
+        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i % 15, 1 + i % 12, 1 + i % 28);
+        db.Execute(std::string("insert into track values ('") + date + "','19:40','ABC " + std::to_string(i % songs) +
+                   "','" + (i % 2 ? "Club night" : "Plus Tip") + "',1,'" + song(i % songs) + "',3);");
+    }
+}
+
 // A caller's real library: 100 000 songs with every column of `music` filled,
 // 200 000 plays, every tenth song marked in a list, every seventh flagged,
 // markers with comments on every twentieth (about 95 MB).
@@ -47,12 +60,7 @@ inline std::filesystem::path MakeRealisticDataFolder(const std::string& name)
         if (i % 20 == 0)
             db.Execute("insert into musicmarkers values ('" + p + "', 42.5, 'Break here');");
     }
-    for (int i = 0; i < 200000; ++i) {
-        char date[16];
-        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i % 15, 1 + i % 12, 1 + i % 28);
-        db.Execute(std::string("insert into track values ('") + date + "','19:40','ABC " + std::to_string(i % 100000) +
-                   "','" + (i % 2 ? "Club night" : "Plus Tip") + "',1,'" + song(i % 100000) + "',3);");
-    }
+    InsertPlays(db, 200000, 100000, song);
     db.Execute("COMMIT;");
     db.Close();
     return folder;

@@ -3,6 +3,7 @@
 // read in one batch from a main database of 100 000 songs and 200 000 plays.
 // The argument picks the lookups (a sum of kRate, kLastPlay, kMark, kFlag);
 // kAll is the figure a song list pays.
+#include "RealisticLibrary.h"
 #include "store/CppSQLite3.h"
 #include "store/MusicDb.h"
 #include "store/StoreGlobals.h"
@@ -47,13 +48,7 @@ void fill(const std::filesystem::path& folder)
         if (i % 7 == 0)
             db.Execute("insert into flag values ('" + p + "','2');");
     }
-    for (int i = 0; i < kPlays; ++i) {
-        char date[16];
-        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i % 15, 1 + i % 12, 1 + i % 28);
-        db.Execute(std::string("insert into track values ('") + date + "','19:40','ABC " +
-                   std::to_string(i % kSongs) + "','" + (i % 2 ? "Club night" : "Plus Tip") + "',1,'" +
-                   songPath(i % kSongs) + "',3);");
-    }
+    bench::InsertPlays(db, kPlays, kSongs, songPath);
     db.Execute("COMMIT;");
 }
 
