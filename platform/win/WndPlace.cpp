@@ -256,8 +256,8 @@ namespace {
 // Maximising a shown window here returns before the window system gives it its new
 // size (Windows sends the new size at once). Until then the window is not painted,
 // so it does not show once more at its old size first; a window system that never
-// resizes it gets its paints back after a moment. On X without a window manager
-// nothing ever resizes it: it paints at once.
+// resizes it gets its paints back after a moment. (On X without a window manager
+// ShowWindow sizes the window itself and holds nothing.)
 void holdPaintUntilResized(QWidget* frame)
 {
     class Release : public QObject {
@@ -291,7 +291,7 @@ void holdPaintUntilResized(QWidget* frame)
         }
         QPointer<QWidget> m_frame;
     };
-    if (!frame->updatesEnabled() || !win::detail::WindowManagerRuns())
+    if (!frame->updatesEnabled())
         return;
     frame->setUpdatesEnabled(false);
     new Release(frame);
