@@ -3,8 +3,9 @@
 // second hand and an optional date box with the day of the month, drawn with
 // an anti-aliased line routine off-screen. The face with date and hands is
 // composed once a minute and cached; each second only the second hand is
-// drawn over the cache, and only its old and new places are painted again. Pixels of the transparent colour (outside the dial)
-// leave what lies under the control.
+// drawn over the cache, and only its old and new places are painted again.
+// Pixels of the transparent colour (outside the dial) leave what lies under
+// the control.
 #include "platform/win/Controls.h"
 #include "platform/win/Dc.h"
 
