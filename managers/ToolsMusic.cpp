@@ -405,17 +405,14 @@ void CToolsMusic::SupplyCell(HWND, ListCellData& cell)
 
 void CToolsMusic::FitColumnsToHeadings()
 {
-    // A heading wider than its column (larger fonts, more dots per inch) widens it; the Path
-    // column gives up the room, so the columns still end within the list.
-    m_widened = 0;
-    for (int c = 0; c < int(std::size(kColumns)); ++c) {
-        if (c == 1)
-            continue;
-        const int width = std::max(kColumns[c].width, m_list.GetStringWidth(kColumns[c].heading) + kHeadingEdges);
-        m_list.SetColumnWidth(c, width);
-        m_widened += width - kColumns[c].width;
-    }
+    // A heading wider than its column (larger fonts, more dots per inch) widens it; the list
+    // then scrolls sideways rather than squeezing Path.
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        if (c != 1)
+            m_list.SetColumnWidth(c, std::max(kColumns[c].width, HeadingWidth(c)));
 }
+
+int CToolsMusic::HeadingWidth(int column) { return m_list.GetStringWidth(kColumns[column].heading) + kHeadingEdges; }
 
 void CToolsMusic::LayoutControls(int width, int height)
 {
@@ -428,17 +425,8 @@ void CToolsMusic::LayoutControls(int width, int height)
     else
         m_list.MoveWindow(10, 120, width - 20, height - 130);
     PlaceLoadingNote();
-    // Path takes the rest of the width; where that is too narrow for its heading, Title gives
-    // what Path lacks (as far as its own heading allows).
-    const int rest = std::max(0, width - (g_largeLayout ? 945 : 935) - m_widened);
-    const int lack = std::max(0, m_list.GetStringWidth(kColumns[1].heading) + kHeadingEdges - rest);
-    const int spare = kColumns[0].width - (m_list.GetStringWidth(kColumns[0].heading) + kHeadingEdges);
-    const int given = std::min(lack, std::max(0, spare));
-    if (given != m_titleGiven) {
-        m_titleGiven = given;
-        m_list.SetColumnWidth(0, kColumns[0].width - given);
-    }
-    m_list.SetColumnWidth(1, rest + given);
+    // Path keeps the width the page gives it, whatever the other headings need.
+    m_list.SetColumnWidth(1, std::max(width - (g_largeLayout ? 945 : 935), HeadingWidth(1)));
 }
 
 // The page keeps its template's width, but a small screen at 120 dpi holds less

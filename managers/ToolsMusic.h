@@ -125,6 +125,7 @@ private:
     void LandFill();
     void PlaceLoadingNote();
     void FitColumnsToHeadings();
+    int HeadingWidth(int column);
     void FitFieldRow(int width);
 
     CQuickList m_list;
@@ -136,8 +137,6 @@ private:
     // The top row of fields as the template places it (a narrow page squeezes it).
     std::vector<std::pair<HWND, CRect>> m_fieldRow;
     bool m_fieldRowSqueezed = false;
-    int m_widened = 0;    // what the columns but Path grew beyond their widths to show their headings
-    int m_titleGiven = 0; // what Title gave up for Path's heading on a narrow page
     CButtonST m_loopButton;
     std::vector<CMemArrayLarge> m_rows;
     managers::KeyOrder m_sort;

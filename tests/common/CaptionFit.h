@@ -3,12 +3,14 @@
 // for its control, or wrapped onto more lines than the control has room for,
 // a check box whose text runs past its edge, a group box title wider than the box.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
@@ -71,12 +73,16 @@ inline std::string CaptionMisfit(QWidget* w)
     return {};
 }
 
-// The sections of a list's header that do not show their heading whole, or that lie past the
-// list's right edge (out of sight until the list is scrolled); empty when every one shows.
+// The sections of a list's header that do not show their heading whole, or that lie past what
+// the list can show (past its right edge where it cannot scroll sideways, or past the end of
+// its sideways scroll); empty when every one shows whole in sight or scrolled into it.
 inline std::string HeaderMisfit(QHeaderView* header)
 {
     std::string misfit;
-    const int room = header->viewport()->width();
+    int room = header->viewport()->width();
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(header->parentWidget());
+        view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room += view->horizontalScrollBar()->maximum();
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
             continue;
@@ -93,7 +99,7 @@ inline std::string HeaderMisfit(QHeaderView* header)
             misfit += name + CaptionRoom(need, header->sectionSize(i)) + " across; ";
         if (header->sectionPosition(i) + header->sectionSize(i) > room)
             misfit += name + "ends at " + std::to_string(header->sectionPosition(i) + header->sectionSize(i)) +
-                      " past the list's " + std::to_string(room) + "; ";
+                      " past the list's reach of " + std::to_string(room) + "; ";
     }
     return misfit;
 }

@@ -10,6 +10,9 @@
 #include "platform/win/Edit.h"
 #include "tests/common/CaptionFit.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -424,18 +427,22 @@ TEST_F(ToolsMusicTest, DeleteRemovesTheSelectedRowsInOneTransaction)
 // The list fills the page below the fields; every heading shows whole within it: a column
 // whose heading is wider than its width grows, Path takes the rest, and where the rest is
 // too narrow for Path's heading, Title gives what it lacks.
-TEST_F(ToolsMusicTest, TheListFillsTheWidthBelowTheFieldsWithEveryHeadingWhole)
+TEST_F(ToolsMusicTest, TheListFillsTheWidthBelowTheFieldsAndScrollsToEveryWholeHeading)
 {
     // Rows enough for the list's scroll bar, which narrows the room.
     exec("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 100) "
          "INSERT INTO music (path) SELECT '/m/' || n || '.mp3' FROM k;");
     CToolsMusic& p = open();
+    auto* view = qobject_cast<QAbstractScrollArea*>(p.List().widget());
+    ASSERT_NE(view, nullptr);
     QHeaderView* header = nullptr;
-    for (QHeaderView* h : p.List().widget()->findChildren<QHeaderView*>())
+    for (QHeaderView* h : view->findChildren<QHeaderView*>())
         if (h->orientation() == Qt::Horizontal)
             header = h;
     ASSERT_NE(header, nullptr);
-    for (const int width : {1270, 1150}) {
+    // The widths the columns are listed with (Path: what the page leaves it).
+    const int kListed[18] = {156, 0, 44, 44, 44, 44, 44, 44, 44, 44, 44, 44, 44, 34, 44, 44, 44, 44};
+    for (const int width : {1270, 1150, 700}) {
         CRect window, client;
         p.GetWindowRect(window);
         p.GetClientRect(client);
@@ -450,15 +457,20 @@ TEST_F(ToolsMusicTest, TheListFillsTheWidthBelowTheFieldsWithEveryHeadingWhole)
         win::PumpMessages();
         EXPECT_EQ(testsupport::HeaderMisfit(header), "") << "page " << width << " wide";
         int total = 0;
-        for (int c = 0; c < 18; ++c)
+        for (int c = 0; c < 18; ++c) {
+            EXPECT_GE(p.List().GetColumnWidth(c), kListed[c]) << "column " << c << ", page " << width << " wide";
             total += p.List().GetColumnWidth(c);
-        if (width == 1270) {
-            EXPECT_EQ(p.List().GetColumnWidth(0), 156);
-            EXPECT_EQ(total, 1270 - 935 + 850) << "Path takes the rest: the columns end where they did";
-            shots::grab(p, "music-manager");
-        } else {
-            EXPECT_LT(p.List().GetColumnWidth(0), 156) << "Title gave room to Path";
         }
+        EXPECT_EQ(p.List().GetColumnWidth(0), 156);
+        if (width > 935)
+            EXPECT_EQ(p.List().GetColumnWidth(1), width - 935) << "Path keeps its room, whatever the headings need";
+        else
+            EXPECT_GT(p.List().GetColumnWidth(1), 28) << "Path shows its heading";
+        const int room = view->viewport()->width();
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), std::max(0, total - room))
+            << "the list scrolls sideways to its last column, page " << width << " wide";
+        if (width == 1270)
+            shots::grab(p, "music-manager");
     }
 }
 
