@@ -4,7 +4,9 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -61,6 +63,48 @@ fs::path resolve(const std::string& file, const std::string& directory)
     return p;
 }
 
+// The desktop's name for what a file or web address holds, as its program lists use it.
+QString contentType(const std::string& target)
+{
+    if (isWebAddress(target)) {
+        const QString scheme = QUrl::fromUserInput(QString::fromStdString(target)).scheme();
+        return "x-scheme-handler/" + (scheme.isEmpty() ? QString("https") : scheme);
+    }
+    return QMimeDatabase().mimeTypeForFile(QString::fromStdString(target)).name();
+}
+
+} // namespace
+
+bool DesktopCanOpen(const std::string& target)
+{
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+        return false;
+    // xdg-open reports nothing back once started: it is asked beforehand
+    // which program it would take. Without its query tool the answer is unknown.
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
+        return true;
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", contentType(target)});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    if (query.exitStatus() == QProcess::NormalExit && !query.readAllStandardOutput().trimmed().isEmpty())
+        return true;
+    // With no program listed xdg-open still tries the browser the user set or
+    // one of the graphical browsers it knows.
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    for (const char* browser : {"x-www-browser", "firefox", "firefox-esr", "iceweasel", "seamonkey", "mozilla",
+                                "epiphany", "konqueror", "chromium", "chromium-browser", "google-chrome"})
+        if (!QStandardPaths::findExecutable(browser).isEmpty())
+            return true;
+    return false;
+}
+
+namespace {
+
 int defaultLaunch(const ShellRequest& r)
 {
     if (headless())
@@ -70,7 +114,7 @@ int defaultLaunch(const ShellRequest& r)
         return QProcess::startDetached("lp", {file}) ? SE_OK : SE_ERR_NOASSOC;
     if (isWebAddress(r.file)) {
         const QUrl url = QUrl::fromUserInput(file);
-        return QDesktopServices::openUrl(url) ? SE_OK : SE_ERR_NOASSOC;
+        return DesktopCanOpen(r.file) && QDesktopServices::openUrl(url) ? SE_OK : SE_ERR_NOASSOC;
     }
     std::error_code ec;
     const fs::perms perms = fs::status(r.file, ec).permissions();
@@ -80,7 +124,7 @@ int defaultLaunch(const ShellRequest& r)
         return QProcess::startDetached(file, args, QString::fromStdString(r.directory)) ? SE_OK
                                                                                          : SE_ERR_ACCESSDENIED;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? SE_OK : SE_ERR_NOASSOC;
+    return DesktopCanOpen(r.file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? SE_OK : SE_ERR_NOASSOC;
 }
 
 } // namespace

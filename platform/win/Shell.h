@@ -57,6 +57,10 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher);
 const std::vector<ShellRequest>& ShellLog();
 void ClearShellLog();
 
+// Whether the desktop has a program to open the file or web address with:
+// false when xdg-open is missing or would find no program for it.
+bool DesktopCanOpen(const std::string& target);
+
 // The process's current directory; empty when it cannot be read.
 std::string GetCurrentDirectory();
 // false when the folder cannot be entered.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -72,6 +73,65 @@ TEST(ShellHeadless, DefaultLauncherStartsNothingWithoutADesktop)
     TempDir dir;
     testsupport::writeFile(dir.file("doc.pdf"), "%PDF");
     EXPECT_EQ(ShellExecute(nullptr, "open", dir.file("doc.pdf"), "", "", SW_SHOWNORMAL), SE_OK);
+}
+
+// xdg-open answers success as soon as it starts, even when it then finds no
+// program; the desktop is asked beforehand, through a PATH of stand-in tools.
+TEST(DesktopCanOpen, AsksTheDesktopWhichProgramItWouldStart)
+{
+    struct Restore {
+        std::string path = getenv("PATH") ? getenv("PATH") : "";
+        std::string browser = getenv("BROWSER") ? getenv("BROWSER") : "";
+        bool hadBrowser = getenv("BROWSER") != nullptr;
+        ~Restore()
+        {
+            setenv("PATH", path.c_str(), 1);
+            if (hadBrowser)
+                setenv("BROWSER", browser.c_str(), 1);
+            else
+                unsetenv("BROWSER");
+        }
+    } restore;
+    const struct {
+        const char* name;
+        bool xdgOpen;
+        const char* xdgMime; // the query's output; nullptr: no xdg-mime
+        const char* browserVar;
+        const char* browserTool;
+        bool opens;
+    } cases[] = {
+        {"no xdg-open", false, "firefox.desktop", nullptr, nullptr, false},
+        {"a listed program", true, "firefox.desktop", nullptr, nullptr, true},
+        {"nothing listed, no browser", true, "", nullptr, nullptr, false},
+        {"nothing listed, a known browser", true, "", nullptr, "x-www-browser", true},
+        {"nothing listed, BROWSER set", true, "", "dillo", nullptr, true},
+        {"no query tool: unknown, tried", true, nullptr, nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        TempDir bin;
+        auto tool = [&](const std::string& name, const std::string& body) {
+            testsupport::writeFile(bin.file(name), "#!/bin/sh\n" + body);
+            std::filesystem::permissions(bin.file(name), std::filesystem::perms::owner_all);
+        };
+        if (c.xdgOpen)
+            tool("xdg-open", "exit 0\n");
+        if (c.xdgMime)
+            tool("xdg-mime", std::string("echo \"$*\" >> '") + bin.file("asked") + "'\necho '" + c.xdgMime + "'\n");
+        if (c.browserTool)
+            tool(c.browserTool, "exit 0\n");
+        setenv("PATH", bin.str().c_str(), 1);
+        if (c.browserVar)
+            setenv("BROWSER", c.browserVar, 1);
+        else
+            unsetenv("BROWSER");
+        EXPECT_EQ(win::DesktopCanOpen("/guide/index.html"), c.opens) << c.name;
+        EXPECT_EQ(win::DesktopCanOpen("https://example.org/"), c.opens) << c.name;
+        if (c.xdgOpen && c.xdgMime) {
+            EXPECT_EQ(testsupport::readFile(bin.file("asked")),
+                      "query default text/html\nquery default x-scheme-handler/https\n")
+                << c.name;
+        }
+    }
 }
 
 TEST(CurrentDirectory, ReadAndSet)
