@@ -436,6 +436,47 @@ void BM_ClickMusicManagerFilled(benchmark::State& state)
 }
 BENCHMARK(BM_ClickMusicManagerFilled)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
+// The same click until the list shows its first screen of songs (read before the whole list);
+// checked to stay as the whole list begins once it comes.
+void BM_ClickMusicManagerFirstScreen(benchmark::State& state)
+{
+    const ToolWindowInfo& info = toolwindows::kMusicManager;
+    CToolsMusic* page = nullptr;
+    auto firstTexts = [&](size_t count) {
+        std::string texts;
+        for (size_t i = 0; page && i < std::min(count, page->Rows().size()); ++i)
+            texts.append(page->Rows()[i].Col(0)).append("|").append(page->Rows()[i].Col(1)).append("\n");
+        return texts;
+    };
+    runClicks(
+        state,
+        [&](ClickRig& r) {
+            return r.menuClick(info.menuId, [&] {
+                ToolSlotBase* slot = r.dlg->ToolSlotOfItem(info.menuId);
+                page = slot ? dynamic_cast<CToolsMusic*>(slot->Window()) : nullptr;
+                return page && page->List().GetItemCount() > 0;
+            });
+        },
+        [&](ClickRig& r, double t) {
+            const size_t shown = page ? size_t(page->List().GetItemCount()) : 0;
+            const bool firstOnly = page && page->ShowsFirstRowsOnly();
+            const std::string first = firstTexts(shown);
+            if (page)
+                page->AwaitFill();
+            const bool kept = firstTexts(shown) == first;
+            r.dlg->OnToolWindowClosed(info.closedCode);
+            r.settle();
+            if (!checkedRun(state, t, r, "music manager"))
+                return false;
+            if (!firstOnly || shown < 20)
+                bench::Fail(state, "the list did not show a first screen alone: " + std::to_string(shown) + " rows");
+            if (!kept)
+                bench::Fail(state, "the first screen changed when the whole list came");
+            return firstOnly && shown >= 20 && kept;
+        });
+}
+BENCHMARK(BM_ClickMusicManagerFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+
 // One step of a choreography viewer: its +1 and -1 buttons pressed in turn with the mouse.
 // 0: the first list page, a folder of text and RTF files; 1: the second, the level's
 // database choreographies.

@@ -22,91 +22,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace musicrows {
-
-CMemArrayLarge FromFields(const char* const* fields, std::string_view flag)
-{
-    auto text = [&](int field) { return std::string_view(fields[field] ? fields[field] : ""); };
-    // Most stored texts hold no escape: only those that do are copied to be unescaped.
-    auto unescaped = [&](int field, std::string& held) {
-        const std::string_view stored = text(field);
-        if (stored.find('[') == std::string_view::npos)
-            return stored;
-        held = MyFunctions().UnescapeSql(std::string(stored));
-        return std::string_view(held);
-    };
-    std::string heldPath, heldComment;
-    const std::string_view path = unescaped(0, heldPath);
-    const size_t sep = path.find_last_of("/\\");
-    std::string_view title = sep == std::string_view::npos ? path : path.substr(sep + 1);
-    if (const size_t dot = title.rfind('.'); dot != std::string_view::npos)
-        title = title.substr(0, dot);
-    CMemArrayLarge row;
-    row.Assign({title, path, text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8), text(9),
-                text(10), text(11), text(12), text(13), unescaped(14, heldComment), text(15), text(16), flag});
-    return row;
-}
-
-CMemArrayLarge FromTable(const CppSQLite3Table& music, const std::string& flag, bool integerPitch)
-{
-    // The columns of a whole row of table music in the order of the list's read.
-    static constexpr int kColumns[] = {0, 1, 24, 3, 4, 5, 6, 7, 8, 9, 15, 10, 11, 12, 13, 22, 23};
-    static_assert(std::size(kColumns) == size_t(CMusicDb::kMusicListFields));
-    const char* fields[CMusicDb::kMusicListFields];
-    for (int f = 0; f < CMusicDb::kMusicListFields; ++f)
-        fields[f] = music.FieldText(kColumns[f]);
-    if (integerPitch)
-        fields[2] = music.FieldText(2);
-    return FromFields(fields, flag);
-}
-
-std::vector<std::pair<std::string, std::string>> FlagsOf(CMusicDb& db, int own)
-{
-    CppSQLite3Table t = db.GetAllFlags(own);
-    std::vector<std::pair<std::string, std::string>> flags;
-    flags.reserve(size_t(t.RowCount()));
-    for (int r = 0; r < t.RowCount(); ++r) {
-        t.SetRow(r);
-        const char* path = t.FieldText(0);
-        const char* value = t.FieldText(1);
-        flags.emplace_back(path ? path : "", std::to_string(MyFunctions().StringToInt(value ? value : "")));
-    }
-    return flags;
-}
-
-std::vector<CMemArrayLarge> ReadSorted(const std::string& folder, const std::vector<int>& keys, bool descending,
-                                       const std::atomic<bool>& stop)
-{
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    // Looked up by the stored text as it comes: no copy of each path.
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> flags;
-    std::vector<CMemArrayLarge> rows;
-    CMusicDb::ReadMusicList(
-        folder, [&](int count) { rows.reserve(size_t(std::max(count, 0))); },
-        [&](const char* path, const char* value) {
-            flags[path ? path : ""] = std::to_string(MyFunctions().StringToInt(value ? value : ""));
-        },
-        [&](const char* const* fields) {
-            if (stop)
-                throw Stopped{};
-            const char* stored = fields[0] ? fields[0] : "";
-            if (std::strcmp(stored, "dummydb") == 0)
-                return;
-            const auto flag = flags.empty() ? flags.end() : flags.find(std::string_view(stored));
-            rows.push_back(FromFields(fields, flag == flags.end() ? std::string_view("0") : flag->second));
-        });
-    if (stop)
-        throw Stopped{};
-    if (!rows.empty())
-        managers::SortRows(rows, keys, descending);
-    return rows;
-}
-
-} // namespace musicrows
-
 namespace {
 
 constexpr int kList = 1009;
@@ -130,11 +45,13 @@ constexpr UINT kIconPaused = 308;
 constexpr int kLoadingNote = 1900;
 // The worker's word that its rows are ready (wParam: the fill's generation).
 constexpr UINT kFillDone = WM_APP + 0x31;
+// Its word that the first rows of the list are ready (wParam: the generation).
+constexpr UINT kFirstRowsDone = WM_APP + 0x32;
 
-std::function<void()>& fillHook()
+std::function<void()>& fillHook(CToolsMusic::FillStage stage)
 {
-    static std::function<void()> hook;
-    return hook;
+    static std::function<void()> hooks[2];
+    return hooks[stage == CToolsMusic::FillStage::BeforeRead ? 0 : 1];
 }
 
 constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
@@ -173,6 +90,7 @@ BEGIN_MESSAGE_MAP(CToolsMusic, CManagerPage)
     ON_EN_KILLFOCUS(kLoopStart, OnFieldKillFocus)
     ON_EN_KILLFOCUS(kLoopStop, OnFieldKillFocus)
     ON_MESSAGE(kFillDone, OnFillDone)
+    ON_MESSAGE(kFirstRowsDone, OnFirstRowsDone)
 END_MESSAGE_MAP()
 
 CToolsMusic::CToolsMusic(CWnd* parent) : CManagerPage(IDD, CMD_MUSIC_MGR_CLOSED, parent) {}
@@ -180,6 +98,10 @@ CToolsMusic::CToolsMusic(CWnd* parent) : CManagerPage(IDD, CMD_MUSIC_MGR_CLOSED,
 // A fill read on the worker: the key order it sorts by, and what it read.
 struct CToolsMusic::Fill {
     std::atomic<bool> stop{false};
+    // The rows of the list's first screen, wanted while the list shows none of the rows (0:
+    // none); set again as the list is placed until the worker reads it.
+    std::atomic<int> firstCount{0};
+    std::vector<CMemArrayLarge> first;
     std::vector<int> keys;
     int descending = 0;
     std::vector<CMemArrayLarge> rows;
@@ -192,7 +114,7 @@ CToolsMusic::~CToolsMusic()
     FreePreview();
 }
 
-void CToolsMusic::SetFillHook(std::function<void()> hook) { fillHook() = std::move(hook); }
+void CToolsMusic::SetFillHook(std::function<void()> hook, FillStage stage) { fillHook(stage) = std::move(hook); }
 
 void CToolsMusic::DoDataExchange(CDataExchange* dx)
 {
@@ -278,11 +200,22 @@ void CToolsMusic::FillList()
     // The worker opens its own connection by the full path: it never enters the data folder.
     const std::string folder = g_baseFolder;
     m_fill = fill;
-    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation, hook = fillHook()] {
+    // A list that shows none of the songs shows the first screen of them first.
+    if (m_rows.empty() || m_firstRowsOnly)
+        fill->firstCount = FirstScreenRows();
+    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation,
+                                                   hook = fillHook(FillStage::BeforeRead),
+                                                   firstHook = fillHook(FillStage::AfterFirstRows)] {
         try {
             if (hook)
                 hook();
-            fill->rows = musicrows::ReadSorted(folder, fill->keys, fill->descending != 0, fill->stop);
+            fill->rows = musicrows::ReadSorted(folder, fill->keys, fill->descending != 0, fill->stop,
+                                               &fill->firstCount, [&](std::vector<CMemArrayLarge> first) {
+                                                   fill->first = std::move(first);
+                                                   ::PostMessage(window, kFirstRowsDone, generation, 0);
+                                                   if (firstHook)
+                                                       firstHook();
+                                               });
         } catch (const musicrows::Stopped&) {
             return;
         } catch (...) {
@@ -303,6 +236,25 @@ void CToolsMusic::StopFill()
     m_fill->stop = true;
     m_fillWorker.wait();
     m_fill.reset();
+}
+
+LRESULT CToolsMusic::OnFirstRowsDone(WPARAM generation, LPARAM)
+{
+    // Shown while the list shows none of the songs, in the order the list has now; the row count
+    // and the scroll bar come with the whole list.
+    if (!m_fill || generation != m_fillGeneration || m_fill->first.empty() || (!m_rows.empty() && !m_firstRowsOnly) ||
+        m_sort.Keys() != m_fill->keys || m_sort.descending != m_fill->descending)
+        return 0;
+    m_rows = std::move(m_fill->first);
+    // As many as show whole: no scroll bar yet.
+    m_rows.resize(std::min(m_rows.size(), size_t(m_list.GetCountPerPage())));
+    m_firstRowsOnly = true;
+    m_loading.ShowWindow(SW_HIDE);
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    m_list.SetSelectionMark(-1);
+    m_list.SetItemCount(int(m_rows.size()));
+    m_list.Invalidate();
+    return 0;
 }
 
 LRESULT CToolsMusic::OnFillDone(WPARAM generation, LPARAM)
@@ -332,6 +284,7 @@ void CToolsMusic::LandFill()
         markPath = m_rows[size_t(mark)].Col(1);
 
     m_rows.clear();
+    m_firstRowsOnly = false;
     if (fill->failure)
         Guarded("Reading the music database", [&] { std::rethrow_exception(fill->failure); });
     else
@@ -354,6 +307,12 @@ void CToolsMusic::LandFill()
         }
     }
     m_list.Invalidate();
+}
+
+int CToolsMusic::FirstScreenRows()
+{
+    // One more than shows whole now: a scroll bar that comes may take a row's room.
+    return m_list.GetCountPerPage() + 1;
 }
 
 void CToolsMusic::PlaceLoadingNote()
@@ -389,11 +348,13 @@ void CToolsMusic::SortRows(bool toggle)
 
 void CToolsMusic::HeaderClicked(CListCtrl*, int column)
 {
-    // While the first rows are read, the click is kept for them.
+    // While the rows are read, the click is kept for them (the first screen alone would sort
+    // into rows that are not the list's first).
     if (m_rows.empty() && !m_fill)
         return;
     m_sort.Promote(column, true);
-    SortRows(false);
+    if (!m_firstRowsOnly)
+        SortRows(false);
 }
 
 void CToolsMusic::SupplyCell(HWND, ListCellData& cell)
@@ -425,6 +386,8 @@ void CToolsMusic::LayoutControls(int width, int height)
     else
         m_list.MoveWindow(10, 120, width - 20, height - 130);
     PlaceLoadingNote();
+    if (m_fill && m_fill->firstCount > 0)
+        m_fill->firstCount = FirstScreenRows();
     // Path keeps the width the page gives it, whatever the other headings need.
     m_list.SetColumnWidth(1, std::max(width - (g_largeLayout ? 945 : 935), HeadingWidth(1)));
 }

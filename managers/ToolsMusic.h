@@ -5,43 +5,18 @@
 // and a preview of the song's loop with the edited speed, pitch and tempo.
 #include "controls/ButtonST.h"
 #include "managers/ManagerPage.h"
+#include "managers/MusicRows.h"
 #include "managers/MusicCsv.h"
 #include "managers/MusicStream.h"
 #include "platform/audio/Bass.h"
 #include "platform/win/Static.h"
 
-#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
-
-class CppSQLite3Table;
-
-namespace musicrows {
-
-// The list row of the current row of a table music result: 0 title, 1 path,
-// 2 speed, 3 pitch (pitchfloat, or the integer pitch with integerPitch),
-// 4 tempo ... 17 key-change time, 18 the flag as decimal text.
-CMemArrayLarge FromTable(const CppSQLite3Table& music, const std::string& flag, bool integerPitch);
-
-// The list row of one song as CMusicDb::ReadMusicList hands it out (the same texts).
-CMemArrayLarge FromFields(const char* const* fields, std::string_view flag);
-
-// The flag value of each flagged path (stored, escaped form) as text.
-std::vector<std::pair<std::string, std::string>> FlagsOf(CMusicDb& db, int own);
-
-// The music manager's rows: every song of mirtal.db in `folder` but "dummydb", with its flag,
-// sorted by the keys. Touches nothing but the file, so it runs on a worker thread; it ends
-// early (throwing Stopped) once `stop` is set.
-struct Stopped {};
-std::vector<CMemArrayLarge> ReadSorted(const std::string& folder, const std::vector<int>& keys, bool descending,
-                                       const std::atomic<bool>& stop);
-
-} // namespace musicrows
 
 class CToolsMusic : public CManagerPage {
 public:
@@ -55,13 +30,19 @@ public:
     // Starts reading the rows on a worker thread and returns at once: the list keeps the rows
     // it shows (none at the first fill, with a note that they are being read) until the new
     // rows arrive, sorted by the key order of that moment, so every handler meanwhile works on
-    // what the caller sees. A fill under way is dropped for the new one.
+    // what the caller sees. A fill under way is dropped for the new one. A list that shows
+    // none of the songs first gets the rows of its first screen, read before the whole list
+    // from the same snapshot; Save, Delete and Export wait for the whole list.
     void FillList();
     // Waits for the fill under way, if any, and shows its rows.
     void AwaitFill();
     bool FillPending() const { return m_fill != nullptr; }
-    // Tests: run on the worker before it reads (to hold a fill back).
-    static void SetFillHook(std::function<void()> hook);
+    // Tests: run on the worker before it reads, or once it has handed over the first rows (to
+    // hold a fill back there).
+    enum class FillStage { BeforeRead, AfterFirstRows };
+    static void SetFillHook(std::function<void()> hook, FillStage stage = FillStage::BeforeRead);
+    // Only the rows of the first screen are shown yet.
+    bool ShowsFirstRowsOnly() const { return m_firstRowsOnly; }
     // Sorts by the leading column of the key order, flipping the direction
     // first when toggle is set and the column already led.
     void SortRows(bool toggle);
@@ -108,6 +89,7 @@ protected:
     void OnRowDoubleClick(NMHDR* hdr, LRESULT* result);
     void OnFieldKillFocus();
     LRESULT OnFillDone(WPARAM generation, LPARAM);
+    LRESULT OnFirstRowsDone(WPARAM generation, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -124,6 +106,7 @@ private:
     void StopFill();
     void LandFill();
     void PlaceLoadingNote();
+    int FirstScreenRows();
     void FitColumnsToHeadings();
     int HeadingWidth(int column);
     void FitFieldRow(int width);
@@ -134,6 +117,7 @@ private:
     std::shared_ptr<Fill> m_fill; // the fill under way
     std::future<void> m_fillWorker;
     WPARAM m_fillGeneration = 0;
+    bool m_firstRowsOnly = false;
     // The top row of fields as the template places it (a narrow page squeezes it).
     std::vector<std::pair<HWND, CRect>> m_fieldRow;
     bool m_fieldRowSqueezed = false;

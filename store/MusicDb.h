@@ -157,14 +157,17 @@ public:
     // call it. In one read transaction: the number of rows of table music as onCount(rows),
     // every row of table flag as onFlag(path, value), then every row of table music as
     // onSong(fields), the fields in the order of kMusicListColumns (texts as stored, null for
-    // NULL, valid during the call only). A throw from any of them ends the read and travels on.
+    // NULL, valid during the call only); the flags in the order they were stored. atStart, when
+    // given, gets the connection first, for reads of its own in the same snapshot. A throw
+    // from any of them ends the read and travels on.
     static constexpr const char* kMusicListColumns = "path, speed, pitchfloat, tempo, volume, loopset, loopstop, "
                                                      "eq1, eq2, eq3, eq4, markers, rate, length, comment, keypitch, "
                                                      "keytime";
     static constexpr int kMusicListFields = 17;
     static void ReadMusicList(const std::string& folder, const std::function<void(int rows)>& onCount,
                               const std::function<void(const char* path, const char* value)>& onFlag,
-                              const std::function<void(const char* const* fields)>& onSong);
+                              const std::function<void(const char* const* fields)>& onSong,
+                              const std::function<void(CppSQLite3DB& db)>& atStart = {});
     bool HasMusicRow(const std::string& path, int own);
     std::string GetRateText(const std::string& path, int own); // "0" without a row
     bool IsRateInRange(const std::string& path, int low, int high, int own);

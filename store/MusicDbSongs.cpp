@@ -181,14 +181,18 @@ CppSQLite3Table CMusicDb::GetAllMusic(int own)
 
 void CMusicDb::ReadMusicList(const std::string& folder, const std::function<void(int rows)>& onCount,
                              const std::function<void(const char* path, const char* value)>& onFlag,
-                             const std::function<void(const char* const* fields)>& onSong)
+                             const std::function<void(const char* const* fields)>& onSong,
+                             const std::function<void(CppSQLite3DB& db)>& atStart)
 {
     CppSQLite3DB db;
     OpenPath(db, (std::filesystem::path(folder.empty() ? "." : folder) / "mirtal.db").string(), "mirtal.db");
     // One snapshot: a save between the two reads cannot pair a song with another time's flag.
     db.Execute("BEGIN");
+    if (atStart)
+        atStart(db);
     onCount(db.QueryScalar("SELECT count(*) FROM music;"));
-    db.ForEachRow("SELECT path, value FROM flag;", {}, [&](const char* const* f, int) { onFlag(f[0], f[1]); });
+    db.ForEachRow("SELECT path, value FROM flag ORDER BY rowid;", {},
+                  [&](const char* const* f, int) { onFlag(f[0], f[1]); });
     db.ForEachRow(std::string("SELECT ") + kMusicListColumns + " FROM music;", {},
                   [&](const char* const* f, int) { onSong(f); });
     db.Execute("COMMIT");

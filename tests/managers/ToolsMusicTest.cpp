@@ -23,16 +23,18 @@ namespace {
 // Holds the music manager's reads on their worker until released.
 class FillGate {
 public:
-    void Hold()
+    void Hold(CToolsMusic::FillStage stage = CToolsMusic::FillStage::BeforeRead)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_open = false;
         }
-        CToolsMusic::SetFillHook([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_opened.wait(lock, [this] { return m_open; });
-        });
+        CToolsMusic::SetFillHook(
+            [this] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_opened.wait(lock, [this] { return m_open; });
+            },
+            stage);
     }
     void Release()
     {
@@ -41,7 +43,8 @@ public:
             m_open = true;
         }
         m_opened.notify_all();
-        CToolsMusic::SetFillHook({});
+        CToolsMusic::SetFillHook({}, CToolsMusic::FillStage::BeforeRead);
+        CToolsMusic::SetFillHook({}, CToolsMusic::FillStage::AfterFirstRows);
     }
 
 private:
@@ -247,6 +250,45 @@ TEST_F(ToolsMusicTest, TheWindowShowsAtOnceAndTheListFillsWhenTheSongsAreRead)
     EXPECT_EQ(column(1), "/m/a/2.mp3|/m/b/1.mp3|/m/c/0.mp3|") << "sorted by the column clicked while reading";
     clickHeader(1);
     EXPECT_EQ(column(1), "/m/c/0.mp3|/m/b/1.mp3|/m/a/2.mp3|") << "a second click turns it round";
+}
+
+// The first screen of songs comes before the whole list, in the list's order; the count and
+// the scroll bar come with the whole list, which begins with the same rows. A header clicked
+// meanwhile is kept for the whole list rather than sorting the first screen alone.
+TEST_F(ToolsMusicTest, TheFirstScreenOfSongsComesFirstAndStaysAsTheWholeListBegins)
+{
+    exec("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 300) "
+         "INSERT INTO music (path, speed) SELECT '/m/' || (n * 37 % 300) || '.mp3', n % 7 FROM k;");
+    for (const bool click : {false, true}) {
+        gate.Hold(CToolsMusic::FillStage::AfterFirstRows);
+        CToolsMusic& p = open(false);
+        ASSERT_TRUE(testsupport::waitFor([&] { return p.ShowsFirstRowsOnly(); }, testsupport::kStartWaitMs));
+        EXPECT_TRUE(p.FillPending());
+        EXPECT_FALSE(p.GetDlgItem(1900)->IsWindowVisible()) << "the note gives way to the songs";
+        const int shown = p.List().GetItemCount();
+        EXPECT_EQ(shown, p.List().GetCountPerPage()) << "one screen, no scroll bar";
+        EXPECT_EQ(field(1068), "0") << "the count comes with the whole list";
+        std::vector<std::string> first;
+        for (const CMemArrayLarge& r : p.Rows())
+            first.push_back(r.GetCol(1));
+        EXPECT_EQ(first.front(), "/m/0.mp3");
+        if (click)
+            clickHeader(2);
+        EXPECT_EQ(p.Rows().front().GetCol(1), "/m/0.mp3") << "the first screen is not sorted alone";
+        releaseAndLand();
+        EXPECT_FALSE(p.ShowsFirstRowsOnly());
+        EXPECT_EQ(field(1068), "300");
+        ASSERT_EQ(p.Rows().size(), 300u);
+        if (!click) {
+            for (size_t i = 0; i < first.size(); ++i)
+                EXPECT_EQ(p.Rows()[i].GetCol(1), first[i]) << "row " << i;
+        } else {
+            EXPECT_EQ(p.Rows().front().GetCol(2), "0") << "sorted by the column clicked";
+            EXPECT_EQ(p.Rows().back().GetCol(2), "6");
+        }
+        page->DestroyWindow();
+        page.reset();
+    }
 }
 
 // While a list is read again, what the caller does goes on the rows shown: the fields typed
