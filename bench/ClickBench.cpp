@@ -11,6 +11,7 @@
 #include "controls/ToolWindowInfos.h"
 #include "controls/XAnalogClock.h"
 #include "managers/ToolsMusic.h"
+#include "managers/ToolsTrack.h"
 #include "platform/win/Display.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
@@ -407,19 +408,18 @@ void BM_ClickToolWindow(benchmark::State& state)
 }
 BENCHMARK(BM_ClickToolWindow)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
-// The music manager opened until its list shows every song: the window comes at once with a
-// note that the songs are being read (BM_ClickToolWindow/10), and the rows, read and sorted on
-// a worker, follow.
-void BM_ClickMusicManagerFilled(benchmark::State& state)
+// A manager opened until its list shows every row: the window comes at once with the first
+// screen of rows (BM_ClickToolWindow/10 and /14), and the others, read on a worker, follow.
+template <class Page>
+void clickUntilFilled(benchmark::State& state, const ToolWindowInfo& info, const char* what, size_t expected)
 {
-    const ToolWindowInfo& info = toolwindows::kMusicManager;
     size_t rows = 0;
     runClicks(
         state,
         [&](ClickRig& r) {
             return r.menuClick(info.menuId, [&] {
                 ToolSlotBase* slot = r.dlg->ToolSlotOfItem(info.menuId);
-                auto* page = slot ? dynamic_cast<CToolsMusic*>(slot->Window()) : nullptr;
+                auto* page = slot ? dynamic_cast<Page*>(slot->Window()) : nullptr;
                 rows = page && !page->FillPending() ? page->Rows().size() : 0;
                 return rows > 0;
             });
@@ -427,14 +427,30 @@ void BM_ClickMusicManagerFilled(benchmark::State& state)
         [&](ClickRig& r, double t) {
             r.dlg->OnToolWindowClosed(info.closedCode);
             r.settle();
-            if (!checkedRun(state, t, r, "music manager"))
+            // The track manager says that the log holds more plays than it lists.
+            if (&info == &toolwindows::kTrackManager)
+                r.boxes = 0;
+            if (!checkedRun(state, t, r, what))
                 return false;
-            if (rows < 100000)
-                bench::Fail(state, "the list did not show every song: " + std::to_string(rows));
-            return rows >= 100000;
+            if (rows < expected)
+                bench::Fail(state, "the list did not show every row: " + std::to_string(rows));
+            return rows >= expected;
         });
 }
+
+// The music manager's 100 000 songs, read and sorted.
+void BM_ClickMusicManagerFilled(benchmark::State& state)
+{
+    clickUntilFilled<CToolsMusic>(state, toolwindows::kMusicManager, "music manager", 100000);
+}
 BENCHMARK(BM_ClickMusicManagerFilled)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+
+// The track manager's 20 000 newest plays of 200 000.
+void BM_ClickTrackManagerFilled(benchmark::State& state)
+{
+    clickUntilFilled<CToolsTrack>(state, toolwindows::kTrackManager, "track manager", 20000);
+}
+BENCHMARK(BM_ClickTrackManagerFilled)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 // The same click until the list shows its first screen of songs (read before the whole list);
 // checked to stay as the whole list begins once it comes.

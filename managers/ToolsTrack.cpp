@@ -8,9 +8,11 @@
 #include "platform/win/MessageBox.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
+#include "store/StoreGlobals.h"
 #include "store/TextEncoding.h"
 
 #include <cctype>
+#include <exception>
 #include <fstream>
 
 namespace tracklog {
@@ -56,9 +58,41 @@ bool ParseLine(const std::string& raw, Entry& entry)
     return true;
 }
 
+CMemArray RowOf(const char* const* fields)
+{
+    MyFunctions fn;
+    auto text = [&](int column) { return std::string(fields[column] ? fields[column] : ""); };
+    CMemArray row;
+    row.SetAll(fn.UnescapeSql(text(2)), text(0), text(1), fn.UnescapeSql(text(3)), text(4), fn.UnescapeSql(text(5)),
+               fn.LevelDisplayName(fn.StringToInt(text(6))), "", "", "");
+    return row;
+}
+
+std::vector<CMemArray> ReadRows(const std::string& folder, int limit, const std::atomic<bool>* stop)
+{
+    std::vector<CMemArray> rows;
+    CMusicDb::ReadTrackLog(
+        folder, limit, [&](int plays) { rows.resize(size_t(plays)); },
+        [&](int place, const char* const* fields) {
+            if (stop && *stop)
+                throw Stopped{};
+            rows[size_t(place)] = RowOf(fields);
+        });
+    return rows;
+}
+
 } // namespace tracklog
 
 namespace {
+
+// The worker's word that the rows are ready (wParam: the fill's generation).
+constexpr UINT kFillDone = WM_APP + 0x33;
+
+std::function<void()>& fillHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 constexpr int kList = 1009;
 constexpr int kCount = 1068;
@@ -84,9 +118,21 @@ BEGIN_MESSAGE_MAP(CToolsTrack, CManagerPage)
     ON_BN_CLICKED(kDelete, OnDelete)
     ON_BN_CLICKED(kExport, OnExport)
     ON_BN_CLICKED(kImport, OnImport)
+    ON_MESSAGE(kFillDone, OnFillDone)
 END_MESSAGE_MAP()
 
+// The rows read on the worker.
+struct CToolsTrack::Fill {
+    std::atomic<bool> stop{false};
+    std::vector<CMemArray> rows;
+    std::exception_ptr failure;
+};
+
 CToolsTrack::CToolsTrack(CWnd* parent) : CManagerPage(IDD, CMD_TRACK_MGR_CLOSED, parent) {}
+
+CToolsTrack::~CToolsTrack() { StopFill(); }
+
+void CToolsTrack::SetFillHook(std::function<void()> hook) { fillHook() = std::move(hook); }
 
 void CToolsTrack::DoDataExchange(CDataExchange* dx)
 {
@@ -113,7 +159,7 @@ BOOL CToolsTrack::OnInitDialog()
         ApplyListFont(0);
         m_db.CommitBatch();
     });
-    FillList();
+    FillFirstScreen();
     StartFocusTimer(500);
     UpdateData(FALSE);
     return TRUE;
@@ -127,26 +173,54 @@ void CToolsTrack::Reload()
 
 void CToolsTrack::FillList()
 {
-    bool limited = false;
+    StopFill();
+    bool read = false;
     Guarded("Reading the log of played songs", [&] {
         managers::WaitCursor wait(*this);
         m_rows.clear();
-        CppSQLite3Table log = m_db.GetTrackLog(1, tracklog::kMaxRows);
-        const int count = std::min(log.RowCount(), tracklog::kMaxRows);
-        limited = log.RowCount() >= tracklog::kMaxRows;
-        m_rows.reserve(size_t(count));
-        auto text = [&](int column) {
-            const char* f = log.FieldText(column);
-            return std::string(f ? f : "");
-        };
-        for (int r = 0; r < count; ++r) {
-            log.SetRow(r);
-            CMemArray row;
-            row.SetAll(m_fn.UnescapeSql(text(2)), text(0), text(1), m_fn.UnescapeSql(text(3)), text(4),
-                       m_fn.UnescapeSql(text(5)), m_fn.LevelDisplayName(m_fn.StringToInt(text(6))), "", "", "");
-            m_rows.push_back(row);
-        }
+        m_rows = tracklog::ReadRows(g_baseFolder, tracklog::kMaxRows);
+        read = true;
     });
+    ShowRows(read && m_rows.size() >= size_t(tracklog::kMaxRows));
+}
+
+void CToolsTrack::FillFirstScreen()
+{
+    // The newest plays that fill the list come at once; the others (each a search along the
+    // log's date index) are read on a worker and follow. The list begins with the same rows.
+    const int first = m_list.GetCountPerPage();
+    bool read = false;
+    Guarded("Reading the log of played songs", [&] {
+        m_rows = tracklog::ReadRows(g_baseFolder, first);
+        read = true;
+    });
+    if (!read || m_rows.size() < size_t(first)) {
+        ShowRows(false);
+        return;
+    }
+    m_list.SetItemCount(int(m_rows.size()));
+    m_list.Invalidate();
+    auto fill = std::make_shared<Fill>();
+    const WPARAM generation = ++m_fillGeneration;
+    const HWND window = m_hWnd;
+    const std::string folder = g_baseFolder;
+    m_fill = fill;
+    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation, hook = fillHook()] {
+        try {
+            if (hook)
+                hook();
+            fill->rows = tracklog::ReadRows(folder, tracklog::kMaxRows, &fill->stop);
+        } catch (const tracklog::Stopped&) {
+            return;
+        } catch (...) {
+            fill->failure = std::current_exception();
+        }
+        ::PostMessage(window, kFillDone, generation, 0);
+    });
+}
+
+void CToolsTrack::ShowRows(bool limited)
+{
     m_count = int(m_rows.size());
     m_list.SetItemCount(m_count);
     m_list.Invalidate();
@@ -154,6 +228,41 @@ void CToolsTrack::FillList()
     if (limited)
         AfxMessageBox("The limit on the number of records is exceeded.", MB_OK | MB_ICONINFORMATION);
 }
+
+void CToolsTrack::StopFill()
+{
+    if (!m_fill)
+        return;
+    m_fill->stop = true;
+    m_fillWorker.wait();
+    m_fill.reset();
+}
+
+LRESULT CToolsTrack::OnFillDone(WPARAM generation, LPARAM)
+{
+    if (m_fill && generation == m_fillGeneration)
+        AwaitFill();
+    return 0;
+}
+
+void CToolsTrack::AwaitFill()
+{
+    if (!m_fill)
+        return;
+    m_fillWorker.wait();
+    const std::shared_ptr<Fill> fill = std::move(m_fill);
+    // The rows shown are the first of these: a selection among them stays where it is.
+    bool read = false;
+    if (fill->failure)
+        Guarded("Reading the log of played songs", [&] { std::rethrow_exception(fill->failure); });
+    else {
+        m_rows = std::move(fill->rows);
+        read = true;
+    }
+    ShowRows(read && m_rows.size() >= size_t(tracklog::kMaxRows));
+}
+
+void CToolsTrack::BeforeClose() { StopFill(); }
 
 void CToolsTrack::AfterFailure()
 {
@@ -166,6 +275,7 @@ void CToolsTrack::PromoteSortColumn(int column, bool toggle) { m_sort.Promote(co
 
 void CToolsTrack::SortRows(bool toggle)
 {
+    AwaitFill();
     if (m_rows.empty())
         return;
     managers::WaitCursor wait(*this);
@@ -177,6 +287,8 @@ void CToolsTrack::SortRows(bool toggle)
 
 void CToolsTrack::HeaderClicked(CListCtrl*, int column)
 {
+    // The whole log is sorted, not the first screen of it.
+    AwaitFill();
     if (m_rows.empty())
         return;
     m_sort.Promote(column, true);
@@ -214,6 +326,7 @@ bool CToolsTrack::PageKey(MSG* msg)
 {
     if (msg->wParam != 'A' || !(::GetKeyState(VK_CONTROL) & 0x8000))
         return false;
+    AwaitFill();
     managers::SelectAll(m_list);
     UpdateData(FALSE);
     return true;
@@ -221,6 +334,7 @@ bool CToolsTrack::PageKey(MSG* msg)
 
 void CToolsTrack::OnDelete()
 {
+    AwaitFill();
     const std::vector<int> selected = managers::SelectedRows(m_list, int(m_rows.size()));
     if (selected.empty())
         return;
@@ -247,6 +361,7 @@ void CToolsTrack::OnDelete()
 
 bool CToolsTrack::ExportTo(const std::string& path)
 {
+    AwaitFill();
     std::vector<std::string> lines{tracklog::kHeader};
     for (int i : managers::SelectedRows(m_list, int(m_rows.size())))
         lines.push_back(tracklog::Line(m_rows[size_t(i)]));

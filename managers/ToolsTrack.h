@@ -4,6 +4,10 @@
 // selected rows to "Trackdatabase.csv" and Import of such a file.
 #include "managers/ManagerPage.h"
 
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,16 @@ constexpr const char* kOldHeaderStart = "Title;";
 
 // A list row as a data line: Date;Time;Title;Name;List;Path;Level.
 std::string Line(const CMemArray& row);
+
+// The list row of a play (fields: the columns of table track): title, date, time, name, list,
+// path, level name.
+CMemArray RowOf(const char* const* fields);
+
+// The newest `limit` plays of mirtal.db in `folder` as list rows, newest first; touches
+// nothing but the file, so it runs on a worker thread. Ends early (throwing Stopped) once
+// `stop` is set.
+struct Stopped {};
+std::vector<CMemArray> ReadRows(const std::string& folder, int limit, const std::atomic<bool>* stop = nullptr);
 
 // One data line read: date, time, title, name, list, path, level text.
 struct Entry {
@@ -38,10 +52,20 @@ class CToolsTrack : public CManagerPage {
 public:
     enum { IDD = 244 };
     explicit CToolsTrack(CWnd* parent = nullptr);
+    ~CToolsTrack() override;
 
     // Refills its list from table track (ascending again).
     void Reload();
+    // Reads the log and shows it (a fill under way is dropped).
     void FillList();
+    // Opening: the plays that fill the list are read and shown at once, the others on a worker
+    // thread; what needs every row (a sort, Ctrl+A, Delete, Export) waits for them first.
+    void FillFirstScreen();
+    // Waits for the rows read on the worker, if any, and shows them.
+    void AwaitFill();
+    bool FillPending() const { return m_fill != nullptr; }
+    // Tests: run on the worker before it reads (to hold a fill back).
+    static void SetFillHook(std::function<void()> hook);
     void SortRows(bool toggle);
     void PromoteSortColumn(int column, bool toggle);
     // Writes the header and the selected rows; false when the file cannot be created.
@@ -61,14 +85,23 @@ protected:
     void LayoutControls(int width, int height) override;
     bool PageKey(MSG* msg) override;
     void AfterFailure() override;
+    void BeforeClose() override;
 
     void OnDelete();
     void OnExport();
     void OnImport();
+    LRESULT OnFillDone(WPARAM generation, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ShowRows(bool limited);
+    void StopFill();
+
     CQuickList m_list;
+    struct Fill;
+    std::shared_ptr<Fill> m_fill; // the rows read on the worker after the first screen
+    std::future<void> m_fillWorker;
+    WPARAM m_fillGeneration = 0;
     std::vector<CMemArray> m_rows;
     managers::KeyOrder m_sort;
     int m_count = 0;

@@ -204,6 +204,13 @@ public:
                      const std::string& danceName, int own);
     // Newest first; at most `limit` plays when it is above 0 (a list shows only so many).
     CppSQLite3Table GetTrackLog(int own, int limit = 0);
+    // The same `limit` plays (above 0) in the same order, read on a connection of its own to
+    // mirtal.db in `folder` that leaves the current folder alone, so a worker thread may call
+    // it: the number of plays as onCount(plays), then each play as onPlay(place, fields), place
+    // 0 the newest, the fields the columns of table track (null for NULL, valid during the call
+    // only), in no particular order of places. A throw from either ends the read and travels on.
+    static void ReadTrackLog(const std::string& folder, int limit, const std::function<void(int plays)>& onCount,
+                             const std::function<void(int place, const char* const* fields)>& onPlay);
     CppSQLite3Table GetTrackNamesWithLevel(int own);
     CppSQLite3Table GetTrackNames(int own);
     std::string CountTracksForFile(const std::string& filePath, int own);

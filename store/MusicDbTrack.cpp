@@ -1,7 +1,11 @@
 // CMusicDb: the log of played songs, table track.
 #include "store/MusicDb.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
 
 namespace {
 
@@ -88,6 +92,30 @@ CppSQLite3Table CMusicDb::GetTrackLog(int own, int limit)
     const std::string sql = "SELECT * FROM track ORDER BY date DESC, time DESC" +
                             (limit > 0 ? " LIMIT " + std::to_string(limit) : std::string()) + ";";
     return Run(own, [&sql](CppSQLite3DB& db) { return db.GetTable(sql); });
+}
+
+void CMusicDb::ReadTrackLog(const std::string& folder, int limit, const std::function<void(int plays)>& onCount,
+                            const std::function<void(int place, const char* const* fields)>& onPlay)
+{
+    CppSQLite3DB db;
+    OpenPath(db, (std::filesystem::path(folder.empty() ? "." : folder) / "mirtal.db").string(), "mirtal.db");
+    db.Execute("BEGIN");
+    // The order from the index alone; the rows then in the order of the file, so that each page
+    // of the log is read once rather than once for every play on it.
+    const std::string newest =
+        "SELECT rowid FROM track ORDER BY date DESC, time DESC LIMIT " + std::to_string(std::max(limit, 0));
+    std::unordered_map<long long, int> places;
+    db.ForEachRow(newest + ";", {}, [&](const char* const* f, int) {
+        places.emplace(std::strtoll(f[0], nullptr, 10), int(places.size()));
+    });
+    onCount(int(places.size()));
+    db.ForEachRow("SELECT rowid, * FROM track WHERE rowid IN (" + newest + ") ORDER BY rowid;", {},
+                  [&](const char* const* f, int) {
+                      const auto place = places.find(std::strtoll(f[0], nullptr, 10));
+                      if (place != places.end())
+                          onPlay(place->second, f + 1);
+                  });
+    db.Execute("COMMIT");
 }
 
 CppSQLite3Table CMusicDb::GetTrackNamesWithLevel(int own)

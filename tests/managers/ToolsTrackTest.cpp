@@ -1,9 +1,14 @@
 // The track manager: the log newest first and its limit, Delete, the export
 // line and header, the import and what it adds, and Ctrl+A.
 #include "ManagersFixture.h"
+#include "common/WaitFor.h"
 #include "controls/ControlShots.h"
 #include "managers/ToolsTrack.h"
 #include "platform/win/Input.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace managerstest {
 namespace {
@@ -11,21 +16,38 @@ namespace {
 class ToolsTrackTest : public ManagersTest {
 protected:
     std::unique_ptr<CToolsTrack> page;
+    // Holds the page's worker before it reads, until set.
+    std::promise<void> release;
+    bool released = false;
 
     void TearDown() override
     {
+        letGo();
         win::SetHeldModifiers(std::nullopt);
         if (page && page->m_hWnd)
             page->DestroyWindow();
         page.reset();
         ManagersTest::TearDown();
     }
-    CToolsTrack& open()
+    CToolsTrack& open(bool awaitFill = true)
     {
         page = std::make_unique<CToolsTrack>();
         EXPECT_TRUE(page->Create(CToolsTrack::IDD, &mainWnd));
         page->ShowWindow(SW_SHOW);
+        if (awaitFill)
+            page->AwaitFill();
         return *page;
+    }
+    void hold()
+    {
+        CToolsTrack::SetFillHook([held = release.get_future().share()] { held.wait(); });
+    }
+    void letGo()
+    {
+        if (!released)
+            release.set_value();
+        released = true;
+        CToolsTrack::SetFillHook({});
     }
     void play(const std::string& date, const std::string& time, const std::string& title, const std::string& name,
               int list, const std::string& path, int level)
@@ -48,6 +70,7 @@ protected:
         return out;
     }
     void press(int id) { page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    std::string field(int id) { return page->GetDlgItem(id)->GetWindowText(); }
     void selectRows(const std::vector<int>& rows)
     {
         page->List().SetItemState(-1, 0, LVIS_SELECTED);
@@ -96,6 +119,49 @@ TEST_F(ToolsTrackTest, ShowsAtMostTwentyThousandRowsTheNewest)
     EXPECT_EQ(page->Rows().front().GetCol(0), "Song 19999");
     EXPECT_EQ(page->Rows().back().GetCol(0), "Song 0") << "the one older play is not shown";
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Opening shows the newest plays that fill the list at once; the others follow from a worker
+// and the list begins with the same rows, so a selection made meanwhile stays on its plays.
+// What needs every row waits for them: a header click sorts the whole log.
+TEST_F(ToolsTrackTest, TheNewestPlaysComeFirstAndTheRestFollow)
+{
+    plays(500);
+    hold();
+    CToolsTrack& p = open(false);
+    const int screen = p.List().GetCountPerPage();
+    ASSERT_GT(screen, 5);
+    EXPECT_TRUE(p.FillPending());
+    EXPECT_EQ(p.List().GetItemCount(), screen);
+    ASSERT_EQ(p.Rows().size(), size_t(screen));
+    EXPECT_EQ(p.Rows()[0].GetCol(0), "Song 499");
+    EXPECT_EQ(p.Rows()[size_t(screen) - 1].GetCol(0), "Song " + std::to_string(500 - screen));
+    selectRows({1, 3});
+    letGo();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !p.FillPending(); }, testsupport::kStartWaitMs));
+    ASSERT_EQ(p.Rows().size(), 500u);
+    EXPECT_EQ(p.Rows()[1].GetCol(0), "Song 498");
+    EXPECT_EQ(p.Rows()[499].GetCol(0), "Song 0");
+    EXPECT_EQ(managers::SelectedRows(p.List(), 500), (std::vector<int>{1, 3}));
+    EXPECT_EQ(field(1068), "500");
+
+    p.DestroyWindow();
+    release = std::promise<void>();
+    released = false;
+    hold();
+    open(false);
+    NMHEADER nm{};
+    nm.hdr.hwndFrom = page->List().GetHeaderCtrl()->m_hWnd;
+    nm.hdr.code = HDN_ITEMCLICK;
+    nm.iItem = 1;
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        letGo();
+    });
+    page->List().SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm.hdr));
+    later.join();
+    ASSERT_EQ(page->Rows().size(), 500u);
+    EXPECT_EQ(page->Rows().front().GetCol(0), "Song 0") << "the whole log sorted by date, oldest first";
 }
 
 TEST_F(ToolsTrackTest, ExportWritesTheHeaderAndTheSelectedRowsAndReimportAddsNothing)

@@ -175,3 +175,35 @@ TEST_F(Track, DateRangeOnTheBatchTakesEveryListAndPrivatelyOnlyTheGivenList)
 }
 
 } // namespace
+
+namespace {
+
+// The plays read for a list (any limit) come in GetTrackLog's order, ties on date and time
+// included, so the first screen of a list is how its whole log begins.
+TEST_F(Track, TheLogReadForAListKeepsTheOrderOfTheLog)
+{
+    for (int i = 0; i < 40; ++i)
+        db.AddTrack("Title", "Dance " + std::to_string(i), 0, "2024-05-0" + std::to_string(1 + i % 3),
+                    i % 2 ? "19:40" : "20:15", 1, "/m/" + std::to_string(i * 7 % 40) + ".mp3", 3, 1);
+    for (const int limit : {1, 7, 40, 100}) {
+        CppSQLite3Table log = db.GetTrackLog(1, limit);
+        std::vector<std::string> expected;
+        for (int r = 0; r < log.RowCount(); ++r) {
+            log.SetRow(r);
+            std::string row;
+            for (int c = 0; c < 7; ++c)
+                row.append(log.FieldText(c) ? log.FieldText(c) : "NULL").append(";");
+            expected.push_back(row);
+        }
+        std::vector<std::string> read;
+        CMusicDb::ReadTrackLog(
+            g_baseFolder, limit, [&](int plays) { read.resize(size_t(plays)); },
+            [&](int place, const char* const* f) {
+                for (int c = 0; c < 7; ++c)
+                    read[size_t(place)].append(f[c] ? f[c] : "NULL").append(";");
+            });
+        EXPECT_EQ(read, expected) << "limit " << limit;
+    }
+}
+
+} // namespace
