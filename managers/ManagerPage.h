@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -123,6 +125,19 @@ struct KeyOrder {
 
 // The keys of the clicked-column-first sort: the column, then texts 0 to 5 without it.
 std::vector<int> ClickedFirstKeys(int column);
+
+// ---- rows read on a worker
+
+// Stops a fill under way (its `stop` set) and waits for its worker; its rows are dropped.
+template <class Fill>
+void StopFill(std::shared_ptr<Fill>& fill, std::future<void>& worker)
+{
+    if (!fill)
+        return;
+    fill->stop = true;
+    worker.wait();
+    fill.reset();
+}
 
 // ---- the page frame
 

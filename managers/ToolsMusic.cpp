@@ -229,14 +229,7 @@ void CToolsMusic::FillList()
     }
 }
 
-void CToolsMusic::StopFill()
-{
-    if (!m_fill)
-        return;
-    m_fill->stop = true;
-    m_fillWorker.wait();
-    m_fill.reset();
-}
+void CToolsMusic::StopFill() { managers::StopFill(m_fill, m_fillWorker); }
 
 LRESULT CToolsMusic::OnFirstRowsDone(WPARAM generation, LPARAM)
 {

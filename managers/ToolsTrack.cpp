@@ -229,14 +229,7 @@ void CToolsTrack::ShowRows(bool limited)
         AfxMessageBox("The limit on the number of records is exceeded.", MB_OK | MB_ICONINFORMATION);
 }
 
-void CToolsTrack::StopFill()
-{
-    if (!m_fill)
-        return;
-    m_fill->stop = true;
-    m_fillWorker.wait();
-    m_fill.reset();
-}
+void CToolsTrack::StopFill() { managers::StopFill(m_fill, m_fillWorker); }
 
 LRESULT CToolsTrack::OnFillDone(WPARAM generation, LPARAM)
 {
