@@ -6,6 +6,7 @@
 #include "managers/ToolsTrack.h"
 
 #include "bench/BenchApp.h"
+#include "bench/Check.h"
 #include "store/CppSQLite3.h"
 #include "store/MusicDb.h"
 #include "store/StoreGlobals.h"
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -73,8 +73,7 @@ std::unique_ptr<Page> openPage()
     auto page = std::make_unique<Page>();
     page->Create(Page::IDD, nullptr);
     page->ShowWindow(SW_SHOW);
-    if constexpr (std::is_same_v<Page, CToolsMusic>)
-        page->AwaitFill();
+    page->AwaitFill();
     page->UpdateWindow();
     return page;
 }
@@ -91,6 +90,33 @@ void BM_MusicManagerFill100kSongs(benchmark::State& state)
     page->DestroyWindow();
 }
 BENCHMARK(BM_MusicManagerFill100kSongs)->Unit(benchmark::kMillisecond);
+
+// The first screen of the list (30 rows) as the worker reads it before the whole list, on a
+// fresh connection, sorted by a column: 0 the title (every text differs), 4 the tempo (seven
+// values: the rows tie on it and the next keys decide). Checked against the whole list once.
+void BM_MusicManagerFirstRows(benchmark::State& state)
+{
+    tables();
+    managers::KeyOrder order;
+    order.Reset(21, 20);
+    order.Promote(int(state.range(0)), false);
+    const std::vector<int> keys = order.Keys();
+    const std::atomic<bool> stop{false};
+    std::vector<CMemArrayLarge> first;
+    for (auto _ : state) {
+        CppSQLite3DB db;
+        db.Open((tables().dir / "mirtal.db").string());
+        first = musicrows::FirstRows(db, keys, false, 30, stop);
+    }
+    const std::vector<CMemArrayLarge> whole = musicrows::ReadSorted(g_baseFolder, keys, false, stop);
+    bool same = first.size() == 30 && whole.size() >= 30;
+    for (size_t r = 0; same && r < first.size(); ++r)
+        for (int c = 0; c < 25; ++c)
+            same = same && first[r].Col(c) == whole[r].Col(c);
+    if (!same)
+        bench::Fail(state, "the first rows are not how the whole list begins");
+}
+BENCHMARK(BM_MusicManagerFirstRows)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_MusicManagerSort100kSongs(benchmark::State& state)
 {
