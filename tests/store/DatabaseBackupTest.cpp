@@ -84,6 +84,8 @@ protected:
         return false;
     }
 
+    // A start enters the data folder; the tests after this one must not be left in a deleted one.
+    testsupport::ScopedCwd keepCwd{std::filesystem::current_path()};
     testsupport::TempDir dir;
 };
 
