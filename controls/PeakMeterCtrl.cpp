@@ -4,6 +4,7 @@
 #include "platform/win/WidgetAccess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 BEGIN_MESSAGE_MAP(CPeakMeterCtrl, CWnd)
@@ -11,6 +12,16 @@ BEGIN_MESSAGE_MAP(CPeakMeterCtrl, CWnd)
     ON_WM_TIMER()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+namespace {
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 CPeakMeterCtrl::CPeakMeterCtrl() { InitDefaults(); }
 
@@ -77,6 +88,9 @@ BOOL CPeakMeterCtrl::SetData(const int* values, int first, int count)
     if (!values || first < 0)
         return FALSE;
     const std::vector<int> before = Shown();
+    // The falloff tick due about now runs first, in the same repaint.
+    if (m_bTicking)
+        RunTicks(m_ticks.Pushed(NowMs()));
     for (int i = first; i < first + count; ++i) {
         if (size_t(i) >= m_bands.size())
             break;
@@ -90,10 +104,8 @@ BOOL CPeakMeterCtrl::SetData(const int* values, int first, int count)
     // A started meter whose falloff rested falls again from new values above zero.
     const bool falls = std::any_of(m_bands.begin(), m_bands.end(),
                                    [](const MeterBand& b) { return b.value > 0 || b.peak > 0 || b.hold > 0; });
-    if (IsStarted() && !m_bTicking && m_hWnd && falls) {
-        m_nTimerId = SetTimer(kTimerId, m_nDelay);
-        m_bTicking = m_nTimerId != 0;
-    }
+    if (IsStarted() && !m_bTicking && m_hWnd && falls)
+        ArmTimer(m_nDelay);
     InvalidateChange(before);
     return TRUE;
 }
@@ -162,11 +174,27 @@ std::vector<int> CPeakMeterCtrl::Shown() const
 BOOL CPeakMeterCtrl::Start(UINT delay)
 {
     if (!m_nTimerId && m_hWnd) {
-        m_nTimerId = SetTimer(kTimerId, delay);
-        m_bTicking = m_nTimerId != 0;
+        ArmTimer(delay);
         m_nDelay = delay;
     }
     return IsStarted();
+}
+
+void CPeakMeterCtrl::ArmTimer(UINT delay)
+{
+    m_nTimerId = SetTimer(kTimerId, delay);
+    m_bTicking = m_nTimerId != 0;
+    m_ticks.Start(NowMs(), int(delay));
+}
+
+// A tick may rest the timer: the ones after it are then dropped. Else the
+// timer is armed for the next tick that no push is expected to take along.
+void CPeakMeterCtrl::RunTicks(int count)
+{
+    for (; count > 0 && m_bTicking; --count)
+        DecayBands();
+    if (m_bTicking)
+        SetTimer(kTimerId, UINT(m_ticks.NextDelay(NowMs())));
 }
 
 BOOL CPeakMeterCtrl::Stop()
@@ -183,7 +211,7 @@ BOOL CPeakMeterCtrl::Stop()
 void CPeakMeterCtrl::OnTimer(UINT_PTR id)
 {
     if (id == m_nTimerId && m_bTicking)
-        DecayBands();
+        RunTicks(m_ticks.Fired(NowMs()));
     else
         CWnd::OnTimer(id);
 }

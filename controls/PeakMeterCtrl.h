@@ -4,7 +4,9 @@
 // pushes values with SetData; a window timer on the user-interface thread
 // lowers the bands and peaks between pushes and stops itself once everything
 // has fallen to zero (the meter still counts as started: the next SetData
-// starts the timer again). Style bit 0 draws horizontal bands, else vertical.
+// starts the timer again). The tick nearest a push runs with it, so both take
+// one repaint. Style bit 0 draws horizontal bands, else vertical.
+#include "controls/FalloffTicks.h"
 #include "platform/win/Wnd.h"
 #include "platform/win/Gdi.h"
 
@@ -57,6 +59,8 @@ private:
     void DrawBands(CDC* dc, const CRect& rect, bool horizontal);
     std::vector<int> Shown() const;
     void InvalidateChange(const std::vector<int>& before);
+    void ArmTimer(UINT delay);
+    void RunTicks(int count);
 
     COLORREF m_crBackground = 0;
     COLORREF m_crLow = RGB(0, 255, 0);
@@ -73,5 +77,6 @@ private:
     UINT_PTR m_nTimerId = 0;
     bool m_bTicking = false;
     UINT m_nDelay = 10;
+    FalloffTicks m_ticks;
     std::vector<MeterBand> m_bands;
 };

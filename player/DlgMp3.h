@@ -496,6 +496,12 @@ private:
     void EnableSourceCombos(bool enable);
     void ShowFadeInButton(bool fadeIn);
     void PollPosition();
+    // What a poll does beyond showing the position, each when it is due.
+    bool BreakDue() const;
+    bool KeychangeDue() const;
+    bool PlayedRowDue() const;
+    bool LoopDue() const;
+    bool SongEnds() const;
     void EndOfSong();
     void StartAutoBreakCount();
     void EndFadeOut();

@@ -95,8 +95,6 @@ void CDlgMp3::DanceTimerTick()
     g_danceTimerState = colour == kTimerRed ? 2 : 1;
     SendCommand(CMD_TIMER_TICK);
     ShowDanceTimer(shown, colour);
-    if (m_hWnd)
-        UpdateData(FALSE);
 }
 
 void CDlgMp3::DanceTimerCommand(int kind)

@@ -474,7 +474,11 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     // A tick of a timer that has been stopped meanwhile is dropped.
     if (id >= 100 || !m_timerIds[id])
         return;
-    if (m_hWnd)
+    // The ticks that run several times a second while playing leave the page's
+    // fields alone: they skip the exchange, which reads and compares every edit,
+    // combo box and check box of the page (the poll does it when it acts on them).
+    const bool exchange = m_hWnd && id != kTimerPoll && id != kTimerDance && id != kTimerMarkerTime;
+    if (exchange)
         UpdateData(TRUE);
     switch (id) {
     case kTimerRefocus: RestoreFocus(1); break;
@@ -518,36 +522,61 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     }
     default: break;
     }
-    if (m_hWnd)
+    if (exchange)
         UpdateData(FALSE);
 }
 
 void CDlgMp3::PollPosition()
 {
     g_position = float(BASS_ChannelBytes2Seconds(m_stream, BASS_ChannelGetPosition(m_stream, BASS_POS_BYTE)));
+    // The one field the poll needs on every tick.
+    if (m_hWnd)
+        m_loopCheck = IsDlgButtonChecked(1032) == BST_CHECKED ? 1 : 0;
     m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
     UpdateLevelMeter();
     SendPosition();
-    if (g_breakTimerOpen && g_position > 0.5f)
+    if (!BreakDue() && !KeychangeDue() && !PlayedRowDue() && !LoopDue() && !SongEnds())
+        return;
+    if (m_hWnd)
+        UpdateData(TRUE);
+    if (BreakDue())
         OnBreakButton();
-    if (g_position >= g_keychangeTime && g_keychangeTime > 0 && g_keychangeSteps > 0 && !m_keychangeDone) {
+    if (KeychangeDue()) {
         g_pitch += float(g_keychangeSteps);
         ApplyAttributes();
         m_keychangeDone = 1;
     }
-    if (g_position > 5.0f && m_set.deletePlayedFiles && !m_playedRowRemoved) {
+    if (PlayedRowDue()) {
         RemovePlayedRow(m_currentList, g_currentSongPath);
         m_playedRowRemoved = 1;
     }
-    if (m_loopCheck && g_position >= g_loopEnd && g_loopEnd > 1.0f) {
+    if (LoopDue()) {
         MoveStreams(g_loopStart);
         ++m_loopCounter;
         if (m_set.loopCount > 0 && m_loopCounter >= m_set.loopCount)
             m_loopCheck = 0;
     }
-    if (g_position >= float(g_songLength) ||
-        (g_jukeboxMode > 0 && g_jukeboxShortPlay && g_position >= float(g_jukeboxShortTime)))
+    if (SongEnds())
         EndOfSong();
+    if (m_hWnd)
+        UpdateData(FALSE);
+}
+
+bool CDlgMp3::BreakDue() const { return g_breakTimerOpen && g_position > 0.5f; }
+
+bool CDlgMp3::KeychangeDue() const
+{
+    return g_position >= g_keychangeTime && g_keychangeTime > 0 && g_keychangeSteps > 0 && !m_keychangeDone;
+}
+
+bool CDlgMp3::PlayedRowDue() const { return g_position > 5.0f && m_set.deletePlayedFiles && !m_playedRowRemoved; }
+
+bool CDlgMp3::LoopDue() const { return m_loopCheck && g_position >= g_loopEnd && g_loopEnd > 1.0f; }
+
+bool CDlgMp3::SongEnds() const
+{
+    return g_position >= float(g_songLength) ||
+           (g_jukeboxMode > 0 && g_jukeboxShortPlay && g_position >= float(g_jukeboxShortTime));
 }
 
 void CDlgMp3::EndOfSong()
