@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 
 BEGIN_MESSAGE_MAP(CPeakMeterCtrl, CWnd)
     ON_WM_PAINT()
@@ -128,34 +127,47 @@ void CPeakMeterCtrl::InvalidateChange(const std::vector<int>& before)
     if (bands == 0 || n <= 0 || m_nRange <= 0)
         return;
     const bool horizontal = (GetStyle() & 1) != 0;
-    // Along the meter: the stretch from the lowest to the highest changed pixel.
-    int from = INT_MAX, to = INT_MIN;
-    const auto take = [&](int a, int b) {
-        from = std::min(from, std::min(a, b));
-        to = std::max(to, std::max(a, b));
-    };
+    // Exactly the pixels that change, so that a paint rarely overlaps the one
+    // before it (the X server's copy of a stretch just flushed is then not waited
+    // for). Spans run along the meter from its start edge: vertical meters count
+    // up from the bottom, horizontal ones from the left.
     const int segment = horizontal ? client.Width() / n : client.Height() / n;
-    const auto segmentEdge = [&](int lit) { return std::clamp(lit, 0, n) * segment; };
+    const int gap = m_nNumSegments >= 2 ? 1 : 0;
+    std::vector<CRect> changed;
+    const auto add = [&](int from, int to) { // [from, to) along the meter
+        if (from >= to)
+            return;
+        CRect r = client;
+        if (horizontal) {
+            r.left = client.left + from;
+            r.right = client.left + to;
+        } else {
+            r.top = client.bottom - to;
+            r.bottom = client.bottom - from;
+        }
+        changed.push_back(r);
+    };
     for (size_t i = 0; i < size_t(bands); ++i) {
-        const int lit0 = segmentEdge(before[2 * i]), lit1 = segmentEdge(now[2 * i]);
+        // The segments between the old and new lit count change, without their gap
+        // lines (on the left of a segment across, on the top of one upright).
+        const int lit0 = std::clamp(before[2 * i], 0, n), lit1 = std::clamp(now[2 * i], 0, n);
+        const int low = std::min(lit0, lit1) * segment, high = std::max(lit0, lit1) * segment;
         if (lit0 != lit1)
-            take(lit0, lit1);
+            horizontal ? add(low + gap, high) : add(low, high - gap);
+        // The peak mark is a line one pixel high, on the row its height counts up to.
         const int peak0 = before[2 * i + 1], peak1 = now[2 * i + 1];
         if (!horizontal && peak0 != peak1)
-            take(peak0 * (segment * n) / m_nRange, peak1 * (segment * n) / m_nRange);
+            for (const int peak : {peak0, peak1}) {
+                const int at = peak * (segment * n) / m_nRange;
+                add(at - 1, at);
+            }
     }
-    if (from > to)
-        return;
-    // Vertical meters count up from the bottom edge, horizontal ones from the left.
-    CRect changed = client;
-    if (horizontal) {
-        changed.left = client.left + from - 1;
-        changed.right = client.left + to + 2;
-    } else {
-        changed.top = client.bottom - to - 2;
-        changed.bottom = client.bottom - from + 1;
+    for (const CRect& r : changed) {
+        if (m_collecting)
+            m_changed.push_back(r);
+        else
+            InvalidateRect(r, FALSE);
     }
-    InvalidateRect(changed, FALSE);
 }
 
 // What the paint shows of each band: its lit segments and its peak mark.
@@ -210,9 +222,14 @@ BOOL CPeakMeterCtrl::Stop()
 
 void CPeakMeterCtrl::OnTimer(UINT_PTR id)
 {
-    if (id == m_nTimerId && m_bTicking)
+    if (id == m_nTimerId && m_bTicking) {
+        // The timer's own ticks paint at once, without another turn of the event loop.
+        m_collecting = true;
         RunTicks(m_ticks.Fired(NowMs()));
-    else
+        m_collecting = false;
+        win::PaintNow(this, m_changed);
+        m_changed.clear();
+    } else
         CWnd::OnTimer(id);
 }
 

@@ -78,5 +78,7 @@ private:
     bool m_bTicking = false;
     UINT m_nDelay = 10;
     FalloffTicks m_ticks;
+    bool m_collecting = false; // in the timer's tick: changes are painted at its end
+    std::vector<CRect> m_changed;
     std::vector<MeterBand> m_bands;
 };

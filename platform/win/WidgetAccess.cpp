@@ -42,6 +42,17 @@ void PaintsWholeClient(CWnd* control)
         w->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void PaintNow(CWnd* control, const std::vector<CRect>& rects)
+{
+    QWidget* w = control ? control->widget() : nullptr;
+    if (!w || !w->isVisible() || rects.empty())
+        return;
+    QRegion region;
+    for (const CRect& r : rects)
+        region += QRect(r.left, r.top, r.Width(), r.Height());
+    w->repaint(region);
+}
+
 void SetColors(CWnd* control, COLORREF text, COLORREF back)
 {
     QWidget* w = control ? control->widget() : nullptr;

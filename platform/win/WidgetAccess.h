@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -21,6 +22,11 @@ void TrackMouseMoves(CWnd* control);
 // The control's paint covers its whole window, as a window's own paint does on
 // Windows: its repaint draws nothing of its parent or siblings beneath it.
 void PaintsWholeClient(CWnd* control);
+
+// Paints the stretch of the control at once instead of at the event loop's next
+// turn: a timer's lone repaint then costs no wake-up message to the loop.
+// Repaints waiting elsewhere in its window come along.
+void PaintNow(CWnd* control, const std::vector<CRect>& rects);
 
 // Text and background colour of a control, filled behind its text.
 void SetColors(CWnd* control, COLORREF text, COLORREF back);

@@ -184,6 +184,16 @@ TEST(PeakMeter, EachTickAndPollLeavesOnTheScreenWhatAWholePaintShows)
                 meter.DecayBands();
             }
         }
+        // The timer's own ticks paint at once, and ticks that ride along with data.
+        ASSERT_TRUE(meter.Start(10));
+        for (int round = 0; round < 30; ++round) {
+            if (round % 4 == 0) {
+                const int values[2] = {round * 7 % 101, 100 - round * 3};
+                meter.SetData(values, 0, m.bands);
+            }
+            win::PumpMessages(12);
+            ASSERT_EQ(kit::onScreen(meter), kit::grab(meter)) << "style " << m.style << ", timer round " << round;
+        }
     }
 }
 
