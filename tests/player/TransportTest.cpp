@@ -65,6 +65,25 @@ TEST_F(TransportTest, TheLoopRepeatsItsCountThenTheSongRunsOn)
     EXPECT_EQ(page->LoopCounter(), 3);
 }
 
+TEST_F(TransportTest, ThePollFollowsTheLoopCheckBoxAsItStands)
+{
+    // The poll exchanges none of the page's fields while it only shows the
+    // position: the Loop check box is read as it stands on each tick.
+    start({{"music - loop", "false"}});
+    page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
+    g_loopStart = 2;
+    g_loopEnd = 8;
+    page->Play();
+    page->CheckDlgButton(1032, BST_CHECKED);
+    pollAt(8.5);
+    EXPECT_NEAR(streamSeconds(), 2.0, 0.3) << "looped by the ticked box";
+    EXPECT_TRUE(page->IsLoopOn());
+    page->CheckDlgButton(1032, BST_UNCHECKED);
+    pollAt(8.5);
+    EXPECT_GT(streamSeconds(), 8.0) << "the cleared box lets the song run on";
+    EXPECT_FALSE(page->IsLoopOn());
+}
+
 TEST_F(TransportTest, ALoopEndAtOrBelowOneSecondNeverLoops)
 {
     start({{"music - loop", "true"}});
