@@ -107,8 +107,12 @@ public:
     // The pages (music, lyrics and list pages) a level shows: its own "<n> - nrtabs" or else
     // "global - nrtabs" list tabs, at most 15; read on the open batch.
     int PageCountOfLevel(int level);
-    // Makes the list pages up to the page count that have no window yet.
-    void MakeListPages();
+    // Makes list page n (0 is the third tab) when it has no window yet, gives it to its tab and,
+    // once a level is applied, reads the level's settings into it; null when it cannot be made.
+    // A page is made when its tab first shows or it is first asked for.
+    CDlgList* MakeListPage(int n);
+    // The tab of a list page not made yet is about to show (TabCtrlNotify).
+    void OnTabWindowNeeded(TabCtrl* ctrl, HTAB tab) override;
     void LoadTabCaptions();
     void CheckLevelMenu();
     // Shows a page (0 music, 1 lyrics, 2.. list pages) and gives it the focus.
@@ -281,7 +285,9 @@ public:
     // ---- what tests and the other windows read
     CDlgMp3& MusicPage() { return m_dlgMp3; }
     CDlgLyrics& LyricsPage() { return m_dlgLyrics; }
-    CDlgList& ListPage(int n) { return m_dlgList[size_t(n)]; }
+    // List page n, made first when it has a tab.
+    CDlgList& ListPage(int n);
+    bool IsListPageMade(int n) const { return m_dlgList[size_t(n)].m_hWnd != nullptr; }
     TabCtrlComplex& TabControl() { return m_tabCtrl; }
     CBitmapSlider& PositionSlider() { return m_slider; }
     // The bitmaps the position slider shows now (resource ids).
@@ -401,6 +407,10 @@ private:
     UINT m_sliderChannel = 0;
     UINT m_sliderThumb = 0;
     int m_pageCount = kMaxPages;
+    // A level has been applied (the first switch at the first paint); while a switch runs its
+    // own reload of the pages covers the pages made during it.
+    bool m_levelApplied = false;
+    bool m_switchingLevel = false;
     bool m_startupFailed = false;
     bool m_soundDatabase = false;
 

@@ -259,9 +259,9 @@ void CMirtalDlg::HandleKeyName(const std::string& keyName)
 
     if (page >= 2 && page - 2 < kListPageObjects) {
         if (name == "ARROWLEFT")
-            m_dlgList[size_t(page - 2)].OnIndexMinus1();
+            ListPage(page - 2).OnIndexMinus1();
         else if (name == "ARROWRIGHT")
-            m_dlgList[size_t(page - 2)].OnIndexPlus1();
+            ListPage(page - 2).OnIndexPlus1();
     }
 
     int html = 0;
@@ -292,7 +292,7 @@ void CMirtalDlg::HandleKeyName(const std::string& keyName)
     else if (page == 1)
         m_dlgLyrics.ScrollBy(html, text);
     else if (page - 2 < kListPageObjects)
-        m_dlgList[size_t(page - 2)].ScrollBy(html, text);
+        ListPage(page - 2).ScrollBy(html, text);
 }
 
 // ---- hotkey functions ---------------------------------------------------------------------------
@@ -301,7 +301,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
 {
     const int page = GetCurrentPage();
     // The list page shown; list-page functions do nothing on the music and lyrics pages.
-    CDlgList* list = page >= 2 && page - 2 < kListPageObjects ? &m_dlgList[size_t(page - 2)] : nullptr;
+    CDlgList* list = page >= 2 && page - 2 < kListPageObjects ? &ListPage(page - 2) : nullptr;
     const auto markersCommand = [this](int command) {
         if (CMarkers* markers = m_markers.Get())
             markers->HotkeyCommand(command);

@@ -23,8 +23,8 @@ int CMirtalDlg::CreatePages()
     if (!m_dlgLyrics.Create(CDlgLyrics::IDD, &m_tabCtrl))
         return -1;
     m_dlgLyrics.SetDlgCtrlID(3011);
-    // Only the list pages of the level the window starts on are made now; a level
-    // with more tabs makes the rest when it is chosen (RebuildTabs).
+    // The list pages get their tabs now and their windows when first shown (MakeListPage):
+    // most are never shown in a run, and the window shows sooner without them.
     m_pageCount = 2;
     try {
         m_musicDb.BeginBatch();
@@ -33,7 +33,6 @@ int CMirtalDlg::CreatePages()
     } catch (const std::exception& e) {
         m_fn.WriteLog(std::string("The number of list tabs could not be read: ") + e.what());
     }
-    MakeListPages();
 
     // The tab area starts where the placeholder is, stretched to the client edges.
     if (CWnd* placeholder = GetDlgItem(1001)) {
@@ -69,8 +68,10 @@ void CMirtalDlg::SetLevel(int level)
     StoreSetting("The dance level could not be stored.", "general - level", std::to_string(level));
 
     const int current = GetCurrentPage();
+    m_switchingLevel = true;
     RebuildTabs();
     SelectPage(current);
+    m_switchingLevel = false;
     CheckLevelMenu();
     SetWindowText(m_levelTitles[size_t(level - 1)]);
     LoadTabCaptions();
@@ -87,6 +88,7 @@ void CMirtalDlg::SetLevel(int level)
     }
 
     m_dlgMp3.LoadLevelPlaylists(level);
+    m_levelApplied = true;
     for (int n = 0; n < m_pageCount - 2; ++n) {
         CDlgList& page = m_dlgList[size_t(n)];
         if (!page.m_hWnd)
@@ -110,16 +112,46 @@ int CMirtalDlg::PageCountOfLevel(int level)
     return int(std::clamp<long long>(lists + 2, 2, kMaxPages));
 }
 
-void CMirtalDlg::MakeListPages()
+CDlgList* CMirtalDlg::MakeListPage(int n)
 {
-    for (int n = 0; n < m_pageCount - 2; ++n) {
-        CDlgList& page = m_dlgList[size_t(n)];
-        // A page that cannot be made is left out.
-        if (!page.m_hWnd && page.Create(CDlgList::IDD, &m_tabCtrl)) {
-            page.SetDlgCtrlID(3012 + n);
-            page.SetPageNumber(n);
-        }
+    if (n < 0 || n >= kListPageObjects)
+        return nullptr;
+    CDlgList& page = m_dlgList[size_t(n)];
+    if (page.m_hWnd)
+        return &page;
+    // A page that cannot be made is left out: its tab shows nothing.
+    if (!page.Create(CDlgList::IDD, &m_tabCtrl))
+        return nullptr;
+    page.SetDlgCtrlID(3012 + n);
+    page.SetPageNumber(n);
+    // On its tab first (hidden unless the tab is the one selected): a hidden page's settings
+    // leave the focus where it is.
+    if (IsPageInTabs(2 + n))
+        m_tabCtrl.SetTabWnd(m_tabs[size_t(2 + n)], page.m_hWnd);
+    else
+        page.ShowWindow(SW_HIDE);
+    // What the level switch gave the pages made then.
+    if (m_levelApplied && !m_switchingLevel) {
+        page.MarkFontReload();
+        page.LoadSettings();
     }
+    return &page;
+}
+
+void CMirtalDlg::OnTabWindowNeeded(TabCtrl*, HTAB tab)
+{
+    for (int n = 0; n + 2 < kMaxPages; ++n)
+        if (tab && m_tabs[size_t(2 + n)] == tab) {
+            MakeListPage(n);
+            return;
+        }
+}
+
+CDlgList& CMirtalDlg::ListPage(int n)
+{
+    if (n >= 0 && n + 2 < kMaxPages && !m_dlgList[size_t(n)].m_hWnd && IsPageInTabs(2 + n))
+        MakeListPage(n);
+    return m_dlgList[size_t(n)];
 }
 
 int CMirtalDlg::RebuildTabs()
@@ -141,8 +173,6 @@ int CMirtalDlg::RebuildTabs()
         }
     }
     m_pageCount = pages;
-    // A new page reads its font, clock and entries with the level's other pages (SetLevel).
-    MakeListPages();
     AddListTabs();
     return 0;
 }
@@ -200,9 +230,10 @@ void CMirtalDlg::SelectPage(int index)
         m_dlgLyrics.BringWindowToTop();
         m_dlgLyrics.ParkFocus();
     } else if (index <= 11) {
-        CDlgList& page = m_dlgList[size_t(index - 2)];
-        page.BringWindowToTop();
-        page.ParkFocus();
+        if (CDlgList* page = MakeListPage(index - 2)) {
+            page->BringWindowToTop();
+            page->ParkFocus();
+        }
     }
     // List pages 10 to 14 only get their tab selected.
 }
@@ -218,19 +249,8 @@ int CMirtalDlg::GetCurrentPage()
 
 bool CMirtalDlg::IsPageInTabs(int page)
 {
-    HWND wnd = nullptr;
-    if (page == 0)
-        wnd = m_dlgMp3.m_hWnd;
-    else if (page == 1)
-        wnd = m_dlgLyrics.m_hWnd;
-    else if (page >= 2 && page - 2 < kListPageObjects)
-        wnd = m_dlgList[size_t(page - 2)].m_hWnd;
-    if (!wnd)
-        return false;
-    for (int i = 0; i < m_tabCtrl.GetCount(); ++i)
-        if (m_tabCtrl.GetTabWnd(m_tabCtrl.GetTab(i)) == wnd)
-            return true;
-    return false;
+    // A list page's tab may be there before its window is.
+    return page >= 0 && page < kMaxPages && m_tabs[size_t(page)] && m_tabCtrl.IsTabExist(m_tabs[size_t(page)]);
 }
 
 void CMirtalDlg::ShowLyrics(const std::string& path, bool forced)
@@ -276,7 +296,7 @@ void CMirtalDlg::ShowLyrics(const std::string& path, bool forced)
 void CMirtalDlg::AddListTabs()
 {
     for (int n = 0; n < m_pageCount - 2; ++n)
-        if (m_dlgList[size_t(n)].m_hWnd && !IsPageInTabs(2 + n))
+        if (!IsPageInTabs(2 + n))
             m_tabs[size_t(2 + n)] = m_tabCtrl.AddTab(m_dlgList[size_t(n)].m_hWnd, "3 - List", 3);
     m_tabCtrl.EnableDragging(true);
     m_tabCtrl.SetNotifyManager(this);

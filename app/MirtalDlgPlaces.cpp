@@ -33,7 +33,7 @@ BOOL CMirtalDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
         m_dlgLyrics.ScrollBy(amount, amount);
     } else if (page <= 11) {
         // Tabs 12 and up are left to the arrow and page keys.
-        m_dlgList[size_t(page - 2)].ScrollBy(amount, amount);
+        ListPage(page - 2).ScrollBy(amount, amount);
     }
     return CDialogEx::OnMouseWheel(flags, delta, point);
 }

@@ -280,6 +280,9 @@ void TabCtrl::SelectTab(HTAB tab)
 {
     if (tab == m_selected || !IsTabExist(tab) || tab->disabled)
         return;
+    AskForWindow(tab);
+    if (!IsTabExist(tab))
+        return;
     if (CWnd* w = CWnd::FromHandle(tab->wnd)) {
         MoveWindowIfChanged(w, deflated(m_wndsArea, GetWndsAreaPadding()), false);
         ShowChildWindow(w, true);
@@ -295,6 +298,28 @@ void TabCtrl::SetTabTooltipText(HTAB tab, const char* text) { tab->tooltipText =
 void TabCtrl::DisableTab(HTAB tab, bool disable) { tab->disabled = disable; }
 int TabCtrl::GetTabImage(HTAB tab) const { return tab->image; }
 HWND TabCtrl::GetTabWnd(HTAB tab) const { return tab->wnd; }
+
+void TabCtrl::SetTabWnd(HTAB tab, HWND wnd)
+{
+    if (!IsTabExist(tab) || tab->wnd == wnd)
+        return;
+    tab->wnd = wnd;
+    CWnd* w = CWnd::FromHandle(wnd);
+    if (!w)
+        return;
+    if (tab == m_selected) {
+        MoveWindowIfChanged(w, deflated(m_wndsArea, GetWndsAreaPadding()), false);
+        ShowChildWindow(w, true);
+    } else {
+        ShowChildWindow(w, false);
+    }
+}
+
+void TabCtrl::AskForWindow(HTAB tab)
+{
+    if (!tab->wnd && m_notify)
+        m_notify->OnTabWindowNeeded(this, tab);
+}
 bool TabCtrl::IsTabDisabled(HTAB tab) const { return tab->disabled; }
 CRect TabCtrl::GetTabRect(HTAB tab) const { return tab->rect; }
 
@@ -424,6 +449,7 @@ void TabCtrl::PlaceSelectedWindow(bool redraw)
 {
     if (!m_selected)
         return;
+    AskForWindow(m_selected);
     if (CWnd* w = CWnd::FromHandle(m_selected->wnd)) {
         MoveWindowIfChanged(w, deflated(m_wndsArea, GetWndsAreaPadding()), redraw);
         if (!w->IsWindowVisible())

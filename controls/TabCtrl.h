@@ -105,6 +105,8 @@ public:
     virtual void OnButtonCloseClicked(TabCtrl*, const CRect&, CPoint) {}
     virtual void OnButtonMenuClicked(TabCtrl*, const CRect&, CPoint) {}
     virtual void OnTabSelected(TabCtrl*, HTAB) {}
+    // A tab added without a window is about to show: its window may be given now (SetTabWnd).
+    virtual void OnTabWindowNeeded(TabCtrl*, HTAB) {}
     virtual void OnTabPressed(TabCtrl*, HTAB, CPoint) {}
     virtual void OnTabDoubleClicked(TabCtrl*, HTAB, CPoint) {}
     virtual void OnTabRightPressed(TabCtrl*, HTAB, CPoint) {}
@@ -191,6 +193,8 @@ public:
     void DisableTab(HTAB tab, bool disable);
     int GetTabImage(HTAB tab) const;
     HWND GetTabWnd(HTAB tab) const;
+    // Gives a tab its window (one added without a window): shown when the tab is selected, else hidden.
+    void SetTabWnd(HTAB tab, HWND wnd);
     bool IsTabDisabled(HTAB tab) const;
     CRect GetTabRect(HTAB tab) const;
 
@@ -296,6 +300,8 @@ private:
     static HTAB button(uintptr_t id) { return reinterpret_cast<HTAB>(id); }
     void Recalc(bool redraw);
     void PlaceSelectedWindow(bool redraw);
+    // A tab without a window asks the notify manager for one before it shows.
+    void AskForWindow(HTAB tab);
     void CalcTabWidths();
     TabImageList* imagesFor(HTAB tab) const;
     void UpdateHover(CPoint point);

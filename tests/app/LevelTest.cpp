@@ -297,6 +297,75 @@ TEST_F(LevelTest, AListPageShownAfterTheStartHasItsButtonPictures)
     EXPECT_EQ(most->first, qRgb(40, 130, 90));
 }
 
+// The list pages have their tabs from the start and their windows from when a tab first
+// shows: the page then holds and wears its level's settings, read once, as the level's other
+// pages do; a page made after a switch reads the new level's.
+TEST_F(LevelTest, AListPageIsMadeWhenItsTabFirstShowsWithTheSettingsOfTheLevelShown)
+{
+    std::ofstream(dir.file("a1.txt")) << "the A1 page";
+    std::ofstream(dir.file("basic.txt")) << "the Basic page";
+    preset({{"general - level", "4"},
+            {"global - nrtabs", "3"},
+            {"a1 - headtab1", "A1 Two"},
+            {"general - dlgcolorR", "12"},
+            {"general - dlgcolorG", "34"},
+            {"general - dlgcolorB", "56"},
+            {"general - digitalclock", "1"},
+            {"1list_a1 - fontname", "Courier"},
+            {"1list_a1 - fontsize", "-21"},
+            {"1list_a1 - type", "3"},
+            {"1list_a1 - path", dir.file("a1.txt")},
+            {"2list_basic - fontname", "Serif"},
+            {"2list_basic - type", "3"},
+            {"2list_basic - path", dir.file("basic.txt")}});
+    start();
+    TabCtrlComplex& tabs = dlg->TabControl();
+    ASSERT_EQ(tabs.GetCount(), 5);
+    EXPECT_EQ(captions()[3], "  A1 Two  ");
+    for (int n = 0; n < 3; ++n)
+        EXPECT_FALSE(dlg->IsListPageMade(n)) << n;
+
+    // A click on the fourth tab.
+    CRect r = tabs.GetTabRect(tabs.GetTab(3));
+    tabs.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(r.CenterPoint().x), WORD(r.CenterPoint().y)));
+    tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(r.CenterPoint().x), WORD(r.CenterPoint().y)));
+    tabs.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(r.CenterPoint().x), WORD(r.CenterPoint().y)));
+    win::PumpMessages(20);
+    ASSERT_EQ(dlg->GetCurrentPage(), 3);
+    ASSERT_TRUE(dlg->IsListPageMade(1));
+    EXPECT_FALSE(dlg->IsListPageMade(0));
+    EXPECT_FALSE(dlg->IsListPageMade(2));
+    CDlgList& page = dlg->ListPage(1);
+    EXPECT_TRUE(page.IsWindowVisible());
+    EXPECT_FALSE(dlg->MusicPage().IsWindowVisible());
+    EXPECT_EQ(page.GetDlgCtrlID(), 3013);
+    EXPECT_EQ(page.GetPageNumber(), 1);
+    EXPECT_EQ(page.GetLoadCount(), 1) << "read once";
+    EXPECT_STREQ(page.GetPageFont().lfFaceName, "Courier");
+    EXPECT_EQ(page.GetTextView().GetWindowText().rfind("the A1 page", 0), 0u);
+    EXPECT_EQ(page.GetBackgroundColor(), RGB(12, 34, 56));
+    EXPECT_FALSE(page.IsAnalogClockChosen());
+    EXPECT_EQ(page.GetButton(3).GetWindowText(), "") << "its button pictures";
+    CRect shown, music;
+    page.GetWindowRect(shown);
+    dlg->MusicPage().GetWindowRect(music);
+    EXPECT_EQ(shown, music) << "where the pages show";
+
+    // Another level: the made page reloads, the page made after it reads that level's settings.
+    dlg->SetLevel(1);
+    EXPECT_EQ(page.GetLoadCount(), 2);
+    EXPECT_FALSE(dlg->IsListPageMade(2));
+    dlg->SelectPage(4);
+    ASSERT_TRUE(dlg->IsListPageMade(2));
+    CDlgList& late = dlg->ListPage(2);
+    EXPECT_TRUE(late.IsWindowVisible());
+    EXPECT_FALSE(page.IsWindowVisible());
+    EXPECT_EQ(late.GetLoadCount(), 1);
+    EXPECT_STREQ(late.GetPageFont().lfFaceName, "Serif");
+    EXPECT_EQ(late.GetTextView().GetWindowText().rfind("the Basic page", 0), 0u);
+    EXPECT_FALSE(dlg->IsListPageMade(0));
+}
+
 TEST_F(LevelTest, LyricsGoWhereTheLyricsModeSays)
 {
     start();

@@ -176,6 +176,63 @@ TEST(TabCtrl, ClickSelectsAndReportsPressedTabs)
     EXPECT_EQ(s.ctrl.GetSelectedTab(), s.tabs[1]) << "a disabled tab is not selected";
 }
 
+// A tab may come without a window: the window is asked for when the tab is about to show
+// (a click, a selection, the deletion of the selected tab) and shows as the others do.
+TEST(TabCtrl, ATabWithoutAWindowAsksForItWhenItIsAboutToShow)
+{
+    struct Maker : TabCtrlNotify {
+        std::vector<int> asked;
+        std::vector<std::unique_ptr<CWnd>> made;
+        void OnTabWindowNeeded(TabCtrl* c, HTAB t) override
+        {
+            asked.push_back(c->GetTabIndex(t));
+            made.push_back(std::make_unique<CWnd>());
+            made.back()->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), c, 0);
+            c->SetTabWnd(t, made.back()->m_hWnd);
+        }
+    } maker;
+    Strip s(300, {50}, 0);
+    s.ctrl.SetNotifyManager(&maker);
+    const HTAB second = s.ctrl.AddTab(nullptr, "", 0);
+    const HTAB third = s.ctrl.AddTab(nullptr, "", 0);
+    s.recalc.widths[second] = s.recalc.widths[third] = 50;
+    s.ctrl.Update(true);
+    EXPECT_TRUE(maker.asked.empty()) << "nothing is made for a tab that does not show";
+    CRect first;
+    s.pages[0]->GetWindowRect(first);
+
+    s.ctrl.SendMessage(WM_MOUSEMOVE, 0, at(75, 5));
+    s.ctrl.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(75, 5));
+    s.ctrl.SendMessage(WM_LBUTTONUP, 0, at(75, 5));
+    ASSERT_EQ(maker.asked, std::vector<int>{1});
+    CWnd* shown = maker.made[0].get();
+    EXPECT_EQ(s.ctrl.GetTabWnd(second), shown->m_hWnd);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    EXPECT_FALSE(s.pages[0]->IsWindowVisible());
+    CRect r;
+    shown->GetWindowRect(r);
+    EXPECT_EQ(r, first) << "placed where the selected tab's window goes";
+
+    s.ctrl.SelectTab(s.tabs[0]);
+    s.ctrl.SelectTab(second);
+    EXPECT_EQ(maker.asked.size(), 1u) << "asked once";
+
+    // The selected tab goes: the next one shows, made now.
+    s.ctrl.DeleteTab(second);
+    EXPECT_EQ(maker.asked, (std::vector<int>{1, 2})) << "asked while the going tab is still there";
+    EXPECT_EQ(s.ctrl.GetSelectedTab(), third);
+    EXPECT_TRUE(maker.made[1]->IsWindowVisible());
+
+    // A window given to a tab that is not selected stays hidden.
+    CWnd late;
+    late.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &s.ctrl, 0);
+    const HTAB fourth = s.ctrl.AddTab(nullptr, "", 0);
+    s.ctrl.SetTabWnd(fourth, late.m_hWnd);
+    EXPECT_FALSE(late.IsWindowVisible());
+    EXPECT_EQ(s.ctrl.GetTabWnd(fourth), late.m_hWnd);
+    s.ctrl.DeleteAllTabs();
+}
+
 TEST(TabCtrl, DragStartsOutsideTheSixBySixSquare)
 {
     struct Case {
