@@ -108,6 +108,7 @@ CMirtalDlg::~CMirtalDlg()
     toolwin::FreePending();
     // A read-only run ends with its window and the pages it held.
     CDbAccess::SetReadOnly(false);
+    EndBackupThread();
 }
 
 void CMirtalDlg::DoDataExchange(CDataExchange* dx)
@@ -254,6 +255,8 @@ void CMirtalDlg::RunStartupSteps()
     EnsurePreviewFile();
     WriteCueSheetCss(true, m_fn.AddBackslash(g_baseFolder) + "cuesheet2.css");
 
+    // Before the music page starts the sound device on a thread of its own.
+    PrepareBackupThread();
     CreatePages();
     m_lyricsWindowKeys = 0;
     m_lastClientWidth = 0;

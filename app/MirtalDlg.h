@@ -35,7 +35,9 @@
 #include "texts/DlgLyrics.h"
 
 #include <array>
+#include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -269,6 +271,12 @@ public:
     // its outcome is reported, and the first paint's work ended, when it is done.
     void StartBackup();
     bool IsBackupRunning() const { return m_backup.valid(); }
+    // Makes the thread the copy runs on, waiting for StartBackup. A thread made at the first
+    // paint waits for the dynamic loader's lock as long as the sound device's libraries are
+    // loading on their own thread (20 ms of a start here); one made before them does not.
+    void PrepareBackupThread();
+    // Lets a prepared thread that got no copy end, and waits for it.
+    void EndBackupThread();
     // Before mirtal.db is opened: a missing, empty or damaged one with a good backup
     // beside it gets the backup offered; a data folder that cannot be written is named
     // and the run is read-only. False when the start must stop (said in a box).
@@ -395,6 +403,9 @@ private:
     // paint is the one the start-up report names.
     bool m_reportNextPaint = false;
     std::future<BackupOutcome> m_backup;
+    std::thread m_backupThread;
+    std::promise<std::function<void()>> m_backupJob;
+    bool m_backupJobGiven = false;
     UINT_PTR m_backupPollId = 0;
     int m_lastClientWidth = 0;
     int m_lastClientHeight = 0;

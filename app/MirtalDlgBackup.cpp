@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 
 
@@ -38,11 +39,32 @@ constexpr UINT_PTR kBackupPollTimer = 2;
 constexpr UINT kBackupPollMs = 15;
 } // namespace
 
+void CMirtalDlg::PrepareBackupThread()
+{
+    if (m_backupThread.joinable())
+        return;
+    m_backupThread = std::thread([job = m_backupJob.get_future()]() mutable {
+        if (const std::function<void()> run = job.get())
+            run();
+    });
+}
+
+void CMirtalDlg::EndBackupThread()
+{
+    if (!m_backupThread.joinable())
+        return;
+    if (!m_backupJobGiven) {
+        m_backupJobGiven = true;
+        m_backupJob.set_value(nullptr);
+    }
+    m_backupThread.join();
+}
+
 void CMirtalDlg::StartBackup()
 {
     // The copy and its two checks read the whole database: a second on a large library.
     // Its own connections make it safe beside the window's writes, which wait for its read.
-    m_backup = std::async(std::launch::async, [folder = dataFolder()] {
+    auto copy = std::make_shared<std::packaged_task<BackupOutcome()>>([folder = dataFolder()] {
         BackupOutcome outcome;
         try {
             outcome.result = store::BackupAtStart(folder, &outcome.detail);
@@ -52,6 +74,15 @@ void CMirtalDlg::StartBackup()
         }
         return outcome;
     });
+    m_backup = copy->get_future();
+    if (m_backupThread.joinable() && !m_backupJobGiven) {
+        m_backupJobGiven = true;
+        m_backupJob.set_value([copy] { (*copy)(); });
+    } else {
+        EndBackupThread();
+        m_backupThread = std::thread([copy] { (*copy)(); });
+        m_backupJobGiven = true;
+    }
     m_backupPollId = SetTimer(kBackupPollTimer, kBackupPollMs, nullptr);
 }
 
@@ -70,6 +101,7 @@ void CMirtalDlg::FinishBackupIfDone()
 void CMirtalDlg::WaitForBackup()
 {
     // The copy never outlives the window: half copies are not left behind.
+    EndBackupThread();
     if (m_backup.valid())
         m_backup.wait();
 }
