@@ -224,6 +224,12 @@ public:
     // Builds the rows of the paths for list 1..3 (4: only the lengths get stored) with the
     // facts of all of them read in one query; paths that are no songs give no row.
     std::vector<CMemArray> MakeSongRows(const std::vector<std::string>& paths, int list);
+    // MakeSongRows in two halves: the paths that are songs with their facts, then the rows
+    // of songs [from, to) appended.
+    std::vector<SongFacts> SongFactsOf(const std::vector<std::string>& paths, int list,
+                                       std::vector<std::string>& songs);
+    void AppendSongRows(const std::vector<std::string>& songs, const std::vector<SongFacts>& facts, size_t from,
+                        size_t to, int list, std::vector<CMemArray>& rows);
     // Whole seconds of the song, 0 when it cannot be opened.
     int MeasureSongLength(const std::string& path);
     void OpenSelectedRow(int list);
@@ -677,7 +683,8 @@ private:
     void ShowPlaylist(int list, const std::string& path);
     void ShowFolder(int list, const std::string& folder);
     void ShowSourceLoaded(int list);
-    // Rows of many songs in steps of some thousand, with the please-wait window.
+    // Rows of many songs, with the please-wait window: the facts of all in one query (a query
+    // per step would read the whole table again for every step), the rows in steps.
     std::vector<CMemArray> BuildRowsWithProgress(const std::vector<std::string>& paths, int list);
     // The thirty history texts into the settings, in one batch.
     void SaveComboHistories();

@@ -30,6 +30,18 @@ COLORREF LowBytes(const int (&rgb)[3]) { return RGB(rgb[0] & 0xFF, rgb[1] & 0xFF
 std::vector<CMemArray> CDlgMp3::MakeSongRows(const std::vector<std::string>& paths, int list)
 {
     std::vector<std::string> songs;
+    const std::vector<SongFacts> facts = SongFactsOf(paths, list, songs);
+    std::vector<CMemArray> rows;
+    if (list >= 1 && list <= 3)
+        rows.reserve(songs.size());
+    AppendSongRows(songs, facts, 0, songs.size(), list, rows);
+    return rows;
+}
+
+std::vector<SongFacts> CDlgMp3::SongFactsOf(const std::vector<std::string>& paths, int list,
+                                            std::vector<std::string>& songs)
+{
+    songs.clear();
     songs.reserve(paths.size());
     for (const std::string& p : paths)
         if (m_fn.IsAudioFile(p))
@@ -44,13 +56,14 @@ std::vector<CMemArray> CDlgMp3::MakeSongRows(const std::vector<std::string>& pat
         request.sources[size_t(i)] = ListSource(i + 1); // a filter caption is no source
     }
     request.marksBySource = m_set.marksPerList != 0;
-    const std::vector<SongFacts> facts = m_db.GetSongFacts(songs, request, m_db.IsBatchOpen() ? 0 : 1);
+    return m_db.GetSongFacts(songs, request, m_db.IsBatchOpen() ? 0 : 1);
+}
 
-    std::vector<CMemArray> rows;
-    if (list >= 1 && list <= 3)
-        rows.reserve(songs.size());
-    const int naming = list >= 1 && list <= 3 ? m_set.namingMode[n] : 0;
-    for (size_t i = 0; i < songs.size(); ++i) {
+void CDlgMp3::AppendSongRows(const std::vector<std::string>& songs, const std::vector<SongFacts>& facts,
+                             size_t from, size_t to, int list, std::vector<CMemArray>& rows)
+{
+    const int naming = list >= 1 && list <= 3 ? m_set.namingMode[size_t(list - 1)] : 0;
+    for (size_t i = from; i < to; ++i) {
         const std::string& path = songs[i];
         const SongFacts& f = facts[i];
         std::string length;
@@ -86,7 +99,6 @@ std::vector<CMemArray> CDlgMp3::MakeSongRows(const std::vector<std::string>& pat
         row.SetAll(first, second, rate, path, length, comment, colour, markedText, "", "");
         rows.push_back(std::move(row));
     }
-    return rows;
 }
 
 void CDlgMp3::AddSongRow(const std::string& path, int list, int position)

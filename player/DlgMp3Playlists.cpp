@@ -123,18 +123,22 @@ std::vector<CMemArray> CDlgMp3::BuildRowsWithProgress(const std::vector<std::str
         delete wait;
         wait = nullptr;
     }
-    const size_t steps = (paths.size() + kRowsPerStep - 1) / kRowsPerStep;
+    // The first step is the facts of all songs.
+    const size_t steps = 1 + (paths.size() + kRowsPerStep - 1) / kRowsPerStep;
     if (wait) {
         wait->ShowWindow(SW_SHOW);
         wait->SetText("Loading " + std::to_string(paths.size()) + " songs");
         wait->StartProgress(0, int(steps), 1);
     }
+    std::vector<std::string> songs;
+    const std::vector<SongFacts> facts = SongFactsOf(paths, list, songs);
+    if (wait)
+        wait->Step();
     std::vector<CMemArray> rows;
-    rows.reserve(paths.size());
-    for (size_t first = 0; first < paths.size(); first += kRowsPerStep) {
-        const auto end = paths.begin() + std::ptrdiff_t(std::min(paths.size(), first + kRowsPerStep));
-        std::vector<CMemArray> part = MakeSongRows(std::vector<std::string>(paths.begin() + std::ptrdiff_t(first), end), list);
-        std::move(part.begin(), part.end(), std::back_inserter(rows));
+    if (list >= 1 && list <= 3)
+        rows.reserve(songs.size());
+    for (size_t from = 0; from < songs.size(); from += kRowsPerStep) {
+        AppendSongRows(songs, facts, from, std::min(songs.size(), from + kRowsPerStep), list, rows);
         if (wait)
             wait->Step();
     }

@@ -196,11 +196,12 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
         // A long list reads the rows of table music in the order they lie in the file (by rowid),
         // after the path lookups in path order: read in path order, it would fetch the same table
         // pages again and again. The other lookups run in path order. A page of rows touches
-        // few table pages, and the extra sort would only cost it time.
+        // few table pages, and the extra sort would only cost it time. SQLite drops the ORDER BY
+        // of a subquery that is joined unless the subquery has a LIMIT: hence "LIMIT -1" (none).
         sql += ", r AS MATERIALIZED (SELECT p.k AS k, (SELECT rowid FROM music WHERE path = p.path LIMIT 1) AS id";
         for (std::size_t i = 0; i < lookups.size(); ++i)
             sql += ", " + lookups[i] + " AS v" + std::to_string(i);
-        sql += " FROM p ORDER BY id) SELECT r.k, m.rowid IS NOT NULL, m.rate, m.length, m.comment";
+        sql += " FROM p ORDER BY id LIMIT -1) SELECT r.k, m.rowid IS NOT NULL, m.rate, m.length, m.comment";
         for (std::size_t i = 0; i < lookups.size(); ++i)
             sql += ", r.v" + std::to_string(i);
         sql += " FROM r LEFT JOIN music m ON m.rowid = r.id;";

@@ -140,6 +140,40 @@ TEST_F(Playlists, MissingFilesAreLeftOutWhenAsked)
     EXPECT_EQ(paths(1), (Strings{there}));
 }
 
+// A long list is built in steps behind the please-wait window: every song keeps its own
+// stored facts, also past the first step and with lines that are no songs between them.
+TEST_F(Playlists, ALongListBuiltInStepsKeepsEachSongsFacts)
+{
+    start({{"music - onlyshowpaththatexist", "false"}, {"music - rateactive", "true"},
+           {"music - commentactive", "true"}, {"music - lengthactive", "false"}, {"music - colsort1", "3"}});
+    constexpr int kSongs = 5200;
+    std::string text;
+    CMusicDb db;
+    db.BeginBatch();
+    for (int i = 0; i < kSongs; ++i) {
+        if (i % 700 == 0)
+            text += "/m/notes " + std::to_string(i) + ".txt\n";
+        const std::string song = "/m/s " + std::to_string(i) + ".mp3";
+        text += song + "\n";
+        if (i % 3 == 0)
+            db.SaveMusicRow(song, "44100", "0", "0", "100", "0", "0", "0", "0", "0", "", std::to_string(i % 10),
+                            "65", "note " + std::to_string(i), "", "", "", "", "", "", "", "", "", "", 0);
+    }
+    db.CommitBatch();
+    const std::string m3u = dir.file("long.m3u");
+    testsupport::writeFile(m3u, text);
+    page->LoadPlaylistFile(m3u, 1);
+    const std::vector<CMemArray>& rows = page->SongRows(1);
+    ASSERT_EQ(rows.size(), size_t(kSongs));
+    for (int i = 0; i < kSongs; ++i) {
+        const CMemArray& r = rows[size_t(i)];
+        ASSERT_EQ(r.GetCol(3), "/m/s " + std::to_string(i) + ".mp3");
+        const bool stored = i % 3 == 0;
+        ASSERT_EQ(r.GetCol(2), stored ? std::to_string(i % 10) : "") << i;
+        ASSERT_EQ(r.GetCol(5), stored ? "note " + std::to_string(i) : "") << i;
+    }
+}
+
 TEST_F(Playlists, ALoadedListComesUpSortedByItsSortColumn)
 {
     start({{"music - onlyshowpaththatexist", "false"}, {"music - colname1", "0"}});
