@@ -111,12 +111,18 @@ void CDlgMp3::SortRows(std::vector<CMemArray>& rows)
     };
     std::array<int, kKeys> column{};
     std::array<std::size_t, kKeys> shared{};
-    // Keys are taken past the bytes every row shares in their column.
+    // Keys are taken past the bytes every row shares in their column, found for all keys in
+    // one pass: the rows of a long list do not stay in the caches from one pass to the next.
+    std::array<std::string_view, kKeys> first{};
     for (std::size_t k = 0; k < kKeys; ++k) {
         column[k] = g_sortKeys[k];
-        shared[k] = store::SharedPrefix(rows.size(),
-                                        [&](std::size_t i) { return std::string_view(rows[i].Col(column[k])); });
+        if (!rows.empty())
+            first[k] = rows.front().Col(column[k]);
+        shared[k] = first[k].size();
     }
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        for (std::size_t k = 0; k < kKeys; ++k)
+            shared[k] = store::SharedLength(first[k], rows[i].Col(column[k]), shared[k]);
     std::vector<Entry> entries(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t k = 0; k < kKeys; ++k)
@@ -135,19 +141,40 @@ void CDlgMp3::SortRows(std::vector<CMemArray>& rows)
         const int c = CompareRows(rows[a.row], rows[b.row]);
         return c != 0 ? c < 0 : a.row < b.row;
     });
-    // Each row moves once, along the cycles of the new order, inside the vector it is in.
+    // Each row moves once, along the cycles of the new order, inside the vector it is in. The
+    // rows of a cycle lie far apart: a second cursor runs some steps ahead along the cycle and
+    // has their memory fetched before the moves reach them.
+    std::vector<std::uint32_t> source(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        source[i] = entries[i].row;
+    std::vector<Entry>().swap(entries);
+    const auto fetch = [&rows](std::size_t row) {
+        const char* at = reinterpret_cast<const char*>(&rows[row]);
+        for (std::size_t line = 0; line < sizeof(CMemArray); line += 64)
+            __builtin_prefetch(at + line);
+    };
+    constexpr int kAhead = 8;
     std::vector<bool> placed(rows.size());
     for (std::size_t start = 0; start < rows.size(); ++start) {
-        if (placed[start] || entries[start].row == start)
+        if (placed[start] || source[start] == start)
             continue;
+        std::size_t ahead = start;
+        for (int step = 0; step < kAhead && (step == 0 || ahead != start); ++step) {
+            ahead = source[ahead];
+            fetch(ahead);
+        }
         CMemArray held = std::move(rows[start]);
         std::size_t at = start;
         for (;;) {
             placed[at] = true;
-            const std::size_t from = entries[at].row;
+            const std::size_t from = source[at];
             if (from == start) {
                 rows[at] = std::move(held);
                 break;
+            }
+            if (ahead != start) {
+                ahead = source[ahead];
+                fetch(ahead);
             }
             rows[at] = std::move(rows[from]);
             at = from;

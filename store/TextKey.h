@@ -35,6 +35,14 @@ struct TextKey {
 
 // The number of leading bytes the count texts share (textAt(i) answers text i as a
 // std::string_view): keys taken past them keep every difference.
+// The number of leading bytes of first (at most limit) that text shares.
+inline std::size_t SharedLength(std::string_view first, std::string_view text, std::size_t limit)
+{
+    const std::size_t n = std::min({limit, first.size(), text.size()});
+    return static_cast<std::size_t>(std::mismatch(first.begin(), first.begin() + n, text.begin()).first -
+                                    first.begin());
+}
+
 template <class TextAt>
 std::size_t SharedPrefix(std::size_t count, TextAt textAt)
 {
@@ -42,12 +50,8 @@ std::size_t SharedPrefix(std::size_t count, TextAt textAt)
         return 0;
     const std::string_view first = textAt(std::size_t{0});
     std::size_t shared = first.size();
-    for (std::size_t i = 1; i < count && shared > 0; ++i) {
-        const std::string_view text = textAt(i);
-        const std::size_t n = std::min(shared, text.size());
-        shared = static_cast<std::size_t>(std::mismatch(first.begin(), first.begin() + n, text.begin()).first -
-                                          first.begin());
-    }
+    for (std::size_t i = 1; i < count && shared > 0; ++i)
+        shared = SharedLength(first, textAt(i), shared);
     return shared;
 }
 
