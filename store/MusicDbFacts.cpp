@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -217,6 +218,24 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
         sql += ";";
     }
 
+    // The rows come in the order the statement reads them, far from the order of their places
+    // in a long list: they are gathered as they come (their texts in one pool), then written
+    // to their places with the memory of the places some rows ahead fetched first.
+    struct Arrival {
+        std::size_t place = 0;
+        int rate = 0, length = 0, flag = 0;
+        bool known = false, played = false;
+        std::array<bool, 3> marked{};
+        std::size_t comment = 0, commentSize = 0, lastPlayed = 0, lastPlayedSize = 0;
+    };
+    std::vector<Arrival> arrivals;
+    arrivals.reserve(paths.size());
+    std::string texts;
+    const auto keep = [&texts](std::string_view text, std::size_t& at, std::size_t& size) {
+        at = texts.size();
+        texts += text;
+        size = text.size();
+    };
     const auto number = [](const char* text) { return text ? store::LeadingInt(text) : 0; };
     Run(own, [&](CppSQLite3DB& db) {
         const SmallPageCache small(db, kFactsCachePages);
@@ -224,21 +243,51 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
             const int place = field[0] ? store::LeadingInt(field[0]) : -1;
             if (place < 0 || place >= static_cast<int>(order.size()))
                 return;
-            SongFacts& f = facts[order[static_cast<std::size_t>(place)]];
+            Arrival a;
+            a.place = order[static_cast<std::size_t>(place)];
             if (songColumn > 0) {
-                f.known = number(field[songColumn]) != 0;
-                f.rate = number(field[songColumn + 1]);
-                f.length = number(field[songColumn + 2]);
-                f.comment = m_fn.UnescapeSql(field[songColumn + 3] ? field[songColumn + 3] : "");
+                a.known = number(field[songColumn]) != 0;
+                a.rate = number(field[songColumn + 1]);
+                a.length = number(field[songColumn + 2]);
+                // Only a text with a bracket holds anything the stored form changes.
+                if (const char* comment = field[songColumn + 3]) {
+                    if (std::strchr(comment, '['))
+                        keep(m_fn.UnescapeSql(comment), a.comment, a.commentSize);
+                    else
+                        keep(comment, a.comment, a.commentSize);
+                }
             }
-            if (playColumn > 0 && field[playColumn])
-                f.lastPlayed = field[playColumn];
+            if (playColumn > 0 && field[playColumn]) {
+                a.played = true;
+                keep(field[playColumn], a.lastPlayed, a.lastPlayedSize);
+            }
             if (flagColumn > 0)
-                f.flag = number(field[flagColumn]);
+                a.flag = number(field[flagColumn]);
             for (std::size_t n = 0; n < 3; ++n)
                 if (markColumn[n] > 0)
-                    f.marked[n] = number(field[markColumn[n]]) != 0;
+                    a.marked[n] = number(field[markColumn[n]]) != 0;
+            arrivals.push_back(a);
         });
     });
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        if (i + kAhead < arrivals.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&facts[arrivals[i + kAhead].place]);
+            for (std::size_t line = 0; line < sizeof(SongFacts); line += 64)
+                __builtin_prefetch(ahead + line, 1);
+        }
+        const Arrival& a = arrivals[i];
+        SongFacts& f = facts[a.place];
+        if (songColumn > 0) {
+            f.known = a.known;
+            f.rate = a.rate;
+            f.length = a.length;
+            f.comment.assign(texts, a.comment, a.commentSize);
+        }
+        if (a.played)
+            f.lastPlayed.assign(texts, a.lastPlayed, a.lastPlayedSize);
+        f.flag = a.flag;
+        f.marked = a.marked;
+    }
     return facts;
 }
