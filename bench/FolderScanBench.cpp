@@ -3,7 +3,9 @@
 // folder (with subfolders, as the music page reads a list's folder) and the
 // music page's whole folder load (scan, facts of every song from the store,
 // rows, sort). Both should grow with the number of files: 50 000 files within
-// 5.5 times 10 000.
+// 5.5 times 10 000. Each rig's first folder load is left out of the figures (it alone
+// opens the database and first takes the memory of its rows) and the medians of five
+// repetitions are compared: single runs on a busy machine spread by 15 to 20 %.
 #include "Check.h"
 #include "BenchApp.h"
 #include "SongRowsCheck.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,6 +40,7 @@ struct ScanRig {
     fs::path music;
     CWnd host;
     std::unique_ptr<CDlgMp3> page;
+    bool loaded = false;
 
     explicit ScanRig(int songs)
     {
@@ -62,7 +66,11 @@ struct ScanRig {
             const fs::path sub = music / ("Folder " + std::to_string(i % 100));
             if (i < 100)
                 fs::create_directories(sub);
-            const std::string name = "ABC " + std::to_string(i) + " - Song title " + std::to_string(i) + ".mp3";
+            // Numbers of five digits: every song's texts have the same length in both sizes (a
+            // title of 16 bytes or more takes memory of its own, one of 15 does not).
+            char number[16];
+            std::snprintf(number, sizeof number, "%05d", i);
+            const std::string name = std::string("ABC ") + number + " - Song title " + number + ".mp3";
             const std::string path = (sub / name).string();
             std::ofstream(path).put('\0');
             db.Execute("insert into music values ('" + CDbAccess::Sql(MyFunctions().EscapeSql(path)) +
@@ -103,7 +111,7 @@ void BM_FolderListPlain(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FolderListPlain)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FolderListPlain)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 void BM_ScanFolder(benchmark::State& state)
 {
@@ -117,11 +125,15 @@ void BM_ScanFolder(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ScanFolder)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanFolder)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 void BM_LoadFolderSongs(benchmark::State& state)
 {
     ScanRig& rig = rigOf(int(state.range(0)));
+    if (!rig.loaded) {
+        rig.page->LoadFolder(rig.music.string(), 1);
+        rig.loaded = true;
+    }
     for (auto _ : state) {
         rig.page->LoadFolder(rig.music.string(), 1);
         benchmark::DoNotOptimize(rig.page->SongRows(1).size());
@@ -131,6 +143,6 @@ void BM_LoadFolderSongs(benchmark::State& state)
         bench::Fail(state, "not every song got its row with its stored length");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadFolderSongs)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadFolderSongs)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 } // namespace
