@@ -224,10 +224,11 @@ public:
     // Builds the rows of the paths for list 1..3 (4: only the lengths get stored) with the
     // facts of all of them read in one query; paths that are no songs give no row.
     std::vector<CMemArray> MakeSongRows(const std::vector<std::string>& paths, int list);
-    // MakeSongRows in two halves: the paths that are songs with their facts, then the rows
-    // of songs [from, to) appended.
-    std::vector<SongFacts> SongFactsOf(const std::vector<std::string>& paths, int list,
-                                       std::vector<std::string>& songs);
+    // MakeSongRows in parts: the paths that are songs (paths itself when all are, else kept),
+    // their facts, then the rows of songs [from, to) appended.
+    const std::vector<std::string>& SongsOf(const std::vector<std::string>& paths,
+                                            std::vector<std::string>& kept) const;
+    std::vector<SongFacts> SongFactsOf(const std::vector<std::string>& songs, int list);
     void AppendSongRows(const std::vector<std::string>& songs, const std::vector<SongFacts>& facts, size_t from,
                         size_t to, int list, std::vector<CMemArray>& rows);
     // Whole seconds of the song, 0 when it cannot be opened.

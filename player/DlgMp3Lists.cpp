@@ -29,8 +29,9 @@ COLORREF LowBytes(const int (&rgb)[3]) { return RGB(rgb[0] & 0xFF, rgb[1] & 0xFF
 
 std::vector<CMemArray> CDlgMp3::MakeSongRows(const std::vector<std::string>& paths, int list)
 {
-    std::vector<std::string> songs;
-    const std::vector<SongFacts> facts = SongFactsOf(paths, list, songs);
+    std::vector<std::string> kept;
+    const std::vector<std::string>& songs = SongsOf(paths, kept);
+    const std::vector<SongFacts> facts = SongFactsOf(songs, list);
     std::vector<CMemArray> rows;
     if (list >= 1 && list <= 3)
         rows.reserve(songs.size());
@@ -38,15 +39,21 @@ std::vector<CMemArray> CDlgMp3::MakeSongRows(const std::vector<std::string>& pat
     return rows;
 }
 
-std::vector<SongFacts> CDlgMp3::SongFactsOf(const std::vector<std::string>& paths, int list,
-                                            std::vector<std::string>& songs)
+const std::vector<std::string>& CDlgMp3::SongsOf(const std::vector<std::string>& paths,
+                                                 std::vector<std::string>& kept) const
 {
-    songs.clear();
-    songs.reserve(paths.size());
-    for (const std::string& p : paths)
-        if (m_fn.IsAudioFile(p))
-            songs.push_back(p);
+    // A folder's scan gives songs only: no copy of them is made then.
+    const auto notSong = [this](const std::string& p) { return !m_fn.IsAudioFile(p); };
+    const auto firstOther = std::find_if(paths.begin(), paths.end(), notSong);
+    if (firstOther == paths.end())
+        return paths;
+    kept.assign(paths.begin(), firstOther);
+    std::copy_if(firstOther, paths.end(), std::back_inserter(kept), [&](const std::string& p) { return !notSong(p); });
+    return kept;
+}
 
+std::vector<SongFacts> CDlgMp3::SongFactsOf(const std::vector<std::string>& songs, int list)
+{
     const int n = std::clamp(list, 1, 3) - 1;
     SongFactsRequest request;
     request.lastPlayed = m_set.trackDateTime != 0;

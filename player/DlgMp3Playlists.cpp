@@ -130,8 +130,9 @@ std::vector<CMemArray> CDlgMp3::BuildRowsWithProgress(const std::vector<std::str
         wait->SetText("Loading " + std::to_string(paths.size()) + " songs");
         wait->StartProgress(0, int(steps), 1);
     }
-    std::vector<std::string> songs;
-    const std::vector<SongFacts> facts = SongFactsOf(paths, list, songs);
+    std::vector<std::string> kept;
+    const std::vector<std::string>& songs = SongsOf(paths, kept);
+    const std::vector<SongFacts> facts = SongFactsOf(songs, list);
     if (wait)
         wait->Step();
     std::vector<CMemArray> rows;
