@@ -129,8 +129,9 @@ def tempo(report, binary):
 def scans(report, binary):
     runs, _, failed, where = bench(binary, "BM_ScanFolder|BM_LoadFolderSongs|BM_FolderListPlain")
     for name in ("BM_ScanFolder", "BM_LoadFolderSongs", "BM_FolderListPlain"):
-        small = next((v for k, v in runs.items() if k.startswith(f"{name}/10000")), None)
-        large = next((v for k, v in runs.items() if k.startswith(f"{name}/50000")), None)
+        # The median of the repetitions where there are some.
+        small, large = (next((v for k, v in sorted(runs.items(), key=lambda kv: not kv[0].endswith("/median"))
+                              if k.startswith(f"{name}/{n}")), None) for n in (10000, 50000))
         if not small or not large:
             report.line("5", name, "no figure " + failed, "", False)
             continue
