@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -178,9 +180,15 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
             exists += " AND k.playlist = ?" + std::to_string(n + 3);
         lookups.push_back(exists + ")");
     }
+    // A long list reads the rows of table music in the order they lie in the file (by rowid),
+    // after the path lookups in path order: read in path order, it would fetch the same table
+    // pages again and again. Its path lookups give the rowids; they are sorted here and the
+    // rows read by a second statement (a sort of them inside SQLite cost several times as much).
+    const bool fileOrder = request.songRow && paths.size() >= kRowOrderFrom;
     int column = 1;
-    const int songColumn = request.songRow ? column : -1;
-    if (request.songRow)
+    const int idColumn = fileOrder ? column++ : -1;
+    const int songColumn = request.songRow && !fileOrder ? column : -1;
+    if (songColumn > 0)
         column += 4;
     const int playColumn = request.lastPlayed ? column++ : -1;
     const int flagColumn = request.flag ? column++ : -1;
@@ -191,38 +199,25 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
 
     // Not materialized: json_each hands its elements to the lookups as it steps; a table of
     // them first would be written out to a temporary file for a whole list.
-    std::string sql = "WITH p(k, path) AS (SELECT key, value FROM json_each(?1))";
+    std::string sql = "WITH p(k, path) AS (SELECT key, value FROM json_each(?1)) SELECT p.k";
     // The first row of a path, as every single-song lookup takes it.
-    if (request.songRow && paths.size() >= kRowOrderFrom) {
-        // A long list reads the rows of table music in the order they lie in the file (by rowid),
-        // after the path lookups in path order: read in path order, it would fetch the same table
-        // pages again and again. The other lookups run in path order. A page of rows touches
-        // few table pages, and the extra sort would only cost it time. SQLite drops the ORDER BY
-        // of a subquery that is joined unless the subquery has a LIMIT: hence "LIMIT -1" (none).
-        sql += ", r AS MATERIALIZED (SELECT p.k AS k, (SELECT rowid FROM music WHERE path = p.path LIMIT 1) AS id";
-        for (std::size_t i = 0; i < lookups.size(); ++i)
-            sql += ", " + lookups[i] + " AS v" + std::to_string(i);
-        sql += " FROM p ORDER BY id LIMIT -1) SELECT r.k, m.rowid IS NOT NULL, m.rate, m.length, m.comment";
-        for (std::size_t i = 0; i < lookups.size(); ++i)
-            sql += ", r.v" + std::to_string(i);
-        sql += " FROM r LEFT JOIN music m ON m.rowid = r.id;";
-    } else {
-        sql += " SELECT p.k";
-        if (request.songRow)
-            sql += ", m.rowid IS NOT NULL, m.rate, m.length, m.comment";
-        for (const std::string& lookup : lookups)
-            sql += ", " + lookup;
-        sql += " FROM p";
-        if (request.songRow)
-            sql += " LEFT JOIN music m ON m.rowid = (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
-        sql += ";";
-    }
+    if (fileOrder)
+        sql += ", (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
+    else if (request.songRow)
+        sql += ", m.rowid IS NOT NULL, m.rate, m.length, m.comment";
+    for (const std::string& lookup : lookups)
+        sql += ", " + lookup;
+    sql += " FROM p";
+    if (songColumn > 0)
+        sql += " LEFT JOIN music m ON m.rowid = (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
+    sql += ";";
 
     // The rows come in the order the statement reads them, far from the order of their places
     // in a long list: they are gathered as they come (their texts in one pool), then written
     // to their places with the memory of the places some rows ahead fetched first.
     struct Arrival {
         std::size_t place = 0;
+        long long id = -1; // the row of table music (a long list)
         int rate = 0, length = 0, flag = 0;
         bool known = false, played = false;
         std::array<bool, 3> marked{};
@@ -236,27 +231,40 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
         texts += text;
         size = text.size();
     };
+    constexpr std::size_t kAhead = 8;
+    const auto fetch = [](const auto* item) {
+        const char* at = reinterpret_cast<const char*>(item);
+        for (std::size_t line = 0; line < sizeof(*item); line += 64)
+            __builtin_prefetch(at + line, 1);
+    };
     const auto number = [](const char* text) { return text ? store::LeadingInt(text) : 0; };
+    const auto song = [&](Arrival& a, const char* const* field) {
+        a.known = true;
+        a.rate = number(field[0]);
+        a.length = number(field[1]);
+        // Only a text with a bracket holds anything the stored form changes.
+        if (const char* comment = field[2]) {
+            if (std::strchr(comment, '['))
+                keep(m_fn.UnescapeSql(comment), a.comment, a.commentSize);
+            else
+                keep(comment, a.comment, a.commentSize);
+        }
+    };
     Run(own, [&](CppSQLite3DB& db) {
         const SmallPageCache small(db, kFactsCachePages);
+        // A long list's two statements see the same data.
+        if (fileOrder && own)
+            db.Execute("BEGIN;");
         db.ForEachRow(sql, params, [&](const char* const* field, int) {
             const int place = field[0] ? store::LeadingInt(field[0]) : -1;
             if (place < 0 || place >= static_cast<int>(order.size()))
                 return;
             Arrival a;
             a.place = order[static_cast<std::size_t>(place)];
-            if (songColumn > 0) {
-                a.known = number(field[songColumn]) != 0;
-                a.rate = number(field[songColumn + 1]);
-                a.length = number(field[songColumn + 2]);
-                // Only a text with a bracket holds anything the stored form changes.
-                if (const char* comment = field[songColumn + 3]) {
-                    if (std::strchr(comment, '['))
-                        keep(m_fn.UnescapeSql(comment), a.comment, a.commentSize);
-                    else
-                        keep(comment, a.comment, a.commentSize);
-                }
-            }
+            if (idColumn > 0 && field[idColumn])
+                a.id = std::strtoll(field[idColumn], nullptr, 10);
+            if (songColumn > 0 && number(field[songColumn]) != 0)
+                song(a, field + songColumn + 1);
             if (playColumn > 0 && field[playColumn]) {
                 a.played = true;
                 keep(field[playColumn], a.lastPlayed, a.lastPlayedSize);
@@ -268,17 +276,39 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
                     a.marked[n] = number(field[markColumn[n]]) != 0;
             arrivals.push_back(a);
         });
+        if (!fileOrder)
+            return;
+        std::vector<std::uint32_t> byRow;
+        byRow.reserve(arrivals.size());
+        for (std::size_t i = 0; i < arrivals.size(); ++i)
+            if (arrivals[i].id >= 0)
+                byRow.push_back(static_cast<std::uint32_t>(i));
+        std::sort(byRow.begin(), byRow.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return arrivals[a].id < arrivals[b].id; });
+        std::string rows = "[";
+        for (const std::uint32_t i : byRow)
+            rows.append(rows.size() > 1 ? "," : "").append(std::to_string(arrivals[i].id));
+        rows += ']';
+        // The rows come in the order of the array: the arrivals some rows ahead are fetched first.
+        db.ForEachRow("SELECT j.key, m.rate, m.length, m.comment FROM json_each(?1) AS j "
+                      "CROSS JOIN music AS m ON m.rowid = j.value;",
+                      {rows}, [&](const char* const* field, int) {
+                          const int n = field[0] ? store::LeadingInt(field[0]) : -1;
+                          if (n < 0 || n >= static_cast<int>(byRow.size()))
+                              return;
+                          if (static_cast<std::size_t>(n) + kAhead < byRow.size())
+                              fetch(&arrivals[byRow[static_cast<std::size_t>(n) + kAhead]]);
+                          song(arrivals[byRow[static_cast<std::size_t>(n)]], field + 1);
+                      });
+        if (own)
+            db.Execute("COMMIT;");
     });
-    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        if (i + kAhead < arrivals.size()) {
-            const char* ahead = reinterpret_cast<const char*>(&facts[arrivals[i + kAhead].place]);
-            for (std::size_t line = 0; line < sizeof(SongFacts); line += 64)
-                __builtin_prefetch(ahead + line, 1);
-        }
+        if (i + kAhead < arrivals.size())
+            fetch(&facts[arrivals[i + kAhead].place]);
         const Arrival& a = arrivals[i];
         SongFacts& f = facts[a.place];
-        if (songColumn > 0) {
+        if (request.songRow) {
             f.known = a.known;
             f.rate = a.rate;
             f.length = a.length;
