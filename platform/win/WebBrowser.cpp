@@ -44,6 +44,8 @@ constexpr int kScriptWaitMs = 10000;
 // The engine shares its graphics contexts with the application's. Asked for before
 // the application object exists, Qt makes that context at its start (a fifth of a
 // second); most sessions never show a document, so it is made when the engine loads.
+// The engine needs the context object even where there is no OpenGL (the program on
+// X: the context is then not valid and the engine draws in software).
 void shareContextsForEngine()
 {
     if (QOpenGLContext::globalShareContext())

@@ -2,6 +2,8 @@
 // from the window layer): one view class over Qt WebEngine.
 #include "platform/win/WebView.h"
 
+#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -47,5 +49,10 @@ public:
 extern "C" __attribute__((visibility("default"))) win::detail::WebView*
 mirtal_make_web_view(QWidget* parent, const win::detail::WebViewEvents* events)
 {
+    // Without OpenGL (the program leaves Qt's OpenGL out on X) the view draws
+    // through Qt Quick's software renderer, the engine's pages in software.
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared || !shared->isValid())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return new EngineView(parent, events ? *events : win::detail::WebViewEvents{});
 }

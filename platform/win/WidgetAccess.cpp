@@ -134,10 +134,27 @@ int& WholePixelScaling(int& argc)
     return argc;
 }
 
+// Nothing of the program draws through OpenGL, and the browser engine's view draws
+// in software without it. Qt's OpenGL on X would load the graphics driver into the
+// process when a document is first shown (on machines without a graphics card Mesa's
+// llvmpipe with LLVM: 100 MB and eight threads), and a process that holds that much
+// more memory costs more on every wake of its user-interface thread on a virtual
+// machine (twice as much for the clock's one wake a second). A user's own choice in
+// QT_XCB_GL_INTEGRATION stands.
+int& WithoutOpenGL(int& argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return argc;
+}
+
 } // namespace
 
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(WholePixelScaling(argc), argv) { detail::EndDesktopDpiConnection(); }
+    Impl(int& argc, char** argv) : app(WholePixelScaling(WithoutOpenGL(argc)), argv)
+    {
+        detail::EndDesktopDpiConnection();
+    }
     QApplication app;
 };
 

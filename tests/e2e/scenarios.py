@@ -816,8 +816,9 @@ def find_lyrics(s, main, title, button):
 
 
 def lyrics_rtf(s):
-    """Lyrics chosen in Find Lyrics on the lyrics page: an HTML file (OK), then an RTF
-    file (View) whose text shows with its colour and size in place of the first."""
+    """Lyrics chosen in Find Lyrics on the lyrics page: an HTML file (OK), shown again
+    after the music page without an OpenGL driver in the program, then an RTF file
+    (View) whose text shows with its colour and size in place of the first."""
     first_run(s)
     text = os.path.join(s.data, "text")
     os.makedirs(text, exist_ok=True)
@@ -837,6 +838,17 @@ def lyrics_rtf(s):
     time.sleep(1.0)
     find_lyrics(s, main, "Green", FIND_LYRICS_OK)
     wait_for("the HTML lyrics", lambda: green() > 3000, 20)
+    # The engine draws in software: no graphics driver in the program's memory (Mesa's
+    # llvmpipe with LLVM made every later wake of the program dearer).
+    with open(f"/proc/{m.proc.pid}/maps") as f:
+        drivers = sorted({line.split()[-1] for line in f if "/dri/" in line or "libLLVM" in line})
+    if drivers:
+        raise Failed(f"showing a document loaded an OpenGL driver into the program: {', '.join(drivers)}")
+    # Back on the music page and again on the lyrics page, the document shows at once.
+    s.screen.key("1")
+    wait_for("the music page", lambda: green() == 0, 5)
+    s.screen.key("2")
+    wait_for("the HTML lyrics again", lambda: green() > 3000, 2)
     dlg = find_lyrics(s, main, "Red", FIND_LYRICS_VIEW)
     s.screen.click(dlg[2] + 342, dlg[3] + 442)       # Cancel closes the window; the page keeps its view
     s.screen.wait_gone(dlg[0].id)
