@@ -257,6 +257,13 @@ public:
 
 protected:
     void showEvent(QShowEvent*) override { showHost(); }
+    // The host is a window of its own: hidden with the page, so the engine knows its
+    // view is hidden and rests (no frames, throttled timers).
+    void hideEvent(QHideEvent*) override
+    {
+        if (m_host)
+            m_host->hide();
+    }
     void resizeEvent(QResizeEvent*) override { placeHost(); }
     void moveEvent(QMoveEvent*) override { placeHost(); }
 

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -164,6 +165,7 @@ TEST(WebBrowser, OnDemandOnlyAShownViewWaitsUntilItsDocumentIsNeeded)
 // The engine draws through OpenGL in a window of its own embedded in the view: the
 // window the view is in keeps its native window (no new X window, no black frame) and
 // stays a raster surface, so its own repaints are never composed as OpenGL frames.
+// Hidden, the view hides that window of its own too.
 TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
 {
     if (QGuiApplication::platformName() != "xcb")
@@ -195,6 +197,31 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
     EXPECT_TRUE(testsupport::waitFor([&] {
         shot = host.frameWidget()->grab().toImage();
         return shot.pixel(200, 150) == qRgb(255, 0, 0);
+    }, 10000));
+
+    // Hidden with the view (another page shown), the engine's window is hidden too, so the
+    // page knows it is not seen and rests; shown again it has its document.
+    auto* engine = qobject_cast<QWebEngineView*>(browser.EngineView());
+    ASSERT_NE(engine, nullptr);
+    auto visibility = [&] {
+        QString state;
+        bool answered = false;
+        engine->page()->runJavaScript("document.visibilityState", [&](const QVariant& v) {
+            state = v.toString();
+            answered = true;
+        });
+        testsupport::waitFor([&] { return answered; }, 10000);
+        return state;
+    };
+    const int document = browser.DocumentId();
+    browser.SetVisible(FALSE);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !engine->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return visibility() == "hidden"; }, 10000));
+    browser.SetVisible(TRUE);
+    EXPECT_TRUE(testsupport::waitFor([&] { return visibility() == "visible"; }, 10000));
+    EXPECT_EQ(browser.DocumentId(), document);
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return host.frameWidget()->grab().toImage().pixel(200, 150) == qRgb(255, 0, 0);
     }, 10000));
     host.DestroyWindow();
 }
