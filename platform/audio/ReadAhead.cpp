@@ -18,6 +18,7 @@ ReadAhead::ReadAhead(std::unique_ptr<Decoder> decoder, int bufferMs)
 {
     const size_t wanted = size_t(std::max(bufferMs, 1)) * size_t(m_rate) / 1000;
     m_capacity = std::max(wanted, size_t(2 * kChunkFrames));
+    sem_init(&m_wake, 0, 0);
 }
 
 ReadAhead::~ReadAhead()
@@ -29,12 +30,13 @@ ReadAhead::~ReadAhead()
     wakeWorker();
     if (m_thread.joinable())
         m_thread.join();
+    sem_destroy(&m_wake);
 }
 
 void ReadAhead::wakeWorker()
 {
     if (!m_wakePending.exchange(true))
-        m_wake.release();
+        sem_post(&m_wake);
 }
 
 int ReadAhead::decodeExact(float* out, int frames)
@@ -211,7 +213,8 @@ void ReadAhead::workerLoop()
             work = m_producePos < m_length && m_capacity - m_fill >= size_t(kChunkFrames);
         }
         if (!work) {
-            m_wake.acquire();
+            while (sem_wait(&m_wake) != 0) {
+            }
             m_wakePending.store(false);
             continue;
         }

@@ -14,7 +14,7 @@
 
 #include <atomic>
 #include <mutex>
-#include <semaphore>
+#include <semaphore.h>
 #include <thread>
 #include <vector>
 
@@ -75,8 +75,10 @@ private:
     mutable PiMutex m_ringMutex;
     // Wakes the worker without a lock, so the mixer never waits for a
     // worker that was interrupted inside a condition variable's own lock.
+    // A plain futex wait: libstdc++'s semaphore spins and yields the
+    // processor four times before each sleep.
     void wakeWorker();
-    std::counting_semaphore<> m_wake{0};
+    sem_t m_wake;
     std::atomic<bool> m_wakePending{false};
     std::vector<float> m_ring;
     size_t m_capacity = 0;  // frames
