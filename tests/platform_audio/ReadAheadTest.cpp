@@ -6,6 +6,8 @@
 #include "platform/audio/ReadAhead.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -82,6 +84,51 @@ TEST(ReadAheadTest, SmallReadsSeeksAndTheStartOfReadingAheadKeepEveryFrameInOrde
     EXPECT_EQ(source.position(), 5150u);
     expectFrames(source, 5150, int(length - 5150), 128);
     EXPECT_TRUE(source.ended());
+}
+
+// A song many times the buffer: the decoding thread sleeps once the buffer
+// is full and must wake each time the player has taken half of it, after a
+// seek, and to end.
+TEST(ReadAheadTest, TheDecodingThreadWakesForEveryRefillAndASeek)
+{
+    int largestAsk = 0;
+    const std::uint64_t length = 60000;
+    auto source = std::make_unique<audio::ReadAhead>(std::make_unique<CountingDecoder>(length, &largestAsk), 100);
+    source->startBackground();
+    std::vector<float> buf(1024 * 2);
+    // Reads `frames` from `from` as a player does: what is there, or a short
+    // wait. False when nothing came for a long time (the thread never woke:
+    // it is left behind, as ending it would wait for ever).
+    auto played = [&](std::uint64_t from, std::uint64_t frames) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::uint64_t done = 0; done < frames;) {
+            const int n = source->read(buf.data(), int(std::min<std::uint64_t>(1024, frames - done)));
+            if (n == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "no frames after " << from + done;
+                    source.release();
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            EXPECT_EQ(buf[0], float((from + done) * 2));
+            EXPECT_EQ(buf[2 * size_t(n - 1) + 1], float((from + done + std::uint64_t(n) - 1) * 2 + 1));
+            done += std::uint64_t(n);
+        }
+        return true;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // full: the thread sleeps
+    if (!played(0, 30000))
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(source->seek(10000));
+    if (!played(10000, length - 10000))
+        return;
+    EXPECT_TRUE(source->ended());
+    ASSERT_TRUE(source->seek(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    source.reset();  // ends a sleeping thread
 }
 
 TEST(ReadAheadTest, AnOpenEndedSourceIsAskedForNoMoreThanIsWanted)
