@@ -55,8 +55,9 @@ struct Catalogue {
     }
     ~Catalogue()
     {
-        window->DestroyWindow();
-        window.reset();
+        // This runs among the exit handlers, after the application object is gone: the
+        // window goes with the process, only the folder is removed.
+        (void)window.release();
         std::filesystem::current_path(oldCwd);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
