@@ -1,5 +1,7 @@
 #include "platform/audio/PortAudioHost.h"
 
+#include "platform/audio/JackRegion.h"
+
 #include <dlfcn.h>
 #include <filesystem>
 #include <portaudio.h>
@@ -80,6 +82,9 @@ bool PortAudioHost::startLocked()
     if (g_started)
         return true;
     quietProbing();
+    // PortAudio opens a JACK client for its JACK devices and again for ALSA's "jack"
+    // device; an abandoned region would hold both for ever.
+    mendAbandonedJackRegion(jackRegionFolder());
 #ifdef __SANITIZE_ADDRESS__
     keepAlsaPluginsLoaded();
 #endif
