@@ -51,13 +51,13 @@ struct Page {
         list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         host.ShowWindow(SW_SHOW);
     }
-    ~Page() { host.DestroyWindow(); }
     void paint() { benchmark::DoNotOptimize(list.widget()->grab()); }
 };
 
 Page& page()
 {
-    static Page p;
+    // Kept to the end of the process: see BenchApp.h.
+    static Page& p = *new Page;
     return p;
 }
 

@@ -71,6 +71,7 @@ struct PlayerRig {
         bench::EnsureApplication();
         folder = std::filesystem::temp_directory_path() / ("mirtal-player-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
+        bench::RemoveAtExit(folder);
         std::filesystem::current_path(folder);
         g_baseFolder = folder.string();
         song = (folder / "Four Minutes.mp3").string();
@@ -100,18 +101,12 @@ struct PlayerRig {
         page = std::make_unique<CDlgMp3>();
         page->Create(CDlgMp3::IDD, &host);
     }
-    ~PlayerRig()
-    {
-        page->DestroyWindow();
-        host.DestroyWindow();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
 };
 
 PlayerRig& Rig()
 {
-    static PlayerRig rig;
+    // Kept to the end of the process: see BenchApp.h.
+    static PlayerRig& rig = *new PlayerRig;
     return rig;
 }
 

@@ -69,7 +69,6 @@ struct Page {
         host.ShowWindow(SW_SHOW);
         list.SetFocus();
     }
-    ~Page() { host.DestroyWindow(); }
     // Lets whatever waits to be painted be painted, outside the measurement.
     void settle()
     {
@@ -97,7 +96,8 @@ struct Page {
 
 Page& page()
 {
-    static Page p;
+    // Kept to the end of the process: see BenchApp.h.
+    static Page& p = *new Page;
     return p;
 }
 

@@ -2,6 +2,7 @@
 // of its first paint (databases opened and checked, about 140 settings read,
 // pages created, the stored level applied, the window placed and the backup
 // copy of mirtal.db made) on a main database of 100,000 songs.
+#include "BenchApp.h"
 #include "Check.h"
 #include "RealisticLibrary.h"
 #include "app/MirtalDlg.h"
@@ -58,16 +59,6 @@ void countCommits()
     (void)installed;
 }
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "mirtal_bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A data folder whose mirtal.db holds the given number of songs and has had its first run.
 std::filesystem::path makeDataFolder(int songs)
@@ -95,7 +86,7 @@ std::filesystem::path makeDataFolder(int songs)
 
 void BM_StartToShownMainWindow(benchmark::State& state)
 {
-    application();
+    bench::EnsureApplication();
     win::SetDisplayOverride(win::DisplayMetrics{1920, 1080, 96, 96});
     const std::filesystem::path cwd = std::filesystem::current_path();
     const std::filesystem::path folder = makeDataFolder(int(state.range(0)));
