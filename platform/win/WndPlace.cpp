@@ -484,8 +484,17 @@ CWnd* CWnd::SetFocus()
             w->show();
         }
         QWidget* top = w->window();
-        if (top->isVisible() && !top->isActiveWindow())
+        if (top->isVisible() && !top->isActiveWindow()) {
             top->activateWindow();
+            // Activation is the window system's answer and may come after input that was
+            // already queued: a button pressed in the window left in the meantime would
+            // lose its press and never click. The window is active at once, as the focus
+            // change asks; the answer then only confirms it. A window that a modal one
+            // blocks is left to the window system, which keeps the modal one in front.
+            const QWindow* modal = QGuiApplication::modalWindow();
+            if (!modal || modal == top->windowHandle())
+                QApplication::setActiveWindow(top);
+        }
         w->setFocus(Qt::OtherFocusReason);
     }
     return old;

@@ -133,6 +133,52 @@ TEST(Input, HoverComesOnceAfterThePointerRestsForTheHoverTime)
     EXPECT_EQ(query.dwFlags & TME_HOVER, 0u);
 }
 
+// A window that counts its buttons' clicks.
+class Panel : public CWnd {
+public:
+    int clicks = 0;
+    Panel(int x, int y) { CreateEx(0, nullptr, "Panel", WS_POPUP | WS_VISIBLE, CRect(x, y, x + 200, y + 150), nullptr, 0); }
+    ~Panel() override { DestroyWindow(); }
+
+protected:
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        if (HIWORD(w) == BN_CLICKED)
+            ++clicks;
+        return CWnd::OnCommand(w, l);
+    }
+};
+
+// A program that moves the focus to another window (as a page parks its focus after
+// showing a document) asks the window system to activate that window, and the answer
+// may come only after the next click has begun, on a busy machine. That click must
+// still be a click, as it is where activation comes at once.
+TEST(Input, AClickBegunBeforeTheAnswerToAnActivationStillClicks)
+{
+    Panel main(0, 0), tool(300, 0);
+    CEdit field;
+    CButton cancel;
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 30), &main, 10));
+    ASSERT_TRUE(cancel.Create("Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &tool, 2));
+    wait(20);
+    cancel.SetFocus();
+    wait(50);
+    ASSERT_TRUE(tool.frameWidget()->isActiveWindow());
+
+    field.SetFocus(); // the window system's answer is still on its way
+    QWindow* window = tool.frameWidget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF at = QPointF(cancel.widget()->mapTo(tool.frameWidget(), QPoint(20, 15)));
+    const QPointF global = QPointF(tool.frameWidget()->mapToGlobal(at.toPoint()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    wait(50); // the answer arrives between the press and the release
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+    EXPECT_EQ(tool.clicks, 1);
+    EXPECT_EQ(main.clicks, 0);
+}
+
 TEST(Input, WindowsUnderAPointAndCursors)
 {
     Pad pad(100, 100);
