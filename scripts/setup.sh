@@ -21,6 +21,7 @@ PACKAGES=(
   libaubio-dev
   xvfb
   pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
+  mpg123  # the benchmarks play the same song with it beside the program
 )
 
 stamp_dir="${XDG_CACHE_HOME:-$HOME/.cache}/mirtal"
