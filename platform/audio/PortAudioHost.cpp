@@ -1,5 +1,6 @@
 #include "platform/audio/PortAudioHost.h"
 
+#include "platform/audio/JackGate.h"
 #include "platform/audio/JackRegion.h"
 
 #include <dlfcn.h>
@@ -83,8 +84,10 @@ bool PortAudioHost::startLocked()
         return true;
     quietProbing();
     // PortAudio opens a JACK client for its JACK devices and again for ALSA's "jack"
-    // device; an abandoned region would hold both for ever.
-    mendAbandonedJackRegion(jackRegionFolder());
+    // device; an abandoned region would hold both for ever. Without a server those opens
+    // never reach JACK (JackGate.h), and the look through every process's maps is spared.
+    if (JackServerMayRun())
+        mendAbandonedJackRegion(jackRegionFolder());
 #ifdef __SANITIZE_ADDRESS__
     keepAlsaPluginsLoaded();
 #endif
