@@ -21,7 +21,6 @@ constexpr int kRecords = 20000;
 
 struct Catalogue {
     std::filesystem::path dir;
-    std::filesystem::path oldCwd;
     std::unique_ptr<CSqRecord> window;
 
     Catalogue()
@@ -29,7 +28,7 @@ struct Catalogue {
         bench::EnsureApplication();
         dir = std::filesystem::temp_directory_path() / ("mirtal-recordbench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        oldCwd = std::filesystem::current_path();
+        bench::RemoveAtExit(dir);
         std::filesystem::current_path(dir);
         g_baseFolder = dir.string();
         CMusicDb().Init();
@@ -53,15 +52,6 @@ struct Catalogue {
         window->Create(CSqRecord::IDD, nullptr);
         window->ShowWindow(SW_SHOW);
     }
-    ~Catalogue()
-    {
-        // This runs among the exit handlers, after the application object is gone: the
-        // window goes with the process, only the folder is removed.
-        (void)window.release();
-        std::filesystem::current_path(oldCwd);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
     void search(const std::string& text, int type)
     {
         window->GetDlgItem(1067)->SetWindowText(text);
@@ -83,7 +73,8 @@ struct Catalogue {
 
 Catalogue& catalogue()
 {
-    static Catalogue c;
+    // Kept to the end of the process: see BenchApp.h.
+    static Catalogue& c = *new Catalogue;
     return c;
 }
 

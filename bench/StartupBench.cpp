@@ -59,7 +59,6 @@ void countCommits()
     (void)installed;
 }
 
-
 // A data folder whose mirtal.db holds the given number of songs and has had its first run.
 std::filesystem::path makeDataFolder(int songs)
 {
