@@ -148,10 +148,24 @@ int& WithoutOpenGL(int& argc)
     return argc;
 }
 
+// Qt hands X its window images through shared memory, and before it paints into a part
+// it flushed before it waits for the server to have read it: a round trip, and a wake
+// of the user-interface thread for its answer, on every frame of the level meters and
+// the clocks while a song plays (a quarter of that thread's wakes). Through the socket
+// the image is copied instead and nothing is waited for; the small repaints of a
+// playing song cost less so, a whole window's paint about the same. A user's own
+// choice in QT_XCB_NO_MITSHM stands.
+int& WithoutSharedImages(int& argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
 } // namespace
 
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(WholePixelScaling(WithoutOpenGL(argc)), argv)
+    Impl(int& argc, char** argv) : app(WholePixelScaling(WithoutOpenGL(WithoutSharedImages(argc))), argv)
     {
         detail::EndDesktopDpiConnection();
     }
