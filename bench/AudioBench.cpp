@@ -219,8 +219,8 @@ void BM_AudioTempoChain(benchmark::State& state)
     const double freq = neutral ? 44100.0 : 44500.0;
     double seconds = 0, ours = 0, alone = 0;
     std::vector<float> block(512 * 2);
-    for (auto _ : state) {
-        double t0 = processSeconds();
+    const auto chain = [&] {
+        const double t0 = processSeconds();
         const HSTREAM src = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         const HSTREAM t = BASS_FX_TempoCreate(src, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
         BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, float((tempo - 1.0) * 100.0));
@@ -238,8 +238,9 @@ void BM_AudioTempoChain(benchmark::State& state)
         BASS_StreamFree(t);
         ours += processSeconds() - t0;
         seconds += double(frames) / 44100.0;
-
-        t0 = processSeconds();
+    };
+    const auto reference = [&] {
+        const double t0 = processSeconds();
         SF_INFO info{};
         SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
         soundtouch::SoundTouch touch;
@@ -265,6 +266,19 @@ void BM_AudioTempoChain(benchmark::State& state)
         sf_close(f);
         benchmark::DoNotOptimize(touched);
         alone += processSeconds() - t0;
+    };
+    // Each goes first in every other iteration: whichever runs second finds the file
+    // and the caches warm, and the ratio must not lean on that.
+    bool chainFirst = true;
+    for (auto _ : state) {
+        if (chainFirst) {
+            chain();
+            reference();
+        } else {
+            reference();
+            chain();
+        }
+        chainFirst = !chainFirst;
     }
     state.counters["x_realtime"] = seconds / ours;
     state.counters["ratio"] = alone / ours;
@@ -354,7 +368,7 @@ BENCHMARK_CAPTURE(BM_AudioDecode, flac, std::string("flac"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_AudioDecode, m4a, std::string("m4a"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, aac, std::string("aac"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, wma, std::string("wma"))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(9);
 BENCHMARK(BM_AudioOpenToReady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioWmaOpenToReady)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOutputCallback);

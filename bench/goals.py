@@ -118,7 +118,7 @@ def tempo(report, binary):
     # One core, as the goal asks: the last one, which the desktop's own work touches least.
     core = str(os.cpu_count() - 1)
     runs, _, failed, where = bench(binary, "BM_AudioTempoChain/3/0", prefix=("taskset", "-c", core))
-    r = runs.get("BM_AudioTempoChain/3/0/repeats:5/median")
+    r = runs.get("BM_AudioTempoChain/3/0/iterations:4/repeats:9/median")
     if not r:
         report.line("4", "tempo chain with three bands", "no figure " + failed, "", False)
         return
