@@ -17,20 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import scenarios as sc  # noqa: E402
 from harness import Session  # noqa: E402
-from procstat import run_stats  # noqa: E402
-
-TICK = os.sysconf("SC_CLK_TCK")
-
-
-def stat_fields(path):
-    with open(path) as f:
-        return f.read().rsplit(")", 1)[1].split()
-
-
-def cpu_seconds(pid, thread=None):
-    fields = stat_fields(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat")
-    return (int(fields[11]) + int(fields[12])) / TICK
-
+from procstat import TICK, cpu_seconds, run_stats, stat_fields  # noqa: E402
 
 def session_seconds(sid):
     """CPU of every process of the session (the program and the engine's processes),

@@ -12,16 +12,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import scenarios as sc  # noqa: E402
 from harness import Session, wait_for  # noqa: E402
-from procstat import run_stats  # noqa: E402
-
-TICK = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
-
+from procstat import cpu_seconds, run_stats  # noqa: E402
 
 def main():
     binary = os.path.abspath(sys.argv[1])
