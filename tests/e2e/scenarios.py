@@ -1113,7 +1113,20 @@ SCENARIOS = {f.__name__: f for f in (first_start, second_start, play_song, key_c
 DESKTOPS = {"desktop_120dpi": ((1366, 768), 120)}
 
 
+def load_modules():
+    # Scenarios of one theme live in scenarios_<theme>.py beside this file, each marked
+    # with that module's @scenario (the build reads the marks to make its test entries).
+    import glob
+    import importlib
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in sorted(glob.glob(os.path.join(here, "scenarios_*.py"))):
+        module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+        SCENARIOS.update(module.SCENARIOS)
+        DESKTOPS.update(getattr(module, "DESKTOPS", {}))
+
+
 def main():
+    load_modules()
     p = argparse.ArgumentParser()
     p.add_argument("scenario", choices=sorted(SCENARIOS))
     p.add_argument("--mirtal", required=True)
