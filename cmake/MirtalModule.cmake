@@ -25,10 +25,11 @@ function(mirtal_module target kind)
   endif()
 endfunction()
 
-# The program's shared globals, declared by the subsystem that owns each
-# (store/StoreGlobals, app/AppGlobals, player/PlayerGlobals, ...), built as one
-# small library so that any module can set or read them without linking the
-# owner's windows.
+# The program's shared globals (every *Globals.cpp one folder down; today
+# store/StoreGlobals, store/AppGlobals and store/PlayerGlobals, kept in store/
+# so every floor above can include their headers), built as one small library
+# so that any module can set or read them without linking the windows that use
+# them.
 function(mirtal_globals target)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/*/*Globals.cpp)
   if(srcs)

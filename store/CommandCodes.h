@@ -1,7 +1,7 @@
 #pragma once
 // The command codes: numbers above 255 that pages, panels and tool windows
 // send to the main window as the key code of a key-down message (SendCommand
-// in app/SendCommand.h). Real key codes stay below 256, so the two never
+// in store/SendCommand.h). Real key codes stay below 256, so the two never
 // collide. Further arguments travel in shared globals that the sender fills
 // first; only CMD_SET_POSITION_RANGE carries one in the message (the low 16
 // bits of its second parameter, the song length in whole seconds).

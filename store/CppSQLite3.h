@@ -1,7 +1,12 @@
 #pragma once
-// The only code of the program that talks to SQLite: a connection, a whole
-// result held in memory, a one-row query and the error they raise. Every
-// failure is raised as CppSQLite3Exception; nothing returns an error code.
+// The program's wrapper of SQLite: a connection, a whole result held in
+// memory, a one-row query and the error they raise. Every failure is raised as
+// CppSQLite3Exception; nothing returns an error code. Every statement of the
+// program goes through it but one: the soundness check of a database file
+// (store/DatabaseBackup.cpp, at start and on each backup copy) opens the file
+// read-only with SQLite's own calls, mapped when it can, and answers a state
+// instead of raising. SqlValue.cpp and MusicDbSettings.cpp use SQLite's result
+// codes only.
 #include <exception>
 #include <functional>
 #include <optional>
