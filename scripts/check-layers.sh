@@ -4,7 +4,9 @@
 #   0 platform/
 #   1 store/ (with the program-wide globals and command codes), karaoke/
 #   2 controls/
-#   3 player/ texts/ managers/ options/ import/ (the pages, managers, options and import)
+#   3 player/ texts/ managers/ options/ import/ (the pages, managers, options and import),
+#     in an order of their own: options/ < texts/ < managers/ < player/, and import/
+#     beside them (it includes none of the four and none of them includes it)
 #   4 app/'s own tool windows and dialogs
 #   5 the main window and application object (app/MirtalDlg*, app/MirtalApp*, app/Main.cpp)
 # A file may include its own floor and those below. Tests and benchmarks may include anything.
@@ -26,6 +28,16 @@ if ! grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}"
     if (p ~ /^(player|texts|managers|options|import)\//) return 3
     return -1
   }
+  # The order inside the floor of the pages; import/ stands apart.
+  function rank(p) {
+    if (p ~ /^options\//) return 0
+    if (p ~ /^texts\//) return 1
+    if (p ~ /^managers\//) return 2
+    if (p ~ /^player\//) return 3
+    if (p ~ /^import\//) return -2
+    return -1
+  }
+  function folder(p) { sub(/\/.*/, "", p); return p }
   {
     split($0, part, ":")
     file = part[1]
@@ -45,6 +57,11 @@ if ! grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}"
     if (to > from) {
       print "layers: " file " (floor " from ") includes " inc " (floor " to ")"
       bad = 1
+    } else if (from == 3 && to == 3 && folder(file) != folder(inc)) {
+      if (rank(file) == -2 || rank(inc) == -2 || rank(inc) > rank(file)) {
+        print "layers: " file " includes " inc " (pages floor: options < texts < managers < player; import/ apart)"
+        bad = 1
+      }
     }
   }
   END { exit bad }'; then
@@ -54,4 +71,4 @@ fi
 if [ "$fail" -ne 0 ]; then
   exit 1
 fi
-echo "layers: every include runs down the floors; Qt only in platform/"
+echo "layers: every include runs down the floors and the pages' order; Qt only in platform/"

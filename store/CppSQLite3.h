@@ -1,12 +1,7 @@
 #pragma once
-// The program's wrapper of SQLite: a connection, a whole result held in
-// memory, a one-row query and the error they raise. Every failure is raised as
-// CppSQLite3Exception; nothing returns an error code. Every statement of the
-// program goes through it but one: the soundness check of a database file
-// (store/DatabaseBackup.cpp, at start and on each backup copy) opens the file
-// read-only with SQLite's own calls, mapped when it can, and answers a state
-// instead of raising. SqlValue.cpp and MusicDbSettings.cpp use SQLite's result
-// codes only.
+// The program's wrapper of SQLite: a connection, a whole result held in memory, a one-row query
+// and the error they raise; every failure is raised as CppSQLite3Exception. Only the soundness
+// check of store/DatabaseBackup.cpp calls SQLite itself (a file opened read-only, a state back).
 #include <exception>
 #include <functional>
 #include <optional>
