@@ -1,12 +1,26 @@
-// Whether the music stays in tune when played faster, slower or in another
-// key: a stereo chord (left 220 + 330 Hz, right 277 Hz) through the tempo
-// stream as the player makes it, every partial's frequency and the strongest
-// sideband beside it read by FFT. Beside it, on the same file in the same
-// run: SoundTouch's own command-line program (soundstretch, its defaults),
-// and SoundTouch with the short windows used before (20 ms sequences, 10 ms
-// seek window, quick seek). Counters: the worst partial in cents, the
-// strongest sideband in dB against its partial, over tempo -10 to +10 % and
-// pitch -2 to +2 semitones.
+// How music sounds played faster, slower or in another key, and what that
+// costs, for the tempo stream as the player makes it and, on the same files in
+// the same run, the engines it could be built on:
+// - SoundTouch's own command-line program (soundstretch, its defaults) and
+//   SoundTouch with the short windows the stream once used (20 ms sequences,
+//   10 ms seek window, quick seek);
+// - Rubber Band's command line (`rubberband`, R2; `rubberband -3`, R3; offline,
+//   so the best it can do) and its library in real-time mode as a player must
+//   run it: R2 with crisp transients, R3 with its short window, R3 standard.
+// Figures per engine:
+// - chord: a stereo chord (left 220 + 330 Hz, right 277 Hz) at tempo -10 to
+//   +10 % and pitch -2 to +2 semitones; the worst partial in cents and the
+//   strongest spurious component 4 to 50 Hz beside a partial, in dB against it;
+// - kicks: a click track (a kick every half second, silence between) at tempo
+//   +10 and -10 %; how much longer each kick takes from 30 dB below its peak
+//   to its peak than in the source (pre-echo and a softened attack both show),
+//   and how far its peak moved, the worst kick of both;
+// - CPU: seconds of CPU for 60 s of stereo music (the chord and the kicks
+//   together) at tempo +5 %, as a share of a core (the command lines with their
+//   start and file I/O);
+// - delay: what the engine holds back from its first frame in, in ms (the
+//   stream pads and trims it: its output starts with its input).
+// The table goes to stdout; the stream's figures are the counters.
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"
 // The analysis is the tests' own.
@@ -14,14 +28,19 @@
 
 #include <SoundTouch.h>
 #include <benchmark/benchmark.h>
+#include <rubberband/RubberBandStretcher.h>
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -32,15 +51,34 @@ struct Case {
     float tempo;  // percent
     float pitch;  // semitones
 };
-constexpr Case kCases[] = {{10, 0}, {-10, 0}, {0, 2}, {0, -2}, {10, 2}, {-10, -2}, {5, 1}};
+constexpr Case kChordCases[] = {{10, 0}, {-10, 0}, {0, 2}, {0, -2}, {10, 2}, {-10, -2}, {5, 1}};
+constexpr float kKickTempi[] = {10, -10};
+constexpr double kBeatSeconds = 0.5;
+constexpr double kFirstBeat = 0.25;
 
-std::vector<float> chord()
+std::vector<float> chord(double seconds)
 {
-    std::vector<float> v(size_t(4 * kRate) * 2);
+    std::vector<float> v(size_t(seconds * kRate) * 2);
     for (size_t i = 0; i < v.size() / 2; ++i) {
         const double t = double(i) / kRate;
         v[2 * i] = float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.3 * std::sin(2 * M_PI * 330 * t));
         v[2 * i + 1] = float(0.4 * std::sin(2 * M_PI * 277 * t));
+    }
+    return v;
+}
+
+// A kick (a falling sine, 150 to 50 Hz) on every beat, silence between.
+std::vector<float> kicks(double seconds)
+{
+    const size_t n = size_t(seconds * kRate);
+    std::vector<float> v(2 * n, 0.0f);
+    for (double at = kFirstBeat * kRate; at < double(n); at += kBeatSeconds * kRate) {
+        for (size_t i = 0; i < size_t(0.12 * kRate) && size_t(at) + i < n; ++i) {
+            const double t = double(i) / kRate;
+            const double phase = 2 * M_PI * (50 * t + 100 * (1 - std::exp(-30 * t)) / 30);
+            const float s = float(0.8 * std::exp(-18 * t) * std::sin(phase));
+            v[2 * (size_t(at) + i)] = v[2 * (size_t(at) + i) + 1] = s;
+        }
     }
     return v;
 }
@@ -63,29 +101,40 @@ std::vector<float> readWav(const std::string& path)
 {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f || info.channels != 2)
+    if (!f)
         return {};
-    std::vector<float> v(size_t(info.frames) * 2);
-    sf_readf_float(f, v.data(), info.frames);
+    std::vector<float> v;
+    if (info.channels == 2) {
+        v.resize(size_t(info.frames) * 2);
+        sf_readf_float(f, v.data(), info.frames);
+    }
     sf_close(f);
     return v;
 }
 
-// Worst cents and strongest sideband of one rendering.
-void judge(const std::vector<float>& out, const Case& c, double& cents, double& sideband)
+double processSeconds()
 {
-    const double shift = std::pow(2.0, c.pitch / 12.0);
-    const struct {
-        int channel;
-        double hz;
-    } partials[] = {{0, 220 * shift}, {0, 330 * shift}, {1, 277 * shift}};
-    for (const auto& p : partials) {
-        const audiotest::Spectrum s = audiotest::spectrumOf(out, 2, p.channel, kRate / 2, 2 * kRate, kRate);
-        const audiotest::Partial found = audiotest::partialNear(s, p.hz, 30);
-        cents = std::max(cents, std::fabs(audiotest::centsBetween(found.hz, p.hz)));
-        sideband = std::max(sideband, audiotest::sidebandDb(s, found, 4, 50));
-    }
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+double childrenSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// ---- the engines
+
+// An engine renders a file (its samples and its path) at a tempo and pitch.
+struct Engine {
+    const char* name;
+    std::function<std::vector<float>(const std::vector<float>& pcm, const std::string& path, const Case& c)> run;
+    bool external = false;  // a program: its CPU is its children's
+    double delayMs = -1;
+};
 
 std::vector<float> throughTempoStream(const std::string& path, const Case& c)
 {
@@ -94,7 +143,7 @@ std::vector<float> throughTempoStream(const std::string& path, const Case& c)
     BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, c.tempo);
     BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, c.pitch);
     std::vector<float> out;
-    std::vector<float> block(4096 * 2);
+    std::vector<float> block(512 * 2);
     for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1)
                     && got > 0;)
         out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(got / 4));
@@ -115,21 +164,163 @@ std::vector<float> throughShortWindows(const std::vector<float>& in, const Case&
     st.setPitchSemiTones(c.pitch);
     std::vector<float> out;
     std::vector<float> block(4096 * 2);
-    for (size_t at = 0; at < in.size() / 2; at += 128) {
-        st.putSamples(in.data() + 2 * at, uint(std::min<size_t>(128, in.size() / 2 - at)));
+    const auto take = [&] {
         for (uint got; (got = st.receiveSamples(block.data(), 4096)) > 0;)
             out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(2 * got));
+    };
+    for (size_t at = 0; at < in.size() / 2; at += 128) {
+        st.putSamples(in.data() + 2 * at, uint(std::min<size_t>(128, in.size() / 2 - at)));
+        take();
     }
+    st.flush();
+    take();
     return out;
 }
 
-std::vector<float> throughSoundstretch(const std::string& in, const std::string& out, const Case& c)
+using RB = RubberBand::RubberBandStretcher;
+
+// Rubber Band's library in real-time mode, fed 512 frames at a time; its start
+// pad fed and its start delay trimmed as the documentation asks.
+std::vector<float> throughRubberBand(const std::vector<float>& in, const Case& c, RB::Options options)
 {
-    const std::string command = "soundstretch '" + in + "' '" + out + "' -tempo=" + std::to_string(c.tempo)
-                              + " -pitch=" + std::to_string(c.pitch) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
+    RB rb(kRate, 2, options | RB::OptionProcessRealTime | RB::OptionThreadingNever, 1.0 / (1.0 + c.tempo / 100.0),
+          std::pow(2.0, c.pitch / 12.0));
+    constexpr size_t kBlock = 512;
+    rb.setMaxProcessSize(kBlock);
+    std::vector<float> left(kBlock), right(kBlock);
+    float* planes[] = {left.data(), right.data()};
+    std::vector<float> out;
+    size_t trim = 0;
+    const auto take = [&] {
+        for (int ready; (ready = rb.available()) > 0;) {
+            const size_t n = rb.retrieve(planes, std::min<size_t>(size_t(ready), kBlock));
+            for (size_t i = trim > 0 ? std::min(trim, n) : 0; i < n; ++i) {
+                out.push_back(left[i]);
+                out.push_back(right[i]);
+            }
+            trim -= std::min(trim, n);
+        }
+    };
+    for (size_t pad = rb.getPreferredStartPad(); pad > 0;) {
+        const size_t n = std::min(pad, kBlock);
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        rb.process(planes, n, false);
+        pad -= n;
+    }
+    trim = rb.getStartDelay();
+    const size_t frames = in.size() / 2;
+    for (size_t at = 0; at < frames;) {
+        const size_t n = std::min(kBlock, frames - at);
+        for (size_t i = 0; i < n; ++i) {
+            left[i] = in[2 * (at + i)];
+            right[i] = in[2 * (at + i) + 1];
+        }
+        at += n;
+        rb.process(planes, n, at == frames);
+        take();
+    }
+    take();
+    return out;
+}
+
+double rubberBandDelayMs(RB::Options options)
+{
+    RB rb(kRate, 2, options | RB::OptionProcessRealTime | RB::OptionThreadingNever, 1.0 / 1.05, 1.0);
+    return double(rb.getStartDelay()) * 1000.0 / kRate;
+}
+
+std::vector<float> throughProgram(const std::string& command, const std::string& out)
+{
+    std::filesystem::remove(out);
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
         return {};
     return readWav(out);
+}
+
+bool haveProgram(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// ---- what the renderings show
+
+struct Figures {
+    double cents = 0;
+    double sidebandDb = -300;
+    double smearMs = 0;
+    double peakDb = 0;
+    double cpuShare = 0;  // of a core, while playing in real time
+    bool ok = true;
+};
+
+void judgeChord(const std::vector<float>& out, const Case& c, Figures& f)
+{
+    if (out.size() / 2 < size_t(3 * kRate)) {
+        f.ok = false;
+        return;
+    }
+    const double shift = std::pow(2.0, c.pitch / 12.0);
+    const struct {
+        int channel;
+        double hz;
+    } partials[] = {{0, 220 * shift}, {0, 330 * shift}, {1, 277 * shift}};
+    for (const auto& p : partials) {
+        const audiotest::Spectrum s = audiotest::spectrumOf(out, 2, p.channel, kRate / 2, 2 * kRate, kRate);
+        const audiotest::Partial found = audiotest::partialNear(s, p.hz, 30);
+        f.cents = std::max(f.cents, std::fabs(audiotest::centsBetween(found.hz, p.hz)));
+        f.sidebandDb = std::max(f.sidebandDb, audiotest::sidebandDb(s, found, 4, 50));
+    }
+}
+
+// Each kick's peak (dB) and its rise from 30 dB below the peak to the peak
+// (ms), the kicks expected every `beat` frames from `first`.
+struct Kick {
+    double peakDb;
+    double riseMs;
+};
+std::vector<Kick> kicksOf(const std::vector<float>& x, double first, double beat)
+{
+    std::vector<Kick> found;
+    const size_t frames = x.size() / 2;
+    for (double at = first; at + beat < double(frames); at += beat) {
+        const size_t from = size_t(std::max(0.0, at - 0.1 * kRate));
+        const size_t to = std::min(frames, size_t(at + 0.1 * kRate));
+        size_t peakAt = from;
+        float peak = 0;
+        for (size_t i = from; i < to; ++i) {
+            if (std::fabs(x[2 * i]) > peak) {
+                peak = std::fabs(x[2 * i]);
+                peakAt = i;
+            }
+        }
+        size_t onset = peakAt;
+        const float floor = peak * float(std::pow(10.0, -30.0 / 20.0));
+        for (size_t i = from; i < peakAt; ++i) {
+            if (std::fabs(x[2 * i]) >= floor) {
+                onset = i;
+                break;
+            }
+        }
+        found.push_back({20 * std::log10(double(peak) + 1e-12), double(peakAt - onset) * 1000.0 / kRate});
+    }
+    return found;
+}
+
+void judgeKicks(const std::vector<float>& source, const std::vector<float>& out, float tempo, Figures& f)
+{
+    const double speed = 1.0 + tempo / 100.0;
+    const std::vector<Kick> before = kicksOf(source, kFirstBeat * kRate, kBeatSeconds * kRate);
+    const std::vector<Kick> after = kicksOf(out, kFirstBeat * kRate / speed, kBeatSeconds * kRate / speed);
+    if (after.size() + 1 < before.size()) {
+        f.ok = false;
+        return;
+    }
+    // The first kick meets the engine's start, the last its end.
+    for (size_t i = 1; i + 1 < std::min(before.size(), after.size()); ++i) {
+        f.smearMs = std::max(f.smearMs, after[i].riseMs - before[i].riseMs);
+        f.peakDb = std::max(f.peakDb, std::fabs(after[i].peakDb - before[i].peakDb));
+    }
 }
 
 void BM_TempoQuality(benchmark::State& state)
@@ -138,33 +329,111 @@ void BM_TempoQuality(benchmark::State& state)
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("mirtal-tempo-quality-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string source = (dir / "chord.wav").string();
-    const std::vector<float> music = chord();
-    writeWav(source, music);
-    double ours = 0, oursSide = -300, before = 0, beforeSide = -300, st = 0, stSide = -300;
-    bool haveSoundstretch = true;
+    const std::string chordPath = (dir / "chord.wav").string();
+    const std::string kickPath = (dir / "kicks.wav").string();
+    const std::string musicPath = (dir / "music.wav").string();
+    const std::string outPath = (dir / "out.wav").string();
+    const std::vector<float> chordPcm = chord(4.0);
+    const std::vector<float> kickPcm = kicks(8.0);
+    std::vector<float> music = chord(60.0);
+    for (size_t i = 0; i < music.size(); ++i)
+        music[i] = 0.6f * music[i] + 0.6f * kickPcm[i % kickPcm.size()];
+    writeWav(chordPath, chordPcm);
+    writeWav(kickPath, kickPcm);
+    writeWav(musicPath, music);
+    // The files as the engines read them (16 bits).
+    const std::vector<float> chordIn = readWav(chordPath), kickIn = readWav(kickPath), musicIn = readWav(musicPath);
+
+    const auto program = [&](const std::string& head, const std::string& tail) {
+        return [=](const std::vector<float>&, const std::string& path, const Case&) {
+            return throughProgram(head + " '" + path + "' '" + outPath + "' " + tail, outPath);
+        };
+    };
+    std::vector<Engine> engines;
+    engines.push_back({"tempo stream", [](const std::vector<float>&, const std::string& path, const Case& c) {
+                           return throughTempoStream(path, c);
+                       }});
+    engines.push_back({"SoundTouch, short windows (20/10 ms, quick seek)",
+                       [](const std::vector<float>& pcm, const std::string&, const Case& c) {
+                           return throughShortWindows(pcm, c);
+                       }});
+    const bool soundstretch = haveProgram("soundstretch"), rubberband = haveProgram("rubberband");
+    if (soundstretch) {
+        engines.push_back({"soundstretch (defaults)", [&](const std::vector<float>& pcm, const std::string& path,
+                                                          const Case& c) {
+                               return program("soundstretch", "-tempo=" + std::to_string(c.tempo) + " -pitch="
+                                                                  + std::to_string(c.pitch))(pcm, path, c);
+                           },
+                           true});
+    }
+    if (rubberband) {
+        for (const char* engine : {"", "-3"}) {
+            engines.push_back({engine[0] ? "rubberband -3 (R3, offline)" : "rubberband (R2, offline)",
+                               [&, engine](const std::vector<float>& pcm, const std::string& path, const Case& c) {
+                                   return program(std::string("rubberband -q ") + engine,
+                                                  "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch "
+                                                      + std::to_string(c.pitch))(pcm, path, c);
+                               },
+                               true});
+        }
+    }
+    const struct {
+        const char* name;
+        RB::Options options;
+    } realTime[] = {{"Rubber Band R2, real-time, crisp", RB::OptionTransientsCrisp},
+                    {"Rubber Band R3, real-time, short window", RB::OptionEngineFiner | RB::OptionWindowShort},
+                    {"Rubber Band R3, real-time", RB::OptionEngineFiner}};
+    for (const auto& rt : realTime) {
+        const RB::Options options = rt.options;
+        engines.push_back({rt.name,
+                           [options](const std::vector<float>& pcm, const std::string&, const Case& c) {
+                               return throughRubberBand(pcm, c, options);
+                           },
+                           false, rubberBandDelayMs(options)});
+    }
+
+    std::vector<Figures> figures(engines.size());
     for (auto _ : state) {
-        for (const Case& c : kCases) {
-            judge(throughTempoStream(source, c), c, ours, oursSide);
-            judge(throughShortWindows(music, c), c, before, beforeSide);
-            const std::vector<float> reference = throughSoundstretch(source, (dir / "out.wav").string(), c);
-            if (reference.empty())
-                haveSoundstretch = false;
-            else
-                judge(reference, c, st, stSide);
+        for (size_t e = 0; e < engines.size(); ++e) {
+            Figures& f = figures[e];
+            f = Figures{};
+            for (const Case& c : kChordCases)
+                judgeChord(engines[e].run(chordIn, chordPath, c), c, f);
+            for (const float tempo : kKickTempi)
+                judgeKicks(kickIn, engines[e].run(kickIn, kickPath, Case{tempo, 0}), tempo, f);
+            const double t0 = engines[e].external ? childrenSeconds() : processSeconds();
+            const std::vector<float> out = engines[e].run(musicIn, musicPath, Case{5, 0});
+            const double cpu = (engines[e].external ? childrenSeconds() : processSeconds()) - t0;
+            f.ok = f.ok && out.size() / 2 > size_t(50 * kRate);
+            f.cpuShare = cpu / 60.0;
         }
     }
     std::filesystem::remove_all(dir);
-    state.counters["cents"] = ours;
-    state.counters["sideband_dB"] = oursSide;
-    state.counters["before_cents"] = before;
-    state.counters["before_sideband_dB"] = beforeSide;
-    if (haveSoundstretch) {
-        state.counters["soundstretch_cents"] = st;
-        state.counters["soundstretch_sideband_dB"] = stSide;
-    } else {
-        state.SetLabel("soundstretch not installed");
+
+    std::printf("\n| engine | worst partial | strongest sideband | kick: longer rise | kick: peak | CPU at +5 %% | delay |\n"
+                "|---|---|---|---|---|---|---|\n");
+    for (size_t e = 0; e < engines.size(); ++e) {
+        const Figures& f = figures[e];
+        if (!f.ok) {
+            std::printf("| %s | failed | | | | | |\n", engines[e].name);
+            continue;
+        }
+        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f %% |", engines[e].name, f.cents,
+                    f.sidebandDb, f.smearMs, f.peakDb, 100 * f.cpuShare);
+        if (engines[e].delayMs >= 0)
+            std::printf(" %.0f ms |\n", engines[e].delayMs);
+        else
+            std::printf(" |\n");
     }
+    std::fflush(stdout);
+    const Figures& ours = figures.front();
+    state.counters["cents"] = ours.cents;
+    state.counters["sideband_dB"] = ours.sidebandDb;
+    state.counters["kick_smear_ms"] = ours.smearMs;
+    state.counters["kick_peak_dB"] = ours.peakDb;
+    state.counters["cpu_pct"] = 100 * ours.cpuShare;
+    if (!soundstretch || !rubberband)
+        state.SetLabel("reference programs missing: soundstretch, rubberband (rubberband-cli)");
 }
 
 } // namespace

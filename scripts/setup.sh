@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev
   portaudio19-dev libpulse-dev libpulse0 libmpg123-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  libsndfile1-dev libsoundtouch-dev
+  libsndfile1-dev libsoundtouch-dev librubberband-dev librubberband2
   libfluidsynth-dev timgm6mb-soundfont
   libtag1-dev
   libcdio-dev libcdio-paranoia-dev
@@ -22,6 +22,7 @@ PACKAGES=(
   xvfb
   pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
   mpg123  # the benchmarks play the same song with it beside the program
+  soundstretch rubberband-cli  # the tempo benchmarks' reference engines
 )
 
 stamp_dir="${XDG_CACHE_HOME:-$HOME/.cache}/mirtal"
