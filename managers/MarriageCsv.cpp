@@ -4,6 +4,9 @@
 #include "store/MusicDb.h"
 #include "store/TextReplace.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace marrycsv {
 
 std::string LineOf(const Marriage& m) { return m.music + ";" + m.lyrics + ";"; }
@@ -29,19 +32,60 @@ bool Write(const std::string& path, const std::vector<Marriage>& marriages)
     return listfile::WriteLines(path, lines);
 }
 
-int Import(const std::string& path, CMusicDb& db)
+namespace {
+
+// The name after the last folder separator has an extension of letters and digits.
+bool hasExtension(const std::string& path)
 {
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size() || name.size() - dot > 6)
+        return false;
+    return std::all_of(name.begin() + long(dot) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool hasControl(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+} // namespace
+
+bool IsMarriage(const Marriage& m)
+{
+    if (hasControl(m.music) || hasControl(m.lyrics) || !hasExtension(m.music))
+        return false;
+    if (m.lyrics.rfind("[db]", 0) == 0)
+        return m.lyrics.size() > 4 && m.lyrics.find(';') == std::string::npos;
+    return hasExtension(m.lyrics);
+}
+
+Imported Import(const std::string& path, CMusicDb& db)
+{
+    Imported result;
     std::vector<std::string> lines;
     if (!listfile::ReadLines(path, lines))
-        return 0;
-    int stored = 0;
+        return result;
+    result.read = true;
+    std::vector<Marriage> marriages;
     for (const std::string& line : lines) {
-        if (const auto m = ParseLine(line)) {
-            db.SetMarriage(m->music, m->lyrics, 0);
-            ++stored;
-        }
+        if (store::TrimRight(line).empty())
+            continue;
+        const auto m = ParseLine(line);
+        if (m && IsMarriage(*m))
+            marriages.push_back(*m);
+        else
+            ++result.refused;
     }
-    return stored;
+    if (marriages.empty())
+        return result;
+    for (const Marriage& m : marriages) {
+        db.SetMarriage(m.music, m.lyrics, 0);
+        ++result.taken;
+    }
+    return result;
 }
 
 } // namespace marrycsv

@@ -31,9 +31,22 @@ std::optional<Marriage> ParseLine(const std::string& line);
 // Writes the marriages in order; false when the file cannot be created or written.
 bool Write(const std::string& path, const std::vector<Marriage>& marriages);
 
-// Stores every marriage of the file through the database's batch (the caller
-// opens and commits it). A file that cannot be opened stores nothing. Answers
-// the number of marriages stored.
-int Import(const std::string& path, CMusicDb& db);
+// Whether a line read by ParseLine pairs a music file with lyrics: the music part is
+// the path of a file (a name with an extension), the lyrics part the path of one or a
+// cue-sheet reference ("[db]" and a label). The lines of other files (the music CSV
+// file, text, a playlist) are not.
+bool IsMarriage(const Marriage& m);
+
+struct Imported {
+    bool read = false; // the file could be opened and read
+    int taken = 0;     // marriages stored
+    int refused = 0;   // lines that are no marriage (blank lines are not counted)
+    // A file without one marriage is no marriage file at all, and nothing of it is stored.
+    bool IsMarriageCsv() const { return taken > 0; }
+};
+// Stores the marriages of the file through the database's batch (the caller opens and
+// commits it), once the whole file is judged: a file that cannot be read or holds no
+// marriage stores nothing.
+Imported Import(const std::string& path, CMusicDb& db);
 
 } // namespace marrycsv

@@ -5,6 +5,7 @@
 #include "managers/ListSelection.h"
 #include "managers/MarriageCsv.h"
 #include "managers/PlaylistRows.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/Input.h"
@@ -417,13 +418,32 @@ void CToolsMarry::WriteMarriageCsv(const std::string& path)
 
 void CToolsMarry::ReadMarriageCsv(const std::string& path)
 {
-    managers::WaitCursor wait(*this);
-    Guarded("Importing the marriages", [&] {
+    marrycsv::Imported result;
+    const bool done = Guarded("Importing the marriages", [&] {
+        managers::WaitCursor wait(*this);
         m_db.BeginBatch();
-        marrycsv::Import(path, m_db);
+        result = marrycsv::Import(path, m_db);
         m_db.CommitBatch();
     });
     UpdateData(FALSE);
+    if (!done)
+        return;
+    std::string text;
+    if (!result.read)
+        text = "The file cannot be read; nothing was imported:\n" + path;
+    else if (!result.IsMarriageCsv())
+        text = "This file is no marriage file: none of its lines pairs a music file with its lyrics (music path;lyrics "
+               "path or [db]label;). Nothing was imported:\n" + path;
+    else {
+        text = std::to_string(result.taken) + (result.taken == 1 ? " marriage" : " marriages") + " imported from " +
+               path + ".";
+        if (result.refused > 0) {
+            text += '\n';
+            text += std::to_string(result.refused) + (result.refused == 1 ? " line" : " lines") +
+                    " refused: they pair no music file with its lyrics.";
+        }
+    }
+    AfxMessageBox(text, MB_OK | (result.IsMarriageCsv() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CToolsMarry::OnExport()

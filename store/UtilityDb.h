@@ -68,7 +68,12 @@ public:
 
     // ---- calls lists (UtilityDbCalls.cpp)
     // Replaces the calls by a list the user chooses: "[group]" lines, then one call per line.
-    bool ImportCallsList(CImportChooser& chooser);
+    // A file without a group naming a level (Basic ... Challenge 4) with calls in it is no
+    // calls list and keeps the calls, as does one that cannot be read; a box says so. Answers
+    // the number of calls stored, 0 when the calls are unchanged.
+    int ImportCallsList(CImportChooser& chooser);
+    // Whether the show-calls window finds a group of this name for a level.
+    bool NamesALevel(const std::string& group) const;
     // The distinct (level, name) rows whose group name contains the level text.
     CppSQLite3Table GetCallsOfLevel(const std::string& level, int own);
 

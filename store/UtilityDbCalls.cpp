@@ -6,33 +6,59 @@
 #include "store/UtilityDbDetail.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
 // A group line or a call name is a short line of text.
 constexpr size_t kMaxLineBytes = 1024;
+constexpr size_t kMaxCallChars = 100;
+
+size_t chars(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(),
+                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 } // namespace
 
-bool CUtilityDb::ImportCallsList(CImportChooser& chooser)
+bool CUtilityDb::NamesALevel(const std::string& group) const
+{
+    // The show-calls window finds a group by a level's name anywhere in it.
+    const std::string g = lower(group);
+    for (int level = 1; level <= 10; ++level)
+        if (g.find(lower(m_fn.LevelDisplayName(level))) != std::string::npos)
+            return true;
+    return false;
+}
+
+int CUtilityDb::ImportCallsList(CImportChooser& chooser)
 {
     const std::string path = chooser.ChooseFile("dat", "Data files (*.dat)|*.dat|All Files (*.*)|*.*||");
     if (path.empty())
-        return false;
+        return 0;
     std::vector<std::string> lines;
     if (!utilitydb::ReadTextLines(path, lines)) {
         AfxMessageBox("Can't read the calls list " + path + ".\nThe calls are unchanged.", MB_ICONEXCLAMATION);
-        return false;
+        return 0;
     }
 
-    // The whole list is looked at before the calls are touched: a file that is
-    // no calls list (empty, binary, text without level groups) keeps them.
+    // The whole list is looked at before the calls are touched: a file that is no calls
+    // list (empty, binary, text without a group naming a level) keeps them.
     struct Call {
         std::string group, name;
     };
     std::vector<Call> calls;
     int refused = 0;
-    bool grouped = false;
+    int grouped = 0; // named calls in a group of a level
+    bool levelGroup = false;
     std::string group;
     for (const std::string& raw : lines) {
         const std::string line = utilitydb::TrimRight(raw);
@@ -42,31 +68,37 @@ bool CUtilityDb::ImportCallsList(CImportChooser& chooser)
         }
         if (!line.empty() && line[0] == '[') {
             group = line.size() > 1 ? line.substr(1, line.size() - 2) : std::string();
-            grouped = grouped || !group.empty();
+            levelGroup = NamesALevel(group);
+            continue;
+        }
+        if (chars(line) > kMaxCallChars) {
+            ++refused;
             continue;
         }
         calls.push_back({group, line});
+        if (levelGroup && !line.empty())
+            ++grouped;
     }
     const auto named = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return !c.name.empty(); });
-    if (named == 0) {
+    if (named == 0 && refused == 0) {
         AfxMessageBox("The calls list " + path + " holds no calls.\nThe calls are unchanged.", MB_ICONEXCLAMATION);
-        return false;
+        return 0;
     }
     if (refused > 0 && size_t(refused) >= calls.size()) {
         AfxMessageBox("The file " + path + " is not a calls list: " + m_fn.IntToString(refused) +
-                          " of its lines are no text.\nThe calls are unchanged.",
+                          " of its lines are no call names (no text, or far too long).\nThe calls are unchanged.",
                       MB_ICONEXCLAMATION);
-        return false;
+        return 0;
     }
-    if (!grouped) {
-        AfxMessageBox("The file " + path + " is not a calls list: it has no level group line such as [Plus].\n"
-                      "The calls are unchanged.",
+    if (grouped == 0) {
+        AfxMessageBox("The file " + path + " is not a calls list: it has no level group with calls in it "
+                      "(a line such as [Plus] before the calls of that level).\nThe calls are unchanged.",
                       MB_ICONEXCLAMATION);
-        return false;
+        return 0;
     }
     if (refused > 0)
         AfxMessageBox(m_fn.IntToString(refused) + (refused == 1 ? " line" : " lines") + " of the calls list " +
-                          path + " passed over: no text (binary data or far too long).",
+                          path + " passed over: no call names (binary data or far too long).",
                       MB_ICONEXCLAMATION);
 
     {
@@ -84,7 +116,7 @@ bool CUtilityDb::ImportCallsList(CImportChooser& chooser)
         db.Execute("COMMIT");
     }
     StampVersion();
-    return true;
+    return int(named);
 }
 
 CppSQLite3Table CUtilityDb::GetCallsOfLevel(const std::string& level, int own)

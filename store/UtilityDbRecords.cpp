@@ -7,6 +7,7 @@
 #include "store/ImportChooser.h"
 #include "store/UtilityDbDetail.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -15,7 +16,44 @@ namespace {
 // binary file, a file without line breaks) is refused line by line.
 constexpr size_t kMaxLineBytes = 1024;
 
-bool isRecordLine(const std::string& line) { return utilitydb::IsTextLine(line, kMaxLineBytes); }
+// A record line has a label and fixed columns padded with blanks: a field that holds text begins at its
+// column, and the field before it ends in a blank unless it is one word filling its width.
+// Running text breaks that at nearly every column, and a line of separated fields (tabs, or
+// ";" as in a CSV file) has no fixed columns at all.
+bool isRecordLine(const std::string& line)
+{
+    if (!utilitydb::IsTextLine(line, kMaxLineBytes))
+        return false;
+    if (line.find('\t') != std::string::npos || std::count(line.begin(), line.end(), ';') > 2)
+        return false;
+    // A label is a record's number at its company: it holds a digit, and none of the
+    // marks of paths, settings, markup or separated fields.
+    const std::string label = utilitydb::MidChars(line, 0, 11);
+    if (label.find_first_of("0123456789") == std::string::npos ||
+        label.find_first_of("=;:/\\[]<>{}|#\"") != std::string::npos)
+        return false;
+    std::vector<bool> blank; // per character
+    for (const char c : store::TrimRight(line))
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            blank.push_back(c == ' ');
+    const auto allBlank = [&](size_t from, size_t to) {
+        return std::all_of(blank.begin() + long(from), blank.begin() + long(std::min(to, blank.size())),
+                           [](bool b) { return b; });
+    };
+    // The columns of label, title, caller and company, and the end of the last.
+    const size_t columns[] = {0, 11, 64, 114, 138};
+    for (size_t f = 1; f < 4 && columns[f] < blank.size(); ++f) {
+        const size_t start = columns[f];
+        if (allBlank(start, columns[f + 1]))
+            continue;
+        if (blank[start])
+            return false;
+        if (!blank[start - 1] &&
+            std::any_of(blank.begin() + long(columns[f - 1]), blank.begin() + long(start), [](bool b) { return b; }))
+            return false;
+    }
+    return true;
+}
 
 // SQLite's text ends at a NUL byte: a field is stored as far as that, so it is
 // compared as far as that too (two labels differing after a NUL are one label).
@@ -108,12 +146,12 @@ CUtilityDb::RecordImport CUtilityDb::ImportRecordList(CImportChooser& chooser)
     }
     // A list without a single record is taken for a wrong or damaged file, never for an
     // order to empty the catalogue.
-    if (records.empty()) {
+    if (records.empty() && result.refused == 0) {
         AfxMessageBox("The record list " + path + " holds no records.\nThe record catalogue is unchanged.",
                       MB_ICONEXCLAMATION);
         return result;
     }
-    // Mostly lines that are not records: a binary or other file, not a record list.
+    // Mostly lines that are not records: another kind of file (text, CSV, binary), not a record list.
     if (result.refused > 0 && size_t(result.refused) >= records.size() + result.duplicates.size()) {
         AfxMessageBox("The file " + path + " is not a record list: " + m_fn.IntToString(result.refused) +
                           " of its lines are not records.\nThe record catalogue is unchanged.",
@@ -123,7 +161,8 @@ CUtilityDb::RecordImport CUtilityDb::ImportRecordList(CImportChooser& chooser)
     }
     if (result.refused > 0) {
         AfxMessageBox(m_fn.IntToString(result.refused) + " lines of the record list " + path +
-                          " are not records (binary data, no label or far too long) and were not imported.",
+                          " are not records (not in the list's columns, no label, binary data or far too long) and were not "
+                          "imported.",
                       MB_ICONEXCLAMATION);
     }
 

@@ -276,8 +276,9 @@ bool CSqRecord::RunKeyword(const std::string& text)
             }
         } else if (text == "brimfoxtale") {
             doing = "Importing the calls list failed.";
-            if (CUtilityDb().ImportCallsList(chooser))
-                Report("The calls lists are replaced.");
+            if (const int calls = CUtilityDb().ImportCallsList(chooser); calls > 0)
+                Report("The calls lists are replaced: they now hold " + m_fn.IntToString(calls) +
+                       (calls == 1 ? " call." : " calls."));
         } else if (text == "glenpodwarbcut") {
             doing = "Importing the cue sheets failed.";
             if (CUtilityDb().ImportCueSheets(chooser))

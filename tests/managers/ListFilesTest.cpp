@@ -2,6 +2,7 @@
 #include "ManagerFixture.h"
 #include "managers/ChoreoListFile.h"
 #include "managers/MarriageCsv.h"
+#include "common/ForeignFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(MarriageCsv, TwoMarriagesAreTwoLinesAndAReimportChangesNothing)
         db.SetMarriage(m.music, m.lyrics, 1);
     const auto before = marriages(db);
     db.BeginBatch();
-    EXPECT_EQ(marrycsv::Import(path, db), 2);
+    EXPECT_EQ(marrycsv::Import(path, db).taken, 2);
     db.CommitBatch();
     EXPECT_EQ(marriages(db), before);
 
@@ -118,10 +119,66 @@ TEST_F(MarriageCsv, ImportStoresTheGoodLinesOfAMixedFileAndIgnoresAMissingOne)
 {
     const std::string path = write("in.csv", ";skipped;\r\n\r\n/m/x.mp3;/l/x.htm\r\njunk\r\n/m/y.mp3;[db]XY 9;\r\n");
     db.BeginBatch();
-    EXPECT_EQ(marrycsv::Import(path, db), 2);
-    EXPECT_EQ(marrycsv::Import(dir.file("none.csv"), db), 0);
+    const marrycsv::Imported mixed = marrycsv::Import(path, db);
+    EXPECT_EQ(mixed.taken, 2);
+    EXPECT_EQ(mixed.refused, 2) << "the line without a music part and the junk; the blank one is not counted";
+    const marrycsv::Imported none = marrycsv::Import(dir.file("none.csv"), db);
+    EXPECT_FALSE(none.read);
+    EXPECT_EQ(none.taken, 0);
     db.CommitBatch();
     EXPECT_EQ(marriages(db), (std::vector<std::vector<std::string>>{{"/m/x.mp3", "/l/x.htm"}, {"/m/y.mp3", "[db]XY 9"}}));
+}
+
+// Files of other kinds picked by mistake store nothing, and the pairs stay as they were.
+TEST_F(MarriageCsv, AFileOfAnotherKindStoresNothing)
+{
+    db.SetMarriage("/home/caller/Music/RR 100 - Song 0.mp3", "/l/song.htm", 1);
+    db.SetMarriage("/m/b.mp3", "[db]AB 1", 1);
+    const auto before = marriages(db);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"the music manager's CSV file", testsupport::MusicCsvFile(10)},
+        {"running text", testsupport::Prose(100)},
+        {"running text with semicolons", "Dear caller; thanks for the dance.\r\nSee you; Friday; 8 pm.\r\n"},
+        {"an INI file", testsupport::kIniFile},
+        {"a playlist", testsupport::kPlaylist},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR;x;\r\n", 20)},
+        {"lines without lyrics", "/m/b.mp3;;\r\n/m/c.mp3;\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write("other.csv", c.text);
+        db.BeginBatch();
+        const marrycsv::Imported got = marrycsv::Import(path, db);
+        db.CommitBatch();
+        EXPECT_TRUE(got.read) << c.what;
+        EXPECT_FALSE(got.IsMarriageCsv()) << c.what;
+        EXPECT_GT(got.refused, 0) << c.what;
+        EXPECT_EQ(marriages(db), before) << c.what;
+    }
+}
+
+TEST_F(MarriageCsv, AMarriagePairsAMusicFileWithALyricsFileOrACueSheet)
+{
+    const struct {
+        marrycsv::Marriage m;
+        bool is;
+    } cases[] = {
+        {{"/m/RR 1 - A.mp3", "/l/A.htm"}, true},
+        {{"C:\\Music\\a.MP3", "C:\\Lyrics\\a.html"}, true},
+        {{"/m/a.mp3", "[db]ABC 101"}, true},
+        {{"/m/a.mp3", "/l/a;b.htm"}, true},
+        {{"/m/a.mp3", "[db]"}, false},
+        {{"/m/a.mp3", ""}, false},
+        {{"/m/a", "/l/a.htm"}, false},
+        {{"/m.d/a", "/l/a.htm"}, false},
+        {{"Dear caller", " thanks for the dance."}, false},
+        {{"/m/a.mp3", "44100;0;0;100;0.00;0.00;0;0;0;0;;0;184;;0;0.00;0"}, false},
+        {{"/m/a.mp3", "/l/a.htm\x01"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(marrycsv::IsMarriage(c.m), c.is) << c.m.music << " | " << c.m.lyrics;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The marry manager: its sources, marrying, deleting, sorting, the CSV file and its layout.
 #include "ManagersFixture.h"
 #include "managers/ToolsMarry.h"
+#include "common/ForeignFiles.h"
 #include "store/UtilityDb.h"
 
 #include <QImage>
@@ -170,6 +171,48 @@ TEST_F(ToolsMarryTest, ExportWritesTheListShownAndImportStoresItsLines)
     });
     click(1185);
     EXPECT_TRUE(page->Rows(CToolsMarry::kMarriages).empty());
+}
+
+TEST_F(ToolsMarryTest, AnImportSaysWhatItTookAndRefusesAFileOfAnotherKind)
+{
+    exec("INSERT INTO marry VALUES ('/home/caller/Music/RR 100 - Song 0.mp3','/l/a.htm');");
+    open();
+    std::string file;
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{file};
+    });
+    const std::string before = query("SELECT * FROM marry;");
+    const struct {
+        std::string name, text, box;
+    } refused[] = {
+        {"Musicdatabase.csv", testsupport::MusicCsvFile(3),
+         "This file is no marriage file: none of its lines pairs a music file with its lyrics (music path;lyrics path "
+         "or [db]label;). Nothing was imported:\n"},
+        {"notes.txt", testsupport::Prose(20), "This file is no marriage file"},
+    };
+    for (const auto& c : refused) {
+        file = dir.file(c.name);
+        testsupport::writeFile(file, c.text);
+        boxes.clear();
+        click(1185);
+        EXPECT_EQ(query("SELECT * FROM marry;"), before) << c.name;
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(file), std::string::npos) << boxes[0];
+    }
+
+    file = dir.file("MarryLyrics.csv");
+    testsupport::writeFile(file, "/m/new.mp3;/l/new.htm;\r\n;/l/x.htm;\r\nno separator\r\n/m/two.mp3;[db]AB 1;\r\n");
+    boxes.clear();
+    click(1185);
+    EXPECT_EQ(page->Rows(CToolsMarry::kMarriages).size(), 3u);
+    EXPECT_EQ(boxes, std::vector<std::string>{"2 marriages imported from " + file +
+                                              ".\n2 lines refused: they pair no music file with its lyrics."});
+
+    file = dir.file("missing.csv");
+    boxes.clear();
+    click(1185);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The file cannot be read; nothing was imported:\n" + file});
 }
 
 TEST_F(ToolsMarryTest, LayoutFollowsTheClientSize)

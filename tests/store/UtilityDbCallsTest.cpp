@@ -2,6 +2,7 @@
 #include "store/UtilityDb.h"
 
 #include "ImportFixture.h"
+#include "common/ForeignFiles.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
         chooser.file = dir.file("calls.dat");
     }
 
-    bool Import(const std::string& text)
+    int Import(const std::string& text)
     {
         testsupport::writeFile(chooser.file, text);
         return db.ImportCallsList(chooser);
@@ -44,10 +45,11 @@ TEST_F(Calls, GroupLinesNameTheCallsThatFollowThem)
     } cases[] = {
         {"[Basic]\r\nCircle Left\r\n\r\n[Plus]\r\nSpin Chain Thru\r\n",
          {{"Basic", "Circle Left"}, {"Basic", ""}, {"Plus", "Spin Chain Thru"}}},
-        {"[Basic\nCircle Left  \t\n", {{"Basi", "Circle Left"}}},
-        {"Before Any Group\n[\nA\n[x]  \nB", {{"", "Before Any Group"}, {"", "A"}, {"x", "B"}}},
-        {"[Rock'n Roll]\nBoy's Turn \"Thru\"\n",
-         {{"Rock'n Roll", "Boy" + kApos + "s Turn [\xC2\xA3]Thru[\xC2\xA3]"}}},
+        {"[Basic\nCircle Left  \t\n[Plus]\nX", {{"Basi", "Circle Left"}, {"Plus", "X"}}},
+        {"Before Any Group\n[\nA\n[x]  \nB\n[Plus]\nC",
+         {{"", "Before Any Group"}, {"", "A"}, {"x", "B"}, {"Plus", "C"}}},
+        {"[Rock'n Roll Plus]\nBoy's Turn \"Thru\"\n",
+         {{"Rock'n Roll Plus", "Boy" + kApos + "s Turn [\xC2\xA3]Thru[\xC2\xA3]"}}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Import(c.text)) << c.text;
@@ -116,21 +118,29 @@ TEST_F(Calls, AFileThatIsNoCallsListKeepsTheCalls)
         {"random bytes", random, "is not a calls list"},
         {"an MP3", mp3, "is not a calls list"},
         {"text without groups", "Dear caller,\nhere are the notes of the dance.\nSee you\n", "no level group"},
+        {"a letter with one [x] line", "Dear caller,\n[x] I come on Friday\nSee you at the dance\n", "no level group"},
+        {"running text with a [ line", testsupport::Prose(40) + "[Notes]\r\n" + testsupport::Prose(40, 3),
+         "no level group"},
+        {"an INI file", testsupport::kIniFile, "no level group"},
+        {"a music CSV file", testsupport::MusicCsvFile(20), "no level group"},
     };
     for (const auto& c : cases) {
         win::ClearMessageBoxLog();
-        EXPECT_FALSE(Import(c.text)) << c.what;
+        EXPECT_EQ(Import(c.text), 0) << c.what;
         EXPECT_EQ(Names("Basic"), Texts{"Circle Left"}) << c.what;
         ASSERT_EQ(win::MessageBoxLog().size(), 1u) << c.what;
         EXPECT_NE(win::MessageBoxLog()[0].text.find(c.says), std::string::npos) << win::MessageBoxLog()[0].text;
+        EXPECT_NE(win::MessageBoxLog()[0].text.find(chooser.file), std::string::npos) << c.what;
     }
 
     win::ClearMessageBoxLog();
-    EXPECT_TRUE(Import("[Plus]\nSpin Chain Thru\nDixie Grand\n\x01\x02\x03junk\n"));
-    EXPECT_EQ(Names("Plus"), (Texts{"Spin Chain Thru", "Dixie Grand"}));
+    EXPECT_EQ(Import("[Plus]\nSpin Chain Thru\nDixie Grand\nTag the Line\n\x01\x02\x03junk\n" + std::string(150, 'x') +
+                     "\n"),
+              3);
+    EXPECT_EQ(Names("Plus"), (Texts{"Spin Chain Thru", "Dixie Grand", "Tag the Line"}));
     EXPECT_TRUE(Names("Basic").empty());
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(win::MessageBoxLog()[0].text.rfind("1 line of the calls list", 0), 0u) << win::MessageBoxLog()[0].text;
+    EXPECT_EQ(win::MessageBoxLog()[0].text.rfind("2 lines of the calls list", 0), 0u) << win::MessageBoxLog()[0].text;
 }
 
 } // namespace

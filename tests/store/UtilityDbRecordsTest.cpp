@@ -2,6 +2,7 @@
 #include "store/UtilityDb.h"
 
 #include "ImportFixture.h"
+#include "common/ForeignFiles.h"
 #include "platform/win/MessageBox.h"
 
 #include <sys/stat.h>
@@ -76,7 +77,7 @@ TEST_F(Records, FieldsAreCutByCharacterAndQuotesDoNotShiftThem)
         {line("X 1", "A", "B", "x'); drop table t; --"), {"X 1", "A", "B", "x" + kApos + "); drop table t; --", "X 1 - A"}},
         {"AB 1\r\n", {"AB 1", "", "", "", "AB 1 - "}},
         {pad("LONGLABEL12345", 11) + "\r\n", {"LONGLABEL12", "345", "", "", "LONGLABEL12 - 345"}},
-        {line("L", "T", "C", "COMPANY", "ignored beyond column 138"), {"L", "T", "C", "COMPANY", "L - T"}},
+        {line("L 1", "T", "C", "COMPANY", "ignored beyond column 138"), {"L 1", "T", "C", "COMPANY", "L 1 - T"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Import(c.line).replaced) << c.line;
@@ -170,6 +171,46 @@ TEST_F(Records, RandomBytesAreNoRecordListAndKeepTheCatalogue)
     EXPECT_EQ(Col("select title from sqrecord;"), Texts{"Keep"});
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
     EXPECT_NE(win::MessageBoxLog()[0].text.find("unchanged"), std::string::npos);
+}
+
+// Text of another kind has no fixed columns: running text, the music manager's CSV file
+// and an INI file are refused whole, and the catalogue stays.
+TEST_F(Records, TextOfAnotherKindIsNoRecordListAndKeepsTheCatalogue)
+{
+    Import(line("AB 1", "KEEP", "X", "C"));
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"running text", testsupport::Prose(400)},
+        {"short running text", testsupport::Prose(3, 99)},
+        {"a music CSV file", testsupport::MusicCsvFile(50)},
+        {"an INI file", testsupport::kIniFile},
+        {"a playlist", testsupport::kPlaylist},
+        {"tab-separated fields", "AB 2\tTITLE\tCALLER\tCOMPANY\r\nAB 3\tTITLE\tCALLER\tCOMPANY\r\n"},
+    };
+    for (const auto& c : cases) {
+        win::ClearMessageBoxLog();
+        const auto result = Import(c.text);
+        EXPECT_FALSE(result.replaced) << c.what;
+        EXPECT_EQ(Col("select title from sqrecord;"), Texts{"Keep"}) << c.what;
+        EXPECT_EQ(Col("select caller from caller;"), Texts{"X"}) << c.what;
+        ASSERT_EQ(win::MessageBoxLog().size(), 1u) << c.what;
+        const std::string& box = win::MessageBoxLog()[0].text;
+        EXPECT_NE(box.find(chooser.file), std::string::npos) << box;
+        EXPECT_NE(box.find("not a record list"), std::string::npos) << c.what << ": " << box;
+    }
+
+    // A list with a few lines of text among its records takes the records and counts the rest.
+    win::ClearMessageBoxLog();
+    const auto result = Import(line("AB 7", "ONE", "X", "C") + testsupport::Prose(2) + line("AB 8", "TWO", "Y", "C") +
+                               line("AB 9", "THREE", "Z", "C"));
+    EXPECT_TRUE(result.replaced);
+    EXPECT_EQ(result.records, 3);
+    EXPECT_EQ(result.refused, 2);
+    EXPECT_EQ(Col("select label from sqrecord order by label;"), (Texts{"AB 7", "AB 8", "AB 9"}));
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_NE(win::MessageBoxLog()[0].text.find("2 lines"), std::string::npos);
 }
 
 TEST_F(Records, LinesThatAreNotRecordsArePassedOverAndReported)
