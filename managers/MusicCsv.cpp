@@ -1,6 +1,7 @@
 #include "managers/MusicCsv.h"
 
 #include "store/MusicDb.h"
+#include "store/MusicValues.h"
 #include "store/MyFunctions.h"
 #include "store/SqlValue.h"
 #include "store/TextEncoding.h"
@@ -30,12 +31,12 @@ std::string lower(std::string text)
     return text;
 }
 
-// Must hold a number; the empty text only where the table has a default.
-bool numberOk(const std::string& text, bool mayBeEmpty)
+// Must hold a number in the range of its column; the empty text only where the table has a default.
+bool numberOk(const std::string& text, const char* column, bool mayBeEmpty)
 {
     if (text.empty())
         return mayBeEmpty;
-    return store::IsSqlNumber(text);
+    return store::IsMusicValue(column, text);
 }
 
 } // namespace
@@ -180,12 +181,18 @@ std::optional<Song> songOf(const std::vector<std::string>& fields)
     Song song;
     for (int i = 0; i < 18; ++i)
         song[i] = fields[i];
-    // Speed, tempo, volume, loop points and equaliser 1-3 have no default in the table.
-    for (int i : {1, 3, 4, 5, 6, 7, 8, 9})
-        if (!numberOk(song[i], false))
-            return std::nullopt;
-    for (int i : {2, 10, 12, 13, 15, 16, kFlag})
-        if (!numberOk(song[i], true))
+    // The columns of table music the fields go to (the flag has a table of its own);
+    // speed, tempo, volume, loop points and equaliser 1-3 have no default in the table.
+    static const struct {
+        int field;
+        const char* column;
+        bool mayBeEmpty;
+    } kNumbers[] = {{1, "speed", false},  {3, "tempo", false},    {4, "volume", false},  {5, "loopset", false},
+                    {6, "loopstop", false}, {7, "eq1", false},    {8, "eq2", false},     {9, "eq3", false},
+                    {2, "pitchfloat", true}, {10, "eq4", true},   {12, "rate", true},    {13, "length", true},
+                    {15, "keypitch", true}, {16, "keytime", true}, {kFlag, "flag", true}};
+    for (const auto& n : kNumbers)
+        if (!numberOk(song[size_t(n.field)], n.column, n.mayBeEmpty))
             return std::nullopt;
     song[kMarkers] = replaceAll(song[kMarkers], '*', ';');
     return song;

@@ -38,7 +38,8 @@ std::string MusicPathBeside(const std::string& csvPath, const std::string& named
 using Song = std::array<std::string, 18>;
 // A line (one record: a quoted field may hold line breaks) as a song; nothing
 // for a blank line, a line beginning with ";", one with fewer than 18 fields,
-// without a path, or whose numbers are no numbers.
+// without a path, or whose numbers are no numbers or out of the range of their
+// column (store::IsMusicValue).
 std::optional<Song> ParseLine(const std::string& line);
 
 struct Imported {

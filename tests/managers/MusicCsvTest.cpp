@@ -55,6 +55,12 @@ TEST(MusicCsv, TheReaderSkipsWhatIsNoSong)
         {"/m/a.mp3;44100;0.5;0;100;0;0;0;0;0;0;;0;10;c;0;0.0;x", false, "flag no number"},
         {"/m/a.mp3;44100;;0;100;0;0;0;0;0;0;;;;c;;;", true, "empty fields with a table default"},
         {"/m/a.mp3;;0.5;0;100;0;0;0;0;0;0;;0;10;c;0;0.0;3", false, "empty speed"},
+        {"/m/a.mp3;1e20;0.5;0;100;0;0;0;0;0;0;;0;10;c;0;0.0;3", false, "speed out of range"},
+        {"/m/a.mp3;44100;0.5;1e999;100;0;0;0;0;0;0;;0;10;c;0;0.0;3", false, "tempo infinite"},
+        {"/m/a.mp3;44100;0.5;0;250;0;0;0;0;0;0;;0;10;c;0;0.0;3", false, "volume out of range"},
+        {"/m/a.mp3;44100;0.5;0;100;-5;0;0;0;0;0;;0;10;c;0;0.0;3", false, "loop start before the song"},
+        {"/m/a.mp3;44100;0.5;0;100;0;0;0;0;0;0;;12;10;c;0;0.0;3", false, "rate out of range"},
+        {"/m/a.mp3;44100;0.5;0;100;0;0;0;0;0;0;;0;10;c;40;0.0;3", false, "key change out of range"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(musiccsv::ParseLine(c.line).has_value(), c.read) << c.why;
