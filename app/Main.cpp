@@ -1,15 +1,71 @@
-// Mirtal: the program's entry point. The data folder is the current directory.
+// Mirtal: the program's entry point. The data folder is the one the starter names with
+// --data-folder (made when missing), else the current directory.
 #include "app/MirtalApp.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WidgetAccess.h"
 #include "store/DatabaseBackup.h"
+#include "store/FailureReport.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kDataFolderOption = "--data-folder";
+
+// The folder the option names, taken out of the arguments the window layer sees; empty without it.
+std::string takeDataFolder(int& argc, char** argv)
+{
+    std::string folder;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kDataFolderOption) == 0 && i + 1 < argc)
+            folder = argv[++i];
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return folder;
+}
+
+// Makes the data folder when missing and enters it; answers why not, or nothing.
+std::string enterDataFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::u8path(folder), ec);
+    if (ec || !fs::is_directory(fs::u8path(folder))) {
+        const std::string cause = ec ? ec.message() : std::string("a file of that name is in the way");
+        return "Mirtal cannot start: the data folder \"" + folder + "\" cannot be made (" + cause + ").";
+    }
+    fs::current_path(fs::u8path(folder), ec);
+    if (ec)
+        return "Mirtal cannot start: the data folder \"" + folder + "\" cannot be entered (" + ec.message() + ").";
+    return std::string();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // The check of mirtal.db reads all of it: it runs while the window layer starts.
-    store::BeginCheckAtStart(win::GetCurrentDirectory());
+    const std::string folder = takeDataFolder(argc, argv);
+    const std::string cannot = folder.empty() ? std::string() : enterDataFolder(folder);
+    if (cannot.empty()) {
+        // The check of mirtal.db reads all of it: it runs while the window layer starts.
+        store::BeginCheckAtStart(win::GetCurrentDirectory());
+    } else {
+        // Said before the window layer starts, which ends the program where it has no display.
+        failure::WriteCannotStart(cannot);
+    }
     win::Application app(argc, argv, "Mirtal");
+    if (!cannot.empty()) {
+        ::MessageBox(nullptr, cannot, kAppCaption, MB_OK | MB_ICONERROR);
+        return 1;
+    }
     CMirtalApp theApp;
     theApp.InitInstance();
     return theApp.GetMainResult() == IDABORT ? 1 : 0;

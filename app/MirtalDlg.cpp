@@ -189,10 +189,9 @@ void CMirtalDlg::ReportStartupFailure(const std::string& file, const std::string
 {
     m_startupFailed = true;
     const std::string path = g_baseFolder.empty() ? file : m_fn.AddBackslash(g_baseFolder) + file;
-    MessageBox(m_hWnd,
-               "Mirtal cannot start: the database \"" + path + "\" could not be opened or brought up to date.\n\n" +
-                   error,
-               kAppCaption, MB_OK | MB_ICONERROR);
+    failure::CannotStart(
+        "Mirtal cannot start: the database \"" + path + "\" could not be opened or brought up to date.\n\n" + error,
+        m_hWnd);
     // The program never runs half-started.
     EndDialog(IDABORT);
 }

@@ -10,6 +10,7 @@
 #include "platform/win/MessageBox.h"
 #include "store/DatabaseBackup.h"
 #include "store/DbAccess.h"
+#include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
 #include <chrono>
@@ -158,12 +159,11 @@ bool CMirtalDlg::CheckDatabaseAtStart()
             m_soundDatabase = true;
             return true;
         }
-        MessageBox(m_hWnd,
-                   "The backup " + check.backup + " could not be put in place of mirtal.db" +
-                       (detail.empty() ? "" : " (" + detail + ")") +
-                       ".\n\nMirtal stops rather than start without your data; mirtal.db and the backup are as "
-                       "they were.",
-                   kAppCaption, MB_OK | MB_ICONERROR);
+        failure::CannotStart("The backup " + check.backup + " could not be put in place of mirtal.db" +
+                                 (detail.empty() ? "" : " (" + detail + ")") +
+                                 ".\n\nMirtal stops rather than start without your data; mirtal.db and the backup "
+                                 "are as they were.",
+                             m_hWnd);
         return false;
     }
     if (damaged) {
@@ -175,10 +175,9 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         m_soundDatabase = true;
         return true;
     }
-    MessageBox(m_hWnd,
-               "The backup " + check.backup + " could not be kept as " + kept +
-                   ".\n\nMirtal stops rather than start a new database beside it.",
-               kAppCaption, MB_OK | MB_ICONERROR);
+    failure::CannotStart("The backup " + check.backup + " could not be kept as " + kept +
+                             ".\n\nMirtal stops rather than start a new database beside it.",
+                         m_hWnd);
     return false;
 }
 

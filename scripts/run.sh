@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Mirtal needs, builds it and starts it. The data folder is the
-# folder named by MIRTAL_DATA, or ~/Mirtal; it is created when missing, and
-# Mirtal keeps its databases there.
+# folder named by MIRTAL_DATA, or ~/Mirtal; Mirtal makes it when missing and
+# keeps its databases there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -18,6 +18,4 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 data="${MIRTAL_DATA:-$HOME/Mirtal}"
-mkdir -p "$data"
-cd "$data"
-exec "$root/build/bin/mirtal"
+exec "$root/build/bin/mirtal" --data-folder "$data"

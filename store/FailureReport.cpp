@@ -4,6 +4,7 @@
 #include "store/MyFunctions.h"
 #include "store/StoreGlobals.h"
 
+#include <cstdio>
 #include <set>
 
 namespace failure {
@@ -53,5 +54,25 @@ bool Report(const std::string& text)
 }
 
 void ForgetReported() { reported().clear(); }
+
+void WriteCannotStart(const std::string& text)
+{
+    // Paragraphs of the box run on in one line.
+    std::string line;
+    for (const char c : text) {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void CannotStart(const std::string& text, HWND owner)
+{
+    WriteCannotStart(text);
+    ::MessageBox(owner, text, kAppCaption, MB_OK | MB_ICONERROR);
+}
 
 } // namespace failure

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts Mirtal in the caller's data folder: the folder named by MIRTAL_DATA,
-# or ~/Mirtal, made when missing. Mirtal keeps its databases there.
+# or ~/Mirtal. Mirtal makes it when missing and keeps its databases there; a
+# folder it cannot make ends the start with a box that says why.
 data="${MIRTAL_DATA:-$HOME/Mirtal}"
-mkdir -p "$data" && cd "$data" || exit 1
 here="$(dirname "$(readlink -f "$0")")"
-exec "$here/../lib/mirtal/mirtal" "$@"
+exec "$here/../lib/mirtal/mirtal" --data-folder "$data" "$@"

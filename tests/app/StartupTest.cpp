@@ -411,10 +411,16 @@ TEST_F(StartupTest, AScreenshotOfTheMainWindow)
 }
 
 // The program itself, started in a child process in a data folder (as an ordinary
-// user when the tests run as root, so that permissions hold). Answers what it wrote
-// on stderr up to its first paint, or up to its end.
-std::string runProgramToFirstPaint(const std::string& folder, const std::string& home)
+// user when the tests run as root, so that permissions hold), with these arguments.
+// Answers what it wrote on stderr up to the text `until` (its first paint), or up to its end.
+std::string runProgramToFirstPaint(const std::string& folder, const std::string& home,
+                                   const std::string& until = "first paint",
+                                   const std::vector<std::string>& arguments = {})
 {
+    std::vector<char*> argv{const_cast<char*>(MIRTAL_PROGRAM)};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return "no pipe";
@@ -430,14 +436,14 @@ std::string runProgramToFirstPaint(const std::string& folder, const std::string&
         setenv("MIRTAL_REPORT_FIRST_PAINT", "1", 1);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-        execl(MIRTAL_PROGRAM, MIRTAL_PROGRAM, static_cast<char*>(nullptr));
+        execv(MIRTAL_PROGRAM, argv.data());
         _exit(102);
     }
     close(pipeEnds[1]);
     std::string err;
     QElapsedTimer clock;
     clock.start();
-    while (err.find("first paint") == std::string::npos && clock.elapsed() < testsupport::kStartWaitMs) {
+    while (err.find(until) == std::string::npos && clock.elapsed() < testsupport::kStartWaitMs) {
         pollfd p{pipeEnds[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0)
             continue;
@@ -482,6 +488,35 @@ TEST(ProgramStart, AFolderThatCannotBeWrittenStartsReadOnlyAndIsLeftAsItWas)
     std::sort(names.begin(), names.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, names);
+}
+
+// The starters name the data folder; the program makes it and starts there.
+TEST(ProgramStart, TheDataFolderNamedIsMadeAndEntered)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir home;
+    chmod(home.str().c_str(), 0777);
+    chmod(dir.str().c_str(), 0777);
+    const std::string data = dir.file("new/Mirtal");
+    const std::string err = runProgramToFirstPaint(home.str(), home.str(), "first paint", {"--data-folder", data});
+    EXPECT_NE(err.find("first paint"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_regular_file(data + "/mirtal.db"));
+    EXPECT_FALSE(fs::exists(home.file("mirtal.db")));
+}
+
+// A start that cannot go on says so on stderr (the desktop's log), naming the file and the cause.
+TEST(ProgramStart, ADatabaseThatCannotBeOpenedIsNamedOnStandardError)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir home;
+    chmod(home.str().c_str(), 0777);
+    chmod(dir.str().c_str(), 0777);
+    fs::create_directory(dir.file("mirtal.db")); // a folder where the database should be
+    const std::string err = runProgramToFirstPaint(dir.str(), home.str(), "Mirtal cannot start");
+    EXPECT_NE(err.find("Mirtal cannot start: the database \"" + dir.file("mirtal.db") + "\" could not be opened"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("first paint"), std::string::npos) << err;
 }
 
 } // namespace
