@@ -7,6 +7,7 @@
 #include "platform/audio/FileStream.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SndfileDecoder.h"
+#include "platform/audio/Stretcher.h"
 #include "platform/audio/TempoStream.h"
 // The sound files are made by the test's own fixture writer.
 #include "tests/platform_audio/AudioFixtures.cpp"
@@ -198,9 +199,9 @@ void BM_AudioDecode(benchmark::State& state, const std::string& name)
 
 // Tempo +7 %, pitch +1 semitone, rate 44500 Hz and the first argument's number
 // of equaliser bands on a minute of WAV, pulled as the mixer pulls it, beside
-// SoundTouch alone with the same settings fed from libsndfile in the same
+// the stretcher alone with the same settings fed from libsndfile in the same
 // iteration; a second argument of 1 leaves tempo, key and rate the song's own.
-// Counters: times real time, and SoundTouch alone's time over ours (CPU time
+// Counters: times real time, and the stretcher alone's time over ours (CPU time
 // of the process: a playing stream reads ahead on a thread of its own).
 double processSeconds()
 {
@@ -243,26 +244,19 @@ void BM_AudioTempoChain(benchmark::State& state)
         const double t0 = processSeconds();
         SF_INFO info{};
         SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-        soundtouch::SoundTouch touch;
-        touch.setSampleRate(uint(info.samplerate));
-        touch.setChannels(uint(info.channels));
-        touch.setSetting(SETTING_SEQUENCE_MS, audio::TempoStream::kSequenceMs);
-        touch.setSetting(SETTING_SEEKWINDOW_MS, audio::TempoStream::kSeekWindowMs);
-        touch.setSetting(SETTING_OVERLAP_MS, audio::TempoStream::kOverlapMs);
-        touch.setSetting(SETTING_USE_QUICKSEEK, audio::TempoStream::kQuickSeek);
-        touch.setTempo(tempo);
-        touch.setPitchSemiTones(pitch);
-        touch.setRate(freq / info.samplerate);
+        audio::Stretcher stretch(info.samplerate, info.channels);
+        const double r = freq / info.samplerate;
+        stretch.set(tempo * r, std::pow(2.0, pitch / 12.0) * r);
         std::vector<float> feed(1024 * size_t(info.channels));
         size_t touched = 0;
         for (sf_count_t n; (n = sf_readf_float(f, feed.data(), 1024)) > 0;) {
-            touch.putSamples(feed.data(), uint(n));
-            for (uint got; (got = touch.receiveSamples(block.data(), 512)) > 0;)
-                touched += got;
+            stretch.put(feed.data(), int(n));
+            for (int got; (got = stretch.receive(block.data(), 512)) > 0;)
+                touched += size_t(got);
         }
-        touch.flush();
-        for (uint got; (got = touch.receiveSamples(block.data(), 512)) > 0;)
-            touched += got;
+        stretch.flush();
+        for (int got; (got = stretch.receive(block.data(), 512)) > 0;)
+            touched += size_t(got);
         sf_close(f);
         benchmark::DoNotOptimize(touched);
         alone += processSeconds() - t0;
@@ -368,7 +362,7 @@ BENCHMARK_CAPTURE(BM_AudioDecode, flac, std::string("flac"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_AudioDecode, m4a, std::string("m4a"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, aac, std::string("aac"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, wma, std::string("wma"))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(9);
+BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 BENCHMARK(BM_AudioOpenToReady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioWmaOpenToReady)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOutputCallback);

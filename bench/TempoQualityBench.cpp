@@ -1,9 +1,10 @@
 // How music sounds played faster, slower or in another key, and what that
 // costs, for the tempo stream as the player makes it and, on the same files in
 // the same run, the engines it could be built on:
-// - SoundTouch's own command-line program (soundstretch, its defaults) and
-//   SoundTouch with the short windows the stream once used (20 ms sequences,
-//   10 ms seek window, quick seek);
+// - SoundTouch's own command-line program (soundstretch, its defaults), and
+//   SoundTouch with the windows for music the stream used before Rubber Band
+//   (60 ms sequences, 25 ms seek window, full search) and with the short ones
+//   it used before those (20 ms, 10 ms, quick seek);
 // - Rubber Band's command line (`rubberband`, R2; `rubberband -3`, R3; offline,
 //   so the best it can do) and its library in real-time mode as a player must
 //   run it: R2 with crisp transients, R3 with its short window, R3 standard.
@@ -151,15 +152,17 @@ std::vector<float> throughTempoStream(const std::string& path, const Case& c)
     return out;
 }
 
-std::vector<float> throughShortWindows(const std::vector<float>& in, const Case& c)
+// SoundTouch fed 128 frames at a time, as the tempo stream fed it.
+std::vector<float> throughSoundTouch(const std::vector<float>& in, const Case& c, int sequenceMs, int seekMs,
+                                     bool quickSeek)
 {
     soundtouch::SoundTouch st;
     st.setSampleRate(kRate);
     st.setChannels(2);
-    st.setSetting(SETTING_SEQUENCE_MS, 20);
-    st.setSetting(SETTING_SEEKWINDOW_MS, 10);
+    st.setSetting(SETTING_SEQUENCE_MS, sequenceMs);
+    st.setSetting(SETTING_SEEKWINDOW_MS, seekMs);
     st.setSetting(SETTING_OVERLAP_MS, 8);
-    st.setSetting(SETTING_USE_QUICKSEEK, 1);
+    st.setSetting(SETTING_USE_QUICKSEEK, quickSeek ? 1 : 0);
     st.setTempo(1.0 + c.tempo / 100.0);
     st.setPitchSemiTones(c.pitch);
     std::vector<float> out;
@@ -353,9 +356,13 @@ void BM_TempoQuality(benchmark::State& state)
     engines.push_back({"tempo stream", [](const std::vector<float>&, const std::string& path, const Case& c) {
                            return throughTempoStream(path, c);
                        }});
-    engines.push_back({"SoundTouch, short windows (20/10 ms, quick seek)",
+    engines.push_back({"SoundTouch, windows for music (60/25/8 ms, full search): the stream before",
                        [](const std::vector<float>& pcm, const std::string&, const Case& c) {
-                           return throughShortWindows(pcm, c);
+                           return throughSoundTouch(pcm, c, 60, 25, false);
+                       }});
+    engines.push_back({"SoundTouch, short windows (20/10/8 ms, quick seek)",
+                       [](const std::vector<float>& pcm, const std::string&, const Case& c) {
+                           return throughSoundTouch(pcm, c, 20, 10, true);
                        }});
     const bool soundstretch = haveProgram("soundstretch"), rubberband = haveProgram("rubberband");
     if (soundstretch) {

@@ -3,7 +3,7 @@
 # (own runtime folder, a null sink at 44.1 kHz whose monitor is the default
 # source; ALSA "default" reaches it through the pulse plug-in), then:
 # 1. on the machine as it is: mirtal_bench's BM_TempoQuality (beside
-#    soundstretch), BM_AudioChangeLatency and BM_AudioPlayToSound, listening
+#    SoundTouch and Rubber Band), BM_AudioChangeLatency and BM_AudioPlayToSound, listening
 #    at the sink;
 # 2. with BUSY_PROCESSES busy loops added: a song played for SECONDS through
 #    the program's audio layer (mirtal_play_probe: a decode stream inside a
@@ -21,7 +21,7 @@
 # real-time on a desktop either) then waits up to 100 ms for a processor
 # behind the busy loops, and the sink runs dry.
 # Needs pulseaudio, pulseaudio-utils, libasound2-plugins, lame and, for the
-# quality reference, soundstretch.
+# quality references, soundstretch and rubberband-cli.
 set -euo pipefail
 
 build=${1:-build}
@@ -84,7 +84,7 @@ if [ -n "${GAPS_ONLY:-}" ]; then
 elif [ -x "$bench" ]; then
   echo "load $(cut -d' ' -f1 /proc/loadavg) before the benchmarks (none of ours)"
   QT_QPA_PLATFORM=offscreen "$bench" \
-    --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep '^BM_' || true
+    --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep -E '^(BM_|\|)' || true
   if [ -n "${BEFORE:-}" ]; then
     echo "the same with $BEFORE/libmirtalaudio.so:"
     LD_LIBRARY_PATH="$BEFORE" QT_QPA_PLATFORM=offscreen "$bench" \

@@ -5,7 +5,7 @@ one run, with the load before and after each step:
 1 CPU while playing and stopped (cpu-while-playing.py, beside mpg123);
 2 start to the shown main window, 3 memory at idle (beside the plain Qt window),
 6 answers to clicks, on an Xvfb of its own with a PulseAudio null sink (as on a laptop);
-4 the tempo chain with three bands beside SoundTouch alone, on one core;
+4 the tempo chain with three bands beside the stretcher alone, on one core;
 5 folder scans of 50 000 files beside 10 000;
 7 with --whole, the whole of mirtal_bench in one go (its exit code and failed checks).
 Prints one line per figure and whether its aim holds; exits 1 when one does not."""
@@ -118,11 +118,11 @@ def tempo(report, binary):
     # One core, as the goal asks: the last one, which the desktop's own work touches least.
     core = str(os.cpu_count() - 1)
     runs, _, failed, where = bench(binary, "BM_AudioTempoChain/3/0", prefix=("taskset", "-c", core))
-    r = runs.get("BM_AudioTempoChain/3/0/iterations:4/repeats:9/median")
+    r = runs.get("BM_AudioTempoChain/3/0/iterations:2/repeats:5/median")
     if not r:
         report.line("4", "tempo chain with three bands", "no figure " + failed, "", False)
         return
-    report.line("4", "tempo chain with three bands", f"{r['ratio']:.2f} of SoundTouch alone on core {core} ({where})",
+    report.line("4", "tempo chain with three bands", f"{r['ratio']:.2f} of the stretcher alone on core {core} ({where})",
                 ">= 0.90", r["ratio"] >= 0.9)
 
 

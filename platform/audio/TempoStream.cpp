@@ -14,25 +14,15 @@ constexpr float kMaxTempo = 500.0f;
 constexpr float kMaxPitch = 60.0f;
 constexpr float kMinFreq = 100.0f;
 constexpr float kMaxFreq = 768000.0f;
-constexpr int kMaxTouchRate = 192000;
 
 } // namespace
 
 TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer)
-    : Channel(flags, std::move(mixer)), m_source(std::move(source)), m_freeSource(freeSource)
+    : Channel(flags, std::move(mixer)),
+      m_source(std::move(source)),
+      m_freeSource(freeSource),
+      m_stretch(m_source->rate(), m_source->channels())
 {
-    // SoundTouch refuses rates above 192 kHz (it throws); the rate only scales
-    // its window lengths, so a faster stream simply gets shorter windows.
-    m_touch.setSampleRate(uint(std::min(m_source->rate(), kMaxTouchRate)));
-    m_touch.setChannels(uint(m_source->channels()));
-    // Windows for music: each sequence is laid where it continues the
-    // waveform, which takes sequences long against a bass note's period and
-    // a full search over a seek window longer than that period. Shorter
-    // ones, or quick seek, detune chords by tens of cents and add sidebands.
-    m_touch.setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
-    m_touch.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
-    m_touch.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
-    m_touch.setSetting(SETTING_USE_QUICKSEEK, kQuickSeek);
     const size_t ch = size_t(m_source->channels());
     const double rate = double(m_source->rate());
     m_feed.resize(size_t(kFeedFrames) * ch);
@@ -72,21 +62,9 @@ float TempoStream::rateRatio() const
 
 void TempoStream::applySettings(double outRate)
 {
-    const double tempo = tempoFactor();
-    const double pitch = m_pitch.load();
+    // The rate plays the source faster as a turntable does: tempo and pitch together.
     const double r = tempoFreq() * (playbackRate() / double(rate())) / outRate;
-    if (tempo != m_appliedTempo) {
-        m_touch.setTempo(tempo);
-        m_appliedTempo = tempo;
-    }
-    if (pitch != m_appliedPitch) {
-        m_touch.setPitchSemiTones(pitch);
-        m_appliedPitch = pitch;
-    }
-    if (r != m_appliedRate) {
-        m_touch.setRate(r);
-        m_appliedRate = r;
-    }
+    m_stretch.set(tempoFactor() * r, std::pow(2.0, double(m_pitch.load()) / 12.0) * r);
 }
 
 bool TempoStream::neutral(double outRate) const
@@ -97,8 +75,8 @@ bool TempoStream::neutral(double outRate) const
 
 void TempoStream::resetPaths(std::uint64_t frame)
 {
-    m_touch.clear();
-    m_touchIdle = true;
+    m_stretch.clear();
+    m_stretchIdle = true;
     m_flushed = false;
     m_fadeAt = 0;
     m_toDirect = false;
@@ -234,7 +212,7 @@ std::int64_t TempoStream::alignDirect(double estimate)
     return best;
 }
 
-int TempoStream::renderTouch(float* out, int frames, double perOut)
+int TempoStream::renderStretch(float* out, int frames, double perOut)
 {
     const size_t ch = size_t(channels());
     const double length = double(lengthFrames());
@@ -242,21 +220,21 @@ int TempoStream::renderTouch(float* out, int frames, double perOut)
     while (got < frames) {
         int want = frames - got;
         if (m_flushed) {
-            // After the flush SoundTouch pads with silence: stop at the length.
+            // After the flush nothing more comes than the length's worth.
             const double left = (length - m_srcPos) / perOut - double(got);
             want = std::min(want, std::max(0, int(std::ceil(left))));
             if (want == 0)
                 break;
         }
-        got += int(m_touch.receiveSamples(out + size_t(got) * ch, uint(want)));
+        got += m_stretch.receive(out + size_t(got) * ch, want);
         if (got >= frames || m_flushed)
             break;
         const int n = readFrames(m_feed.data(), kFeedFrames, true);
         if (n > 0) {
-            m_touch.putSamples(m_feed.data(), uint(n));
-            m_touchIdle = false;
+            m_stretch.put(m_feed.data(), n);
+            m_stretchIdle = false;
         } else if (m_source->position() >= m_source->lengthFrames()) {
-            m_touch.flush();
+            m_stretch.flush();
             m_flushed = true;
         } else {
             break;  // the source's read-ahead has nothing yet
@@ -284,12 +262,12 @@ int TempoStream::renderDirect(float* out, int frames)
 
 int TempoStream::renderBlend(float* out, int frames, double perOut)
 {
-    const int n = renderTouch(out, frames, perOut);
+    const int n = renderStretch(out, frames, perOut);
     if (n <= 0)
         return n;
     const size_t ch = size_t(channels());
     if (m_flushed || !inHistory(m_directPos, m_directPos + std::uint64_t(n))) {
-        // The end lies in what SoundTouch holds: it plays out alone.
+        // The end lies in what the stretcher holds: it plays out alone.
         m_toDirect = false;
         m_fadeAt = 0;
         m_alignFailed = true;
@@ -310,9 +288,9 @@ int TempoStream::renderBlend(float* out, int frames, double perOut)
     if (m_toDirect) {
         m_srcPos = double(m_directPos);
         if (m_fadeAt == m_fadeFrames) {
-            // All direct: SoundTouch rests, and what it had read comes from the history.
-            m_touch.clear();
-            m_touchIdle = true;
+            // All direct: the stretcher rests, and what it had read comes from the history.
+            m_stretch.clear();
+            m_stretchIdle = true;
             m_readPos = m_directPos;
         }
     }
@@ -327,8 +305,8 @@ int TempoStream::render(float* out, int frames, double outRate)
     if (!isNeutral)
         m_alignFailed = false;
     if (isNeutral && !m_toDirect && !m_alignFailed && !m_flushed) {
-        if (m_touchIdle) {
-            // Nothing of SoundTouch's was heard since it was cleared.
+        if (m_stretchIdle) {
+            // Nothing of the stretcher's was heard since it was cleared.
             m_toDirect = true;
             m_fadeAt = m_fadeFrames;
             m_directPos = m_readPos;
@@ -346,9 +324,9 @@ int TempoStream::render(float* out, int frames, double outRate)
     } else if (!isNeutral && m_toDirect) {
         m_toDirect = false;
         if (m_fadeAt == m_fadeFrames) {
-            // SoundTouch starts where the direct path is; its first frames are
-            // that frame's own.
-            m_touch.clear();
+            // The stretcher starts where the direct path is; its first frames
+            // are that frame's own.
+            m_stretch.clear();
             m_readPos = m_directPos;
             m_srcPos = double(m_directPos);
         }
@@ -362,7 +340,7 @@ int TempoStream::render(float* out, int frames, double outRate)
         if (m_toDirect && m_fadeAt == m_fadeFrames) {
             n = renderDirect(o, asked);
         } else if (!m_toDirect && m_fadeAt == 0) {
-            n = renderTouch(o, asked, perOut);
+            n = renderStretch(o, asked, perOut);
             keepOutput(o, n);
         } else {
             asked = std::min(asked, m_toDirect ? m_fadeFrames - m_fadeAt : m_fadeAt);

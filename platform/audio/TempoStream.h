@@ -1,12 +1,11 @@
 #pragma once
-// Tempo, pitch and rate over a decoding channel, through SoundTouch.
+// Tempo, pitch and rate over a decoding channel, through the stretcher.
 // Positions and length are the source's: source frames at the source's rate.
 // At the source's own tempo, key and rate the frames pass as they are; a
 // change either way cross-fades between the two paths, the direct one laid
 // where it continues what was heard.
 #include "platform/audio/Channel.h"
-
-#include <SoundTouch.h>
+#include "platform/audio/Stretcher.h"
 
 #include <vector>
 
@@ -14,12 +13,6 @@ namespace audio {
 
 class TempoStream : public Channel {
 public:
-    // SoundTouch's windows (benchmarks set the same on SoundTouch alone).
-    static constexpr int kSequenceMs = 60;
-    static constexpr int kSeekWindowMs = 25;
-    static constexpr int kOverlapMs = 8;
-    static constexpr int kQuickSeek = 0;
-
     TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer);
 
     int rate() const override { return m_source->rate(); }
@@ -45,12 +38,12 @@ protected:
 
 private:
     static constexpr int kFeedFrames = 128;
-    // The cross-fade between SoundTouch and the direct path, and how far from
+    // The cross-fade between the stretcher and the direct path, and how far from
     // the estimated source frame the direct path may be laid.
     static constexpr double kFadeSeconds = 0.012;
     static constexpr double kAlignSeconds = 0.040;
-    // Source frames kept after they were read: what SoundTouch holds back
-    // and the alignment's reach.
+    // Source frames kept after they were read: what the stretcher holds
+    // back and the alignment's reach.
     static constexpr double kHistorySeconds = 0.5;
 
     double tempoFactor() const;
@@ -64,7 +57,7 @@ private:
     bool inHistory(std::uint64_t from, std::uint64_t to) const;
     void copyHistory(float* out, std::uint64_t from, int frames) const;
     void keepOutput(const float* out, int frames);
-    int renderTouch(float* out, int frames, double perOut);
+    int renderStretch(float* out, int frames, double perOut);
     int renderDirect(float* out, int frames);
     int renderBlend(float* out, int frames, double perOut);
     // The source frame after the last frames heard, near `estimate`; -1 when not found.
@@ -73,18 +66,17 @@ private:
 
     const std::shared_ptr<Channel> m_source;
     const bool m_freeSource;
-    soundtouch::SoundTouch m_touch;
+    Stretcher m_stretch;
     std::atomic<float> m_tempo{0.0f};      // percent
     std::atomic<float> m_pitch{0.0f};      // semitones
     std::atomic<float> m_tempoFreq{0.0f};  // Hz, 0 = the source's rate
-    double m_appliedTempo = -1, m_appliedPitch = -1000, m_appliedRate = -1;
     bool m_flushed = false;
     std::vector<float> m_feed;
 
-    // How far the cross-fade has gone: 0 all SoundTouch, m_fadeFrames all direct.
+    // How far the cross-fade has gone: 0 all stretched, m_fadeFrames all direct.
     int m_fadeAt = 0;
     bool m_toDirect = false;     // where the cross-fade goes
-    bool m_touchIdle = true;     // SoundTouch has been fed nothing since it was cleared
+    bool m_stretchIdle = true;   // the stretcher has been fed nothing since it was cleared
     bool m_alignFailed = false;  // no place for the direct path until the next change
     std::uint64_t m_readPos = 0;    // source frame the next readFrames gives
     std::uint64_t m_fedEnd = 0;     // source frame after the last one read from the source

@@ -253,8 +253,8 @@ TEST_F(TempoQualityTest, ChordPartialsStayInTuneWithoutSidebands)
             // Two seconds after the start has settled.
             const Spectrum s = spectrumOf(out, 2, e.channel, kRate / 2, 2 * kRate, kRate);
             const Partial p = partialNear(s, e.hz, 30);
-            EXPECT_NEAR(centsBetween(p.hz, e.hz), 0.0, 5.0) << e.hz << " Hz came out at " << p.hz;
-            EXPECT_LT(sidebandDb(s, p, 4, 50), -30.0) << "beside " << e.hz << " Hz";
+            EXPECT_NEAR(centsBetween(p.hz, e.hz), 0.0, 1.0) << e.hz << " Hz came out at " << p.hz;
+            EXPECT_LT(sidebandDb(s, p, 4, 50), -55.0) << "beside " << e.hz << " Hz";
         }
     }
 }
@@ -355,16 +355,26 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         if (back == 220)
             continue;
         // The 512 frames heard just before the return, against the source
-        // frames just before the direct path's place at the return.
+        // frames just before the direct path's place at the return: the
+        // best match within 40 ms. A stretch that keeps partials exact turns
+        // each partial's phase its own way, so the waveform matches only in
+        // part.
         const size_t direct = q - (probe - at(back));
-        double dot = 0, heard = 0, src = 0;
-        for (size_t i = 0; i < 1024; ++i) {
-            const float h = out[at(back) - 1024 + i];
-            const float s = source[direct - 1024 + i];
-            dot += h * s;
-            heard += h * h;
-            src += s * s;
-        }
-        EXPECT_GT(dot / std::sqrt(heard * src), 0.9);
+        const auto match = [&](size_t place) {
+            double dot = 0, heard = 0, src = 0;
+            for (size_t i = 0; i < 1024; ++i) {
+                const float h = out[at(back) - 1024 + i];
+                const float s = source[place - 1024 + i];
+                dot += h * s;
+                heard += h * h;
+                src += s * s;
+            }
+            return dot / std::sqrt(heard * src);
+        };
+        double best = -1;
+        for (size_t place = direct - 2 * 1764; place <= direct + 2 * 1764; place += 2)
+            best = std::max(best, match(place));
+        EXPECT_GT(match(direct), 0.7);
+        EXPECT_GT(match(direct), best - 0.02);
     }
 }

@@ -16,10 +16,10 @@ if [ ! -x "$out" ] || [ -n "$(find platform/audio tests/platform_audio/AudioFuzz
   clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow \
     -I. $(pkg-config --cflags portaudio-2.0 libmpg123 libavformat libavcodec libswresample libavutil sndfile \
-          soundtouch fluidsynth taglib libcdio libcdio_cdda libcdio_paranoia) \
+          rubberband fluidsynth taglib libcdio libcdio_cdda libcdio_paranoia) \
     platform/audio/*.cpp tests/platform_audio/AudioFuzzTarget.cpp \
     $(pkg-config --libs portaudio-2.0 libmpg123 libavformat libavcodec libswresample libavutil sndfile \
-          soundtouch fluidsynth taglib libcdio libcdio_cdda libcdio_paranoia) -ldl -lpthread \
+          rubberband fluidsynth taglib libcdio libcdio_cdda libcdio_paranoia) -ldl -lpthread \
     -o "$out.tmp"
   mv "$out.tmp" "$out"
 fi

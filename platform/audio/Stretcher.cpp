@@ -1,0 +1,291 @@
+#include "platform/audio/Stretcher.h"
+
+#include <rubberband/RubberBandStretcher.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace audio {
+
+namespace {
+
+using RB = RubberBand::RubberBandStretcher;
+
+constexpr size_t kBlock = 1024;
+
+// The finer engine with its standard windows: the short window leaves
+// sidebands near -50 dB on a chord and softens kicks by 3 dB. Pitch changes
+// on the fly without a step, also through the song's own key; the stereo
+// image held together; no threads of its own (it runs on the mixer's).
+constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard
+                               | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether
+                               | RB::OptionThreadingNever;
+
+constexpr double kInputSeconds = 0.5;
+// An onset: a millisecond at least 20 dB above the loudest of the 3rd to
+// 12th milliseconds before it, and above -40 dBFS; one per 30 ms at most.
+constexpr size_t kSlotHistory = 16;
+constexpr float kOnsetRise = 10.0f;
+constexpr float kOnsetFloor = 0.01f;
+constexpr int kOnsetGapMs = 30;
+constexpr size_t kMaxOnsets = 64;
+// The stretch of output before an onset whose pre-echo is taken down, and
+// the level below the onset's peak under which it counts as pre-echo.
+constexpr int kPreEchoMs = 30;
+constexpr float kPreEchoBelowPeak = 0.1f;
+constexpr int kPeakMs = 10;
+
+} // namespace
+
+Stretcher::Stretcher(int rate, int channels)
+    : m_engine(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)),
+      m_channels(channels),
+      m_slot(std::max<size_t>(1, size_t(rate) / 1000))
+{
+    m_engine->setMaxProcessSize(kBlock);
+    m_planar.resize(kBlock * size_t(channels));
+    for (int c = 0; c < channels; ++c)
+        m_planes.push_back(m_planar.data() + size_t(c) * kBlock);
+    m_inputFrames = size_t(kInputSeconds * rate);
+    m_input.resize(m_inputFrames * size_t(channels));
+    m_slotPeaks.resize(kSlotHistory);
+    m_onsets.resize(kMaxOnsets);
+}
+
+Stretcher::~Stretcher() = default;
+
+void Stretcher::set(double speed, double pitchScale)
+{
+    if (speed != m_speed) {
+        m_engine->setTimeRatio(1.0 / speed);
+        m_speed = speed;
+    }
+    if (pitchScale != m_pitch) {
+        m_engine->setPitchScale(pitchScale);
+        m_pitch = pitchScale;
+    }
+}
+
+void Stretcher::clear()
+{
+    m_engine->reset();
+    m_started = false;
+    m_trim = 0;
+    m_flushing = false;
+    m_tailZeros = 0;
+    m_finalSent = false;
+    m_putFrames = 0;
+    std::fill(m_slotPeaks.begin(), m_slotPeaks.end(), 0.0f);
+    m_slotAt = 0;
+    m_slotPeak = 0;
+    m_slotCount = 0;
+    m_lastOnset = -1000000;
+    m_onsetFirst = m_onsetCount = 0;
+    m_outPos = 0;
+    m_outLevel = 0;
+    m_gain = 1;
+}
+
+void Stretcher::process(const float* frames, size_t count, bool final)
+{
+    const size_t ch = size_t(m_channels);
+    for (size_t c = 0; c < ch; ++c) {
+        float* plane = m_planes[c];
+        if (frames) {
+            for (size_t i = 0; i < count; ++i)
+                plane[i] = frames[i * ch + c];
+        } else {
+            std::fill_n(plane, count, 0.0f);
+        }
+    }
+    m_engine->process(m_planes.data(), count, final);
+}
+
+void Stretcher::start()
+{
+    // The engine wants a pad of silence before the first frame, and its
+    // output then lags by its start delay: both at the ratios now set.
+    for (size_t pad = m_engine->getPreferredStartPad(); pad > 0;) {
+        const size_t n = std::min(pad, kBlock);
+        process(nullptr, n, false);
+        pad -= n;
+    }
+    m_trim = m_engine->getStartDelay();
+    m_started = true;
+}
+
+void Stretcher::listen(const float* frames, size_t count)
+{
+    const size_t ch = size_t(m_channels);
+    for (size_t i = 0; i < count; ++i) {
+        const float* f = frames + i * ch;
+        const std::int64_t at = m_putFrames + std::int64_t(i);
+        std::copy_n(f, ch, m_input.data() + size_t(at % std::int64_t(m_inputFrames)) * ch);
+        for (size_t c = 0; c < ch; ++c)
+            m_slotPeak = std::max(m_slotPeak, std::fabs(f[c]));
+        if (++m_slotAt < m_slot)
+            continue;
+        // A millisecond complete.
+        float quiet = 0;
+        for (size_t k = 3; k <= 12; ++k)
+            quiet = std::max(quiet, m_slotPeaks[size_t(m_slotCount - std::int64_t(k) + std::int64_t(kSlotHistory))
+                                                % kSlotHistory]);
+        if (m_slotCount >= 12 && m_slotPeak >= kOnsetFloor && m_slotPeak >= kOnsetRise * quiet
+            && m_slotCount - m_lastOnset >= kOnsetGapMs) {
+            // The first frame of the last 3 ms well above the quiet before.
+            const float above = std::max(2 * quiet, 0.1f * kOnsetFloor);
+            std::int64_t onset = at;
+            for (std::int64_t q = std::max<std::int64_t>(0, at + 1 - 3 * std::int64_t(m_slot)); q <= at; ++q) {
+                const float* g = m_input.data() + size_t(q % std::int64_t(m_inputFrames)) * ch;
+                float level = 0;
+                for (size_t c = 0; c < ch; ++c)
+                    level = std::max(level, std::fabs(g[c]));
+                if (level > above) {
+                    onset = q;
+                    break;
+                }
+            }
+            if (m_onsetCount == kMaxOnsets) {
+                m_onsetFirst = (m_onsetFirst + 1) % kMaxOnsets;
+                --m_onsetCount;
+            }
+            m_onsets[(m_onsetFirst + m_onsetCount++) % kMaxOnsets] = Onset{onset, -1};
+            m_lastOnset = m_slotCount;
+        }
+        m_slotPeaks[size_t(m_slotCount) % kSlotHistory] = m_slotPeak;
+        ++m_slotCount;
+        m_slotAt = 0;
+        m_slotPeak = 0;
+    }
+    m_putFrames += std::int64_t(count);
+}
+
+float Stretcher::sourceLevel(std::int64_t from, std::int64_t to) const
+{
+    const size_t ch = size_t(m_channels);
+    from = std::max(from, std::max<std::int64_t>(0, m_putFrames - std::int64_t(m_inputFrames)));
+    to = std::min(to, m_putFrames);
+    float level = 0;
+    for (std::int64_t q = from; q < to; ++q) {
+        const float* g = m_input.data() + size_t(q % std::int64_t(m_inputFrames)) * ch;
+        for (size_t c = 0; c < ch; ++c)
+            level = std::max(level, std::fabs(g[c]));
+    }
+    return level;
+}
+
+void Stretcher::shape(float* frames, size_t count)
+{
+    const size_t ch = size_t(m_channels);
+    const double slot = double(m_slot);
+    const double pre = kPreEchoMs * slot;
+    // The output's level falls by half in a millisecond; the gain follows its
+    // target within about a quarter of one down, a millisecond up.
+    const float release = float(std::exp(std::log(0.5) / slot));
+    const float down = float(1.0 - std::exp(-4.0 / slot));
+    const float up = float(1.0 - std::exp(-1.0 / slot));
+    for (size_t i = 0; i < count; ++i) {
+        float* f = frames + i * ch;
+        float level = 0;
+        for (size_t c = 0; c < ch; ++c)
+            level = std::max(level, std::fabs(f[c]));
+        m_outLevel = std::max(level, m_outLevel * release);
+        while (m_onsetCount > 0 && double(m_onsets[m_onsetFirst].frame) <= m_outPos) {
+            m_onsetFirst = (m_onsetFirst + 1) % kMaxOnsets;
+            --m_onsetCount;
+        }
+        float target = 1;
+        if (m_onsetCount > 0) {
+            Onset& o = m_onsets[m_onsetFirst];
+            const double before = double(o.frame) - m_outPos;
+            if (before <= pre) {
+                if (o.peak < 0)
+                    o.peak = sourceLevel(o.frame, o.frame + kPeakMs * std::int64_t(m_slot));
+                if (m_outLevel < kPreEchoBelowPeak * o.peak) {
+                    const auto t = std::int64_t(m_outPos);
+                    const float source = sourceLevel(t - std::int64_t(m_slot), t + std::int64_t(m_slot));
+                    target = std::min(1.0f, (source + 1e-6f) / (m_outLevel + 1e-6f));
+                    // Back to the engine's own frames within the last millisecond.
+                    if (before < slot)
+                        target = std::max(target, float(1.0 - before / slot));
+                }
+            }
+        }
+        if (target < m_gain)
+            m_gain += (target - m_gain) * down;
+        else if (m_gain < 1)
+            m_gain = m_gain + (target - m_gain) * up > 0.9999f ? 1.0f : m_gain + (target - m_gain) * up;
+        if (m_gain != 1.0f) {
+            for (size_t c = 0; c < ch; ++c)
+                f[c] *= m_gain;
+        }
+        m_outPos += m_speed;
+    }
+}
+
+void Stretcher::put(const float* frames, int count)
+{
+    if (!m_started)
+        start();
+    const size_t ch = size_t(m_channels);
+    for (size_t at = 0; at < size_t(count);) {
+        const size_t n = std::min(size_t(count) - at, kBlock);
+        listen(frames + at * ch, n);
+        process(frames + at * ch, n, false);
+        at += n;
+    }
+}
+
+void Stretcher::flush()
+{
+    if (!m_started)
+        start();
+    // The engine's last call keeps back about its start delay of the input:
+    // silence after the end brings it all out (the caller stops at the end).
+    m_flushing = true;
+    m_tailZeros = m_engine->getPreferredStartPad() + size_t(double(m_engine->getStartDelay()) * m_speed) + kBlock;
+}
+
+int Stretcher::receive(float* out, int frames)
+{
+    if (!m_started)
+        return 0;
+    const size_t ch = size_t(m_channels);
+    size_t got = 0;
+    while (got < size_t(frames)) {
+        const int ready = m_engine->available();
+        if (ready <= 0) {
+            if (ready == 0 && m_tailZeros > 0) {
+                const size_t n = std::min(m_tailZeros, kBlock);
+                process(nullptr, n, false);
+                m_tailZeros -= n;
+                continue;
+            }
+            if (ready == 0 && m_flushing && !m_finalSent) {
+                m_engine->process(m_planes.data(), 0, true);
+                m_finalSent = true;
+                continue;
+            }
+            break;
+        }
+        const size_t want = m_trim > 0 ? m_trim : size_t(frames) - got;
+        const size_t n = m_engine->retrieve(m_planes.data(), std::min({size_t(ready), want, kBlock}));
+        if (n == 0)
+            break;
+        if (m_trim > 0) {
+            m_trim -= std::min(m_trim, n);
+            continue;
+        }
+        float* o = out + got * ch;
+        for (size_t c = 0; c < ch; ++c) {
+            const float* plane = m_planes[c];
+            for (size_t i = 0; i < n; ++i)
+                o[i * ch + c] = plane[i];
+        }
+        shape(o, n);
+        got += n;
+    }
+    return int(got);
+}
+
+} // namespace audio
