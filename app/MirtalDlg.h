@@ -168,8 +168,11 @@ public:
     void ReloadMarkers();
     void StartMarkersTimer();
     void ShowTimerTick();
-    // Opens "Mirtal.chm" in the data folder.
+    // F1 and Help > Contents: "Mirtal.chm" of the data folder where the desktop can show
+    // it, else the user's guide (and, once, why the older help file is not shown).
     void OpenHelpFile();
+    // The guide in the desktop's browser, or in lyrics window 2 where there is none.
+    void ShowGuide();
 
     // ---- main menu (MirtalDlgMenu.cpp)
     // View and Tools items: creates, hides or shows the item's window.
@@ -384,6 +387,8 @@ private:
     int m_maxStart = 0;
     bool m_eqSaveState = false;
     bool m_selectOutputAtStart = false;
+    // Whether the caller was told that the older version's help file needs a viewer.
+    bool m_chmViewerMissingSaid = false;
 
     CChoreoDb m_choreoDb;
     CMusicDb m_musicDb;

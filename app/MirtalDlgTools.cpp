@@ -13,6 +13,7 @@
 #include <vector>
 #include "store/CommandCodes.h"
 #include "app/ComputerCards.h"
+#include "app/HelpGuide.h"
 #include "app/BreakTime.h"
 #include "app/ModelessLyrics.h"
 #include "app/MusicControl.h"
@@ -27,6 +28,7 @@
 #include "managers/ToolsMusic.h"
 #include "managers/ToolsPlaylist.h"
 #include "managers/ToolsTrack.h"
+#include "platform/win/Display.h"
 #include "platform/win/Menu.h"
 #include "platform/win/ShellLink.h"
 #include "player/Equalizer.h"
@@ -197,15 +199,52 @@ void CMirtalDlg::ShowTimerTick()
 void CMirtalDlg::OpenHelpFile()
 {
     // A help file the caller brought from an older version wins over the guide that
-    // comes with the program (in "guide" beside it, in the build as when installed).
+    // comes with the program, where the desktop has a program that shows it.
     const std::string own = m_fn.AddBackslash(g_baseFolder) + "Mirtal.chm";
     std::error_code ec;
-    if (std::filesystem::exists(own, ec))
-        return m_fn.OpenDocument(own);
-    const std::string guide = (std::filesystem::path(win::ProgramPath()).parent_path() / "guide" / "index.html").string();
-    // A desktop without a browser still gets the guide: in the program's own document window.
-    if (!m_fn.OpenDocumentWithProgram(guide))
-        ShowHtmlFile(guide, false, 1);
+    if (!std::filesystem::exists(own, ec)) {
+        ShowGuide();
+        return;
+    }
+    if (m_fn.OpenDocumentWithProgram(own))
+        return;
+    ShowGuide();
+    if (!m_chmViewerMissingSaid) {
+        m_chmViewerMissingSaid = true;
+        MessageBox(m_hWnd,
+                   "The help file Mirtal.chm in the data folder comes from an older version of Mirtal. "
+                   "It needs a program that shows CHM files, and this desktop has none.\n\n"
+                   "This user's guide is shown instead.",
+                   kAppCaption, MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+void CMirtalDlg::ShowGuide()
+{
+    const std::string guide = helpguide::Path(win::ProgramPath());
+    if (guide.empty()) {
+        MessageBox(m_hWnd, "The user's guide was not found beside the program (guide/index.html).", kAppCaption,
+                   MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_fn.OpenDocumentWithProgram(guide))
+        return;
+    // A desktop without a browser still gets the guide: in the program's own document
+    // window, titled for it and placed where the caller can read it.
+    if (!m_lyricsWindow2 && helpguide::IsFirstPlace(g_lyricsWindow2X, g_lyricsWindow2Y)) {
+        CRect main;
+        GetWindowRect(main);
+        POINT client{0, 0};
+        ClientToScreen(&client);
+        const CRect place = helpguide::Place(main, client.y, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        g_lyricsWindow2X = place.left;
+        g_lyricsWindow2Y = place.top;
+        g_lyricsWindow2Width = place.Width();
+        g_lyricsWindow2Height = place.Height();
+    }
+    ShowHtmlFile(guide, false, 1);
+    if (CModelessLyrics* window = m_lyricsWindow2.Get())
+        window->SetWindowText(helpguide::kTitle);
 }
 
 BOOL CMirtalDlg::OnHelpInfo(HELPINFO*)

@@ -23,6 +23,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
   mpg123  # the benchmarks play the same song with it beside the program
   soundstretch rubberband-cli  # the tempo benchmarks' reference engines
+  desktop-file-utils appstream file  # the install test validates what it installs
+  librsvg2-bin  # scripts/make-icons.sh
 )
 
 stamp_dir="${XDG_CACHE_HOME:-$HOME/.cache}/mirtal"

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <functional>
 #include <string>
@@ -46,15 +47,54 @@ constexpr int kScriptWaitMs = 10000;
 // second); most sessions never show a document, so it is made when the engine loads.
 // The engine needs the context object even where there is no OpenGL (the program on
 // X: the context is then not valid and the engine draws in software).
+// Said on stderr, without a handler of the program's own, as Qt says it.
+void toStderr(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    std::fputs((qFormatLogMessage(type, context, text) + '\n').toLocal8Bit().constData(), stderr);
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 void shareContextsForEngine()
 {
     if (QOpenGLContext::globalShareContext())
         return;
+    // Where Qt has no OpenGL (the program's choice on X) the context cannot be made,
+    // and the attribute is late: both only say so, and nothing is wrong.
+    const QtMessageHandler before = qInstallMessageHandler(dropMessage);
     auto* context = new QOpenGLContext(qApp);
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(before);
+}
+
+// The engine reports on its start (its graphics context, the sandbox, the graphics
+// backend it does without) and Chromium logs its own errors: a caller's terminal
+// shows them only when MIRTAL_ENGINE_MESSAGES is set.
+bool engineMessagesWanted() { return !qEnvironmentVariableIsEmpty("MIRTAL_ENGINE_MESSAGES"); }
+
+QtMessageHandler g_handlerBeforeEngine = nullptr;
+
+void withoutEngineReports(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    static const char* const kEngineNotes[] = {"Sandboxing disabled by user.", "No suitable graphics backend found"};
+    if (context.category && std::strcmp(context.category, "qt.webenginecontext") == 0)
+        return;
+    for (const char* note : kEngineNotes)
+        if (text.startsWith(QLatin1String(note)))
+            return;
+    (g_handlerBeforeEngine ? g_handlerBeforeEngine : toStderr)(type, context, text);
+}
+
+void quietEngine(QByteArray& flags)
+{
+    if (engineMessagesWanted())
+        return;
+    g_handlerBeforeEngine = qInstallMessageHandler(withoutEngineReports);
+    if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
+        flags += flags.isEmpty() ? "--log-level=3" : " --log-level=3";
 }
 
 // The engine may start once a window has painted; until then browsers wait in line.
@@ -196,10 +236,10 @@ WebView* MakeEngineView(QWidget* parent, const WebViewEvents& events)
         // site, so a lyrics window or the editor opens without starting another
         // (unless the user's own engine flags choose a process model).
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--process-per") && !flags.contains("--single-process")) {
+        if (!flags.contains("--process-per") && !flags.contains("--single-process"))
             flags += flags.isEmpty() ? "--process-per-site" : " --process-per-site";
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-        }
+        quietEngine(flags);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
         shareContextsForEngine();
         return reinterpret_cast<MakeWebView>(moduleEntry("libmirtalwin_web.so", "mirtal_make_web_view"));
     }();

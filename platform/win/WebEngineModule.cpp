@@ -50,9 +50,14 @@ extern "C" __attribute__((visibility("default"))) win::detail::WebView*
 mirtal_make_web_view(QWidget* parent, const win::detail::WebViewEvents* events)
 {
     // Without OpenGL (the program leaves Qt's OpenGL out on X) the view draws
-    // through Qt Quick's software renderer, the engine's pages in software.
-    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (!shared || !shared->isValid())
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // through Qt Quick's software renderer, the engine's pages in software. Chosen
+    // before the first view: once the scene graph runs, a choice is refused aloud.
+    static const bool chosen = [] {
+        const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        if (!shared || !shared->isValid())
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)chosen;
     return new EngineView(parent, events ? *events : win::detail::WebViewEvents{});
 }

@@ -7,6 +7,8 @@
 #include "platform/win/WndImpl.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QScreen>
 #include <QLabel>
 #include <QPalette>
@@ -118,6 +120,17 @@ void CallSoon(std::function<void()> work)
         });
 }
 
+bool UseProgramIcon()
+{
+    QIcon icon;
+    for (const QFileInfo& file : QDir(":/res/linux/icons").entryInfoList({"*.png"}, QDir::Files))
+        icon.addFile(file.filePath());
+    if (icon.isNull())
+        return false;
+    QApplication::setWindowIcon(icon);
+    return true;
+}
+
 namespace {
 
 // The window layer draws in whole pixels, as GDI does: a device pixel ratio of 1.25
@@ -176,6 +189,7 @@ Application::Application(int& argc, char** argv, const char* name) : m_impl(std:
 {
     QApplication::setApplicationName(name);
     QApplication::setOrganizationName(name);
+    UseProgramIcon();
     // The first paints of the program's windows need window-sized buffers: their
     // memory is made ready on a worker while the windows are built.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -44,6 +44,12 @@ void Beep();
 // Runs the work on the user-interface thread once the current event is over.
 void CallSoon(std::function<void()> work);
 
+// The program's own icon, at each size of the resources' "linux/icons/<size>.png", for
+// every window of the program: the desktop picks the size it shows (a title bar, the
+// task bar, the window switcher). A window's own resource icon does not replace it.
+// Done by Application; false when the resources hold no such icon.
+bool UseProgramIcon();
+
 // The toolkit of the program's run: made first in main(), gone last.
 class Application {
 public:

@@ -5,6 +5,7 @@
 #include "platform/win/WidgetGlue.h"
 #include "platform/win/WndImpl.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QWidget>
@@ -166,7 +167,9 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
     HICON& slot = bigIcon ? m_impl->bigIcon : m_impl->smallIcon;
     const HICON old = slot;
     slot = icon;
-    if (QWidget* f = frameWidget(); f && f->isWindow() && icon)
+    // A program icon of every size (win::UseProgramIcon) is what the desktop shows for
+    // the window; a resource icon of one size stays the window's own to draw.
+    if (QWidget* f = frameWidget(); f && f->isWindow() && icon && QGuiApplication::windowIcon().isNull())
         f->setWindowIcon(QIcon(win::PixmapOfIcon(icon)));
     return old;
 }

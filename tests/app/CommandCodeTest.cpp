@@ -446,6 +446,16 @@ TEST_F(CommandCodeTest, WithoutABrowserTheGuideShowsInTheDocumentWindow)
     EXPECT_TRUE(window->IsWindowVisible());
     EXPECT_EQ(std::filesystem::path(window->GetDocument()).filename(), "index.html");
     EXPECT_TRUE(boxes().empty()) << boxes().front().second;
+    // Titled for the guide, as wide as its lines, below the main window's menu bar.
+    EXPECT_EQ(window->GetWindowText(), "Mirtal Help");
+    CRect place;
+    window->GetWindowRect(place);
+    POINT client{0, 0};
+    dlg->ClientToScreen(&client);
+    EXPECT_GE(place.Width(), 900);
+    EXPECT_GE(place.top, client.y);
+    EXPECT_LE(place.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(place.bottom, GetSystemMetrics(SM_CYSCREEN));
 
     // A guide the desktop cannot open for another reason is still reported.
     answer = SE_ERR_ACCESSDENIED;
@@ -454,6 +464,30 @@ TEST_F(CommandCodeTest, WithoutABrowserTheGuideShowsInTheDocumentWindow)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(boxes()[0].second.find("denied"), std::string::npos) << boxes()[0].second;
     EXPECT_FALSE(window->IsWindowVisible());
+}
+
+// An older version's help file that nothing on the desktop shows: the guide comes,
+// and the caller is told once why the help file is not shown.
+TEST_F(CommandCodeTest, AnOldHelpFileWithoutAViewerGivesTheGuideAndSaysSoOnce)
+{
+    start();
+    testsupport::writeFile(dir.file("Mirtal.chm"), "help");
+    struct Launcher {
+        win::ShellLauncher before = win::SetShellLauncher([](const win::ShellRequest&) { return int(SE_ERR_NOASSOC); });
+        ~Launcher() { win::SetShellLauncher(before); }
+    } launcher;
+    code(201);
+    CModelessLyrics* window = dlg->m_lyricsWindow2.Get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(std::filesystem::path(window->GetDocument()).filename(), "index.html");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].second.find("Mirtal.chm"), std::string::npos) << boxes()[0].second;
+    EXPECT_EQ(boxes()[0].second.find("Unable to open"), std::string::npos) << boxes()[0].second;
+
+    dlg->SendMessage(WM_HELP, 0, 0);
+    EXPECT_EQ(boxes().size(), 1u) << "said once";
+    EXPECT_TRUE(window->IsWindowVisible());
 }
 
 TEST_F(CommandCodeTest, ADatabaseErrorEndsTheCommandAndTheProgramGoesOn)

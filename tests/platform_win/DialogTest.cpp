@@ -5,9 +5,12 @@
 #include "platform/win/Display.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
+#include "platform/win/WidgetAccess.h"
+#include "platform/win/Gdi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -418,6 +421,23 @@ TEST_F(ModelessDialog, KeysPassPreTranslateMessageBeforeTheFocusedControl)
     EXPECT_EQ(dlg.name, "typed");
     EXPECT_FALSE(dlg.IsWindowVisible());
     dlg.DestroyWindow();
+}
+
+// The desktop shows the program's icon at the size it needs; a window's own icon of one
+// size (the main window's) does not take its place.
+TEST_F(ModelessDialog, WindowsShowTheProgramIconAtEveryDesktopSize)
+{
+    ASSERT_TRUE(win::UseProgramIcon());
+    TestDialog dlg;
+    ASSERT_TRUE(dlg.Create(kTestDialog));
+    dlg.SetIcon(LoadIconResource(135), TRUE);
+    dlg.ShowWindow(SW_SHOW);
+    const QList<QSize> sizes = dlg.widget()->window()->windowIcon().availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    EXPECT_EQ(dlg.GetIcon(TRUE), LoadIconResource(135)) << "still the window's own to draw";
+    dlg.DestroyWindow();
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(ModelessDialog, EscCancelsAndTheNumericKeypadHasItsOwnCodes)

@@ -1,0 +1,132 @@
+"""The program as a Linux desktop meets it: the guide on F1 where no browser or help
+viewer is installed, and a terminal that stays quiet through a normal session."""
+
+import os
+import time
+
+from harness import Failed, wait_for
+from scenarios import first_run, focus_main, ready
+
+SCENARIOS = {}
+
+
+def scenario(f):
+    SCENARIOS[f.__name__] = f
+    return f
+
+
+GUIDE_TITLE = "Mirtal Help"
+MENU_BAR = 18                            # the main window's menu bar, from its top
+
+
+def without_desktop_programs(s):
+    """The program's search path holds no xdg-open and no browser: the desktop has
+    nothing that shows a web page or a help file (PATH is read when the program starts)."""
+    empty = os.path.join(s.work, "bin")
+    os.makedirs(empty, exist_ok=True)
+    os.environ["PATH"] = empty
+    os.environ.pop("BROWSER", None)
+
+
+def guide_heading(img):
+    """The guide's headings and rules in its own dark blue (#1a3578)."""
+    r, g, b = (img[:, :, i].astype(int) for i in range(3))
+    return int(((abs(r - 0x1a) < 30) & (abs(g - 0x35) < 30) & (abs(b - 0x78) < 30)).sum())
+
+
+def guide_shown(s, title=GUIDE_TITLE):
+    """Waits for the guide's window (title: its title, or a test of it) and its page."""
+    entry = s.screen.wait_window(title, 30)
+    _, _, x, y, w, h = entry
+    wait_for("the guide's page in its window", lambda: guide_heading(s.screen.grab(x, y, w, h)) > 2000, 30)
+    return entry
+
+
+def guide_window(s, main):
+    """Waits for the guide's window and its first page to show; checks its place."""
+    entry = guide_shown(s)
+    _, title, x, y, w, h = entry
+    sw, sh = s.screen.size
+    if w < 850:
+        raise Failed(f"the guide's window is {w} x {h}: narrower than the guide's lines")
+    if x < 0 or y < 0 or x + w > sw or y + h > sh:
+        raise Failed(f"the guide's window at {x}, {y}, {w} x {h} reaches off the {sw} x {sh} screen")
+    over_menu = x < main.x + main.w and x + w > main.x and y < main.y + MENU_BAR and y + h > main.y
+    if over_menu:
+        raise Failed(f"the guide's window at {x}, {y}, {w} x {h} covers the main window's menu bar "
+                     f"(main window at {main.x}, {main.y})")
+    return entry
+
+
+def box(s, before):
+    """A message box that came since: a window titled "Mirtal" smaller than a menu."""
+    return next((w for w in s.screen.windows() if w[0].id not in before and w[1] == "Mirtal"
+                 and w[4] > 150 and w[5] < 200), None)
+
+
+@scenario
+def help_without_browser(s):
+    """F1 on a desktop without a browser: the guide in a window titled for it, wide
+    enough for its lines, beside or over the main window but not over its menu bar."""
+    first_run(s)
+    without_desktop_programs(s)
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("F1")
+    guide_window(s, main)
+    s.shot("guide")
+
+
+@scenario
+def help_with_old_chm(s):
+    """A Mirtal.chm of the Windows version in the data folder and nothing to show it:
+    F1 shows the guide and a box says why the old help file is not shown."""
+    first_run(s)
+    with open(os.path.join(s.data, "Mirtal.chm"), "wb") as f:
+        f.write(b"ITSF\x03\x00\x00\x00")
+    without_desktop_programs(s)
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    before = {w[0].id for w in s.screen.windows()}
+    s.screen.key("F1")
+    try:
+        guide_window(s, main)
+    except Failed as e:
+        shown = [w[1] for w in s.screen.windows() if w[0].id not in before]
+        raise Failed(f"{e}; windows shown after F1: {shown}")
+    told = wait_for("the box about the old help file", lambda: box(s, before), 10)
+    s.shot("chm")
+    s.screen.key("Return")
+    s.screen.wait_gone(told[0].id)
+
+
+@scenario
+def quiet_terminal(s):
+    """A normal session prints nothing on its terminal: a first start, the guide's
+    window and the lyrics page (the browser engine's first and second view), File >
+    Exit. Only the suite's own "first paint" reports may be there."""
+    first_run(s)
+    without_desktop_programs(s)
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("F1")
+    guide_shown(s, lambda t: t == GUIDE_TITLE or t.endswith("index.html"))
+    focus_main(s, main)
+    s.screen.key("2")
+    time.sleep(2.0)                      # the lyrics page's view starts beside the guide's
+    focus_main(s, main)
+    s.screen.key("f", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("e")
+    if m.wait_exit(20) is None:
+        raise Failed("File > Exit did not end the program within 20 s")
+    for program in s.programs:
+        with open(program.log, "rb") as f:
+            lines = [line for line in f.read().decode("utf-8", "replace").splitlines() if line != "first paint"]
+        if lines:
+            shown = "\n  ".join(lines[:12])
+            raise Failed(f"the program printed {len(lines)} lines on stderr ({os.path.basename(program.log)}):"
+                         f"\n  {shown}")

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The install as a packager makes it: `cmake --install` into a folder of its own,
+# every file where a Linux desktop looks for it, the desktop launcher and the
+# AppStream metadata as their validators want them, one version throughout, and the
+# installed program started from another folder without the build tree.
+#   install-test.sh <build folder> <source folder>
+# Exit 0 passed, 1 failed, 77 skipped (a validator is not installed).
+set -uo pipefail
+build="$(cd "$1" && pwd)"
+source="$(cd "$2" && pwd)"
+for tool in desktop-file-validate appstreamcli; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d /tmp/mirtal-install-XXXXXX)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+prefix="$work/prefix"
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install"
+  exit 1
+fi
+
+# Architecture-independent files under share/, the program and its libraries under lib/mirtal.
+for file in bin/mirtal lib/mirtal/mirtal share/mirtal/guide/index.html share/applications/mirtal.desktop \
+            share/icons/hicolor/scalable/apps/mirtal.svg share/metainfo/org.mirtal.Mirtal.metainfo.xml \
+            share/man/man1/mirtal.1; do
+  [ -f "$prefix/$file" ] || fail "no $file"
+done
+[ -e "$prefix/lib/mirtal/guide" ] && fail "the guide is still under lib/mirtal"
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/mirtal.png"
+  if [ ! -f "$icon" ]; then
+    fail "no ${size}x${size} icon"
+  elif ! file "$icon" | grep -q "PNG image data, $size x $size,"; then
+    fail "the ${size}x${size} icon is $(file -b "$icon")"
+  fi
+done
+
+desktop-file-validate "$prefix/share/applications/mirtal.desktop" || fail "desktop-file-validate mirtal.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" \
+  || fail "appstreamcli validate org.mirtal.Mirtal.metainfo.xml"
+
+# One version: the About box's, in the metadata and the manual page.
+about="$(grep -o '"Mirtal, Version [0-9.]*"' "$source/res/app.rc" | grep -o '[0-9][0-9.]*')"
+grep -q "<release version=\"$about\"" "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" \
+  || fail "the metadata's release is not the About box's version $about"
+grep -q "^\.TH MIRTAL 1 .*\"Mirtal $about\"" "$prefix/share/man/man1/mirtal.1" \
+  || fail "the manual page does not name version $about"
+
+# Nothing the installed program loads comes from the build tree.
+if ldd "$prefix/lib/mirtal/mirtal" | grep -q "$build"; then
+  ldd "$prefix/lib/mirtal/mirtal" | grep "$build"
+  fail "the installed program loads libraries of the build tree"
+fi
+
+# Started from another folder through its launcher: it makes its data folder and
+# database there and keeps running (a first start waits in its User Settings dialog).
+mkdir -p "$work/elsewhere"
+cd "$work/elsewhere"
+MIRTAL_DATA="$work/data" QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+  "$prefix/bin/mirtal" >"$work/mirtal.log" 2>&1 &
+pid=$!
+started=0
+for _ in $(seq 1 300); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    break
+  fi
+  if [ -s "$work/data/mirtal.db" ]; then
+    sleep 1
+    kill -0 "$pid" 2>/dev/null && started=1
+    break
+  fi
+  sleep 0.1
+done
+if [ "$started" != 1 ]; then
+  cat "$work/mirtal.log"
+  fail "the installed program did not start in its data folder"
+fi
+[ -e "$work/elsewhere/mirtal.db" ] && fail "the program wrote its database into the folder it was started from"
+
+[ "$failed" = 0 ] && echo "install: passed"
+exit "$failed"
