@@ -1,5 +1,8 @@
 #include "app/Global.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "controls/FolderPicker.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Shell.h"
@@ -160,9 +163,20 @@ void CGlobal::OnOkButton()
 std::string CGlobal::ShortcutPath(CWnd* owner)
 {
     char desktop[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPath(owner ? owner->m_hWnd : nullptr, desktop, CSIDL_DESKTOP, FALSE))
+    // The caller asked for the shortcut: a desktop folder not made yet (a new account) is made.
+    if (!SHGetSpecialFolderPath(owner ? owner->m_hWnd : nullptr, desktop, CSIDL_DESKTOP, TRUE))
         return {};
     return MyFunctions().AddBackslash(desktop) + "mirtal.desktop";
+}
+
+std::string CGlobal::ShortcutIcon(const std::string& program)
+{
+    const std::filesystem::path installed = std::filesystem::path(program).parent_path() / ".." / ".." / "share" /
+                                            "icons" / "hicolor" / "256x256" / "apps" / "mirtal.png";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed, ec))
+        return installed.lexically_normal().string();
+    return "mirtal";
 }
 
 bool CGlobal::CreateDesktopShortcut(CWnd* owner, const std::string& target, WORD hotKey)
@@ -175,5 +189,6 @@ bool CGlobal::CreateDesktopShortcut(CWnd* owner, const std::string& target, WORD
     link.description = "Mirtal for Square Dance Callers";
     link.hotKey = hotKey;
     link.workingDirectory = g_baseFolder;
+    link.iconPath = ShortcutIcon(target);
     return win::SaveShellLink(link, path);
 }

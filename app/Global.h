@@ -28,6 +28,9 @@ public:
 
     // The shortcut's file: the desktop folder of the user and "mirtal.desktop".
     static std::string ShortcutPath(CWnd* owner);
+    // The shortcut's icon for the program at that path: the installed icon (share/icons
+    // beside lib/mirtal), else the icon theme's name for it.
+    static std::string ShortcutIcon(const std::string& program);
     // Writes a shortcut to the target on the desktop; false when it could not be written.
     static bool CreateDesktopShortcut(CWnd* owner, const std::string& target, WORD hotKey);
 

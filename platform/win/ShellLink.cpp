@@ -3,6 +3,8 @@
 #include "platform/win/WholeFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cstring>
@@ -52,6 +54,26 @@ std::string execArgument(const std::string& arg)
     return quote ? "\"" + out + "\"" : out;
 }
 
+// The desktop's own folder: what xdg-user-dir answers (the user's folder names, in the
+// desktop's language), else Qt's reading of the same names.
+std::string desktopFolder()
+{
+    const QString tool = QStandardPaths::findExecutable("xdg-user-dir");
+    if (!tool.isEmpty()) {
+        QProcess query;
+        query.start(tool, {"DESKTOP"});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0) {
+            const QString folder = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+            if (QDir::isAbsolutePath(folder))
+                return QDir::cleanPath(folder).toStdString();
+        } else {
+            query.kill();
+            query.waitForFinished(1000);
+        }
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+}
+
 } // namespace
 
 BOOL SHGetSpecialFolderPath(HWND, char* path, int folder, BOOL create)
@@ -60,7 +82,7 @@ BOOL SHGetSpecialFolderPath(HWND, char* path, int folder, BOOL create)
         return FALSE;
     std::string desktop = desktopOverride();
     if (desktop.empty())
-        desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+        desktop = desktopFolder();
     std::error_code ec;
     if (desktop.empty() || desktop.size() >= size_t(MAX_PATH))
         return FALSE;

@@ -10,7 +10,8 @@ constexpr int MAX_PATH = 260;
 constexpr int CSIDL_DESKTOP = 0x0000;
 
 // Copies the folder's path into path (at most MAX_PATH bytes with the zero);
-// only CSIDL_DESKTOP is known. create: make the folder when it is missing.
+// only CSIDL_DESKTOP is known: the desktop's own folder (xdg-user-dir DESKTOP).
+// create: make the folder when it is missing.
 BOOL SHGetSpecialFolderPath(HWND owner, char* path, int folder, BOOL create);
 
 namespace win {

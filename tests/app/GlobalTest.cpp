@@ -197,11 +197,33 @@ TEST_F(GlobalTest, TheShortcutIsWrittenOnlyWhenTickedInThisOpening)
     EXPECT_NE(text.find("Comment=Mirtal for Square Dance Callers\n"), std::string::npos);
     EXPECT_NE(text.find("Exec=" + win::ProgramPath() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Path=" + g_baseFolder + "\n"), std::string::npos);
+    EXPECT_NE(text.find("Icon=mirtal\n"), std::string::npos) << "the icon theme's name outside an install: " << text;
     EXPECT_TRUE((std::filesystem::status(link).permissions() & std::filesystem::perms::owner_exec) !=
                 std::filesystem::perms::none);
 
     // The next opening starts unticked.
     run([&](CWnd& w) { EXPECT_FALSE(isChecked(w, 1295)); });
+}
+
+// A new account has no desktop folder yet: the shortcut asked for makes it.
+TEST_F(GlobalTest, TheShortcutMakesAMissingDesktopFolder)
+{
+    std::filesystem::remove_all(dir.file("Desktop"));
+    run([&](CWnd& w) {
+        click(w, 1295);
+        click(w, 1097);
+    });
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Desktop/mirtal.desktop")));
+}
+
+TEST_F(GlobalTest, TheShortcutShowsTheInstalledIcon)
+{
+    const std::string prefix = dir.file("prefix");
+    std::filesystem::create_directories(prefix + "/lib/mirtal");
+    std::filesystem::create_directories(prefix + "/share/icons/hicolor/256x256/apps");
+    testsupport::writeFile(prefix + "/share/icons/hicolor/256x256/apps/mirtal.png", "png");
+    EXPECT_EQ(CGlobal::ShortcutIcon(prefix + "/lib/mirtal/mirtal"), prefix + "/share/icons/hicolor/256x256/apps/mirtal.png");
+    EXPECT_EQ(CGlobal::ShortcutIcon(dir.file("mirtal")), "mirtal");
 }
 
 TEST_F(GlobalTest, OkFromTheOptionsMenuMakesTheProgramTakeTheSettings)
