@@ -62,6 +62,8 @@ public:
     // As OpenDocument, except for a file that no program of this desktop opens (no
     // browser for a web page): then nothing is shown and false comes back.
     bool OpenDocumentWithProgram(const std::string& path) const;
+    // Starts the program (the checker) in its own folder, which becomes the current
+    // directory; the one place that runs a file: documents are only ever opened.
     void OpenInFolder(const std::string& path) const;
     void CopyToClipboard(const std::string& text) const;
 

@@ -163,7 +163,7 @@ void MyFunctions::OpenInFolder(const std::string& path) const
     const size_t sep = lastSeparator(path);
     if (sep != std::string::npos)
         ChangeDir(path.substr(0, sep == 0 ? 1 : sep));
-    ShellExecute(nullptr, "open", path, "", "", SW_SHOWMAXIMIZED);
+    ShellExecute(nullptr, "run", path, "", "", SW_SHOWMAXIMIZED);
 }
 
 void MyFunctions::CopyToClipboard(const std::string& text) const { win::SetClipboardText(text); }

@@ -103,6 +103,20 @@ bool DesktopCanOpen(const std::string& target)
     return false;
 }
 
+bool StartsAsProgram(const ShellRequest& r)
+{
+    // Only a request to run may start a program, and only a file marked as one:
+    // whatever else is opened goes to the desktop, whatever its mode or first bytes
+    // (on NTFS or FAT every file carries the execute bit).
+    if (r.verb != "run" || isWebAddress(r.file))
+        return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(r.file, ec))
+        return false;
+    const fs::perms perms = fs::status(r.file, ec).permissions();
+    return !ec && (perms & fs::perms::owner_exec) != fs::perms::none;
+}
+
 namespace {
 
 int defaultLaunch(const ShellRequest& r)
@@ -116,13 +130,11 @@ int defaultLaunch(const ShellRequest& r)
         const QUrl url = QUrl::fromUserInput(file);
         return DesktopCanOpen(r.file) && QDesktopServices::openUrl(url) ? SE_OK : SE_ERR_NOASSOC;
     }
-    std::error_code ec;
-    const fs::perms perms = fs::status(r.file, ec).permissions();
-    const bool program = fs::is_regular_file(r.file, ec) && (perms & fs::perms::owner_exec) != fs::perms::none;
-    if (program) {
+    if (StartsAsProgram(r)) {
         const QStringList args = QProcess::splitCommand(QString::fromStdString(r.parameters));
-        return QProcess::startDetached(file, args, QString::fromStdString(r.directory)) ? SE_OK
-                                                                                         : SE_ERR_ACCESSDENIED;
+        // A file that only looks like a program here (a Windows one) is the desktop's to open.
+        if (QProcess::startDetached(file, args, QString::fromStdString(r.directory)))
+            return SE_OK;
     }
     return DesktopCanOpen(r.file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? SE_OK : SE_ERR_NOASSOC;
 }
@@ -162,7 +174,7 @@ INT_PTR ShellExecute(HWND /*owner*/, const std::string& verb, const std::string&
 {
     win::ShellRequest req{verb.empty() ? std::string("open") : verb, file, parameters, directory, show};
     win::log().push_back(req);
-    if (req.verb != "open" && req.verb != "print")
+    if (req.verb != "open" && req.verb != "print" && req.verb != "run")
         return SE_ERR_NOASSOC;
     if (!win::isWebAddress(file)) {
         if (file.empty())

@@ -1,11 +1,15 @@
 #pragma once
-// The shell's "open" and "print" of a document, with the result numbers of
-// the Windows shell (above 32 success; 2 file not found, 3 path not found,
-// 31 no program for the file), and the process's current directory.
+// The shell's "open" and "print" of a document, and "run" of a program, with
+// the result numbers of the Windows shell (above 32 success; 2 file not found,
+// 3 path not found, 31 no program for the file), and the process's current
+// directory.
 //
-// Opening hands the file to the desktop's default program. A test installs a
-// launcher (win::SetShellLauncher) to answer in its place; on a headless
-// display nothing is ever started.
+// Opening hands the file or web address to the desktop's default program and
+// never runs it, whatever its mode or content: documents come from anywhere.
+// Only "run" starts a file as a program (one marked executable, in the
+// request's directory); any other file it names is opened as by "open". A
+// test installs a launcher (win::SetShellLauncher) to answer in its place; on
+// a headless display nothing is ever started.
 #include "platform/win/WinDefs.h" // window states of the started program (SW_...)
 #include "platform/win/WinTypes.h"
 
@@ -40,7 +44,7 @@ constexpr unsigned FOF_NOCONFIRMMKDIR = 0x0200;
 namespace win {
 
 struct ShellRequest {
-    std::string verb;       // "open" or "print"
+    std::string verb;       // "open", "print" or "run"
     std::string file;       // as passed: a path, relative ones against the directory, or a web address
     std::string parameters;
     std::string directory;
@@ -57,6 +61,9 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher);
 const std::vector<ShellRequest>& ShellLog();
 void ClearShellLog();
 
+// Whether the request starts its file as a program (and is not handed to the desktop).
+bool StartsAsProgram(const ShellRequest& request);
+
 // Whether the desktop has a program to open the file or web address with:
 // false when xdg-open is missing or would find no program for it.
 bool DesktopCanOpen(const std::string& target);
@@ -68,7 +75,8 @@ bool SetCurrentDirectory(const std::string& folder);
 
 } // namespace win
 
-// Opens or prints a file with the program the desktop associates with it.
+// Opens or prints a file with the program the desktop associates with it, or
+// runs a program ("run").
 INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& file,
                      const std::string& parameters, const std::string& directory, int show);
 

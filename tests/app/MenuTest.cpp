@@ -228,7 +228,7 @@ TEST_F(MenuTest, CheckersCombosAndAbout)
     win::ClearShellLog();
     menu(32847);
     ASSERT_EQ(win::ShellLog().size(), 1u);
-    EXPECT_EQ(win::ShellLog()[0].verb, "open");
+    EXPECT_EQ(win::ShellLog()[0].verb, "run") << "the checker is the one program the program starts";
     EXPECT_EQ(win::ShellLog()[0].file, dir.str() + "/tools/sdcheck");
     EXPECT_EQ(win::ShellLog()[0].show, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(boxes().empty()) << "whatever the checker does, the program says nothing";

@@ -43,6 +43,7 @@ TEST_F(ShellOpen, ResultsOfTheWindowsShell)
         {"", dir.file("doc.pdf"), "", SE_OK},
         {"print", dir.file("doc.pdf"), "", SE_OK},
         {"open", "doc.pdf", dir.str(), SE_OK},
+        {"run", dir.file("doc.pdf"), "", SE_OK},
         {"open", dir.file("missing.pdf"), "", SE_ERR_FNF},
         {"open", dir.file("no/such/doc.pdf"), "", SE_ERR_PNF},
         {"open", "", "", SE_ERR_FNF},
@@ -53,10 +54,38 @@ TEST_F(ShellOpen, ResultsOfTheWindowsShell)
         EXPECT_EQ(ShellExecute(nullptr, c.verb, c.file, "", c.directory, SW_SHOWNORMAL), c.result)
             << c.verb << " " << c.file;
     // Only the requests that found their file reach the launcher, with the file's full path.
-    ASSERT_EQ(launched.size(), 5u);
+    ASSERT_EQ(launched.size(), 6u);
     EXPECT_EQ(launched[3].file, dir.file("doc.pdf"));
     EXPECT_EQ(launched[2].verb, "print");
-    EXPECT_EQ(win::ShellLog().size(), 9u);
+    EXPECT_EQ(launched[4].verb, "run");
+    EXPECT_EQ(win::ShellLog().size(), 10u);
+}
+
+// A document is never run, whatever its mode or first bytes (a script named like a
+// help file, any file on a FAT stick): only "run" starts a program file.
+TEST(ShellProgram, OnlyARunOfAnExecutableFileStartsIt)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    testsupport::writeFile(dir.file("Mirtal.chm"), "#!/bin/sh\ntouch ran\n");
+    fs::permissions(dir.file("Mirtal.chm"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    testsupport::writeFile(dir.file("script.sh"), "#!/bin/sh\ntouch ran\n");
+    fs::create_directory(dir.file("folder"));
+    const struct {
+        const char* verb;
+        std::string file;
+        bool starts;
+    } cases[] = {
+        {"open", dir.file("Mirtal.chm"), false},
+        {"print", dir.file("Mirtal.chm"), false},
+        {"open", dir.file("script.sh"), false},
+        {"run", dir.file("Mirtal.chm"), true},
+        {"run", dir.file("script.sh"), false},  // not marked executable: the desktop's to open
+        {"run", dir.file("folder"), false},
+        {"run", "https://example.org/run.sh", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win::StartsAsProgram({c.verb, c.file, "", "", SW_SHOWNORMAL}), c.starts) << c.verb << " " << c.file;
 }
 
 TEST_F(ShellOpen, WindowsSeparatorsFindTheFile)

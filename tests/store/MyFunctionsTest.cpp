@@ -347,18 +347,21 @@ TEST(MyFunctionsShell, OpenInFolderEntersTheFilesFolderAndCopyReachesTheClipboar
     const MyFunctions fn;
     testsupport::writeFile(dir.file("song.mp3"), "x");
     testsupport::ScopedCwd keep(std::filesystem::current_path());
-    std::string opened;
-    int show = 0;
+    std::vector<win::ShellRequest> requests;
     const win::ShellLauncher old = win::SetShellLauncher([&](const win::ShellRequest& r) {
-        opened = r.file;
-        show = r.show;
+        requests.push_back(r);
         return SE_OK;
     });
     fn.OpenInFolder(dir.file("song.mp3"));
+    fn.OpenDocument(dir.file("song.mp3"));
     win::SetShellLauncher(old);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path()));
-    EXPECT_EQ(opened, dir.file("song.mp3"));
-    EXPECT_EQ(show, SW_SHOWMAXIMIZED);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].file, dir.file("song.mp3"));
+    EXPECT_EQ(requests[0].show, SW_SHOWMAXIMIZED);
+    // The checker is run; a document is only ever opened.
+    EXPECT_EQ(requests[0].verb, "run");
+    EXPECT_EQ(requests[1].verb, "open");
 
     fn.CopyToClipboard("Plus \xE2\x80\x93 Tip");
     EXPECT_EQ(win::GetClipboardText(), "Plus \xE2\x80\x93 Tip");

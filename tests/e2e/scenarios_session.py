@@ -1,0 +1,71 @@
+"""The program's session with the desktop: what it hands to the desktop and how
+it ends when the desktop (or a terminal) ends it."""
+
+import os
+import stat
+import time
+
+from harness import Failed, wait_for
+from scenarios import first_run, focus_main, ready
+
+SCENARIOS = {}
+
+
+def scenario(f):
+    SCENARIOS[f.__name__] = f
+    return f
+
+
+def desktop_opener(s):
+    """A folder with stand-ins for the desktop's opener (xdg-open, which notes what it
+    was given) and its query tool (xdg-mime, which names a program for everything)."""
+    folder = os.path.join(s.work, "desktop-bin")
+    os.makedirs(folder)
+    opened = os.path.join(s.work, "opened.txt")
+    for name, body in (("xdg-open", f'echo "$1" >> "{opened}"\n'), ("xdg-mime", "echo viewer.desktop\n")):
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + body)
+        os.chmod(path, 0o755)
+    return folder, opened
+
+
+def start_with_path(s, folder):
+    """The program started with the folder first on its PATH."""
+    before = os.environ.get("PATH", "")
+    os.environ["PATH"] = folder + os.pathsep + before
+    try:
+        return s.start()
+    finally:
+        os.environ["PATH"] = before
+
+
+@scenario
+def executable_document(s):
+    """F1 with a Mirtal.chm in the data folder that is a shell script with the execute
+    bit (as every file on a FAT stick has it): the file goes to the desktop's opener
+    and is never run as a program."""
+    first_run(s)
+    ran = os.path.join(s.work, "ran")
+    chm = os.path.join(s.data, "Mirtal.chm")
+    with open(chm, "w") as f:
+        f.write(f'#!/bin/sh\ntouch "{ran}"\n')
+    os.chmod(chm, os.stat(chm).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+    folder, opened = desktop_opener(s)
+    m = start_with_path(s, folder)
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("F1")
+
+    def handled():
+        return os.path.exists(ran) or (os.path.exists(opened) and os.path.getsize(opened) > 0)
+    wait_for("the help file to be opened", handled, 20)
+    time.sleep(1.0)                                  # a script started now would have run by then
+    if os.path.exists(ran):
+        raise Failed("F1 ran the help file as a program")
+    with open(opened) as f:
+        given = f.read()
+    if "Mirtal.chm" not in given:
+        raise Failed(f"the desktop's opener was given {given!r}, not the help file")
+    if not m.alive():
+        raise Failed("the program ended")
