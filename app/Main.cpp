@@ -1,6 +1,7 @@
 // Mirtal: the program's entry point. The data folder is the one the starter names with
 // --data-folder (made when missing), else the current directory.
 #include "app/MirtalApp.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WidgetAccess.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
         ::MessageBox(nullptr, cannot, kAppCaption, MB_OK | MB_ICONERROR);
         return 1;
     }
+    // A logout, kill or Ctrl+C ends the program as File > Exit does, saving what it keeps.
+    win::CloseMainWindowOnSignals();
     CMirtalApp theApp;
     theApp.InitInstance();
     return theApp.GetMainResult() == IDABORT ? 1 : 0;

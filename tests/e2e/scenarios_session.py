@@ -2,11 +2,12 @@
 it ends when the desktop (or a terminal) ends it."""
 
 import os
+import signal
 import stat
 import time
 
-from harness import Failed, wait_for
-from scenarios import first_run, focus_main, ready
+from harness import Failed, db_value, wait_for
+from scenarios import first_run, focus_main, open_view_item, ready
 
 SCENARIOS = {}
 
@@ -69,3 +70,30 @@ def executable_document(s):
         raise Failed(f"the desktop's opener was given {given!r}, not the help file")
     if not m.alive():
         raise Failed("the program ended")
+
+
+@scenario
+def signal_ends_as_exit(s):
+    """A SIGTERM (a desktop's logout, kill) after the timer window was shown ends the
+    program as File > Exit does: within a few seconds, exit code 0, the shown timer
+    window stored."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    if db_value(s.data, "music - timervisible") == "true":
+        raise Failed("the timer window is stored as shown before it was opened")
+    open_view_item(s, main, "i", "Mirtal - Timer")
+    time.sleep(0.3)
+    asked = time.monotonic()
+    os.kill(m.proc.pid, signal.SIGTERM)
+    code = m.wait_exit(10)
+    took = time.monotonic() - asked
+    if code is None:
+        raise Failed("SIGTERM did not end the program within 10 s")
+    print(f"ended {took * 1000:.0f} ms after SIGTERM, exit code {code}")
+    if code != 0:
+        raise Failed(f"exit code {code}" + (f" (killed by signal {-code})" if code < 0 else ""))
+    if took > 5.0:
+        raise Failed(f"the end took {took:.1f} s (at most 5 s)")
+    if db_value(s.data, "music - timervisible") != "true":
+        raise Failed("the shown timer window was not stored at the end")

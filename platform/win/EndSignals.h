@@ -1,0 +1,16 @@
+#pragma once
+// The program's end asked for by a signal: a desktop's logout or `kill`
+// (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) ends it as its
+// close box does, with everything it saves at its end.
+
+namespace win {
+
+// From now on, the first of these signals closes the main window (through
+// WM_CLOSE, on the user-interface thread, once its event loop runs); a box or
+// dialog that waits for an answer then is closed first, as its close box
+// would be. The same signal again ends the program at once. Without a main
+// window the signal ends the program as it would have. Call once the
+// application object exists.
+void CloseMainWindowOnSignals();
+
+} // namespace win

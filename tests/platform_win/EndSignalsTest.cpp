@@ -1,0 +1,74 @@
+// A logout, kill, Ctrl+C or closed terminal ends the program through its main
+// window's close, as its close box does, also while a dialog waits for an answer.
+// Each case runs in a process of its own (the signal is the process's).
+#include "platform/win/Dialog.h"
+#include "platform/win/EndSignals.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Resources.h"
+#include "platform/win/WinApp.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT kMainDialog = 9301;
+constexpr UINT kAskingDialog = 9302;
+
+const char* kScript = R"rc(
+9301 DIALOG 0, 0, 120, 60
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Main"
+BEGIN
+    DEFPUSHBUTTON "OK", IDOK, 5, 40, 40, 14
+END
+
+9302 DIALOG 0, 0, 100, 50
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Asking"
+BEGIN
+    DEFPUSHBUTTON "OK", IDOK, 5, 30, 40, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 50, 30, 40, 14
+END
+)rc";
+
+// The exit code tells how the main window ended: 0 closed (Cancel, as its close
+// box), 2 ended otherwise, 3 the dialog inside it was not closed first.
+[[noreturn]] void runUntilSignal(int signal, bool asking)
+{
+    win::AddResourceScript(kScript);
+    CWinApp app;
+    CDialog main(kMainDialog);
+    CDialog inner(kAskingDialog);
+    INT_PTR innerResult = 0;
+    app.m_pMainWnd = &main;
+    win::CloseMainWindowOnSignals();
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.kind != win::DialogKind::Dialog)
+            return std::nullopt;
+        if (r.dialogId == kMainDialog && asking)
+            QTimer::singleShot(0, [&] { innerResult = inner.DoModal(); });
+        else
+            QTimer::singleShot(0, [signal] { ::raise(signal); });
+        return win::kRunModalLoop;
+    });
+    const INT_PTR result = main.DoModal();
+    ::_exit(result != IDCANCEL ? 2 : asking && innerResult != IDCANCEL ? 3 : 0);
+}
+
+TEST(EndSignals, EachEndsTheProgramThroughItsMainWindow)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int signal;
+        bool asking;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& c : cases)
+        EXPECT_EXIT(runUntilSignal(c.signal, c.asking), ::testing::ExitedWithCode(0), "")
+            << strsignal(c.signal) << (c.asking ? " while a dialog asks" : "");
+}
+
+} // namespace
