@@ -4,8 +4,9 @@ viewer is installed, and a terminal that stays quiet through a normal session.""
 import os
 import time
 
-from harness import Failed, wait_for
-from scenarios import first_run, focus_main, ready
+from harness import Failed, db_value, wait_for
+from scenarios import (LYRICS_VIEW, colour_count, differs, first_run, focus_main, load_folder, make_songs,
+                       open_first_song, ready, set_db_value)
 
 SCENARIOS = {}
 
@@ -130,3 +131,78 @@ def quiet_terminal(s):
             shown = "\n  ".join(lines[:12])
             raise Failed(f"the program printed {len(lines)} lines on stderr ({os.path.basename(program.log)}):"
                          f"\n  {shown}")
+
+
+LYRICS_RED = (200, 16, 16)
+
+
+def lyrics_on_t(s, folder):
+    """Starts the program, opens list 1's first song and presses T: the lyrics view's
+    red pixels once the lyrics page shows (the page settled)."""
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+    open_first_song(s, main)
+    focus_main(s, main)
+    view = main.rect(LYRICS_VIEW)
+    music = s.screen.grab(*view)
+    s.screen.key("t")
+    wait_for("the lyrics page", lambda: differs(s.screen.grab(*view), music, 0.3), 10)
+    try:
+        wait_for("the song's lyrics", lambda: colour_count(s.screen.grab(*view), LYRICS_RED) > 20000, 3)
+    except Failed:
+        pass
+    red = colour_count(s.screen.grab(*view), LYRICS_RED)
+    m.kill()
+    return red
+
+
+@scenario
+def guide_lyrics_switch(s):
+    """What the guide says of lyrics holds and is said: T shows a song's lyrics only
+    when the lyrics search of the song's list ("Toggle lyrics on/off") is on, and it is
+    off in a new data folder."""
+    guide = os.path.join(os.path.dirname(s.binary), "guide", "index.html")
+    with open(guide, encoding="utf-8") as f:
+        if "Toggle lyrics on/off" not in f.read():
+            raise Failed("the guide does not say that T needs the list's lyrics search (\"Toggle lyrics on/off\")")
+    s.pulse.require()
+    folder = make_songs(s)
+    first_run(s)
+    text = os.path.join(s.data, "text")
+    os.makedirs(text, exist_ok=True)
+    with open(os.path.join(text, "RR 101 - Beat One.htm"), "w") as f:
+        f.write('<html><body style="margin:0;background:#c81010"><div style="height:3000px"></div></body></html>')
+    set_db_value(s.data, "lyrics - searchorder", "3")        # the lyrics folder only
+    if db_value(s.data, "music - searchlyricslist1") not in (None, "false"):
+        raise Failed("list 1's lyrics search is on in a new data folder")
+    red = lyrics_on_t(s, folder)
+    if red:
+        raise Failed(f"with list 1's lyrics search off T showed the song's lyrics ({red} red pixels)")
+    set_db_value(s.data, "music - searchlyricslist1", "true")
+    red = lyrics_on_t(s, folder)
+    if red <= 20000:
+        raise Failed(f"with list 1's lyrics search on T did not show the song's lyrics ({red} red pixels)")
+
+
+@scenario
+def guide_first_start(s):
+    """What the guide and the README say of the first start holds: its User Settings
+    ask no name (typed letters land in no field of it), and neither text says it does."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    for path in (os.path.join(os.path.dirname(s.binary), "guide", "index.html"), os.path.join(root, "README.md")):
+        with open(path, encoding="utf-8") as f:
+            words = f.read().lower()
+        if "your name" in words or "caller's name" in words:
+            raise Failed(f"{os.path.basename(path)} says the first start asks for a name")
+    m = s.start()
+    dlg = s.screen.wait_window("Mirtal - User Settings", 60)
+    s.screen.wait_focus(dlg[0].id)
+    time.sleep(0.5)
+    before = s.screen.grab(*dlg[2:6])
+    s.screen.type("caller")
+    time.sleep(0.5)
+    if differs(s.screen.grab(*dlg[2:6]), before, 0.0005):
+        s.shot("typed")
+        raise Failed("a name typed into the first start's User Settings showed in it")
+    m.kill()
