@@ -230,21 +230,28 @@ void CMirtalDlg::ShowGuide()
     if (m_fn.OpenDocumentWithProgram(guide))
         return;
     // A desktop without a browser still gets the guide: in the program's own document
-    // window, titled for it and placed where the caller can read it.
-    if (!m_lyricsWindow2 && helpguide::IsFirstPlace(g_lyricsWindow2X, g_lyricsWindow2Y)) {
+    // window, titled for it and placed where the caller can read it (a place the caller
+    // gave that window stays).
+    const bool place = helpguide::IsFirstPlace(g_lyricsWindow2X, g_lyricsWindow2Y);
+    CRect guidePlace;
+    if (place) {
         CRect main;
         GetWindowRect(main);
         POINT client{0, 0};
         ClientToScreen(&client);
-        const CRect place = helpguide::Place(main, client.y, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-        g_lyricsWindow2X = place.left;
-        g_lyricsWindow2Y = place.top;
-        g_lyricsWindow2Width = place.Width();
-        g_lyricsWindow2Height = place.Height();
+        guidePlace = helpguide::Place(main, client.y, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        g_lyricsWindow2X = guidePlace.left;
+        g_lyricsWindow2Y = guidePlace.top;
+        g_lyricsWindow2Width = guidePlace.Width();
+        g_lyricsWindow2Height = guidePlace.Height();
     }
     ShowHtmlFile(guide, false, 1);
-    if (CModelessLyrics* window = m_lyricsWindow2.Get())
+    if (CModelessLyrics* window = m_lyricsWindow2.Get()) {
+        if (place)
+            window->SetWindowPos(nullptr, guidePlace.left, guidePlace.top, guidePlace.Width(), guidePlace.Height(),
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
         window->SetWindowText(helpguide::kTitle);
+    }
 }
 
 BOOL CMirtalDlg::OnHelpInfo(HELPINFO*)

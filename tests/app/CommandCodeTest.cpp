@@ -457,6 +457,18 @@ TEST_F(CommandCodeTest, WithoutABrowserTheGuideShowsInTheDocumentWindow)
     EXPECT_LE(place.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_LE(place.bottom, GetSystemMetrics(SM_CYSCREEN));
 
+    // A place the caller gave the window stays; the first place (a document shown before) does not.
+    window->SetWindowPos(nullptr, 300, 200, 500, 400, SWP_NOZORDER);
+    menu(32800);
+    window->GetWindowRect(place);
+    EXPECT_EQ(place.left, 300);
+    EXPECT_EQ(place.Width(), 500);
+    window->SetWindowPos(nullptr, 0, 0, 405, 555, SWP_NOZORDER);
+    menu(32800);
+    window->GetWindowRect(place);
+    EXPECT_GE(place.Width(), 900) << "the first place of a window opened for another document";
+    EXPECT_EQ(window->GetWindowText(), "Mirtal Help");
+
     // A guide the desktop cannot open for another reason is still reported.
     answer = SE_ERR_ACCESSDENIED;
     window->ShowWindow(SW_HIDE);
