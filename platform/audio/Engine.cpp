@@ -100,8 +100,8 @@ int Engine::init(int device, DWORD freq, DWORD flags)
     d.flags = flags;
     if (number == 0) {
         const int period = int(freq) * NoSoundOutput::kPeriodMs / 1000;
+        // Mixed by the output's clock as it takes the frames: no mixing thread.
         d.mixer = std::make_shared<Mixer>(int(freq), outChannels, Mixer::leadFor(period));
-        d.mixer->start();
         d.output = std::make_unique<NoSoundOutput>(*d.mixer);
     } else {
         // The lead grows by itself to what the card takes at once.

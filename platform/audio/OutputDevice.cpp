@@ -34,6 +34,8 @@ int NoSoundOutput::periodFrames() const
 
 void NoSoundOutput::clockLoop()
 {
+    // It mixes, as a card's mixer does, at that mixer's priority where the system allows it.
+    raiseThreadToRealTime(Mixer::kMixerPriority);
     using clock = std::chrono::steady_clock;
     const int ch = m_mixer.channels();
     std::vector<float> sink(size_t(m_mixer.rate() / 10 + 1) * size_t(ch));
@@ -50,22 +52,30 @@ void NoSoundOutput::clockLoop()
             wasPaused = true;
             continue;
         }
-        if (wasPaused || now - next > std::chrono::milliseconds(100)) {
-            // Resumed, or the machine stalled: restart the clock rather than
-            // rushing through the missed time.
+        if (wasPaused || now - next > std::chrono::milliseconds(kLongestCatchUpMs)) {
+            // Resumed, or the process was held (a debugger, a stop): restart the
+            // clock rather than rushing through the missed time.
             origin = now;
             next = now;
             taken = 0;
             wasPaused = false;
             continue;
         }
+        // Every frame due is mixed here and now, however late this thread woke:
+        // nothing plays it, so nothing is lost to a mixer that was not ready,
+        // and positions, fades and ends keep the clock's time.
         const double elapsed = std::chrono::duration<double>(now - origin).count();
         const auto due = std::uint64_t(elapsed * m_mixer.rate());
-        while (taken < due) {
-            const int n = int(std::min<std::uint64_t>(due - taken, std::uint64_t(maxFrames)));
+        while (taken < due && m_running.load()) {
+            const int wanted = int(std::min<std::uint64_t>(due - taken, std::uint64_t(maxFrames)));
+            while (m_mixer.readyFrames() < wanted && m_mixer.renderBlock()) {
+            }
+            const int n = std::min(wanted, m_mixer.readyFrames());
             m_mixer.pull(sink.data(), n);
             taken += std::uint64_t(n);
         }
+        if (now - next > std::chrono::milliseconds(kPeriodMs))
+            next = now;  // late: the next period counts from here, the frames from the origin
     }
 }
 

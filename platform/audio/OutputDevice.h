@@ -2,7 +2,8 @@
 // Where a mixer's output goes: a sound card through PortAudio, or the
 // "No sound" device, which takes the output at real-time pace against a clock
 // and writes it nowhere, so positions, slides, levels and ends behave as on a
-// card.
+// card. The "No sound" device mixes on its clock's own thread, what the clock
+// says is due, so it keeps the clock's time on a busy machine too.
 #include "platform/audio/PortAudioHost.h"
 
 #include <atomic>
@@ -32,12 +33,17 @@ public:
 class NoSoundOutput : public OutputDevice {
 public:
     static constexpr int kPeriodMs = 5;
+    // A clock thread held up longer than this (the process stopped) starts
+    // afresh instead of catching up.
+    static constexpr int kLongestCatchUpMs = 1000;
 
+    // The mixer must not run a thread of its own: this output mixes.
     explicit NoSoundOutput(Mixer& mixer);
     ~NoSoundOutput() override;
 
     int latencyMs() const override { return 0; }
     int periodFrames() const override;
+    bool mixesAhead() const override { return false; }
 
 private:
     void clockLoop();

@@ -3,8 +3,10 @@
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"
 
+#include "platform/audio/BassFx.h"
 #include "platform/audio/Mixer.h"
 
+#include <atomic>
 #include <random>
 
 using namespace audiotest;
@@ -105,6 +107,61 @@ TEST_F(PlayedPositionTest, PollsSeeAPositionThatOnlyMovesForward)
     }
     EXPECT_GT(best, bestPolls / 2) << best << " of " << bestPolls;
     BASS_StreamFree(s);
+}
+
+// Threads that keep every core busy, twice over, while they live.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        const unsigned n = 2 * std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            m_threads.emplace_back([this] {
+                volatile std::uint64_t x = 1;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    x = x * 6364136223846793005ull + 1442695040888963407ull;
+            });
+    }
+    ~BusyMachine()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// The "No sound" device is the program's clock where there is no sound output
+// (and in every test): on a machine loaded twice over a song's position keeps
+// the clock's time, at its tempo, within 1 %.
+TEST_F(PlayedPositionTest, KeepsTheClocksTimeOnABusyMachine)
+{
+    const std::string path = m_dir.file("song.wav");
+    writeWav16(path, sine(12.0, 441.0, 0.3));
+    const struct {
+        float tempo;
+        double rate;
+    } cases[] = {{0.0f, 1.0}, {10.0f, 1.1}};
+    BusyMachine busy;
+    for (const auto& c : cases) {
+        const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        const HSTREAM s = BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE);
+        ASSERT_NE(s, 0u) << BASS_ErrorGetCode();
+        ASSERT_TRUE(BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, c.tempo));
+        ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
+        ASSERT_TRUE(waitUntil([&] { return playedSeconds(s) > 0.5; }));
+        const auto t0 = std::chrono::steady_clock::now();
+        const double p0 = playedSeconds(s);
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const double p1 = playedSeconds(s);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_NEAR((p1 - p0) / elapsed, c.rate, 0.01 * c.rate)
+            << "tempo " << c.tempo << ": " << p1 - p0 << " s of the song in " << elapsed << " s";
+        BASS_StreamFree(s);
+    }
 }
 
 } // namespace
