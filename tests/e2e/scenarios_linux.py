@@ -2,6 +2,7 @@
 viewer is installed, and a terminal that stays quiet through a normal session."""
 
 import os
+import re
 import time
 
 from harness import Failed, db_value, wait_for
@@ -124,9 +125,12 @@ def quiet_terminal(s):
     s.screen.key("e")
     if m.wait_exit(20) is None:
         raise Failed("File > Exit did not end the program within 20 s")
+    # Under the sanitizers their runtime's own notes ("==pid==WARNING: ...") are not the program's.
+    sanitized = "ASAN_OPTIONS" in os.environ
     for program in s.programs:
         with open(program.log, "rb") as f:
-            lines = [line for line in f.read().decode("utf-8", "replace").splitlines() if line != "first paint"]
+            lines = [line for line in f.read().decode("utf-8", "replace").splitlines()
+                     if line != "first paint" and not (sanitized and re.match(r"==\d+==WARNING: ", line))]
         if lines:
             shown = "\n  ".join(lines[:12])
             raise Failed(f"the program printed {len(lines)} lines on stderr ({os.path.basename(program.log)}):"
