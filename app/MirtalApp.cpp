@@ -10,17 +10,22 @@
 BOOL CMirtalApp::InitInstance()
 {
     bool sound = false;
+    std::vector<std::string> soundOthers;
     {
         CMirtalDlg dlg;
         m_pMainWnd = &dlg;
         m_mainResult = dlg.DoModal();
         m_pMainWnd = nullptr;
         sound = dlg.HeldSoundDatabase();
+        soundOthers = dlg.SoundOtherDatabases();
     }
-    // The window and every connection it held are gone: nothing writes mirtal.db any more,
+    // The window and every connection it held are gone: nothing writes the databases any more,
     // so the next start can tell whether anything else did.
+    const std::string folder = g_baseFolder.empty() ? std::string(".") : g_baseFolder;
     if (sound)
-        store::NoteCleanEnd(g_baseFolder.empty() ? std::string(".") : g_baseFolder);
+        store::NoteCleanEnd(folder);
+    for (const std::string& file : soundOthers)
+        store::NoteCleanEnd(folder, file);
     return FALSE;
 }
 

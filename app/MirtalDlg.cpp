@@ -214,6 +214,7 @@ void CMirtalDlg::RunStartupSteps()
         return;
     }
     // The other two are not needed to start: the user is told and start-up goes on.
+    SetAsideDamagedDatabases();
     try {
         m_choreoDb.Open();
     } catch (const std::exception& e) {

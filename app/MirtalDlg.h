@@ -284,6 +284,9 @@ public:
     // beside it gets the backup offered; a data folder that cannot be written is named
     // and the run is read-only. False when the start must stop (said in a box).
     bool CheckDatabaseAtStart();
+    // Before utility.db and choreo.db are opened: a damaged one is kept under a name of its
+    // own and a new one made in its place, and a box says which and what the caller loses.
+    void SetAsideDamagedDatabases();
     // File > Restore Database: every table but the settings to its start rows, after a question.
     void RestoreDatabase();
     // File > Restore All Paths: the level documents back to their defaults.
@@ -314,6 +317,11 @@ public:
     bool StartupFailed() const { return m_startupFailed; }
     // The run held a sound mirtal.db, written to: checked at start, or made or put in place then.
     bool HeldSoundDatabase() const { return m_soundDatabase && !m_startupFailed; }
+    // The same for utility.db and choreo.db: those found sound, or made new, at start.
+    std::vector<std::string> SoundOtherDatabases() const
+    {
+        return m_startupFailed || CDbAccess::IsReadOnly() ? std::vector<std::string>() : m_soundOthers;
+    }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -429,6 +437,8 @@ private:
     bool m_switchingLevel = false;
     bool m_startupFailed = false;
     bool m_soundDatabase = false;
+    std::vector<store::OtherCheck> m_otherChecks; // utility.db and choreo.db at start
+    std::vector<std::string> m_soundOthers;
 
     // ---- keys block
     // The key or command code of a key-down, run on behalf of OnKeyDown.

@@ -128,6 +128,7 @@ bool CMirtalDlg::CheckDatabaseAtStart()
 {
     const std::string folder = dataFolder();
     const store::StartCheck check = store::TakeCheckAtStart(folder);
+    m_otherChecks = check.others;
     // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
     const std::string why = store::WhyNotWritable(folder);
     CDbAccess::SetReadOnly(!why.empty());
@@ -179,6 +180,34 @@ bool CMirtalDlg::CheckDatabaseAtStart()
                              ".\n\nMirtal stops rather than start a new database beside it.",
                          m_hWnd);
     return false;
+}
+
+void CMirtalDlg::SetAsideDamagedDatabases()
+{
+    const std::string folder = dataFolder();
+    m_soundOthers.clear();
+    for (const store::OtherCheck& check : m_otherChecks) {
+        if (check.state != store::DbState::Damaged) {
+            m_soundOthers.push_back(check.file);
+            continue;
+        }
+        const std::string path = m_fn.AddBackslash(folder) + check.file;
+        const bool utility = check.file == "utility.db";
+        std::string text = path + " is damaged" + (check.detail.empty() ? "" : " (" + check.detail + ")") + ".\n\n";
+        std::string why = "nothing can be saved in the data folder";
+        const std::string aside = CDbAccess::IsReadOnly() ? std::string() : store::SetAside(path, &why);
+        if (!aside.empty()) {
+            m_soundOthers.push_back(check.file);
+            text += "It is kept as " + aside + ", and Mirtal goes on with a new, empty " + check.file + ": " +
+                    (utility ? "the record catalogue, the cue sheets and the calls lists are empty."
+                             : "the choreography it held is not available.");
+        } else {
+            text += "It could not be kept under another name (" + why + "); it is left as it is, and " +
+                    (utility ? "the record catalogue, the cue sheets and the calls lists may not be available."
+                             : "the choreography it holds may not be available.");
+        }
+        MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONWARNING);
+    }
 }
 
 namespace {

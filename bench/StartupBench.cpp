@@ -244,7 +244,7 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
 {
     const DisplayClient display;
     // 1: the realistic library, the run before ended cleanly (its end noted as the program
-    // notes it: mirtal.db is then not read page by page); 2: the same after a run that did not
+    // notes it: the databases are then not read page by page); 2: the same after a run that did not
     // end cleanly (killed); 0: a data folder left empty (a first run) for every start.
     const bool library = state.range(0) != 0;
     const bool cleanEnd = state.range(0) == 1;
@@ -253,10 +253,12 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
     auto folderOfStart = [&]() -> const std::filesystem::path& {
         if (library) {
             std::error_code ec;
-            if (cleanEnd)
-                store::NoteCleanEnd(realisticFolder().string());
-            else
-                std::filesystem::remove(realisticFolder() / "mirtal.dbclean", ec);
+            for (const char* file : {"mirtal.db", store::kOtherDatabases[0], store::kOtherDatabases[1]}) {
+                if (cleanEnd)
+                    store::NoteCleanEnd(realisticFolder().string(), file);
+                else
+                    std::filesystem::remove(realisticFolder() / (std::string(file) + "clean"), ec);
+            }
             return realisticFolder();
         }
         std::filesystem::remove_all(empty);

@@ -58,22 +58,22 @@ std::string fileMark(const std::string& path)
            std::to_string(counter);
 }
 
-// Whether mirtal.db is as the last clean end left it, with no journal of an unfinished write.
-bool untouchedSinceCleanEnd(const std::string& folder)
+// Whether a database file is as the last clean end left it, with no journal of an unfinished write.
+bool untouchedSinceCleanEnd(const std::string& folder, const std::string& file)
 {
     // A journal of an unfinished write, or a write-ahead log whose pages the file
     // itself does not hold yet, means the file alone is not the database.
-    for (const char* side : {"mirtal.db-journal", "mirtal.db-wal"}) {
+    for (const char* side : {"-journal", "-wal"}) {
         std::error_code ec;
-        const std::string path = inFolder(folder, side);
+        const std::string path = inFolder(folder, file + side);
         if (fs::exists(path, ec) && fs::file_size(path, ec) > 0)
             return false;
     }
-    const std::string mark = fileMark(inFolder(folder, "mirtal.db"));
+    const std::string mark = fileMark(inFolder(folder, file));
     if (mark.empty())
         return false;
     char noted[256] = {};
-    const int fd = ::open(inFolder(folder, "mirtal.dbclean").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(inFolder(folder, file + "clean").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const ssize_t n = ::read(fd, noted, sizeof noted - 1);
@@ -213,7 +213,14 @@ StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
     check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true,
-                            !untouchedSinceCleanEnd(folder));
+                            !untouchedSinceCleanEnd(folder, "mirtal.db"));
+    for (const char* file : kOtherDatabases) {
+        OtherCheck other;
+        other.file = file;
+        other.state =
+            checkFile(inFolder(folder, file), &other.detail, nullptr, true, !untouchedSinceCleanEnd(folder, file));
+        check.others.push_back(std::move(other));
+    }
     if (check.state == DbState::Good)
         return check;
     // The rotation's copies hold the newest data; a copy set aside is the last resort.
@@ -228,10 +235,10 @@ StartCheck CheckAtStart(const std::string& folder)
     return check;
 }
 
-void NoteCleanEnd(const std::string& folder)
+void NoteCleanEnd(const std::string& folder, const std::string& file)
 {
-    const std::string mark = fileMark(inFolder(folder, "mirtal.db"));
-    const std::string noted = inFolder(folder, "mirtal.dbclean");
+    const std::string mark = fileMark(inFolder(folder, file));
+    const std::string noted = inFolder(folder, file + "clean");
     std::error_code ec;
     if (mark.empty()) {
         fs::remove(noted, ec);
@@ -273,6 +280,23 @@ StartCheck TakeCheckAtStart(const std::string& folder)
             return check;
     }
     return CheckAtStart(folder);
+}
+
+std::string SetAside(const std::string& path, std::string* why)
+{
+    std::error_code ec;
+    const std::string aside = FreeName(path + ".damaged");
+    fs::rename(path, aside, ec);
+    if (ec) {
+        if (why)
+            *why = ec.message();
+        return std::string();
+    }
+    // SQLite finds the rollback data of the file under its new name.
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        if (fs::exists(fs::symlink_status(path + side, ec)))
+            fs::rename(path + side, aside + side, ec);
+    return aside;
 }
 
 bool RestoreBackup(const std::string& folder, const std::string& backup, std::string* detail)

@@ -30,20 +30,36 @@ std::vector<std::string> KeptBackups(const std::string& folder);
 // The first of base, base1, base2, ... that names nothing yet (nor its journal).
 std::string FreeName(const std::string& base);
 
+// The databases beside mirtal.db, which the program can start without: their content
+// is lost to it, never the start.
+inline const char* const kOtherDatabases[] = {"utility.db", "choreo.db"};
+
+struct OtherCheck {
+    std::string file;               // its name in the data folder
+    DbState state = DbState::Good;
+    std::string detail;             // SQLite's words when damaged
+};
+
 struct StartCheck {
     DbState state = DbState::Good;  // of mirtal.db
     std::string detail;             // SQLite's words when damaged
     bool readable = true;           // a damaged mirtal.db's tables can still be listed
     std::string backup;             // the newest good backup, when mirtal.db is not good; else empty
+    std::vector<OtherCheck> others; // utility.db and choreo.db, in the order of kOtherDatabases
 };
-// Before mirtal.db is opened at start. Every page is read, unless the file is exactly as
-// the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.
+// Before the databases are opened at start. Every page is read, unless the file is exactly
+// as the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.
 StartCheck CheckAtStart(const std::string& folder);
-// At the clean end of a run that held a sound mirtal.db (checked at start, or made or put
-// in place then, and written by SQLite alone): notes the file as it stands (size, time,
-// SQLite's change counter) in mirtal.dbclean, so the next start need not read every page
-// while nothing else touched it.
-void NoteCleanEnd(const std::string& folder);
+// At the clean end of a run that held a sound database file (checked at start, or made or
+// put in place then, and written by SQLite alone): notes the file as it stands (size, time,
+// SQLite's change counter) in "<file>clean" (mirtal.dbclean), so the next start need not
+// read every page while nothing else touched it.
+void NoteCleanEnd(const std::string& folder, const std::string& file = "mirtal.db");
+
+// Moves a damaged database file out of the way, its journal and write-ahead log with it,
+// to the next free name of "<path>.damaged" (FreeName), and answers that name; empty, with
+// `why`, when it cannot be moved (then it is where it was).
+std::string SetAside(const std::string& path, std::string* why = nullptr);
 // The same check begun on a worker thread as the program starts, so it reads the
 // file while the window layer and the main window are made.
 void BeginCheckAtStart(const std::string& folder);

@@ -3,7 +3,9 @@
 #include "ServicesFixture.h"
 
 #include "app/MirtalDlgPlaces.h"
+#include "store/DatabaseBackup.h"
 #include "store/DbAccess.h"
+#include "store/UtilityDb.h"
 
 #include <csignal>
 
@@ -86,6 +88,48 @@ TEST_F(BackupTest, AFailedCopyIsReportedAndTheStartGoesOn)
     EXPECT_TRUE(fs::is_directory(dir.path() / "mirtal.dbtmp" / "in the way"));
     // Timer 1 still ends the wait.
     EXPECT_TRUE(waitFor([] { return QApplication::overrideCursor() == nullptr; }, 3000));
+}
+
+// A damaged utility.db or choreo.db does not stop the start: each is kept under a name of its
+// own, a new one takes its place, and a box names it and says what the caller goes without.
+TEST_F(BackupTest, ADamagedUtilityOrChoreographyDatabaseIsKeptAsideAndNamed)
+{
+    preset({});
+    const std::string notADatabase(5000, 'x');
+    const std::string damagedHeader = std::string("SQLite format 3", 16) + std::string(8192, '\x5a');
+    testsupport::writeFile(dir.file("utility.db"), notADatabase);
+    testsupport::writeFile(dir.file("choreo.db"), damagedHeader);
+    win::ClearMessageBoxLog();
+    start();
+    ASSERT_FALSE(dlg->StartupFailed());
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* loss;
+    } cases[] = {
+        {"utility.db", notADatabase, "the record catalogue, the cue sheets and the calls lists are empty"},
+        {"choreo.db", damagedHeader, "the choreography it held is not available"},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(texts[i].rfind(dir.file(c.file) + " is damaged", 0), 0u) << texts[i];
+        EXPECT_NE(texts[i].find("It is kept as " + dir.file(std::string(c.file) + ".damaged")), std::string::npos)
+            << texts[i];
+        EXPECT_NE(texts[i].find(c.loss), std::string::npos) << texts[i];
+        EXPECT_EQ(testsupport::readFile(dir.file(std::string(c.file) + ".damaged")), c.bytes) << c.file;
+        EXPECT_EQ(store::CheckDatabaseFile(dir.file(c.file)), store::DbState::Good) << c.file;
+    }
+    EXPECT_EQ(CUtilityDb().CountRecords(1), 0);
+    dlg->DestroyWindow();
+    dlg.reset();
+
+    // The new files are sound: the next start says nothing.
+    win::ClearMessageBoxLog();
+    start();
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_FALSE(fileExists("utility.db.damaged1"));
 }
 
 // Rows enough that copying and checking the database take a while.

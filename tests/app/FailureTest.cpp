@@ -144,7 +144,7 @@ TEST_F(FailureTest, ADamagedUtilityDatabaseIsNamedAtStart)
     EXPECT_FALSE(dlg->StartupFailed());
     bool named = false;
     for (const std::string& t : boxTexts())
-        named = named || (has(t, "The utility database could not be opened.") && has(t, dir.file("utility.db")));
+        named = named || has(t, dir.file("utility.db") + " is damaged");
     EXPECT_TRUE(named);
 }
 

@@ -51,6 +51,12 @@ def launch(s, starter, data):
     return proc, log
 
 
+def box_painted(s, shown):
+    """Waits until the box shows its face (a light background), not a black frame."""
+    _, _, x, y, w, h = shown
+    wait_for("the box to be painted", lambda: (s.screen.grab(x, y, w, h) > 200).all(axis=2).mean() > 0.5, 20)
+
+
 @scenario
 def data_folder_unmade(s):
     """A data folder that cannot be made (a file stands where a folder of its path must
@@ -70,6 +76,7 @@ def data_folder_unmade(s):
                 raise Failed(f"the start ended with exit code {proc.returncode} and no box; it said: {said!r}")
             return s.screen.find(lambda t: t == "Mirtal")
         shown = wait_for("the box that the start cannot go on", box, 60)
+        box_painted(s, shown)
         s.shot("box")
         if s.screen.find(lambda t: t.startswith("Mirtal - ")):
             raise Failed("a main window came up beside the box")
@@ -92,3 +99,32 @@ def data_folder_unmade(s):
         if proc.poll() is None:
             os.killpg(proc.pid, 9)
             proc.wait(10)
+
+
+@scenario
+def damaged_utility_db(s):
+    """A damaged utility.db at start: a box captioned "Mirtal" comes before the main
+    window; the file is kept as utility.db.damaged, byte for byte, a new utility.db is
+    made, and after OK the main window comes up as usual."""
+    from scenarios import first_run, ready
+    first_run(s)
+    junk = b"SQLite format 3\0" + bytes((i * 131) & 0xFF for i in range(16384))
+    with open(os.path.join(s.data, "utility.db"), "wb") as f:
+        f.write(junk)
+    m = s.start()
+    shown = s.screen.wait_window(lambda t: t == "Mirtal", 60)
+    box_painted(s, shown)
+    s.shot("box")
+    if s.screen.find(lambda t: t.startswith("Mirtal - ")):
+        raise Failed("the main window came up before the damaged utility.db was told")
+    aside = os.path.join(s.data, "utility.db.damaged")
+    if not os.path.exists(aside):
+        raise Failed("the damaged utility.db was not kept as utility.db.damaged")
+    with open(aside, "rb") as f:
+        if f.read() != junk:
+            raise Failed("utility.db.damaged does not hold the damaged file as it was")
+    s.screen.click(shown[2] + shown[4] - 52, shown[3] + shown[5] - 24)   # OK
+    ready(s, m)
+    with open(os.path.join(s.data, "utility.db"), "rb") as f:
+        if f.read(16) != b"SQLite format 3\0":
+            raise Failed("no new utility.db was made")

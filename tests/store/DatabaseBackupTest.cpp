@@ -238,6 +238,50 @@ TEST_F(DatabaseBackup, EveryDamagedDatabaseIsKeptUnderANameOfItsOwn)
     EXPECT_EQ(markOf("mirtal.db.damaged2"), "third");
 }
 
+// utility.db and choreo.db are checked with mirtal.db, each on its own clean-end note;
+// a damaged one is set aside with its journal, never overwritten.
+TEST_F(DatabaseBackup, TheOtherDatabasesAreCheckedAtStartAndADamagedOneIsSetAside)
+{
+    const std::string folder = dir.path();
+    makeDb("mirtal.db", "m");
+    const auto states = [&] {
+        std::vector<std::pair<std::string, DbState>> out;
+        for (const store::OtherCheck& c : store::CheckAtStart(folder).others)
+            out.emplace_back(c.file, c.state);
+        return out;
+    };
+    using States = std::vector<std::pair<std::string, DbState>>;
+    EXPECT_EQ(states(), (States{{"utility.db", DbState::Missing}, {"choreo.db", DbState::Missing}}));
+
+    makeDb("utility.db", "u");
+    testsupport::writeFile(file("choreo.db"), std::string(5000, 'x'));
+    EXPECT_EQ(states(), (States{{"utility.db", DbState::Good}, {"choreo.db", DbState::Damaged}}));
+    damagePage("utility.db");
+    EXPECT_EQ(states(), (States{{"utility.db", DbState::Damaged}, {"choreo.db", DbState::Damaged}}));
+    EXPECT_EQ(store::CheckAtStart(folder).state, DbState::Good) << "mirtal.db is judged on its own";
+
+    // A clean end noted for the file spares its full read while it stays as it was.
+    store::NoteCleanEnd(folder, "utility.db");
+    EXPECT_TRUE(fs::exists(file("utility.dbclean")));
+    EXPECT_EQ(states()[0].second, DbState::Good);
+    testsupport::writeFile(file("utility.db-journal"), "x");
+    EXPECT_EQ(states()[0].second, DbState::Damaged);
+
+    const std::string bytes = testsupport::readFile(file("utility.db"));
+    EXPECT_EQ(store::SetAside(file("utility.db")), file("utility.db.damaged"));
+    EXPECT_FALSE(fs::exists(file("utility.db")));
+    EXPECT_FALSE(fs::exists(file("utility.db-journal")));
+    EXPECT_EQ(testsupport::readFile(file("utility.db.damaged")), bytes);
+    EXPECT_EQ(testsupport::readFile(file("utility.db.damaged-journal")), "x");
+    testsupport::writeFile(file("utility.db"), "second");
+    EXPECT_EQ(store::SetAside(file("utility.db")), file("utility.db.damaged1"));
+    EXPECT_EQ(testsupport::readFile(file("utility.db.damaged1")), "second");
+
+    std::string why;
+    EXPECT_EQ(store::SetAside(file("none.db"), &why), "");
+    EXPECT_FALSE(why.empty());
+}
+
 TEST_F(DatabaseBackup, ABackupThatCannotBePutInPlaceLeavesTheDatabaseAsItWas)
 {
     makeDb("mirtal.dbtmp", "backup");
