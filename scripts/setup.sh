@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-pdf-dev qt6-webengine-dev libgl-dev libxcb1-dev
   libsqlite3-dev
   portaudio19-dev libpulse-dev libpulse0 libmpg123-dev
