@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """CPU of the program with its window shown: a song opened and stopped, then
-playing; then the lyrics page shown once (key 2, back with key 1) and the song
+playing, then playing at tempo +5 % (ten presses of the tempo key: the
+stretcher at work); then the lyrics page shown once (key 2, back with key 1) and the song
 playing and paused again; beside mpg123 playing the same file to the same output
 in the same run.
     bench/cpu-while-playing.py build/bin/mirtal [seconds per phase, default 60]
@@ -75,6 +76,14 @@ def main():
         time.sleep(2)
         figures["playing"] = share(pid, seconds)
         s.shot("playing")
+        sc.focus_main(s, main_window)
+        for _ in range(10):
+            s.screen.key("r")
+        time.sleep(2)
+        figures["playing at tempo +5 %"] = share(pid, seconds)
+        for _ in range(10):
+            s.screen.key("e")
+        time.sleep(2)
         # The lyrics page once, by the keys a caller presses, then back to the music page.
         sc.focus_main(s, main_window)
         s.screen.key("2")
@@ -95,7 +104,8 @@ def main():
         reference.wait()
         load = " ".join(open("/proc/loadavg").read().split()[:3])
         print("; ".join(said(k, v) for k, v in figures.items()))
-        print(f"mpg123 {mpg123:.2f} %; aim playing <= {1.5 * mpg123 + 0.5:.2f} %, stopped <= 0.20 %; load {load}")
+        print(f"mpg123 {mpg123:.2f} %; aim playing <= {1.5 * mpg123 + 0.5:.2f} %, at tempo +5 % <= 12 %, "
+              f"stopped <= 0.20 %; load {load}")
     finally:
         s.close(False)
 

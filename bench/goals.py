@@ -59,8 +59,8 @@ def cpu(report, build, seconds):
     before = load()
     out = subprocess.run([sys.executable, script, os.path.join(build, "bin", "mirtal"), str(seconds)],
                          capture_output=True, text=True).stdout
-    shares = dict(re.findall(r"(stopped|playing after the lyrics page|playing|paused after the lyrics page) "
-                             r"([0-9.]+) %", out))
+    shares = dict(re.findall(r"(stopped|playing after the lyrics page|playing at tempo \+5 %|playing|"
+                             r"paused after the lyrics page) ([0-9.]+) %", out))
     mpg = re.search(r"mpg123 ([0-9.]+) %", out)
     if not mpg or "playing" not in shares:
         report.line("1", "CPU while playing", "no figures (cpu-while-playing.py said: " + out.strip()[-300:] + ")",
@@ -73,6 +73,10 @@ def cpu(report, build, seconds):
         if phase in shares:
             report.line("1", f"CPU {phase}", f"{shares[phase]} % beside mpg123 {ref:.2f} % ({where})",
                         f"<= {aim:.2f} %", float(shares[phase]) <= aim)
+    if "playing at tempo +5 %" in shares:
+        share = shares["playing at tempo +5 %"]
+        report.line("1", "CPU playing at tempo +5 %", f"{share} % beside mpg123 {ref:.2f} % ({where})", "<= 12 %",
+                    float(share) <= 12)
     for phase in ("stopped", "paused after the lyrics page"):
         if phase in shares:
             report.line("1", f"CPU {phase}", f"{shares[phase]} % ({where})", "<= 0.20 %", float(shares[phase]) <= 0.2)

@@ -273,6 +273,50 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
     }
 }
 
+// A decoding tempo stream's position is the source frame of the next frame it
+// hands out: each kick comes out where the position says its source frame is,
+// the stretcher's own delay included.
+TEST_F(TempoQualityTest, PositionIsTheSourceFrameOfWhatComesOut)
+{
+    const Pcm music = kicks(8.0, 120);
+    const std::vector<double> original = onsetsOf(music.samples, 2, 0, kRate);
+    ASSERT_EQ(original.size(), 16u);
+    const std::string path = m_dir.file("music.wav");
+    writeWav16(path, music);
+    struct Case {
+        float tempo;
+        float pitch;
+    };
+    for (const Case c : {Case{10, 0}, Case{-10, 0}, Case{10, 2}, Case{-5, -1}}) {
+        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch);
+        const HSTREAM t = BASS_FX_TempoCreate(BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE),
+                                              BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+        ASSERT_NE(t, 0u) << BASS_ErrorGetCode();
+        ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, c.tempo));
+        ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, c.pitch));
+        // The position before each block of 512 frames.
+        std::vector<float> out;
+        std::vector<double> positions;
+        std::vector<float> block(512 * 2);
+        for (;;) {
+            positions.push_back(double(BASS_ChannelGetPosition(t, BASS_POS_BYTE)) / 4);
+            const DWORD got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT);
+            if (got == DWORD(-1) || got == 0)
+                break;
+            out.insert(out.end(), block.begin(), block.begin() + got / 4);
+        }
+        BASS_StreamFree(t);
+        const std::vector<double> heard = onsetsOf(out, 2, 0, kRate);
+        ASSERT_EQ(heard.size(), original.size());
+        const double speed = 1 + c.tempo / 100.0;
+        for (size_t i = 0; i < heard.size(); ++i) {
+            const size_t b = size_t(heard[i]) / 512;
+            const double position = positions[b] + (heard[i] - double(b * 512)) * speed;
+            EXPECT_NEAR(position, original[i], 0.003 * kRate) << "kick " << i;
+        }
+    }
+}
+
 } // namespace
 
 // At the song's own tempo and key the frames pass untouched, and moving the
