@@ -161,6 +161,7 @@ int Channel::setAttribute(DWORD attrib, float value)
         m_freq.store(value <= 0 ? 0.0f : std::clamp(value, kMinFreq, kMaxFreq));
         return BASS_OK;
     default: {
+        beforeOwnAttribute(attrib, value);
         std::lock_guard lock(m_mutex);
         return setOwnAttribute(attrib, value);
     }

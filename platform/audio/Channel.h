@@ -95,6 +95,9 @@ protected:
     // A playing channel starts decoding ahead.
     virtual void prepareToPlay() {}
     // Attributes beyond volume and frequency; BASS_ERROR_ILLTYPE when unknown.
+    // The first is called before the channel is locked: for slow work a
+    // change needs before it can be heard.
+    virtual void beforeOwnAttribute(DWORD, float) {}
     virtual int setOwnAttribute(DWORD attrib, float value);
     virtual int getOwnAttribute(DWORD attrib, float& value);
 

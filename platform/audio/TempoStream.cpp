@@ -20,8 +20,7 @@ constexpr float kMaxFreq = 768000.0f;
 TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer)
     : Channel(flags, std::move(mixer)),
       m_source(std::move(source)),
-      m_freeSource(freeSource),
-      m_stretch(m_source->rate(), m_source->channels())
+      m_freeSource(freeSource)
 {
     const size_t ch = size_t(m_source->channels());
     const double rate = double(m_source->rate());
@@ -64,7 +63,9 @@ void TempoStream::applySettings(double outRate)
 {
     // The rate plays the source faster as a turntable does: tempo and pitch together.
     const double r = tempoFreq() * (playbackRate() / double(rate())) / outRate;
-    m_stretch.set(tempoFactor() * r, std::pow(2.0, double(m_pitch.load()) / 12.0) * r);
+    if (!m_stretch)
+        return;
+    m_stretch->set(tempoFactor() * r, std::pow(2.0, double(m_pitch.load()) / 12.0) * r);
 }
 
 bool TempoStream::neutral(double outRate) const
@@ -75,7 +76,8 @@ bool TempoStream::neutral(double outRate) const
 
 void TempoStream::resetPaths(std::uint64_t frame)
 {
-    m_stretch.clear();
+    if (m_stretch)
+        m_stretch->clear();
     m_stretchIdle = true;
     m_flushed = false;
     m_fadeAt = 0;
@@ -226,15 +228,15 @@ int TempoStream::renderStretch(float* out, int frames, double perOut)
             if (want == 0)
                 break;
         }
-        got += m_stretch.receive(out + size_t(got) * ch, want);
+        got += m_stretch->receive(out + size_t(got) * ch, want);
         if (got >= frames || m_flushed)
             break;
         const int n = readFrames(m_feed.data(), kFeedFrames, true);
         if (n > 0) {
-            m_stretch.put(m_feed.data(), n);
+            m_stretch->put(m_feed.data(), n);
             m_stretchIdle = false;
         } else if (m_source->position() >= m_source->lengthFrames()) {
-            m_stretch.flush();
+            m_stretch->flush();
             m_flushed = true;
         } else {
             break;  // the source's read-ahead has nothing yet
@@ -289,7 +291,7 @@ int TempoStream::renderBlend(float* out, int frames, double perOut)
         m_srcPos = double(m_directPos);
         if (m_fadeAt == m_fadeFrames) {
             // All direct: the stretcher rests, and what it had read comes from the history.
-            m_stretch.clear();
+            m_stretch->clear();
             m_stretchIdle = true;
             m_readPos = m_directPos;
         }
@@ -299,9 +301,15 @@ int TempoStream::renderBlend(float* out, int frames, double perOut)
 
 int TempoStream::render(float* out, int frames, double outRate)
 {
+    const bool isNeutral = neutral(outRate);
+    if (!isNeutral && !m_stretch) {
+        // Not made ahead by the attribute's change (a rate of the file's own
+        // or a frequency): made here, once.
+        m_stretch = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());
+        m_stretchMade.store(true);
+    }
     applySettings(outRate);
     const double perOut = sourcePerOutput(outRate);
-    const bool isNeutral = neutral(outRate);
     if (!isNeutral)
         m_alignFailed = false;
     if (isNeutral && !m_toDirect && !m_alignFailed && !m_flushed) {
@@ -326,7 +334,7 @@ int TempoStream::render(float* out, int frames, double outRate)
         if (m_fadeAt == m_fadeFrames) {
             // The stretcher starts where the direct path is; its first frames
             // are that frame's own.
-            m_stretch.clear();
+            m_stretch->clear();
             m_readPos = m_directPos;
             m_srcPos = double(m_directPos);
         }
@@ -359,6 +367,23 @@ bool TempoStream::seekSource(std::uint64_t frame)
         return false;
     resetPaths(frame);
     return true;
+}
+
+void TempoStream::beforeOwnAttribute(DWORD attrib, float value)
+{
+    // The stretcher takes tens of milliseconds to make: made on the caller's
+    // thread before the channel is locked, when a change first needs it.
+    const bool stretches = (attrib == BASS_ATTRIB_TEMPO || attrib == BASS_ATTRIB_TEMPO_PITCH
+                            || attrib == BASS_ATTRIB_TEMPO_FREQ)
+                           && value != 0.0f && !(attrib == BASS_ATTRIB_TEMPO_FREQ && value == float(rate()));
+    if (!stretches || m_stretchMade.load())
+        return;
+    auto made = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());
+    std::lock_guard lock(m_mutex);
+    if (!m_stretch) {
+        m_stretch = std::move(made);
+        m_stretchMade.store(true);
+    }
 }
 
 int TempoStream::setOwnAttribute(DWORD attrib, float value)

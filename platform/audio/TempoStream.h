@@ -33,6 +33,7 @@ protected:
     bool seekSource(std::uint64_t frame) override;
     double sourcePerOutput(double outRate) const override;
     void prepareToPlay() override { m_source->startReadAhead(); }
+    void beforeOwnAttribute(DWORD attrib, float value) override;
     int setOwnAttribute(DWORD attrib, float value) override;
     int getOwnAttribute(DWORD attrib, float& value) override;
 
@@ -66,7 +67,10 @@ private:
 
     const std::shared_ptr<Channel> m_source;
     const bool m_freeSource;
-    Stretcher m_stretch;
+    // Made when a change first needs it: at the song's own tempo, key and
+    // rate it costs neither the time nor the memory.
+    std::unique_ptr<Stretcher> m_stretch;
+    std::atomic<bool> m_stretchMade{false};
     std::atomic<float> m_tempo{0.0f};      // percent
     std::atomic<float> m_pitch{0.0f};      // semitones
     std::atomic<float> m_tempoFreq{0.0f};  // Hz, 0 = the source's rate
