@@ -15,7 +15,8 @@
 // - kicks: a click track (a kick every half second, silence between) at tempo
 //   +10 and -10 %; how much longer each kick takes from 30 dB below its peak
 //   to its peak than in the source (pre-echo and a softened attack both show),
-//   and how far its peak moved, the worst kick of both;
+//   and how far its peak moved, the worst kick of both; apart, the same at
+//   tempo +10 % two semitones up (each kick's own pitch changes its shape);
 // - CPU: seconds of CPU for 60 s of stereo music (the chord and the kicks
 //   together) at tempo +5 %, as a share of a core (the command lines with their
 //   start and file I/O);
@@ -24,6 +25,7 @@
 // The table goes to stdout; the stream's figures are the counters.
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"
+#include "bench/Check.h"
 // The analysis is the tests' own.
 #include "tests/platform_audio/Spectrum.cpp"
 
@@ -253,6 +255,8 @@ struct Figures {
     double sidebandDb = -300;
     double smearMs = 0;
     double peakDb = 0;
+    double keySmearMs = 0;  // the kicks at tempo +10 % and two semitones up
+    double keyPeakDb = 0;
     double cpuShare = 0;  // of a core, while playing in real time
     bool ok = true;
 };
@@ -310,19 +314,20 @@ std::vector<Kick> kicksOf(const std::vector<float>& x, double first, double beat
     return found;
 }
 
-void judgeKicks(const std::vector<float>& source, const std::vector<float>& out, float tempo, Figures& f)
+void judgeKicks(const std::vector<float>& source, const std::vector<float>& out, float tempo, double& smearMs,
+                double& peakDb, bool& ok)
 {
     const double speed = 1.0 + tempo / 100.0;
     const std::vector<Kick> before = kicksOf(source, kFirstBeat * kRate, kBeatSeconds * kRate);
     const std::vector<Kick> after = kicksOf(out, kFirstBeat * kRate / speed, kBeatSeconds * kRate / speed);
     if (after.size() + 1 < before.size()) {
-        f.ok = false;
+        ok = false;
         return;
     }
     // The first kick meets the engine's start, the last its end.
     for (size_t i = 1; i + 1 < std::min(before.size(), after.size()); ++i) {
-        f.smearMs = std::max(f.smearMs, after[i].riseMs - before[i].riseMs);
-        f.peakDb = std::max(f.peakDb, std::fabs(after[i].peakDb - before[i].peakDb));
+        smearMs = std::max(smearMs, after[i].riseMs - before[i].riseMs);
+        peakDb = std::max(peakDb, std::fabs(after[i].peakDb - before[i].peakDb));
     }
 }
 
@@ -407,7 +412,8 @@ void BM_TempoQuality(benchmark::State& state)
             for (const Case& c : kChordCases)
                 judgeChord(engines[e].run(chordIn, chordPath, c), c, f);
             for (const float tempo : kKickTempi)
-                judgeKicks(kickIn, engines[e].run(kickIn, kickPath, Case{tempo, 0}), tempo, f);
+                judgeKicks(kickIn, engines[e].run(kickIn, kickPath, Case{tempo, 0}), tempo, f.smearMs, f.peakDb, f.ok);
+            judgeKicks(kickIn, engines[e].run(kickIn, kickPath, Case{10, 2}), 10, f.keySmearMs, f.keyPeakDb, f.ok);
             const double t0 = engines[e].external ? childrenSeconds() : processSeconds();
             const std::vector<float> out = engines[e].run(musicIn, musicPath, Case{5, 0});
             const double cpu = (engines[e].external ? childrenSeconds() : processSeconds()) - t0;
@@ -417,16 +423,16 @@ void BM_TempoQuality(benchmark::State& state)
     }
     std::filesystem::remove_all(dir);
 
-    std::printf("\n| engine | worst partial | strongest sideband | kick: longer rise | kick: peak | CPU at +5 %% | delay |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf("\n| engine | worst partial | strongest sideband | kick: longer rise | kick: peak | the same a tone up "
+                "| CPU at +5 %% | delay |\n|---|---|---|---|---|---|---|---|\n");
     for (size_t e = 0; e < engines.size(); ++e) {
         const Figures& f = figures[e];
         if (!f.ok) {
-            std::printf("| %s | failed | | | | | |\n", engines[e].name);
+            std::printf("| %s | failed | | | | | | |\n", engines[e].name);
             continue;
         }
-        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f %% |", engines[e].name, f.cents,
-                    f.sidebandDb, f.smearMs, f.peakDb, 100 * f.cpuShare);
+        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.1f %% |", engines[e].name,
+                    f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb, 100 * f.cpuShare);
         if (engines[e].delayMs >= 0)
             std::printf(" %.0f ms |\n", engines[e].delayMs);
         else
@@ -439,6 +445,15 @@ void BM_TempoQuality(benchmark::State& state)
     state.counters["kick_smear_ms"] = ours.smearMs;
     state.counters["kick_peak_dB"] = ours.peakDb;
     state.counters["cpu_pct"] = 100 * ours.cpuShare;
+    // What the caller is promised wherever tempo or key differ from the song's own.
+    if (!ours.ok)
+        bench::Fail(state, "the tempo stream's renderings were cut short");
+    if (ours.cents > 1.0 || ours.sidebandDb > -55.0)
+        bench::Fail(state, "the chord came out " + std::to_string(ours.cents) + " cents off with a sideband at "
+                               + std::to_string(ours.sidebandDb) + " dB (at most 1 cent, -55 dB)");
+    if (ours.smearMs > 2.0 || ours.peakDb > 1.0)
+        bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak "
+                               + std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
     if (!soundstretch || !rubberband)
         state.SetLabel("reference programs missing: soundstretch, rubberband (rubberband-cli)");
 }

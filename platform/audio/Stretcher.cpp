@@ -34,6 +34,15 @@ constexpr size_t kMaxOnsets = 64;
 constexpr int kPreEchoMs = 30;
 constexpr float kPreEchoBelowPeak = 0.1f;
 constexpr int kPeakMs = 10;
+// At the song's own pitch an onset after quiet is the source's own: its
+// frames from a millisecond before it to 15 ms after it replace the engine's
+// (the timeline moves by 1.5 ms at most in that time at 10 % off the tempo),
+// then cross-fade back to the engine's over 5 ms.
+constexpr int kSpliceMs = 15;
+constexpr int kSpliceFadeMs = 5;
+// Unless the engine's own onset has begun already (the timeline off after a
+// change of tempo): then its frames stay.
+constexpr float kSpliceBelowPeak = 0.5f;
 
 } // namespace
 
@@ -84,6 +93,7 @@ void Stretcher::clear()
     m_outPos = 0;
     m_outLevel = 0;
     m_gain = 1;
+    m_spliceLeft = m_spliceFade = m_spliceFaded = 0;
 }
 
 void Stretcher::process(const float* frames, size_t count, bool final)
@@ -195,13 +205,23 @@ void Stretcher::shape(float* frames, size_t count)
             --m_onsetCount;
         }
         float target = 1;
-        if (m_onsetCount > 0) {
+        if (m_spliceLeft == 0 && m_onsetCount > 0) {
             Onset& o = m_onsets[m_onsetFirst];
             const double before = double(o.frame) - m_outPos;
             if (before <= pre) {
                 if (o.peak < 0)
                     o.peak = sourceLevel(o.frame, o.frame + kPeakMs * std::int64_t(m_slot));
-                if (m_outLevel < kPreEchoBelowPeak * o.peak) {
+                if (before < slot && m_pitch == 1.0 && m_outLevel < kSpliceBelowPeak * o.peak) {
+                    m_spliceAt = std::int64_t(std::llround(m_outPos));
+                    // In over the millisecond before the onset, where the source is quiet.
+                    m_spliceIn = std::max<size_t>(1, size_t(before));
+                    m_spliceCopied = 0;
+                    m_spliceLeft = size_t(before + kSpliceMs * slot);
+                    m_spliceFade = size_t(kSpliceFadeMs * slot);
+                    m_spliceFaded = 0;
+                    m_onsetFirst = (m_onsetFirst + 1) % kMaxOnsets;
+                    --m_onsetCount;
+                } else if (m_outLevel < kPreEchoBelowPeak * o.peak) {
                     const auto t = std::int64_t(m_outPos);
                     const float source = sourceLevel(t - std::int64_t(m_slot), t + std::int64_t(m_slot));
                     target = std::min(1.0f, (source + 1e-6f) / (m_outLevel + 1e-6f));
@@ -209,6 +229,28 @@ void Stretcher::shape(float* frames, size_t count)
                     if (before < slot)
                         target = std::max(target, float(1.0 - before / slot));
                 }
+            }
+        }
+        if (m_spliceLeft > 0 || m_spliceFaded < m_spliceFade) {
+            if (m_spliceAt >= m_putFrames) {
+                m_spliceLeft = 0;  // the source has no more: the engine's frames from here
+                m_spliceFaded = m_spliceFade;
+            } else {
+                double w = 1;
+                if (m_spliceLeft > 0) {
+                    --m_spliceLeft;
+                    if (m_spliceCopied < m_spliceIn)
+                        w = 0.5 - 0.5 * std::cos(M_PI * double(++m_spliceCopied) / double(m_spliceIn));
+                } else {
+                    w = 0.5 + 0.5 * std::cos(M_PI * double(++m_spliceFaded) / double(m_spliceFade));
+                }
+                const float* g = m_input.data() + size_t(m_spliceAt % std::int64_t(m_inputFrames)) * ch;
+                for (size_t c = 0; c < ch; ++c)
+                    f[c] = float(w * double(g[c]) + (1 - w) * double(f[c]));
+                ++m_spliceAt;
+                m_gain = 1;
+                m_outPos += m_speed;
+                continue;
             }
         }
         if (target < m_gain)

@@ -84,6 +84,12 @@ private:
     double m_outPos = 0;
     float m_outLevel = 0;
     float m_gain = 1;
+    // An onset's own frames in place of the engine's: the next input frame
+    // copied, the frames still to copy, then the cross-fade back.
+    std::int64_t m_spliceAt = 0;
+    size_t m_spliceIn = 1, m_spliceCopied = 0;
+    size_t m_spliceLeft = 0;
+    size_t m_spliceFade = 0, m_spliceFaded = 0;
 };
 
 } // namespace audio

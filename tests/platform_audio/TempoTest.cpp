@@ -264,12 +264,33 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
     const Pcm music = kicks(8.0, 120);
     const std::vector<double> original = onsetsOf(music.samples, 2, 0, kRate);
     ASSERT_EQ(original.size(), 16u);
+    // Each kick's peak and how long it takes from 30 dB below its peak to its
+    // peak: pre-echo or a softened attack would lengthen that.
+    const auto shape = [](const std::vector<float>& s, double onset, double& peakDb, double& riseMs) {
+        const size_t from = size_t(std::max(0.0, onset - 0.05 * kRate));
+        size_t top = from;
+        for (size_t i = from; i < from + size_t(0.15 * kRate) && 2 * i < s.size(); ++i)
+            top = std::fabs(s[2 * i]) > std::fabs(s[2 * top]) ? i : top;
+        size_t rise = from;
+        while (rise < top && std::fabs(s[2 * rise]) < std::fabs(s[2 * top]) * std::pow(10.0f, -1.5f))
+            ++rise;
+        peakDb = 20 * std::log10(std::fabs(s[2 * top]));
+        riseMs = double(top - rise) * 1000.0 / kRate;
+    };
+    double sourcePeak = 0, sourceRise = 0;
+    shape(music.samples, original[1], sourcePeak, sourceRise);
     for (const float tempo : {10.0f, -10.0f}) {
         SCOPED_TRACE(tempo);
-        const std::vector<double> out = onsetsOf(render(music, tempo, 0), 2, 0, kRate);
+        const std::vector<float> rendered = render(music, tempo, 0);
+        const std::vector<double> out = onsetsOf(rendered, 2, 0, kRate);
         ASSERT_EQ(out.size(), original.size());
-        for (size_t i = 0; i < out.size(); ++i)
+        for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_NEAR(out[i], original[i] / (1 + tempo / 100.0), 0.015 * kRate) << "kick " << i;
+            double peak = 0, rise = 0;
+            shape(rendered, out[i], peak, rise);
+            EXPECT_NEAR(peak, sourcePeak, 1.0) << "kick " << i;
+            EXPECT_LT(rise, sourceRise + 2.0) << "kick " << i;
+        }
     }
 }
 
