@@ -17,9 +17,7 @@ constexpr size_t kBlock = 1024;
 // sidebands near -50 dB on a chord and softens kicks by 3 dB. Pitch changes
 // on the fly without a step, also through the song's own key; the stereo
 // image held together; no threads of its own (it runs on the mixer's).
-constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard
-                               | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether
-                               | RB::OptionThreadingNever;
+constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether | RB::OptionThreadingNever;
 
 constexpr double kInputSeconds = 0.5;
 // An onset: a millisecond at least 20 dB above the loudest of the 3rd to
@@ -138,10 +136,8 @@ void Stretcher::listen(const float* frames, size_t count)
         // A millisecond complete.
         float quiet = 0;
         for (size_t k = 3; k <= 12; ++k)
-            quiet = std::max(quiet, m_slotPeaks[size_t(m_slotCount - std::int64_t(k) + std::int64_t(kSlotHistory))
-                                                % kSlotHistory]);
-        if (m_slotCount >= 12 && m_slotPeak >= kOnsetFloor && m_slotPeak >= kOnsetRise * quiet
-            && m_slotCount - m_lastOnset >= kOnsetGapMs) {
+            quiet = std::max(quiet, m_slotPeaks[size_t(m_slotCount - std::int64_t(k) + std::int64_t(kSlotHistory)) % kSlotHistory]);
+        if (m_slotCount >= 12 && m_slotPeak >= kOnsetFloor && m_slotPeak >= kOnsetRise * quiet && m_slotCount - m_lastOnset >= kOnsetGapMs) {
             // The first frame of the last 3 ms well above the quiet before.
             const float above = std::max(2 * quiet, 0.1f * kOnsetFloor);
             std::int64_t onset = at;
@@ -233,7 +229,7 @@ void Stretcher::shape(float* frames, size_t count)
         }
         if (m_spliceLeft > 0 || m_spliceFaded < m_spliceFade) {
             if (m_spliceAt >= m_putFrames) {
-                m_spliceLeft = 0;  // the source has no more: the engine's frames from here
+                m_spliceLeft = 0; // the source has no more: the engine's frames from here
                 m_spliceFaded = m_spliceFade;
             } else {
                 double w = 1;

@@ -41,8 +41,8 @@ public:
 
 private:
     struct Onset {
-        std::int64_t frame = 0;  // input frame
-        float peak = -1;         // the source's peak in the 10 ms from it, once asked
+        std::int64_t frame = 0; // input frame
+        float peak = -1;        // the source's peak in the 10 ms from it, once asked
     };
 
     void start();
@@ -56,12 +56,12 @@ private:
 
     std::unique_ptr<RubberBand::RubberBandStretcher> m_engine;
     const int m_channels;
-    const size_t m_slot;  // frames in a millisecond
+    const size_t m_slot; // frames in a millisecond
     double m_speed = 1, m_pitch = 1;
     bool m_started = false;
-    size_t m_trim = 0;        // frames still to drop from the output: the engine's start delay
+    size_t m_trim = 0; // frames still to drop from the output: the engine's start delay
     bool m_flushing = false;
-    size_t m_tailZeros = 0;   // silence still to put after the end
+    size_t m_tailZeros = 0; // silence still to put after the end
     bool m_finalSent = false;
     // Planar scratch of the engine's calls, sized once.
     std::vector<float> m_planar;
@@ -70,14 +70,14 @@ private:
     // The input of the last half second, a ring indexed by input frame.
     std::vector<float> m_input;
     size_t m_inputFrames = 0;
-    std::int64_t m_putFrames = 0;  // input frames put since the start
+    std::int64_t m_putFrames = 0; // input frames put since the start
     // Onsets: the peaks of the last milliseconds of input, and the onsets found.
     std::vector<float> m_slotPeaks;
-    size_t m_slotAt = 0;         // frames of the current millisecond seen
+    size_t m_slotAt = 0; // frames of the current millisecond seen
     float m_slotPeak = 0;
     std::int64_t m_slotCount = 0;
     std::int64_t m_lastOnset = -1000000;
-    std::vector<Onset> m_onsets;  // a ring
+    std::vector<Onset> m_onsets; // a ring
     size_t m_onsetFirst = 0, m_onsetCount = 0;
     // The output: the input frame each output frame stands for, its level,
     // and the gain on it.
