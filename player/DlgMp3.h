@@ -122,8 +122,12 @@ public:
     void AwaitAudio();
     // The audio library's error in a box titled "Mirtal"; codes 9 and 14 open the device choice.
     void ShowBassError(const std::string& message);
-    // "message", the code and a hint: "Check the filepath." for an invalid handle.
-    static std::string BassErrorText(const std::string& message, int code);
+    // "message", the code and a hint: "Check the filepath." for an invalid handle;
+    // a hint of its own in place of the others when one is given.
+    static std::string BassErrorText(const std::string& message, int code, const std::string& hint = {});
+    // What a caller is told of a song that gave no stream: the file's name and why
+    // in plain words; empty when the file is not the cause.
+    static std::string UnplayableSongHint(const std::string& path, int code);
     // After a device change: the song and the library are freed, the new device opened
     // and the song opened again there.
     void RestartAudio();
@@ -539,7 +543,7 @@ private:
     void ReportNoDevice(int code);
     // The opened device plays, at the master volume the settings ask for.
     void StartOutput();
-    void ShowBassError(const std::string& message, int code);
+    void ShowBassError(const std::string& message, int code, const std::string& hint = {});
     HSTREAM CreateDecodeStream(const std::string& path, const std::string& ext) const;
     void ShowTimeLabels();
     // ---- tempo and timer steps

@@ -5,11 +5,14 @@
 #include "karaoke/Karalux.h"
 #include "platform/audio/BassFx.h"
 #include "platform/audio/BassPlugin.h"
+#include "platform/audio/DecoderRegistry.h"
+#include "platform/audio/FileProbe.h"
 #include "platform/win/MessageBox.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
 #include "store/StoreGlobals.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -140,19 +143,39 @@ void CDlgMp3::OpenAudioDevice()
     StartOutput();
 }
 
-std::string CDlgMp3::BassErrorText(const std::string& message, int code)
+std::string CDlgMp3::BassErrorText(const std::string& message, int code, const std::string& hint)
 {
     char head[201];
     std::snprintf(head, sizeof head, "%s\n\nBASS error code: %d", message.c_str(), code);
+    if (!hint.empty())
+        return std::string(head) + "\r\n\r\n" + hint;
     return std::string(head) +
            (code == BASS_ERROR_HANDLE ? "\r\n\r\nCheck the filepath." : "\r\n\r\nSee the helpfile for more information.");
 }
 
+std::string CDlgMp3::UnplayableSongHint(const std::string& path, int code)
+{
+    const size_t sep = path.find_last_of("/\\");
+    const std::string name = "\"" + (sep == std::string::npos ? path : path.substr(sep + 1)) + "\"";
+    std::string kind = audio::DecoderRegistry::extensionOf(path);
+    for (char& c : kind)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    switch (audio::openFailureOf(path, code)) {
+    case audio::OpenFailure::Unreadable: return name + " cannot be read: it is no file, or you may not open it.";
+    case audio::OpenFailure::Empty: return name + " is empty.";
+    case audio::OpenFailure::Damaged: return name + " is damaged: its sound cannot be decoded.";
+    case audio::OpenFailure::NotItsKind: return name + " holds no " + kind + " music: it is another kind of file.";
+    case audio::OpenFailure::Unsupported: return name + " is in a format this build of Mirtal cannot play.";
+    case audio::OpenFailure::Other: break;
+    }
+    return {};
+}
+
 void CDlgMp3::ShowBassError(const std::string& message) { ShowBassError(message, BASS_ErrorGetCode()); }
 
-void CDlgMp3::ShowBassError(const std::string& message, int code)
+void CDlgMp3::ShowBassError(const std::string& message, int code, const std::string& hint)
 {
-    ::MessageBox(m_hWnd, BassErrorText(message, code), "Mirtal", MB_ICONSTOP);
+    ::MessageBox(m_hWnd, BassErrorText(message, code, hint), "Mirtal", MB_ICONSTOP);
     if (code == BASS_ERROR_START || code == BASS_ERROR_ALREADY)
         SendCommand(CMD_SELECT_OUTPUT_DEVICE_ON_ERROR);
 }

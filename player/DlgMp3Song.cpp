@@ -56,7 +56,8 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     const HSTREAM tempo = decode ? BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE) : 0;
     if (!tempo) {
         EndWaitCursor();
-        ShowBassError("Can't create stream");
+        const int code = BASS_ErrorGetCode();
+        ShowBassError("Can't create stream", code, decode ? std::string() : UnplayableSongHint(path, code));
         if (decode)
             BASS_StreamFree(decode);
         RestoreFocus(1);

@@ -64,6 +64,26 @@ DecoderFactory DecoderRegistry::find(const std::string& path) const
     return it == m_factories.end() ? DecoderFactory{} : it->second;
 }
 
+std::string DecoderRegistry::extensionForContent(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Riff: return "wav";
+    case FileKind::Flac: return "flac";
+    case FileKind::Ogg: return "ogg";
+    case FileKind::Mp4: return "m4a";
+    case FileKind::Asf: return "wma";
+    case FileKind::Id3:
+    case FileKind::Mpeg: return "mp3";
+    case FileKind::Adts: return "aac";
+    case FileKind::Midi: return "mid";
+    case FileKind::Unreadable:
+    case FileKind::Empty:
+    case FileKind::Aiff:
+    case FileKind::Unknown: break;
+    }
+    return {};
+}
+
 std::string DecoderRegistry::extensionOf(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");

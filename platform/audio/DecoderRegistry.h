@@ -2,6 +2,7 @@
 // Which decoder opens a file, by the file's extension. The built-in
 // libraries register themselves; a plug-in adds its own extensions.
 #include "platform/audio/Decoder.h"
+#include "platform/audio/FileProbe.h"
 
 #include <map>
 #include <mutex>
@@ -19,6 +20,8 @@ public:
 
     // The text after the last "." of the file name, lower-cased; empty when there is none.
     static std::string extensionOf(const std::string& path);
+    // The extension whose decoder reads content of this kind; empty for none.
+    static std::string extensionForContent(FileKind kind);
 
 private:
     DecoderRegistry();

@@ -1,5 +1,8 @@
 #include "platform/audio/FileProbe.h"
 
+#include "platform/audio/Bass.h"
+#include "platform/audio/DecoderRegistry.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +59,58 @@ FileKind probeFileKind(const std::string& path)
     // ADTS: 12 sync bits, then layer bits 00 (MPEG audio never has layer 00).
     if (n >= 2 && b[0] == 0xFF && (b[1] & 0xF6) == 0xF0)
         return FileKind::Adts;
+    // MPEG audio: 11 sync bits, a version other than the reserved one, a layer,
+    // a bitrate index other than "bad" and a sample rate index other than reserved.
+    if (n >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08 && (b[1] & 0x06) != 0
+        && (b[2] & 0xF0) != 0xF0 && (b[2] & 0x0C) != 0x0C)
+        return FileKind::Mpeg;
+    if (at(0, "MThd"))
+        return FileKind::Midi;
     return FileKind::Unknown;
+}
+
+namespace {
+
+// What the content of a file of each extension starts with.
+bool startsAsItsKind(const std::string& extension, FileKind kind)
+{
+    const std::string& e = extension;
+    if (e == "mp1" || e == "mp2" || e == "mp3")
+        return kind == FileKind::Id3 || kind == FileKind::Mpeg;
+    if (e == "wav" || e == "rmi")
+        return kind == FileKind::Riff;
+    if (e == "flac")
+        return kind == FileKind::Flac;
+    if (e == "ogg")
+        return kind == FileKind::Ogg;
+    if (e == "wma")
+        return kind == FileKind::Asf;
+    if (e == "aac" || e == "mp4" || e == "m4a")
+        return kind == FileKind::Mp4 || kind == FileKind::Adts || kind == FileKind::Id3;
+    if (e == "mid" || e == "midi" || e == "kar")
+        return kind == FileKind::Midi;
+    return false;
+}
+
+} // namespace
+
+OpenFailure openFailureOf(const std::string& path, int error)
+{
+    const FileKind kind = probeFileKind(path);
+    if (error == BASS_ERROR_FILEOPEN || kind == FileKind::Unreadable)
+        return OpenFailure::Unreadable;
+    if (kind == FileKind::Empty)
+        return OpenFailure::Empty;
+    if (error == BASS_ERROR_FORMAT || error == BASS_ERROR_CODEC)
+        return OpenFailure::Unsupported;
+    if (error != BASS_ERROR_FILEFORM)
+        return OpenFailure::Other;
+    if (startsAsItsKind(DecoderRegistry::extensionOf(path), kind))
+        return OpenFailure::Damaged;
+    // Music of a kind no decoder here reads (AIFF) is no fault of the file.
+    if (kind != FileKind::Unknown && DecoderRegistry::extensionForContent(kind).empty())
+        return OpenFailure::Unsupported;
+    return OpenFailure::NotItsKind;
 }
 
 } // namespace audio

@@ -98,7 +98,18 @@ DWORD createFileStream(const std::string& path, DWORD flags, const DecoderFactor
             error = BASS_ERROR_FILEFORM;
         if (pluginMay && (error == BASS_ERROR_FILEFORM || error == BASS_ERROR_CODEC))
             return Plugins::instance().createStream(path, flags, error);
-        return 0;
+        if (factory || error != BASS_ERROR_FILEFORM)
+            return 0;
+        // A name that lies about the content (an MP3 saved as ".wav"): the
+        // content's own decoder reads it where there is one.
+        const std::string byContent = DecoderRegistry::extensionForContent(probeFileKind(path));
+        if (byContent.empty() || byContent == DecoderRegistry::extensionOf(path))
+            return 0;
+        const DecoderFactory other = DecoderRegistry::instance().find("content." + byContent);
+        int otherError = BASS_OK;
+        decoder = other ? other(path, otherError) : nullptr;
+        if (!decoder)
+            return 0;
     }
     return createFileStream(std::move(decoder), path, flags, error);
 }

@@ -98,7 +98,7 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, int& error
         error = BASS_ERROR_FILEOPEN;
         return nullptr;
     }
-    if (kind != FileKind::Unknown && kind != FileKind::Id3) {
+    if (kind != FileKind::Unknown && kind != FileKind::Id3 && kind != FileKind::Mpeg) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"
+#include "platform/audio/FileProbe.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,9 +82,6 @@ const BadCase kCases[] = {
     {"TextAsMp3", "text.mp3", BASS_StreamCreateFile, text, BASS_ERROR_FILEFORM},
     {"NoiseAsMp3", "noise.mp3", BASS_StreamCreateFile, noise, BASS_ERROR_FILEFORM},
     {"NoiseAsAac", "noise.aac", BASS_AAC_StreamCreateFile, noise, BASS_ERROR_FILEFORM},
-    {"WavAsMp3", "wav.mp3", BASS_StreamCreateFile, as(wav), BASS_ERROR_FILEFORM},
-    {"FlacAsMp3", "flac.mp3", BASS_StreamCreateFile, as(flac), BASS_ERROR_FILEFORM},
-    {"Mp3AsWav", "mp3.wav", BASS_StreamCreateFile, as(mp3), BASS_ERROR_FILEFORM},
     {"Mp3ThroughFlac", "mp3.flac", BASS_FLAC_StreamCreateFile, as(mp3), BASS_ERROR_FILEFORM},
     {"WavThroughAac", "wav.m4a", BASS_AAC_StreamCreateFile, as(wav), BASS_ERROR_FILEFORM},
     {"WmaThroughAac", "wma.m4a", BASS_AAC_StreamCreateFile, as(wma), BASS_ERROR_FILEFORM},
@@ -132,6 +130,87 @@ TEST_P(BadInputTest, GetsAnErrorCodeOrPlaysWhatItReports)
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+class LyingNameTest : public AudioTest {};
+
+// A file whose extension says another kind than its content (an MP3 saved as
+// ".wav") opens by its content, with the content's exact length; a format's own
+// creator still takes only its format.
+TEST_F(LyingNameTest, AFileOpensByItsContentWhereADecoderTakesIt)
+{
+    const struct {
+        const char* name;
+        const char* trueName;
+        void (*make)(const std::string&);
+    } cases[] = {
+        {"wav.mp3", "wav.wav", wav}, {"flac.mp3", "flac.flac", flac}, {"mp3.wav", "mp3.mp3", mp3},
+        {"m4a.mp3", "m4a.m4a", m4a}, {"wma.wav", "wma.wma", wma},
+    };
+    for (const auto& c : cases) {
+        const std::string truly = m_dir.file(c.trueName);
+        c.make(truly);
+        const std::string lying = m_dir.file(c.name);
+        testsupport::writeFile(lying, testsupport::readFile(truly));
+        const HSTREAM reference = BASS_StreamCreateFile(FALSE, truly.c_str(), 0, 0, BASS_STREAM_DECODE);
+        ASSERT_NE(reference, 0u) << c.trueName << ": " << BASS_ErrorGetCode();
+        const HSTREAM s = BASS_StreamCreateFile(FALSE, lying.c_str(), 0, 0, BASS_STREAM_DECODE);
+        ASSERT_NE(s, 0u) << c.name << ": " << BASS_ErrorGetCode();
+        EXPECT_EQ(BASS_ChannelGetLength(s, BASS_POS_BYTE), BASS_ChannelGetLength(reference, BASS_POS_BYTE)) << c.name;
+        EXPECT_EQ(decodeAll(s).size(), decodeAll(reference).size()) << c.name;
+        BASS_StreamFree(s);
+        BASS_StreamFree(reference);
+    }
+    const std::string mp3AsFlac = m_dir.file("mp3-through.flac");
+    testsupport::writeFile(mp3AsFlac, testsupport::readFile(m_dir.file("mp3.mp3")));
+    EXPECT_EQ(BASS_FLAC_StreamCreateFile(FALSE, mp3AsFlac.c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+}
+
+// Why a file gave no stream, as the player tells it: from the creation's error
+// and the file's first bytes.
+TEST_F(LyingNameTest, TheCauseOfAFailedOpeningInPlainTerms)
+{
+    using audio::OpenFailure;
+    auto riffGarbage = [](const std::string& p, const std::string&) {
+        testsupport::writeFile(p, std::string("RIFF\x24\x10\0\0WAVEfmt ", 16) + std::string(200, '\x7f'));
+    };
+    auto aiff = [](const std::string& p, const std::string&) {
+        testsupport::writeFile(p, std::string("FORM\0\0\x10\0AIFFCOMM", 16) + std::string(400, '\0'));
+    };
+    auto id3Garbage = [](const std::string& p, const std::string&) {
+        testsupport::writeFile(p, std::string("ID3\x03\0\0\0\0\0\0", 10) + std::string(3000, 'q'));
+    };
+    auto nineChannels = [](const std::string& p, const std::string&) {
+        Pcm pcm;
+        pcm.channels = 9;
+        pcm.samples.assign(size_t(pcm.rate) * 9, 0.25f);
+        writeWav16(p, pcm);
+    };
+    const struct {
+        const char* file;
+        Creator create;
+        std::function<void(const std::string&, const std::string&)> make;
+        OpenFailure cause;
+    } cases[] = {
+        {"gone.mp3", BASS_StreamCreateFile, nothing, OpenFailure::Unreadable},
+        {"folder.wav", BASS_StreamCreateFile, folder, OpenFailure::Unreadable},
+        {"empty.mp3", BASS_StreamCreateFile, empty, OpenFailure::Empty},
+        {"text.mp3", BASS_StreamCreateFile, text, OpenFailure::NotItsKind},
+        {"noise.wav", BASS_StreamCreateFile, noise, OpenFailure::NotItsKind},
+        {"mp3.flac", BASS_FLAC_StreamCreateFile, as(mp3), OpenFailure::NotItsKind},
+        {"broken.wav", BASS_StreamCreateFile, riffGarbage, OpenFailure::Damaged},
+        {"broken.mp3", BASS_StreamCreateFile, id3Garbage, OpenFailure::Damaged},
+        {"aiff.wav", BASS_StreamCreateFile, aiff, OpenFailure::Unsupported},
+        {"nine.wav", BASS_StreamCreateFile, nineChannels, OpenFailure::Unsupported},
+    };
+    for (const auto& c : cases) {
+        const std::string path = m_dir.file(c.file);
+        c.make(path, m_dir.str());
+        ASSERT_EQ(c.create(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE), 0u) << c.file;
+        EXPECT_EQ(audio::openFailureOf(path, BASS_ErrorGetCode()), c.cause) << c.file << ", error " << BASS_ErrorGetCode();
+    }
+    EXPECT_EQ(audio::openFailureOf(m_dir.file("text.mp3"), BASS_ERROR_INIT), OpenFailure::Other) << "no device";
+}
 
 } // namespace
 

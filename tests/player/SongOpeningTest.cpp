@@ -137,17 +137,26 @@ TEST_F(SongOpeningTest, AFileThatIsNoSongIsRefusedBeforeTheSongStops)
     ASSERT_EQ(g_playing, 1);
     const HSTREAM stream = page->SongStream();
     const std::string text = dir.file("Notes.txt"), odd = dir.file("Noise.xyz"), broken = dir.file("Broken.mp3");
+    const std::string damaged = dir.file("Damaged.wav"), empty = dir.file("Empty.mp3"), aiff = dir.file("Aiff.wav");
     testsupport::writeFile(text, "words");
     testsupport::writeFile(odd, "????");
     testsupport::writeFile(broken, std::string(4000, 'x'));
+    testsupport::writeFile(damaged, std::string("RIFF\x24\x10\0\0WAVEfmt ", 16) + std::string(200, '\x7f'));
+    testsupport::writeFile(empty, "");
+    testsupport::writeFile(aiff, std::string("FORM\0\0\x10\0AIFFCOMM", 16) + std::string(400, '\0'));
     struct Case {
         std::string path;
         std::string box;
     };
+    // The box names the file and says why in plain words, after the library's code.
+    const std::string head = "Can't create stream\n\nBASS error code: 41\r\n\r\n";
     const Case cases[] = {
         {text, "This file is not a song Mirtal can play:\n" + text},
         {odd, "This file is not a song Mirtal can play:\n" + odd},
-        {broken, "Can't create stream\n\nBASS error code: 41\r\n\r\nSee the helpfile for more information."},
+        {broken, head + "\"Broken.mp3\" holds no MP3 music: it is another kind of file."},
+        {damaged, head + "\"Damaged.wav\" is damaged: its sound cannot be decoded."},
+        {empty, head + "\"Empty.mp3\" is empty."},
+        {aiff, head + "\"Aiff.wav\" is in a format this build of Mirtal cannot play."},
         {dir.file("Gone.mp3"), "Can\xC2\xB4t find the file: " + dir.file("Gone.mp3")},
     };
     for (const Case& c : cases) {
@@ -160,6 +169,21 @@ TEST_F(SongOpeningTest, AFileThatIsNoSongIsRefusedBeforeTheSongStops)
         EXPECT_EQ(page->SongStream(), stream);
         EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING) << c.path;
     }
+}
+
+// An MP3 saved under a ".wav" name is played by what it holds.
+TEST_F(SongOpeningTest, ASongWhoseNameLiesAboutItsKindPlays)
+{
+    start({{"music - autostart", "false"}});
+    const std::string made = mp3("Made.mp3", 4);
+    ASSERT_FALSE(made.empty()) << "lame";
+    const std::string song = dir.file("Renamed.wav");
+    std::filesystem::rename(made, song);
+    page->OpenSong(4, -1, song, 0, 0, 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(g_currentSongPath, song);
+    EXPECT_EQ(g_songLength, 4);
+    EXPECT_NE(page->SongStream(), 0u);
 }
 
 TEST_F(SongOpeningTest, SavedSettingsComeBackWhenTheSongIsOpenedAgain)
