@@ -1,6 +1,7 @@
 // The drawing helpers of the tooltip window: pixel colour functions, blends,
 // bitmaps with masks and alpha, shadows, gradients, textures and borders;
 // the palette bitmap; the buffered paint DC.
+#include "common/MemoryCanvas.h"
 #include "controls/BufferedPaintDC.h"
 #include "controls/PPDrawManager.h"
 #include "platform/win/Wnd.h"
@@ -16,19 +17,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-struct Canvas {
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    Canvas(int w, int h, COLORREF fill = kWhite)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateCompatibleBitmap(&dc, w, h);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, w, h, fill);
-    }
-    ~Canvas() { dc.SelectObject(old); }
-};
+using testsupport::Canvas;
 
 TEST(PPDrawManager, PixelFunctionsWorkPerChannelAndKeepTheAlphaByte)
 {

@@ -1,6 +1,7 @@
 // The balloon tooltip: its timing, hiding on moves inside the control and on
 // clicks, wheel and keys, placement at the screen's edges, its shape with the
 // arrow and the shadow, its tools, links in the tip, and a look at a balloon.
+#include "common/ScriptDialog.h"
 #include "controls/PPToolTip.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
@@ -43,11 +44,7 @@ class ToolTipTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
+        testsupport::AddScriptOnce(kScript);
         win::SetDisplayOverride(win::DisplayMetrics{1024, 768, 96, 96});
         ASSERT_TRUE(dlg.Create(kDialog));
         dlg.SetWindowPos(nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

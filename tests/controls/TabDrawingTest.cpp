@@ -1,4 +1,5 @@
 // The shared drawing routines of the tab control and the keyboard hook.
+#include "common/MemoryCanvas.h"
 #include "controls/KeyboardHook.h"
 #include "controls/TabDrawing.h"
 
@@ -16,19 +17,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-struct Canvas {
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    Canvas(int w, int h, COLORREF fill = kWhite)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateCompatibleBitmap(&dc, w, h);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, w, h, fill);
-    }
-    ~Canvas() { dc.SelectObject(old); }
-};
+using testsupport::Canvas;
 
 TEST(TabDrawing, MixColorsWeighsEachChannelInWholeNumbers)
 {

@@ -1,5 +1,6 @@
 // The edit with a browse button (folder and file modes, answered like any
 // file choice) and the image button in push, check and radio styles.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
@@ -63,24 +64,21 @@ BEGIN_MESSAGE_MAP(BrowseDialog, CDialog)
     ON_COMMAND_RANGE(1511, 1514, OnClick)
 END_MESSAGE_MAP()
 
-class BrowseEdits : public ::testing::Test {
+class BrowseEdits : public testsupport::ScriptDialogTest<BrowseDialog> {
 protected:
+    BrowseEdits() : ScriptDialogTest(kScript, kDialog, false) {}
     void SetUp() override
     {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
-        ASSERT_TRUE(dlg.Create(kDialog));
+        ScriptDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         dlg.UpdateData(FALSE);
         win::ClearFileDialogLog();
     }
     void TearDown() override
     {
         win::SetFileDialogAnswerer(nullptr);
-        if (dlg.m_hWnd)
-            dlg.DestroyWindow();
+        ScriptDialogTest::TearDown();
     }
     static void pressBrowse(CWnd& edit)
     {
@@ -89,7 +87,6 @@ protected:
         ASSERT_TRUE(button->isVisible());
         button->trigger();
     }
-    BrowseDialog dlg;
 };
 
 TEST_F(BrowseEdits, TheFolderButtonAsksForAFolderFromTheEditsOwnAndPutsTheChoiceIn)

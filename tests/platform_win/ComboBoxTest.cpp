@@ -1,5 +1,6 @@
 // The combo box: sorted and unsorted entries, prefix search, item data, the
 // selection as Windows keeps it, and CBN_SELCHANGE for the user's picks only.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Resources.h"
@@ -60,22 +61,9 @@ BEGIN_MESSAGE_MAP(ComboDialog, CDialog)
     ON_CBN_KILLFOCUS(1303, OnLeave3)
 END_MESSAGE_MAP()
 
-class ComboBoxes : public ::testing::Test {
+class ComboBoxes : public testsupport::ScriptDialogTest<ComboDialog> {
 protected:
-    void SetUp() override
-    {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
-        ASSERT_TRUE(dlg.Create(kComboDialog));
-    }
-    void TearDown() override
-    {
-        if (dlg.m_hWnd)
-            dlg.DestroyWindow();
-    }
+    ComboBoxes() : ScriptDialogTest(kScript, kComboDialog, false) {}
     CComboBox* box(int id) { return dynamic_cast<CComboBox*>(dlg.GetDlgItem(id)); }
     std::vector<std::string> entries(int id)
     {
@@ -90,7 +78,6 @@ protected:
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(box(id)->widget(), &down);
     }
-    ComboDialog dlg;
 };
 
 TEST_F(ComboBoxes, ASortedBoxPlacesEntriesIgnoringCaseAnUnsortedOneKeepsTheirOrder)

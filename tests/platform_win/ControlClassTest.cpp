@@ -2,6 +2,7 @@
 // its class; text and check state go through the window procedure, so an
 // owner-drawn subclass can answer them itself; data exchange insists on the
 // class it needs; trackbars report to their parent.
+#include "common/ScriptDialog.h"
 #include "platform/win/ControlClass.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
@@ -37,11 +38,7 @@ END
 
 void registerTemplates()
 {
-    static const bool done = [] {
-        win::AddResourceScript(kScript);
-        return true;
-    }();
-    (void)done;
+    testsupport::AddScriptOnce(kScript);
 }
 
 // A label that draws its text itself: it keeps the text in upper case and

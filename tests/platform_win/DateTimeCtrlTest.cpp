@@ -1,5 +1,6 @@
 // The date-time picker: the program's time kept to the second and never
 // reported, the user's change reported as DTN_DATETIMECHANGE with the new date.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Resources.h"
@@ -39,11 +40,7 @@ END_MESSAGE_MAP()
 
 TEST(DateTimePicker, KeepsTheProgramsTimeSilentlyAndReportsTheUsersChange)
 {
-    static const bool done = [] {
-        win::AddResourceScript(kScript);
-        return true;
-    }();
-    (void)done;
+    testsupport::AddScriptOnce(kScript);
     DateDialog dlg;
     ASSERT_TRUE(dlg.Create(kDialog));
     auto* picker = dynamic_cast<CDateTimeCtrl*>(dlg.GetDlgItem(1311));

@@ -1,4 +1,5 @@
 // GDI's drawing rules, checked pixel by pixel on small offscreen bitmaps.
+#include "common/MemoryCanvas.h"
 #include "platform/win/Dc.h"
 #include "platform/win/GdiImpl.h"
 #include "platform/win/Region.h"
@@ -17,20 +18,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
-// A memory DC over a colour bitmap of the given size and fill.
-struct Canvas {
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    Canvas(int w, int h, COLORREF fill)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateCompatibleBitmap(&dc, w, h);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, w, h, fill);
-    }
-    ~Canvas() { dc.SelectObject(old); }
-};
+using testsupport::Canvas;
 
 // A memory DC over a bitmap given pixel by pixel (row by row).
 struct Picture {

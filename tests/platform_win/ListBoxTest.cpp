@@ -1,5 +1,6 @@
 // The list box: sorted and unsorted entries, item data, the selection as
 // Windows keeps it, and LBN_SELCHANGE and LBN_DBLCLK for what the user does.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Resources.h"
@@ -51,23 +52,9 @@ BEGIN_MESSAGE_MAP(ListDialog, CDialog)
     ON_LBN_DBLCLK(1402, OnDouble2)
 END_MESSAGE_MAP()
 
-class ListBoxes : public ::testing::Test {
+class ListBoxes : public testsupport::ScriptDialogTest<ListDialog> {
 protected:
-    void SetUp() override
-    {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
-        ASSERT_TRUE(dlg.Create(kListDialog));
-        dlg.ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        if (dlg.m_hWnd)
-            dlg.DestroyWindow();
-    }
+    ListBoxes() : ScriptDialogTest(kScript, kListDialog, true) {}
     CListBox* box(int id) { return dynamic_cast<CListBox*>(dlg.GetDlgItem(id)); }
     std::vector<std::string> entries(int id)
     {
@@ -98,7 +85,6 @@ protected:
             send(QEvent::MouseButtonRelease);
         }
     }
-    ListDialog dlg;
 };
 
 TEST_F(ListBoxes, ASortedListPlacesEntriesIgnoringCaseAndItemDataFollowsThem)

@@ -1,6 +1,7 @@
 // The report list: an owner-data list asks only for the cells it shows,
 // custom draw reaches the painted pixels, hit tests, the header's clicks,
 // mouse and keyboard as the parent hears them, and sorting.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
@@ -167,17 +168,14 @@ protected:
     }
 };
 
-class ListCtrls : public ::testing::Test {
+class ListCtrls : public testsupport::ScriptDialogTest<ListDialog> {
 protected:
+    ListCtrls() : ScriptDialogTest(kScript, kListDialog, true) {}
     void SetUp() override
     {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
-        ASSERT_TRUE(dlg.Create(kListDialog));
-        dlg.ShowWindow(SW_SHOW);
+        ScriptDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         big().InsertColumn(0, "Title", LVCFMT_LEFT, 120);
         big().InsertColumn(1, "Path", LVCFMT_LEFT, 0);
         big().InsertColumn(2, "Rate", LVCFMT_RIGHT, 60);
@@ -186,11 +184,6 @@ protected:
         small().InsertColumn(1, "Kind", LVCFMT_CENTER, 80);
         small().InsertColumn(2, "Size", LVCFMT_RIGHT, 60);
         small().SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    }
-    void TearDown() override
-    {
-        if (dlg.m_hWnd)
-            dlg.DestroyWindow();
     }
     CountingList& big() { return dlg.big; }
     CListCtrl& small() { return *dynamic_cast<CListCtrl*>(dlg.GetDlgItem(1011)); }
@@ -234,7 +227,6 @@ protected:
             out.push_back(l.GetItemText(i, col));
         return out;
     }
-    ListDialog dlg;
 };
 
 TEST_F(ListCtrls, AnOwnerDataListOfAHundredThousandRowsAsksOnlyForTheRowsItShows)

@@ -1,6 +1,7 @@
 // The up-down control: its buddy's number, UDN_DELTAPOS before each step (a
 // parent may refuse it), the scroll reports, the range's direction and the
 // buddy's arrow keys.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Resources.h"
@@ -59,22 +60,9 @@ BEGIN_MESSAGE_MAP(SpinDialog, CDialog)
     ON_EN_KILLFOCUS(1401, OnEditLeft)
 END_MESSAGE_MAP()
 
-class SpinButtons : public ::testing::Test {
+class SpinButtons : public testsupport::ScriptDialogTest<SpinDialog> {
 protected:
-    void SetUp() override
-    {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
-        ASSERT_TRUE(dlg.Create(kSpinDialog));
-    }
-    void TearDown() override
-    {
-        if (dlg.m_hWnd)
-            dlg.DestroyWindow();
-    }
+    SpinButtons() : ScriptDialogTest(kScript, kSpinDialog, false) {}
     CSpinButtonCtrl* spin(int id) { return dynamic_cast<CSpinButtonCtrl*>(dlg.GetDlgItem(id)); }
     // The user clicks the up (or down) arrow.
     void click(int id, bool up)
@@ -84,7 +72,6 @@ protected:
             if ((b->arrowType() == Qt::UpArrow) == up)
                 b->click();
     }
-    SpinDialog dlg;
 };
 
 TEST_F(SpinButtons, AClickAsksTheParentThenWritesTheBuddyAndReportsTheNewPosition)

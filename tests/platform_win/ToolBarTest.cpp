@@ -1,6 +1,7 @@
 // The toolbar: buttons from a TOOLBAR resource, pictures cut from a bitmap
 // strip (light grey showing the face), clicks as commands to the parent, and
 // the bar along the top of its parent as the parent resizes.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
@@ -47,11 +48,7 @@ END_MESSAGE_MAP()
 
 TEST(ToolBar, ButtonsFromTheResourceTakeTheirPicturesFromTheStripAndSendTheirCommands)
 {
-    static const bool done = [] {
-        win::AddResourceScript(kScript);
-        return true;
-    }();
-    (void)done;
+    testsupport::AddScriptOnce(kScript);
     BarDialog dlg;
     ASSERT_TRUE(dlg.Create(9175));
     CToolBar toolbar;

@@ -1,6 +1,7 @@
 // The tooltip control: tools by rectangle and by window, relayed mouse
 // messages, text asked by callback once per showing, clicks and leaving
 // that hide the tip, deactivation and the maximum tip width.
+#include "common/ScriptDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Resources.h"
@@ -44,17 +45,14 @@ BEGIN_MESSAGE_MAP(TipDialog, CDialog)
     ON_NOTIFY(TTN_NEEDTEXT, 7, OnNeedText)
 END_MESSAGE_MAP()
 
-class ToolTips : public ::testing::Test {
+class ToolTips : public testsupport::ScriptDialogTest<TipDialog> {
 protected:
+    ToolTips() : ScriptDialogTest(kScript, kDialog, true) {}
     void SetUp() override
     {
-        static const bool done = [] {
-            win::AddResourceScript(kScript);
-            return true;
-        }();
-        (void)done;
-        ASSERT_TRUE(dlg.Create(kDialog));
-        dlg.ShowWindow(SW_SHOW);
+        ScriptDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(tips.Create(&dlg, TTS_ALWAYSTIP));
         tips.SetDelayTime(TTDT_INITIAL, 5);
         const CRect area(10, 10, 60, 40);
@@ -63,7 +61,7 @@ protected:
     void TearDown() override
     {
         tips.DestroyWindow();
-        dlg.DestroyWindow();
+        ScriptDialogTest::TearDown();
     }
     void relay(CWnd* wnd, UINT message, int x, int y)
     {
@@ -95,7 +93,6 @@ protected:
                 return l;
         return nullptr;
     }
-    TipDialog dlg;
     CToolTipCtrl tips;
 };
 
