@@ -2,11 +2,16 @@
 # Installs what Mirtal needs, builds it with its tests and runs them.
 #   scripts/test.sh                 the normal build in build/
 #   scripts/test.sh --sanitize      the same under AddressSanitizer and UBSan in build-asan/
+#   scripts/test.sh --tsan          the audio layer's and the store's tests under ThreadSanitizer
+#                                   in build-tsan/ (only those two test programs are built)
+# MIRTAL_WERROR=ON in the environment makes any compiler warning fail the build (CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 extra=()
+targets=()
+tests=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   extra=(-DMIRTAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DMIRTAL_BENCH=OFF)
@@ -14,7 +19,16 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:new_delete_type_mismatch=0"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [ "${1:-}" = "--tsan" ]; then
+  build=build-tsan
+  extra=(-DMIRTAL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRTAL_BENCH=OFF)
+  targets=(--target test_platform_audio test_store)
+  # The choreography search's row limit races its 5 s limit at the sanitizer's pace.
+  tests=(-R '^(platform_audio|store):' -E '^store:ChoreoSearch$')
+  # FluidSynth loads sound fonts with OpenMP, whose library is not instrumented.
+  export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1"
 fi
+extra+=(-DMIRTAL_WERROR="${MIRTAL_WERROR:-OFF}")
 
 # The browser engine will not run as root with its sandbox on (CI containers).
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
@@ -22,6 +36,6 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 ./scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" "${targets[@]}"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600 "${tests[@]}"

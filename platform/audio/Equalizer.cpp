@@ -60,8 +60,9 @@ namespace {
 using Pair = double __attribute__((vector_size(16)));
 
 // Compiled twice where the processor may have fused multiply-add; the loader
-// picks the clone this machine runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// picks the clone this machine runs (not under the sanitizers: the loader runs the
+// picker before their runtime is up, and ThreadSanitizer's start then crashes).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define MIRTAL_EQ_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define MIRTAL_EQ_CLONES

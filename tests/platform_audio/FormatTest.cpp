@@ -132,8 +132,9 @@ TEST_P(FormatTest, PlaysToItsEndOnTheNoSoundDevice)
     ASSERT_NE(s, 0u) << BASS_ErrorGetCode();
     const QWORD length = BASS_ChannelGetLength(s, BASS_POS_BYTE);
     const double seconds = BASS_ChannelBytes2Seconds(s, length);
-    ASSERT_TRUE(BASS_ChannelPlay(s, FALSE)) << BASS_ErrorGetCode();
+    // Timed from before Play: the device may start playing before Play returns.
     const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(BASS_ChannelPlay(s, FALSE)) << BASS_ErrorGetCode();
     while (BASS_ChannelIsActive(s) == BASS_ACTIVE_PLAYING
            && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
