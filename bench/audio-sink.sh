@@ -7,7 +7,8 @@
 #    at the sink;
 # 2. with BUSY_PROCESSES busy loops added: a song played for SECONDS through
 #    the program's audio layer (mirtal_play_probe: a decode stream inside a
-#    tempo stream, as the music page plays it) and then through paplay (the
+#    tempo stream, as the music page plays it; at the song's own tempo and at
+#    tempo +5 %, the stretcher at work) and then through paplay (the
 #    reference), the sink's monitor recorded with parec; every silence longer
 #    than LIMIT_MS is a gap.
 #   bench/audio-sink.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
@@ -142,6 +143,7 @@ record() {  # NAME COMMAND...
 }
 
 record mirtal ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds"
+record "mirtal at tempo +5 %" ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds" 5
 if [ -n "${BEFORE:-}" ]; then
   record before ${own_session:+setsid -w} env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds"
 fi

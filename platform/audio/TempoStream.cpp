@@ -1,6 +1,7 @@
 #include "platform/audio/TempoStream.h"
 
 #include "platform/audio/BassFx.h"
+#include "platform/audio/Mixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,12 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
     m_srcPos = double(m_source->position());
     m_segmentStart = std::uint64_t(m_srcPos);
     resetPaths(m_segmentStart);
+    // A file at another rate than the output's needs the stretcher from the
+    // start: made here rather than on the mixer's thread.
+    if (this->mixer() && this->mixer()->rate() != m_source->rate()) {
+        m_stretch = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());
+        m_stretchMade.store(true);
+    }
 }
 
 double TempoStream::tempoFactor() const
