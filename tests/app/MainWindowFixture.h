@@ -8,7 +8,7 @@
 #include "app/MirtalApp.h"
 #include "app/MirtalDlg.h"
 #include "common/TestSupport.h"
-#include "FreshDatabase.h"
+#include "MainWindowBase.h"
 #include "platform/win/Display.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
@@ -45,56 +45,17 @@ inline void screenshot(const QImage& shot, const char* name)
     EXPECT_TRUE(shot.save(QString::fromStdString(((out ? std::filesystem::path(out) : startFolder) / name).string())));
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public apptest::MainWindowBase {
 protected:
     // The application object, as in the program: a failed handler ends at its hook.
     CMirtalApp app;
-    testsupport::TempDir dir;
-    std::unique_ptr<testsupport::ScopedCwd> cwd;
-    std::unique_ptr<CMirtalDlg> dlg;
-    // Answers of modal dialogs by template id; unlisted dialogs are cancelled.
-    std::map<UINT, std::function<int(CWnd*)>> dialogAnswers;
-    std::vector<UINT> dialogs;
 
     void SetUp() override
     {
-        cwd = std::make_unique<testsupport::ScopedCwd>(dir.path());
-        // A page shown along the way does not start the browser engine (its processes
-        // cost more than most tests); a test that reads a document still starts it.
-        win::SetWebEngineOnDemandOnly(true);
-        win::SetDisplayOverride(win::DisplayMetrics{1280, 1024, 96, 96});
-        win::ClearMessageBoxLog();
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxRequest& r) -> std::optional<int> {
-            if (r.kind != win::DialogKind::Dialog)
-                return std::nullopt;
-            dialogs.push_back(r.dialogId);
-            if (auto it = dialogAnswers.find(r.dialogId); it != dialogAnswers.end())
-                return it->second(r.window);
-            return IDCANCEL;
-        });
+        begin(nullptr);
         g_playing = 0;
         g_position = 0;
         g_songLength = 0;
-    }
-
-    void TearDown() override
-    {
-        win::SetWebEngineOnDemandOnly(false);
-        if (dlg && dlg->m_hWnd)
-            dlg->DestroyWindow();
-        dlg.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        win::SetMessageBoxAnswerer({});
-        win::SetDisplayOverride(std::nullopt);
-        win::PumpMessages();
-        cwd.reset();
-    }
-
-    // Settings written into the main database before the start (never a first run).
-    void preset(const std::vector<std::pair<std::string, std::string>>& settings)
-    {
-        apptest::presetMainDatabase(dir, settings);
     }
 
     // Starts the main window as the program does, waits for its first paint's
@@ -128,12 +89,6 @@ protected:
         return BASS_ChannelBytes2Seconds(s, BASS_ChannelGetPosition(s, BASS_POS_BYTE));
     }
 
-    std::string setting(const std::string& key)
-    {
-        CMusicDb db;
-        return db.GetSetting(key, 1);
-    }
-
 
     // A command code as a page or tool window sends it.
     void code(UINT c, LPARAM lParam = 0) { dlg->SendMessage(WM_KEYDOWN, c, lParam); }
@@ -160,14 +115,6 @@ protected:
             if (r.kind == win::DialogKind::MessageBox)
                 b.emplace_back(r.caption, r.text);
         return b;
-    }
-
-    // Timer 1's tick now rather than a second from now: the start's wait ends
-    // (StartupTest watches the real timer do it).
-    void endStartWait()
-    {
-        dlg->SendMessage(WM_TIMER, 1, 0);
-        ASSERT_EQ(QApplication::overrideCursor(), nullptr);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "common/WaitFor.h"
 #include "app/MirtalDlg.h"
 #include "common/TestSupport.h"
-#include "FreshDatabase.h"
+#include "MainWindowBase.h"
 #include "platform/win/Display.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WebBrowser.h"
@@ -24,49 +24,18 @@ namespace servicestest {
 
 using testsupport::waitFor;
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public apptest::MainWindowBase {
 protected:
-    testsupport::TempDir dir;
-    std::unique_ptr<testsupport::ScopedCwd> cwd;
-    std::unique_ptr<CMirtalDlg> dlg;
-    // Answers of modal dialogs by template id (default: Cancel) and of message boxes by text.
-    std::map<UINT, std::function<int(CWnd*)>> dialogAnswers;
+    // Answers of message boxes by text.
     std::map<std::string, int> boxAnswers;
-    std::vector<UINT> dialogs; // template ids of the modal dialogs run, in order
 
     void SetUp() override
     {
-        cwd = std::make_unique<testsupport::ScopedCwd>(dir.path());
-        // A page shown along the way does not start the browser engine (its processes
-        // cost more than most tests); a test that reads a document still starts it.
-        win::SetWebEngineOnDemandOnly(true);
-        win::SetDisplayOverride(win::DisplayMetrics{1280, 1024, 96, 96});
-        win::ClearMessageBoxLog();
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxRequest& r) -> std::optional<int> {
-            if (r.kind == win::DialogKind::Dialog) {
-                dialogs.push_back(r.dialogId);
-                if (auto it = dialogAnswers.find(r.dialogId); it != dialogAnswers.end())
-                    return it->second(r.window);
-                return IDCANCEL;
-            }
+        begin([this](const win::MessageBoxRequest& r) -> std::optional<int> {
             if (auto it = boxAnswers.find(r.text); it != boxAnswers.end())
                 return it->second;
             return std::nullopt;
         });
-    }
-
-    void TearDown() override
-    {
-        win::SetWebEngineOnDemandOnly(false);
-        if (dlg && dlg->m_hWnd)
-            dlg->DestroyWindow();
-        dlg.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        win::SetMessageBoxAnswerer({});
-        win::SetDisplayOverride(std::nullopt);
-        win::PumpMessages();
-        cwd.reset();
     }
 
     // Starts the main window as the program does and waits for the end of its first paint.
@@ -78,28 +47,6 @@ protected:
         EXPECT_TRUE(dlg->Create(CMirtalDlg::IDD));
         EXPECT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
         return *dlg;
-    }
-
-    // Settings written into the main database before the start; no first run unless asked.
-    void preset(const std::vector<std::pair<std::string, std::string>>& settings)
-    {
-        apptest::presetMainDatabase(dir, settings);
-    }
-
-    void set(const std::string& key, const std::string& value)
-    {
-        CMusicDb db;
-        db.SetSetting(key, value, 1);
-    }
-    std::string setting(const std::string& key)
-    {
-        CMusicDb db;
-        return db.GetSetting(key, 1);
-    }
-    void setStyle(const std::string& name, const std::string& value)
-    {
-        CMusicDb db;
-        db.SetStyle(name, value, 1);
     }
 
     int count(const std::string& sql, const std::string& file = "mirtal.db")
@@ -121,14 +68,6 @@ protected:
             if (r.kind == win::DialogKind::MessageBox)
                 texts.push_back(r.text);
         return texts;
-    }
-
-    // Timer 1's tick now rather than a second from now: the start's wait ends
-    // (StartupTest watches the real timer do it).
-    void endStartWait()
-    {
-        dlg->SendMessage(WM_TIMER, 1, 0);
-        ASSERT_EQ(QApplication::overrideCursor(), nullptr);
     }
 };
 

@@ -4,6 +4,7 @@
 // gets the initialised page. Writes to ini, stylesheet and hotkeys are
 // recorded by triggers in the same transaction, so a rolled-back save leaves
 // no record either.
+#include "common/MainDbSettings.h"
 #include "common/TestSupport.h"
 #include "options/OptionPage.h"
 #include "platform/win/ChoiceDialogs.h"
@@ -28,7 +29,7 @@
 
 namespace optionstest {
 
-class OptionsTest : public ::testing::Test {
+class OptionsTest : public ::testing::Test, protected testsupport::MainDbSettings {
 protected:
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::ScopedCwd> cwd;
@@ -92,26 +93,6 @@ protected:
         db.Open(dir.file("mirtal.db"));
         db.Execute(sql);
         db.Close();
-    }
-    void set(const std::string& key, const std::string& value)
-    {
-        CMusicDb db;
-        db.SetSetting(key, value, 1);
-    }
-    std::string setting(const std::string& key)
-    {
-        CMusicDb db;
-        return db.GetSetting(key, 1);
-    }
-    void setStyle(const std::string& key, const std::string& value)
-    {
-        CMusicDb db;
-        db.SetStyle(key, value, 1);
-    }
-    std::string style(const std::string& key)
-    {
-        CMusicDb db;
-        return db.GetStyle(key, 1);
     }
 
     // Records every write to the three settings tables as "table:name".
