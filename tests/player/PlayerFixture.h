@@ -3,6 +3,7 @@
 // a fresh mirtal.db on the silent output device 0, a 1280 x 1024 display, and
 // every message box and modal dialog recorded and answered by the test.
 #include "common/CommandSink.h"
+#include "common/MainDbSettings.h"
 #include "common/TestSupport.h"
 #include "common/WaitFor.h"
 #include "platform/audio/Bass.h"
@@ -31,7 +32,7 @@ using testsupport::waitFor;
 
 using testsupport::CommandSink;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ::testing::Test, protected testsupport::MainDbSettings {
 protected:
     CommandSink mainWnd;
     testsupport::TempDir dir;
@@ -84,17 +85,6 @@ protected:
     {
         ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
         audio = true;
-    }
-
-    void set(const std::string& key, const std::string& value)
-    {
-        CMusicDb db;
-        db.SetSetting(key, value, 1);
-    }
-    std::string setting(const std::string& key)
-    {
-        CMusicDb db;
-        return db.GetSetting(key, 1);
     }
 
     static void click(CWnd& w, int id)
