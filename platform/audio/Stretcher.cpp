@@ -38,9 +38,11 @@ constexpr int kPeakMs = 10;
 // then cross-fade back to the engine's over 5 ms.
 constexpr int kSpliceMs = 15;
 constexpr int kSpliceFadeMs = 5;
-// Unless the engine's own onset has begun already (the timeline off after a
-// change of tempo): then its frames stay.
-constexpr float kSpliceBelowPeak = 0.5f;
+// The splice fades in over the 3 ms before the onset, while the engine's
+// output is still pre-echo (its onset can come a millisecond early); where
+// the engine's onset has begun already (the timeline off after a change of
+// tempo) its frames stay.
+constexpr int kSpliceLeadMs = 3;
 
 } // namespace
 
@@ -207,9 +209,9 @@ void Stretcher::shape(float* frames, size_t count)
             if (before <= pre) {
                 if (o.peak < 0)
                     o.peak = sourceLevel(o.frame, o.frame + kPeakMs * std::int64_t(m_slot));
-                if (before < slot && m_pitch == 1.0 && m_outLevel < kSpliceBelowPeak * o.peak) {
+                if (before < kSpliceLeadMs * slot && m_pitch == 1.0 && m_outLevel < kPreEchoBelowPeak * o.peak) {
                     m_spliceAt = std::int64_t(std::llround(m_outPos));
-                    // In over the millisecond before the onset, where the source is quiet.
+                    // In over the milliseconds before the onset, where the source is quiet.
                     m_spliceIn = std::max<size_t>(1, size_t(before));
                     m_spliceCopied = 0;
                     m_spliceLeft = size_t(before + kSpliceMs * slot);
@@ -240,11 +242,14 @@ void Stretcher::shape(float* frames, size_t count)
                 } else {
                     w = 0.5 + 0.5 * std::cos(M_PI * double(++m_spliceFaded) / double(m_spliceFade));
                 }
+                // The engine's part keeps the gain it had (its pre-echo taken down).
                 const float* g = m_input.data() + size_t(m_spliceAt % std::int64_t(m_inputFrames)) * ch;
+                const double own = m_spliceCopied < m_spliceIn ? m_gain : 1.0;
                 for (size_t c = 0; c < ch; ++c)
-                    f[c] = float(w * double(g[c]) + (1 - w) * double(f[c]));
+                    f[c] = float(w * double(g[c]) + (1 - w) * own * double(f[c]));
                 ++m_spliceAt;
-                m_gain = 1;
+                if (m_spliceCopied >= m_spliceIn)
+                    m_gain = 1;
                 m_outPos += m_speed;
                 continue;
             }

@@ -5,12 +5,14 @@
 // so the first frame out after a clear is the first frame put's own.
 //
 // The engine's long windows spread a little of each sharp onset (a kick
-// after a quiet moment) over the 30 ms before it. That pre-echo is turned
-// down to the level the source has there: the frames before a detected
-// onset are scaled by the source's level over the output's, never up, and
-// only where the output stays well below the onset's own peak, so the onset
-// itself passes as the engine made it. Anywhere else the engine's frames
-// pass untouched.
+// after a quiet moment) over the 30 ms before it and weaken its first cycle.
+// That pre-echo is turned down to the level the source has there: the frames
+// before a detected onset are scaled by the source's level over the
+// output's, never up, and only where the output stays well below the
+// onset's own peak. At the source's own pitch the onset itself is the
+// source's: its frames from 3 ms before it to 15 ms after it replace the
+// engine's, faded in over the quiet before it and out over 5 ms. Anywhere
+// else the engine's frames pass untouched.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -279,11 +279,20 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
     };
     double sourcePeak = 0, sourceRise = 0;
     shape(music.samples, original[1], sourcePeak, sourceRise);
+    float steepest = 0;
+    for (size_t i = 2; i < music.samples.size(); ++i)
+        steepest = std::max(steepest, std::fabs(music.samples[i] - music.samples[i - 2]));
     for (const float tempo : {10.0f, -10.0f}) {
         SCOPED_TRACE(tempo);
         const std::vector<float> rendered = render(music, tempo, 0);
         const std::vector<double> out = onsetsOf(rendered, 2, 0, kRate);
         ASSERT_EQ(out.size(), original.size());
+        // No click where the kick's own frames take over or hand back (the
+        // fixture's kicks end with a step of their own, 120 ms on).
+        for (const double onset : out) {
+            for (size_t i = 2 * size_t(onset - 0.002 * kRate); i < 2 * size_t(onset + 0.025 * kRate); ++i)
+                ASSERT_LT(std::fabs(rendered[i] - rendered[i - 2]), 1.3f * steepest) << "frame " << i / 2;
+        }
         for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_NEAR(out[i], original[i] / (1 + tempo / 100.0), 0.015 * kRate) << "kick " << i;
             double peak = 0, rise = 0;
