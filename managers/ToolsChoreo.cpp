@@ -501,9 +501,12 @@ void CToolsChoreo::OnFindCall()
 {
     UpdateData(TRUE);
     const std::string keyword = choreosearch::kTypeKeyword;
+    // A keyword that did its work leaves the field, or the next search would filter by it.
     if (m_search.compare(0, keyword.size(), keyword) == 0) {
-        SetListedEntryTypes();
+        if (SetListedEntryTypes())
+            m_search.clear();
     } else if (m_search == choreosearch::kImportKeyword) {
+        m_search.clear();
         Guarded("Importing the text files", [&] {
             CDialogImportChooser chooser(this);
             CChoreoDb().ImportTextFolder(chooser);
@@ -519,15 +522,15 @@ void CToolsChoreo::OnFindCall()
     UpdateData(FALSE);
 }
 
-void CToolsChoreo::SetListedEntryTypes()
+bool CToolsChoreo::SetListedEntryTypes()
 {
     std::string error;
     const auto request = choreosearch::ParseTypeRequest(m_search, error);
     if (!request) {
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
-    Guarded("Setting the types", [&] {
+    return Guarded("Setting the types", [&] {
         CChoreoDb choreo;
         for (const CMemArray& row : m_rightRows)
             choreo.SetEntryType(request->level, row.GetCol(0), request->type, request->append, 1);

@@ -25,8 +25,8 @@ public:
     void SortRight(int column) override;
     // Whether the entry (a file or a database reference) holds the upper-cased text.
     bool EntryContainsText(const std::string& upperText, const std::string& entry);
-    // The type keyword's work on the right list's entries.
-    void SetListedEntryTypes();
+    // The type keyword's work on the right list's entries; false when it was refused or failed.
+    bool SetListedEntryTypes();
 
     const std::vector<CMemArray>& LeftRows() const { return m_leftRows; }
     const std::vector<CMemArray>& RightRows() const { return m_rightRows; }

@@ -323,6 +323,39 @@ TEST_F(ToolsChoreoTest, TheTypeKeywordSetsOrAppendsTypesAndRefusesABadArgumentBe
     EXPECT_TRUE(page->LeftRows().empty());
 }
 
+TEST_F(ToolsChoreoTest, AKeywordThatDidItsWorkLeavesTheSearchFieldSoTheNextSearchSeesTheWholeSource)
+{
+    setting("choreodlg - dirpath", "[choreotable]plus");
+    open();
+    list(1009).SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); // mixer_3
+    click(1089);
+    std::filesystem::create_directories(dir.file("texts"));
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{dir.file("texts")};
+    });
+    dialogAnswer = [](CWnd*, UINT id) { return id == 356 ? IDOK : IDCANCEL; }; // Basic
+    const struct {
+        const char* typed;
+        const char* left; // the search field afterwards
+    } cases[] = {
+        {"plumtaxiweld", ""},
+        {"sorbetfjordlynxa plus*slow", ""},
+        {"sorbetfjordlynxa plus slow", "sorbetfjordlynxa plus slow"}, // refused: kept to be mended
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        search(c.typed, 1198);
+        EXPECT_EQ(page->GetDlgItem(1067)->GetWindowText(), c.left) << c.typed;
+        EXPECT_EQ(page->SourceText(), "Database: PLUS") << c.typed;
+        EXPECT_EQ(page->LeftRows().size(), 3u) << c.typed;
+        // Find File with what the field holds then: nothing, or the caller's own text.
+        click(1207);
+        EXPECT_EQ(page->LeftRows().size(), *c.left ? 0u : 3u) << c.typed;
+        page->LoadSource("[choreotable]plus", 1);
+    }
+    dialogAnswer = nullptr;
+}
+
 TEST_F(ToolsChoreoTest, Layout)
 {
     setting("choreodlg - dirpath", "[choreotable]plus");
