@@ -3,6 +3,7 @@
 #include "managers/ListFile.h"
 #include "managers/ManagerPage.h"
 #include "managers/PlaylistPreview.h"
+#include "store/FolderOrder.h"
 #include "store/MusicDb.h"
 #include "store/MyFunctions.h"
 
@@ -95,10 +96,10 @@ void scanOnce(const std::string& folder, bool subfolders, std::vector<std::strin
         return;
     const MyFunctions fn;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
+    for (const fs::directory_entry& entry : folderorder::SortedEntries(folder, ec)) {
+        const fs::path& p = entry.path();
         std::error_code typeError;
-        if (it->is_directory(typeError)) {
+        if (entry.is_directory(typeError)) {
             if (subfolders)
                 scanOnce(p.string(), true, paths, audioOnly, visited);
         } else if (!audioOnly || fn.IsAudioFile(p.string())) {

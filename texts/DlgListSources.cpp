@@ -9,6 +9,7 @@
 #include "store/ChoreoRef.h"
 #include "store/CommandCodes.h"
 #include "store/DataFile.h"
+#include "store/FolderOrder.h"
 #include "store/SendCommand.h"
 #include "store/StoreGlobals.h"
 #include "platform/win/FileDialog.h"
@@ -135,12 +136,12 @@ void CDlgList::LoadFolder(const std::string& path)
         return;
     {
         WaitCursor wait(*this);
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        for (const fs::directory_entry& found : folderorder::SortedEntries(folder, ec)) {
             std::error_code typeError;
-            if (it->is_directory(typeError))
+            if (found.is_directory(typeError))
                 continue;
-            const std::string file = it->path().string();
-            const std::string ext = m_fn.GetExtension(it->path().filename().string());
+            const std::string file = found.path().string();
+            const std::string ext = m_fn.GetExtension(found.path().filename().string());
             if (ext != "TXT" && ext != "RTF" && ext != "HTM" && ext != "HTML" && ext != "MHT" && ext != "PDF")
                 continue;
             CFileList entry;

@@ -3,6 +3,7 @@
 #include "controls/FolderPicker.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
+#include "store/FolderOrder.h"
 #include "store/SendCommand.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
@@ -301,16 +302,11 @@ void CMarryDlg::ScanFolder(const std::string& folder, int level, const std::stri
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error)
-        return;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error)
-            break;
+    for (const fs::directory_entry& found : folderorder::SortedEntries(folder, error)) {
         std::error_code kindError;
-        if (it->is_directory(kindError))
+        if (found.is_directory(kindError))
             continue;
-        const std::string path = it->path().string();
+        const std::string path = found.path().string();
         if (m_fn.IsAudioFile(path))
             continue;
         const std::string name = m_fn.FileTitleFromPath(path);

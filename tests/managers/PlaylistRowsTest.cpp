@@ -130,6 +130,19 @@ TEST_F(PlaylistRows, FolderScansTakeAudioFilesAndSubfoldersOnlyWhenAsked)
     EXPECT_FALSE(pr::CanEnterFolder(""));
 }
 
+// Every folder list of the managers and the music page comes from these scans.
+TEST_F(PlaylistRows, FolderScansListByNameWithNumbersInTheirOrder)
+{
+    for (const char* f : {"seq 10.mp3", "seq 2.mp3", "Seq 1.mp3", "part 2/b.mp3", "part 10/a.mp3", "seq 9.mp3"})
+        write(std::string("music/") + f, "");
+    std::vector<std::string> paths;
+    pr::ScanFolder(dir.file("music"), true, paths);
+    std::vector<std::string> expected;
+    for (const char* f : {"part 2/b.mp3", "part 10/a.mp3", "Seq 1.mp3", "seq 2.mp3", "seq 9.mp3", "seq 10.mp3"})
+        expected.push_back(dir.file(std::string("music/") + f));
+    EXPECT_EQ(paths, expected);
+}
+
 // Links back into the tree (two of them: without a guard the paths double at each
 // level) and a second way into a folder: each real folder is scanned once.
 TEST_F(PlaylistRows, FolderScansVisitEachRealFolderOnce)
