@@ -326,7 +326,9 @@ public:
     bool IsLyricsViewShown();
     void ReloadLyricsDocument();
     // The lyrics reference for a song of list 0..4; empty when none is found.
-    std::string FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst);
+    // beforeChoice runs when the search has ended and the chooser is about to ask.
+    std::string FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst,
+                                  const std::function<void()>& beforeChoice = {});
 
     // ======== lyrics view and lookup (DlgMp3Lyrics.cpp)
     // A fresh view on the start page; the view is first made for the first document.

@@ -7,6 +7,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "store/AppGlobals.h"
+#include "store/FolderOrder.h"
 #include "store/PlayerGlobals.h"
 #include "store/StoreGlobals.h"
 #include "store/UtilityDb.h"
@@ -113,27 +114,26 @@ std::string CDlgMp3::LyricsSearchName(const std::string& musicPath, int, int for
 void CDlgMp3::ScanLyricsFolder(const std::string& searchName, const std::string& folder)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
-    if (ec || folder.empty())
+    if (folder.empty())
         return;
+    std::error_code ec;
     const std::string wanted = Upper(searchName);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        if (it->is_directory(ec))
+    for (const fs::directory_entry& found : folderorder::SortedEntries(fs::path(folder), ec)) {
+        std::error_code kindError;
+        if (found.is_directory(kindError))
             continue;
-        const std::string path = it->path().string();
+        const std::string path = found.path().string();
         if (m_fn.IsAudioFile(path))
             continue;
-        if (Upper(it->path().filename().string()).find(wanted) == std::string::npos)
+        if (Upper(found.path().filename().string()).find(wanted) == std::string::npos)
             continue;
         if (m_candidateCount < kLyricsCandidateCount)
             g_lyricsCandidates[size_t(m_candidateCount++)] = path;
     }
 }
 
-std::string CDlgMp3::FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst)
+std::string CDlgMp3::FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst,
+                                       const std::function<void()>& beforeChoice)
 {
     // A song of no list is never searched; the queue always is.
     if (list < 1 || list > 4 || (list <= 3 && !IsLyricsSearchOn(list)))
@@ -192,6 +192,8 @@ std::string CDlgMp3::FindLyricsForSong(const std::string& musicPath, int list, b
     // the candidates stay for the Find Lyrics window.
     if (m_unattendedOpen > 0)
         return {};
+    if (beforeChoice)
+        beforeChoice();
     CMarryDlg chooser(g_lyricsCandidates, musicPath, this);
     return chooser.DoModal() == IDOK ? chooser.GetChosenLyricsPath() : std::string();
 }

@@ -226,6 +226,15 @@ void CDlgMp3::InitSong()
         if (wait)
             wait->SetText(t);
     };
+    auto closeWait = [&] {
+        if (!wait)
+            return;
+        wait->Step();
+        while (!wait->StepAndTest()) {
+        }
+        wait->DestroyWindow();
+        wait = nullptr;
+    };
 
     // 2. length in whole seconds
     g_songLength = int(BASS_ChannelBytes2Seconds(m_stream, BASS_ChannelGetLength(m_stream, BASS_POS_BYTE)));
@@ -291,7 +300,8 @@ void CDlgMp3::InitSong()
     // 17. lyrics
     text("Searching for lyrics");
     step();
-    g_lyricsPath = FindLyricsForSong(g_currentSongPath, m_currentList, false);
+    // The bar would stand still beside a modal chooser: the window goes when the search has ended.
+    g_lyricsPath = FindLyricsForSong(g_currentSongPath, m_currentList, false, [&] { closeWait(); });
     if (g_lyricsPath.empty()) {
         SendCommand(CMD_LYRICS_WINDOW_CLOSE);
     } else if (CButtonST* b = Button(1243); b && b->m_hWnd) {
@@ -303,12 +313,7 @@ void CDlgMp3::InitSong()
         SendCommand(CMD_TIMER_TICK);
 
     // 21. the bar fills up and the window goes
-    if (wait) {
-        step();
-        while (!wait->StepAndTest()) {
-        }
-        wait->DestroyWindow();
-    }
+    closeWait();
 }
 
 void CDlgMp3::ShowTimeLabels()

@@ -12,6 +12,7 @@
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/MarryDlg.h"
 
+#include <QApplication>
 #include <QPixmap>
 #include <QWidget>
 
@@ -259,6 +260,28 @@ TEST_F(LyricsViewTest, ASongThatPlaysByItselfNeverWaitsForTheChooser)
     rows(1, {a, b});
     page->OpenListRow(1, 1);
     EXPECT_EQ(dialogs, std::vector<UINT>{CMarryDlg::IDD});
+}
+
+TEST_F(LyricsViewTest, ThePleaseWaitWindowIsGoneWhileTheChooserAsks)
+{
+    const std::string a = wav("RR 7 - Sunny Day.wav", 3);
+    lyricsFile(listFolder, "RR 7 a.htm");
+    lyricsFile(listFolder, "RR 7 b.htm");
+    startWith(3);
+    rows(1, {a});
+    // The chooser is modal: a progress window beside it would stand still as long as it is open.
+    std::vector<std::string> standing;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxRequest& q) -> std::optional<int> {
+        dialogs.push_back(q.dialogId);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != q.window->widget())
+                standing.push_back(w->windowTitle().toStdString());
+        return IDCANCEL;
+    });
+    page->OpenListRow(1, 0);
+    EXPECT_EQ(dialogs, std::vector<UINT>{CMarryDlg::IDD});
+    EXPECT_EQ(std::count(standing.begin(), standing.end(), "Mirtal - Please Wait"), 0);
+    EXPECT_EQ(g_currentSongPath, a) << "the song is opened all the same";
 }
 
 TEST_F(LyricsViewTest, TheViewIsMadeForTheFirstDocumentAndAfreshAfterAPdf)
