@@ -165,6 +165,9 @@ LRESULT CRichEditCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         QString t = QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : "");
         t.replace("\r\n", "\n");
+        // New text takes the control's own font, not the look of the text it replaces
+        // (Qt would keep the format at the cursor, such as a streamed RTF's).
+        e->setCurrentCharFormat(QTextCharFormat());
         e->setPlainText(t);
         return TRUE;
     }

@@ -191,6 +191,28 @@ TEST_F(RichEditFixture, LinesTextSelectionAndPlainStreams)
     EXPECT_NE(dynamic_cast<CRichEditCtrl*>(win::NewControlObject("RichEdit20A").get()), nullptr);
 }
 
+// Text set after a formatted stream is plain: the formats of the text it replaced go with it.
+TEST_F(RichEditFixture, TextSetAfterAnRtfStreamIsPlain)
+{
+    Document small;
+    CharFormat look;
+    look.bold = true;
+    look.face = "Liberation Sans";
+    look.halfPoints = 16;
+    look.hasColor = true;
+    look.color = RGB(200, 0, 0);
+    small.paragraphs.push_back({{{"Small bold red", look}}});
+    streamIn(ctrl, Write(small));
+    ASSERT_EQ(Read(streamOut(ctrl)), small);
+
+    ctrl.SetWindowText("Circle left\r\nSwing");
+    const Document plain = Read(streamOut(ctrl));
+    ASSERT_EQ(plain.paragraphs.size(), 2u);
+    for (const auto& paragraph : plain.paragraphs)
+        for (const auto& run : paragraph.runs)
+            EXPECT_EQ(run.format, CharFormat{}) << run.text;
+}
+
 std::string randomBytes(size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);

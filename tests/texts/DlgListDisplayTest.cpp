@@ -12,14 +12,18 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QFontInfo>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <tuple>
 
 using namespace dlglisttest;
 
@@ -233,6 +237,66 @@ TEST_F(DlgListTest, StoredFontsGiveTheTextViewItsFont)
     EXPECT_EQ(key("fontitalic"), "1");
     EXPECT_EQ(key("fontname"), "Arial");
     EXPECT_EQ(page->GetPageFont().lfHeight, 21);
+}
+
+// An RTF's own look belongs to it alone: every plain text after it shows in the page font.
+TEST_F(DlgListTest, TextsAfterAnRtfShowInThePageFont)
+{
+    CChoreoDb().SaveEntry("plus", "lines", "", "Heads<br>Sides", 0, 1);
+    testsupport::writeFile(dir.file("small.rtf"),
+                           "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                           "\\f0\\fs16\\b\\cf1 Small bold\\par}");
+    testsupport::writeFile(dir.file("tip.txt"), "Circle left\r\n");
+    setKey("fontsize", "-24");
+    setKey("fontname", "DejaVu Serif");
+    setKey("fontbold", "400");
+    page->MarkFontReload();
+    const std::string list = listFile({"small.rtf", "tip.txt", "[choreotable]plus[choreoname]lines[choreotype]"});
+    source(CDlgList::kListFile, list, 1);
+
+    auto* edit = qobject_cast<QTextEdit*>(page->GetTextView().widget());
+    ASSERT_NE(edit, nullptr);
+    // The font each shown character is drawn in, as its format and the view's font give it.
+    const auto shownFonts = [&] {
+        std::set<std::tuple<std::string, int, bool, bool>> fonts;
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                const QFont font = f.font().resolve(edit->document()->defaultFont());
+                fonts.insert({font.family().toStdString(), QFontInfo(font).pixelSize(), font.bold(),
+                              f.hasProperty(QTextFormat::ForegroundBrush)});
+            }
+        return fonts;
+    };
+    const QFont pageFont = edit->document()->defaultFont();
+    const std::set<std::tuple<std::string, int, bool, bool>> inPageFont = {
+        {pageFont.family().toStdString(), QFontInfo(pageFont).pixelSize(), false, false}};
+    ASSERT_EQ(shownText().substr(0, 10), "Small bold");
+    EXPECT_NE(shownFonts(), inPageFont) << "the RTF keeps its own look";
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* text;
+    } steps[] = {
+        {"next entry, a text file", [&] { page->OnIndexPlus1(); }, "Circle left\n"},
+        {"next entry, a database text", [&] { page->OnIndexPlus1(); }, "Heads\nSides"},
+        {"back to the RTF, then reload on the text file", [&] {
+             page->OnIndexMinus1();
+             page->OnIndexMinus1();
+             page->OnIndexPlus1();
+             page->OnReload();
+         }, "Circle left\n"},
+        {"the RTF, then a dropped text file", [&] {
+             page->OnIndexMinus1();
+             dropFile(*page, dir.file("tip.txt"));
+         }, "Circle left\n"},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(shownText(), step.text) << step.step;
+        EXPECT_EQ(shownFonts(), inPageFont) << step.step;
+    }
 }
 
 TEST_F(DlgListTest, DroppedDocumentsShowSongsGoToThePlayerAndOtherFilesAreRefused)
