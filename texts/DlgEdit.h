@@ -133,6 +133,8 @@ private:
     bool TakeHtmlText(std::string& text);
     // After an HTML document was written to path.
     void AfterHtmlSave(const std::string& path);
+    // Tells the windows that show the saved file to show it again.
+    void ShowSaved(const std::string& path);
     std::string ProposedTextName() const;
 
     std::string m_path;        // the document Save, Print and the HTML test work on

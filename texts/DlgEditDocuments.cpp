@@ -1,6 +1,7 @@
 // CDlgEdit: the kinds of documents, opening, saving and printing them.
 #include "texts/CueSheetCss.h"
 #include "texts/DlgEdit.h"
+#include "texts/DlgList.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/TextFiles.h"
 #include "store/AppGlobals.h"
@@ -181,6 +182,14 @@ void CDlgEdit::AfterHtmlSave(const std::string& path)
     RememberHtmlState();
 }
 
+void CDlgEdit::ShowSaved(const std::string& path)
+{
+    // The lyrics page, the music page's lyrics view and the lyrics window read theirs again;
+    // the viewer pages that show this file show it as saved.
+    SendCommand(CMD_RELOAD_LYRICS);
+    CDlgList::ShowSavedDocument(path);
+}
+
 bool CDlgEdit::SaveDocument()
 {
     UpdateData(TRUE);
@@ -205,7 +214,7 @@ bool CDlgEdit::SaveDocument()
         m_path = target;
         AfterHtmlSave(m_path);
         SetWindowText(m_path);
-        SendCommand(CMD_RELOAD_LYRICS);
+        ShowSaved(m_path);
         saved = true;
     } else if (!IsTextDocument(m_path)) {
         return SaveDocumentAs();
@@ -214,6 +223,7 @@ bool CDlgEdit::SaveDocument()
             return false;
         m_textView.SetModify(FALSE);
         SetWindowText(m_path);
+        ShowSaved(m_path);
         saved = true;
     }
     UpdateData(FALSE);
@@ -253,7 +263,10 @@ bool CDlgEdit::SaveDocumentAs()
             saved = true;
         }
         SetWindowText(m_path);
-        SendCommand(CMD_RELOAD_LYRICS);
+        if (saved)
+            ShowSaved(m_path);
+        else
+            SendCommand(CMD_RELOAD_LYRICS);
     } else {
         const std::string proposed = ProposedTextName();
         CFileDialog dialog(FALSE, ".txt", proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -264,6 +277,8 @@ bool CDlgEdit::SaveDocumentAs()
             saved = true;
         }
         SetWindowText(m_path);
+        if (saved)
+            ShowSaved(m_path);
     }
     UpdateData(FALSE);
     return saved;

@@ -56,6 +56,24 @@ constexpr ButtonSpec kButtons[12] = {
     {1272, 360, "Display choreography from the database"},
 };
 
+// The pages that exist, so a saved document reaches each page that shows it.
+std::vector<CDlgList*>& livePages()
+{
+    static std::vector<CDlgList*> pages;
+    return pages;
+}
+
+// A path as the file system finds it; relative paths are taken in the data folder, as entries are.
+fs::path resolvedPath(const std::string& path)
+{
+    fs::path p = fs::u8path(path);
+    if (p.is_relative())
+        p = fs::u8path(g_baseFolder) / p;
+    std::error_code ec;
+    const fs::path found = fs::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal() : found;
+}
+
 bool isOneOf(const std::string& ext, std::initializer_list<const char*> kinds)
 {
     for (const char* kind : kinds)
@@ -88,9 +106,9 @@ BEGIN_MESSAGE_MAP(CDlgList, CDialogEx)
     ON_BN_CLICKED(1272, OnChoreographyFromDb)
 END_MESSAGE_MAP()
 
-CDlgList::CDlgList(CWnd* parent) : CDialogEx(IDD, parent) {}
+CDlgList::CDlgList(CWnd* parent) : CDialogEx(IDD, parent) { livePages().push_back(this); }
 
-CDlgList::~CDlgList() = default;
+CDlgList::~CDlgList() { std::erase(livePages(), this); }
 
 void CDlgList::DoDataExchange(CDataExchange* dx)
 {
@@ -219,6 +237,7 @@ void CDlgList::ShowEntry(const std::string& entry)
         m_shownIndex = m_index;
         m_shownTotal = GetEntryCount();
         if (CChoreoRef::IsReference(entry)) {
+            m_shownFile.clear();
             const CChoreoRef ref(entry);
             // Names are shown as typed, not in their stored form.
             const std::string name = m_fn.UnescapeSql(ref.GetName());
@@ -242,6 +261,8 @@ void CDlgList::ShowEntry(const std::string& entry)
             const std::string ext = m_fn.GetExtension(entry);
             const bool web = entry.compare(0, 5, "http:") == 0 || entry.compare(0, 6, "https:") == 0;
             std::error_code ec;
+            if (isOneOf(ext, {"HTM", "HTML", "PDF", "MHT", "RTF", "TXT"}) || web)
+                m_shownFile = web ? std::string() : entry;
             if (!web && isOneOf(ext, {"HTM", "HTML", "PDF", "MHT", "RTF"}) && !fs::exists(entry, ec)) {
                 // Said in the view, as for a missing text, rather than the browser's
                 // error page or the last document left standing.
@@ -268,6 +289,18 @@ void CDlgList::ShowEntry(const std::string& entry)
             m_tooltip.AddTool(source, m_sourcePath.c_str());
     }
     UpdateData(FALSE);
+}
+
+void CDlgList::ShowSavedDocument(const std::string& path)
+{
+    if (path.empty())
+        return;
+    const fs::path saved = resolvedPath(path);
+    // A copy: showing may not change the pages, but a page is never skipped if it does.
+    const std::vector<CDlgList*> pages = livePages();
+    for (CDlgList* page : pages)
+        if (page->m_hWnd && !page->m_shownFile.empty() && resolvedPath(page->m_shownFile) == saved)
+            page->ShowEntry(std::string(page->m_shownFile));
 }
 
 void CDlgList::ShowText(const std::string& text)

@@ -66,6 +66,8 @@ public:
 
     // Shows an entry: a file, a web address or a choreography reference.
     void ShowEntry(const std::string& entry);
+    // Every page that shows this file shows it again as it now is (the editor saved it).
+    static void ShowSavedDocument(const std::string& path);
     // The current entry, marked as shown; empty for an empty list.
     std::string GetCurrentEntry();
     void ArrangeControls();
@@ -159,6 +161,8 @@ private:
     int m_shownTotal = 0;
     std::string m_sinkText;
     std::string m_docText;
+    // The file the view shows, as the page was given it; empty for a database entry or a web page.
+    std::string m_shownFile;
 
     std::unique_ptr<CHtmlEditCtrl2> m_browser;
     CRichEditCtrl m_textView;

@@ -6,6 +6,9 @@
 #include "store/CommandCodes.h"
 #include "platform/win/ListCtrl.h"
 
+#include <array>
+#include <optional>
+
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 
@@ -92,6 +95,50 @@ TEST_F(DlgEditTest, TextAndRtfSavesReplaceTheFileWhole)
     command(32838);
     command(32839);
     EXPECT_EQ(boxes, std::vector<std::string>{"Save the file first!"});
+}
+
+// The lyrics page and the music page hear of every save from the main window; each viewer
+// page that shows the saved file shows it again, the others keep what they show.
+TEST_F(DlgEditTest, ASavedTextOrRtfIsShownAgainWhereverItIsShown)
+{
+    testsupport::writeFile(dir.file("a.txt"), "Old words\r\n");
+    testsupport::writeFile(dir.file("other.txt"), "Other\r\n");
+    std::array<CDlgList, 3> pages;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        ASSERT_TRUE(pages[i].Create(CDlgList::IDD, &mainWnd));
+        pages[i].SetPageNumber(int(i));
+    }
+    const auto viewText = [](CDlgList& page) {
+        std::string text = page.GetTextView().GetWindowText();
+        std::erase(text, '\r');
+        return text;
+    };
+    pages[0].ShowEntry("a.txt"); // relative entries are in the data folder
+    pages[1].ShowEntry(dir.file("other.txt"));
+    pages[2].ShowEntry(dir.file("b.rtf")); // not there yet
+    open(dir.file("a.txt"));
+
+    const struct {
+        const char* step;
+        UINT command;
+        std::optional<std::string> target; // the file dialog's answer
+        std::array<std::string, 3> shown;
+    } steps[] = {
+        {"Save", 32934, std::nullopt, {"New words\n", "Other\n", "Open " + dir.file("b.rtf") + " failed!"}},
+        {"Save As an RTF", 32935, "b.rtf", {"New words\n", "Other\n", "New words"}},
+    };
+    for (const auto& step : steps) {
+        editor->GetTextView().SetWindowText("New words");
+        mainWnd.codes.clear();
+        if (step.target)
+            fileChoices = {dir.file(*step.target)};
+        command(step.command);
+        EXPECT_EQ(mainWnd.codes, std::vector<UINT>{CMD_RELOAD_LYRICS}) << step.step;
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(viewText(pages[i]).substr(0, step.shown[i].size()), step.shown[i]) << step.step << ", page " << i;
+    }
+    for (CDlgList& page : pages)
+        page.DestroyWindow();
 }
 
 TEST_F(DlgEditTest, ACueSheetOfTheDatabaseIsSavedInTheLyricsFolder)
