@@ -96,14 +96,12 @@ void scanOnce(const std::string& folder, bool subfolders, std::vector<std::strin
         return;
     const MyFunctions fn;
     std::error_code ec;
-    for (const fs::directory_entry& entry : folderorder::SortedEntries(folder, ec)) {
-        const fs::path& p = entry.path();
-        std::error_code typeError;
-        if (entry.is_directory(typeError)) {
+    for (folderorder::FolderEntry& entry : folderorder::SortedEntries(folder, ec)) {
+        if (entry.folder) {
             if (subfolders)
-                scanOnce(p.string(), true, paths, audioOnly, visited);
-        } else if (!audioOnly || fn.IsAudioFile(p.string())) {
-            paths.push_back(p.string());
+                scanOnce(entry.path, true, paths, audioOnly, visited);
+        } else if (!audioOnly || fn.IsAudioFile(entry.path)) {
+            paths.push_back(std::move(entry.path));
         }
     }
 }

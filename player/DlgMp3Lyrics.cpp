@@ -118,14 +118,13 @@ void CDlgMp3::ScanLyricsFolder(const std::string& searchName, const std::string&
         return;
     std::error_code ec;
     const std::string wanted = Upper(searchName);
-    for (const fs::directory_entry& found : folderorder::SortedEntries(fs::path(folder), ec)) {
-        std::error_code kindError;
-        if (found.is_directory(kindError))
+    for (const folderorder::FolderEntry& found : folderorder::SortedEntries(folder, ec)) {
+        if (found.folder)
             continue;
-        const std::string path = found.path().string();
+        const std::string& path = found.path;
         if (m_fn.IsAudioFile(path))
             continue;
-        if (Upper(found.path().filename().string()).find(wanted) == std::string::npos)
+        if (Upper(m_fn.FileNameFromPath(path)).find(wanted) == std::string::npos)
             continue;
         if (m_candidateCount < kLyricsCandidateCount)
             g_lyricsCandidates[size_t(m_candidateCount++)] = path;

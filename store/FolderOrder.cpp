@@ -1,6 +1,7 @@
 #include "store/FolderOrder.h"
 
 #include <algorithm>
+#include <string>
 
 namespace folderorder {
 
@@ -8,72 +9,71 @@ namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-unsigned char folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
-// The end of the run of digits that starts at i.
-size_t digitsEnd(std::string_view s, size_t i)
+// A text whose plain byte order is the natural order of the name: letters folded to
+// lower case; a run of digits becomes '0', its length without leading zeros and those
+// digits, so it sorts against other characters as any digit does and against another
+// number by its value. File names are at most 255 bytes, so one byte holds a length.
+std::string naturalKey(std::string_view name)
 {
-    while (i < s.size() && isDigit(static_cast<unsigned char>(s[i])))
-        ++i;
-    return i;
-}
-
-// Below, equal or above zero as a comes before, with or after b.
-int compare(std::string_view a, std::string_view b)
-{
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
-        if (isDigit(ca) && isDigit(cb)) {
-            // By value: without leading zeros the longer run is the larger number.
-            const size_t endA = digitsEnd(a, i), endB = digitsEnd(b, j);
-            while (i + 1 < endA && a[i] == '0')
-                ++i;
-            while (j + 1 < endB && b[j] == '0')
-                ++j;
-            if (endA - i != endB - j)
-                return endA - i < endB - j ? -1 : 1;
-            if (const int c = a.substr(i, endA - i).compare(b.substr(j, endB - j)); c != 0)
-                return c;
-            i = endA;
-            j = endB;
+    std::string key;
+    key.reserve(name.size() + 4);
+    for (size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!isDigit(c)) {
+            key += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : name[i];
+            ++i;
             continue;
         }
-        if (folded(ca) != folded(cb))
-            return folded(ca) < folded(cb) ? -1 : 1;
-        ++i;
-        ++j;
+        size_t end = i;
+        while (end < name.size() && isDigit(static_cast<unsigned char>(name[end])))
+            ++end;
+        while (i + 1 < end && name[i] == '0')
+            ++i;
+        key += '0';
+        key += static_cast<char>(std::min<size_t>(end - i, 255));
+        key.append(name.substr(i, end - i));
+        i = end;
     }
-    if (i < a.size() || j < b.size())
-        return i < a.size() ? 1 : -1;
-    return 0;
+    return key;
 }
 
 } // namespace
 
 bool NaturalLess(std::string_view a, std::string_view b)
 {
-    const int c = compare(a, b);
-    return c != 0 ? c < 0 : a < b;
+    const std::string ka = naturalKey(a), kb = naturalKey(b);
+    // Names alike but for case or leading zeros go by their bytes.
+    return ka != kb ? ka < kb : a < b;
 }
 
-std::vector<std::filesystem::directory_entry> SortedEntries(const std::filesystem::path& folder,
-                                                            std::error_code& ec)
+std::vector<FolderEntry> SortedEntries(const std::filesystem::path& folder, std::error_code& ec)
 {
     namespace fs = std::filesystem;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        entries.push_back(*it);
-    // Each name once, not once per comparison.
-    std::vector<std::pair<std::string, size_t>> names;
-    names.reserve(entries.size());
-    for (size_t k = 0; k < entries.size(); ++k)
-        names.emplace_back(entries[k].path().filename().string(), k);
-    std::sort(names.begin(), names.end(), [](const auto& x, const auto& y) { return NaturalLess(x.first, y.first); });
-    std::vector<fs::directory_entry> sorted;
+    // Paths kept as text: a copied fs::path copies each of its parts as well.
+    std::vector<FolderEntry> entries;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        entries.push_back({it->path().native(), it->is_directory(kind)});
+    }
+    // Each name's key made once, not once per comparison; the entries move once, at the end.
+    std::vector<std::string_view> names(entries.size());
+    std::vector<std::string> keys(entries.size());
+    std::vector<size_t> order(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const std::string& full = entries[k].path;
+        const size_t slash = full.rfind('/');
+        names[k] = std::string_view(full).substr(slash == std::string::npos ? 0 : slash + 1);
+        keys[k] = naturalKey(names[k]);
+        order[k] = k;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const int c = keys[x].compare(keys[y]);
+        return c != 0 ? c < 0 : names[x] < names[y];
+    });
+    std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
-    for (const auto& n : names)
-        sorted.push_back(std::move(entries[n.second]));
+    for (const size_t k : order)
+        sorted.push_back(std::move(entries[k]));
     return sorted;
 }
 

@@ -3,6 +3,7 @@
 // case and runs of digits by their value ("seq 2" before "seq 10"), whatever
 // order the file system keeps its entries in.
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -13,9 +14,13 @@ namespace folderorder {
 // leading zeros are still told apart (by their bytes), so the order is total.
 bool NaturalLess(std::string_view a, std::string_view b);
 
+struct FolderEntry {
+    std::string path; // the folder's path, "/" and the name
+    bool folder = false;
+};
+
 // The entries directly in a folder, by name in that order. ec says why the folder
 // could not be read; the entries read before a failure are kept.
-std::vector<std::filesystem::directory_entry> SortedEntries(const std::filesystem::path& folder,
-                                                            std::error_code& ec);
+std::vector<FolderEntry> SortedEntries(const std::filesystem::path& folder, std::error_code& ec);
 
 } // namespace folderorder

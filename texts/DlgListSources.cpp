@@ -136,12 +136,11 @@ void CDlgList::LoadFolder(const std::string& path)
         return;
     {
         WaitCursor wait(*this);
-        for (const fs::directory_entry& found : folderorder::SortedEntries(folder, ec)) {
-            std::error_code typeError;
-            if (found.is_directory(typeError))
+        for (const folderorder::FolderEntry& found : folderorder::SortedEntries(folder, ec)) {
+            if (found.folder)
                 continue;
-            const std::string file = found.path().string();
-            const std::string ext = m_fn.GetExtension(found.path().filename().string());
+            const std::string& file = found.path;
+            const std::string ext = m_fn.GetExtension(m_fn.FileNameFromPath(file));
             if (ext != "TXT" && ext != "RTF" && ext != "HTM" && ext != "HTML" && ext != "MHT" && ext != "PDF")
                 continue;
             CFileList entry;

@@ -302,11 +302,10 @@ void CMarryDlg::ScanFolder(const std::string& folder, int level, const std::stri
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    for (const fs::directory_entry& found : folderorder::SortedEntries(folder, error)) {
-        std::error_code kindError;
-        if (found.is_directory(kindError))
+    for (const folderorder::FolderEntry& found : folderorder::SortedEntries(folder, error)) {
+        if (found.folder)
             continue;
-        const std::string path = found.path().string();
+        const std::string& path = found.path;
         if (m_fn.IsAudioFile(path))
             continue;
         const std::string name = m_fn.FileTitleFromPath(path);

@@ -64,10 +64,15 @@ TEST(FolderOrder, AFolderIsListedByNameWhateverOrderItsFilesWereMadeIn)
             writeFile(dir.file(name), name);
     std::error_code ec;
     Names listed;
-    for (const auto& entry : folderorder::SortedEntries(dir.path(), ec))
-        listed.push_back(entry.path().filename().string());
+    std::vector<bool> folders;
+    for (const auto& entry : folderorder::SortedEntries(dir.path(), ec)) {
+        EXPECT_EQ(entry.path.rfind(dir.str() + "/", 0), 0u) << entry.path;
+        listed.push_back(std::filesystem::path(entry.path).filename().string());
+        folders.push_back(entry.folder);
+    }
     EXPECT_FALSE(ec);
     EXPECT_EQ(listed, (Names{"seq 1.txt", "seq 2.txt", "seq 3.txt", "seq 12.txt", "seq 20.txt", "sub 2", "sub 10"}));
+    EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, false, true, true}));
 
     EXPECT_TRUE(folderorder::SortedEntries(dir.path() / "missing", ec).empty());
     EXPECT_TRUE(ec);
