@@ -363,7 +363,7 @@ void CCalls::OnSecondsChange()
     if (!ok)
         return;
     const int seconds = std::clamp(n, 1, 300);
-    // A spin step takes effect at once (the edit never holds the focus to lose it).
+    // A spin step and each typed digit take effect at once.
     if (seconds != m_seconds) {
         m_seconds = seconds;
         m_spin.SetPos(seconds);
@@ -373,7 +373,7 @@ void CCalls::OnSecondsChange()
     }
     if (m_paused)
         ToggleScrolling();
-    ParkFocus();
+    ParkFocusAfterEdit(1159);
 }
 
 void CCalls::OnSinkChange()

@@ -98,6 +98,7 @@ CMirtalDlg::CMirtalDlg(CWnd* parent) : CDialogEx(IDD, parent)
 
 CMirtalDlg::~CMirtalDlg()
 {
+    toolplaces::SetKeepClear(nullptr);
     // The window goes while the pages it holds still exist.
     if (m_hWnd && g_mainWnd == m_hWnd)
         g_mainWnd = nullptr;
@@ -164,6 +165,18 @@ BOOL CMirtalDlg::OnInitDialog()
     failure::ForgetReported();
     g_mainWnd = m_hWnd;
     SetSongSettingsNotifier(&m_songSettingsNotifier);
+    // A tool window opening at a place of its own choice leaves the menu bar and the
+    // music page's transport (its top 194 pixels, above the lists) free.
+    toolplaces::SetKeepClear([this] {
+        CRect band;
+        GetWindowRect(band);
+        if (m_dlgMp3.m_hWnd) {
+            CRect page;
+            m_dlgMp3.GetWindowRect(page);
+            band.bottom = page.top + 194;
+        }
+        return band;
+    });
 
     RunStartupSteps();
     if (m_startupFailed)

@@ -246,8 +246,11 @@ void CMirtalDlg::RestoreDatabase()
 
     m_musicDb.BeginBatch();
     for (const mainplaces::Place& place : mainplaces::kPlaces)
-        if (place.restored)
-            *place.value = m_musicDb.GetSettingInt(place.key, 0);
+        if (place.restored) {
+            const std::string stored = m_musicDb.GetSetting(place.key, 0);
+            *place.value = m_fn.StringToInt(stored);
+            toolplaces::MarkUnstored(place.value, stored.empty());
+        }
     m_musicDb.CommitBatch();
 
     LoadHotkeyTable();

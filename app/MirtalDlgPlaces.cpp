@@ -57,6 +57,7 @@ void CMirtalDlg::RestoreWindowPositions()
             if (v->value)
                 *v->value = 100;
     g_aboutPosX = g_aboutPosY = 100;
+    toolplaces::ForgetUnstored();
     g_karaokeWidth = 400;
     g_karaokeHeight = 300;
     g_musicControlWidth = 500;

@@ -52,8 +52,13 @@ bool CMirtalDlg::ReadStartupSettings()
         for (int column = 0; column < 5; ++column)
             *mainplaces::kColumnWidths[list][column] = db.GetSettingInt(mainplaces::ColumnWidthKey(list, column), 0);
 
-    for (const mainplaces::Place& place : mainplaces::kPlaces)
-        *place.value = db.GetSettingInt(place.key, 0);
+    toolplaces::ForgetUnstored();
+    for (const mainplaces::Place& place : mainplaces::kPlaces) {
+        const std::string stored = db.GetSetting(place.key, 0);
+        *place.value = m_fn.StringToInt(stored);
+        if (stored.empty())
+            toolplaces::MarkUnstored(place.value);
+    }
 
     g_tooltipsOn = db.GetSettingBool("general - tooltip", 0);
     g_autoScrollUnits = db.GetSettingInt("general - autoschroll_units", 0);

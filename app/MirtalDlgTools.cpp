@@ -270,8 +270,10 @@ std::string CMirtalDlg::SaveWindowState()
         for (int column = 0; column < 5; ++column)
             state.emplace_back(mainplaces::ColumnWidthKey(list, column),
                                std::to_string(*mainplaces::kColumnWidths[list][column]));
+    // A window that never opened has no place yet: it chooses one when it first does.
     for (const mainplaces::Place& place : mainplaces::kPlaces)
-        state.emplace_back(place.key, std::to_string(*place.value));
+        if (!toolplaces::IsUnstored(place.value))
+            state.emplace_back(place.key, std::to_string(*place.value));
     state.emplace_back("general - tooltip", g_tooltipsOn ? "true" : "false");
     state.emplace_back("music - timervisible", g_timerVisible ? "true" : "false");
 

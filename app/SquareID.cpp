@@ -167,6 +167,7 @@ void CSquareID::ParkFocus()
 void CSquareID::ApplyLayout()
 {
     const bool hexagon = g_hexagon != 0;
+    MakePlaceUsable({510, hexagon ? 730 : 530});
     SetWindowPos(&wndTop, g_squareIdPosX, g_squareIdPosY, 510, hexagon ? 730 : 530, SWP_SHOWWINDOW);
     const auto place = [this](int id, POINT at, int cx, int cy) {
         if (CWnd* c = GetDlgItem(id))

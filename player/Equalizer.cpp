@@ -343,6 +343,7 @@ void CEqualizer::PlaceWindow()
 {
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     const int w = g_largeLayout ? 400 : 350, h = g_largeLayout ? 460 : 380;
+    MakePlaceUsable({w, h});
     if (g_equalizerPosX > screenW - w)
         g_equalizerPosX = screenW - w;
     if (g_equalizerPosY > screenH - (g_largeLayout ? 490 : 410))

@@ -167,7 +167,7 @@ void CJukeBox::OnShortTimeChange()
     UpdateData(TRUE);
     CMusicDb().SetSetting("jukebox - shorttime", std::to_string(m_shortTime), 1);
     g_jukeboxShortTime = m_shortTime;
-    ParkFocus();
+    ParkFocusAfterEdit(1105);
 }
 
 void CJukeBox::OnPlayButton() { SendCommand(CMD_JUKEBOX_PLAY); }
@@ -208,6 +208,7 @@ void CJukeBox::PlaceWindow()
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     const int w = g_largeLayout ? 350 : 295, h = g_largeLayout ? 330 : 270;
     const int limitY = g_largeLayout ? 360 : 300;
+    MakePlaceUsable({w, h});
     if (g_jukeboxPosX > screenW - w)
         g_jukeboxPosX = screenW - w;
     if (g_jukeboxPosY > screenH - limitY)

@@ -55,6 +55,7 @@ void CKaraoke::RestartFrameTimer()
 
 void CKaraoke::PlaceWindow()
 {
+    MakePlaceUsable();
     const int screenW = GetSystemMetrics(SM_CXSCREEN);
     const int screenH = GetSystemMetrics(SM_CYSCREEN);
     if (screenW - g_karaokeWidth < g_karaokeX)

@@ -243,6 +243,7 @@ void CMarkers::ApplyDialogColour()
 
 void CMarkers::PlaceWindow()
 {
+    MakePlaceUsable({g_largeLayout ? 830 : 550, g_largeLayout ? 345 : 250});
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     if (g_markersPosX > screenW - 300)
         g_markersPosX = screenW - 300;

@@ -555,6 +555,7 @@ void CRecord::PlaceWindow()
 {
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     const int w = g_largeLayout ? 460 : 395, h = g_largeLayout ? 405 : 330;
+    MakePlaceUsable({w, h});
     // 30 pixels stay free below the window (a taskbar).
     if (g_recorderPosX > screenW - w)
         g_recorderPosX = screenW - w;

@@ -1,6 +1,7 @@
 #include "texts/MarryDlg.h"
 
 #include "controls/FolderPicker.h"
+#include "controls/ToolDialog.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
 #include "store/FolderOrder.h"
@@ -162,6 +163,12 @@ BOOL CMarryDlg::OnInitDialog()
         FillList();
     if (m_openedFromLyricsPage)
         m_showModeCombo.EnableWindow(FALSE);
+    // View shows the document while the dialog stays open: the dialog keeps off
+    // its beginning.
+    CRect r;
+    GetWindowRect(r);
+    const CPoint at = toolplaces::BesideDocument(r.Size());
+    SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateData(FALSE);
     return TRUE;
 }

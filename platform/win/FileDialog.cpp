@@ -32,11 +32,12 @@ INT_PTR CFileDialog::DoModal()
     if (!chosen || chosen->empty())
         return IDCANCEL;
     m_paths = *chosen;
-    // A save name without an extension gets the default one.
-    if (!r.open && !r.defaultExt.empty()) {
+    // A save name without an extension gets the default one, given with its dot or without.
+    const std::string ext = r.defaultExt.substr(r.defaultExt.rfind('.') == 0 ? 1 : 0);
+    if (!r.open && !ext.empty()) {
         std::string& p = m_paths.front();
         if (p.find('.', nameStart(p)) == std::string::npos)
-            p += "." + r.defaultExt;
+            p += "." + ext;
     }
     return IDOK;
 }

@@ -8,8 +8,13 @@
 #include "platform/win/Hook.h"
 #include "platform/win/WndImpl.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -216,6 +221,11 @@ public:
         m_lastReceiver = w;
         if (!h)
             return false;
+        // What a text field types is its own: no window's pre-translation or
+        // keyboard hook turns it into a command.
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+            TextFieldTakesKey(w, *static_cast<QKeyEvent*>(e)))
+            return false;
         MSG msg = inputMessage(w, h, e);
         if (!msg.message)
             return false;
@@ -379,10 +389,78 @@ bool IsEmbedded(const QWidget* topLevel) { return topLevel->property(kEmbeddedIn
 
 HWND HandleOfWidget(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = outerWidget(w))
+    for (const QWidget* w = widget; w; w = outerWidget(w)) {
         if (auto* link = dynamic_cast<const WidgetLink*>(w); link && link->hwnd)
             return link->hwnd;
+        // A window Qt made for itself (a file dialog, a combo box's list, a menu) is
+        // none of the program's, even where its owner is.
+        if (w->isWindow() && !IsEmbedded(w))
+            return nullptr;
+    }
     return nullptr;
+}
+
+namespace {
+
+// The kinds of field where text is typed, and whether this one is open to typing;
+// Enter and the vertical moves belong to a field of many lines only.
+enum class FieldKind { None, Line, Lines };
+
+FieldKind textField(const QWidget* w)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->isReadOnly() ? FieldKind::None : FieldKind::Line;
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return spin->isReadOnly() ? FieldKind::None : FieldKind::Line;
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable() ? FieldKind::Line : FieldKind::None;
+    if (auto* text = qobject_cast<const QTextEdit*>(w))
+        return text->isReadOnly() ? FieldKind::None : FieldKind::Lines;
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->isReadOnly() ? FieldKind::None : FieldKind::Lines;
+    // The browser engine's view says so while an editable part of its document has
+    // the caret (a document in design mode, a form's field).
+    if (w->inherits("QQuickWidget") && w->testAttribute(Qt::WA_InputMethodEnabled))
+        return FieldKind::Lines;
+    return FieldKind::None;
+}
+
+} // namespace
+
+bool TextFieldTakesKey(const QWidget* w, const QKeyEvent& key)
+{
+    const FieldKind kind = textField(w);
+    // A hidden field that holds the focus (a window's command sink) shows no area:
+    // its keys are the window's commands.
+    if (kind == FieldKind::None || !w->isVisible() || w->size().isEmpty())
+        return false;
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (mods & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int k = key.key();
+    // Its own shortcuts: copy, paste, cut, undo, select all and the like.
+    if (mods & Qt::ControlModifier)
+        return k >= Qt::Key_A && k <= Qt::Key_Z;
+    switch (k) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kind == FieldKind::Lines;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -27,6 +28,11 @@ public:
 // The handle of the nearest window that contains the widget (itself included).
 // A top-level widget embedded in a window (SetEmbeddingWidget) counts as inside it.
 HWND HandleOfWidget(const QWidget* widget);
+
+// Whether the widget is a text field open to typing (a visible edit, an editable
+// combo box, the browser engine's view with an editable part) that takes the key
+// itself. Such keys pass no window's pre-translation or keyboard hook.
+bool TextFieldTakesKey(const QWidget* widget, const QKeyEvent& key);
 
 // Says that the top-level widget shows embedded in the widget inside (a window
 // container): its input then belongs to inside's window. inside outlives it.

@@ -451,4 +451,48 @@ TEST_F(ToolDialogTest, EveryToolWindowsPlaceIsKeptUnderTheKeyOfItsLine)
     EXPECT_EQ(setting("general - jukeboxpos_y"), "97");
 }
 
+// A fresh data folder holds no places: each window opens over the main window
+// but clear of its menu bar and the music page's transport, inside the work
+// area, and keeps the place it was given or moved to; a window never opened
+// stores none. A stored place wins.
+TEST_F(ToolDialogTest, AWindowWithoutAStoredPlaceOpensClearOfTheMenuAndTransport)
+{
+    preset({{"general - squareidpos_x", "37"}, {"general - squareidpos_y", "41"}});
+    start();
+    dlg->MoveWindow(0, 0, 780, 560);
+    win::PumpMessages();
+    CRect band, page;
+    dlg->GetWindowRect(band);
+    dlg->MusicPage().GetWindowRect(page);
+    band.bottom = page.top + 194;
+    const CRect work = win::WorkArea();
+    // The equalizer is too tall for the room below: it keeps to the right-hand half.
+    const CRect left(band.left, band.top, band.CenterPoint().x, band.bottom);
+    for (const ToolWindowInfo* info : {&toolwindows::kJukebox, &toolwindows::kEqualizer, &toolwindows::kRecorder,
+                                       &toolwindows::kTimer}) {
+        menu(info->menuId);
+        CWnd* window = dlg->ToolSlotOfItem(info->menuId)->Window();
+        ASSERT_NE(window, nullptr) << info->menuId;
+        CRect r;
+        window->GetWindowRect(r);
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(r, info == &toolwindows::kEqualizer ? left : band))
+            << info->menuId << " at " << r.left << ", " << r.top << " size " << r.Width() << " x " << r.Height();
+        EXPECT_TRUE(work.PtInRect(r.TopLeft()) && r.right <= work.right && r.bottom <= work.bottom)
+            << info->menuId << " at " << r.left << ", " << r.top << " size " << r.Width() << " x " << r.Height();
+        EXPECT_EQ(*info->place.x.value, r.left);
+    }
+    menu(toolwindows::kSquareId.menuId);
+    CRect stored;
+    dlg->ToolSlotOfItem(toolwindows::kSquareId.menuId)->Window()->GetWindowRect(stored);
+    EXPECT_EQ(stored.TopLeft(), CPoint(37, 41)) << "the stored place wins";
+    dlg->ToolSlotOfItem(toolwindows::kJukebox.menuId)->Window()->MoveWindow(0, 0, 300, 200);
+    win::PumpMessages();
+    dlg->DestroyWindow();
+    dlg.reset();
+    EXPECT_EQ(setting("general - jukeboxpos_x"), "0") << "moved to the corner by the user";
+    EXPECT_NE(setting("general - equalizerpos_y"), "");
+    EXPECT_EQ(setting("general - computercardspos_x"), "") << "never opened";
+}
+
 } // namespace

@@ -252,9 +252,10 @@ def first_run(s, maximise=False):
 
 
 def focus_main(s, main):
-    """A click on the status bar's first pane: the main window takes the keyboard
-    (no window manager hands it back when a tool window hides)."""
-    s.screen.click(*main.at(60, main.h - 8))
+    """A click on the menu bar's empty right-hand end, which tool windows leave free:
+    the main window takes the keyboard (no window manager hands it back when a tool
+    window hides)."""
+    s.screen.click(*main.at(main.w - 30, 10))
     s.screen.wait_focus(main.window.id)
     time.sleep(0.1)
 
@@ -279,12 +280,20 @@ def open_view_menu(s, main):
     return wait_for("the View menu", standing, 10), before
 
 
+def menu_painted_over(s, popup, shown):
+    """A closed menu's pixels stay on the screen until what lay beneath has painted
+    again (slow on a loaded machine): waits until they are gone, so nothing is judged
+    under them before."""
+    wait_for("the menu's place to be painted again", lambda: differs(s.screen.grab(*popup[2:6]), shown, 0.01), 10)
+
+
 def view_menu_item(s, main, key, done, what):
     """View > the item with the mnemonic key, by the keyboard, until done() says it
     acted: a menu still open after the key (a popup made anew as it opened, under
     load) is closed and the item asked for again."""
     for _ in range(3):
-        open_view_menu(s, main)
+        popup, _ = open_view_menu(s, main)
+        shown = s.screen.grab(*popup[2:6])
         s.screen.key(key)
         try:
             wait_for("the View menu to close", lambda: not menu_popups(s, set()), 5)
@@ -292,6 +301,7 @@ def view_menu_item(s, main, key, done, what):
             s.screen.key("Escape")
             wait_for("the View menu to close", lambda: not menu_popups(s, set()), 5)
             continue
+        menu_painted_over(s, popup, shown)
         try:
             return wait_for(what, done, 10)
         except Failed:
@@ -904,6 +914,7 @@ def view_mark(s, main, item):
     marked = ink(img[item * height + 2:(item + 1) * height - 2, 3:24]).sum() > 10
     s.screen.key("Escape")
     wait_for("the View menu to close", lambda: not menu_popups(s, before), 10)
+    menu_painted_over(s, popup, img)
     return marked
 
 

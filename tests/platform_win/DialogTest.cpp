@@ -3,19 +3,24 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Display.h"
+#include "platform/win/Hook.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WidgetAccess.h"
+#include "platform/win/WidgetGlue.h"
 #include "platform/win/Gdi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStyleHints>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -379,13 +384,13 @@ void pressKey(QWidget* target, Qt::Key key, const QString& text = {})
     QApplication::sendEvent(target, &release);
 }
 
-// Counts key-downs it sees before the focused control, and eats F5.
+// Counts key-downs (with Alt too) it sees before the focused control, and eats F5.
 class KeyDialog : public TestDialog {
 public:
     std::vector<UINT> seen;
     BOOL PreTranslateMessage(MSG* msg) override
     {
-        if (msg->message == WM_KEYDOWN) {
+        if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
             seen.push_back(UINT(msg->wParam));
             if (msg->wParam == VK_F1 + 4)
                 return TRUE;
@@ -408,11 +413,10 @@ TEST_F(ModelessDialog, KeysPassPreTranslateMessageBeforeTheFocusedControl)
     line->clear();
 
     pressKey(line, Qt::Key_A, "a");
-    EXPECT_EQ(line->text(), "a") << "a key the dialog does not eat reaches the field";
+    EXPECT_EQ(line->text(), "a") << "a typed key is the field's";
     pressKey(line, Qt::Key_F5);
-    ASSERT_EQ(dlg.seen.size(), 2u);
-    EXPECT_EQ(dlg.seen[0], UINT('A'));
-    EXPECT_EQ(dlg.seen[1], VK_F1 + 4);
+    ASSERT_EQ(dlg.seen.size(), 1u);
+    EXPECT_EQ(dlg.seen[0], VK_F1 + 4);
 
     // Enter presses the default button (OK), which ends the dialog: a modeless one hides.
     line->setText("typed");
@@ -438,6 +442,90 @@ TEST_F(ModelessDialog, WindowsShowTheProgramIconAtEveryDesktopSize)
     EXPECT_EQ(dlg.GetIcon(TRUE), LoadIconResource(135)) << "still the window's own to draw";
     dlg.DestroyWindow();
     QApplication::setWindowIcon(QIcon());
+}
+
+int g_hookedKeys = 0;
+
+LRESULT countingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && !(DWORD(lParam) & 0x80000000u))
+        ++g_hookedKeys;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Counts the key presses the thread's keyboard hook sees while it lives.
+struct KeyHook {
+    HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, &countingHook, nullptr, 0);
+    KeyHook() { g_hookedKeys = 0; }
+    ~KeyHook() { UnhookWindowsHookEx(hook); }
+};
+
+TEST_F(ModelessDialog, KeysATextFieldTakesPassNoPreTranslationNorHook)
+{
+    KeyDialog dlg;
+    ASSERT_TRUE(dlg.Create(kTestDialog));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd* edit = dlg.GetDlgItem(1001);
+    auto* line = qobject_cast<QLineEdit*>(edit->widget());
+    ASSERT_NE(line, nullptr);
+    enum Field { Shown, ReadOnly, HiddenSink };
+    struct Case {
+        Field field;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool commands; // the dialog's pre-translation and the hook see it
+    };
+    const Case cases[] = {
+        {Shown, Qt::Key_R, Qt::NoModifier, "r", false},
+        {Shown, Qt::Key_Space, Qt::NoModifier, " ", false},
+        {Shown, Qt::Key_Period, Qt::NoModifier, ".", false},
+        {Shown, Qt::Key_1, Qt::KeypadModifier, "1", false},
+        {Shown, Qt::Key_Backspace, Qt::NoModifier, "\b", false},
+        {Shown, Qt::Key_Home, Qt::NoModifier, "", false},
+        {Shown, Qt::Key_V, Qt::ControlModifier, "\x16", false},
+        {Shown, Qt::Key_F5, Qt::NoModifier, "", true},
+        {Shown, Qt::Key_Up, Qt::NoModifier, "", true},
+        {Shown, Qt::Key_V, Qt::AltModifier, "v", true},
+        {ReadOnly, Qt::Key_R, Qt::NoModifier, "r", true},
+        {HiddenSink, Qt::Key_R, Qt::NoModifier, "r", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.field)) + " key " + std::to_string(c.key));
+        line->setReadOnly(c.field == ReadOnly);
+        edit->ShowWindow(c.field == HiddenSink ? SW_HIDE : SW_SHOW);
+        edit->SetFocus();
+        dlg.seen.clear();
+        KeyHook hook;
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+        QApplication::sendEvent(line, &press);
+        EXPECT_EQ(dlg.seen.size(), c.commands ? 1u : 0u);
+        EXPECT_EQ(g_hookedKeys, c.commands ? 1 : 0);
+    }
+    dlg.DestroyWindow();
+}
+
+TEST_F(ModelessDialog, InputOfAWindowQtMadeForItselfPassesNoPreTranslation)
+{
+    KeyDialog dlg;
+    ASSERT_TRUE(dlg.Create(kTestDialog));
+    dlg.ShowWindow(SW_SHOW);
+    // As Qt's file dialog is made: a window of its own over the dialog's.
+    auto own = std::make_unique<QDialog>(dlg.frameWidget());
+    auto* name = new QLineEdit(own.get());
+    auto* list = new QListWidget(own.get());
+    own->show();
+    EXPECT_EQ(win::detail::HandleOfWidget(name), nullptr);
+    EXPECT_EQ(win::detail::HandleOfWidget(list), nullptr);
+    KeyHook hook;
+    for (QWidget* target : {static_cast<QWidget*>(name), static_cast<QWidget*>(list)})
+        for (Qt::Key key : {Qt::Key_R, Qt::Key_F5, Qt::Key_Period})
+            pressKey(target, key, key == Qt::Key_R ? "r" : key == Qt::Key_Period ? "." : "");
+    EXPECT_TRUE(dlg.seen.empty());
+    EXPECT_EQ(g_hookedKeys, 0);
+    EXPECT_EQ(name->text(), "r.");
+    own.reset();
+    dlg.DestroyWindow();
 }
 
 TEST_F(ModelessDialog, EscCancelsAndTheNumericKeypadHasItsOwnCodes)

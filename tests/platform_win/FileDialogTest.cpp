@@ -1,6 +1,7 @@
 // The file and folder dialog as the caller sees it: over its owner, on the
 // screen, and with the dates of its list shown whole.
 #include "platform/win/Dialog.h"
+#include "platform/win/FileDialog.h"
 #include "platform/win/FileDialogImpl.h"
 #include "tests/common/WaitFor.h"
 
@@ -73,6 +74,32 @@ TEST(FileDialogTest, EachKindOpensOverItsOwnerOnTheScreenWithWholeDates)
         dialog->hide();
     }
     owner.DestroyWindow();
+}
+
+TEST(FileDialogTest, ASaveNameWithoutExtensionGetsTheDefaultOneWithOneDot)
+{
+    struct Case {
+        const char* defaultExt;
+        const char* typed;
+        const char* want;
+    };
+    const Case cases[] = {
+        {".M3u", "/tmp/list", "/tmp/list.M3u"},
+        {"M3u", "/tmp/list", "/tmp/list.M3u"},
+        {".M3u", "/tmp/list.m3u", "/tmp/list.m3u"},
+        {".M3u", "/tmp/a.b/list", "/tmp/a.b/list.M3u"},
+        {"", "/tmp/list", "/tmp/list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultExt + std::string(" ") + c.typed);
+        const std::string typed = c.typed;
+        win::FileDialogAnswerer before = win::SetFileDialogAnswerer(
+            [&](const win::FileDialogRequest&) { return std::optional<std::vector<std::string>>({typed}); });
+        CFileDialog dialog(FALSE, c.defaultExt, nullptr, OFN_OVERWRITEPROMPT, "M3U (*.m3u)|*.m3u||", nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetPathName(), c.want);
+        win::SetFileDialogAnswerer(before);
+    }
 }
 
 } // namespace

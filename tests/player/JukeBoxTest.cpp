@@ -3,8 +3,12 @@
 #include "PlayerFixture.h"
 
 #include "player/JukeBox.h"
+#include "platform/win/Edit.h"
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 using namespace playertest;
 
@@ -80,6 +84,38 @@ TEST_F(JukeBoxTest, ShortTimeIsStoredPlayAsksForTheNextSongAndClosingStops)
     EXPECT_EQ(g_jukeboxRandom, 0);
     EXPECT_EQ(g_jukeboxShortPlay, 0);
     EXPECT_EQ(mainWnd.count(CMD_JUKEBOX_CLOSED), 1);
+}
+
+// The caller types a number into the short time: the focus stays in the edit
+// until Enter hands it back, so no digit leaks to the main window's keys.
+TEST_F(JukeBoxTest, ANumberTypedIntoTheShortTimeKeepsEveryDigit)
+{
+    CJukeBox& b = open();
+    b.ShowWindow(SW_SHOW);
+    CWnd* edit = b.GetDlgItem(1105);
+    edit->SetFocus();
+    auto* field = dynamic_cast<CEdit*>(edit);
+    ASSERT_NE(field, nullptr);
+    field->SetSel(0, -1);
+    const auto press = [&](Qt::Key key, const char* text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+    };
+    press(Qt::Key_1, "1");
+    press(Qt::Key_0, "0");
+    EXPECT_EQ(g_jukeboxShortTime, 10);
+    EXPECT_EQ(setting("jukebox - shorttime"), "10");
+    EXPECT_EQ(mainWnd.count('0') + mainWnd.count('1'), 0) << "a digit reached the main window";
+    EXPECT_EQ(CWnd::GetFocus(), edit);
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(CWnd::GetFocus(), b.GetDlgItem(1004)) << "Enter hands the focus back";
+    press(Qt::Key_5, "5");
+    EXPECT_EQ(mainWnd.count('5'), 1) << "keys after Enter are the main window's";
+    EXPECT_EQ(g_jukeboxShortTime, 10);
 }
 
 } // namespace

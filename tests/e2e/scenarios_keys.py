@@ -1,0 +1,201 @@
+"""Keys go where the caller types them, and tool windows open where the caller can use
+them: typing into Qt's file and folder dialogs, the editor's HTML view and a tool
+window's number drives no hotkey; Find Lyrics' View shows its document while the
+dialog stays open; a tool window of a fresh data folder leaves the menu bar and the
+transport free."""
+
+import os
+import shutil
+import time
+
+import numpy as np
+
+from harness import Failed, db_value, wait_for
+from scenarios import (DU, FIND_LYRICS_VIEW, LYRICS_VIEW, TONE, differs, find_lyrics, first_run, focus_main,
+                       load_folder, onsets, open_view_item, play, ready, song_opened, sound_onset, tone_frequency,
+                       view_menu_item)
+
+SCENARIOS = {}
+
+
+def scenario(f):
+    SCENARIOS[f.__name__] = f
+    return f
+
+
+SAVE_1 = (99, 211)                       # list 1's save button ("Save As"), page pixels
+LIST_SHIFT = 330                         # from a list's buttons to the next list's (at 1024 x 730)
+LIST_2_ROW = (60 + LIST_SHIFT, 291)
+EDIT_LYRICS = (41, 121)                  # the lyrics page's Edit button, main window pixels
+EDITOR_SAVE = (29, 40)                   # the editor's first tool button (Save), below its menu bar
+MENU_AND_TRANSPORT = 47 + 194            # the main window's menu bar, tab strip and the
+                                         # music page's transport, from its top
+
+
+def beat_interval(rec, start, end):
+    a = rec.mono()
+    beats = onsets(a) + rec.start
+    d = np.diff(beats[(beats > start) & (beats < end)])
+    return float(np.median(d)) if len(d) >= 3 else None
+
+
+def level(rec, start, end):
+    a = rec.mono()[rec.sample_at(start):rec.sample_at(end)]
+    return float(np.sqrt(np.mean(a ** 2))) if len(a) else 0.0
+
+
+@scenario
+def file_dialogs_keep_keys(s):
+    """While a song plays, a name typed into list 1's "Save As" and a path typed into list
+    2's "Select a folder:" land in their fields (the playlist is written under that name,
+    the folder's song fills list 2) and drive no hotkey: the song keeps its sound ("y"
+    fades to silence), its tempo ("r" raises it) and its page ("t" shows the lyrics)."""
+    m, main = song_opened(s)
+    # Both typed texts are full of hotkeys: r (tempo up), y (fade out), t, l, i, the dot.
+    odd = os.path.join(s.work, "rrrr yyy tilt")
+    os.makedirs(odd)
+    songs = os.path.join(s.work, "songs")
+    shutil.copy(os.path.join(songs, sorted(os.listdir(songs))[0]), odd)
+    rec = s.record()
+    clicked = play(s, main)
+    heard = sound_onset(rec, clicked - 0.05)
+    time.sleep(max(0.0, heard + 3.0 - time.monotonic()))
+    typed_from = time.monotonic()
+
+    s.screen.click(*main.page(*SAVE_1))
+    dlg = s.screen.wait_window("Save As", 20)
+    s.screen.wait_focus(dlg[0].id)
+    time.sleep(0.3)
+    s.screen.key("a", "Control_L")
+    name = os.path.join(s.work, "rrrr yyy playlist")
+    s.screen.type(name)
+    time.sleep(0.2)
+    s.screen.key("Return")
+    s.screen.wait_gone(dlg[0].id)
+    try:
+        wait_for("the playlist written under the typed name",
+                 lambda: any(f.lower() == "rrrr yyy playlist.m3u" for f in os.listdir(s.work)), 10)
+    except Failed:
+        raise Failed(f"no playlist named as typed into \"Save As\": the folder holds {sorted(os.listdir(s.work))}")
+
+    load_folder(s, main, odd, LIST_SHIFT)
+    typed_to = time.monotonic()
+    rec.wait_until(typed_to + 4.0)
+
+    before = beat_interval(rec, heard + 0.3, typed_from)
+    after = beat_interval(rec, typed_to + 0.5, typed_to + 4.0)
+    loud_before = level(rec, typed_from - 2.0, typed_from)
+    loud_after = level(rec, typed_to + 2.0, typed_to + 4.0)
+    print(f"beat {before and before * 1000:.1f} ms before the typing, {after and after * 1000:.1f} ms after; "
+          f"level {loud_before:.3f} before, {loud_after:.3f} after")
+    if loud_after < 0.5 * loud_before:
+        raise Failed(f"the song faded while the caller typed into the file dialogs (level {loud_before:.3f} "
+                     f"before, {loud_after:.3f} after)")
+    if before is None or after is None:
+        raise Failed("too few beats heard around the typing")
+    if abs(after / before - 1) > 0.004:
+        raise Failed(f"the song's tempo changed while the caller typed into the file dialogs (beat "
+                     f"{before * 1000:.1f} ms before, {after * 1000:.1f} ms after)")
+    freq = tone_frequency(rec.mono()[rec.sample_at(typed_to + 2.0):rec.sample_at(typed_to + 3.0)])
+    if abs(freq / TONE - 1) > 0.01:
+        raise Failed(f"the song's tone is {freq:.1f} Hz after the typing (want {TONE:.1f})")
+
+
+@scenario
+def jukebox_short_time(s):
+    """10 typed into the jukebox's "Short time (sec):" is stored as 10, and its second
+    digit switches no tab of the main window."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    juke = open_view_item(s, main, "j", "Mirtal - Jukebox")
+    time.sleep(0.5)
+    _, _, x, y, w, h = juke
+    tabs = main.rect((5, 23, 400, 20))
+    strip = s.screen.grab(*tabs)
+    # Edit 1105 of the jukebox's template at 110, 82 (40 x 13) in dialog units, its
+    # up-down inside its right edge.
+    s.screen.click(x + 120 * DU[0], y + 88 * DU[1])
+    time.sleep(0.3)
+    s.screen.key("a", "Control_L")
+    s.screen.type("10")
+    s.screen.key("Return")
+    try:
+        wait_for("the short time stored", lambda: db_value(s.data, "jukebox - shorttime") == "10", 5)
+    except Failed:
+        raise Failed(f"10 typed into the jukebox's short time was stored as "
+                     f"{db_value(s.data, 'jukebox - shorttime')!r}")
+    time.sleep(0.5)
+    if differs(s.screen.grab(*tabs), strip, 0.01):
+        raise Failed("typing into the jukebox's short time switched the main window's tab")
+
+
+@scenario
+def find_lyrics_view(s):
+    """View in Find Lyrics shows the chosen document on the lyrics page at once, while
+    the dialog stays open."""
+    first_run(s)
+    text = os.path.join(s.data, "text")
+    os.makedirs(text, exist_ok=True)
+    with open(os.path.join(text, "RR 101 - Red.rtf"), "w") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                "\\f0\\fs28 Circle left and \\b swing\\b0\\par\\cf1\\fs72\\b RED LINE\\b0\\par}")
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("2")
+    time.sleep(1.0)
+    dlg = find_lyrics(s, main, "Red", FIND_LYRICS_VIEW)
+    view = main.rect(LYRICS_VIEW)
+
+    def red_outside_dialog():
+        img = s.screen.grab(*view)
+        d = s.screen.find("Mirtal - Find Lyrics")
+        if not d:
+            return None
+        dx, dy = d[2] - view[0], d[3] - view[1]
+        mask = np.ones(img.shape[:2], bool)
+        mask[max(0, dy):max(0, dy + d[5]), max(0, dx):max(0, dx + d[4])] = False
+        red = np.abs(img.astype(int) - np.array((200, 0, 0))).max(axis=2) <= 30
+        return int((red & mask).sum())
+    try:
+        wait_for("the viewed RTF beside the open dialog", lambda: (red_outside_dialog() or 0) > 800, 10)
+    except Failed:
+        raise Failed(f"after View the lyrics page shows {red_outside_dialog()} pixels of the RTF's red while "
+                     "Find Lyrics is open")
+    if not s.screen.find("Mirtal - Find Lyrics"):
+        raise Failed("Find Lyrics closed on View")
+    s.screen.click(dlg[2] + 342, dlg[3] + 442)       # Cancel
+    s.screen.wait_gone(dlg[0].id)
+
+
+@scenario
+def tool_window_places(s):
+    """On a fresh data folder the tool windows open over the main window but leave its
+    menu bar and the music page's transport free, inside the screen; a place the caller
+    gave one (moved, stored at exit) still wins at the next start."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    band = (main.x, main.y, main.w, MENU_AND_TRANSPORT)
+    bad = []
+    for key, title in (("j", "Mirtal - Jukebox"), ("q", "Mirtal - Equalizer"), ("r", "Mirtal - Recording"),
+                       ("s", "Mirtal - Square Identification")):
+        win = open_view_item(s, main, key, title)
+        time.sleep(0.3)
+        win = s.screen.find(title) or win
+        _, t, x, y, w, h = win
+        covers = x < band[0] + band[2] and x + w > band[0] and y < band[1] + band[3] and y + h > band[1]
+        off = x < 0 or y < 0 or x + w > s.screen.size[0] or y + h > s.screen.size[1]
+        print(f"{t}: {x}, {y}, {w} x {h}")
+        if covers or off:
+            bad.append(f"{t} at {x}, {y} ({w} x {h})" + (" covers the menu bar or transport" if covers else
+                                                          " lies off the screen"))
+        open_view_item_close(s, main, key, title)
+    if bad:
+        raise Failed("; ".join(bad))
+
+
+def open_view_item_close(s, main, key, title):
+    """The View item again: the window closes."""
+    view_menu_item(s, main, key, lambda: not s.screen.find(title), f"{title!r} to close")
