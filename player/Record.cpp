@@ -259,7 +259,7 @@ void CRecord::OnDeviceChange()
         StoreSetting("record - device", std::to_string(m_device));
         if (wasRecording) {
             m_nameLabel.SetText(MakeFileName());
-            StartRecording();
+            StartRecording(true);
         }
     }
     UpdateRecordStatus();
@@ -344,7 +344,7 @@ void CRecord::OnStart()
 // The folder goes to the encoder as one quoted argument, so any folder name
 // (dots and blanks too) is fine. Without a folder the recording goes to the
 // data folder.
-bool CRecord::StartRecording()
+bool CRecord::StartRecording(bool restart)
 {
     m_fn.EnterDataFolder();
     const std::string folder = m_folder.empty() ? g_baseFolder : m_folder;
@@ -355,12 +355,12 @@ bool CRecord::StartRecording()
     }
     m_channel = BASS_RecordStart(44100, 2, BASS_RECORD_PAUSE, nullptr, nullptr);
     if (!m_channel) {
-        ShowBassError("Couldn't start recording");
+        ShowBassError(restart ? "Can't start recording" : "Couldn't start recording");
         return false;
     }
     const std::string command = encoderProgram() + " - " + audio::encoderArgument(m_recordedPath);
     if (!BASS_Encode_Start(m_channel, command.c_str(), BASS_ENCODE_AUTOFREE, nullptr, nullptr)) {
-        ShowBassError("Couldn't start encoding");
+        ShowBassError(restart ? "Can't start recording" : "Couldn't start encoding");
         BASS_ChannelStop(m_channel);
         m_channel = 0;
         return false;

@@ -86,7 +86,9 @@ private:
     void ReadInputLevel();
     void ApplyLevels();
     std::string MakeFileName();
-    bool StartRecording();
+    // restart: the recording goes on after a device change, and any failure there
+    // is reported as the recording that cannot go on.
+    bool StartRecording(bool restart = false);
     void StopRecording();
     void StopAll();
     void UpdateMeter();

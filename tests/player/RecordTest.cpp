@@ -185,6 +185,26 @@ TEST_F(RecordTest, ADeviceChangeWhileRecordingFinishesTheFileAndGoesOnInANewOne)
     EXPECT_EQ(setting("record - device"), "0");
 }
 
+// An encoder that cannot be started: a new recording says which step failed; the
+// recording that goes on after a device change says it cannot go on.
+TEST_F(RecordTest, AnEncoderThatCannotStartIsReportedByTheStepThatNeededIt)
+{
+    CRecord& r = open();
+    click(r, 1240);
+    ASSERT_TRUE(waitFor([&] { return recorded() >= 0.3; }));
+    CRecord::SetEncoderProgram(dir.file("no-such-encoder"));
+    static_cast<CComboBox*>(r.GetDlgItem(1132))->SetCurSel(0);
+    notify(r, 1132, CBN_SELCHANGE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Can't start recording\n", 0), 0u) << boxes[0];
+    EXPECT_EQ(r.RecordingChannel(), 0u);
+    EXPECT_EQ(g_statusRecordText, "Recording stopped");
+
+    click(r, 1240);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("Couldn't start encoding\n", 0), 0u) << boxes[1];
+}
+
 TEST_F(RecordTest, ADeadEncoderIsReportedOnceAndTheStatusSaysStopped)
 {
     CRecord::SetEncoderProgram("true");
