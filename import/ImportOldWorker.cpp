@@ -44,7 +44,7 @@ bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, cons
     const size_t firstOfStep = m_skipped.size();
     taken.clear();
     size_t good = 0;
-    size_t doubtful = 0;
+    size_t noText = 0;
     std::vector<size_t> counted; // line numbers of every line that is not ignored
     for (size_t i = 0; i < lines.size(); ++i) {
         const LineKind k = judge(lines[i]);
@@ -52,19 +52,20 @@ bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, cons
             continue;
         counted.push_back(i + 1);
         if (k == LineKind::Junk) {
-            ++doubtful;
+            const bool text = legacy::IsTextLine(lines[i]);
+            if (!text)
+                ++noText;
             m_skipped.push_back("line " + std::to_string(i + 1) + ": " +
-                                (legacy::IsTextLine(lines[i]) ? "not an entry of a " + std::string(kind)
-                                                              : std::string("no text")));
+                                (text ? "not an entry of a " + std::string(kind) : std::string("no text")));
             continue;
         }
         if (k == LineKind::Good)
             ++good;
-        else
-            ++doubtful;
         taken.push_back(lines[i]);
     }
-    if (good > 0 && doubtful < good) {
+    // A file of its kind with some lines spoilt keeps its good ones; bytes that
+    // are no text at all outweighing them show a file of another kind.
+    if (good > 0 && noText <= good) {
         ReportSkipped(file, firstOfStep);
         return true;
     }

@@ -61,10 +61,11 @@ private:
     // headline, when given, says why the whole file was passed over.
     void ReportSkipped(const std::string& source, size_t firstOfStep, const std::string& headline = "");
 
-    // The lines a reader takes, in order. Junk lines are noted as skipped. A
-    // file with no good line, or with as many junk and neutral lines as good
-    // ones, is no file of its kind (random bytes, another file): then nothing
-    // is taken, every line it had is noted and the box says so. Answers false then.
+    // The lines a reader takes, in order. Junk lines are skipped, noted and
+    // counted in the box; the rest of the file is taken. A file with no good
+    // line, or with more lines that are no text than good ones, is no file of
+    // its kind (random bytes, another file): then nothing is taken, every line
+    // it had is noted and the box says so. Answers false then.
     bool TakeLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
                    const std::function<LineKind(const std::string&)>& judge, std::vector<std::string>& taken);
 

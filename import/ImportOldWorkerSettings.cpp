@@ -129,8 +129,7 @@ void CImportOldWorker::ConvertSettings()
                 if (name)
                     m_musicDb.SetSetting(name, value, 0);
         }
-        for (int n = 1; n <= 10; ++n)
-            m_musicDb.SetSetting(std::to_string(n) + " - nrtabs", std::to_string(kTabCount), 0);
+        // The old file holds no tab counts: each level keeps the count the caller set.
         for (const auto& level : kLevels)
             ConvertLevel(level.section, level.code);
     });
@@ -152,6 +151,19 @@ void CImportOldWorker::ConvertLevel(const char* section, const char* code)
     copyKey("General", "Tab11", c + " - headtab1");
     for (int n = 1; n < kTabCount - 1; ++n)
         copyKey(section, "Tab" + std::to_string(n), c + " - headtab" + std::to_string(n + 1));
+
+    // The old layout of the tabs (full screen, first entry) comes only with a level the
+    // old file has; a level it lacks keeps the caller's own.
+    std::string found;
+    bool hasLevel = m_musicDb.FindTempValue(section, "Path_List", found, 0) ||
+                    m_musicDb.FindTempValue(section, "Path_Def", found, 0);
+    for (int n = 1; !hasLevel && n < kTabCount - 1; ++n)
+        hasLevel = m_musicDb.FindTempValue(section, "Tab" + std::to_string(n), found, 0);
+    for (const auto& tab : kListTabs)
+        hasLevel = hasLevel || m_musicDb.FindTempValue(section, tab.path, found, 0) ||
+                   m_musicDb.FindTempValue(section, tab.index, found, 0);
+    if (!hasLevel)
+        return;
 
     // Tabs 0 and 1: the list and the definitions, single documents full screen.
     const char* const documents[2] = {"Path_List", "Path_Def"};

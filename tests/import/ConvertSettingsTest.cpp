@@ -141,6 +141,9 @@ TEST_F(ImportTest, KeysTheOldFileLacksLeaveTheCurrentSettingsAlone)
     db.SetSetting("2list_basic - path", "/choreo/start", 1);
     db.SetSetting("2list_basic - type", "2", 1);
     db.SetSetting("basic - headtab3", "mine", 1);
+    db.SetSetting("1 - nrtabs", "4", 1);
+    db.SetSetting("0list_basic - fullscreen", "false", 1);
+    db.SetSetting("9list_basic - index", "3", 1);
     // The same key twice, a key in another case, a section in another case.
     ASSERT_TRUE(worker.ImportSettingsFile(
         oldFile("Mirtal.ini", "[Music]\r\nAutostart=1\r\nAutostart=0\r\nfade=9000\r\n[music]\r\nListPath1=x\r\n")));
@@ -152,7 +155,10 @@ TEST_F(ImportTest, KeysTheOldFileLacksLeaveTheCurrentSettingsAlone)
     EXPECT_EQ(setting("2list_basic - type"), "2");
     EXPECT_EQ(setting("basic - headtab3"), "mine");
     EXPECT_FALSE(hasSetting("music - songmarker1"));
-    EXPECT_EQ(setting("1 - nrtabs"), "10");
+    EXPECT_EQ(setting("1 - nrtabs"), "4") << "the old file has no tab counts";
+    EXPECT_EQ(setting("0list_basic - fullscreen"), "false") << "a level the old file lacks keeps its layout";
+    EXPECT_EQ(setting("9list_basic - index"), "3");
+    EXPECT_FALSE(hasSetting("2list_basic - fullscreen"));
 }
 
 TEST_F(ImportTest, NoConversionWhenTheOldSettingsFileCannotBeRead)
@@ -181,7 +187,6 @@ TEST_F(ImportTest, OneLevelBlockInFull)
                                                   "Path_Home=C:\\x\r\n"
                                                   "Path_Getout=C:\\Choreo\\getout.html\r\nGetout=5\r\n")));
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"3 - nrtabs", "10"},
         {"plus - headtab0", "List"},    {"plus - headtab1", "Defs"},   {"plus - headtab2", "Start"},
         {"plus - headtab3", "Figure"},  {"plus - headtab4", "Home"},   {"plus - headtab5", "Getout"},
         {"plus - headtab6", "Sing"},    {"plus - headtab7", "Odd"},    {"plus - headtab8", "Notes"},
@@ -207,7 +212,8 @@ TEST_F(ImportTest, OneLevelBlockInFull)
     EXPECT_FALSE(hasSetting("6list_plus - type"));
     EXPECT_FALSE(hasSetting("basic - headtab2"));
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(setting(std::to_string(n) + " - nrtabs"), "10");
+        EXPECT_FALSE(hasSetting(std::to_string(n) + " - nrtabs")) << "the level follows the global tab count";
+    EXPECT_FALSE(hasSetting("0list_basic - fullscreen")) << "no block for a level the old file lacks";
 }
 
 } // namespace

@@ -189,6 +189,49 @@ TEST_F(ImportTest, JunkOldFilesStoreNothingAndSaySo)
     EXPECT_EQ(texts[0], "1 entry of " + file + " could not be imported:\nline 3: no text");
 }
 
+// A file of its kind with spoilt lines: the good lines are taken, the others
+// skipped and counted, however many there are.
+TEST_F(ImportTest, SpoiltLinesOfAFileOfItsKindAreSkippedAndTheRestTaken)
+{
+    struct Case {
+        const char* file;
+        std::function<bool(const std::string&)> import;
+        std::string text;
+        const char* query;
+        Rows stored;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"TrackDatabase.txt", [&](const std::string& f) { return worker.ImportTrackFile(f); },
+         "2009-03-01;20:15;Hoedown;Plus;2;\r\nHoedown at the hall\r\n2009-03-02;19:00;Bop;Main;1;\r\n"
+         "tomorrow;later;Sunny;Plus;1;\r\n",
+         "SELECT date, path FROM track ORDER BY rowid;", Rows{"2009-03-01|Hoedown", "2009-03-02|Bop"},
+         "2 entries of {} could not be imported:\nline 2: not an entry of a log of played songs\n"
+         "line 4: not an entry of a log of played songs"},
+        {"Marry.ini", [&](const std::string& f) { return worker.ImportMarryFile(f); },
+         "[C:\\M\\one.mp3]\r\nLyrics=my lyrics\r\nLyrics=nothing here\r\nLyrics=C:\\L\\one.htm\r\n",
+         "SELECT * FROM marry;", Rows{"C:\\M\\one.mp3|C:\\L\\one.htm"},
+         "2 entries of {} could not be imported:\nline 2: not an entry of a list of married lyrics\n"
+         "line 3: not an entry of a list of married lyrics"},
+        {"mark1.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 1); },
+         "C:\\M\\a.mp3\r\n\x01\x02\r\n\x03\x04\r\nC:\\M\\b.mp3\r\n",
+         "SELECT path FROM markext1 ORDER BY rowid;", Rows{"C:\\M\\a.mp3", "C:\\M\\b.mp3"},
+         "2 entries of {} could not be imported:\nline 2: no text\nline 3: no text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        win::ClearMessageBoxLog();
+        const std::string file = oldFile(c.file, c.text);
+        EXPECT_TRUE(c.import(file));
+        EXPECT_EQ(rows(c.query), c.stored);
+        const Rows texts = boxTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        std::string box = c.box;
+        box.replace(box.find("{}"), 2, file);
+        EXPECT_EQ(texts[0], box);
+    }
+}
+
 TEST_F(ImportTest, AFileThatCannotBeReadWritesNothing)
 {
     // /proc/self/mem opens, but reading its start fails.
