@@ -247,13 +247,7 @@ void CMirtalDlg::RunStartupSteps()
         return;
     }
 
-    // The global lyrics folder (one level) and its style sheet. An empty folder
-    // setting names no folder: nothing is written at the root of the file system.
-    if (!g_lyricsPathGlobal.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directory(g_lyricsPathGlobal, ec);
-        WriteCueSheetCss(true, m_fn.AddBackslash(g_lyricsPathGlobal) + "cuesheet2.css");
-    }
+    PrepareGlobalLyricsFolder();
 
     CreateStatusBar();
 
@@ -371,8 +365,10 @@ LRESULT CMirtalDlg::OnFirstPaintWork(WPARAM, LPARAM)
     }
     if (m_firstRun) {
         m_firstRun = 0;
+        // The choices count from now on, not from the next start.
         CGlobal settings;
-        settings.DoModal();
+        if (settings.DoModal() == IDOK)
+            TakeUserSettings();
     }
     BeginWaitCursor();
     StartBackup();

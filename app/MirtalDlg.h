@@ -257,6 +257,9 @@ public:
     void WriteCssToLyricsFolders();
     // Writes the choreography style sheet to the path of the setting "csspath".
     void WriteChoreoCss();
+    // The global lyrics folder (g_lyricsPathGlobal) made when missing, with its "cuesheet2.css"
+    // unless it has one.
+    void PrepareGlobalLyricsFolder();
     // Creates the empty preview document "temp.htm" in the data folder when it is missing.
     void EnsurePreviewFile();
     // Reads the style-sheet fonts and colours into the shared globals, on the open batch.
@@ -265,6 +268,9 @@ public:
     // ---- re-applying settings (MirtalDlgReapply.cpp)
     // After a settings dialog ended with OK: tool windows, shared globals and pages take the new values.
     void ApplySettings();
+    // After the User Settings ended with OK (the first run's too): the settings applied and
+    // the lyrics folder chosen there made ready.
+    void TakeUserSettings();
 
     // ---- backup, restore and import (MirtalDlgBackup.cpp)
     // A consistent copy of mirtal.db as mirtal.dbtmp in the data folder, the two before it kept as

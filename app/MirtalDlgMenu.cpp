@@ -174,7 +174,7 @@ void CMirtalDlg::OnOptionsUserSettings()
 {
     CGlobal settings;
     if (settings.DoModal() == IDOK)
-        ApplySettings();
+        TakeUserSettings();
 }
 
 void CMirtalDlg::OnOptionsLyrics()

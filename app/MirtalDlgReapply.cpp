@@ -27,6 +27,12 @@ constexpr UINT kViewMusicMarkers = 32806;
 
 } // namespace
 
+void CMirtalDlg::TakeUserSettings()
+{
+    ApplySettings();
+    PrepareGlobalLyricsFolder();
+}
+
 void CMirtalDlg::ApplySettings()
 {
     // The open tool windows take the new colours.

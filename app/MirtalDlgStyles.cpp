@@ -62,6 +62,17 @@ void CMirtalDlg::WriteCssToLyricsFolders()
             WriteCueSheetCss(false, m_fn.AddBackslash(folder) + "cuesheet2.css");
 }
 
+void CMirtalDlg::PrepareGlobalLyricsFolder()
+{
+    // One level only; an empty setting names no folder, so nothing lands at the root
+    // of the file system.
+    if (g_lyricsPathGlobal.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directory(g_lyricsPathGlobal, ec);
+    WriteCueSheetCss(true, m_fn.AddBackslash(g_lyricsPathGlobal) + "cuesheet2.css");
+}
+
 void CMirtalDlg::WriteChoreoCss()
 {
     CMusicDb& db = m_musicDb;

@@ -226,6 +226,27 @@ TEST_F(GlobalTest, TheShortcutShowsTheInstalledIcon)
     EXPECT_EQ(CGlobal::ShortcutIcon(dir.file("mirtal")), "mirtal");
 }
 
+// The first run's User Settings count at once: the lyrics folder chosen there is
+// where this session looks for lyrics and keeps its style sheet.
+TEST_F(GlobalTest, OkOnTheFirstRunMakesTheProgramTakeTheSettingsAtOnce)
+{
+    settings({{"system - setup", "true"}});
+    folderAnswer = dir.file("my lyrics");
+    std::filesystem::create_directories(folderAnswer);
+    dialogAnswers[CGlobal::IDD] = [](CWnd* w) {
+        click(*w, 1285);
+        click(*w, 1097);
+        return IDOK;
+    };
+    start();
+    ASSERT_EQ(dialogs, std::vector<UINT>{CGlobal::IDD});
+    EXPECT_EQ(setting("lyrics - pathglobal"), folderAnswer);
+    EXPECT_EQ(g_lyricsPathGlobal, folderAnswer);
+    for (int list = 0; list < 3; ++list)
+        EXPECT_EQ(dlg->MusicPage().Settings().lyricsPath[list], folderAnswer) << "list " << list + 1;
+    EXPECT_TRUE(std::filesystem::exists(folderAnswer + "/cuesheet2.css"));
+}
+
 TEST_F(GlobalTest, OkFromTheOptionsMenuMakesTheProgramTakeTheSettings)
 {
     start();
