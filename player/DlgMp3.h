@@ -132,6 +132,9 @@ public:
     // and the song opened again there.
     void RestartAudio();
     void LoadSoundFont();
+    // Says, when a MIDI song opens, that the chosen sound font is missing and which
+    // one plays instead (once), or that MIDI plays silent (each time).
+    void TellSoundFont();
     BOOL DestroyWindow() override;
 
     // ======== song opening
@@ -640,6 +643,11 @@ private:
     bool m_fixedBpmPending = false;          // the list's fixed BPM waits for the beat scan
     HFX m_eqBands[3] = {0, 0, 0};
     HSOUNDFONT m_soundFont = 0;
+    // What MIDI songs play with when the chosen sound font is missing, told at the first
+    // MIDI song; a note of silence (no font at all) at every MIDI song.
+    std::string m_soundFontNote;
+    bool m_soundFontSilent = false;
+    bool m_soundFontNoteShown = false;
     int m_audioStarted = 0;
     // The device opening on its worker: whether a device opened, and the error code if not.
     std::future<std::pair<bool, int>> m_audioOpening;

@@ -1,6 +1,7 @@
 // The music page's audio engine: the start of the audio library, its errors,
 // the restart after a device change, the sound font and the song's beat scan.
 #include "player/DlgMp3.h"
+#include "player/SystemSoundFont.h"
 
 #include "karaoke/Karalux.h"
 #include "platform/audio/BassFx.h"
@@ -200,9 +201,38 @@ void CDlgMp3::LoadSoundFont()
 {
     if (m_soundFont)
         BASS_MIDI_FontFree(m_soundFont);
-    m_soundFont = BASS_MIDI_FontInit(g_soundFontPath.c_str(), 0);
+    m_soundFont = g_soundFontPath.empty() ? 0 : BASS_MIDI_FontInit(g_soundFontPath.c_str(), 0);
+    m_soundFontNote.clear();
+    m_soundFontSilent = false;
+    m_soundFontNoteShown = false;
+    if (!m_soundFont) {
+        // Without a font MIDI plays silence: a fresh folder names "default.sf2",
+        // which is not there, so the system's General MIDI font steps in.
+        const std::string system = soundfont::SystemFont();
+        if (!system.empty())
+            m_soundFont = BASS_MIDI_FontInit(system.c_str(), 0);
+        const std::string chosen = "The sound font \"" + g_soundFontPath + "\" was not found";
+        if (m_soundFont && !g_soundFontPath.empty()) {
+            m_soundFontNote = chosen + ": MIDI songs play with " + system + ".";
+        } else if (!m_soundFont) {
+            m_soundFontSilent = true;
+            m_soundFontNote = (g_soundFontPath.empty() ? std::string("No sound font is chosen") : chosen) +
+                              " and the system has no General MIDI sound font: MIDI songs play silent.\n\n"
+                              "Choose a sound font (*.sf2) as \"Midi Soundfont\" in Options > Music.";
+        }
+        if (!m_soundFontNote.empty())
+            m_fn.WriteLog(m_soundFontNote);
+    }
     const BASS_MIDI_FONT font{m_soundFont, -1, 0};
-    BASS_MIDI_StreamSetFonts(0, &font, 1);
+    BASS_MIDI_StreamSetFonts(0, &font, m_soundFont ? 1 : 0);
+}
+
+void CDlgMp3::TellSoundFont()
+{
+    if (m_soundFontNote.empty() || (m_soundFontNoteShown && !m_soundFontSilent))
+        return;
+    m_soundFontNoteShown = true;
+    ::MessageBox(m_hWnd, m_soundFontNote, "Mirtal", MB_ICONEXCLAMATION);
 }
 
 BOOL CDlgMp3::DestroyWindow()

@@ -8,6 +8,7 @@
 #include "karaoke/Karalux.h"
 #include "managers/MusicStream.h"
 #include "platform/audio/BassFx.h"
+#include "platform/audio/BassMidi.h"
 #include "platform/win/MessageBox.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
@@ -53,6 +54,8 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     BeginWaitCursor();
     AwaitAudio();
     const HSTREAM decode = CreateDecodeStream(path, ext);
+    BASS_CHANNELINFO info{};
+    const bool midi = decode && BASS_ChannelGetInfo(decode, &info) && info.ctype == BASS_CTYPE_STREAM_MIDI;
     const HSTREAM tempo = decode ? BASS_FX_TempoCreate(decode, BASS_FX_FREESOURCE) : 0;
     if (!tempo) {
         EndWaitCursor();
@@ -128,6 +131,8 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     // 13. Autostart by list type.
     if (startsItself)
         PlayPause();
+    if (midi)
+        TellSoundFont();
     RestoreFocus(1);
 }
 

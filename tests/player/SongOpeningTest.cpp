@@ -3,7 +3,13 @@
 // type; files that are no song.
 #include "MusicPageFixture.h"
 
+#include "platform/audio/BassMidi.h"
 #include "platform/win/ListCtrl.h"
+#include "player/SystemSoundFont.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -67,6 +73,66 @@ TEST_F(SongOpeningTest, AMidiFileOpensWithItsLength)
     EXPECT_NE(page->SongStream(), 0u);
     EXPECT_NEAR(g_songLength, 6, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A chosen sound font that is missing: the system's General MIDI font plays, and the
+// first MIDI song says which; with no font at all each MIDI song says it plays silent.
+TEST_F(SongOpeningTest, AMissingSoundFontGivesWayToTheSystemsAndSaysSo)
+{
+    const std::string gm = soundfont::SystemFont();
+    if (gm.empty())
+        GTEST_SKIP() << "no General MIDI sound font on this system";
+    const std::vector<std::string> systemFolders = soundfont::SystemFolders();
+    struct Restore {
+        std::vector<std::string> folders;
+        ~Restore() { soundfont::SystemFolders() = folders; g_soundFontPath.clear(); }
+    } restore{systemFolders};
+    std::filesystem::create_directories(dir.file("gm"));
+    std::filesystem::create_directories(dir.file("none"));
+    std::filesystem::create_symlink(gm, dir.file("gm/Some GM.sf2"));
+    std::filesystem::create_symlink(gm, dir.file("mine.sf2"));
+
+    struct Case {
+        const char* chosen;
+        const char* systemFolder;
+        std::vector<std::string> boxes; // after two MIDI songs and a WAV
+        bool sounds;
+    };
+    const std::string missing = "The sound font \"default.sf2\" was not found";
+    const std::string silent = missing + " and the system has no General MIDI sound font: MIDI songs play silent.";
+    const Case cases[] = {
+        {"default.sf2", "gm", {missing + ": MIDI songs play with " + dir.file("gm/Some GM.sf2") + "."}, true},
+        {"default.sf2", "none", {silent, silent}, false},
+        {"mine.sf2", "none", {}, true},
+        {"", "gm", {}, true},
+    };
+    start();
+    const std::string tune = midi("Tune.mid", 3), song = wav("A.wav", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " with " + c.systemFolder);
+        g_soundFontPath = c.chosen;
+        soundfont::SystemFolders() = {dir.file(c.systemFolder)};
+        page->LoadSoundFont();
+        boxes.clear();
+        page->OpenSong(4, -1, tune, 0, 0, 0);
+        page->OpenSong(4, -1, song, 0, 0, 0);
+        page->OpenSong(4, -1, tune, 0, 0, 0);
+        page->OpenSong(4, -1, song, 0, 0, 0);
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(boxes[i].substr(0, c.boxes[i].size()), c.boxes[i]);
+
+        // What a MIDI stream made now renders in its first second.
+        const HSTREAM s = BASS_MIDI_StreamCreateFile(FALSE, tune.c_str(), 0, 0, BASS_STREAM_DECODE, 44100);
+        ASSERT_NE(s, 0u);
+        std::vector<short> pcm(44100 * 2);
+        const DWORD got = BASS_ChannelGetData(s, pcm.data(), DWORD(pcm.size() * sizeof(short)));
+        BASS_StreamFree(s);
+        int peak = 0;
+        for (size_t i = 0; got != DWORD(-1) && i < got / sizeof(short); ++i)
+            peak = std::max(peak, std::abs(int(pcm[i])));
+        EXPECT_EQ(peak > 100, c.sounds) << "peak " << peak;
+    }
 }
 
 TEST_F(SongOpeningTest, FreeingASongResetsItsValues)
