@@ -67,6 +67,7 @@ BOOL CMusicControl::OnInitDialog()
         .SetFontSize(36)
         .SetFontBold(TRUE)
         .SetAlignment(CNewLabel::kCentre | CNewLabel::kVCentre)
+        .SetFitText(TRUE)
         .SetBorder(TRUE);
     PlaceWindow();
     ParkFocus();

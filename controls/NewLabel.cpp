@@ -6,7 +6,10 @@
 #include "platform/win/Input.h"
 #include "platform/win/WidgetAccess.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -138,6 +141,110 @@ CNewLabel& CNewLabel::SetBorder(BOOL border)
     return *this;
 }
 
+CNewLabel& CNewLabel::SetFitText(BOOL fit)
+{
+    if (m_fit != bool(fit)) {
+        m_fit = fit;
+        redraw();
+    }
+    return *this;
+}
+
+std::string CNewLabel::fittedText(CDC& dc, const CRect& client, CFont*& font)
+{
+    font = &m_font;
+    if (!m_fit || m_text.empty() || m_text.find('\n') != std::string::npos)
+        return m_text;
+    const std::string key = m_text + '\n' + std::to_string(client.Width()) + 'x' + std::to_string(client.Height()) +
+                            ' ' + std::to_string(m_logFont.lfHeight) + ' ' + std::to_string(m_logFont.lfWeight) +
+                            m_logFont.lfFaceName;
+    if (key == m_fitFor) {
+        if (m_fitFont.IsCreated())
+            font = &m_fitFont;
+        return m_fitText;
+    }
+    m_fitFor = key;
+    m_fitFont.DeleteObject();
+    const int width = client.Width() - 4; // a little air at the border
+    const int height = client.Height();
+    const int sign = m_logFont.lfHeight < 0 ? -1 : 1;
+    const int full = std::abs(m_logFont.lfHeight);
+    constexpr int kSmallest = 8;
+
+    // The extent of each line of the text in the font of that size.
+    CFont trial;
+    const auto measure = [&](int size, const std::vector<std::string>& lines) {
+        LOGFONT lf = m_logFont;
+        lf.lfHeight = sign * size;
+        trial.DeleteObject();
+        trial.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&trial);
+        CSize most(0, 0);
+        for (const std::string& line : lines) {
+            SIZE extent{};
+            dc.GetTextExtentPoint32(line, &extent);
+            most.cx = std::max(most.cx, extent.cx);
+            most.cy += extent.cy;
+        }
+        dc.SelectObject(old);
+        return most;
+    };
+    const auto take = [&](int size, std::string text) {
+        LOGFONT lf = m_logFont;
+        lf.lfHeight = sign * size;
+        if (size != full) {
+            m_fitFont.CreateFontIndirect(&lf);
+            font = &m_fitFont;
+        }
+        m_fitText = std::move(text);
+        return m_fitText;
+    };
+
+    const int twoLineSize = std::max(kSmallest, std::min(full, height / 2));
+    for (int size = full; size >= twoLineSize; --size) {
+        const CSize e = measure(size, {m_text});
+        if (e.cx <= width && e.cy <= height)
+            return take(size, m_text);
+    }
+    // Two lines, broken at the blank that makes the longer of them shortest; before a
+    // " - " (between label, title and dance name) when such a break fits.
+    std::vector<std::string> best;
+    long bestWidth = 0;
+    for (const bool dashesOnly : {true, false}) {
+        for (size_t blank = m_text.find(' '); blank != std::string::npos; blank = m_text.find(' ', blank + 1)) {
+            const size_t tail = m_text.find_first_not_of(' ', blank);
+            std::string first = m_text.substr(0, blank);
+            while (!first.empty() && first.back() == ' ')
+                first.pop_back();
+            if (first.empty() || tail == std::string::npos ||
+                (dashesOnly && m_text.compare(tail, 2, "- ") != 0))
+                continue;
+            std::vector<std::string> lines{first, m_text.substr(tail)};
+            const long w = measure(twoLineSize, lines).cx;
+            if (best.empty() || w < bestWidth) {
+                best = std::move(lines);
+                bestWidth = w;
+            }
+        }
+        if (!best.empty() && bestWidth <= width)
+            break;
+        if (dashesOnly)
+            best.clear();
+    }
+    if (best.empty()) {
+        for (int size = twoLineSize - 1; size > kSmallest; --size)
+            if (measure(size, {m_text}).cx <= width)
+                return take(size, m_text);
+        return take(kSmallest, m_text);
+    }
+    for (int size = twoLineSize; size > kSmallest; --size) {
+        const CSize e = measure(size, best);
+        if (e.cx <= width && e.cy <= height)
+            return take(size, best[0] + "\n" + best[1]);
+    }
+    return take(kSmallest, best[0] + "\n" + best[1]);
+}
+
 CNewLabel& CNewLabel::SetText(const std::string& text)
 {
     if (text == m_text)
@@ -196,11 +303,13 @@ void CNewLabel::OnPaint()
         dc.Draw3dRect(&client, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
         client.DeflateRect(1, 1);
     }
-    CFont* oldFont = dc.SelectObject(&m_font);
+    CFont* font = &m_font;
+    const std::string text = fittedText(dc, client, font);
+    CFont* oldFont = dc.SelectObject(font);
     dc.SetBkMode(TRANSPARENT);
     const int hAlign = (m_drawFlags & kCentre) ? 1 : (m_drawFlags & kRight) ? 2 : 0;
     const int vAlign = (m_drawFlags & kVCentre) ? 1 : (m_drawFlags & kBottom) ? 2 : 0;
-    CTextRotator block(&dc, m_text, hAlign, vAlign);
+    CTextRotator block(&dc, text, hAlign, vAlign);
     block.SetTextColor(m_textColor);
     block.SetDisabled(!IsWindowEnabled());
     block.SetBackColor(back);

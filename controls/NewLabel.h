@@ -33,6 +33,10 @@ public:
     // over top, top when none is given).
     CNewLabel& SetAlignment(int flags);
     CNewLabel& SetBorder(BOOL border);
+    // A text too wide for the label is made to fit: one line in a smaller font
+    // down to half the label's height, then two lines, their font smaller still
+    // when needed (not below 8 pixels).
+    CNewLabel& SetFitText(BOOL fit);
     CNewLabel& SetText(const std::string& text);
     std::string GetText() const { return m_text; }
     COLORREF GetTextColor() const { return m_textColor; }
@@ -50,6 +54,8 @@ protected:
 private:
     void redraw();
     void remakeFont();
+    // The text as painted in the client area and the font it is painted in.
+    std::string fittedText(CDC& dc, const CRect& client, CFont*& font);
 
     COLORREF m_backColor;
     bool m_systemBack = true; // the background follows the system's button face
@@ -59,5 +65,9 @@ private:
     int m_drawFlags = kLeft | kTop;
     std::string m_text;
     int m_ownUpdate = 0; // the label itself sets or reads its window text
+    bool m_fit = false;
+    // The last fit, kept while text, font and size stay.
+    std::string m_fitFor, m_fitText;
+    CFont m_fitFont;
     int m_tracking = 0;
 };

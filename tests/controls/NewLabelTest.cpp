@@ -197,6 +197,57 @@ TEST_F(NewLabels, AlignEachLineWithinTheBlockAndTheBlockWithinTheLabel)
     EXPECT_LE(cut[0].left, 3) << "the text's beginning shows";
 }
 
+// A label that fits its text: a text too wide for one line in the label's font
+// takes a smaller one, then two lines, and stands centred and whole.
+TEST_F(NewLabels, FitATextTooWideInASmallerFontOrTwoLines)
+{
+    CNewLabel& label = dlg.big;
+    const COLORREF back = RGB(255, 255, 255);
+    label.MoveWindow(5, 5, 300, 50);
+    label.SetBkColor(back).SetTextColor(RGB(0, 0, 0)).SetFontSize(36).SetFontBold(TRUE);
+    label.SetAlignment(CNewLabel::kCentre | CNewLabel::kVCentre).SetFitText(TRUE);
+    CRect client;
+    label.GetClientRect(&client);
+    struct Case {
+        const char* text;
+        size_t lines;
+        bool fullSize;
+        bool whole;
+    };
+    const Case cases[] = {
+        // Capitals only: the ink's height is the font's.
+        {"HOEDOWN", 1, true, true},
+        {"RR 274 - BOP RHYTHM", 1, false, true},
+        {"BS 2391 - GOOD HEARTED WOMAN - DANCE TILL THE MORNING", 2, false, true},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1, false, false},
+    };
+    int fullHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.SetText(c.text);
+        const std::vector<CRect> lines = inkLines(shots::grab(label, "label-fitted"), back);
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.fullSize)
+            fullHeight = lines[0].Height();
+        else
+            EXPECT_LT(lines[0].Height(), fullHeight) << "a smaller font";
+        EXPECT_EQ(label.GetText(), c.text) << "the text itself stays";
+        for (const CRect& line : lines) {
+            EXPECT_NEAR(line.CenterPoint().x, client.Width() / 2, 3);
+            if (c.whole) {
+                EXPECT_GE(line.left, 2);
+                EXPECT_LE(line.right, client.right - 2);
+            }
+        }
+    }
+    // Without fitting a text too wide shows its middle when centred.
+    label.SetFitText(FALSE);
+    const std::vector<CRect> cut = inkLines(shots::grab(label), back);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_LE(cut[0].left, 3);
+    EXPECT_GE(cut[0].right, client.right - 3);
+}
+
 TEST_F(NewLabels, KeepTheirColoursAfterASystemColourChangeAndEmbossWhenDisabled)
 {
     CNewLabel& label = dlg.big;
