@@ -1,5 +1,5 @@
 """Scenarios of the pages and panels as a caller works them: a long title on the
-music control panel."""
+music control panel, Return in a Save As dialog."""
 
 import os
 import time
@@ -17,6 +17,7 @@ def scenario(f):
     return f
 
 
+SAVE_1 = (104, 211)                      # list 1's Save Playlist button, page pixels
 PANEL_TITLE = (15, 15, 50)               # the panel's title line: x, y and height; its width is W - 30
 
 
@@ -52,8 +53,41 @@ def control_panel_title(s):
     cols, width = shown()
     left, right = int(cols[0]), int(width - 1 - cols[-1])
     write_png(os.path.join(s.outdir, "control_panel_title.png"), s.screen.grab(px, py, pw, ph))
-    if left < 2 or right < 2 or abs(left - right) > 4:
+    if left < 2 or right < 2 or abs(left - right) > 8:      # glyphs' side bearings: a few pixels
         raise Failed(f"the panel's title line shows the name from column {left} to {width - 1 - right} of {width}: "
                      + ("cut" if min(left, right) < 2 else "not centred")
                      + f" (room left {left}, right {right})")
 
+
+@scenario
+def save_as_return(s):
+    """Return in a Save As dialog saves as its Save button does: list 1's playlist
+    saved under a typed name."""
+    folder = os.path.join(s.work, "songs")
+    os.makedirs(folder)
+    make_song(os.path.join(folder, "RR 101 - Beat One.mp3"), seconds=5)
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+
+    s.screen.click(*main.page(*SAVE_1))
+    dlg = s.screen.wait_window("Save As", 20)
+    s.screen.wait_focus(dlg[0].id)
+    time.sleep(0.3)
+    target = os.path.join(s.work, "saved-list.m3u")
+    s.screen.key("a", "Control_L")                      # the proposed name goes
+    s.screen.type(target)
+    time.sleep(0.2)
+    s.screen.key("Return")
+    try:
+        wait_for("the playlist to be written", lambda: os.path.exists(target), 10)
+    except Failed:
+        write_png(os.path.join(s.outdir, "save_as_return.png"), s.screen.grab())
+        raise Failed("Return in the Save As dialog wrote no playlist"
+                     + (" and the dialog stays open" if s.screen.find("Save As") else ""))
+    s.screen.wait_gone(dlg[0].id, 10)
+    with open(target, "rb") as f:
+        text = f.read().decode("utf-8", "replace")
+    if "RR 101 - Beat One" not in text:
+        raise Failed(f"the saved playlist does not name the list's song: {text[:200]!r}")
