@@ -4,6 +4,7 @@
 #include "import/LegacyText.h"
 #include "platform/win/MessageBox.h"
 #include "store/ChoreoRef.h"
+#include "store/MusicValues.h"
 #include "store/SqlValue.h"
 
 #include <array>
@@ -307,26 +308,32 @@ bool CImportOldWorker::ImportLoopFile(const std::string& file)
             const auto orDefault = [&](LoopKey key, const char* whenEmpty) {
                 return s.values[key].empty() ? std::string(whenEmpty) : s.values[key];
             };
-            const std::array<std::pair<const char*, std::string>, 9> numbers = {{
-                {"Speed", speed},
-                {"Pitch", orDefault(kPitch, "0")},
-                {"Tempo", orDefault(kTempo, "0")},
-                {"Volume", orDefault(kVolume, "100")},
-                {"LoopSet", orDefault(kLoopSet, "0.00")},
-                {"LoopStop", orDefault(kLoopStop, "0.00")},
-                {"Rate", orDefault(kRate, "0")},
-                {"Keychange", orDefault(kKeyPitch, "0")},
-                {"Keychange_value", orDefault(kKeyTime, "0.00")},
+            struct Number {
+                const char* key;
+                const char* column; // of table music
+                std::string value;
+            };
+            const std::array<Number, 9> numbers = {{
+                {"Speed", "speed", speed},
+                {"Pitch", "pitch", orDefault(kPitch, "0")},
+                {"Tempo", "tempo", orDefault(kTempo, "0")},
+                {"Volume", "volume", orDefault(kVolume, "100")},
+                {"LoopSet", "loopset", orDefault(kLoopSet, "0.00")},
+                {"LoopStop", "loopstop", orDefault(kLoopStop, "0.00")},
+                {"Rate", "rate", orDefault(kRate, "0")},
+                {"Keychange", "keypitch", orDefault(kKeyPitch, "0")},
+                {"Keychange_value", "keytime", orDefault(kKeyTime, "0.00")},
             }};
-            // A value that is no number would break the row: the section is passed over.
-            for (const auto& [key, value] : numbers)
-                if (!store::IsSqlNumber(value)) {
+            // A value that is no number, or none the player can use, would break the row:
+            // the section is passed over.
+            for (const auto& [key, column, value] : numbers)
+                if (!store::IsMusicValue(column, value)) {
                     m_skipped.push_back("[" + s.path + "] " + key + "=" + value);
                     return;
                 }
-            m_musicDb.ImportLoopRow(s.path, numbers[0].second, numbers[1].second, numbers[2].second,
-                                    numbers[3].second, numbers[4].second, numbers[5].second, s.markers,
-                                    numbers[6].second, numbers[7].second, numbers[8].second, "", 0);
+            m_musicDb.ImportLoopRow(s.path, numbers[0].value, numbers[1].value, numbers[2].value,
+                                    numbers[3].value, numbers[4].value, numbers[5].value, s.markers,
+                                    numbers[6].value, numbers[7].value, numbers[8].value, "", 0);
         };
         bool beforeFirstSection = true;
         for (const std::string& line : lines) {

@@ -1,6 +1,7 @@
 // CImportOldWorker: the tables of an older version's database file.
 #include "import/ImportOldWorker.h"
 
+#include "store/MusicValues.h"
 #include "store/SqlValue.h"
 #include "store/TextEncoding.h"
 
@@ -153,12 +154,15 @@ bool CImportOldWorker::ImportMusicFromDb(const std::string& dbPath)
                 v[size_t(i)] = wide ? text(t, i + 1) : std::string(); // eq4 to keytime
             v[23] = cols >= 25 ? text(t, 24) : std::string();        // pitchfloat
             // Columns that must hold a number, and those where empty means 0.
+            // The old tables' further bands (eq4 to eq10) held gains where this table's eq4 holds
+            // the equaliser's switch: those take any finite number.
+            const auto rangeOf = [](int i) { return i >= 14 && i <= 20 ? "" : kMusicColumns[size_t(i)]; };
             bool ok = true;
             for (int i = 1; i < 24 && ok; ++i) {
                 if (i == 10 || i == 13)
                     continue; // markers, comment
                 const bool mayBeEmpty = i >= 11;
-                if (!(mayBeEmpty && v[size_t(i)].empty()) && !store::IsSqlNumber(v[size_t(i)])) {
+                if (!(mayBeEmpty && v[size_t(i)].empty()) && !store::IsMusicValue(rangeOf(i), v[size_t(i)])) {
                     m_skipped.push_back(v[0] + ": " + kMusicColumns[size_t(i)] + "=" + v[size_t(i)]);
                     ok = false;
                 }

@@ -122,14 +122,18 @@ TEST_F(ImportTest, ALoopSectionWithAValueThatIsNoNumberIsPassedOverAndReported)
     const std::string file = oldFile("LoopDatabase.txt", "[/m/a.mp3]\r\nVolume=90\r\n"
                                                          "[/m/bad.mp3]\r\nTempo=1);DROP TABLE music;--\r\n"
                                                          "[/m/c.mp3]\r\nPitch=x\r\n"
-                                                         "[/m/d.mp3]\r\nRate=5\r\n");
+                                                         "[/m/d.mp3]\r\nRate=5\r\n"
+                                                         "[/m/e.mp3]\r\nSpeed=9.9e20\r\n"
+                                                         "[/m/f.mp3]\r\nTempo=1e400\r\n");
     EXPECT_TRUE(worker.ImportLoopFile(file));
     EXPECT_EQ(rows("SELECT path FROM music WHERE path<>'dummydb' ORDER BY path;"), (Rows{"/m/a.mp3", "/m/d.mp3"}));
-    EXPECT_EQ(worker.Skipped(), (Rows{"[/m/bad.mp3] Tempo=1);DROP TABLE music;--", "[/m/c.mp3] Pitch=x"}));
+    EXPECT_EQ(worker.Skipped(), (Rows{"[/m/bad.mp3] Tempo=1);DROP TABLE music;--", "[/m/c.mp3] Pitch=x",
+                                      "[/m/e.mp3] Speed=9.9e20", "[/m/f.mp3] Tempo=1e400"}));
     const Rows texts = boxTexts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "2 entries of " + file +
-                            " could not be imported:\n[/m/bad.mp3] Tempo=1);DROP TABLE music;--\n[/m/c.mp3] Pitch=x");
+    EXPECT_EQ(texts[0], "4 entries of " + file +
+                            " could not be imported:\n[/m/bad.mp3] Tempo=1);DROP TABLE music;--\n[/m/c.mp3] Pitch=x"
+                            "\n[/m/e.mp3] Speed=9.9e20\n[/m/f.mp3] Tempo=1e400");
     EXPECT_EQ(win::MessageBoxLog()[0].caption, "Mirtal");
 }
 
