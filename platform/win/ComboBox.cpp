@@ -1,5 +1,6 @@
 #include "platform/win/ComboBox.h"
 
+#include "platform/win/EntryListImpl.h"
 #include "platform/win/WidgetGlue.h"
 #include "platform/win/WndImpl.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
 
 QComboBox* combo(const CWnd* w) { return qobject_cast<QComboBox*>(w->widget()); }
-
-QString textOf(LPARAM lParam) { return QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : ""); }
 
 // Qt selects the first entry put into an empty box and moves the selection
 // off a removed one; Windows does neither, and keeps the edit field's text.
@@ -46,36 +45,19 @@ private:
     bool m_clear = false;
 };
 
-// Where a sorted box puts the text: after the entries that compare equal or less, ignoring case.
-int sortedPlace(const QComboBox* c, const QString& text)
+// The entries' texts by index, for the shared sort and search.
+auto entries(const QComboBox* c)
 {
-    int lo = 0, hi = c->count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (QString::compare(c->itemText(mid), text, Qt::CaseInsensitive) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return [c](int i) { return c->itemText(i); };
 }
 
-int findEntry(const QComboBox* c, WPARAM startParam, const QString& text, bool exact)
-{
-    const int n = c->count();
-    int start = int(startParam);
-    if (start < -1 || start >= n)
-        start = -1;
-    for (int k = 1; k <= n; ++k) {
-        const int i = (start + k) % n;
-        const QString item = c->itemText(i);
-        if (exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive))
-            return i;
-    }
-    return CB_ERR;
-}
+constexpr CEntryList::Messages kMessages = {CB_ADDSTRING,    CB_INSERTSTRING, CB_DELETESTRING,  CB_RESETCONTENT, CB_GETCOUNT,
+                                            CB_GETCURSEL,    CB_SETCURSEL,    CB_GETLBTEXT,     CB_GETLBTEXTLEN, CB_FINDSTRING,
+                                            CB_FINDSTRINGEXACT, CB_SELECTSTRING, CB_GETITEMDATA, CB_SETITEMDATA};
 
 } // namespace
+
+CComboBox::CComboBox() : CEntryList(kMessages) {}
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -108,7 +90,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const bool valid = index >= 0 && index < n;
     switch (message) {
     case WM_SETTEXT: {
-        const QString t = textOf(lParam);
+        const QString t = EntryTextOf(lParam);
         if (c->isEditable())
             c->setEditText(t);
         else
@@ -122,10 +104,10 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
-        const QString t = textOf(lParam);
+        const QString t = EntryTextOf(lParam);
         int at;
         if (message == CB_ADDSTRING)
-            at = (GetStyle() & CBS_SORT) ? sortedPlace(c, t) : n;
+            at = (GetStyle() & CBS_SORT) ? SortedEntryPlace(n, t, entries(c)) : n;
         else if (wParam == WPARAM(-1))
             at = n;
         else if (valid || index == n)
@@ -167,20 +149,11 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return index;
     }
     case CB_GETLBTEXTLEN: return valid ? LRESULT(c->itemText(index).toUtf8().size()) : CB_ERR;
-    case CB_GETLBTEXT: {
-        if (!valid)
-            return CB_ERR;
-        // Like Windows, the buffer must hold the entry's length plus its terminating zero.
-        const QByteArray t = c->itemText(index).toUtf8();
-        char* out = reinterpret_cast<char*>(lParam);
-        std::copy(t.begin(), t.end(), out);
-        out[t.size()] = '\0';
-        return t.size();
-    }
+    case CB_GETLBTEXT: return valid ? CopyEntryText(c->itemText(index), lParam) : CB_ERR;
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: return findEntry(c, wParam, textOf(lParam), message == CB_FINDSTRINGEXACT);
+    case CB_FINDSTRINGEXACT: return FindEntry(n, wParam, EntryTextOf(lParam), message == CB_FINDSTRINGEXACT, entries(c));
     case CB_SELECTSTRING: {
-        const int found = findEntry(c, wParam, textOf(lParam), false);
+        const int found = FindEntry(n, wParam, EntryTextOf(lParam), false, entries(c));
         if (found != CB_ERR) {
             const QSignalBlocker quiet(c);
             c->setCurrentIndex(found);
@@ -202,75 +175,6 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int CComboBox::AddString(const std::string& text)
-{
-    return int(SendMessage(CB_ADDSTRING, 0, LPARAM(text.c_str())));
-}
-
-int CComboBox::InsertString(int index, const std::string& text)
-{
-    return int(SendMessage(CB_INSERTSTRING, WPARAM(index), LPARAM(text.c_str())));
-}
-
-int CComboBox::DeleteString(int index) { return int(SendMessage(CB_DELETESTRING, WPARAM(index))); }
-
-void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
-
-int CComboBox::GetCount() const { return int(const_cast<CComboBox*>(this)->SendMessage(CB_GETCOUNT)); }
-
-int CComboBox::GetCurSel() const { return int(const_cast<CComboBox*>(this)->SendMessage(CB_GETCURSEL)); }
-
 int CComboBox::SetCurSel(int index) { return int(SendMessage(CB_SETCURSEL, WPARAM(index))); }
-
-int CComboBox::GetLBTextLen(int index) const
-{
-    return int(const_cast<CComboBox*>(this)->SendMessage(CB_GETLBTEXTLEN, WPARAM(index)));
-}
-
-int CComboBox::GetLBText(int index, std::string& text) const
-{
-    text.clear();
-    const int len = GetLBTextLen(index);
-    if (len < 0)
-        return CB_ERR;
-    std::string buffer(size_t(len) + 1, '\0');
-    const int got = int(const_cast<CComboBox*>(this)->SendMessage(CB_GETLBTEXT, WPARAM(index), LPARAM(buffer.data())));
-    if (got < 0)
-        return CB_ERR;
-    text.assign(buffer.data(), size_t(got));
-    return got;
-}
-
-std::string CComboBox::GetLBText(int index) const
-{
-    std::string text;
-    GetLBText(index, text);
-    return text;
-}
-
-int CComboBox::FindString(int start, const std::string& text) const
-{
-    return int(const_cast<CComboBox*>(this)->SendMessage(CB_FINDSTRING, WPARAM(start), LPARAM(text.c_str())));
-}
-
-int CComboBox::FindStringExact(int start, const std::string& text) const
-{
-    return int(const_cast<CComboBox*>(this)->SendMessage(CB_FINDSTRINGEXACT, WPARAM(start), LPARAM(text.c_str())));
-}
-
-int CComboBox::SelectString(int start, const std::string& text)
-{
-    return int(SendMessage(CB_SELECTSTRING, WPARAM(start), LPARAM(text.c_str())));
-}
-
-DWORD_PTR CComboBox::GetItemData(int index) const
-{
-    return DWORD_PTR(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, WPARAM(index)));
-}
-
-int CComboBox::SetItemData(int index, DWORD_PTR data)
-{
-    return int(SendMessage(CB_SETITEMDATA, WPARAM(index), LPARAM(data)));
-}
 
 bool CComboBox::AcceptsWidget(const QWidget* w) const { return qobject_cast<const QComboBox*>(w) != nullptr; }

@@ -1,5 +1,6 @@
 #include "platform/win/ListBox.h"
 
+#include "platform/win/EntryListImpl.h"
 #include "platform/win/WidgetGlue.h"
 
 #include <QListWidget>
@@ -11,8 +12,6 @@ namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
 
 QListWidget* list(const CWnd* w) { return qobject_cast<QListWidget*>(w->widget()); }
-
-QString textOf(LPARAM lParam) { return QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : ""); }
 
 int selectedRow(const QListWidget* l)
 {
@@ -31,35 +30,19 @@ void selectRow(QListWidget* l, int row)
     }
 }
 
-int sortedPlace(const QListWidget* l, const QString& text)
+// The entries' texts by index, for the shared sort and search.
+auto entries(const QListWidget* l)
 {
-    int lo = 0, hi = l->count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (QString::compare(l->item(mid)->text(), text, Qt::CaseInsensitive) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return [l](int i) { return l->item(i)->text(); };
 }
 
-int findEntry(const QListWidget* l, WPARAM startParam, const QString& text, bool exact)
-{
-    const int n = l->count();
-    int start = int(startParam);
-    if (start < -1 || start >= n)
-        start = -1;
-    for (int k = 1; k <= n; ++k) {
-        const int i = (start + k) % n;
-        const QString item = l->item(i)->text();
-        if (exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive))
-            return i;
-    }
-    return LB_ERR;
-}
+constexpr CEntryList::Messages kMessages = {LB_ADDSTRING,    LB_INSERTSTRING, LB_DELETESTRING,  LB_RESETCONTENT, LB_GETCOUNT,
+                                            LB_GETCURSEL,    LB_SETCURSEL,    LB_GETTEXT,       LB_GETTEXTLEN,   LB_FINDSTRING,
+                                            LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA, LB_SETITEMDATA};
 
 } // namespace
+
+CListBox::CListBox() : CEntryList(kMessages) {}
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -90,10 +73,10 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
-        const QString t = textOf(lParam);
+        const QString t = EntryTextOf(lParam);
         int at;
         if (message == LB_ADDSTRING)
-            at = (GetStyle() & LBS_SORT) ? sortedPlace(l, t) : n;
+            at = (GetStyle() & LBS_SORT) ? SortedEntryPlace(n, t, entries(l)) : n;
         else if (wParam == WPARAM(-1))
             at = n;
         else if (valid || index == n)
@@ -127,20 +110,11 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         selectRow(l, valid ? index : -1);
         return valid || index == -1 ? index : LB_ERR;
     case LB_GETTEXTLEN: return valid ? LRESULT(l->item(index)->text().toUtf8().size()) : LB_ERR;
-    case LB_GETTEXT: {
-        if (!valid)
-            return LB_ERR;
-        // Like Windows, the buffer must hold the entry's length plus its terminating zero.
-        const QByteArray t = l->item(index)->text().toUtf8();
-        char* out = reinterpret_cast<char*>(lParam);
-        std::copy(t.begin(), t.end(), out);
-        out[t.size()] = '\0';
-        return t.size();
-    }
+    case LB_GETTEXT: return valid ? CopyEntryText(l->item(index)->text(), lParam) : LB_ERR;
     case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: return findEntry(l, wParam, textOf(lParam), message == LB_FINDSTRINGEXACT);
+    case LB_FINDSTRINGEXACT: return FindEntry(n, wParam, EntryTextOf(lParam), message == LB_FINDSTRINGEXACT, entries(l));
     case LB_SELECTSTRING: {
-        const int found = findEntry(l, wParam, textOf(lParam), false);
+        const int found = FindEntry(n, wParam, EntryTextOf(lParam), false, entries(l));
         if (found != LB_ERR)
             selectRow(l, found);
         return found;
@@ -155,76 +129,10 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int CListBox::AddString(const std::string& text) { return int(SendMessage(LB_ADDSTRING, 0, LPARAM(text.c_str()))); }
-
-int CListBox::InsertString(int index, const std::string& text)
-{
-    return int(SendMessage(LB_INSERTSTRING, WPARAM(index), LPARAM(text.c_str())));
-}
-
-int CListBox::DeleteString(int index) { return int(SendMessage(LB_DELETESTRING, WPARAM(index))); }
-
-void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
-
-int CListBox::GetCount() const { return int(const_cast<CListBox*>(this)->SendMessage(LB_GETCOUNT)); }
-
-int CListBox::GetCurSel() const { return int(const_cast<CListBox*>(this)->SendMessage(LB_GETCURSEL)); }
-
 int CListBox::SetCurSel(int index)
 {
     const int r = int(SendMessage(LB_SETCURSEL, WPARAM(index)));
     return index == -1 ? 0 : r;
-}
-
-int CListBox::GetTextLen(int index) const
-{
-    return int(const_cast<CListBox*>(this)->SendMessage(LB_GETTEXTLEN, WPARAM(index)));
-}
-
-int CListBox::GetText(int index, std::string& text) const
-{
-    text.clear();
-    const int len = GetTextLen(index);
-    if (len < 0)
-        return LB_ERR;
-    std::string buffer(size_t(len) + 1, '\0');
-    const int got = int(const_cast<CListBox*>(this)->SendMessage(LB_GETTEXT, WPARAM(index), LPARAM(buffer.data())));
-    if (got < 0)
-        return LB_ERR;
-    text.assign(buffer.data(), size_t(got));
-    return got;
-}
-
-std::string CListBox::GetText(int index) const
-{
-    std::string text;
-    GetText(index, text);
-    return text;
-}
-
-int CListBox::FindString(int start, const std::string& text) const
-{
-    return int(const_cast<CListBox*>(this)->SendMessage(LB_FINDSTRING, WPARAM(start), LPARAM(text.c_str())));
-}
-
-int CListBox::FindStringExact(int start, const std::string& text) const
-{
-    return int(const_cast<CListBox*>(this)->SendMessage(LB_FINDSTRINGEXACT, WPARAM(start), LPARAM(text.c_str())));
-}
-
-int CListBox::SelectString(int start, const std::string& text)
-{
-    return int(SendMessage(LB_SELECTSTRING, WPARAM(start), LPARAM(text.c_str())));
-}
-
-DWORD_PTR CListBox::GetItemData(int index) const
-{
-    return DWORD_PTR(const_cast<CListBox*>(this)->SendMessage(LB_GETITEMDATA, WPARAM(index)));
-}
-
-int CListBox::SetItemData(int index, DWORD_PTR data)
-{
-    return int(SendMessage(LB_SETITEMDATA, WPARAM(index), LPARAM(data)));
 }
 
 bool CListBox::AcceptsWidget(const QWidget* w) const { return qobject_cast<const QListWidget*>(w) != nullptr; }

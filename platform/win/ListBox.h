@@ -5,7 +5,7 @@
 // the user changes the selection (never for the program's own, as on Windows)
 // and LBN_DBLCLK when the user double-clicks an entry. The member functions
 // send the LB_ messages, which the window procedure answers from the widget.
-#include "platform/win/Wnd.h"
+#include "platform/win/EntryList.h"
 
 #include <string>
 
@@ -26,33 +26,16 @@ constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 
-class CListBox : public CWnd {
+class CListBox : public CEntryList {
 public:
+    CListBox();
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    // Appends the entry, or puts it in its sorted place with LBS_SORT; its index.
-    int AddString(const std::string& text);
-    // Puts the entry at the index (-1: at the end), never sorting; its index or LB_ERR.
-    int InsertString(int index, const std::string& text);
-    // The number of entries left, LB_ERR for a bad index.
-    int DeleteString(int index);
-    void ResetContent();
-    int GetCount() const;
-    // The selected entry, LB_ERR for none.
-    int GetCurSel() const;
     // Selects an entry; -1 clears the selection (0 returned), another bad index clears it and gives LB_ERR.
     int SetCurSel(int index);
     // The entry's text, empty for a bad index.
-    std::string GetText(int index) const;
-    int GetText(int index, std::string& text) const;
-    int GetTextLen(int index) const;
-    // The first entry after start (-1: from the top), wrapping round, that begins with (or equals) the text, ignoring case.
-    int FindString(int start, const std::string& text) const;
-    int FindStringExact(int start, const std::string& text) const;
-    // Selects what FindString finds; its index, or LB_ERR leaving the selection as it was.
-    int SelectString(int start, const std::string& text);
-    // The entry's datum (0 until set); LB_ERR for a bad index.
-    DWORD_PTR GetItemData(int index) const;
-    int SetItemData(int index, DWORD_PTR data);
+    std::string GetText(int index) const { return EntryText(index); }
+    int GetText(int index, std::string& text) const { return EntryText(index, text); }
+    int GetTextLen(int index) const { return EntryTextLength(index); }
 
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
