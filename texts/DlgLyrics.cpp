@@ -214,7 +214,11 @@ void CDlgLyrics::OnTimer(UINT_PTR id)
     if (id == kFocusTimer) {
         KillTimer(id);
         m_timer = 0;
-        ParkFocus();
+        // The caller may have gone on to another window meanwhile (the editor this page
+        // opened): the focus stays there.
+        const CWnd* focus = CWnd::GetFocus();
+        if (!focus || focus->GetTopLevelParent() == GetTopLevelParent())
+            ParkFocus();
         return;
     }
     CDialogEx::OnTimer(id);
