@@ -200,7 +200,7 @@ void CCalls::StartDisplay()
 {
     const std::string first = PickCall();
     const int n = characters(first);
-    SetLineFont(0, n < 33 ? 56 : n <= 40 ? 40 : 32);
+    SetLineFont(0, n < 33 ? 56 : (n <= 40 ? 40 : 32));
     m_lines[0].SetText(first);
     m_lines[1].SetText("");
     m_lines[2].SetText("");
@@ -228,7 +228,7 @@ void CCalls::ShowNextCall()
     CRect client;
     GetClientRect(&client);
     const int h = client.Height();
-    const int height = h <= 550 ? 48 : h < 700 ? 64 : 96;
+    const int height = h <= 550 ? 48 : (h < 700 ? 64 : 96);
     for (int i = 0; i < 3; ++i)
         SetLineFont(i, height);
 

@@ -142,7 +142,7 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     m_soundDatabase = false;
 
     const bool damaged = check.state == store::DbState::Damaged;
-    const char* what = check.state == store::DbState::Missing ? "missing" : damaged ? "damaged" : "empty";
+    const char* what = check.state == store::DbState::Missing ? "missing" : (damaged ? "damaged" : "empty");
     // A new database must never be copied over the caller's data in the starts to come:
     // after No the backup offered is set aside.
     const std::string kept = damaged ? std::string() : store::KeptName(folder, check.backup);

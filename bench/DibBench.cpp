@@ -39,7 +39,7 @@ void BM_DibSectionFill(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         // Two colours of the palette and one outside it.
-        const COLORREF c = (i % 3 == 0) ? RGB(255, 0, 255) : (i % 3 == 1) ? RGB(0, 255, 0) : RGB(10, 200, 30);
+        const COLORREF c = (i % 3 == 0) ? RGB(255, 0, 255) : ((i % 3 == 1) ? RGB(0, 255, 0) : RGB(10, 200, 30));
         dc.FillSolidRect((i * 7) % 300, (i * 5) % 220, 16, 16, c);
         ++i;
     }

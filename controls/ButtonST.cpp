@@ -220,7 +220,7 @@ HBITMAP CButtonST::CreateGrayscaleBitmap(HBITMAP source, int width, int height, 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const COLORREF c = src.GetPixel(x, y);
-            dst.SetPixel(x, y, c == transparent ? c : darker ? DarkenColor(c, 0.25) : greyOf(c));
+            dst.SetPixel(x, y, c == transparent ? c : (darker ? DarkenColor(c, 0.25) : greyOf(c)));
         }
     dst.SelectObject(oldDst);
     src.SelectBitmap(oldSrc);
@@ -721,8 +721,8 @@ void CButtonST::DrawText(CDC* dc, const std::string& title, const CRect*, CRect*
         return;
     }
     const bool in = m_bMouseOnButton || pressed;
-    dc->SetTextColor(m_crColors[in ? BTNST_COLOR_FG_IN : m_bIsFocused ? BTNST_COLOR_FG_FOCUS : BTNST_COLOR_FG_OUT]);
-    dc->SetBkColor(m_crColors[in ? BTNST_COLOR_BK_IN : m_bIsFocused ? BTNST_COLOR_BK_FOCUS : BTNST_COLOR_BK_OUT]);
+    dc->SetTextColor(m_crColors[in ? BTNST_COLOR_FG_IN : (m_bIsFocused ? BTNST_COLOR_FG_FOCUS : BTNST_COLOR_FG_OUT)]);
+    dc->SetBkColor(m_crColors[in ? BTNST_COLOR_BK_IN : (m_bIsFocused ? BTNST_COLOR_BK_FOCUS : BTNST_COLOR_BK_OUT)]);
     dc->DrawText(title, &centred, DT_WORDBREAK | DT_CENTER);
 }
 

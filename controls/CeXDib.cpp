@@ -27,7 +27,7 @@ void* CCeXDib::Create(int width, int height, WORD bpp)
     if (width <= 0 || height <= 0)
         return nullptr;
     m_lineWidth = DWORD(((long long)width * bpp + 31) / 32 * 4);
-    m_paletteEntries = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+    m_paletteEntries = bpp == 1 ? 2 : (bpp == 4 ? 16 : (bpp == 8 ? 256 : 0));
     m_header = BITMAPINFOHEADER{};
     m_header.biSize = 40;
     m_header.biWidth = width;

@@ -126,7 +126,7 @@ CNewLabel& CNewLabel::SetAlignment(int flags)
         if (m_hWnd)
             ModifyStyle(remove, add);
     }
-    m_drawFlags |= (flags & kBottom) ? kBottom : (flags & kVCentre) ? kVCentre : kTop;
+    m_drawFlags |= (flags & kBottom) ? kBottom : ((flags & kVCentre) ? kVCentre : kTop);
     if (m_drawFlags != before)
         redraw();
     return *this;
@@ -307,8 +307,8 @@ void CNewLabel::OnPaint()
     const std::string text = fittedText(dc, client, font);
     CFont* oldFont = dc.SelectObject(font);
     dc.SetBkMode(TRANSPARENT);
-    const int hAlign = (m_drawFlags & kCentre) ? 1 : (m_drawFlags & kRight) ? 2 : 0;
-    const int vAlign = (m_drawFlags & kVCentre) ? 1 : (m_drawFlags & kBottom) ? 2 : 0;
+    const int hAlign = (m_drawFlags & kCentre) ? 1 : ((m_drawFlags & kRight) ? 2 : 0);
+    const int vAlign = (m_drawFlags & kVCentre) ? 1 : ((m_drawFlags & kBottom) ? 2 : 0);
     CTextRotator block(&dc, text, hAlign, vAlign);
     block.SetTextColor(m_textColor);
     block.SetDisabled(!IsWindowEnabled());

@@ -426,7 +426,7 @@ CPPToolTip::Placement CPPToolTip::PlaceTip(POINT P, CSize bounds, int direction)
 
     // The arrow point along the edge, then kept on the screen.
     const auto along = [&](int p, int n, int lo, int hi) {
-        int v = align == ALIGN_START ? M : align == ALIGN_END ? n - M : n / 2;
+        int v = align == ALIGN_START ? M : (align == ALIGN_END ? n - M : n / 2);
         if (align == ALIGN_CENTER) {
             const bool pastHi = p + n / 2 > hi, pastLo = p - n / 2 < lo;
             if (pastHi && !pastLo)

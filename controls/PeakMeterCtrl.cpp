@@ -295,7 +295,7 @@ void CPeakMeterCtrl::DrawBands(CDC* dc, const CRect& rect, bool horizontal)
     const int medium = m_nMedLevel * n / m_nRange;
     const int high = m_nHighLevel * n / m_nRange;
     const COLORREF unlit = m_bShowGrid ? DarkenColor(m_crBackground, 15) : m_crBackground;
-    auto colourOf = [&](int j) { return j < medium ? m_crLow : j < high ? m_crMedium : m_crHigh; };
+    auto colourOf = [&](int j) { return j < medium ? m_crLow : (j < high ? m_crMedium : m_crHigh); };
     const int gapSeg = m_nNumSegments >= 2 ? 1 : 0;
     const int gapBand = bands >= 2 ? 1 : 0;
     if (!horizontal) {

@@ -127,7 +127,7 @@ void CQuickList::paintCell(CDC& dc, int row, int column)
     CHeaderCtrl* header = GetHeaderCtrl();
     if (header && header->GetItem(column, &item)) {
         const int justify = item.fmt & HDF_JUSTIFYMASK;
-        format |= justify == HDF_CENTER ? DT_CENTER : justify == HDF_LEFT ? DT_LEFT : DT_RIGHT;
+        format |= justify == HDF_CENTER ? DT_CENTER : (justify == HDF_LEFT ? DT_LEFT : DT_RIGHT);
     }
     CRect textRect = rect;
     textRect.left += 2;

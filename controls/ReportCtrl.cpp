@@ -205,7 +205,7 @@ BOOL CReportCtrl::SetColumnHeader(const std::string& spec)
             continue;
         const int width = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 100;
         const int kind = parts.size() > 2 ? std::atoi(parts[2].c_str()) : 0;
-        const int format = kind == 1 ? LVCFMT_CENTER : kind == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        const int format = kind == 1 ? LVCFMT_CENTER : (kind == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT);
         if (InsertColumn(GetColumnCount(), parts[0], format, width) >= 0)
             ++made;
     }
@@ -605,12 +605,12 @@ BOOL CReportCtrl::StartEdit(int row, int column)
     info.mask = LVCF_FMT;
     GetColumn(column, &info);
     const int justify = info.fmt & LVCFMT_JUSTIFYMASK;
-    const int align = justify == LVCFMT_CENTER ? 1 : justify == LVCFMT_RIGHT ? 2 : 0;
+    const int align = justify == LVCFMT_CENTER ? 1 : (justify == LVCFMT_RIGHT ? 2 : 0);
     if (m_edit.m_hWnd && align != m_editAlign)
         m_edit.DestroyWindow();
     m_editAlign = align;
     if (!m_edit.m_hWnd) {
-        const DWORD style = DWORD(align == 1 ? ES_CENTER : align == 2 ? ES_RIGHT : 0) | WS_CHILD | WS_BORDER |
+        const DWORD style = DWORD(align == 1 ? ES_CENTER : (align == 2 ? ES_RIGHT : 0)) | WS_CHILD | WS_BORDER |
                             ES_AUTOHSCROLL | ES_NOHIDESEL;
         if (!m_edit.Create(style, CRect(0, 0, 1, 1), this, 0))
             return FALSE;

@@ -74,7 +74,7 @@ BOOL CTextRotator::Render()
     m_memory->FillSolidRect(0, 0, width, height, m_backColor);
 
     const UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX |
-                        (m_hAlign == 1 ? DT_CENTER : m_hAlign == 2 ? DT_RIGHT : DT_LEFT);
+                        (m_hAlign == 1 ? DT_CENTER : (m_hAlign == 2 ? DT_RIGHT : DT_LEFT));
     for (size_t i = 0; i < lines.size(); ++i) {
         CRect r(0, int(i) * lineHeight, width, int(i + 1) * lineHeight);
         if (m_disabled) {
@@ -100,8 +100,8 @@ void CTextRotator::DrawAligned(const CRect& client)
     const int h = std::min(m_rect.Height(), client.Height());
     if (w <= 0 || h <= 0)
         return;
-    const int x = m_hAlign == 1 ? (client.Width() - w) / 2 : m_hAlign == 2 ? client.Width() - w : 0;
-    const int y = m_vAlign == 1 ? (client.Height() - h) / 2 : m_vAlign == 2 ? client.Height() - h : 0;
+    const int x = m_hAlign == 1 ? (client.Width() - w) / 2 : (m_hAlign == 2 ? client.Width() - w : 0);
+    const int y = m_vAlign == 1 ? (client.Height() - h) / 2 : (m_vAlign == 2 ? client.Height() - h : 0);
     // A centred block wider or higher than the client shows its middle.
     const int fromX = m_hAlign == 1 ? (m_rect.Width() - w) / 2 : 0;
     const int fromY = m_vAlign == 1 ? (m_rect.Height() - h) / 2 : 0;

@@ -240,8 +240,8 @@ void CDGFile::Scroll(const uint8_t* data, bool wrapping)
 
     const int hStep = (h >> 4) & 3;
     const int vStep = (v >> 4) & 3;
-    const int dx = hStep == 1 ? kTileWidth : hStep == 2 ? -kTileWidth : 0;
-    const int dy = vStep == 1 ? kTileHeight : vStep == 2 ? -kTileHeight : 0;
+    const int dx = hStep == 1 ? kTileWidth : (hStep == 2 ? -kTileWidth : 0);
+    const int dy = vStep == 1 ? kTileHeight : (vStep == 2 ? -kTileHeight : 0);
     if (dx == 0 && dy == 0)
         return;
 

@@ -131,19 +131,19 @@ BOOL CToolsMarry::OnInitDialog()
 
 std::vector<CMemArray>& CToolsMarry::RowsOf(int list)
 {
-    return list == kMusic ? m_musicRows : list == kLyrics ? m_lyricsRows : m_marriageRows;
+    return list == kMusic ? m_musicRows : (list == kLyrics ? m_lyricsRows : m_marriageRows);
 }
 
 const std::vector<CMemArray>& CToolsMarry::Rows(int list) const
 {
-    return list == kMusic ? m_musicRows : list == kLyrics ? m_lyricsRows : m_marriageRows;
+    return list == kMusic ? m_musicRows : (list == kLyrics ? m_lyricsRows : m_marriageRows);
 }
 
-CQuickList& CToolsMarry::ListOf(int list) { return list == kMusic ? m_music : list == kLyrics ? m_lyrics : m_marriages; }
+CQuickList& CToolsMarry::ListOf(int list) { return list == kMusic ? m_music : (list == kLyrics ? m_lyrics : m_marriages); }
 
 int& CToolsMarry::CountOf(int list)
 {
-    return list == kMusic ? m_musicCount : list == kLyrics ? m_lyricsCount : m_marriageCount;
+    return list == kMusic ? m_musicCount : (list == kLyrics ? m_lyricsCount : m_marriageCount);
 }
 
 void CToolsMarry::ShowRows(int list)
@@ -276,13 +276,13 @@ void CToolsMarry::HeaderClicked(CListCtrl* list, int column)
 {
     int which = 0;
     if (list == &m_marriages || list == &m_music || list == &m_lyrics) {
-        which = list == &m_marriages ? kMarriages : list == &m_music ? kMusic : kLyrics;
+        which = list == &m_marriages ? kMarriages : (list == &m_music ? kMusic : kLyrics);
     } else {
         CPoint at;
         ::GetCursorPos(&at);
         CRect window;
         GetWindowRect(window);
-        which = at.y - window.top >= kMarriageTop ? kMarriages : at.x < window.CenterPoint().x ? kMusic : kLyrics;
+        which = at.y - window.top >= kMarriageTop ? kMarriages : (at.x < window.CenterPoint().x ? kMusic : kLyrics);
     }
     if (which == kMarriages || !RowsOf(which).empty())
         Sort(which, column);

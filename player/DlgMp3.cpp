@@ -345,7 +345,7 @@ void CDlgMp3::ShowSongLists(bool switchBack)
 
 void CDlgMp3::ShowTitle(const std::string& text)
 {
-    const int size = text.size() >= 48 ? 12 : text.size() >= 39 ? 14 : 18;
+    const int size = text.size() >= 48 ? 12 : (text.size() >= 39 ? 14 : 18);
     if (m_title.m_hWnd)
         m_title.SetFontSize(size).SetText(text);
 }

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<MemoryList2>& RememberedEntries(int list)
 {
-    return list == 1 ? g_listMemory1 : list == 2 ? g_listMemory2 : g_listMemory3;
+    return list == 1 ? g_listMemory1 : (list == 2 ? g_listMemory2 : g_listMemory3);
 }
 
 // The caption of each search criterion 0..10 (criteria 4 and 5 show the title text).

@@ -208,7 +208,7 @@ void CDlgMp3::PlaceSongLists(int width, int height, int top, int& w)
     w = n > 0 ? width / n - 2 : width;
     if (!m_listsShown || n < 1 || n > 3)
         return;
-    w -= n == 1 ? 20 : n == 2 ? 15 : 10;
+    w -= n == 1 ? 20 : (n == 2 ? 15 : 10);
     const int h = height - top - 8;
     for (int i = 0; i < 3; ++i) {
         CWnd* list = GetDlgItem(int(kListIds[i]));

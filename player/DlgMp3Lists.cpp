@@ -18,7 +18,7 @@ constexpr UINT kListIds[3] = {1009, 1011, 1012};
 
 std::vector<MemoryList2>& Remembered(int list)
 {
-    return list == 1 ? g_listMemory1 : list == 2 ? g_listMemory2 : g_listMemory3;
+    return list == 1 ? g_listMemory1 : (list == 2 ? g_listMemory2 : g_listMemory3);
 }
 
 COLORREF LowBytes(const int (&rgb)[3]) { return RGB(rgb[0] & 0xFF, rgb[1] & 0xFF, rgb[2] & 0xFF); }
@@ -100,7 +100,7 @@ void CDlgMp3::AppendSongRows(const std::vector<std::string>& songs, const std::v
         else if (m_set.commentActive)
             comment = f.comment;
         const bool marked = f.marked[0] || f.marked[1] || f.marked[2];
-        const std::string colour = f.flag != 0 ? m_fn.IntToString(f.flag) : marked ? "1" : "0";
+        const std::string colour = f.flag != 0 ? m_fn.IntToString(f.flag) : (marked ? "1" : "0");
         const std::string markedText = f.flag == 0 && marked ? "1" : "0";
         CMemArray row;
         row.SetAll(first, second, rate, path, length, comment, colour, markedText, "", "");

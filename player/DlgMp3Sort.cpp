@@ -22,11 +22,11 @@ int g_sortDescending = 0;
 
 namespace {
 
-int* KeyOrder(int list) { return list == 1 ? g_sortKeys1 : list == 2 ? g_sortKeys2 : g_sortKeys3; }
+int* KeyOrder(int list) { return list == 1 ? g_sortKeys1 : (list == 2 ? g_sortKeys2 : g_sortKeys3); }
 
 int& DescendingFlag(int list)
 {
-    return list == 1 ? g_sortDescending1 : list == 2 ? g_sortDescending2 : g_sortDescending3;
+    return list == 1 ? g_sortDescending1 : (list == 2 ? g_sortDescending2 : g_sortDescending3);
 }
 
 constexpr UINT kDragBitmap = 395;
@@ -217,7 +217,7 @@ void CDlgMp3::OnHeaderItemClick(NMHDR* hdr, LRESULT* result)
     else if (m_set.listCount == 2)
         list = x < width / 2 ? 1 : 2;
     else if (m_set.listCount == 3)
-        list = x < width / 3 ? 1 : x < 2 * (width / 3) ? 2 : 3;
+        list = x < width / 3 ? 1 : (x < 2 * (width / 3) ? 2 : 3);
     if (list == 0 || m_rows[list - 1].empty())
         return;
     SortListBy(list, column, true);

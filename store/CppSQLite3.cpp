@@ -291,7 +291,7 @@ int CppSQLite3DB::ExecuteReading(const std::string& sql)
 
 void CppSQLite3DB::Raise(int code, const char* detail) const
 {
-    const std::string text = detail ? detail : m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    const std::string text = detail ? detail : (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
     throw CppSQLite3Exception(code, text.c_str(), false, m_fileName);
 }
 

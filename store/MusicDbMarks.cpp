@@ -5,7 +5,7 @@
 
 void CMusicDb::AddMark(int list, const std::string& path, int row, const std::string& playlist, int own)
 {
-    const std::string table = list == 1 ? "markext1" : list == 2 ? "markext2" : "markext3";
+    const std::string table = list == 1 ? "markext1" : (list == 2 ? "markext2" : "markext3");
     const std::string p = Sql(m_fn.EscapeSql(path));
     const std::string l = Sql(m_fn.EscapeSql(playlist));
     Run(own, [&](CppSQLite3DB& db) {

@@ -201,10 +201,10 @@ BOOL CCueSheet::OnHelpInfo(HELPINFO*)
 
 CComboBox& CCueSheet::PatternList(Part part)
 {
-    return m_patternList[part == kOpener ? 0 : part == kMiddleBreak ? 1 : 2];
+    return m_patternList[part == kOpener ? 0 : (part == kMiddleBreak ? 1 : 2)];
 }
 
-int CCueSheet::HeadingIndex(Part part) const { return part == kOpener ? 0 : part == kMiddleBreak ? 1 : 2; }
+int CCueSheet::HeadingIndex(Part part) const { return part == kOpener ? 0 : (part == kMiddleBreak ? 1 : 2); }
 
 void CCueSheet::ApplyPattern(Part part, int pattern)
 {
@@ -550,7 +550,7 @@ std::string CCueSheet::WriteOpener(Part kind) const
 {
     std::string heading;
     if (m_sevenFigures)
-        heading = kind == kOpener ? "OPENER" : kind == kMiddleBreak ? "MIDDLE BREAK" : "CLOSER";
+        heading = kind == kOpener ? "OPENER" : (kind == kMiddleBreak ? "MIDDLE BREAK" : "CLOSER");
     else
         heading = PartHeading(kOpener);
     return "<br><P CLASS=\"hdr\">" + heading + "</P><br><br>\n" + PatternLine(kOpener) + PartLines(kOpener) +

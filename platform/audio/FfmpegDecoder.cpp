@@ -106,7 +106,7 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
     if (isMp4 && st->duration > 0 && st->time_base.num == 1 && st->time_base.den == d->m_rate
         && std::uint64_t(st->duration) < d->m_length)
         d->m_length = std::uint64_t(st->duration);
-    d->m_ctype = kind == Kind::Wma ? BASS_CTYPE_STREAM_WMA : isMp4 ? BASS_CTYPE_STREAM_MP4 : BASS_CTYPE_STREAM_AAC;
+    d->m_ctype = kind == Kind::Wma ? BASS_CTYPE_STREAM_WMA : (isMp4 ? BASS_CTYPE_STREAM_MP4 : BASS_CTYPE_STREAM_AAC);
     if (!d->rewind()) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
@@ -123,7 +123,7 @@ FfmpegDecoder::~FfmpegDecoder()
 bool FfmpegDecoder::openInput(int& error)
 {
     const FileKind probed = probeFileKind(m_path);
-    const char* demuxer = m_kind == Kind::Wma ? "asf" : probed == FileKind::Mp4 ? "mov" : "aac";
+    const char* demuxer = m_kind == Kind::Wma ? "asf" : (probed == FileKind::Mp4 ? "mov" : "aac");
     if (avformat_open_input(&m_format, m_path.c_str(), av_find_input_format(demuxer), nullptr) < 0) {
         m_format = nullptr;
         error = BASS_ERROR_FILEFORM;
@@ -393,7 +393,7 @@ bool FfmpegDecoder::reopenFromStart()
 bool FfmpegDecoder::buildIndexFromWmaHeaders()
 {
     const AVCodecParameters* par = m_format->streams[m_stream]->codecpar;
-    const int version = par->codec_id == AV_CODEC_ID_WMAV1 ? 1 : par->codec_id == AV_CODEC_ID_WMAV2 ? 2 : 0;
+    const int version = par->codec_id == AV_CODEC_ID_WMAV1 ? 1 : (par->codec_id == AV_CODEC_ID_WMAV2 ? 2 : 0);
     const int block = par->block_align;
     if (version == 0 || block <= 0 || !par->extradata)
         return false;
@@ -409,7 +409,7 @@ bool FfmpegDecoder::buildIndexFromWmaHeaders()
     const bool reservoir = (flags & 2) != 0;
     // Every frame is this long, whatever its blocks.
     const int rate = par->sample_rate;
-    const std::uint64_t frameLength = rate <= 16000 ? 512 : (rate <= 22050 || (rate <= 32000 && version == 1)) ? 1024 : 2048;
+    const std::uint64_t frameLength = rate <= 16000 ? 512 : ((rate <= 22050 || (rate <= 32000 && version == 1)) ? 1024 : 2048);
 
     // A block whose count (less one while nothing is carried over) is
     // positive gives that many frames and leaves its tail to the next; one

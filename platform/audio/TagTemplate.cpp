@@ -13,8 +13,8 @@ std::vector<char32_t> decode(const std::string& s)
     std::vector<char32_t> out;
     for (size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        int len = b < 0x80 ? 1 : ((b >> 5) == 6 ? 2 : ((b >> 4) == 14 ? 3 : ((b >> 3) == 30 ? 4 : 0)));
+        char32_t cp = len == 1 ? b : (len == 2 ? (b & 0x1F) : (len == 3 ? (b & 0x0F) : (b & 0x07)));
         bool ok = len > 0 && i + size_t(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             const auto c = static_cast<unsigned char>(s[i + size_t(k)]);

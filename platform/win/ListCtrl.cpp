@@ -70,7 +70,7 @@ public:
         case kFormatRole: return c.fmt;
         case Qt::TextAlignmentRole: {
             const int j = c.fmt & LVCFMT_JUSTIFYMASK;
-            const Qt::Alignment h = j == LVCFMT_RIGHT ? Qt::AlignRight : j == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+            const Qt::Alignment h = j == LVCFMT_RIGHT ? Qt::AlignRight : (j == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
             return QVariant::fromValue(int(h | Qt::AlignVCenter));
         }
         default: return {};
@@ -721,7 +721,7 @@ public:
         if (t.empty())
             return;
         const int j = model.columns[size_t(col)].fmt & LVCFMT_JUSTIFYMASK;
-        const UINT align = j == LVCFMT_RIGHT ? DT_RIGHT : j == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+        const UINT align = j == LVCFMT_RIGHT ? DT_RIGHT : (j == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
         r.DeflateRect(col == 0 ? 2 : 6, 0, 6, 0);
         const int savedMode = dc.SetBkMode(TRANSPARENT);
         const COLORREF savedInk = dc.SetTextColor(ink);

@@ -201,7 +201,7 @@ void OwnerDrawnPopup::Paint(CDC& dc)
                 dc.FillSolidRect(&e.rect, GetSysColor(COLOR_HIGHLIGHT));
             dc.SelectStockObject(DEFAULT_GUI_FONT);
             dc.SetBkMode(TRANSPARENT);
-            dc.SetTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+            dc.SetTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : (hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
             CRect text = e.rect;
             text.left += 20;
             dc.DrawText(e.text, &text, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS);

@@ -30,7 +30,7 @@ char32_t nextUtf8(std::string_view s, size_t& i)
         ++i;
         return b0;
     }
-    const int len = (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+    const int len = (b0 >> 5) == 6 ? 2 : ((b0 >> 4) == 14 ? 3 : ((b0 >> 3) == 30 ? 4 : 0));
     if (len == 0 || i + size_t(len) > s.size()) {
         ++i;
         return 0xFFFD;

@@ -74,7 +74,7 @@ void SetTextAlignment(CWnd* control, UINT dtFlags)
     auto* label = qobject_cast<QLabel*>(control ? control->widget() : nullptr);
     if (!label)
         return;
-    Qt::Alignment a = (dtFlags & DT_RIGHT) ? Qt::AlignRight : (dtFlags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    Qt::Alignment a = (dtFlags & DT_RIGHT) ? Qt::AlignRight : ((dtFlags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
     a |= (dtFlags & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
     label->setAlignment(a);
 }

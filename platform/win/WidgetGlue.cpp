@@ -124,8 +124,8 @@ UINT mouseMessage(const QMouseEvent* e)
     const bool dbl = e->type() == QEvent::MouseButtonDblClick;
     const bool down = e->type() == QEvent::MouseButtonPress || dbl;
     switch (e->button()) {
-    case Qt::LeftButton: return dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case Qt::RightButton: return dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case Qt::LeftButton: return dbl ? WM_LBUTTONDBLCLK : (down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+    case Qt::RightButton: return dbl ? WM_RBUTTONDBLCLK : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     case Qt::MiddleButton: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     default: return 0;
     }

@@ -343,7 +343,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (IsWindow(self) && !(pos->flags & SWP_NOSIZE)) {
             CRect rc;
             GetClientRect(rc);
-            const UINT type = IsIconic() ? SIZE_MINIMIZED : IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            const UINT type = IsIconic() ? SIZE_MINIMIZED : (IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED);
             SendMessage(WM_SIZE, type, MAKELPARAM(WORD(rc.Width()), WORD(rc.Height())));
         }
         return 0;

@@ -44,7 +44,7 @@ TEST(PPDrawManager, BlendOfHundredCopiesAndOfZeroLeavesTheDestination)
     for (int percent : {100, 150, 0, 50}) {
         Canvas src(4, 4, kRed), dst(4, 4, kBlue);
         dm.BlendBlt(&dst.dc, 0, 0, 4, 4, &src.dc, 0, 0, percent);
-        const COLORREF expect = percent >= 100 ? kRed : percent == 0 ? kBlue : RGB(127, 0, 127);
+        const COLORREF expect = percent >= 100 ? kRed : (percent == 0 ? kBlue : RGB(127, 0, 127));
         EXPECT_EQ(dst.dc.GetPixel(2, 2), expect) << percent;
     }
 }

@@ -172,7 +172,7 @@ TEST_F(QuickListFixture, AsksOnlyForTheCellsItShowsOfAHundredThousandRows)
 
     // A song list as a page colours it: every second row, a selected row with the focus elsewhere.
     parent.answer = [](ListCellData& c) {
-        c.text = c.GetSubItem() == 0 ? "Song & Dance " + std::to_string(c.GetItem()) : c.GetSubItem() == 1 ? "5" : "a comment too long for its column";
+        c.text = c.GetSubItem() == 0 ? "Song & Dance " + std::to_string(c.GetItem()) : (c.GetSubItem() == 1 ? "5" : "a comment too long for its column");
         if (c.GetItem() % 2 == 0)
             c.backColor = RGB(230, 240, 255);
     };
@@ -285,7 +285,7 @@ TEST_F(QuickListFixture, ABackgroundOfNoColourLeavesTheCellUnpaintedAndDrawsTheT
 TEST_F(QuickListFixture, ColumnZeroIsPaintedUnderHeaderItemZeroAndFollowsTheScroll)
 {
     parent.answer = [](ListCellData& c) {
-        c.backColor = c.GetSubItem() == 0 ? RGB(255, 0, 0) : c.GetSubItem() == 1 ? RGB(0, 255, 0) : RGB(0, 0, 255);
+        c.backColor = c.GetSubItem() == 0 ? RGB(255, 0, 0) : (c.GetSubItem() == 1 ? RGB(0, 255, 0) : RGB(0, 0, 255));
     };
     list.SetColumnWidth(0, 150);
     list.SetColumnWidth(2, 300); // wider than the list: it scrolls sideways
@@ -349,7 +349,7 @@ TEST_F(QuickListFixture, ShowsAmpersandsAsTheyAre)
 TEST_F(QuickListFixture, HandsOutCellTextsCutToTheListsBuffer)
 {
     parent.answer = [](ListCellData& c) {
-        c.text = c.GetItem() == 0 ? "abcdefghij" : c.GetItem() == 1 ? "abcdef\xC3\xA9gh" : std::string(300, 'x');
+        c.text = c.GetItem() == 0 ? "abcdefghij" : (c.GetItem() == 1 ? "abcdef\xC3\xA9gh" : std::string(300, 'x'));
     };
     struct Case {
         int row;

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> frame(std::uint32_t left, std::uint32_t right, std::ui
     std::vector<std::uint8_t> f(size_t(kW) * kH * 3);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            const std::uint32_t c = y == 0 ? top : x < kW / 2 ? left : right;
+            const std::uint32_t c = y == 0 ? top : (x < kW / 2 ? left : right);
             std::uint8_t* p = &f[(size_t(y) * kW + x) * 3];
             p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16);
         }

@@ -520,7 +520,7 @@ TEST_F(ModelessDialog, InputOfAWindowQtMadeForItselfPassesNoPreTranslation)
     KeyHook hook;
     for (QWidget* target : {static_cast<QWidget*>(name), static_cast<QWidget*>(list)})
         for (Qt::Key key : {Qt::Key_R, Qt::Key_F5, Qt::Key_Period})
-            pressKey(target, key, key == Qt::Key_R ? "r" : key == Qt::Key_Period ? "." : "");
+            pressKey(target, key, key == Qt::Key_R ? "r" : (key == Qt::Key_Period ? "." : ""));
     EXPECT_TRUE(dlg.seen.empty());
     EXPECT_EQ(g_hookedKeys, 0);
     EXPECT_EQ(name->text(), "r.");

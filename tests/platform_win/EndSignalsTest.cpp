@@ -56,7 +56,7 @@ END
         return win::kRunModalLoop;
     });
     const INT_PTR result = main.DoModal();
-    ::_exit(result != IDCANCEL ? 2 : asking && innerResult != IDCANCEL ? 3 : 0);
+    ::_exit(result != IDCANCEL ? 2 : (asking && innerResult != IDCANCEL ? 3 : 0));
 }
 
 TEST(EndSignals, EachEndsTheProgramThroughItsMainWindow)

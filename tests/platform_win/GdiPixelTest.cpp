@@ -934,7 +934,7 @@ COLORREF blitModel(DWORD rop, COLORREF s, COLORREF d, bool srcMono, bool dstMono
         s = s == kWhite ? bk : text;
     else if (!srcMono && dstMono)
         s = s == srcBk ? kWhite : kBlack;
-    COLORREF v = rop == SRCCOPY ? s : rop == SRCAND ? (s & d) : rop == SRCPAINT ? (s | d) : (s ^ d);
+    COLORREF v = rop == SRCCOPY ? s : (rop == SRCAND ? (s & d) : (rop == SRCPAINT ? (s | d) : (s ^ d)));
     if (dstMono)
         v = GetRValue(v) + GetGValue(v) + GetBValue(v) >= 383 ? kWhite : kBlack;
     return v;

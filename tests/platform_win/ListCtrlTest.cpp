@@ -507,7 +507,7 @@ TEST_F(ListCtrls, ASubclassTakingOverAFilledListKeepsItsStateAndHearsItsNotifica
 
 int CALLBACK_byData(LPARAM a, LPARAM b, LPARAM descending)
 {
-    const int r = a < b ? -1 : a > b ? 1 : 0;
+    const int r = a < b ? -1 : (a > b ? 1 : 0);
     return descending ? -r : r;
 }
 

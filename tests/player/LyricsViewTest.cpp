@@ -369,7 +369,7 @@ TEST_F(LyricsViewTest, TheScrollKeysMoveTheListUnderThePointerUnlessAListHasTheF
         for (int i = 0; i < 5; ++i)
             page->ScrollLyricsOrList(80, 80);
         for (int l = 0; l < 3; ++l) {
-            const int id = l == 0 ? 1009 : l == 1 ? 1011 : 1012;
+            const int id = l == 0 ? 1009 : (l == 1 ? 1011 : 1012);
             if (id == c.id)
                 EXPECT_GT(top(id), before[l]) << c.x;
             else

@@ -40,7 +40,7 @@ protected:
         return out;
     }
 
-    CListCtrl& list(int n) { return *static_cast<CListCtrl*>(page->GetDlgItem(n == 1 ? 1009 : n == 2 ? 1011 : 1012)); }
+    CListCtrl& list(int n) { return *static_cast<CListCtrl*>(page->GetDlgItem(n == 1 ? 1009 : (n == 2 ? 1011 : 1012))); }
 
     // A click on header column c with the pointer at page x.
     void headerClick(int x, int c)

@@ -143,7 +143,7 @@ TEST_F(TempoTest, MusicActionsChangeTheValuesWithinTheirBounds)
         EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_TEMPO_PITCH), c.pitchAfter);
         EXPECT_NEAR(attribute(BASS_ATTRIB_VOL), c.volumeAfter / 100.0f, 1e-6);
         EXPECT_EQ(label(1031), std::to_string(c.volumeAfter));
-        EXPECT_EQ(label(1029), c.pitchAfter == 1.5f ? "1.5" : c.pitchAfter == -0.5f ? "-0.5" : c.pitchAfter == 1 ? "1.0" : "0.0");
+        EXPECT_EQ(label(1029), c.pitchAfter == 1.5f ? "1.5" : (c.pitchAfter == -0.5f ? "-0.5" : (c.pitchAfter == 1 ? "1.0" : "0.0")));
         EXPECT_EQ(label(1030), std::to_string(c.speedAfter));
     }
 }

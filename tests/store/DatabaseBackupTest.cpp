@@ -442,7 +442,7 @@ TEST_F(DatabaseBackup, SettingsThatDoNotFitAreNamedAndWhatFitsIsKept)
             const std::vector<std::string> lost = CMusicDb().SetSettings(values, &error);
             if (error.empty())
                 return 2;
-            return lost.empty() ? 10 : lost.size() == values.size() ? 11 : 12;
+            return lost.empty() ? 10 : (lost.size() == values.size() ? 11 : 12);
         });
         EXPECT_EQ(answer, c.answer);
         // Never a torn file: each setting holds its old value or its new one.

@@ -44,7 +44,7 @@ TEST_F(LogFile, RecordsAreFramedAndNewestFirst)
     EXPECT_EQ(text.substr(32, 13), "   **********");
     const std::string stamp = text.substr(13, 19);
     for (size_t i = 0; i < stamp.size(); ++i) {
-        const char expected = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
+        const char expected = i == 4 || i == 7 ? '-' : (i == 10 ? ' ' : (i == 13 || i == 16 ? ':' : '0'));
         if (expected == '0')
             EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(stamp[i]))) << stamp;
         else
