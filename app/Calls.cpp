@@ -25,12 +25,12 @@ constexpr int kSink = IDC_FOCUS_SINK;
 constexpr int kLineIds[3] = {1120, 1121, 1122};
 
 // The group names of the calls lists, level 1 to 10.
-const char* const kLevelNames[10] = {"Basic",       "Mainstream",  "Plus",         "Advance 1",    "Advance 2",
+const char* const kLevelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
                                      "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
 // The settings of the calls file paths, level 1 to 10.
 const char* const kPathKeys[10] = {
-    "general - callspath_b",   "general - callspath_m",   "general - callspath_p",   "general - callspath_a1",
-    "general - callspath_a2",  "general - callspath_c1",  "general - callspath_c2",  "general - callspath_c3a",
+    "general - callspath_b", "general - callspath_m", "general - callspath_p", "general - callspath_a1",
+    "general - callspath_a2", "general - callspath_c1", "general - callspath_c2", "general - callspath_c3a",
     "general - callspath_c3b", "general - callspath_c4"};
 
 int levelIndex() { return std::clamp(g_danceLevel, 1, 10) - 1; }

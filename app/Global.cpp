@@ -87,11 +87,20 @@ BOOL CGlobal::OnInitDialog()
 void CGlobal::OnRadio(UINT id)
 {
     static const Radio radios[] = {
-        {1292, &CGlobal::m_naming, 0},      {1293, &CGlobal::m_naming, 1},      {1294, &CGlobal::m_naming, 2},
-        {1303, &CGlobal::m_musicChoice, 0}, {1138, &CGlobal::m_musicChoice, 1}, {1302, &CGlobal::m_lyricsChoice, 0},
-        {1137, &CGlobal::m_lyricsChoice, 1}, {1287, &CGlobal::m_searchOrder, 0}, {1288, &CGlobal::m_searchOrder, 1},
-        {1289, &CGlobal::m_searchOrder, 2}, {1290, &CGlobal::m_searchOrder, 3}, {1291, &CGlobal::m_searchKey, 0},
-        {1148, &CGlobal::m_searchKey, 1},   {1149, &CGlobal::m_searchKey, 2},
+        {1292, &CGlobal::m_naming, 0},
+        {1293, &CGlobal::m_naming, 1},
+        {1294, &CGlobal::m_naming, 2},
+        {1303, &CGlobal::m_musicChoice, 0},
+        {1138, &CGlobal::m_musicChoice, 1},
+        {1302, &CGlobal::m_lyricsChoice, 0},
+        {1137, &CGlobal::m_lyricsChoice, 1},
+        {1287, &CGlobal::m_searchOrder, 0},
+        {1288, &CGlobal::m_searchOrder, 1},
+        {1289, &CGlobal::m_searchOrder, 2},
+        {1290, &CGlobal::m_searchOrder, 3},
+        {1291, &CGlobal::m_searchKey, 0},
+        {1148, &CGlobal::m_searchKey, 1},
+        {1149, &CGlobal::m_searchKey, 2},
     };
     for (const Radio& r : radios)
         if (r.id == int(id)) {

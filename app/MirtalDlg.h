@@ -72,7 +72,7 @@ constexpr UINT IDM_ABOUTBOX = 0x0010;
 class CMirtalDlg : public CDialogEx, public TabCtrlNotify {
 public:
     enum { IDD = 102 };
-    static constexpr int kMaxPages = 17;     // music, lyrics and 15 list pages
+    static constexpr int kMaxPages = 17; // music, lyrics and 15 list pages
     static constexpr int kListPageObjects = 20;
 
     explicit CMirtalDlg(CWnd* parent = nullptr);

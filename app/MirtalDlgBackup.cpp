@@ -18,7 +18,6 @@
 #include <memory>
 
 
-
 namespace {
 
 std::string dataFolder()
@@ -147,7 +146,7 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     // after No the backup offered is set aside.
     const std::string kept = damaged ? std::string() : store::KeptName(folder, check.backup);
     const std::string no =
-        !damaged        ? "No starts with an empty database; the backup is kept as " + kept + "."
+        !damaged         ? "No starts with an empty database; the backup is kept as " + kept + "."
         : check.readable ? std::string("No starts with the damaged database as it is, read-only (no change to it "
                                        "will be saved), or ends Mirtal if what a start reads is damaged.")
                          : std::string("No leaves it as it is, and Mirtal cannot start.");

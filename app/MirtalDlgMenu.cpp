@@ -42,7 +42,10 @@ constexpr UINT kPitchListFirst = 32971;     // "Enable Listbox 1" .. 3
 constexpr UINT kPitchValueFirst = 32984;    // "+5" .. "+1", then "-1" .. "-5"
 constexpr UINT kCommandSinkId = IDC_FOCUS_SINK;
 
-enum class Toggled { Created, Hidden, Shown, Failed };
+enum class Toggled { Created,
+                     Hidden,
+                     Shown,
+                     Failed };
 
 // Creates the window on first use, else hides a visible one or shows a hidden
 // one; the item's check mark follows. setUp runs between creation and showing.

@@ -11,8 +11,16 @@
 namespace {
 
 const char* const kLevelNameKeys[10] = {
-    "basic - levelname", "main - levelname", "plus - levelname", "a1 - levelname", "a2 - levelname",
-    "c1 - levelname",    "c2 - levelname",   "c3a - levelname",  "c3b - levelname", "c4 - levelname",
+    "basic - levelname",
+    "main - levelname",
+    "plus - levelname",
+    "a1 - levelname",
+    "a2 - levelname",
+    "c1 - levelname",
+    "c2 - levelname",
+    "c3a - levelname",
+    "c3b - levelname",
+    "c4 - levelname",
 };
 
 constexpr UINT kChangeProgramFirst = 32787; // level 1; level n is 32786 + n

@@ -24,8 +24,17 @@ std::string styleColor(CMusicDb& db, const MyFunctions& fn, const std::string& n
 }
 
 const char* const kLevelLyricsDirs[] = {
-    "basic - lyricsdir", "main - lyricsdir", "plus - lyricsdir", "a1 - lyricsdir",  "a2 - lyricsdir",  "c1 - lyricsdir",
-    "c2 - lyricsdir",    "c3a - lyricsdir",  "c3b - lyricsdir",  "c4 - lyricsdir", "global - lyricsdir",
+    "basic - lyricsdir",
+    "main - lyricsdir",
+    "plus - lyricsdir",
+    "a1 - lyricsdir",
+    "a2 - lyricsdir",
+    "c1 - lyricsdir",
+    "c2 - lyricsdir",
+    "c3a - lyricsdir",
+    "c3b - lyricsdir",
+    "c4 - lyricsdir",
+    "global - lyricsdir",
 };
 
 } // namespace

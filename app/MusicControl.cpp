@@ -17,10 +17,14 @@ struct PanelButton {
 
 // In the order of the two rows of the panel.
 constexpr PanelButton kButtons[8] = {
-    {1239, 390, "Fast rewind the music"}, {1237, 391, "Play the music"},
-    {1265, 392, "Stop the music"},        {1240, 386, "Fast forward the music"},
-    {1243, 387, "Show lyrics"},           {1268, 389, "Fade out the music"},
-    {1269, 388, "Decrease the tempo"},    {1270, 393, "Increase the tempo"},
+    {1239, 390, "Fast rewind the music"},
+    {1237, 391, "Play the music"},
+    {1265, 392, "Stop the music"},
+    {1240, 386, "Fast forward the music"},
+    {1243, 387, "Show lyrics"},
+    {1268, 389, "Fade out the music"},
+    {1269, 388, "Decrease the tempo"},
+    {1270, 393, "Increase the tempo"},
 };
 
 } // namespace
@@ -162,4 +166,3 @@ void CMusicControl::OnLyrics() { Send(CMD_PLAYER_LYRICS); }
 void CMusicControl::OnFade() { Send(CMD_PLAYER_FADE); }
 void CMusicControl::OnTempoDown() { Send(CMD_PLAYER_TEMPO_DOWN); }
 void CMusicControl::OnTempoUp() { Send(CMD_PLAYER_TEMPO_UP); }
-

@@ -146,4 +146,3 @@ void CTagsDlg::OnImportComments()
     }
     m_db.CommitBatch();
 }
-

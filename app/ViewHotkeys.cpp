@@ -75,15 +75,39 @@ void CViewHotkeys::BuildText()
         text += std::string(line) + kBreak;
 
     struct Key {
-        const char* row;  // row name in table hotkeys
+        const char* row; // row name in table hotkeys
         const char* shown;
     };
     static const Key keys[] = {
-        {"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}, {"e", "E"}, {"f", "F"}, {"g", "G"},
-        {"h", "H"}, {"i", "I"}, {"j", "J"}, {"k", "K"}, {"l", "L"}, {"m", "M"}, {"n", "N"},
-        {"o", "O"}, {"p", "P"}, {"q", "Q"}, {"r", "R"}, {"s", "S"}, {nullptr, nullptr},
-        {"u", "U"}, {"v", "V"}, {"w", "W"}, {"x", "X"}, {"y", "Y"}, {"z", "Z"},
-        {"comma", ","}, {"dot", "."}, {"minus", "-"},
+        {"a", "A"},
+        {"b", "B"},
+        {"c", "C"},
+        {"d", "D"},
+        {"e", "E"},
+        {"f", "F"},
+        {"g", "G"},
+        {"h", "H"},
+        {"i", "I"},
+        {"j", "J"},
+        {"k", "K"},
+        {"l", "L"},
+        {"m", "M"},
+        {"n", "N"},
+        {"o", "O"},
+        {"p", "P"},
+        {"q", "Q"},
+        {"r", "R"},
+        {"s", "S"},
+        {nullptr, nullptr},
+        {"u", "U"},
+        {"v", "V"},
+        {"w", "W"},
+        {"x", "X"},
+        {"y", "Y"},
+        {"z", "Z"},
+        {"comma", ","},
+        {"dot", "."},
+        {"minus", "-"},
     };
     try {
         m_db.BeginBatch();

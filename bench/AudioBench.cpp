@@ -151,8 +151,7 @@ size_t layer(const std::string& path, HSTREAM (*create)(BOOL, const void*, QWORD
     const HSTREAM s = create(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
     std::vector<float> buffer(8192);
     size_t total = 0;
-    for (DWORD got; (got = BASS_ChannelGetData(s, buffer.data(), DWORD(buffer.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1)
-                    && got > 0;)
+    for (DWORD got; (got = BASS_ChannelGetData(s, buffer.data(), DWORD(buffer.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) && got > 0;)
         total += got / 8;
     BASS_StreamFree(s);
     return total;
@@ -233,8 +232,7 @@ void BM_AudioTempoChain(benchmark::State& state)
             BASS_FXSetParameters(BASS_ChannelSetFX(t, BASS_FX_DX8_PARAMEQ, 0), &p);
         }
         size_t frames = 0;
-        for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1)
-                        && got > 0;)
+        for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) && got > 0;)
             frames += got / 8;
         BASS_StreamFree(t);
         ours += processSeconds() - t0;

@@ -186,9 +186,7 @@ public:
         in.channelCount = 1;
         in.sampleFormat = paFloat32;
         in.suggestedLatency = info->defaultLowInputLatency;
-        if (Pa_OpenStream(&m_stream, &in, nullptr, kRate, 256, paClipOff, &SinkListener::callback, this)
-                != paNoError
-            || Pa_StartStream(m_stream) != paNoError)
+        if (Pa_OpenStream(&m_stream, &in, nullptr, kRate, 256, paClipOff, &SinkListener::callback, this) != paNoError || Pa_StartStream(m_stream) != paNoError)
             m_stream = nullptr;
     }
     ~SinkListener()

@@ -62,8 +62,7 @@ SongFile::SongFile()
         else
             packets.push_back(empty());
     }
-    path = (std::filesystem::temp_directory_path()
-            / ("mirtal-bench-" + std::to_string(::getpid()) + ".cdg")).string();
+    path = (std::filesystem::temp_directory_path() / ("mirtal-bench-" + std::to_string(::getpid()) + ".cdg")).string();
     std::ofstream(path, std::ios::binary) << bytes(packets);
 }
 

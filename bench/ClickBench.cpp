@@ -378,12 +378,24 @@ BENCHMARK(BM_ClickOptionsPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)-
 // A tool window opened from its menu item (made, filled and shown); then closed as its
 // close box does, untimed.
 const ToolWindowInfo* const kToolWindows[] = {
-    &toolwindows::kTimer,          &toolwindows::kCalls,        &toolwindows::kSquareId,
-    &toolwindows::kEqualizer,      &toolwindows::kJukebox,      &toolwindows::kRecorder,
-    &toolwindows::kCards,          &toolwindows::kMusicControl, &toolwindows::kHotkeys,
-    &toolwindows::kTags,           &toolwindows::kMusicManager, &toolwindows::kPlaylistManager,
-    &toolwindows::kChoreoManager,  &toolwindows::kMemoryManager, &toolwindows::kTrackManager,
-    &toolwindows::kMarryLyrics,    &toolwindows::kCueSheets,    &toolwindows::kRecordDatabase,
+    &toolwindows::kTimer,
+    &toolwindows::kCalls,
+    &toolwindows::kSquareId,
+    &toolwindows::kEqualizer,
+    &toolwindows::kJukebox,
+    &toolwindows::kRecorder,
+    &toolwindows::kCards,
+    &toolwindows::kMusicControl,
+    &toolwindows::kHotkeys,
+    &toolwindows::kTags,
+    &toolwindows::kMusicManager,
+    &toolwindows::kPlaylistManager,
+    &toolwindows::kChoreoManager,
+    &toolwindows::kMemoryManager,
+    &toolwindows::kTrackManager,
+    &toolwindows::kMarryLyrics,
+    &toolwindows::kCueSheets,
+    &toolwindows::kRecordDatabase,
 };
 
 void BM_ClickToolWindow(benchmark::State& state)

@@ -44,8 +44,7 @@ struct SortRig {
         g_baseFolder = folder.string();
         CMusicDb setup;
         setup.Init();
-        for (const auto& [k, v] : {std::pair{"music - outputdevice", "0"}, {"music - rateactive", "true"},
-                                   {"music - trackdatetime", "true"}, {"music - trackname", "Plus Tip"}})
+        for (const auto& [k, v] : {std::pair{"music - outputdevice", "0"}, {"music - rateactive", "true"}, {"music - trackdatetime", "true"}, {"music - trackname", "Plus Tip"}})
             setup.SetSetting(k, v, 1);
         g_outputDevice = 0;
         CppSQLite3DB db;

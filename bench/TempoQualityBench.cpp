@@ -51,8 +51,8 @@ namespace {
 constexpr int kRate = 44100;
 
 struct Case {
-    float tempo;  // percent
-    float pitch;  // semitones
+    float tempo; // percent
+    float pitch; // semitones
 };
 constexpr Case kChordCases[] = {{10, 0}, {-10, 0}, {0, 2}, {0, -2}, {10, 2}, {-10, -2}, {5, 1}};
 constexpr float kKickTempi[] = {10, -10};
@@ -135,7 +135,7 @@ double childrenSeconds()
 struct Engine {
     const char* name;
     std::function<std::vector<float>(const std::vector<float>& pcm, const std::string& path, const Case& c)> run;
-    bool external = false;  // a program: its CPU is its children's
+    bool external = false; // a program: its CPU is its children's
     double delayMs = -1;
 };
 
@@ -147,8 +147,7 @@ std::vector<float> throughTempoStream(const std::string& path, const Case& c)
     BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, c.pitch);
     std::vector<float> out;
     std::vector<float> block(512 * 2);
-    for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1)
-                    && got > 0;)
+    for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) && got > 0;)
         out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(got / 4));
     BASS_StreamFree(t);
     return out;
@@ -255,9 +254,9 @@ struct Figures {
     double sidebandDb = -300;
     double smearMs = 0;
     double peakDb = 0;
-    double keySmearMs = 0;  // the kicks at tempo +10 % and two semitones up
+    double keySmearMs = 0; // the kicks at tempo +10 % and two semitones up
     double keyPeakDb = 0;
-    double cpuShare = 0;  // of a core, while playing in real time
+    double cpuShare = 0; // of a core, while playing in real time
     bool ok = true;
 };
 
@@ -371,10 +370,8 @@ void BM_TempoQuality(benchmark::State& state)
                        }});
     const bool soundstretch = haveProgram("soundstretch"), rubberband = haveProgram("rubberband");
     if (soundstretch) {
-        engines.push_back({"soundstretch (defaults)", [&](const std::vector<float>& pcm, const std::string& path,
-                                                          const Case& c) {
-                               return program("soundstretch", "-tempo=" + std::to_string(c.tempo) + " -pitch="
-                                                                  + std::to_string(c.pitch))(pcm, path, c);
+        engines.push_back({"soundstretch (defaults)", [&](const std::vector<float>& pcm, const std::string& path, const Case& c) {
+                               return program("soundstretch", "-tempo=" + std::to_string(c.tempo) + " -pitch=" + std::to_string(c.pitch))(pcm, path, c);
                            },
                            true});
     }
@@ -383,8 +380,7 @@ void BM_TempoQuality(benchmark::State& state)
             engines.push_back({engine[0] ? "rubberband -3 (R3, offline)" : "rubberband (R2, offline)",
                                [&, engine](const std::vector<float>& pcm, const std::string& path, const Case& c) {
                                    return program(std::string("rubberband -q ") + engine,
-                                                  "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch "
-                                                      + std::to_string(c.pitch))(pcm, path, c);
+                                                  "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch " + std::to_string(c.pitch))(pcm, path, c);
                                },
                                true});
         }
@@ -449,11 +445,9 @@ void BM_TempoQuality(benchmark::State& state)
     if (!ours.ok)
         bench::Fail(state, "the tempo stream's renderings were cut short");
     if (ours.cents > 1.0 || ours.sidebandDb > -55.0)
-        bench::Fail(state, "the chord came out " + std::to_string(ours.cents) + " cents off with a sideband at "
-                               + std::to_string(ours.sidebandDb) + " dB (at most 1 cent, -55 dB)");
+        bench::Fail(state, "the chord came out " + std::to_string(ours.cents) + " cents off with a sideband at " + std::to_string(ours.sidebandDb) + " dB (at most 1 cent, -55 dB)");
     if (ours.smearMs > 2.0 || ours.peakDb > 1.0)
-        bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak "
-                               + std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
+        bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak " + std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
     if (!soundstretch || !rubberband)
         state.SetLabel("reference programs missing: soundstretch, rubberband (rubberband-cli)");
 }

@@ -193,8 +193,7 @@ void BCMenu::AddToGlobalImageList(CImageList& list, int index, UINT command)
     const int first = SharedImageOf(command);
     const bool hasThree = first >= 0 && first + 2 < int(commands.size()) && commands[size_t(first + 1)] == command &&
                           commands[size_t(first + 2)] == command;
-    const bool replace = first >= 0 && (three ? hasThree : !(first + 1 < int(commands.size()) &&
-                                                             commands[size_t(first + 1)] == command));
+    const bool replace = first >= 0 && (three ? hasThree : !(first + 1 < int(commands.size()) && commands[size_t(first + 1)] == command));
     if (first >= 0 && !replace)
         for (int i = int(commands.size()) - 1; i >= 0; --i)
             if (commands[size_t(i)] == command) {

@@ -22,13 +22,13 @@ constexpr UINT MFT_RADIOCHECK = 0x0200;
 
 // One item of a BCMenu; its address is the item's data in the live menu.
 struct BCMenuData {
-    std::string text;            // UTF-8
-    int ownImage = -1;           // position in the item's own image list
-    int sharedImage = -1;        // position in the shared image list
+    std::string text;     // UTF-8
+    int ownImage = -1;    // position in the item's own image list
+    int sharedImage = -1; // position in the shared image list
     int normalImage = -1;
-    UINT flags = 0;              // the item's menu flags
-    UINT command = 0;            // 0 for a separator or a pop-up
-    CMenu* submenu = nullptr;    // the pop-up's menu
+    UINT flags = 0;           // the item's menu flags
+    UINT command = 0;         // 0 for a separator or a pop-up
+    CMenu* submenu = nullptr; // the pop-up's menu
     bool synchronised = false;
     std::unique_ptr<CImageList> images; // the item's own image list
     void* context = nullptr;
@@ -55,10 +55,10 @@ class BCMenu : public CMenu {
 public:
     // The drawing options shared by all menus.
     struct Options {
-        bool flatOnThemedXp = true;       // the flat look where the platform is a themed Windows XP
+        bool flatOnThemedXp = true; // the flat look where the platform is a themed Windows XP
         bool selectDisabledClassic = true;
         bool selectDisabledFlat = false;
-        bool images3dFlat = true;         // normal, faded and shadow images in the flat look
+        bool images3dFlat = true; // normal, faded and shadow images in the flat look
     };
 
     BCMenu();

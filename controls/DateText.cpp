@@ -8,7 +8,9 @@
 namespace {
 
 struct Token {
-    enum Kind { Number, Word, Separator } kind;
+    enum Kind { Number,
+                Word,
+                Separator } kind;
     std::string text;
     long value = 0; // of a number
     int digits = 0; // of a number
@@ -58,8 +60,8 @@ std::vector<Token> tokenize(const std::string& s, bool& ok)
 
 int monthOf(const std::string& word)
 {
-    static const std::array<const char*, 12> names = {"january", "february", "march",     "april",   "may",      "june",
-                                                      "july",    "august",   "september", "october", "november", "december"};
+    static const std::array<const char*, 12> names = {"january", "february", "march", "april", "may", "june",
+                                                      "july", "august", "september", "october", "november", "december"};
     if (word.size() < 3)
         return 0;
     for (size_t m = 0; m < names.size(); ++m) {

@@ -20,12 +20,31 @@ class CPPDrawManager {
 public:
     // Background effects by number (as the markup names them).
     enum {
-        EFFECT_SOLID = 0, EFFECT_HGRADIENT, EFFECT_VGRADIENT, EFFECT_HCGRADIENT, EFFECT_VCGRADIENT,
-        EFFECT_3HGRADIENT, EFFECT_3VGRADIENT, EFFECT_NOISE, EFFECT_DIAGSHADE, EFFECT_HSHADE, EFFECT_VSHADE,
-        EFFECT_HBUMP, EFFECT_VBUMP, EFFECT_SOFTBUMP, EFFECT_HARDBUMP, EFFECT_METAL
+        EFFECT_SOLID = 0,
+        EFFECT_HGRADIENT,
+        EFFECT_VGRADIENT,
+        EFFECT_HCGRADIENT,
+        EFFECT_VCGRADIENT,
+        EFFECT_3HGRADIENT,
+        EFFECT_3VGRADIENT,
+        EFFECT_NOISE,
+        EFFECT_DIAGSHADE,
+        EFFECT_HSHADE,
+        EFFECT_VSHADE,
+        EFFECT_HBUMP,
+        EFFECT_VBUMP,
+        EFFECT_SOFTBUMP,
+        EFFECT_HARDBUMP,
+        EFFECT_METAL
     };
     // Border styles.
-    enum { PEN_NULL = 0, PEN_SOLID, PEN_DASH, PEN_DOT, PEN_DASHDOT, PEN_DASHDOTDOT, PEN_DOUBLE };
+    enum { PEN_NULL = 0,
+           PEN_SOLID,
+           PEN_DASH,
+           PEN_DOT,
+           PEN_DASHDOT,
+           PEN_DASHDOTDOT,
+           PEN_DOUBLE };
 
     CPPDrawManager() = default;
     virtual ~CPPDrawManager() = default;

@@ -57,7 +57,7 @@ struct HtmlStyle {
     int vAlign = 3;      // 0 top, 1 middle, 2 bottom, 3 baseline
     int borderStyle = 0; // 0 none, 1 solid, 2 dashed, 3 dotted, 6 double
     int borderWidth = 0;
-    int width = 0;       // requested size of a table cell
+    int width = 0; // requested size of a table cell
     int height = 0;
     int textTransform = 0; // 0 none, 1 upper, 2 lower, 3 capitalize
     int margin = 2;        // inset of a table cell's content
@@ -154,9 +154,30 @@ class CPPHtmlDrawer {
 public:
     // Tag kinds.
     enum {
-        TAG_NONE = 0, TAG_BOLD, TAG_ITALIC, TAG_UNDERLINE, TAG_STRIKEOUT, TAG_FONT, TAG_HLINE, TAG_NEWLINE,
-        TAG_TABULATION, TAG_LEFT, TAG_CENTER, TAG_RIGHT, TAG_JUSTIFY, TAG_BASELINE, TAG_TOP, TAG_VCENTER,
-        TAG_BOTTOM, TAG_BITMAP, TAG_ICON, TAG_IMAGELIST, TAG_STRING, TAG_NEWSTYLE, TAG_SPAN, TAG_HYPERLINK
+        TAG_NONE = 0,
+        TAG_BOLD,
+        TAG_ITALIC,
+        TAG_UNDERLINE,
+        TAG_STRIKEOUT,
+        TAG_FONT,
+        TAG_HLINE,
+        TAG_NEWLINE,
+        TAG_TABULATION,
+        TAG_LEFT,
+        TAG_CENTER,
+        TAG_RIGHT,
+        TAG_JUSTIFY,
+        TAG_BASELINE,
+        TAG_TOP,
+        TAG_VCENTER,
+        TAG_BOTTOM,
+        TAG_BITMAP,
+        TAG_ICON,
+        TAG_IMAGELIST,
+        TAG_STRING,
+        TAG_NEWSTYLE,
+        TAG_SPAN,
+        TAG_HYPERLINK
     };
     // Bounds that keep any markup cheap: pixel values, font heights, image
     // sizes, break and tab counts, table grids and nesting.

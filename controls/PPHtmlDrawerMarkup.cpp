@@ -29,9 +29,18 @@ std::string CPPHtmlDrawer::PrepareText(const std::string& text) const
     // Sorted by name; each a plain replace-all, so "&amp;lt;" ends as "<<" (one "<").
     // The replacements are the characters themselves in UTF-8.
     static const std::pair<const char*, const char*> entities[] = {
-        {"&amp;", "&"},       {"&bull;", "\u2022"},   {"&copy;", "\u00A9"}, {"&euro;", "\u20AC"},
-        {"&gt;", ">"},        {"&iquest;", "\u00BF"}, {"&lt;", "<<"},       {"&nbsp;", " "},
-        {"&para;", "\u00B6"}, {"&pound;", "\u00A3"},  {"&quot;", "\""},     {"&reg;", "\u00AE"},
+        {"&amp;", "&"},
+        {"&bull;", "\u2022"},
+        {"&copy;", "\u00A9"},
+        {"&euro;", "\u20AC"},
+        {"&gt;", ">"},
+        {"&iquest;", "\u00BF"},
+        {"&lt;", "<<"},
+        {"&nbsp;", " "},
+        {"&para;", "\u00B6"},
+        {"&pound;", "\u00A3"},
+        {"&quot;", "\""},
+        {"&reg;", "\u00AE"},
         {"&trade;", "\u2122"},
     };
     std::string s = text;
@@ -204,7 +213,10 @@ void CPPHtmlDrawer::ApplyStyleTag(int kind, const std::string& styleName, bool c
                     for (char c : value) {
                         int* flag = nullptr;
                         switch (c) {
-                        case 'b': s.weight = on ? 700 : 400; on = true; continue;
+                        case 'b':
+                            s.weight = on ? 700 : 400;
+                            on = true;
+                            continue;
                         case 'i': flag = &s.italic; break;
                         case 'u': flag = &s.underline; break;
                         case 's': flag = &s.strikeout; break;

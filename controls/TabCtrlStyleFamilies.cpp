@@ -336,22 +336,22 @@ const BarsScheme kBarsOlive = {RGB(143, 158, 116), RGB(137, 140, 149), RGB(250, 
 
 } // namespace
 
-#define MIRTAL_BARS_COLORS(Class, scheme, frame)                                                             \
+#define MIRTAL_BARS_COLORS(Class, scheme, frame)                                                                \
     COLORREF Class::GetTabOutlineColor(TabCtrl*, bool hot) { return hot ? scheme.outlineHot : scheme.outline; } \
-    COLORREF Class::GetTabGradientLightColor(TabCtrl*, bool hover, bool disabled)                           \
-    {                                                                                                        \
-        return hover && !disabled ? scheme.lightHover : scheme.light;                                        \
-    }                                                                                                        \
-    COLORREF Class::GetTabGradientDarkColor(TabCtrl*, bool hover, bool disabled)                            \
-    {                                                                                                        \
-        return hover && !disabled ? scheme.darkHover : scheme.dark;                                          \
-    }                                                                                                        \
-    void Class::DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed)         \
-    {                                                                                                        \
-        if (frame)                                                                                           \
-            DrawWarmButtonFrame(dc, rect, hover, pushed, frame);                                             \
-        else                                                                                                 \
-            TabCtrlStyle_base::DrawButtonFrame(ctrl, dc, rect, hover, pushed);                               \
+    COLORREF Class::GetTabGradientLightColor(TabCtrl*, bool hover, bool disabled)                               \
+    {                                                                                                           \
+        return hover && !disabled ? scheme.lightHover : scheme.light;                                           \
+    }                                                                                                           \
+    COLORREF Class::GetTabGradientDarkColor(TabCtrl*, bool hover, bool disabled)                                \
+    {                                                                                                           \
+        return hover && !disabled ? scheme.darkHover : scheme.dark;                                             \
+    }                                                                                                           \
+    void Class::DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed)             \
+    {                                                                                                           \
+        if (frame)                                                                                              \
+            DrawWarmButtonFrame(dc, rect, hover, pushed, frame);                                                \
+        else                                                                                                    \
+            TabCtrlStyle_base::DrawButtonFrame(ctrl, dc, rect, hover, pushed);                                  \
     }
 
 MIRTAL_BARS_COLORS(TabCtrlStyle_VS2008_bars_classic, barsClassic(), COLORREF(0))

@@ -103,12 +103,12 @@ protected:
     int StripLineOffset() const override { return 0; }
 };
 
-#define MIRTAL_VS2008_BARS(Name, Base, OwnFrame)                                                         \
-    class Name : public Base {                                                                          \
-    public:                                                                                             \
-        COLORREF GetTabOutlineColor(TabCtrl* ctrl, bool hot) override;                                  \
-        COLORREF GetTabGradientLightColor(TabCtrl* ctrl, bool hover, bool disabled) override;           \
-        COLORREF GetTabGradientDarkColor(TabCtrl* ctrl, bool hover, bool disabled) override;            \
+#define MIRTAL_VS2008_BARS(Name, Base, OwnFrame)                                                           \
+    class Name : public Base {                                                                             \
+    public:                                                                                                \
+        COLORREF GetTabOutlineColor(TabCtrl* ctrl, bool hot) override;                                     \
+        COLORREF GetTabGradientLightColor(TabCtrl* ctrl, bool hover, bool disabled) override;              \
+        COLORREF GetTabGradientDarkColor(TabCtrl* ctrl, bool hover, bool disabled) override;               \
         void DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed) override; \
     };
 MIRTAL_VS2008_BARS(TabCtrlStyle_VS2008_bars_classic, TabCtrlStyle_VS2008_bars_base, false)

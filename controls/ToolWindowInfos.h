@@ -92,10 +92,30 @@ inline constexpr ToolWindowInfo kMarkerTimer{0, 0, {}};
 
 // Every tool window above.
 inline constexpr const ToolWindowInfo* kAll[] = {
-    &kJukebox,     &kRecorder,       &kTimer,          &kMarkers,        &kSquareId,     &kCalls,
-    &kEqualizer,   &kMusicManager,   &kPlaylistManager, &kChoreoManager, &kMemoryManager, &kTrackManager,
-    &kMarryLyrics, &kCueSheets,      &kRecordDatabase, &kCards,          &kMusicControl, &kHotkeys,
-    &kKaraoke,     &kTags,           &kLyricsWindow1,  &kLyricsWindow2, &kBreakTime,    &kMarkerTimer,
+    &kJukebox,
+    &kRecorder,
+    &kTimer,
+    &kMarkers,
+    &kSquareId,
+    &kCalls,
+    &kEqualizer,
+    &kMusicManager,
+    &kPlaylistManager,
+    &kChoreoManager,
+    &kMemoryManager,
+    &kTrackManager,
+    &kMarryLyrics,
+    &kCueSheets,
+    &kRecordDatabase,
+    &kCards,
+    &kMusicControl,
+    &kHotkeys,
+    &kKaraoke,
+    &kTags,
+    &kLyricsWindow1,
+    &kLyricsWindow2,
+    &kBreakTime,
+    &kMarkerTimer,
 };
 
 } // namespace toolwindows

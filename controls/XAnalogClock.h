@@ -101,7 +101,7 @@ private:
     bool m_bShowSeconds = true;
     bool m_bUseSystemTime = true;
     bool m_bStopped = true;
-    bool m_bResting = false;  // running, its timer off while it cannot be seen
+    bool m_bResting = false; // running, its timer off while it cannot be seen
     std::tm m_time{};
     COLORREF m_crBackground = RGB(255, 0, 255);
     COLORREF m_crTransparent = RGB(255, 0, 255);

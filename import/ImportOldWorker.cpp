@@ -141,7 +141,7 @@ bool CImportOldWorker::ImportMarryFile(const std::string& file)
             return LineKind::Ignored;
         if (line[0] == '[')
             return line.back() == ']' && legacy::IsPathLine(line.substr(1, line.size() - 2)) ? LineKind::Good
-                                                                                              : LineKind::Junk;
+                                                                                             : LineKind::Junk;
         return line.size() > 7 && legacy::IsPathLine(line.substr(7)) ? LineKind::Good : LineKind::Junk;
     };
     std::vector<std::string> taken;
@@ -278,10 +278,20 @@ namespace {
 
 // The keys of a section of the loop file, in the order they are tested: the first
 // whose name begins the line takes it ("Keychange_value" before "Keychange").
-enum LoopKey { kSpeed, kPitch, kTempo, kVolume, kLoopSet, kLoopStop, kKeyTime, kKeyPitch, kRate, kMem, kKeyCount };
-constexpr std::array<const char*, kKeyCount> kLoopKeys = {"Speed",    "Pitch",           "Tempo",     "Volume",
-                                                          "LoopSet",  "LoopStop",        "Keychange_value",
-                                                          "Keychange", "Rate",           "Mem"};
+enum LoopKey { kSpeed,
+               kPitch,
+               kTempo,
+               kVolume,
+               kLoopSet,
+               kLoopStop,
+               kKeyTime,
+               kKeyPitch,
+               kRate,
+               kMem,
+               kKeyCount };
+constexpr std::array<const char*, kKeyCount> kLoopKeys = {"Speed", "Pitch", "Tempo", "Volume",
+                                                          "LoopSet", "LoopStop", "Keychange_value",
+                                                          "Keychange", "Rate", "Mem"};
 
 struct LoopSection {
     std::string path;

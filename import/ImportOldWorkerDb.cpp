@@ -24,7 +24,7 @@ CppSQLite3Table rowsOf(CppSQLite3DB& old, const std::string& table, const char* 
 
 // The values SaveMusicRow takes, in its order.
 constexpr std::array<const char*, 24> kMusicColumns = {
-    "path", "speed", "pitch", "tempo", "volume", "loopset", "loopstop", "eq1",     "eq2",     "eq3",       "markers", "rate",
+    "path", "speed", "pitch", "tempo", "volume", "loopset", "loopstop", "eq1", "eq2", "eq3", "markers", "rate",
     "length", "comment", "eq4", "eq5", "eq6", "eq7", "eq8", "eq9", "eq10", "keypitch", "keytime", "pitchfloat"};
 
 } // namespace
@@ -152,7 +152,7 @@ bool CImportOldWorker::ImportMusicFromDb(const std::string& dbPath)
                 v[size_t(i)] = text(t, i); // path to comment; old column 15 (the date) is not taken
             for (int i = 14; i < 23; ++i)
                 v[size_t(i)] = wide ? text(t, i + 1) : std::string(); // eq4 to keytime
-            v[23] = cols >= 25 ? text(t, 24) : std::string();        // pitchfloat
+            v[23] = cols >= 25 ? text(t, 24) : std::string();         // pitchfloat
             // Columns that must hold a number, and those where empty means 0.
             // The old tables' further bands (eq4 to eq10) held gains where this table's eq4 holds
             // the equaliser's switch: those take any finite number.

@@ -96,9 +96,15 @@ const struct {
     const char* section;
     const char* code;
 } kLevels[10] = {
-    {"Mainstream 53", "basic"}, {"Mainstream", "main"},     {"Plus", "plus"},
-    {"Advance 1", "a1"},        {"Advance 2", "a2"},        {"Challenge 1", "c1"},
-    {"Challenge 2", "c2"},      {"Challenge 3A", "c3a"},    {"Challenge 3B", "c3b"},
+    {"Mainstream 53", "basic"},
+    {"Mainstream", "main"},
+    {"Plus", "plus"},
+    {"Advance 1", "a1"},
+    {"Advance 2", "a2"},
+    {"Challenge 1", "c1"},
+    {"Challenge 2", "c2"},
+    {"Challenge 3A", "c3a"},
+    {"Challenge 3B", "c3b"},
     {"Challenge 4", "c4"},
 };
 
@@ -107,8 +113,13 @@ const struct {
     const char* path;
     const char* index;
 } kListTabs[7] = {
-    {"Path_Start", "Start"}, {"Path_Figure", "Figure"}, {"Path_Home", "Home"}, {"Path_Getout", "Getout"},
-    {"Path_Sing", "Sing"},   {"Path_Odd", "Odd"},       {"Path_Notes", "Notes"},
+    {"Path_Start", "Start"},
+    {"Path_Figure", "Figure"},
+    {"Path_Home", "Home"},
+    {"Path_Getout", "Getout"},
+    {"Path_Sing", "Sing"},
+    {"Path_Odd", "Odd"},
+    {"Path_Notes", "Notes"},
 };
 
 // The tabs every level gets: the old version's nine and one more.

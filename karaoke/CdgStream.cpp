@@ -18,7 +18,7 @@ namespace {
 CdgStream* g_cdgStreams[kCdgSlots] = {};
 std::mutex g_tableMutex;
 
-const ADDON_FUNCTIONS kCdgFunctions = {0,       CdgFree,           CdgGetLength,  nullptr, nullptr,
+const ADDON_FUNCTIONS kCdgFunctions = {0, CdgFree, CdgGetLength, nullptr, nullptr,
                                        CdgGetInfo, CdgCanSetPosition, CdgSetPosition};
 
 // A free slot, taken for the record at once so that two creations on two
@@ -70,8 +70,7 @@ bool isReadableFile(const std::string& path)
 
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }

@@ -21,7 +21,7 @@ struct CdgStream {
     std::unique_ptr<VideoWindowRenderer> renderer;
     VideoFrameSurface surface;
     DWORD bufferOffset = 0;               // the playback buffer in ms when the record was made
-    std::atomic<HSTREAM> outputStream{0};  // the host's stream
+    std::atomic<HSTREAM> outputStream{0}; // the host's stream
     HSTREAM decodeStream = 0;             // the companion, or the fallback stream
     bool noDraw = false;
     int slot = -1;

@@ -14,12 +14,16 @@ class CMusicDb;
 namespace playlistrows {
 
 // Texts of a row: 0 label, 1 title, 2 path, 3 track count, 4 length.
-enum { kLabel = 0, kTitle = 1, kPath = 2, kTrack = 3, kLength = 4 };
+enum { kLabel = 0,
+       kTitle = 1,
+       kPath = 2,
+       kTrack = 3,
+       kLength = 4 };
 
 struct RowOptions {
-    int namingMode = 0;      // "music - colnameglobal"
-    bool trackInfo = false;  // Track DB Info: text 3
-    bool lengthOn = false;   // "music - lengthactive": text 4
+    int namingMode = 0;     // "music - colnameglobal"
+    bool trackInfo = false; // Track DB Info: text 3
+    bool lengthOn = false;  // "music - lengthactive": text 4
 };
 
 // Label and title of a path; in naming mode 1 a title without label becomes the label.

@@ -249,7 +249,6 @@ void CToolsChoreo::SortRight(int column)
 }
 
 
-
 void CToolsChoreo::SupplyCell(HWND list, ListCellData& cell)
 {
     const std::vector<CMemArray>& rows = list == m_left.m_hWnd ? m_leftRows : m_rightRows;
@@ -450,9 +449,6 @@ void CToolsChoreo::DropRows(CListCtrl* source, CListCtrl* target, int dropIndex,
 }
 
 
-
-
-
 void CToolsChoreo::OnChoreography()
 {
     g_htmlPath.clear();
@@ -546,25 +542,57 @@ void CToolsChoreo::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {kLeftGroup, 10, 10, m - 75, h - 20},     {kSource, 22, 28, m - 100, 21},        {kLeft, 22, 55, m - 100, h - 180},
-        {kReload, m - 458, h - 116, 92, 42},      {kView, m - 362, h - 116, 92, 42},    {kDatabase, m - 266, h - 116, 92, 42},
-        {kDir, m - 170, h - 116, 92, 42},         {kFindFile, m - 266, h - 68, 92, 42}, {kFindCall, m - 170, h - 68, 92, 42},
-        {kLeftCount, 22, h - 58, 35, 20},         {kSearch, 62, h - 58, m - 335, 21},   {kAdd, m - 55, 150, 110, 42},
-        {kRelative, m - 44, 210, 90, 20},         {kCheckers, m - 55, h - 116, 110, 42}, {kChoreo, m - 55, h - 68, 110, 42},
-        {kRightGroup, m + 64, 10, m - 75, h - 20}, {kRightPath, m + 78, 28, m - 100, 21}, {kRight, m + 78, 55, m - 100, h - 180},
-        {kDelete, m + 78, h - 116, 92, 42},       {kReloadList, m + 174, h - 116, 92, 42}, {kUp, m + 270, h - 116, 92, 42},
-        {kList, m + 78, h - 68, 92, 42},          {kSave, m + 174, h - 68, 92, 42},     {kDown, m + 270, h - 68, 92, 42},
+        {kLeftGroup, 10, 10, m - 75, h - 20},
+        {kSource, 22, 28, m - 100, 21},
+        {kLeft, 22, 55, m - 100, h - 180},
+        {kReload, m - 458, h - 116, 92, 42},
+        {kView, m - 362, h - 116, 92, 42},
+        {kDatabase, m - 266, h - 116, 92, 42},
+        {kDir, m - 170, h - 116, 92, 42},
+        {kFindFile, m - 266, h - 68, 92, 42},
+        {kFindCall, m - 170, h - 68, 92, 42},
+        {kLeftCount, 22, h - 58, 35, 20},
+        {kSearch, 62, h - 58, m - 335, 21},
+        {kAdd, m - 55, 150, 110, 42},
+        {kRelative, m - 44, 210, 90, 20},
+        {kCheckers, m - 55, h - 116, 110, 42},
+        {kChoreo, m - 55, h - 68, 110, 42},
+        {kRightGroup, m + 64, 10, m - 75, h - 20},
+        {kRightPath, m + 78, 28, m - 100, 21},
+        {kRight, m + 78, 55, m - 100, h - 180},
+        {kDelete, m + 78, h - 116, 92, 42},
+        {kReloadList, m + 174, h - 116, 92, 42},
+        {kUp, m + 270, h - 116, 92, 42},
+        {kList, m + 78, h - 68, 92, 42},
+        {kSave, m + 174, h - 68, 92, 42},
+        {kDown, m + 270, h - 68, 92, 42},
         {kRightCount, w - 56, h - 116, 35, 20},
     };
     const Place large[] = {
-        {kLeftGroup, 10, 10, m - 75, h - 20},     {kSource, 22, 28, m - 100, 22},        {kLeft, 22, 55, m - 100, h - 200},
-        {kReload, m - 531, h - 134, 110, 54},     {kView, m - 416, h - 134, 110, 54},   {kDatabase, m - 301, h - 134, 110, 54},
-        {kDir, m - 186, h - 134, 110, 54},        {kFindFile, m - 301, h - 72, 110, 54}, {kFindCall, m - 186, h - 72, 110, 54},
-        {kLeftCount, 22, h - 58, 40, 22},         {kSearch, 74, h - 58, m - 384, 24},   {kAdd, m - 55, 150, 110, 54},
-        {kRelative, m - 52, 210, 108, 20},        {kCheckers, m - 55, h - 134, 110, 54}, {kChoreo, m - 55, h - 72, 110, 54},
-        {kRightGroup, m + 64, 10, m - 75, h - 22}, {kRightPath, m + 78, 28, m - 100, 22}, {kRight, m + 78, 55, m - 100, h - 200},
-        {kDelete, m + 78, h - 134, 110, 54},      {kReloadList, m + 193, h - 134, 110, 54}, {kUp, m + 308, h - 134, 110, 54},
-        {kList, m + 78, h - 72, 110, 54},         {kSave, m + 193, h - 72, 110, 54},    {kDown, m + 308, h - 72, 110, 54},
+        {kLeftGroup, 10, 10, m - 75, h - 20},
+        {kSource, 22, 28, m - 100, 22},
+        {kLeft, 22, 55, m - 100, h - 200},
+        {kReload, m - 531, h - 134, 110, 54},
+        {kView, m - 416, h - 134, 110, 54},
+        {kDatabase, m - 301, h - 134, 110, 54},
+        {kDir, m - 186, h - 134, 110, 54},
+        {kFindFile, m - 301, h - 72, 110, 54},
+        {kFindCall, m - 186, h - 72, 110, 54},
+        {kLeftCount, 22, h - 58, 40, 22},
+        {kSearch, 74, h - 58, m - 384, 24},
+        {kAdd, m - 55, 150, 110, 54},
+        {kRelative, m - 52, 210, 108, 20},
+        {kCheckers, m - 55, h - 134, 110, 54},
+        {kChoreo, m - 55, h - 72, 110, 54},
+        {kRightGroup, m + 64, 10, m - 75, h - 22},
+        {kRightPath, m + 78, 28, m - 100, 22},
+        {kRight, m + 78, 55, m - 100, h - 200},
+        {kDelete, m + 78, h - 134, 110, 54},
+        {kReloadList, m + 193, h - 134, 110, 54},
+        {kUp, m + 308, h - 134, 110, 54},
+        {kList, m + 78, h - 72, 110, 54},
+        {kSave, m + 193, h - 72, 110, 54},
+        {kDown, m + 308, h - 72, 110, 54},
         {kRightCount, w - 62, h - 134, 40, 22},
     };
     for (const Place& p : g_largeLayout ? std::span<const Place>(large) : std::span<const Place>(normal))

@@ -257,7 +257,7 @@ void CToolsMarry::ReloadMarriages()
 
 void CToolsMarry::Sort(int list, int column)
 {
-    unsigned char& flag = list == kMusic ? g_marryMusicDescending
+    unsigned char& flag = list == kMusic    ? g_marryMusicDescending
                           : list == kLyrics ? g_marryLyricsDescending
                                             : g_marryMarriageDescending;
     g_marrySortColumn = column;
@@ -433,7 +433,8 @@ void CToolsMarry::ReadMarriageCsv(const std::string& path)
         text = "The file cannot be read; nothing was imported:\n" + path;
     else if (!result.IsMarriageCsv())
         text = "This file is no marriage file: none of its lines pairs a music file with its lyrics (music path;lyrics "
-               "path or [db]label;). Nothing was imported:\n" + path;
+               "path or [db]label;). Nothing was imported:\n" +
+               path;
     else {
         text = std::to_string(result.taken) + (result.taken == 1 ? " marriage" : " marriages") + " imported from " +
                path + ".";
@@ -473,22 +474,48 @@ void CToolsMarry::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {kMusicGroup, 10, 10, a - 65, 370},   {kMusicSource, 22, 28, a - 90, 21},  {kMusicList, 22, 55, a - 90, 260},
-        {kList, a - 254, 328, 92, 42},        {kMusicDir, a - 158, 328, 92, 42},   {kMusicCount, 22, 328, 38, 20},
-        {kAdd, a - 46, 150, 92, 42},          {kLyricsGroup, a + 54, 10, a - 65, 370}, {kLyricsSource, a + 68, 28, a - 90, 21},
-        {kLyricsList, a + 68, 55, a - 90, 260}, {kLyricsDir, a + 68, 328, 92, 42}, {kView, a + 164, 328, 92, 42},
-        {kDatabase, a + 260, 328, 92, 42},    {kLyricsCount, w - 59, 328, 38, 20}, {kMarriageGroup, 10, 384, w - 20, h - 394},
-        {kMarriageCount, 79, 398, 35, 20},    {kDelete, 22, 430, 92, 42},          {kExport, 22, 475, 92, 42},
-        {kImport, 22, 520, 92, 42},           {kMarriageList, 120, 398, w - 140, h - 418},
+        {kMusicGroup, 10, 10, a - 65, 370},
+        {kMusicSource, 22, 28, a - 90, 21},
+        {kMusicList, 22, 55, a - 90, 260},
+        {kList, a - 254, 328, 92, 42},
+        {kMusicDir, a - 158, 328, 92, 42},
+        {kMusicCount, 22, 328, 38, 20},
+        {kAdd, a - 46, 150, 92, 42},
+        {kLyricsGroup, a + 54, 10, a - 65, 370},
+        {kLyricsSource, a + 68, 28, a - 90, 21},
+        {kLyricsList, a + 68, 55, a - 90, 260},
+        {kLyricsDir, a + 68, 328, 92, 42},
+        {kView, a + 164, 328, 92, 42},
+        {kDatabase, a + 260, 328, 92, 42},
+        {kLyricsCount, w - 59, 328, 38, 20},
+        {kMarriageGroup, 10, 384, w - 20, h - 394},
+        {kMarriageCount, 79, 398, 35, 20},
+        {kDelete, 22, 430, 92, 42},
+        {kExport, 22, 475, 92, 42},
+        {kImport, 22, 520, 92, 42},
+        {kMarriageList, 120, 398, w - 140, h - 418},
     };
     const Place largePlaces[] = {
-        {kMusicGroup, 10, 10, a - 65, 370},   {kMusicSource, 22, 28, a - 90, 22},  {kMusicList, 22, 58, a - 90, 250},
-        {kList, a - 291, 318, 110, 54},       {kMusicDir, a - 176, 318, 110, 54},  {kMusicCount, 22, 318, 40, 22},
-        {kAdd, a - 46, 150, 92, 54},          {kLyricsGroup, a + 54, 10, a - 65, 370}, {kLyricsSource, a + 68, 28, a - 90, 22},
-        {kLyricsList, a + 68, 58, a - 90, 250}, {kLyricsDir, a + 68, 318, 110, 54}, {kView, a + 183, 318, 110, 54},
-        {kDatabase, a + 298, 318, 110, 54},   {kLyricsCount, w - 62, 318, 40, 22}, {kMarriageGroup, 10, 384, w - 20, h - 394},
-        {kMarriageCount, 92, 402, 40, 22},    {kDelete, 22, 434, 110, 54},         {kExport, 22, 494, 110, 54},
-        {kImport, 22, 554, 110, 54},          {kMarriageList, 140, 402, w - 160, h - 424},
+        {kMusicGroup, 10, 10, a - 65, 370},
+        {kMusicSource, 22, 28, a - 90, 22},
+        {kMusicList, 22, 58, a - 90, 250},
+        {kList, a - 291, 318, 110, 54},
+        {kMusicDir, a - 176, 318, 110, 54},
+        {kMusicCount, 22, 318, 40, 22},
+        {kAdd, a - 46, 150, 92, 54},
+        {kLyricsGroup, a + 54, 10, a - 65, 370},
+        {kLyricsSource, a + 68, 28, a - 90, 22},
+        {kLyricsList, a + 68, 58, a - 90, 250},
+        {kLyricsDir, a + 68, 318, 110, 54},
+        {kView, a + 183, 318, 110, 54},
+        {kDatabase, a + 298, 318, 110, 54},
+        {kLyricsCount, w - 62, 318, 40, 22},
+        {kMarriageGroup, 10, 384, w - 20, h - 394},
+        {kMarriageCount, 92, 402, 40, 22},
+        {kDelete, 22, 434, 110, 54},
+        {kExport, 22, 494, 110, 54},
+        {kImport, 22, 554, 110, 54},
+        {kMarriageList, 140, 402, w - 160, h - 424},
     };
     for (const Place& p : large ? std::span<const Place>(largePlaces) : std::span<const Place>(normal))
         GetDlgItem(p.id)->MoveWindow(p.x, p.y, p.cx, p.cy);

@@ -63,9 +63,24 @@ struct Column {
 // A heading's room beside its text: the header's edges and margins.
 constexpr int kHeadingEdges = 12;
 constexpr Column kColumns[18] = {
-    {"Title", 156},  {"Path", 28},   {"Speed", 44},   {"Pitch", 44},   {"Tempo", 44},          {"Volume", 44},
-    {"LoopSet", 44}, {"LoopStop", 44}, {"Eq1", 44},   {"Eq2", 44},     {"Eq3", 44},            {"Eq ON", 44},
-    {"Markers", 44}, {"Rate", 34},   {"Length", 44},  {"Comment", 44}, {"Keychange Pitch", 44}, {"Keychange Time", 44},
+    {"Title", 156},
+    {"Path", 28},
+    {"Speed", 44},
+    {"Pitch", 44},
+    {"Tempo", 44},
+    {"Volume", 44},
+    {"LoopSet", 44},
+    {"LoopStop", 44},
+    {"Eq1", 44},
+    {"Eq2", 44},
+    {"Eq3", 44},
+    {"Eq ON", 44},
+    {"Markers", 44},
+    {"Rate", 34},
+    {"Length", 44},
+    {"Comment", 44},
+    {"Keychange Pitch", 44},
+    {"Keychange Time", 44},
 };
 
 std::string lower(std::string text)

@@ -39,7 +39,8 @@ public:
     bool FillPending() const { return m_fill != nullptr; }
     // Tests: run on the worker before it reads, or once it has handed over the first rows (to
     // hold a fill back there).
-    enum class FillStage { BeforeRead, AfterFirstRows };
+    enum class FillStage { BeforeRead,
+                           AfterFirstRows };
     static void SetFillHook(std::function<void()> hook, FillStage stage = FillStage::BeforeRead);
     // Only the rows of the first screen are shown yet.
     bool ShowsFirstRowsOnly() const { return m_firstRowsOnly; }
@@ -147,7 +148,7 @@ private:
     int m_flags = 0;
     int m_total = 0;
 
-    int m_length = 0;         // measured at the double click
+    int m_length = 0;           // measured at the double click
     std::string m_storedLength; // the row's stored length, kept when the file cannot be measured
     HSTREAM m_preview = 0;
     float m_position = 0;

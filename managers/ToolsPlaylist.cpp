@@ -300,7 +300,6 @@ void CToolsPlaylist::SortRight(int column)
 }
 
 
-
 void CToolsPlaylist::SupplyCell(HWND list, ListCellData& cell)
 {
     const std::vector<CMemArray>& rows = list == m_left.m_hWnd ? m_leftRows : m_rightRows;
@@ -460,9 +459,6 @@ void CToolsPlaylist::DropRows(CListCtrl* source, CListCtrl* target, int dropInde
     }
     UpdateData(FALSE);
 }
-
-
-
 
 
 void CToolsPlaylist::OnDeleteRow()
@@ -635,25 +631,57 @@ void CToolsPlaylist::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {kAdd, hw - 46, 150, 92, 42},          {kTrackInfo, hw - 46, 210, 92, 22},   {kLeftPath, 22, 28, hw - 130, 21},
-        {kLeftCount, hw - 103, 28, 35, 21},    {kDir, hw - 158, h - 116, 92, 42},   {kList, hw - 254, h - 116, 92, 42},
-        {kReload, hw - 350, h - 116, 92, 42},  {kSearchButton, hw - 254, h - 68, 92, 42}, {kPlayLeft, hw - 158, h - 68, 92, 42},
-        {kSearch, hw - 444, h - 54, 186, 19},  {kLeftGroup, 10, 10, hw - 65, h - 20}, {kLeft, 22, 55, hw - 90, h - 180},
-        {kRightPath, hw + 68, 28, hw - 130, 21}, {kRightCount, w - 58, 28, 35, 21}, {kDelete, hw + 68, h - 116, 92, 42},
-        {kReset, hw + 164, h - 116, 92, 42},   {kUp, hw + 260, h - 116, 92, 42},    {kPlayRight, hw + 356, h - 116, 92, 42},
-        {kOpenRight, hw + 68, h - 68, 92, 42}, {kSave, hw + 164, h - 68, 92, 42},   {kDown, hw + 260, h - 68, 92, 42},
-        {kToDir, hw + 356, h - 68, 92, 42},    {kRightGroup, hw + 54, 10, hw - 65, h - 20}, {kRight, hw + 68, 55, hw - 90, h - 180},
+        {kAdd, hw - 46, 150, 92, 42},
+        {kTrackInfo, hw - 46, 210, 92, 22},
+        {kLeftPath, 22, 28, hw - 130, 21},
+        {kLeftCount, hw - 103, 28, 35, 21},
+        {kDir, hw - 158, h - 116, 92, 42},
+        {kList, hw - 254, h - 116, 92, 42},
+        {kReload, hw - 350, h - 116, 92, 42},
+        {kSearchButton, hw - 254, h - 68, 92, 42},
+        {kPlayLeft, hw - 158, h - 68, 92, 42},
+        {kSearch, hw - 444, h - 54, 186, 19},
+        {kLeftGroup, 10, 10, hw - 65, h - 20},
+        {kLeft, 22, 55, hw - 90, h - 180},
+        {kRightPath, hw + 68, 28, hw - 130, 21},
+        {kRightCount, w - 58, 28, 35, 21},
+        {kDelete, hw + 68, h - 116, 92, 42},
+        {kReset, hw + 164, h - 116, 92, 42},
+        {kUp, hw + 260, h - 116, 92, 42},
+        {kPlayRight, hw + 356, h - 116, 92, 42},
+        {kOpenRight, hw + 68, h - 68, 92, 42},
+        {kSave, hw + 164, h - 68, 92, 42},
+        {kDown, hw + 260, h - 68, 92, 42},
+        {kToDir, hw + 356, h - 68, 92, 42},
+        {kRightGroup, hw + 54, 10, hw - 65, h - 20},
+        {kRight, hw + 68, 55, hw - 90, h - 180},
     };
     // In the large layout the right Play sits above To Dir, like in the normal one.
     const Place large[] = {
-        {kAdd, hw - 46, 150, 92, 54},          {kTrackInfo, hw - 52, 210, 106, 22},  {kLeftPath, 22, 28, hw - 90, 22},
-        {kLeftCount, 22, h - 134, 40, 22},     {kDir, hw - 168, h - 134, 100, 54},  {kList, hw - 278, h - 134, 100, 54},
-        {kReload, hw - 388, h - 134, 100, 54}, {kSearchButton, hw - 278, h - 72, 100, 54}, {kPlayLeft, hw - 168, h - 72, 100, 54},
-        {kSearch, hw - 498, h - 58, 210, 24},  {kLeftGroup, 10, 10, hw - 65, h - 20}, {kLeft, 22, 55, hw - 90, h - 200},
-        {kRightPath, hw + 68, 28, hw - 90, 22}, {kRightCount, w - 62, h - 134, 40, 22}, {kDelete, hw + 68, h - 134, 100, 54},
-        {kReset, hw + 178, h - 134, 100, 54},  {kUp, hw + 288, h - 134, 100, 54},   {kPlayRight, hw + 398, h - 134, 100, 54},
-        {kOpenRight, hw + 68, h - 72, 100, 54}, {kSave, hw + 178, h - 72, 100, 54},  {kDown, hw + 288, h - 72, 100, 54},
-        {kToDir, hw + 398, h - 72, 100, 54},   {kRightGroup, hw + 54, 10, hw - 65, h - 20}, {kRight, hw + 68, 55, hw - 90, h - 200},
+        {kAdd, hw - 46, 150, 92, 54},
+        {kTrackInfo, hw - 52, 210, 106, 22},
+        {kLeftPath, 22, 28, hw - 90, 22},
+        {kLeftCount, 22, h - 134, 40, 22},
+        {kDir, hw - 168, h - 134, 100, 54},
+        {kList, hw - 278, h - 134, 100, 54},
+        {kReload, hw - 388, h - 134, 100, 54},
+        {kSearchButton, hw - 278, h - 72, 100, 54},
+        {kPlayLeft, hw - 168, h - 72, 100, 54},
+        {kSearch, hw - 498, h - 58, 210, 24},
+        {kLeftGroup, 10, 10, hw - 65, h - 20},
+        {kLeft, 22, 55, hw - 90, h - 200},
+        {kRightPath, hw + 68, 28, hw - 90, 22},
+        {kRightCount, w - 62, h - 134, 40, 22},
+        {kDelete, hw + 68, h - 134, 100, 54},
+        {kReset, hw + 178, h - 134, 100, 54},
+        {kUp, hw + 288, h - 134, 100, 54},
+        {kPlayRight, hw + 398, h - 134, 100, 54},
+        {kOpenRight, hw + 68, h - 72, 100, 54},
+        {kSave, hw + 178, h - 72, 100, 54},
+        {kDown, hw + 288, h - 72, 100, 54},
+        {kToDir, hw + 398, h - 72, 100, 54},
+        {kRightGroup, hw + 54, 10, hw - 65, h - 20},
+        {kRight, hw + 68, 55, hw - 90, h - 200},
     };
     for (const Place& p : g_largeLayout ? std::span<const Place>(large) : std::span<const Place>(normal))
         GetDlgItem(p.id)->MoveWindow(p.x, p.y, p.cx, p.cy);

@@ -107,8 +107,12 @@ struct Column {
     int format;
 };
 constexpr Column kColumns[7] = {
-    {"Title", 170, LVCFMT_LEFT}, {"Date", 110, LVCFMT_LEFT},  {"Time", 50, LVCFMT_CENTER},
-    {"Name", 70, LVCFMT_CENTER}, {"List", 50, LVCFMT_CENTER}, {"Path", 0, LVCFMT_CENTER},
+    {"Title", 170, LVCFMT_LEFT},
+    {"Date", 110, LVCFMT_LEFT},
+    {"Time", 50, LVCFMT_CENTER},
+    {"Name", 70, LVCFMT_CENTER},
+    {"List", 50, LVCFMT_CENTER},
+    {"Path", 0, LVCFMT_CENTER},
     {"Level", 70, LVCFMT_CENTER},
 };
 

@@ -91,7 +91,7 @@ bool PresentKeys::Has(Table table, const std::string& key) const
 
 const std::vector<std::string>& HtmlSizeOptions()
 {
-    static const std::vector<std::string> sizes = {"1 (8pt)",  "2 (10pt)", "3 (12pt)", "4 (14pt)",
+    static const std::vector<std::string> sizes = {"1 (8pt)", "2 (10pt)", "3 (12pt)", "4 (14pt)",
                                                    "5 (18pt)", "6 (24pt)", "7 (36pt)"};
     return sizes;
 }

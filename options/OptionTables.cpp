@@ -330,7 +330,7 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
         boolean("Separate value for each level", "music - timerseparatelevel", false,
                 "Separate timer value for each level"),
     };
-    const char* const levelNames[10] = {"Basic",       "Mainstream",  "Plus",        "Advance 1",   "Advance 2",
+    const char* const levelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
                                         "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
     for (int i = 0; i < 10; ++i)
         timer.rows.push_back(number(std::string(levelNames[i]) + " Length (min)",
@@ -503,8 +503,8 @@ Group ChoreoGlobalGroup(const std::string& dataFolder)
     g.rows.push_back(number("Number of Tabs", "global - nrtabs", 9, 0, 15, kTabCountDescription));
     g.rows.push_back(folder("Path Level Lyrics", "global - lyricsdir", InFolder(dataFolder, "Text"),
                             kLevelLyricsDescription));
-    const char* const names[9] = {"3 - List", "4 - Definitions", "5 - Start",  "6 - Figure", "7 - Home",
-                                  "8 - Getout", "9 - Sing",      "0 - Odd",    "+ - Notes"};
+    const char* const names[9] = {"3 - List", "4 - Definitions", "5 - Start", "6 - Figure", "7 - Home",
+                                  "8 - Getout", "9 - Sing", "0 - Odd", "+ - Notes"};
     for (int k = 0; k < 15; ++k)
         g.rows.push_back(text("Name Tab " + std::to_string(k + 1), "global - headtab" + std::to_string(k),
                               k < 9 ? names[k] : "Misc", "Select the tab name"));
@@ -652,15 +652,33 @@ const std::array<const char*, kHotkeyFunctionCount>& HotkeyFunctionNames()
 const std::array<HotkeyRow, 28>& HotkeyRows()
 {
     static const std::array<HotkeyRow, 28> rows = {{
-        {"A", "Hotkey A", "a", 20},         {"B", "Hotkey B", "b", 33},         {"C", "Hotkey C", "c", 37},
-        {"D", "Hotkey D", "d", 35},         {"E", "Hotkey E", "e", 31},         {"F", "Hotkey F", "f", 34},
-        {"G", "Hotkey G", "g", 0},          {"H", "Hotkey H", "h", 0},          {"I", "Hotkey I", "i", 2},
-        {"J", "Hotkey J", "j", 49},         {"K", "Hotkey K", "k", 29},         {"L", "Hotkey L", "l", 27},
-        {"M", "Hotkey M", "m", 0},          {"N", "Hotkey N", "n", 32},         {"O", "Hotkey O", "o", 0},
-        {"P", "Hotkey P", "p", 0},          {"Q", "Hotkey Q", "q", 22},         {"R", "Hotkey R", "r", 30},
-        {"S", "Hotkey S", "s", 19},         {"U", "Hotkey U", "u", 7},          {"V", "Hotkey V", "v", 36},
-        {"W", "Hotkey W", "w", 21},         {"X", "Hotkey X", "x", 23},         {"Y", "Hotkey Y", "y", 25},
-        {"Z", "Hotkey Z", "z", 24},         {"COMMA", "Hotkey comma", "comma", 0}, {"DOT", "Hotkey dot", "dot", 26},
+        {"A", "Hotkey A", "a", 20},
+        {"B", "Hotkey B", "b", 33},
+        {"C", "Hotkey C", "c", 37},
+        {"D", "Hotkey D", "d", 35},
+        {"E", "Hotkey E", "e", 31},
+        {"F", "Hotkey F", "f", 34},
+        {"G", "Hotkey G", "g", 0},
+        {"H", "Hotkey H", "h", 0},
+        {"I", "Hotkey I", "i", 2},
+        {"J", "Hotkey J", "j", 49},
+        {"K", "Hotkey K", "k", 29},
+        {"L", "Hotkey L", "l", 27},
+        {"M", "Hotkey M", "m", 0},
+        {"N", "Hotkey N", "n", 32},
+        {"O", "Hotkey O", "o", 0},
+        {"P", "Hotkey P", "p", 0},
+        {"Q", "Hotkey Q", "q", 22},
+        {"R", "Hotkey R", "r", 30},
+        {"S", "Hotkey S", "s", 19},
+        {"U", "Hotkey U", "u", 7},
+        {"V", "Hotkey V", "v", 36},
+        {"W", "Hotkey W", "w", 21},
+        {"X", "Hotkey X", "x", 23},
+        {"Y", "Hotkey Y", "y", 25},
+        {"Z", "Hotkey Z", "z", 24},
+        {"COMMA", "Hotkey comma", "comma", 0},
+        {"DOT", "Hotkey dot", "dot", 26},
         {"MINUS", "Hotkey minus", "minus", 0},
     }};
     return rows;

@@ -18,9 +18,9 @@
 namespace musicfilter {
 
 struct Search {
-    std::string text;   // the dance name (types 1 to 3) or the title text (8)
-    int exact = 0;      // whole dance names only
-    int list = 1;       // the song list 1..3
+    std::string text;     // the dance name (types 1 to 3) or the title text (8)
+    int exact = 0;        // whole dance names only
+    int list = 1;         // the song list 1..3
     int marksListDir = 0; // "music - markslistdir": marks are kept per playlist or folder
     // The list's real source (its playlist or folder), never the caption a
     // filter puts above it: marks are kept under the source.

@@ -450,4 +450,3 @@ void CDlgMp3::OnMarkersButton()
 // ---- lyrics view
 
 bool CDlgMp3::IsLyricsViewShown() { return m_lyricsViewShown; }
-

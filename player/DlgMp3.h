@@ -43,20 +43,20 @@
 
 // The page's window timers: every purpose has an id of its own.
 enum Mp3Timer : UINT_PTR {
-    kTimerPoll = 1,          // 200 ms position poll
-    kTimerDance = 2,         // dance timer, 500 ms
-    kTimerJukeboxFade = 3,   // end of the jukebox fade
-    kTimerBreakCheck = 4,    // break timer check, 1 s
-    kTimerAutoBreak = 5,     // automatic break count, 1 s
-    kTimerAutoScroll = 6,    // lyrics auto-scroll
-    kTimerDelayedStart = 8,  // delayed start of a singing call
+    kTimerPoll = 1,         // 200 ms position poll
+    kTimerDance = 2,        // dance timer, 500 ms
+    kTimerJukeboxFade = 3,  // end of the jukebox fade
+    kTimerBreakCheck = 4,   // break timer check, 1 s
+    kTimerAutoBreak = 5,    // automatic break count, 1 s
+    kTimerAutoScroll = 6,   // lyrics auto-scroll
+    kTimerDelayedStart = 8, // delayed start of a singing call
     kTimerTrackLabels = 9,
     kTimerDpiNotice = 12,
     kTimerFadeOut = 15,
     kTimerRefocus = 20,
-    kTimerMarkerTime = 21,   // time since the current marker, 1 s while the markers panel shows
-    kTimerAudioRetry = 22,   // the audio start's second attempt
-    kTimerBpmScan = 23,      // looks for the end of the song's beat scan
+    kTimerMarkerTime = 21, // time since the current marker, 1 s while the markers panel shows
+    kTimerAudioRetry = 22, // the audio start's second attempt
+    kTimerBpmScan = 23,    // looks for the end of the song's beat scan
     kTimerLyricsShown = 77,
     kTimerMarkRow = 97,
     kTimerTrackRow = 98,
@@ -580,67 +580,67 @@ private:
     void OnWindowPosChanged(WINDOWPOS* pos);
 
     // ======== controls of template 130
-    CEdit m_commandSink;                     // 1004
+    CEdit m_commandSink; // 1004
     std::string m_commandText;
-    CNewLabel m_title;                       // 1010
-    CNewLabel m_positionLabel;               // 1020
-    CNewLabel m_lengthLabel;                 // 1021
-    CNewLabel m_loopStartLabel;              // 1022
-    CNewLabel m_loopEndLabel;                // 1023
-    CNewLabel m_bpmLabel;                    // 1028
-    CNewLabel m_pitchLabel;                  // 1029
-    CNewLabel m_speedLabel;                  // 1030
-    CNewLabel m_volumeLabel;                 // 1031
-    CNewLabel m_keychangeTimeLabel;          // 1033
-    CNewLabel m_danceTimerLabel;             // 1037
-    CNewLabel m_markerTimeLabel;             // 1151
-    CPeakMeterCtrl m_peakMeter;              // 1034
-    CXAnalogClock m_analogClock;             // 1036
-    CDigiClock m_digitalClock;               // 1131
-    CBitmapSlider m_tempoSlider;             // 1038
-    CBitmapSlider m_pitchSlider;             // 1039
-    CBitmapSlider m_speedSlider;             // 1040
-    CBitmapSlider m_volumeSlider;            // 1041
-    CQuickList m_list[3];                    // 1009, 1011, 1012
-    CComboBox m_combo[3];                    // 1016, 1017, 1018
+    CNewLabel m_title;              // 1010
+    CNewLabel m_positionLabel;      // 1020
+    CNewLabel m_lengthLabel;        // 1021
+    CNewLabel m_loopStartLabel;     // 1022
+    CNewLabel m_loopEndLabel;       // 1023
+    CNewLabel m_bpmLabel;           // 1028
+    CNewLabel m_pitchLabel;         // 1029
+    CNewLabel m_speedLabel;         // 1030
+    CNewLabel m_volumeLabel;        // 1031
+    CNewLabel m_keychangeTimeLabel; // 1033
+    CNewLabel m_danceTimerLabel;    // 1037
+    CNewLabel m_markerTimeLabel;    // 1151
+    CPeakMeterCtrl m_peakMeter;     // 1034
+    CXAnalogClock m_analogClock;    // 1036
+    CDigiClock m_digitalClock;      // 1131
+    CBitmapSlider m_tempoSlider;    // 1038
+    CBitmapSlider m_pitchSlider;    // 1039
+    CBitmapSlider m_speedSlider;    // 1040
+    CBitmapSlider m_volumeSlider;   // 1041
+    CQuickList m_list[3];           // 1009, 1011, 1012
+    CComboBox m_combo[3];           // 1016, 1017, 1018
     std::string m_comboText[3];
-    int m_rowCount[3] = {0, 0, 0};           // 1061..1063
-    CListBox m_queueBox;                     // 1218
-    CSpinButtonCtrl m_ratingSpin;            // 1220
-    CSpinButtonCtrl m_keychangeSpin;         // 1224
-    CSpinButtonCtrl m_breakSpin;             // 1280
-    CReportCtrl m_markersList;               // 1146
-    CMFCButton m_trackingToggle;             // 1072
-    CMFCButton m_markersToggle;              // 1175
-    CMFCButton m_autostartToggle;            // 1064
-    CMFCButton m_lyricsOnPlayToggle;         // 1071
-    CButtonST m_buttons[49];                 // the picture buttons, in the order of kPictureButtons
+    int m_rowCount[3] = {0, 0, 0};   // 1061..1063
+    CListBox m_queueBox;             // 1218
+    CSpinButtonCtrl m_ratingSpin;    // 1220
+    CSpinButtonCtrl m_keychangeSpin; // 1224
+    CSpinButtonCtrl m_breakSpin;     // 1280
+    CReportCtrl m_markersList;       // 1146
+    CMFCButton m_trackingToggle;     // 1072
+    CMFCButton m_markersToggle;      // 1175
+    CMFCButton m_autostartToggle;    // 1064
+    CMFCButton m_lyricsOnPlayToggle; // 1071
+    CButtonST m_buttons[49];         // the picture buttons, in the order of kPictureButtons
     CButtonST* Button(int id);
     CPPToolTip m_tooltip;
 
     // values exchanged with the controls
-    int m_loopCheck = 0;                     // 1032
-    int m_autostartCheck = 0;                // 1064
-    int m_lyricsOnPlayCheck = 0;             // 1071
-    int m_trackingCheck = 0;                 // 1072
-    int m_rating = 0;                        // 1221
-    int m_autoMemoryCheck = 0;               // 1144
-    int m_lockCheck = 0;                     // 1145
-    int m_markersCheck = 0;                  // 1175
-    int m_breakMinutes = 1;                  // 1281
-    int m_keychangeStepsValue = 0;           // 1223
-    int m_deleteAllCheck = 0;                // 1309
+    int m_loopCheck = 0;           // 1032
+    int m_autostartCheck = 0;      // 1064
+    int m_lyricsOnPlayCheck = 0;   // 1071
+    int m_trackingCheck = 0;       // 1072
+    int m_rating = 0;              // 1221
+    int m_autoMemoryCheck = 0;     // 1144
+    int m_lockCheck = 0;           // 1145
+    int m_markersCheck = 0;        // 1175
+    int m_breakMinutes = 1;        // 1281
+    int m_keychangeStepsValue = 0; // 1223
+    int m_deleteAllCheck = 0;      // 1309
 
     // ======== stores
     CMusicDb m_db;
     MyFunctions m_fn;
 
     // ======== engine
-    HSTREAM m_stream = 0;                    // the played tempo stream, 0 = no song
+    HSTREAM m_stream = 0; // the played tempo stream, 0 = no song
     float m_fileRate = 0;
     float m_detectedBpm = 0;
-    HSTREAM m_bpmScan = 0;                   // a beat scan still running in the background
-    bool m_fixedBpmPending = false;          // the list's fixed BPM waits for the beat scan
+    HSTREAM m_bpmScan = 0;          // a beat scan still running in the background
+    bool m_fixedBpmPending = false; // the list's fixed BPM waits for the beat scan
     HFX m_eqBands[3] = {0, 0, 0};
     HSOUNDFONT m_soundFont = 0;
     // What MIDI songs play with when the chosen sound font is missing, told at the first
@@ -654,7 +654,7 @@ private:
     bool m_audioChosenDevice = false;
 
     // ======== song
-    int m_currentList = 0;                   // 0 none, 1..3 a song list, 4 direct
+    int m_currentList = 0; // 0 none, 1..3 a song list, 4 direct
     int m_currentRow = -1;
     int m_listType = 0;
     int m_namingMode = 0;
@@ -672,7 +672,7 @@ private:
     // ======== song lists and queue
     std::vector<CMemArray> m_rows[3];
     int m_selectedRow[3] = {-1, -1, -1};
-    std::vector<MemoryList2> m_queue;        // in play order, one per entry of box 1218
+    std::vector<MemoryList2> m_queue; // in play order, one per entry of box 1218
     int m_openedFromQueue = 0;
 
     // ======== drag state
@@ -710,7 +710,7 @@ private:
     bool m_lyricsViewShown = false;
     bool m_markersPanelShown = false;
     int m_keychangeArea = 1;
-    std::unique_ptr<CFont> m_listFonts[6];   // the fonts of the ApplyListFont targets
+    std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
 
     // ======== dance timer and break
     int m_danceTimerStarted = 0;
@@ -718,10 +718,10 @@ private:
     int m_danceHalfTick = 0;
     int m_danceCountUp = 0;
     int m_danceCountDown = 0;
-    int m_danceLimit = 0;                    // the level time at start: the count-up's overtime
+    int m_danceLimit = 0; // the level time at start: the count-up's overtime
     int m_danceBlink = 0;
     int m_danceAlarmDone = 0;
-    int m_autoBreakCount = 0;                // seconds since the music stopped
+    int m_autoBreakCount = 0; // seconds since the music stopped
 
     // ======== volume decrease (kept across songs)
     int m_volumeDecreased = 0;
@@ -744,8 +744,8 @@ private:
     void MoveToMarker(bool next);
 
     // ======== lyrics view and lookup
-    std::shared_ptr<CHtmlEditCtrl2> m_lyricsView;  // made for the first document shown
-    std::shared_ptr<CMarryDlg> m_findLyrics;       // the page's modeless Find Lyrics
+    std::shared_ptr<CHtmlEditCtrl2> m_lyricsView; // made for the first document shown
+    std::shared_ptr<CMarryDlg> m_findLyrics;      // the page's modeless Find Lyrics
     std::string m_lyricsDocPath;
     int m_pdfShown = 0;
     int m_candidateCount = 0;

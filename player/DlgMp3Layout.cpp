@@ -176,9 +176,9 @@ void CDlgMp3::ApplyPageColors()
 void CDlgMp3::ApplyListFont(int size, int weight, int italic, const std::string& faceName, int target)
 {
     CWnd* control = target >= 1 && target <= 3 ? static_cast<CWnd*>(&m_list[target - 1])
-                    : target == 5             ? static_cast<CWnd*>(&m_queueBox)
-                    : target == 6             ? static_cast<CWnd*>(&m_markersList)
-                                              : nullptr;
+                    : target == 5              ? static_cast<CWnd*>(&m_queueBox)
+                    : target == 6              ? static_cast<CWnd*>(&m_markersList)
+                                               : nullptr;
     if (!control || !control->m_hWnd)
         return;
     CClientDC dc(this);
@@ -297,8 +297,7 @@ void CDlgMp3::PlaceClocks(int width)
                      {1037, width - 139, 130, 123, 50},
                      {1232, width - 143, 6, 133, 186}});
     else
-        Move(*this, {{1036, 862, 25, 129, 100}, {1131, 850, 50, 123, 40}, {1037, 850, 130, 123, 50},
-                     {1232, 845, 6, 133, 186}});
+        Move(*this, {{1036, 862, 25, 129, 100}, {1131, 850, 50, 123, 40}, {1037, 850, 130, 123, 50}, {1232, 845, 6, 133, 186}});
 }
 
 void CDlgMp3::ApplyLayout()
@@ -450,12 +449,12 @@ void CDlgMp3::ApplyLargeLayout(int width, int height)
                  {1248, 390, 60, b, b},
                  {1249, 390, 102, b, b},
                  {1250, 390, 145, b, b},
-                 {1032, 434, 77, 58, 20},  // 50 cut "Loop" on a 120-dpi display
+                 {1032, 434, 77, 58, 20}, // 50 cut "Loop" on a 120-dpi display
                  {1233, 450, 105, 30, 15},
                  {1022, 433, 120, 45, 20},
                  {1234, 450, 150, 30, 15}, // 26 cut "Stop" above 96 dpi
                  {1023, 433, 165, 45, 20},
-                 {1225, 492, 80, 68, 20},  // 62 cut "Keychange" above 96 dpi
+                 {1225, 492, 80, 68, 20}, // 62 cut "Keychange" above 96 dpi
                  {1223, 502, 100, 28, 20},
                  {1224, 525, 100, 15, 20},
                  {1262, 500, 125, b, b},

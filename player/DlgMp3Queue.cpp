@@ -45,7 +45,7 @@ void CDlgMp3::QueueSong(const std::string& path, int list, int row, const std::s
         std::string name = m_fn.FileNameFromPath(path);
         const size_t cut = m_fn.GetExtension(path).size() + 1;
         name = name.size() > cut && name.find('.') != std::string::npos ? name.substr(0, name.size() - cut)
-                                                                            : std::string();
+                                                                        : std::string();
         std::string lyrics;
         if (m_set.lyricsSearchQueue && list < 4 && !name.empty()) {
             lyrics = FindLyricsForSong(path, list, false);

@@ -427,7 +427,7 @@ void CDlgMp3::EditSongComment()
 void CDlgMp3::ResetMusicSettings()
 {
     if (::MessageBox(m_hWnd, "Do you want reset all the music settings?", "Mirtal",
-                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                     MB_YESNO | MB_ICONQUESTION) == IDYES) {
         g_loopStart = g_loopEnd = 0;
         if (m_hWnd) {
             m_loopStartLabel.SetText(m_fn.SecondsToText(0));

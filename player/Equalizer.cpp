@@ -79,10 +79,14 @@ BOOL CEqualizer::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-        {1143, "Toggle Equlizer On/Off"}, {1158, "Adjust the bass"},   {1161, "Adjust the Mid"},
-        {1162, "Adjust the tremble"},     {1041, "Adjust the volume"}, {1038, "Adjust the tempo"},
-        {1039, "Adjust the pitch"},
-    });
+                                                     {1143, "Toggle Equlizer On/Off"},
+                                                     {1158, "Adjust the bass"},
+                                                     {1161, "Adjust the Mid"},
+                                                     {1162, "Adjust the tremble"},
+                                                     {1041, "Adjust the volume"},
+                                                     {1038, "Adjust the tempo"},
+                                                     {1039, "Adjust the pitch"},
+                                                 });
 
     ApplyDialogColour();
     m_onOff.SetImage(kImageOff, kImageOn);

@@ -47,10 +47,15 @@ BOOL CJukeBox::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-        {1162, "Play from listbox 1"}, {1163, "Play from listbox 2"}, {1164, "Play from listbox 3"},
-        {1165, "Play from queued list"}, {1166, "Disable the jukebox"}, {1100, "Play next song randomly"},
-        {1104, "Play only the first X seconds of next song"}, {1237, "Play from the selected list"},
-    });
+                                                     {1162, "Play from listbox 1"},
+                                                     {1163, "Play from listbox 2"},
+                                                     {1164, "Play from listbox 3"},
+                                                     {1165, "Play from queued list"},
+                                                     {1166, "Disable the jukebox"},
+                                                     {1100, "Play next song randomly"},
+                                                     {1104, "Play only the first X seconds of next song"},
+                                                     {1237, "Play from the selected list"},
+                                                 });
 
     CMFCButton* radios[] = {&m_list1, &m_list2, &m_list3, &m_queue, &m_disable};
     for (CMFCButton* b : {&m_list1, &m_list2, &m_list3, &m_queue, &m_disable, &m_randomButton, &m_shortButton})

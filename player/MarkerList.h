@@ -33,7 +33,7 @@ int Seconds(const std::string& timeText);
 class CMarkerList {
 public:
     struct Options {
-        bool pageNext = false; // the page's next only moves forward
+        bool pageNext = false;          // the page's next only moves forward
         std::function<void()> saveSong; // auto memory: make the markers persistent
     };
 

@@ -74,11 +74,17 @@ BOOL CMarkers::OnInitDialog()
     m_markers.SetUp("Markers , 60; int, 0; Comment, 110", grid);
 
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-        {1148, "Move to the previous marker"}, {1147, "Move to the next marker"},
-        {1149, "Make a mark at the current position"}, {1150, "Delete the selected marker"},
-        {1201, "Flag the row "}, {1200, "Save all the settings"}, {1089, "Add a comment to the marker"},
-        {1145, "Lock markers"}, {1152, "Fade in the music on start"}, {1146, "List with the markers"},
-    });
+                                                     {1148, "Move to the previous marker"},
+                                                     {1147, "Move to the next marker"},
+                                                     {1149, "Make a mark at the current position"},
+                                                     {1150, "Delete the selected marker"},
+                                                     {1201, "Flag the row "},
+                                                     {1200, "Save all the settings"},
+                                                     {1089, "Add a comment to the marker"},
+                                                     {1145, "Lock markers"},
+                                                     {1152, "Fade in the music on start"},
+                                                     {1146, "List with the markers"},
+                                                 });
     LoadMarkers();
     if (g_playing)
         StartRefreshTimer();

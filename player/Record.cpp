@@ -133,18 +133,18 @@ BOOL CRecord::OnInitDialog()
     GetDlgItem(1114)->EnableWindow(m_naming == 1);
 
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-        {1240, "Start recording"},
-        {1239, "Stop the recording"},
-        {1238, "Pause the recording"},
-        {1274, "Play the recorded music"},
-        {1124, "Hide the recording window"},
-        {1133, "Toggle start/stop recording when the music is started/stopped"},
-        {1132, "Select the device for recording"},
-        {1265, "Select folder for the recrdings"},
-        {1264, "Select filename for recording"},
-        {1136, "Use date and time as filename"},
-        {1137, "Use the selected name as filename"},
-    });
+                                                     {1240, "Start recording"},
+                                                     {1239, "Stop the recording"},
+                                                     {1238, "Pause the recording"},
+                                                     {1274, "Play the recorded music"},
+                                                     {1124, "Hide the recording window"},
+                                                     {1133, "Toggle start/stop recording when the music is started/stopped"},
+                                                     {1132, "Select the device for recording"},
+                                                     {1265, "Select folder for the recrdings"},
+                                                     {1264, "Select filename for recording"},
+                                                     {1136, "Use date and time as filename"},
+                                                     {1137, "Use the selected name as filename"},
+                                                 });
     m_tooltip.AddTool(GetDlgItem(1209), m_folder);
 
     if (m_counter < 1 || m_counter > 999)

@@ -8,10 +8,10 @@
 
 extern HWND g_mainWnd; // the one main window; receives every command code
 
-extern int g_danceLevel;      // 1..10
+extern int g_danceLevel;        // 1..10
 extern std::string g_levelCode; // "basic" .. "c4"
 
-extern int g_dlgColorR;       // dialog background colour
+extern int g_dlgColorR; // dialog background colour
 extern int g_dlgColorG;
 extern int g_dlgColorB;
 
@@ -27,7 +27,7 @@ extern int g_markersTimer;
 extern int g_timerVisible;
 extern int g_hexagon;
 extern int g_lyricsShort;
-extern int g_lyricsShowMode;  // 0 lyrics page, 1 music page, 2 lyrics window 1
+extern int g_lyricsShowMode; // 0 lyrics page, 1 music page, 2 lyrics window 1
 extern int g_lyricsSeparatePath;
 extern int g_autoScrollUnits;
 extern int g_autoScrollSec;

@@ -41,8 +41,8 @@ CChoreoDb::~CChoreoDb() = default;
 
 const std::array<const char*, 11>& CChoreoDb::Tables()
 {
-    static const std::array<const char*, 11> tables = {"basic", "main", "plus", "a1",  "a2", "c1",
-                                                       "c2",    "c3a",  "c3b",  "c4", "any"};
+    static const std::array<const char*, 11> tables = {"basic", "main", "plus", "a1", "a2", "c1",
+                                                       "c2", "c3a", "c3b", "c4", "any"};
     return tables;
 }
 

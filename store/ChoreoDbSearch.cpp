@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kSqliteInterrupt = 9;  // SQLite's code for an interrupted statement
+constexpr int kSqliteInterrupt = 9; // SQLite's code for an interrupted statement
 
 bool isWordChar(char c)
 {

@@ -41,12 +41,35 @@ CppSQLite3Exception::CppSQLite3Exception(int code, const char* detail, bool free
 const char* CppSQLite3Exception::CodeName(int code)
 {
     static const char* const names[] = {
-        "SQLITE_OK",        "SQLITE_ERROR",    "SQLITE_INTERNAL",  "SQLITE_PERM",     "SQLITE_ABORT",
-        "SQLITE_BUSY",      "SQLITE_LOCKED",   "SQLITE_NOMEM",     "SQLITE_READONLY", "SQLITE_INTERRUPT",
-        "SQLITE_IOERR",     "SQLITE_CORRUPT",  "SQLITE_NOTFOUND",  "SQLITE_FULL",     "SQLITE_CANTOPEN",
-        "SQLITE_PROTOCOL",  "SQLITE_EMPTY",    "SQLITE_SCHEMA",    "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
-        "SQLITE_MISMATCH",  "SQLITE_MISUSE",   "SQLITE_NOLFS",     "SQLITE_AUTH",     "SQLITE_FORMAT",
-        "SQLITE_RANGE",     "SQLITE_NOTADB",   "SQLITE_NOTICE",    "SQLITE_WARNING",
+        "SQLITE_OK",
+        "SQLITE_ERROR",
+        "SQLITE_INTERNAL",
+        "SQLITE_PERM",
+        "SQLITE_ABORT",
+        "SQLITE_BUSY",
+        "SQLITE_LOCKED",
+        "SQLITE_NOMEM",
+        "SQLITE_READONLY",
+        "SQLITE_INTERRUPT",
+        "SQLITE_IOERR",
+        "SQLITE_CORRUPT",
+        "SQLITE_NOTFOUND",
+        "SQLITE_FULL",
+        "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL",
+        "SQLITE_EMPTY",
+        "SQLITE_SCHEMA",
+        "SQLITE_TOOBIG",
+        "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH",
+        "SQLITE_MISUSE",
+        "SQLITE_NOLFS",
+        "SQLITE_AUTH",
+        "SQLITE_FORMAT",
+        "SQLITE_RANGE",
+        "SQLITE_NOTADB",
+        "SQLITE_NOTICE",
+        "SQLITE_WARNING",
     };
     if (code >= 0 && code <= 28)
         return names[code];
@@ -384,7 +407,8 @@ CppSQLite3Table CppSQLite3DB::GetTableLimited(const std::string& sql, int maxRow
         Raise(CPPSQLITE_ERROR, ("The query was stopped: it gives more than " + std::to_string(maxRows) + " rows.").c_str());
     if (rc == SQLITE_INTERRUPT)
         Raise(SQLITE_INTERRUPT, ("The query was stopped: it ran longer than " + std::to_string(maxMilliseconds / 1000) +
-                                 " seconds.").c_str());
+                                 " seconds.")
+                                    .c_str());
     if (rc != SQLITE_DONE)
         Raise(rc, detail.c_str());
     return table;

@@ -41,7 +41,7 @@ namespace {
 // last write and SQLite's change counter. Empty when it cannot be read.
 std::string fileMark(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::string();
     unsigned char header[100] = {};
@@ -108,9 +108,7 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
             sqlite3_exec(db, "PRAGMA mmap_size=1073741824;", nullptr, nullptr, nullptr);
         int tables = -1;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table';", -1, &stmt, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table';", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
             tables = sqlite3_column_int(stmt, 0);
         else
             words = sqlite3_errmsg(db);

@@ -12,9 +12,9 @@
 namespace store {
 
 enum class DbState {
-    Missing,  // no file
-    Empty,    // zero bytes, or a database without tables
-    Damaged,  // not a database, or SQLite's quick check finds faults
+    Missing, // no file
+    Empty,   // zero bytes, or a database without tables
+    Damaged, // not a database, or SQLite's quick check finds faults
     Good,
 };
 
@@ -35,9 +35,9 @@ std::string FreeName(const std::string& base);
 inline const char* const kOtherDatabases[] = {"utility.db", "choreo.db"};
 
 struct OtherCheck {
-    std::string file;               // its name in the data folder
+    std::string file; // its name in the data folder
     DbState state = DbState::Good;
-    std::string detail;             // SQLite's words when damaged
+    std::string detail; // SQLite's words when damaged
 };
 
 struct StartCheck {
@@ -78,10 +78,10 @@ std::string KeptName(const std::string& folder, const std::string& backup);
 bool KeepBackupAside(const std::string& folder, const std::string& backup);
 
 enum class BackupResult {
-    Copied,     // mirtal.db is now the newest backup, the older ones moved down
-    SourceBad,  // mirtal.db is damaged or empty: the backups were left as they are
-    Failed,     // the copy could not be made: the backups were left as they are
-    Skipped,    // the program runs read-only (CDbAccess::IsReadOnly): nothing was tried
+    Copied,    // mirtal.db is now the newest backup, the older ones moved down
+    SourceBad, // mirtal.db is damaged or empty: the backups were left as they are
+    Failed,    // the copy could not be made: the backups were left as they are
+    Skipped,   // the program runs read-only (CDbAccess::IsReadOnly): nothing was tried
 };
 // The copy made at each start. A damaged or empty mirtal.db never replaces a backup.
 BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr);

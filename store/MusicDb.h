@@ -31,20 +31,20 @@
 // What the song lists show of a song beyond its path: table music, the newest play of
 // table track, the flag and the marks, gathered for many songs at once (GetSongFacts).
 struct SongFacts {
-    bool known = false;      // the song has a row of table music
+    bool known = false; // the song has a row of table music
     int rate = 0;
-    int length = 0;          // whole seconds, 0 when not stored
-    std::string comment;     // unescaped
-    std::string lastPlayed;  // "date, time" of the newest play under the dance name; empty when none
-    int flag = 0;            // the stored flag value, 0 when none
+    int length = 0;               // whole seconds, 0 when not stored
+    std::string comment;          // unescaped
+    std::string lastPlayed;       // "date, time" of the newest play under the dance name; empty when none
+    int flag = 0;                 // the stored flag value, 0 when none
     std::array<bool, 3> marked{}; // a mark in markext1..markext3
 };
 
 // Which facts GetSongFacts looks up; the facts not asked for keep their start values.
 struct SongFactsRequest {
-    bool songRow = true;         // table music: known, rate, length, comment
+    bool songRow = true; // table music: known, rate, length, comment
     bool flag = true;
-    bool lastPlayed = false;     // the newest play under danceName
+    bool lastPlayed = false; // the newest play under danceName
     std::string danceName;
     std::array<bool, 3> marks{}; // look in markext1..markext3
     bool marksBySource = false;  // a mark counts only under the list's source text
@@ -173,7 +173,7 @@ public:
     bool IsRateInRange(const std::string& path, int low, int high, int own);
     int GetLength(const std::string& path, int own);
     void SetLength(const std::string& path, int length, int own); // only an existing row
-    std::string GetCommentText(const std::string& path, int own);  // unescaped
+    std::string GetCommentText(const std::string& path, int own); // unescaped
     // The comment of an existing row, or a new row with the sample rate as its speed.
     void SetCommentAndRate(const std::string& path, const std::string& sampleRate, const std::string& comment,
                            int own);

@@ -109,8 +109,14 @@ void CMusicDb::RelocatePaths()
             int column;
             const char* name;
         } tables[] = {
-            {"markext1", 0, "path"}, {"markext2", 0, "path"}, {"markext3", 0, "path"}, {"flag", 0, "path"},
-            {"marry", 0, "path"},    {"memory", 0, "szpath"}, {"track", 5, "fullpath"}, {"music", 0, "path"},
+            {"markext1", 0, "path"},
+            {"markext2", 0, "path"},
+            {"markext3", 0, "path"},
+            {"flag", 0, "path"},
+            {"marry", 0, "path"},
+            {"memory", 0, "szpath"},
+            {"track", 5, "fullpath"},
+            {"music", 0, "path"},
         };
         for (const auto& t : tables) {
             const std::string table = t.table;

@@ -40,9 +40,15 @@ const struct {
     const char* setting;
     const char* suffix;
 } kFolders[] = {
-    {"music - dirpath1", "mp3"},      {"music - dirpath2", "mp3"},      {"music - dirpath3", "mp3"},
-    {"music - pathdefaultmusicfolder", "mp3"}, {"lyrics - pathglobal", "text"}, {"lyrics - latestdir", "text"},
-    {"marrydlg - dirpath", "mp3"},    {"playlistdlg - dirpath", "mp3"}, {"general - checkerpath", "sd/sd.exe"},
+    {"music - dirpath1", "mp3"},
+    {"music - dirpath2", "mp3"},
+    {"music - dirpath3", "mp3"},
+    {"music - pathdefaultmusicfolder", "mp3"},
+    {"lyrics - pathglobal", "text"},
+    {"lyrics - latestdir", "text"},
+    {"marrydlg - dirpath", "mp3"},
+    {"playlistdlg - dirpath", "mp3"},
+    {"general - checkerpath", "sd/sd.exe"},
 };
 
 } // namespace

@@ -91,8 +91,7 @@ void insertDefaultStyles(CppSQLite3DB& db)
     const struct {
         const char* word;
         const char* value;
-    } choreo[] = {{"choreofontname", "Comic Sans MS"}, {"choreofontsize", "6"}, {"choreofontweight", "Normal"},
-                  {"choreocolorR", "0"},               {"choreocolorG", "0"},   {"choreocolorB", "0"}};
+    } choreo[] = {{"choreofontname", "Comic Sans MS"}, {"choreofontsize", "6"}, {"choreofontweight", "Normal"}, {"choreocolorR", "0"}, {"choreocolorG", "0"}, {"choreocolorB", "0"}};
     for (const auto& c : choreo)
         for (int n = 1; n <= 4; ++n)
             insert(c.word + std::to_string(n), c.value);

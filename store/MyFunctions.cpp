@@ -180,8 +180,8 @@ std::string MyFunctions::RemoveText(const std::string& text, const std::string& 
 
 std::string MyFunctions::MonthNumber(const std::string& monthName) const
 {
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char* const months[] = {"January", "February", "March", "April", "May", "June",
+                                         "July", "August", "September", "October", "November", "December"};
     for (int i = 0; i < 12; ++i)
         if (monthName == months[i])
             return std::string(i < 9 ? "0" : "") + std::to_string(i + 1);

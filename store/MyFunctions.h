@@ -16,9 +16,9 @@ public:
     int StringToInt(const std::string& text) const;
     float StringToFloat(const std::string& text) const;
     double StringToDouble(const std::string& text) const;
-    std::string FloatToString(float value) const;   // two decimals: 3.14, 0.50, .05, -1.50
+    std::string FloatToString(float value) const; // two decimals: 3.14, 0.50, .05, -1.50
     std::string DoubleToString(double value) const;
-    std::string SecondsToText(int seconds) const;   // 65 -> "1:05", -65 -> "-1:05"
+    std::string SecondsToText(int seconds) const;           // 65 -> "1:05", -65 -> "-1:05"
     float TimeTextToSeconds(const std::string& text) const; // "03:25" and "3:25" -> 205
     std::string ColorToHtml(unsigned long color) const;     // red in the low byte -> "#RRGGBB"
     std::string HtmlSizeToPoints(const std::string& size) const;
@@ -39,11 +39,11 @@ public:
     bool FileExists(const std::string& path) const;
     std::string FileNameFromPath(const std::string& path) const;
     std::string FileTitleFromPath(const std::string& path) const;
-    std::string LabelPart(const std::string& path) const;   // "ABC 123 - Song.mp3" -> "ABC 123"
-    std::string TitlePart(const std::string& path) const;   // "ABC 123 - Song.mp3" -> "Song.mp3"
+    std::string LabelPart(const std::string& path) const;      // "ABC 123 - Song.mp3" -> "ABC 123"
+    std::string TitlePart(const std::string& path) const;      // "ABC 123 - Song.mp3" -> "Song.mp3"
     std::string AddBackslash(const std::string& folder) const; // appends the folder separator "/"
     std::string ReplaceDrive(const std::string& path) const;
-    int ChangeDir(const std::string& folder) const;          // 0 on success
+    int ChangeDir(const std::string& folder) const; // 0 on success
     void InitDataFolder() const;
     void EnterDataFolder() const;
     std::string GetCurrentSongPath() const;

@@ -35,12 +35,12 @@ void MyFunctions::InitGlobals() const
     g_masterVolume = 100;
     g_defaultVolume = 100;
 
-    for (int* v : {&g_cardsPosX,     &g_cardsPosY,     &g_tagsPosX,      &g_tagsPosY,      &g_breakPosX,
-                   &g_breakPosY,     &g_equalizerPosX, &g_equalizerPosY, &g_squareIdPosX,  &g_squareIdPosY,
-                   &g_callsX,        &g_callsY,        &g_hotkeysPosX,   &g_hotkeysPosY,   &g_musicControlX,
-                   &g_musicControlY, &g_recorderPosX,  &g_recorderPosY,  &g_jukeboxPosX,   &g_jukeboxPosY,
-                   &g_aboutPosX,     &g_aboutPosY,     &g_markersPosX,   &g_markersPosY,   &g_timerPosX,
-                   &g_timerPosY,     &g_lyricsWindowX, &g_lyricsWindowY, &g_karaokeX,      &g_karaokeY,
+    for (int* v : {&g_cardsPosX, &g_cardsPosY, &g_tagsPosX, &g_tagsPosY, &g_breakPosX,
+                   &g_breakPosY, &g_equalizerPosX, &g_equalizerPosY, &g_squareIdPosX, &g_squareIdPosY,
+                   &g_callsX, &g_callsY, &g_hotkeysPosX, &g_hotkeysPosY, &g_musicControlX,
+                   &g_musicControlY, &g_recorderPosX, &g_recorderPosY, &g_jukeboxPosX, &g_jukeboxPosY,
+                   &g_aboutPosX, &g_aboutPosY, &g_markersPosX, &g_markersPosY, &g_timerPosX,
+                   &g_timerPosY, &g_lyricsWindowX, &g_lyricsWindowY, &g_karaokeX, &g_karaokeY,
                    &g_lyricsWindow2X, &g_lyricsWindow2Y})
         *v = 100;
 

@@ -13,7 +13,7 @@ namespace {
 const std::string kApostropheToken = "[\xC2\xA4]"; // [¤]
 const std::string kQuoteToken = "[\xC2\xA3]";      // [£]
 const std::string kLineFeedToken = "[$]";
-const std::string kAcute = "\xC2\xB4";             // ´
+const std::string kAcute = "\xC2\xB4"; // ´
 
 // The file whose last write failed and was reported: a failing file is reported
 // once, not on every line or record, until it can be written again.

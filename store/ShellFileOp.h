@@ -10,10 +10,10 @@
 class CShellFileOp {
 public:
     // Results other than 0
-    static constexpr int kNoSource = 2;       // a source file is missing
-    static constexpr int kAccessDenied = 5;   // a file could not be read or written
-    static constexpr int kFileExists = 80;    // the destination exists and may not be replaced
-    static constexpr int kSameFile = 0x71;    // a file copied onto itself
+    static constexpr int kNoSource = 2;        // a source file is missing
+    static constexpr int kAccessDenied = 5;    // a file could not be read or written
+    static constexpr int kFileExists = 80;     // the destination exists and may not be replaced
+    static constexpr int kSameFile = 0x71;     // a file copied onto itself
     static constexpr int kInvalidFiles = 0x7C; // no source given
 
     CShellFileOp() = default;

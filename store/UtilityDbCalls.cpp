@@ -92,7 +92,7 @@ int CUtilityDb::ImportCallsList(CImportChooser& chooser)
     }
     if (grouped == 0) {
         AfxMessageBox("The file " + path + " is not a calls list: it has no level group with calls in it "
-                      "(a line such as [Plus] before the calls of that level).\nThe calls are unchanged.",
+                                           "(a line such as [Plus] before the calls of that level).\nThe calls are unchanged.",
                       MB_ICONEXCLAMATION);
         return 0;
     }

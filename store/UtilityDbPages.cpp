@@ -53,15 +53,19 @@ std::string CUtilityDb::BuildCssHead()
 std::string CUtilityDb::BuildStyledHead()
 {
     return "<HTML><HEAD><TITLE>[title] - [label]</TITLE></HEAD>\n"
-           "<body bgcolor=\"" + g_cssTextBgColor + "\" style=\"font-family: " + g_cssTextFontName +
+           "<body bgcolor=\"" +
+           g_cssTextBgColor + "\" style=\"font-family: " + g_cssTextFontName +
            "; font-weight:" + g_cssTextFontWeight + "; "
-           "font-size: " + g_cssTextFontSize + "pt; color: " + g_cssTextColor + "\">"
-           "\n"
-           "<font face=\"" + g_cssTextFontName + "\" size=\"" + g_cssTitleFontSize + "\" color=\"" + g_cssTitleColor +
+                                                    "font-size: " +
+           g_cssTextFontSize + "pt; color: " + g_cssTextColor + "\">"
+                                                                "\n"
+                                                                "<font face=\"" +
+           g_cssTextFontName + "\" size=\"" + g_cssTitleFontSize + "\" color=\"" + g_cssTitleColor +
            "\">" + boldIf(g_cssTitleFontWeight) +
            "[title]</FONT>&nbsp;&nbsp;"
            "\n"
-           "<font face=\"" + g_cssTextFontName + "\" size=\"" + g_cssLabelFontSize + "\" color=\"" + g_cssLabelColor +
+           "<font face=\"" +
+           g_cssTextFontName + "\" size=\"" + g_cssLabelFontSize + "\" color=\"" + g_cssLabelColor +
            "\">" + boldIf(g_cssLabelFontWeight) +
            "[label]&nbsp;&nbsp;[caller]</FONT><br>"
            "\n";

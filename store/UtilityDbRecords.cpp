@@ -273,6 +273,7 @@ CppSQLite3Table CUtilityDb::GetRecordWithCueSheet(const std::string& label)
     CppSQLite3DB db;
     OpenLocal(db);
     return db.GetTable("SELECT sqrecord.label, sqrecord.title, sqrecord.caller, sqrecord.company, "
-                       "sqrecord.labeltitle, " + sheets + ".cuesheet from sqrecord, " + sheets +
+                       "sqrecord.labeltitle, " +
+                       sheets + ".cuesheet from sqrecord, " + sheets +
                        " WHERE sqrecord.label ='" + quoted + "' AND " + sheets + ".label ='" + quoted + "';");
 }

@@ -63,8 +63,9 @@ BOOL CChoreoSaveToDb::OnInitDialog()
     for (int id : {kTypeEdit, kTypeLabel})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(save ? SW_SHOW : SW_HIDE);
-    SetWindowText(save ? "Mirtal - Save Choreography"
-                       : m_mode == kOpen ? "Mirtal - Open Choreography" : "Mirtal - Delete Choreography");
+    SetWindowText(save              ? "Mirtal - Save Choreography"
+                  : m_mode == kOpen ? "Mirtal - Open Choreography"
+                                    : "Mirtal - Delete Choreography");
     UpdateData(FALSE);
     FillNames(m_level);
     return TRUE;

@@ -348,8 +348,7 @@ void CDlgLyrics::OnSaveAsHtml()
                        "Html (*.html, *.html)|*.html;*.htm|All Files (*.*)|*.*||", this);
     std::string text;
     if (dialog.DoModal() == IDOK && TextToSave(cueSheet, text) && !win::WriteWholeFile(dialog.GetPathName(), text))
-        ::MessageBox(m_hWnd, "The file could not be written; an older file of that name is unchanged:\n" +
-                                 dialog.GetPathName(),
+        ::MessageBox(m_hWnd, "The file could not be written; an older file of that name is unchanged:\n" + dialog.GetPathName(),
                      "Mirtal", MB_ICONEXCLAMATION);
     UpdateData(FALSE);
 }

@@ -14,9 +14,15 @@ struct EditCommand {
 };
 
 constexpr EditCommand kCommands[] = {
-    {IDM_COPY, "copy"},         {IDM_CUT, "cut"},       {IDM_DELETE, "delete"},
-    {IDM_PASTE, "paste"},       {IDM_REDO, "redo"},     {IDM_UNDO, "undo"},
-    {IDM_BOLD, "bold"},         {IDM_ITALIC, "italic"}, {IDM_UNDERLINE, "underline"},
+    {IDM_COPY, "copy"},
+    {IDM_CUT, "cut"},
+    {IDM_DELETE, "delete"},
+    {IDM_PASTE, "paste"},
+    {IDM_REDO, "redo"},
+    {IDM_UNDO, "undo"},
+    {IDM_BOLD, "bold"},
+    {IDM_ITALIC, "italic"},
+    {IDM_UNDERLINE, "underline"},
     {IDM_LINEBREAKNORMAL, "insertLineBreak"},
 };
 

@@ -37,8 +37,8 @@ constexpr int kCancel = 1098;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 const char* const kLevelFolderKeys[11] = {"basic - lyricsdir", "main - lyricsdir", "plus - lyricsdir", "a1 - lyricsdir",
-                                          "a2 - lyricsdir",    "c1 - lyricsdir",   "c2 - lyricsdir",   "c3a - lyricsdir",
-                                          "c3b - lyricsdir",   "c4 - lyricsdir",   "global - lyricsdir"};
+                                          "a2 - lyricsdir", "c1 - lyricsdir", "c2 - lyricsdir", "c3a - lyricsdir",
+                                          "c3b - lyricsdir", "c4 - lyricsdir", "global - lyricsdir"};
 
 // The two parts of a name: before the first " - " (empty without one) and after it (the whole name without one).
 void splitName(const std::string& name, std::string& first, std::string& second)

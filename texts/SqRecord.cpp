@@ -258,8 +258,8 @@ void CSqRecord::Report(const std::string& text, UINT icon)
 bool CSqRecord::RunKeyword(const std::string& text)
 {
     const bool tablet = text.compare(0, kTabletKeywordLength, kTabletKeyword) == 0;
-    static const char* const kKeywords[] = {"loadtrebquemix", "brimfoxtale",  "glenpodwarbcut", "hollyvanecropsteamy",
-                                            "quiltmarbdoven", "vapkern",      "driftwelkpon"};
+    static const char* const kKeywords[] = {"loadtrebquemix", "brimfoxtale", "glenpodwarbcut", "hollyvanecropsteamy",
+                                            "quiltmarbdoven", "vapkern", "driftwelkpon"};
     if (!tablet && std::find(std::begin(kKeywords), std::end(kKeywords), text) == std::end(kKeywords))
         return false;
 

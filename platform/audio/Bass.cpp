@@ -254,7 +254,7 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds)
     if (!(frames < 0x1p62 / double(c->bytesPerFrame())))
         return done(BASS_ERROR_ILLPARAM), QWORD(-1);
     done(BASS_OK);
-    return QWORD(frames) * c->bytesPerFrame();
+    return QWORD(frames)* c->bytesPerFrame();
 }
 
 BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value)
@@ -364,4 +364,4 @@ BOOL BASS_FXReset(DWORD handle)
     return done(BASS_OK);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -29,39 +29,39 @@ constexpr DWORD BASSVERSION = 0x204;
 
 // Error codes, read with BASS_ErrorGetCode.
 constexpr int BASS_OK = 0;
-constexpr int BASS_ERROR_MEM = 1;        // out of memory
-constexpr int BASS_ERROR_FILEOPEN = 2;   // the file could not be opened
-constexpr int BASS_ERROR_DRIVER = 3;     // the sound system refused the device
-constexpr int BASS_ERROR_HANDLE = 5;     // not a valid handle (freed, never made, 0)
-constexpr int BASS_ERROR_FORMAT = 6;     // unsupported sample format
-constexpr int BASS_ERROR_POSITION = 7;   // position beyond the end
-constexpr int BASS_ERROR_INIT = 8;       // no device has been initialised
-constexpr int BASS_ERROR_START = 9;      // the output is paused or not started
-constexpr int BASS_ERROR_ALREADY = 14;   // already initialised / paused
-constexpr int BASS_ERROR_ILLTYPE = 19;   // unknown attribute, option or effect type
-constexpr int BASS_ERROR_ILLPARAM = 20;  // an argument is out of range
-constexpr int BASS_ERROR_DEVICE = 23;    // no such device
-constexpr int BASS_ERROR_NOPLAY = 24;    // the channel is not playing
-constexpr int BASS_ERROR_NOTFILE = 27;   // the stream is not a file stream
-constexpr int BASS_ERROR_NOTAVAIL = 37;  // not available for this kind of channel
-constexpr int BASS_ERROR_DECODE = 38;    // the channel is (or is not) a decoding channel
-constexpr int BASS_ERROR_FILEFORM = 41;  // the file's content is not of the expected format
-constexpr int BASS_ERROR_CODEC = 44;     // no decoder for the file's codec
-constexpr int BASS_ERROR_ENDED = 45;     // the channel has ended
+constexpr int BASS_ERROR_MEM = 1;       // out of memory
+constexpr int BASS_ERROR_FILEOPEN = 2;  // the file could not be opened
+constexpr int BASS_ERROR_DRIVER = 3;    // the sound system refused the device
+constexpr int BASS_ERROR_HANDLE = 5;    // not a valid handle (freed, never made, 0)
+constexpr int BASS_ERROR_FORMAT = 6;    // unsupported sample format
+constexpr int BASS_ERROR_POSITION = 7;  // position beyond the end
+constexpr int BASS_ERROR_INIT = 8;      // no device has been initialised
+constexpr int BASS_ERROR_START = 9;     // the output is paused or not started
+constexpr int BASS_ERROR_ALREADY = 14;  // already initialised / paused
+constexpr int BASS_ERROR_ILLTYPE = 19;  // unknown attribute, option or effect type
+constexpr int BASS_ERROR_ILLPARAM = 20; // an argument is out of range
+constexpr int BASS_ERROR_DEVICE = 23;   // no such device
+constexpr int BASS_ERROR_NOPLAY = 24;   // the channel is not playing
+constexpr int BASS_ERROR_NOTFILE = 27;  // the stream is not a file stream
+constexpr int BASS_ERROR_NOTAVAIL = 37; // not available for this kind of channel
+constexpr int BASS_ERROR_DECODE = 38;   // the channel is (or is not) a decoding channel
+constexpr int BASS_ERROR_FILEFORM = 41; // the file's content is not of the expected format
+constexpr int BASS_ERROR_CODEC = 44;    // no decoder for the file's codec
+constexpr int BASS_ERROR_ENDED = 45;    // the channel has ended
 constexpr int BASS_ERROR_UNKNOWN = -1;
 
 // BASS_Init flags.
-constexpr DWORD BASS_DEVICE_MONO = 2;  // mix the output to one channel
+constexpr DWORD BASS_DEVICE_MONO = 2; // mix the output to one channel
 
 // BASS_DEVICEINFO flags.
 constexpr DWORD BASS_DEVICE_ENABLED = 1;
 constexpr DWORD BASS_DEVICE_DEFAULT = 2;
 constexpr DWORD BASS_DEVICE_INIT = 4;
-constexpr DWORD BASS_DEVICE_LOOPBACK = 8;  // a recording device that captures what is played
+constexpr DWORD BASS_DEVICE_LOOPBACK = 8; // a recording device that captures what is played
 
 // Stream creation flags.
-constexpr DWORD BASS_SAMPLE_FLOAT = 0x100;       // BASS_ChannelGetData hands out 32-bit floats
-constexpr DWORD BASS_STREAM_DECODE = 0x200000;   // decode only: pulled by the caller, never played
+constexpr DWORD BASS_SAMPLE_FLOAT = 0x100;     // BASS_ChannelGetData hands out 32-bit floats
+constexpr DWORD BASS_STREAM_DECODE = 0x200000; // decode only: pulled by the caller, never played
 
 // Position modes.
 constexpr DWORD BASS_POS_BYTE = 0;
@@ -76,16 +76,16 @@ constexpr DWORD BASS_ACTIVE_STALLED = 2;
 constexpr DWORD BASS_ACTIVE_PAUSED = 3;
 
 // Channel attributes.
-constexpr DWORD BASS_ATTRIB_FREQ = 1;  // playback rate in Hz; 0 = the source's own rate
-constexpr DWORD BASS_ATTRIB_VOL = 2;   // 0 (silent) to 1 (full)
-constexpr DWORD BASS_ATTRIB_VOLDSP = 19;  // gain of a recording's data, 1 = unchanged
+constexpr DWORD BASS_ATTRIB_FREQ = 1;    // playback rate in Hz; 0 = the source's own rate
+constexpr DWORD BASS_ATTRIB_VOL = 2;     // 0 (silent) to 1 (full)
+constexpr DWORD BASS_ATTRIB_VOLDSP = 19; // gain of a recording's data, 1 = unchanged
 
 // Configuration options.
-constexpr DWORD BASS_CONFIG_BUFFER = 0;          // decode-ahead per stream, milliseconds (10 to 5000)
-constexpr DWORD BASS_CONFIG_AAC_MP4 = 0x10701;   // accepted; MP4 files always play through the AAC creator
+constexpr DWORD BASS_CONFIG_BUFFER = 0;        // decode-ahead per stream, milliseconds (10 to 5000)
+constexpr DWORD BASS_CONFIG_AAC_MP4 = 0x10701; // accepted; MP4 files always play through the AAC creator
 
 // Effect types.
-constexpr DWORD BASS_FX_DX8_PARAMEQ = 7;  // peaking equaliser band
+constexpr DWORD BASS_FX_DX8_PARAMEQ = 7; // peaking equaliser band
 
 // Channel types reported by BASS_ChannelGetInfo.
 constexpr DWORD BASS_CTYPE_RECORD = 2;
@@ -102,29 +102,29 @@ constexpr DWORD BASS_CTYPE_STREAM_WAV = 0x40000;
 constexpr DWORD BASS_CTYPE_STREAM_TEMPO = 0x1f200;
 
 struct BASS_DEVICEINFO {
-    const char* name;    // "No sound" for device 0
-    const char* driver;  // the sound system (PortAudio host API) of the device
-    DWORD flags;         // BASS_DEVICE_ENABLED, _DEFAULT, _INIT
+    const char* name;   // "No sound" for device 0
+    const char* driver; // the sound system (PortAudio host API) of the device
+    DWORD flags;        // BASS_DEVICE_ENABLED, _DEFAULT, _INIT
 };
 
 struct BASS_INFO {
     DWORD flags;
-    DWORD minbuf;     // milliseconds of output buffering
-    DWORD dsver;      // effect support level; 8 and up: the equaliser is available
-    DWORD latency;    // milliseconds from a change to the speaker
-    DWORD initflags;  // the flags given to BASS_Init
-    DWORD speakers;   // output channels
-    DWORD freq;       // output rate in Hz
+    DWORD minbuf;    // milliseconds of output buffering
+    DWORD dsver;     // effect support level; 8 and up: the equaliser is available
+    DWORD latency;   // milliseconds from a change to the speaker
+    DWORD initflags; // the flags given to BASS_Init
+    DWORD speakers;  // output channels
+    DWORD freq;      // output rate in Hz
 };
 
 struct BASS_CHANNELINFO {
-    DWORD freq;   // the source's rate in Hz
-    DWORD chans;  // the source's channel count
-    DWORD flags;  // creation flags
-    DWORD ctype;  // BASS_CTYPE_...
-    DWORD origres;  // bits per sample of the source, 0 when not known
+    DWORD freq;    // the source's rate in Hz
+    DWORD chans;   // the source's channel count
+    DWORD flags;   // creation flags
+    DWORD ctype;   // BASS_CTYPE_...
+    DWORD origres; // bits per sample of the source, 0 when not known
     HPLUGIN plugin;
-    const char* filename;  // the file of a file stream, else null; valid while the stream lives
+    const char* filename; // the file of a file stream, else null; valid while the stream lives
 };
 
 // BASS_RecordStart flag: the recording starts paused (BASS_ChannelPlay starts it).
@@ -146,9 +146,9 @@ constexpr DWORD BASS_STREAMPROC_END = 0x80000000;
 using RECORDPROC = BOOL(HRECORD handle, const void* buffer, DWORD length, void* user);
 
 struct BASS_DX8_PARAMEQ {
-    float fCenter;     // centre frequency in Hz, 80 to 16000, kept below the rate's Nyquist frequency
-    float fBandwidth;  // bandwidth in semitones, 1 to 36
-    float fGain;       // gain in dB, -15 to +15
+    float fCenter;    // centre frequency in Hz, 80 to 16000, kept below the rate's Nyquist frequency
+    float fBandwidth; // bandwidth in semitones, 1 to 36
+    float fGain;      // gain in dB, -15 to +15
 };
 
 extern "C" {
@@ -229,4 +229,4 @@ BASSDEF(BOOL) BASS_FXGetParameters(HFX handle, void* params);
 // Clears the internal state of one effect, or of every effect of a channel; parameters stay.
 BASSDEF(BOOL) BASS_FXReset(DWORD handle);
 
-}  // extern "C"
+} // extern "C"

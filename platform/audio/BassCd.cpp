@@ -25,4 +25,4 @@ HSTREAM BASS_CD_StreamCreateFile(const char* file, DWORD flags)
     return h;
 }
 
-}  // extern "C"
+} // extern "C"

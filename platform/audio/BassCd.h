@@ -11,13 +11,13 @@
 constexpr DWORD BASS_CTYPE_STREAM_CD = 0x10200;
 
 // Errors of CD streams beyond the library's own.
-constexpr int BASS_ERROR_NOCD = 12;      // the drive holds no disc, or the image is no disc image
-constexpr int BASS_ERROR_CDTRACK = 13;   // the disc has no such track
-constexpr int BASS_ERROR_NOTAUDIO = 17;  // the track is a data track
+constexpr int BASS_ERROR_NOCD = 12;     // the drive holds no disc, or the image is no disc image
+constexpr int BASS_ERROR_CDTRACK = 13;  // the disc has no such track
+constexpr int BASS_ERROR_NOTAUDIO = 17; // the track is a data track
 
 extern "C" {
 
 // A stream of one track, 44100 Hz stereo; BASS_STREAM_DECODE as for files.
 BASSDEF(HSTREAM) BASS_CD_StreamCreateFile(const char* file, DWORD flags);
 
-}  // extern "C"
+} // extern "C"

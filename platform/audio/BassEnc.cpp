@@ -33,7 +33,7 @@ void sweepLocked()
 {
     for (auto it = g_encoders.begin(); it != g_encoders.end();)
         it = it->second.autoFree && !Engine::instance().channel(it->second.channel) ? g_encoders.erase(it)
-                                                                                   : std::next(it);
+                                                                                    : std::next(it);
 }
 
 } // namespace
@@ -111,7 +111,7 @@ DWORD BASS_Encode_IsActive(DWORD handle)
     return BASS_ACTIVE_ENCODER_STOPPED;
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace audio {
 

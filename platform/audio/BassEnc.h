@@ -14,8 +14,8 @@
 using HENCODE = DWORD;
 using ENCODEPROC = void(HENCODE handle, DWORD channel, const void* buffer, DWORD length, void* user);
 
-constexpr DWORD BASS_ENCODE_NOHEAD = 1;          // no WAV header before the samples
-constexpr DWORD BASS_ENCODE_AUTOFREE = 0x40000;  // the encoder handle goes with its channel
+constexpr DWORD BASS_ENCODE_NOHEAD = 1;         // no WAV header before the samples
+constexpr DWORD BASS_ENCODE_AUTOFREE = 0x40000; // the encoder handle goes with its channel
 
 // BASS_Encode_IsActive results.
 constexpr DWORD BASS_ACTIVE_ENCODER_STOPPED = 0;
@@ -36,7 +36,7 @@ BASSDEF(BOOL) BASS_Encode_Stop(DWORD handle);
 // BASS_ACTIVE_ENCODER_PLAYING while the program runs and takes input.
 BASSDEF(DWORD) BASS_Encode_IsActive(DWORD handle);
 
-}  // extern "C"
+} // extern "C"
 
 namespace audio {
 

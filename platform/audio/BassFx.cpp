@@ -59,8 +59,7 @@ float BASS_FX_BPM_DecodeGet(DWORD chan, double startSec, double endSec, DWORD mi
     const audio::BpmRequest request{startSec, endSec, minMaxBPM, flags, proc, user, nullptr};
     // In the background only a stream handed over with the call: nothing else
     // may touch it while the worker reads it.
-    if ((flags & BASS_FX_BPM_BKGRND) && (flags & BASS_FX_FREESOURCE) && c->isDecoding()
-        && std::isfinite(startSec) && std::isfinite(endSec) && startSec >= 0 && endSec > startSec) {
+    if ((flags & BASS_FX_BPM_BKGRND) && (flags & BASS_FX_FREESOURCE) && c->isDecoding() && std::isfinite(startSec) && std::isfinite(endSec) && startSec >= 0 && endSec > startSec) {
         if (auto taken = engine.takeChannel(chan)) {
             audio::BpmJobs::instance().start(chan, std::move(taken), request);
             return done(BASS_OK), 0.0f;
@@ -86,7 +85,7 @@ BOOL BASS_FX_BPM_BeatFree(DWORD handle)
     return done(Engine::instance().channel(handle) ? BASS_OK : BASS_ERROR_HANDLE);
 }
 
-}  // extern "C"
+} // extern "C"
 
 bool audio::bpmDetectionDone(DWORD handle)
 {

@@ -9,9 +9,9 @@
 constexpr DWORD BASS_FX_FREESOURCE = 0x10000;
 
 // Tempo stream attributes.
-constexpr DWORD BASS_ATTRIB_TEMPO = 0x10000;        // tempo change in percent, -95 to +500
-constexpr DWORD BASS_ATTRIB_TEMPO_PITCH = 0x10001;  // pitch change in semitones, -60 to +60
-constexpr DWORD BASS_ATTRIB_TEMPO_FREQ = 0x10002;   // playback rate in Hz (tempo and pitch together); 0 = the file's rate
+constexpr DWORD BASS_ATTRIB_TEMPO = 0x10000;       // tempo change in percent, -95 to +500
+constexpr DWORD BASS_ATTRIB_TEMPO_PITCH = 0x10001; // pitch change in semitones, -60 to +60
+constexpr DWORD BASS_ATTRIB_TEMPO_FREQ = 0x10002;  // playback rate in Hz (tempo and pitch together); 0 = the file's rate
 
 // BASS_FX_BPM_DecodeGet flags.
 // BASS_FX_BPM_BKGRND with BASS_FX_FREESOURCE: the detection runs on a worker
@@ -20,7 +20,7 @@ constexpr DWORD BASS_ATTRIB_TEMPO_FREQ = 0x10002;   // playback rate in Hz (temp
 // Without BASS_FX_FREESOURCE the caller keeps the stream, so it runs on the
 // calling thread as without the flag.
 constexpr DWORD BASS_FX_BPM_BKGRND = 1;
-constexpr DWORD BASS_FX_BPM_MULT2 = 2;   // fold a result outside the range by doubling or halving it into the range
+constexpr DWORD BASS_FX_BPM_MULT2 = 2; // fold a result outside the range by doubling or halving it into the range
 
 // The range of BASS_FX_BPM_DecodeGet when its minMaxBPM is 0.
 constexpr DWORD BASS_FX_BPM_DEFAULT_MIN = 60;
@@ -51,7 +51,7 @@ BASSDEF(float) BASS_FX_BPM_DecodeGet(DWORD chan, double startSec, double endSec,
 BASSDEF(BOOL) BASS_FX_BPM_Free(DWORD handle);
 BASSDEF(BOOL) BASS_FX_BPM_BeatFree(DWORD handle);
 
-}  // extern "C"
+} // extern "C"
 
 namespace audio {
 

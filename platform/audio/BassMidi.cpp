@@ -24,11 +24,12 @@ HSTREAM BASS_MIDI_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWO
         return done(BASS_ERROR_ILLPARAM), 0;
     const int rate = freq ? int(freq) : audio::currentOutputRate();
     int err = BASS_OK;
-    const HSTREAM h = audio::createFileStream(static_cast<const char*>(file), flags,
-                                              [rate](const std::string& p, int& e) {
-                                                  return audio::openMidiDecoder(p, rate, e);
-                                              },
-                                              err);
+    const HSTREAM h = audio::createFileStream(
+        static_cast<const char*>(file), flags,
+        [rate](const std::string& p, int& e) {
+            return audio::openMidiDecoder(p, rate, e);
+        },
+        err);
     done(err);
     return h;
 }
@@ -54,4 +55,4 @@ BOOL BASS_MIDI_StreamSetFonts(DWORD handle, const BASS_MIDI_FONT* fonts, DWORD c
     return done(audio::SoundFonts::instance().setDefaults(fonts, count));
 }
 
-}  // extern "C"
+} // extern "C"

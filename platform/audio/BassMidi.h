@@ -10,7 +10,7 @@ constexpr DWORD BASS_CTYPE_STREAM_MIDI = 0x10d00;
 
 struct BASS_MIDI_FONT {
     HSOUNDFONT font;
-    int preset;  // -1: every preset of the font (the only use the program makes)
+    int preset; // -1: every preset of the font (the only use the program makes)
     int bank;
 };
 
@@ -28,4 +28,4 @@ BASSDEF(BOOL) BASS_MIDI_FontFree(HSOUNDFONT handle);
 // first entry on top. count 0 clears them. Other handles: BASS_ERROR_NOTAVAIL.
 BASSDEF(BOOL) BASS_MIDI_StreamSetFonts(DWORD handle, const BASS_MIDI_FONT* fonts, DWORD count);
 
-}  // extern "C"
+} // extern "C"

@@ -39,17 +39,17 @@ constexpr DWORD BASSPLUGIN_CREATE = 1;
 // The version a plug-in is built for: its high word must be the library's (2.4).
 constexpr DWORD BASSPLUGIN_VERSION = 0x02040000;
 
-constexpr int BASS_ERROR_VERSION = 43;  // BASS_PluginLoad: built for another version
+constexpr int BASS_ERROR_VERSION = 43; // BASS_PluginLoad: built for another version
 
 struct BASS_PLUGINFORM {
-    DWORD ctype;       // the BASS_CTYPE_... its streams report
-    const char* name;  // the format's description
-    const char* exts;  // file filter, "*.cdg" or "*.abc;*.def"
+    DWORD ctype;      // the BASS_CTYPE_... its streams report
+    const char* name; // the format's description
+    const char* exts; // file filter, "*.cdg" or "*.abc;*.def"
 };
 
 struct BASS_PLUGININFO {
-    DWORD version;  // BASSPLUGIN_VERSION
-    DWORD formatc;  // number of formats
+    DWORD version; // BASSPLUGIN_VERSION
+    DWORD formatc; // number of formats
     const BASS_PLUGINFORM* formats;
 };
 
@@ -62,7 +62,7 @@ using BASSPLUGIN_CREATEPROC = HSTREAM(BASSFILE file, DWORD flags);
 // The callbacks of a plug-in's stream, each called with the `inst` value
 // given to BASS_PluginStreamCreate. Entries may be null where noted.
 struct ADDON_FUNCTIONS {
-    DWORD flags;  // 0
+    DWORD flags; // 0
     // The stream's handle is being freed: release everything of it.
     void (*Free)(void* inst);
     // The length in bytes for mode BASS_POS_BYTE; -1 (all bits) after
@@ -101,4 +101,4 @@ BASSDEF(const char*) BASS_PluginFileName(BASSFILE file);
 // The plug-in is done with the file object.
 BASSDEF(void) BASS_PluginFileClose(BASSFILE file);
 
-}  // extern "C"
+} // extern "C"

@@ -57,4 +57,4 @@ HRECORD BASS_RecordStart(DWORD freq, DWORD chans, DWORD flags, RECORDPROC* proc,
     return h;
 }
 
-}  // extern "C"
+} // extern "C"

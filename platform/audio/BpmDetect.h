@@ -18,11 +18,11 @@ class Channel;
 struct BpmRequest {
     double startSec = 0;
     double endSec = 0;
-    DWORD minMaxBpm = 0;  // low word lowest, high word highest; 0 = the defaults
+    DWORD minMaxBpm = 0; // low word lowest, high word highest; 0 = the defaults
     DWORD flags = 0;
     BPMPROC progress = nullptr;
     void* user = nullptr;
-    const std::atomic<bool>* cancel = nullptr;  // set: stop early, the result is 0
+    const std::atomic<bool>* cancel = nullptr; // set: stop early, the result is 0
 };
 
 // The BPM, or 0; `error` gets a BASS_ERROR_... code (BASS_OK also when nothing was found).

@@ -9,8 +9,8 @@ namespace audio {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kFrame = 256;          // samples of the decimated signal per analysis window
-constexpr int kHop = 64;             // about 11.6 ms at 5.5 kHz
+constexpr int kFrame = 256; // samples of the decimated signal per analysis window
+constexpr int kHop = 64;    // about 11.6 ms at 5.5 kHz
 constexpr double kTargetRate = 5512.5;
 constexpr double kLowestBpm = 50;
 constexpr double kHighestBpm = 220;

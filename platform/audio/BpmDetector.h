@@ -26,7 +26,7 @@ private:
     double m_frameRate;
     double m_sum = 0;
     int m_summed = 0;
-    std::vector<float> m_ring;        // the latest analysis window, decimated mono, from m_pos on
+    std::vector<float> m_ring; // the latest analysis window, decimated mono, from m_pos on
     int m_pos = 0;
     int m_filled = 0;
     int m_sinceHop = 0;
@@ -34,9 +34,9 @@ private:
     std::vector<std::complex<float>> m_twiddle;
     std::vector<std::complex<float>> m_packed;
     std::vector<std::complex<float>> m_spectrum;
-    std::vector<int> m_bandEdges;     // first bin of each band, and the end
-    std::vector<float> m_previous;    // log levels of the bands in the last frame
-    std::vector<float> m_onsets;      // the rise of each frame
+    std::vector<int> m_bandEdges;  // first bin of each band, and the end
+    std::vector<float> m_previous; // log levels of the bands in the last frame
+    std::vector<float> m_onsets;   // the rise of each frame
 };
 
 } // namespace audio

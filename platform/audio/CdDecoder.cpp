@@ -43,8 +43,7 @@ bool CdDecoder::parseTrackPath(const std::string& path, std::string& disc, int& 
     if (name.size() < 10 || name.compare(0, 5, "track") != 0 || name.compare(name.size() - 4, 4, ".cda") != 0)
         return false;
     const std::string digits = name.substr(5, name.size() - 9);
-    if (digits.empty() || digits.size() > 3
-        || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return false;
     disc = path.substr(0, slash);
     track = std::stoi(digits);

@@ -38,14 +38,14 @@ private:
     bool readSector();
 
     _CdIo* m_cdio = nullptr;
-    cdrom_drive_s* m_drive = nullptr;       // paranoia, for a real drive
+    cdrom_drive_s* m_drive = nullptr; // paranoia, for a real drive
     cdrom_paranoia_s* m_paranoia = nullptr;
-    std::int32_t m_first = 0;   // first sector of the track
+    std::int32_t m_first = 0; // first sector of the track
     std::int32_t m_sectors = 0;
-    std::int32_t m_next = 0;    // next sector to read, counted from the track's start
-    bool m_seekPending = true;  // paranoia must be told where to read next
+    std::int32_t m_next = 0;   // next sector to read, counted from the track's start
+    bool m_seekPending = true; // paranoia must be told where to read next
     std::int16_t m_sector[kFramesPerSector * 2] = {};
-    int m_used = kFramesPerSector;  // frames of m_sector handed out
+    int m_used = kFramesPerSector; // frames of m_sector handed out
 };
 
 } // namespace audio

@@ -105,12 +105,14 @@ protected:
     double playbackRate() const;
 
     mutable PiMutex m_mutex;
-    double m_srcPos = 0;               // source frame of the next rendered frame
-    std::uint64_t m_segmentStart = 0;  // where the last seek put it
+    double m_srcPos = 0;              // source frame of the next rendered frame
+    std::uint64_t m_segmentStart = 0; // where the last seek put it
     bool m_sourceDone = false;
 
 private:
-    enum class State { Stopped, Playing, Paused };
+    enum class State { Stopped,
+                       Playing,
+                       Paused };
     struct LevelEntry {
         std::uint64_t start = 0;
         std::uint64_t end = 0;
@@ -133,13 +135,13 @@ private:
     const std::shared_ptr<Mixer> m_mixer;
 
     State m_state = State::Stopped;
-    bool m_ending = false;           // the source is used up; its last frame is at m_endIndex
-    double m_shownPos = 0;           // the last position() of a played channel since the last seek
+    bool m_ending = false; // the source is used up; its last frame is at m_endIndex
+    double m_shownPos = 0; // the last position() of a played channel since the last seek
     std::uint64_t m_endIndex = 0;
-    std::uint64_t m_lastRendered = 0;  // mixer frame index after this channel's last rendered frame
+    std::uint64_t m_lastRendered = 0; // mixer frame index after this channel's last rendered frame
 
     std::atomic<float> m_volume{1.0f};
-    std::atomic<float> m_freq{0.0f};  // 0: the source's own rate
+    std::atomic<float> m_freq{0.0f}; // 0: the source's own rate
     bool m_sliding = false;
     float m_slideFrom = 0, m_slideTo = 0;
     double m_slideTime = 0, m_slideElapsed = 0;

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> wavHeader(int rate, int channels)
     text(8, "WAVE");
     text(12, "fmt ");
     number(16, 16, 4);
-    number(20, 1, 2);  // PCM
+    number(20, 1, 2); // PCM
     number(22, std::uint32_t(channels), 2);
     number(24, std::uint32_t(rate), 4);
     number(28, std::uint32_t(rate * channels * 2), 4);
@@ -188,7 +188,7 @@ void Encoder::writerLoop()
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_closing || !m_queue.empty(); });
             if (m_queue.empty())
-                break;  // closing, and everything written
+                break; // closing, and everything written
             chunk.swap(m_queue);
             m_queue.clear();
         }

@@ -18,7 +18,7 @@ thread_local int t_error = BASS_OK;
 constexpr DWORD kDefaultBufferMs = 500;
 constexpr DWORD kMinBufferMs = 10;
 constexpr DWORD kMaxBufferMs = 5000;
-constexpr DWORD kEffectLevel = 9;  // the equaliser is available
+constexpr DWORD kEffectLevel = 9; // the equaliser is available
 // How the sound server names the program's stream.
 constexpr const char* kApplicationName = "Mirtal";
 
@@ -209,8 +209,7 @@ int Engine::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
     const PortAudioDeviceInfo& card = cards[device - 1];
     info.name = card.name.c_str();
     info.driver = card.driver.c_str();
-    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0)
-               | (m_devices.count(int(device)) ? BASS_DEVICE_INIT : 0);
+    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (m_devices.count(int(device)) ? BASS_DEVICE_INIT : 0);
     return BASS_OK;
 }
 

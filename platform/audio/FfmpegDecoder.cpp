@@ -30,8 +30,7 @@ void quietLogs()
 
 bool isWma(AVCodecID id)
 {
-    return id == AV_CODEC_ID_WMAV1 || id == AV_CODEC_ID_WMAV2 || id == AV_CODEC_ID_WMAPRO
-        || id == AV_CODEC_ID_WMALOSSLESS || id == AV_CODEC_ID_WMAVOICE;
+    return id == AV_CODEC_ID_WMAV1 || id == AV_CODEC_ID_WMAV2 || id == AV_CODEC_ID_WMAPRO || id == AV_CODEC_ID_WMALOSSLESS || id == AV_CODEC_ID_WMAVOICE;
 }
 
 template <typename T>
@@ -88,8 +87,7 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
 
     const AVStream* st = d->m_format->streams[d->m_stream];
     const AVCodecParameters* par = st->codecpar;
-    const bool plainAac = par->codec_id == AV_CODEC_ID_AAC && par->frame_size == 1024
-                       && par->profile != FF_PROFILE_AAC_HE && par->profile != FF_PROFILE_AAC_HE_V2;
+    const bool plainAac = par->codec_id == AV_CODEC_ID_AAC && par->frame_size == 1024 && par->profile != FF_PROFILE_AAC_HE && par->profile != FF_PROFILE_AAC_HE_V2;
     bool indexed = false;
     if (plainAac)
         indexed = d->buildIndexFromDurations();
@@ -103,8 +101,7 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
     }
     // MP4 edit lists state the true length; the decoder's last packet runs past it.
     const bool isMp4 = std::strstr(d->m_format->iformat->name, "mp4") != nullptr;
-    if (isMp4 && st->duration > 0 && st->time_base.num == 1 && st->time_base.den == d->m_rate
-        && std::uint64_t(st->duration) < d->m_length)
+    if (isMp4 && st->duration > 0 && st->time_base.num == 1 && st->time_base.den == d->m_rate && std::uint64_t(st->duration) < d->m_length)
         d->m_length = std::uint64_t(st->duration);
     d->m_ctype = kind == Kind::Wma ? BASS_CTYPE_STREAM_WMA : (isMp4 ? BASS_CTYPE_STREAM_MP4 : BASS_CTYPE_STREAM_AAC);
     if (!d->rewind()) {
@@ -224,8 +221,7 @@ bool FfmpegDecoder::walkAdtsHeaders(const std::function<void(std::int64_t, std::
     };
     off_t at = 0;
     if (const unsigned char* id3 = bytes(0, 10); id3 && std::memcmp(id3, "ID3", 3) == 0) {
-        const off_t size = (off_t(id3[6] & 0x7f) << 21) | (off_t(id3[7] & 0x7f) << 14) | (off_t(id3[8] & 0x7f) << 7)
-                         | off_t(id3[9] & 0x7f);
+        const off_t size = (off_t(id3[6] & 0x7f) << 21) | (off_t(id3[7] & 0x7f) << 14) | (off_t(id3[8] & 0x7f) << 7) | off_t(id3[9] & 0x7f);
         at = 10 + size + ((id3[5] & 0x10) ? 10 : 0);
     }
     // A frame's header: the sync word, and the rate and channels of the
@@ -253,8 +249,7 @@ bool FfmpegDecoder::walkAdtsHeaders(const std::function<void(std::int64_t, std::
                 break;
             // Damaged bytes: on to the next place where two frames follow each other.
             off_t next = at + 1;
-            while (bytes(next, 7) && !(frameLength(next) > 0 && (!bytes(next + frameLength(next), 7)
-                                                                  || frameLength(next + frameLength(next)) > 0)))
+            while (bytes(next, 7) && !(frameLength(next) > 0 && (!bytes(next + frameLength(next), 7) || frameLength(next + frameLength(next)) > 0)))
                 ++next;
             at = next;
             continue;
@@ -433,7 +428,7 @@ bool FfmpegDecoder::buildIndexFromWmaHeaders()
     // the decoder drops its first frames (what the encoder's overlap put
     // there), which no header says. After them it must give what the headers say.
     constexpr size_t kCalibrate = 8;
-    constexpr size_t kSteady = 3;  // the last calibrated packets must agree
+    constexpr size_t kSteady = 3; // the last calibrated packets must agree
     std::vector<std::uint64_t> counts;
     std::vector<std::uint64_t> decoded;
     while (nextPacket()) {
@@ -493,8 +488,7 @@ bool FfmpegDecoder::rewind()
     }
     // Back to the first packet; a demuxer that lands anywhere else is reopened,
     // the one way back that every demuxer honours.
-    const bool landed = av_seek_frame(m_format, m_stream, m_index.front().dts, AVSEEK_FLAG_BACKWARD) >= 0
-                     && nextPacket() && m_packet->dts == m_index.front().dts;
+    const bool landed = av_seek_frame(m_format, m_stream, m_index.front().dts, AVSEEK_FLAG_BACKWARD) >= 0 && nextPacket() && m_packet->dts == m_index.front().dts;
     if (landed) {
         m_heldPacket = true;
     } else {
@@ -538,8 +532,7 @@ bool FfmpegDecoder::seek(std::uint64_t frame)
             av_packet_unref(m_packet);
         m_heldPacket = false;
         m_inputDone = false;
-        if (av_seek_frame(m_format, m_stream, m_index[size_t(start)].dts, AVSEEK_FLAG_BACKWARD) >= 0
-            && nextPacket()) {
+        if (av_seek_frame(m_format, m_stream, m_index[size_t(start)].dts, AVSEEK_FLAG_BACKWARD) >= 0 && nextPacket()) {
             const long landed = findIndex(m_packet->dts);
             if (landed >= 0 && landed <= start) {
                 m_heldPacket = true;
@@ -682,7 +675,7 @@ int FfmpegDecoder::read(float* out, int frames)
 } // namespace audio
 
 extern "C" __attribute__((visibility("default"))) audio::Decoder* mirtal_ffmpeg_open(const char* path, int kind,
-                                                                                    int* error)
+                                                                                     int* error)
 {
     return audio::FfmpegDecoder::open(path, kind == 0 ? audio::FfmpegDecoder::Kind::Wma : audio::FfmpegDecoder::Kind::Aac,
                                       *error)

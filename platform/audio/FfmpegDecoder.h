@@ -22,7 +22,8 @@ namespace audio {
 
 class FfmpegDecoder : public Decoder {
 public:
-    enum class Kind { Wma, Aac };
+    enum class Kind { Wma,
+                      Aac };
 
     // Packets decoded ahead of a seek target and dropped.
     static constexpr int kSeekPreroll = 4;
@@ -81,7 +82,7 @@ private:
     std::uint32_t m_ctype = 0;
 
     std::vector<IndexEntry> m_index;
-    bool m_seekable = true;  // false when the index cannot place packets after a demuxer seek
+    bool m_seekable = true; // false when the index cannot place packets after a demuxer seek
 
     // Decoded frames not handed out yet (frames m_pendingPos to
     // m_pendingFrames); m_pendingStart is the output frame index of frame m_pendingPos.
@@ -89,9 +90,9 @@ private:
     size_t m_pendingFrames = 0;
     size_t m_pendingPos = 0;
     std::uint64_t m_pendingStart = 0;
-    std::uint64_t m_discardUntil = 0;  // frames before this are dropped (seek pre-roll)
-    bool m_inputDone = false;          // the demuxer has no more packets, the decoder has been drained
-    bool m_heldPacket = false;         // m_packet holds a packet read but not yet sent
+    std::uint64_t m_discardUntil = 0; // frames before this are dropped (seek pre-roll)
+    bool m_inputDone = false;         // the demuxer has no more packets, the decoder has been drained
+    bool m_heldPacket = false;        // m_packet holds a packet read but not yet sent
     // Index entry of the packet in m_packet, and of the next one read.
     long m_packetIndex = -1;
     long m_nextPacketIndex = 0;

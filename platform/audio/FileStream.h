@@ -39,8 +39,8 @@ private:
     ReadAhead m_source;
     const std::string m_path;
     Resampler m_resampler;
-    bool m_resampling = false;  // the resampler holds source frames since the last seek
-    std::uint64_t m_resampleBase = 0;  // the source frame the resampler started at
+    bool m_resampling = false;        // the resampler holds source frames since the last seek
+    std::uint64_t m_resampleBase = 0; // the source frame the resampler started at
 };
 
 // Makes a stream of an opened decoder, playing on the current device or

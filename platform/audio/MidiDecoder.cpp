@@ -80,11 +80,11 @@ void MidiDecoder::startSynth()
         return;
     m_started = true;
     if (m_fonts.empty())
-        return;  // nothing to play with: silence
+        return; // nothing to play with: silence
     quietenFluidSynth();
     m_settings = new_fluid_settings();
     fluid_settings_setnum(m_settings, "synth.sample-rate", double(m_rate));
-    fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);  // the stream serialises its calls
+    fluid_settings_setint(m_settings, "synth.threadsafe-api", 0); // the stream serialises its calls
     fluid_settings_setint(m_settings, "synth.lock-memory", 0);
     fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
     m_synth = new_fluid_synth(m_settings);
@@ -170,7 +170,7 @@ int MidiDecoder::read(float* out, int frames)
         if (m_blockUsed == kBlock)
             renderBlock();
         const int n = int(std::min<std::uint64_t>({std::uint64_t(frames - done), std::uint64_t(kBlock - m_blockUsed),
-                                                    m_length - m_pos}));
+                                                   m_length - m_pos}));
         std::memcpy(out + size_t(done) * 2, m_block + m_blockUsed * 2, size_t(n) * 2 * sizeof(float));
         m_blockUsed += n;
         m_pos += std::uint64_t(n);

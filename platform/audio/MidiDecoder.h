@@ -27,7 +27,7 @@ public:
     std::uint32_t channelType() const override;
 
 private:
-    static constexpr int kBlock = 64;  // FluidSynth's own block
+    static constexpr int kBlock = 64; // FluidSynth's own block
 
     MidiDecoder() = default;
     // The synthesizer and its fonts are made on the first render, so a stream
@@ -45,10 +45,10 @@ private:
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
     bool m_started = false;
-    size_t m_next = 0;             // the next event to dispatch
-    std::uint64_t m_pos = 0;       // the frame the next read starts at
+    size_t m_next = 0;       // the next event to dispatch
+    std::uint64_t m_pos = 0; // the frame the next read starts at
     float m_block[kBlock * 2] = {};
-    int m_blockUsed = kBlock;      // frames of m_block already handed out
+    int m_blockUsed = kBlock; // frames of m_block already handed out
 };
 
 } // namespace audio

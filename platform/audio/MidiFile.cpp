@@ -80,15 +80,14 @@ struct RawEvent {
     std::uint64_t tick;
     int track;
     size_t order;
-    std::uint32_t tempo;  // microseconds per quarter note; 0 for anything else
+    std::uint32_t tempo; // microseconds per quarter note; 0 for anything else
     bool isEndMark;
     MidiEvent event;
 };
 
 std::uint32_t le32(const std::string& s, size_t at)
 {
-    return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8
-         | std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+    return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 | std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
 }
 
 // Where the MIDI data of an "RMID" RIFF file starts; npos when the bytes are no such file.
@@ -132,7 +131,7 @@ void readTrack(Reader r, int track, std::vector<RawEvent>& out)
         else if (running)
             status = running;
         else
-            return;  // data without a status byte: the rest cannot be read
+            return; // data without a status byte: the rest cannot be read
 
         if (status == 0xFF) {
             std::uint8_t type = 0;
@@ -143,8 +142,7 @@ void readTrack(Reader r, int track, std::vector<RawEvent>& out)
             if (!r.take(len, data))
                 return;
             if (type == 0x51 && len == 3) {
-                const std::uint32_t us = std::uint32_t(std::uint8_t(data[0])) << 16
-                                       | std::uint32_t(std::uint8_t(data[1])) << 8 | std::uint8_t(data[2]);
+                const std::uint32_t us = std::uint32_t(std::uint8_t(data[0])) << 16 | std::uint32_t(std::uint8_t(data[1])) << 8 | std::uint8_t(data[2]);
                 if (us > 0)
                     add(RawEvent{0, 0, 0, us, false, {}});
             } else if (type == 0x2F) {
@@ -163,7 +161,7 @@ void readTrack(Reader r, int track, std::vector<RawEvent>& out)
             continue;
         }
         if (status >= 0xF0)
-            return;  // system common or real-time bytes do not belong in a file
+            return; // system common or real-time bytes do not belong in a file
         running = status;
         RawEvent e{0, 0, 0, 0, false, {}};
         e.event.status = status;
@@ -231,7 +229,7 @@ bool MidiFile::parse(const std::string& bytes)
         return a.order < b.order;
     });
 
-    std::uint32_t usPerQuarter = 500000;  // 120 beats per minute until a tempo says otherwise
+    std::uint32_t usPerQuarter = 500000; // 120 beats per minute until a tempo says otherwise
     std::uint64_t lastTick = 0;
     double seconds = 0;
     for (RawEvent& e : raw) {

@@ -10,10 +10,10 @@ namespace audio {
 
 struct MidiEvent {
     double seconds = 0;
-    std::uint8_t status = 0;  // 0x80 to 0xEF, or 0xF0 / 0xF7 for system exclusive
+    std::uint8_t status = 0; // 0x80 to 0xEF, or 0xF0 / 0xF7 for system exclusive
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
-    std::string sysex;        // system exclusive bytes after the status byte
+    std::string sysex; // system exclusive bytes after the status byte
 };
 
 class MidiFile {

@@ -56,7 +56,7 @@ void Mixer::attach(const std::shared_ptr<Channel>& channel)
 
 void Mixer::detach(const Channel* channel)
 {
-    std::shared_ptr<Channel> last;  // freed outside the lock
+    std::shared_ptr<Channel> last; // freed outside the lock
     std::lock_guard lock(m_channelsMutex);
     auto it = std::find_if(m_channelList.begin(), m_channelList.end(),
                            [&](const std::shared_ptr<Channel>& c) { return c.get() == channel; });

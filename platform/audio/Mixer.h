@@ -126,13 +126,13 @@ private:
 
     const int m_rate;
     const int m_channels;
-    const size_t m_capacity;  // frames
+    const size_t m_capacity; // frames
     std::atomic<int> m_lead;
 
     // Ring: written by the mixing thread only, read by the output only.
     std::vector<float> m_ring;
-    std::atomic<std::uint64_t> m_written{0};  // frames
-    std::atomic<std::uint64_t> m_read{0};     // frames
+    std::atomic<std::uint64_t> m_written{0}; // frames
+    std::atomic<std::uint64_t> m_read{0};    // frames
 
     std::atomic<std::uint64_t> m_consumed{0};
     // The last pull: frames before it, frames after it, and its time; read
@@ -150,11 +150,11 @@ private:
     std::atomic<bool> m_startRequested{false};
     std::atomic<std::int64_t> m_startNs{0};
     std::atomic<std::int64_t> m_playingBeforeStartNs{0};
-    std::atomic<std::int64_t> m_lastPlayingNs{0};  // a block mixed with a channel playing
+    std::atomic<std::int64_t> m_lastPlayingNs{0}; // a block mixed with a channel playing
     std::mutex m_wakeMutex;
     std::function<void()> m_onWake;
 
-    PiMutex m_channelsMutex;  // m_channelList; never taken by the output
+    PiMutex m_channelsMutex; // m_channelList; never taken by the output
     std::vector<std::shared_ptr<Channel>> m_channelList;
     std::vector<float> m_bus;
 

@@ -81,8 +81,8 @@ struct Mpg123Decoder::Reader {
 
     int fd;
     std::vector<unsigned char> buffer;
-    off_t start = 0;     // file offset of buffer[0]
-    size_t filled = 0;   // valid bytes in the buffer
+    off_t start = 0;   // file offset of buffer[0]
+    size_t filled = 0; // valid bytes in the buffer
     off_t pos = 0;
 };
 
@@ -133,8 +133,7 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, int& error
         return nullptr;
     }
     d->m_reader = std::make_unique<Reader>(fd);
-    if (mpg123_replace_reader_handle(h, &Reader::read, &Reader::seek, nullptr) != MPG123_OK
-        || mpg123_open_handle(h, d->m_reader.get()) != MPG123_OK) {
+    if (mpg123_replace_reader_handle(h, &Reader::read, &Reader::seek, nullptr) != MPG123_OK || mpg123_open_handle(h, d->m_reader.get()) != MPG123_OK) {
         error = BASS_ERROR_FILEOPEN;
         return nullptr;
     }
@@ -155,9 +154,9 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, int& error
 
     mpg123_frameinfo2 info{};
     if (mpg123_info2(h, &info) == MPG123_OK)
-        d->m_ctype = info.layer == 1 ? BASS_CTYPE_STREAM_MP1
-                   : info.layer == 2 ? BASS_CTYPE_STREAM_MP2
-                                     : BASS_CTYPE_STREAM_MP3;
+        d->m_ctype = info.layer == 1   ? BASS_CTYPE_STREAM_MP1
+                     : info.layer == 2 ? BASS_CTYPE_STREAM_MP2
+                                       : BASS_CTYPE_STREAM_MP3;
     else
         d->m_ctype = BASS_CTYPE_STREAM_MP3;
 

@@ -41,7 +41,7 @@ void NoSoundOutput::clockLoop()
     std::vector<float> sink(size_t(m_mixer.rate() / 10 + 1) * size_t(ch));
     const int maxFrames = int(sink.size() / size_t(ch));
     auto origin = clock::now();
-    std::uint64_t taken = 0;  // frames taken since origin
+    std::uint64_t taken = 0; // frames taken since origin
     bool wasPaused = false;
     auto next = origin;
     while (m_running.load()) {
@@ -75,7 +75,7 @@ void NoSoundOutput::clockLoop()
             taken += std::uint64_t(n);
         }
         if (now - next > std::chrono::milliseconds(kPeriodMs))
-            next = now;  // late: the next period counts from here, the frames from the origin
+            next = now; // late: the next period counts from here, the frames from the origin
     }
 }
 
@@ -85,8 +85,8 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
                PaStreamCallbackFlags flags, void* user)
 {
     const double delay = time && time->outputBufferDacTime > time->currentTime
-                           ? time->outputBufferDacTime - time->currentTime
-                           : 0.0;
+                             ? time->outputBufferDacTime - time->currentTime
+                             : 0.0;
     static_cast<PortAudioOutput*>(user)->fill(static_cast<float*>(output), frames, delay,
                                               (flags & paPrimingOutput) != 0);
     return paContinue;
@@ -126,8 +126,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
     params.suggestedLatency = std::max(kBufferSeconds, info->defaultLowOutputLatency);
     PaStream* stream = nullptr;
     if (Pa_OpenStream(&stream, nullptr, &params, mixer.rate(), paFramesPerBufferUnspecified, paClipOff, &paCallback,
-                      out.get())
-        != paNoError) {
+                      out.get()) != paNoError) {
         error = BASS_ERROR_DRIVER;
         return nullptr;
     }

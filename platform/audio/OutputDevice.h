@@ -100,7 +100,7 @@ private:
     static constexpr std::int64_t kBurstGapNs = 2000000;
     // A starting stream fills the card's buffer in a burst of its own.
     static constexpr std::int64_t kSettleNs = 500000000;
-    static constexpr int kSettleWaits = 50;  // of 0.2 ms
+    static constexpr int kSettleWaits = 50; // of 0.2 ms
     static constexpr int kBurstWaits = 10;
     // The lead follows bursts up to this (an unusual stall is caught up by waiting).
     static constexpr int kMaxLeadBurst = 4 * kPeriodFrames;
@@ -109,9 +109,9 @@ private:
     Mixer& m_mixer;
     void* m_stream = nullptr;
     std::atomic<std::int64_t> m_startedNs{0};
-    std::int64_t m_lastFillNs = 0;  // the callback's own
+    std::int64_t m_lastFillNs = 0; // the callback's own
     int m_burstFrames = 0;
-    int m_leadPeak = 0;  // the largest burst of this window, and of the one before
+    int m_leadPeak = 0; // the largest burst of this window, and of the one before
     int m_leadPeakBefore = 0;
     std::int64_t m_leadWindowNs = 0;
     int m_latencyMs = 0;

@@ -138,7 +138,7 @@ DWORD createProcStream(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc, v
                                                  Engine::instance().bufferMs(), ctype, plugin, inst, funcs);
     const DWORD h = Engine::instance().add(stream);
     if (!h) {
-        raw->skipFree();  // the creator still owns its state when it gets 0
+        raw->skipFree(); // the creator still owns its state when it gets 0
         error = BASS_ERROR_INIT;
         return 0;
     }

@@ -55,7 +55,7 @@ public:
     void dropWithoutFree();
 
 private:
-    ProcSource* m_proc;  // owned by the read-ahead until released
+    ProcSource* m_proc; // owned by the read-ahead until released
     const DWORD m_ctype;
     const HPLUGIN m_plugin;
     void* const m_inst;

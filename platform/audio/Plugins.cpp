@@ -85,7 +85,7 @@ int Plugins::load(const std::string& file, HPLUGIN& handle)
     std::lock_guard lock(m_mutex);
     for (const Plugin& p : m_plugins)
         if (p.library == library) {
-            dlclose(library);  // the extra reference this call took
+            dlclose(library); // the extra reference this call took
             return BASS_ERROR_ALREADY;
         }
     auto* entry = reinterpret_cast<EntryProc*>(dlsym(library, "BASSplugin"));
@@ -211,4 +211,4 @@ HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc
     return h;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -22,7 +22,7 @@ public:
 
 private:
     struct Format {
-        std::string extension;  // lower case, without the dot
+        std::string extension; // lower case, without the dot
         DWORD ctype;
     };
     struct Plugin {

@@ -116,9 +116,8 @@ bool PulseOutput::connectLocked(const std::string& appName)
     attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kRequestMs) * 1000, &spec));
     attr.fragsize = std::uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0
-        || !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
-                  [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0 || !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
+                                                                                                    [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
         return false;
     const size_t frameBytes = pa_frame_size(&spec);
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream)) {
@@ -248,7 +247,7 @@ void PulseOutput::write(size_t bytes)
 } // namespace audio
 
 extern "C" __attribute__((visibility("default"))) audio::OutputDevice* mirtal_pulse_open(audio::Mixer* mixer,
-                                                                                       const char* appName)
+                                                                                         const char* appName)
 {
     return audio::PulseOutput::open(*mixer, appName).release();
 }

@@ -49,7 +49,7 @@ public:
 private:
     explicit PulseOutput(Mixer& mixer) : m_mixer(mixer) {}
     bool connect(const std::string& appName);
-    bool connectLocked(const std::string& appName);  // the loop's lock held
+    bool connectLocked(const std::string& appName); // the loop's lock held
     void close();
     // On the client library's thread (its lock held):
     void write(std::size_t bytes);
@@ -66,7 +66,7 @@ private:
     int m_wakeFd = -1;
     bool m_corked = true;
     bool m_raised = false;
-    bool m_refilling = true;  // the next request fills the whole buffer
+    bool m_refilling = true; // the next request fills the whole buffer
     std::int64_t m_flushedNs = 0;
     std::size_t m_lateBytes = SIZE_MAX;
     int m_latencyMs = 0;

@@ -62,15 +62,15 @@ private:
     const int m_channels;
     std::atomic<std::uint64_t> m_length;
     const bool m_openEnded;
-    const bool m_checkFinite;  // the decoder may hand over NaN or infinite samples
+    const bool m_checkFinite; // the decoder may hand over NaN or infinite samples
 
-    std::mutex m_decodeMutex;  // the decoder and m_decodePos; taken before m_ringMutex
+    std::mutex m_decodeMutex; // the decoder and m_decodePos; taken before m_ringMutex
     std::uint64_t m_decodePos = 0;
-    bool m_decoderDry = false;  // the decoder gave out before the length: the rest is silence
+    bool m_decoderDry = false; // the decoder gave out before the length: the rest is silence
     // Decoded but not yet read in passive mode; they end at m_decodePos.
     std::vector<float> m_chunk;
-    size_t m_chunkHead = 0;  // frames
-    size_t m_chunkFill = 0;  // frames
+    size_t m_chunkHead = 0; // frames
+    size_t m_chunkFill = 0; // frames
 
     mutable PiMutex m_ringMutex;
     // Wakes the worker without a lock, so the mixer never waits for a
@@ -81,12 +81,12 @@ private:
     sem_t m_wake;
     std::atomic<bool> m_wakePending{false};
     std::vector<float> m_ring;
-    size_t m_capacity = 0;  // frames
-    size_t m_head = 0;      // frame slot of the next read
-    size_t m_fill = 0;      // frames ready
-    std::uint64_t m_readPos = 0;      // frame index of the next read
-    std::uint64_t m_producePos = 0;   // frame index the worker appends next
-    std::uint64_t m_generation = 0;   // changes on every seek
+    size_t m_capacity = 0;          // frames
+    size_t m_head = 0;              // frame slot of the next read
+    size_t m_fill = 0;              // frames ready
+    std::uint64_t m_readPos = 0;    // frame index of the next read
+    std::uint64_t m_producePos = 0; // frame index the worker appends next
+    std::uint64_t m_generation = 0; // changes on every seek
     bool m_stop = false;
 
     std::atomic<bool> m_background{false};

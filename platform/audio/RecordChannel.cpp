@@ -38,14 +38,15 @@ RecordChannel::~RecordChannel()
 int RecordChannel::open(int paIndex)
 {
     int error = BASS_OK;
-    m_source = RecordSource::open(paIndex, m_rate, m_channels,
-                                  [this](const float* frames, int count) { deliver(frames, count); }, error);
+    m_source = RecordSource::open(
+        paIndex, m_rate, m_channels,
+        [this](const float* frames, int count) { deliver(frames, count); }, error);
     return error;
 }
 
 std::uint64_t RecordChannel::lengthFrames() const
 {
-    return 0;  // a recording has no length (BASS_ChannelGetLength: BASS_ERROR_NOTAVAIL)
+    return 0; // a recording has no length (BASS_ChannelGetLength: BASS_ERROR_NOTAVAIL)
 }
 
 DWORD RecordChannel::channelType() const

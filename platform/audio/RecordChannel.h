@@ -60,9 +60,11 @@ protected:
     int getOwnAttribute(DWORD attrib, float& value) override;
 
 private:
-    enum class State { Running, Paused, Stopped };
+    enum class State { Running,
+                       Paused,
+                       Stopped };
     struct Block {
-        std::uint64_t end = 0;  // captured frames after this block
+        std::uint64_t end = 0; // captured frames after this block
         float left = 0;
         float right = 0;
     };
@@ -78,9 +80,9 @@ private:
 
     State m_state;
     std::uint64_t m_captured = 0;
-    std::atomic<float> m_gain{1.0f};  // BASS_ATTRIB_VOLDSP
-    std::vector<float> m_ring;        // what BASS_ChannelGetData has not taken yet
-    size_t m_ringCapacity = 0;        // frames
+    std::atomic<float> m_gain{1.0f}; // BASS_ATTRIB_VOLDSP
+    std::vector<float> m_ring;       // what BASS_ChannelGetData has not taken yet
+    size_t m_ringCapacity = 0;       // frames
     size_t m_ringHead = 0;
     size_t m_ringFill = 0;
     std::array<Block, 16> m_blocks{};

@@ -45,8 +45,7 @@ int RecordDevices::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
     info.driver = card.driver.c_str();
     // PulseAudio names the source that captures what a card plays "Monitor of ...".
     const bool loopback = card.name.rfind("Monitor of ", 0) == 0;
-    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (loopback ? BASS_DEVICE_LOOPBACK : 0)
-               | initFlag;
+    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (loopback ? BASS_DEVICE_LOOPBACK : 0) | initFlag;
     return BASS_OK;
 }
 

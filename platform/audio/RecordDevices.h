@@ -29,7 +29,7 @@ private:
 
     std::mutex m_mutex;
     int m_current = kNone;
-    int m_paIndex = -1;  // -1: "No sound"
+    int m_paIndex = -1; // -1: "No sound"
     // Kept per device number, so levels survive a free and a new init.
     std::map<int, std::shared_ptr<RecordInputLevels>> m_levels;
 

@@ -54,8 +54,8 @@ private:
     void readLoop();
 
     void* m_stream;
-    const int m_deviceChannels;  // what the device gives
-    const int m_channels;        // what the recording asked for
+    const int m_deviceChannels; // what the device gives
+    const int m_channels;       // what the recording asked for
     Sink m_sink;
     std::atomic<bool> m_running{true};
     std::thread m_thread;

@@ -26,10 +26,10 @@ private:
     static constexpr int kChunk = 1024;
 
     int m_channels;
-    std::vector<float> m_buffer;  // source frames; m_buffer[0] is source frame m_base - 1
-    size_t m_frames = 0;          // frames in m_buffer
+    std::vector<float> m_buffer; // source frames; m_buffer[0] is source frame m_base - 1
+    size_t m_frames = 0;         // frames in m_buffer
     std::uint64_t m_base = 0;
-    double m_pos = 0;             // position relative to m_base
+    double m_pos = 0; // position relative to m_base
     bool m_primed = false;
 };
 

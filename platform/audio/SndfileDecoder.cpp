@@ -16,8 +16,7 @@ bool majorMatches(int format, SndfileDecoder::Kind kind)
     const int major = format & SF_FORMAT_TYPEMASK;
     switch (kind) {
     case SndfileDecoder::Kind::Wav:
-        return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64
-            || major == SF_FORMAT_W64;
+        return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
     case SndfileDecoder::Kind::Flac:
         return major == SF_FORMAT_FLAC;
     case SndfileDecoder::Kind::Ogg:
@@ -82,8 +81,7 @@ std::unique_ptr<Decoder> SndfileDecoder::open(const std::string& path, Kind kind
     std::unique_ptr<SndfileDecoder> d(new SndfileDecoder);
     d->m_file = f;
     d->m_path = path;
-    if (!majorMatches(info.format, kind) || info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0
-        || !info.seekable) {
+    if (!majorMatches(info.format, kind) || info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0 || !info.seekable) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
@@ -92,9 +90,9 @@ std::unique_ptr<Decoder> SndfileDecoder::open(const std::string& path, Kind kind
     d->m_length = std::uint64_t(info.frames);
     d->m_bits = bitsOf(info.format);
     d->m_integer = isIntegerPcm(info.format);
-    d->m_ctype = kind == Kind::Wav ? BASS_CTYPE_STREAM_WAV
-               : kind == Kind::Flac ? BASS_CTYPE_STREAM_FLAC
-                                    : BASS_CTYPE_STREAM_OGG;
+    d->m_ctype = kind == Kind::Wav    ? BASS_CTYPE_STREAM_WAV
+                 : kind == Kind::Flac ? BASS_CTYPE_STREAM_FLAC
+                                      : BASS_CTYPE_STREAM_OGG;
 
     // A cut-off file still states its full length in its header: find where
     // the audio really ends, so the length is what a linear read gives.

@@ -8,7 +8,9 @@ namespace audio {
 
 class SndfileDecoder : public Decoder {
 public:
-    enum class Kind { Wav, Flac, Ogg };
+    enum class Kind { Wav,
+                      Flac,
+                      Ogg };
 
     // Opens the file when its content is of the given kind.
     static std::unique_ptr<Decoder> open(const std::string& path, Kind kind, int& error);
@@ -35,7 +37,7 @@ private:
     std::uint64_t m_length = 0;
     std::uint32_t m_ctype = 0;
     int m_bits = 0;
-    bool m_integer = false;  // integer samples: their floats are always finite
+    bool m_integer = false; // integer samples: their floats are always finite
 };
 
 } // namespace audio

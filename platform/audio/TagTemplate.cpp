@@ -22,7 +22,7 @@ std::vector<char32_t> decode(const std::string& s)
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            out.push_back(0xDC00 + b);  // kept apart, written back as the byte itself
+            out.push_back(0xDC00 + b); // kept apart, written back as the byte itself
             ++i;
             continue;
         }
@@ -159,7 +159,7 @@ private:
         for (;;) {
             args.push_back(sequence(true));
             if (m_i >= m_s.size())
-                break;  // no closing bracket: what was there counts
+                break; // no closing bracket: what was there counts
             if (m_s[m_i++] == ')')
                 break;
         }

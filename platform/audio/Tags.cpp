@@ -76,4 +76,4 @@ const char* TAGS_Read(DWORD handle, const char* fmt)
     return result.c_str();
 }
 
-}  // extern "C"
+} // extern "C"

@@ -18,4 +18,4 @@ extern "C" {
 // the same thread.
 BASSDEF(const char*) TAGS_Read(DWORD handle, const char* fmt);
 
-}  // extern "C"
+} // extern "C"

@@ -246,7 +246,7 @@ int TempoStream::renderStretch(float* out, int frames, double perOut)
             m_stretch->flush();
             m_flushed = true;
         } else {
-            break;  // the source's read-ahead has nothing yet
+            break; // the source's read-ahead has nothing yet
         }
     }
     m_srcPos = std::min(m_srcPos + double(got) * perOut, length);
@@ -380,9 +380,7 @@ void TempoStream::beforeOwnAttribute(DWORD attrib, float value)
 {
     // The stretcher takes tens of milliseconds to make: made on the caller's
     // thread before the channel is locked, when a change first needs it.
-    const bool stretches = (attrib == BASS_ATTRIB_TEMPO || attrib == BASS_ATTRIB_TEMPO_PITCH
-                            || attrib == BASS_ATTRIB_TEMPO_FREQ)
-                           && value != 0.0f && !(attrib == BASS_ATTRIB_TEMPO_FREQ && value == float(rate()));
+    const bool stretches = (attrib == BASS_ATTRIB_TEMPO || attrib == BASS_ATTRIB_TEMPO_PITCH || attrib == BASS_ATTRIB_TEMPO_FREQ) && value != 0.0f && !(attrib == BASS_ATTRIB_TEMPO_FREQ && value == float(rate()));
     if (!stretches || m_stretchMade.load())
         return;
     auto made = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());

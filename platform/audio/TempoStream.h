@@ -71,26 +71,26 @@ private:
     // rate it costs neither the time nor the memory.
     std::unique_ptr<Stretcher> m_stretch;
     std::atomic<bool> m_stretchMade{false};
-    std::atomic<float> m_tempo{0.0f};      // percent
-    std::atomic<float> m_pitch{0.0f};      // semitones
-    std::atomic<float> m_tempoFreq{0.0f};  // Hz, 0 = the source's rate
+    std::atomic<float> m_tempo{0.0f};     // percent
+    std::atomic<float> m_pitch{0.0f};     // semitones
+    std::atomic<float> m_tempoFreq{0.0f}; // Hz, 0 = the source's rate
     bool m_flushed = false;
     std::vector<float> m_feed;
 
     // How far the cross-fade has gone: 0 all stretched, m_fadeFrames all direct.
     int m_fadeAt = 0;
-    bool m_toDirect = false;     // where the cross-fade goes
-    bool m_stretchIdle = true;   // the stretcher has been fed nothing since it was cleared
-    bool m_alignFailed = false;  // no place for the direct path until the next change
-    std::uint64_t m_readPos = 0;    // source frame the next readFrames gives
-    std::uint64_t m_fedEnd = 0;     // source frame after the last one read from the source
-    std::uint64_t m_directPos = 0;  // source frame of the direct path's next frame
+    bool m_toDirect = false;       // where the cross-fade goes
+    bool m_stretchIdle = true;     // the stretcher has been fed nothing since it was cleared
+    bool m_alignFailed = false;    // no place for the direct path until the next change
+    std::uint64_t m_readPos = 0;   // source frame the next readFrames gives
+    std::uint64_t m_fedEnd = 0;    // source frame after the last one read from the source
+    std::uint64_t m_directPos = 0; // source frame of the direct path's next frame
     int m_fadeFrames = 1;
     int m_alignFrames = 1;
-    std::vector<float> m_history;  // ring of the source frames before m_fedEnd
+    std::vector<float> m_history; // ring of the source frames before m_fedEnd
     size_t m_historyFrames = 0;
     size_t m_historyFill = 0;
-    std::vector<float> m_heard;  // ring of the last m_fadeFrames output frames
+    std::vector<float> m_heard; // ring of the last m_fadeFrames output frames
     size_t m_heardFill = 0;
     size_t m_heardNext = 0;
     // Scratch of the cross-fade and the alignment, sized once: the mixer's

@@ -13,8 +13,7 @@ const GUID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x
 
 bool operator==(const GUID& a, const GUID& b)
 {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3
-        && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
 
 namespace {
@@ -122,8 +121,7 @@ public:
             return DDERR_CANTLOCKSURFACE;
         RECT r{0, 0, m_width, m_height};
         if (rect) {
-            if (rect->left < 0 || rect->top < 0 || rect->right > m_width || rect->bottom > m_height
-                || rect->left >= rect->right || rect->top >= rect->bottom)
+            if (rect->left < 0 || rect->top < 0 || rect->right > m_width || rect->bottom > m_height || rect->left >= rect->right || rect->top >= rect->bottom)
                 return DDERR_INVALIDPARAMS;
             r = *rect;
         }
@@ -220,7 +218,7 @@ private:
     const LONG m_width;
     const LONG m_height;
     std::vector<std::uint32_t> m_pixels;
-    std::mutex m_mutex;  // held from Lock to Unlock, and while a blit reads or writes the pixels
+    std::mutex m_mutex; // held from Lock to Unlock, and while a blit reads or writes the pixels
     std::atomic<bool> m_locked{false};
     std::atomic<bool> m_lost{false};
     std::mutex m_clipperMutex;
@@ -259,8 +257,7 @@ public:
             if (desc->dwFlags & DDSD_PIXELFORMAT) {
                 const DDPIXELFORMAT& pf = desc->ddpfPixelFormat;
                 // The one format the layer keeps: 32-bit 0x00RRGGBB.
-                if (!(pf.dwFlags & DDPF_RGB) || pf.dwRGBBitCount != 32 || pf.dwRBitMask != 0xFF0000
-                    || pf.dwGBitMask != 0xFF00 || pf.dwBBitMask != 0xFF || pf.dwRGBAlphaBitMask != 0)
+                if (!(pf.dwFlags & DDPF_RGB) || pf.dwRGBBitCount != 32 || pf.dwRBitMask != 0xFF0000 || pf.dwGBitMask != 0xFF00 || pf.dwBBitMask != 0xFF || pf.dwRGBAlphaBitMask != 0)
                     return DDERR_INVALIDPIXELFORMAT;
             }
             surface = new Surface(this, false, w, h);
@@ -334,12 +331,11 @@ HRESULT Surface::Blt(RECT* dest, IDirectDrawSurface7* srcInterface, RECT* srcRec
 {
     auto* src = static_cast<Surface*>(srcInterface);
     if (!src || src->m_primary)
-        return DDERR_UNSUPPORTED;  // colour fills and reading the screen are not offered
+        return DDERR_UNSUPPORTED; // colour fills and reading the screen are not offered
     RECT from{0, 0, src->m_width, src->m_height};
     if (srcRect)
         from = *srcRect;
-    if (from.left < 0 || from.top < 0 || from.right > src->m_width || from.bottom > src->m_height
-        || from.left >= from.right || from.top >= from.bottom)
+    if (from.left < 0 || from.top < 0 || from.right > src->m_width || from.bottom > src->m_height || from.left >= from.right || from.top >= from.bottom)
         return DDERR_INVALIDPARAMS;
     if (m_lost.load() || src->m_lost.load())
         return DDERR_SURFACELOST;
@@ -350,7 +346,7 @@ HRESULT Surface::Blt(RECT* dest, IDirectDrawSurface7* srcInterface, RECT* srcRec
         if (m_clipper)
             sink = m_clipper->sink();
         if (!sink)
-            return DD_OK;  // no window to show in
+            return DD_OK; // no window to show in
     }
     if (!dest && m_primary) {
         std::lock_guard lock(sink->mutex);

@@ -25,15 +25,15 @@ struct Sink {
 
     const HWND window;
 
-    std::mutex mutex;     // guards the fields below
-    bool known = false;   // the geometry has been seen
-    bool alive = true;    // the window exists
-    QRect client;         // client area in screen coordinates
-    QImage image;         // client-sized; what the primary surface holds there
-    QRect drawn;          // the part of the client area drawn so far (client coordinates)
+    std::mutex mutex;   // guards the fields below
+    bool known = false; // the geometry has been seen
+    bool alive = true;  // the window exists
+    QRect client;       // client area in screen coordinates
+    QImage image;       // client-sized; what the primary surface holds there
+    QRect drawn;        // the part of the client area drawn so far (client coordinates)
 
     std::atomic<bool> repaintPosted{false};
-    std::atomic<int> clippers{0};  // clippers bound to the window
+    std::atomic<int> clippers{0}; // clippers bound to the window
 
     // User-interface thread only.
     bool attached = false;

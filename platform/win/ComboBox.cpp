@@ -51,8 +51,8 @@ auto entries(const QComboBox* c)
     return [c](int i) { return c->itemText(i); };
 }
 
-constexpr CEntryList::Messages kMessages = {CB_ADDSTRING,    CB_INSERTSTRING, CB_DELETESTRING,  CB_RESETCONTENT, CB_GETCOUNT,
-                                            CB_GETCURSEL,    CB_SETCURSEL,    CB_GETLBTEXT,     CB_GETLBTEXTLEN, CB_FINDSTRING,
+constexpr CEntryList::Messages kMessages = {CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT,
+                                            CB_GETCURSEL, CB_SETCURSEL, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_FINDSTRING,
                                             CB_FINDSTRINGEXACT, CB_SELECTSTRING, CB_GETITEMDATA, CB_SETITEMDATA};
 
 } // namespace

@@ -47,5 +47,5 @@ struct NMCUSTOMDRAW {
     RECT rc{};
     DWORD_PTR dwItemSpec = 0; // the row
     UINT uItemState = 0;
-    LPARAM lItemlParam = 0;   // the row's item data
+    LPARAM lItemlParam = 0; // the row's item data
 };

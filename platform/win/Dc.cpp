@@ -147,8 +147,9 @@ private:
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || m_dropArmed.exchange(true))
             return;
-        QMetaObject::invokeMethod(app, [this] { QTimer::singleShot(kIdle, [this] { DropIfIdle(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this] { QTimer::singleShot(kIdle, [this] { DropIfIdle(); }); },
+            Qt::QueuedConnection);
     }
 
     void DropIfIdle()

@@ -130,7 +130,10 @@ struct CDC::State {
 };
 
 struct CDC::Target {
-    enum Kind { Scratch, Memory, Widget, Client } kind = Scratch;
+    enum Kind { Scratch,
+                Memory,
+                Widget,
+                Client } kind = Scratch;
     QImage own;
     QImage before;       // a client DC's pixels as it found them
     bool loaded = false; // a client DC reads them when first drawn on or read
@@ -149,6 +152,9 @@ struct TargetGuard {
 
 } // namespace win::detail::dc
 
-#define GUARD_TARGET()      \
-    touchTarget();          \
-    win::detail::dc::TargetGuard guard_{[this] { doneTarget(); }}
+#define GUARD_TARGET()                  \
+    touchTarget();                      \
+    win::detail::dc::TargetGuard guard_ \
+    {                                   \
+        [this] { doneTarget(); }        \
+    }

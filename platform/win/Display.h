@@ -8,9 +8,9 @@
 namespace win {
 
 struct DisplayMetrics {
-    int width = 0;  // screen size in pixels
+    int width = 0; // screen size in pixels
     int height = 0;
-    int dpiX = 96;  // logical pixels per inch
+    int dpiX = 96; // logical pixels per inch
     int dpiY = 96;
 };
 

@@ -21,7 +21,7 @@ QWidget* CEdit::CreateWidget(QWidget* parent, DWORD style)
         auto* e = new Widget<QPlainTextEdit>(parent);
         e->setReadOnly(style & ES_READONLY);
         e->setLineWrapMode((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
-                                                                             : QPlainTextEdit::WidgetWidth);
+                                                                            : QPlainTextEdit::WidgetWidth);
         e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
         QObject::connect(e, &QPlainTextEdit::textChanged, [e] { NotifyParentOf(e, EN_CHANGE); });
         w = e;

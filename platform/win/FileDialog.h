@@ -27,9 +27,9 @@ public:
     // IDOK with the chosen file(s), IDCANCEL otherwise.
     INT_PTR DoModal();
 
-    std::string GetPathName() const; // the (first) chosen file
-    std::string GetFileName() const; // its name with the extension
-    std::string GetFileExt() const;  // its extension without the dot
+    std::string GetPathName() const;  // the (first) chosen file
+    std::string GetFileName() const;  // its name with the extension
+    std::string GetFileExt() const;   // its extension without the dot
     std::string GetFileTitle() const; // its name without the extension
     std::string GetFolderPath() const;
     const std::vector<std::string>& GetPathNames() const { return m_paths; }

@@ -307,7 +307,7 @@ namespace win {
 const QPixmap& PixmapOfIcon(HICON icon);
 // The icon's picture with alpha (transparent where its mask is set).
 QImage ImageOfIcon(HICON icon);
-}
+} // namespace win
 
 // The stock objects (not deleted by their users).
 CGdiObject* GetStockObject(int index);

@@ -11,14 +11,14 @@ class QWidget;
 struct HBITMAP__ {
     // The pixels as drawn on: always 32 bits (RGB32, or ARGB32 for 32-bit DIBs).
     QImage image;
-    int bitsPerPixel = 32;           // 1 for a monochrome bitmap
+    int bitsPerPixel = 32; // 1 for a monochrome bitmap
     // A DIB section's pixels in the caller's layout, and its palette.
     std::vector<unsigned char> dib;
     std::vector<RGBQUAD> palette;
     bool dibSection = false;
     bool topDown = false;
-    CBitmap* owner = nullptr;        // the CBitmap that holds the handle, if any
-    CDC* selectedIn = nullptr;       // the DC that holds it selected (also in a saved state)
+    CBitmap* owner = nullptr;  // the CBitmap that holds the handle, if any
+    CDC* selectedIn = nullptr; // the DC that holds it selected (also in a saved state)
 };
 
 struct HICON__ {

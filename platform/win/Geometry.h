@@ -26,7 +26,11 @@ using LPPOINT = POINT*;
 class CPoint : public POINT {
 public:
     CPoint() = default;
-    CPoint(int x0, int y0) { x = x0; y = y0; }
+    CPoint(int x0, int y0)
+    {
+        x = x0;
+        y = y0;
+    }
     CPoint(const POINT& p) : POINT(p) {}
     bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
     CPoint operator+(const CPoint& o) const { return {int(x + o.x), int(y + o.y)}; }
@@ -36,7 +40,11 @@ public:
 class CSize : public SIZE {
 public:
     CSize() = default;
-    CSize(int w, int h) { cx = w; cy = h; }
+    CSize(int w, int h)
+    {
+        cx = w;
+        cy = h;
+    }
     CSize(const SIZE& s) : SIZE(s) {}
     bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };
@@ -44,7 +52,13 @@ public:
 class CRect : public RECT {
 public:
     CRect() = default;
-    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    CRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     CRect(const RECT& r) : RECT(r) {}
     CRect(CPoint topLeft, CSize size) : CRect(topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy) {}
 
@@ -57,12 +71,36 @@ public:
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
-    void DeflateRect(int dx, int dy) { left += dx; right -= dx; top += dy; bottom -= dy; }
-    void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
+    void DeflateRect(int dx, int dy)
+    {
+        left += dx;
+        right -= dx;
+        top += dy;
+        bottom -= dy;
+    }
+    void DeflateRect(int l, int t, int r, int b)
+    {
+        left += l;
+        top += t;
+        right -= r;
+        bottom -= b;
+    }
     void InflateRect(int dx, int dy) { DeflateRect(-dx, -dy); }
     bool IntersectRect(const RECT& a, const RECT& b)
     {

@@ -78,7 +78,7 @@ struct DragState {
     QPoint hotSpot;
     QPoint origin; // the lock window's upper-left corner on the screen
     QPointer<QLabel> window;
-    QPoint at;     // the pointer, on the screen
+    QPoint at; // the pointer, on the screen
     bool active = false;
 };
 

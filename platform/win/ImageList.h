@@ -75,4 +75,4 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 namespace win {
 // Where the drag image shows, in screen coordinates; empty while none shows (for tests).
 CRect DragImageRect();
-}
+} // namespace win

@@ -36,8 +36,8 @@ auto entries(const QListWidget* l)
     return [l](int i) { return l->item(i)->text(); };
 }
 
-constexpr CEntryList::Messages kMessages = {LB_ADDSTRING,    LB_INSERTSTRING, LB_DELETESTRING,  LB_RESETCONTENT, LB_GETCOUNT,
-                                            LB_GETCURSEL,    LB_SETCURSEL,    LB_GETTEXT,       LB_GETTEXTLEN,   LB_FINDSTRING,
+constexpr CEntryList::Messages kMessages = {LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_GETCOUNT,
+                                            LB_GETCURSEL, LB_SETCURSEL, LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING,
                                             LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA, LB_SETITEMDATA};
 
 } // namespace

@@ -529,8 +529,7 @@ public:
             return;
         // A tick drawn as three short strokes, thick enough to read at any size.
         const int s = size - 6;
-        const POINT tick[3] = {{left + 3, top + 3 + s / 2}, {left + 3 + s / 3, top + 3 + s - 1},
-                               {left + size - 4, top + 3}};
+        const POINT tick[3] = {{left + 3, top + 3 + s / 2}, {left + 3 + s / 3, top + 3 + s - 1}, {left + size - 4, top + 3}};
         CPen pen(PS_SOLID, 2, ink);
         CPen* old = dc.SelectObject(&pen);
         dc.Polyline(tick, 3);
@@ -827,7 +826,7 @@ public:
                     nm.ptAction = POINT{clientOf(e).x(), clientOf(e).y()};
                     if (notify(nm.hdr, LVN_HOTTRACK) == 0 && !(e->buttons()))
                         selectionModel()->setCurrentIndex(model.index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                                    QItemSelectionModel::Rows);
+                                                                                   QItemSelectionModel::Rows);
                     viewport()->update(rowRectVp(row));
                 }
             }

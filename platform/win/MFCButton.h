@@ -8,7 +8,10 @@
 
 class CMFCButton : public CButton {
 public:
-    enum FlatStyle { BUTTONSTYLE_3D, BUTTONSTYLE_FLAT, BUTTONSTYLE_SEMIFLAT, BUTTONSTYLE_NOBORDERS };
+    enum FlatStyle { BUTTONSTYLE_3D,
+                     BUTTONSTYLE_FLAT,
+                     BUTTONSTYLE_SEMIFLAT,
+                     BUTTONSTYLE_NOBORDERS };
 
     // The picture (a bitmap resource) and the one shown while the button is down or checked.
     void SetImage(UINT bitmapId, UINT pressedBitmapId = 0, UINT disabledBitmapId = 0);

@@ -53,7 +53,8 @@ class CWnd;
 
 namespace win {
 
-enum class DialogKind { MessageBox, Dialog };
+enum class DialogKind { MessageBox,
+                        Dialog };
 
 struct MessageBoxRequest {
     HWND owner = nullptr;
@@ -90,13 +91,13 @@ int DefaultMessageBoxResult(UINT type);
 // File and folder choices.
 struct FileDialogRequest {
     HWND owner = nullptr;
-    bool folder = false;     // a folder choice
-    bool open = true;        // open (else save as)
-    bool multiple = false;   // several files may be chosen
+    bool folder = false;   // a folder choice
+    bool open = true;      // open (else save as)
+    bool multiple = false; // several files may be chosen
     std::string title;
     std::string initialDir;
-    std::string fileName;    // proposed file name
-    std::string filter;      // "Text (*.txt)|*.txt|All (*.*)|*.*||"
+    std::string fileName; // proposed file name
+    std::string filter;   // "Text (*.txt)|*.txt|All (*.*)|*.*||"
     std::string defaultExt;
 };
 // A filter in the Windows form ("Exe Files(*.exe)|*.exe|All Files(*.*)|*.*||") in Qt's

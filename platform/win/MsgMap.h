@@ -152,7 +152,7 @@ template <class Call>
 bool Scroll(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
     Call{}(t, UINT(LOWORD(w)), UINT(HIWORD(w)),
-                     reinterpret_cast<CScrollBar*>(WndFromLParam(l)));
+           reinterpret_cast<CScrollBar*>(WndFromLParam(l)));
     return true;
 }
 template <class Call>
@@ -211,40 +211,44 @@ bool MeasureItem(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 } // namespace win
 
 // Leaves the class in its protected section.
-#define DECLARE_MESSAGE_MAP()                                           \
-protected:                                                              \
-    static const ::win::MessageMap* GetThisMessageMap();                \
+#define DECLARE_MESSAGE_MAP()                            \
+protected:                                               \
+    static const ::win::MessageMap* GetThisMessageMap(); \
     const ::win::MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                               \
     const ::win::MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const ::win::MessageMap* theClass::GetThisMessageMap()                               \
-    {                                                                                    \
-        using ThisClass = theClass;                                                      \
-        using TheBaseClass = baseClass;                                                  \
+    const ::win::MessageMap* theClass::GetThisMessageMap()                                   \
+    {                                                                                        \
+        using ThisClass = theClass;                                                          \
+        using TheBaseClass = baseClass;                                                      \
         static const ::win::MessageMapEntry entries[] = {
 
-#define END_MESSAGE_MAP()                                                       \
-        {0, 0, 0, 0, nullptr}};                                                 \
-        static const ::win::MessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
-        return &map;                                                            \
+#define END_MESSAGE_MAP()                                                             \
+    {                                                                                 \
+        0, 0, 0, 0, nullptr                                                           \
+    }                                                                                 \
+    }                                                                                 \
+    ;                                                                                 \
+    static const ::win::MessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
+    return &map;                                                                      \
     }
 
 // The handler is named through the class of the map, so a handler the class
 // inherits from its base serves as well as its own; the static_cast picks
 // the overload and checks the signature at compile time.
-#define WIN_HANDLER(kind, sig, fn)                                                              \
-    &::win::detail::kind<decltype([](::CCmdTarget* target, auto... args) {                      \
+#define WIN_HANDLER(kind, sig, fn)                                                            \
+    &::win::detail::kind<decltype([](::CCmdTarget* target, auto... args) {                    \
         return (static_cast<ThisClass*>(target)->*static_cast<sig>(&ThisClass::fn))(args...); \
     })>
 
 // Commands and control notifications (WM_COMMAND)
-#define ON_COMMAND(id, fn) {WM_COMMAND, 0, UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void (ThisClass::*)(), fn)},
+#define ON_COMMAND(id, fn) {WM_COMMAND, 0, UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
 #define ON_COMMAND_RANGE(first, last, fn) \
-    {WM_COMMAND, 0, UINT(first), UINT(last), WIN_HANDLER(CommandRange, void (ThisClass::*)(UINT), fn)},
-#define ON_CONTROL(code, id, fn) {WM_COMMAND, UINT(code), UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void (ThisClass::*)(), fn)},
+    {WM_COMMAND, 0, UINT(first), UINT(last), WIN_HANDLER(CommandRange, void(ThisClass::*)(UINT), fn)},
+#define ON_CONTROL(code, id, fn) {WM_COMMAND, UINT(code), UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
 #define ON_CONTROL_RANGE(code, first, last, fn) \
-    {WM_COMMAND, UINT(code), UINT(first), UINT(last), WIN_HANDLER(CommandRange, void (ThisClass::*)(UINT), fn)},
+    {WM_COMMAND, UINT(code), UINT(first), UINT(last), WIN_HANDLER(CommandRange, void(ThisClass::*)(UINT), fn)},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
@@ -260,70 +264,70 @@ protected:                                                              \
 
 // Notifications (WM_NOTIFY): void fn(NMHDR*, LRESULT*)
 #define ON_NOTIFY(code, id, fn) \
-    {WM_NOTIFY, UINT(code), UINT(id), UINT(id), WIN_HANDLER(Notify, void (ThisClass::*)(NMHDR*, LRESULT*), fn)},
+    {WM_NOTIFY, UINT(code), UINT(id), UINT(id), WIN_HANDLER(Notify, void(ThisClass::*)(NMHDR*, LRESULT*), fn)},
 
 // Reflected to the control that sent them; the _EX forms return FALSE to let
 // the parent handle the notification too.
 #define ON_CONTROL_REFLECT(code, fn) \
-    {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0, 0, WIN_HANDLER(VoidNoArgs, void (ThisClass::*)(), fn)},
+    {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0, 0, WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
 #define ON_CONTROL_REFLECT_EX(code, fn) \
-    {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0, 0, WIN_HANDLER(BoolNoArgs, BOOL (ThisClass::*)(), fn)},
+    {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0, 0, WIN_HANDLER(BoolNoArgs, BOOL(ThisClass::*)(), fn)},
 #define ON_NOTIFY_REFLECT(code, fn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, UINT(code), 0, 0, WIN_HANDLER(Notify, void (ThisClass::*)(NMHDR*, LRESULT*), fn)},
+    {WM_REFLECT_BASE + WM_NOTIFY, UINT(code), 0, 0, WIN_HANDLER(Notify, void(ThisClass::*)(NMHDR*, LRESULT*), fn)},
 #define ON_NOTIFY_REFLECT_EX(code, fn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, UINT(code), 0, 0, WIN_HANDLER(NotifyEx, BOOL (ThisClass::*)(NMHDR*, LRESULT*), fn)},
+    {WM_REFLECT_BASE + WM_NOTIFY, UINT(code), 0, 0, WIN_HANDLER(NotifyEx, BOOL(ThisClass::*)(NMHDR*, LRESULT*), fn)},
 
 // Any message: LRESULT fn(WPARAM, LPARAM)
-#define ON_MESSAGE(msg, fn) {UINT(msg), 0, 0, 0, WIN_HANDLER(Message, LRESULT (ThisClass::*)(WPARAM, LPARAM), fn)},
+#define ON_MESSAGE(msg, fn) {UINT(msg), 0, 0, 0, WIN_HANDLER(Message, LRESULT(ThisClass::*)(WPARAM, LPARAM), fn)},
 
 // Window messages with unpacked parameters
-#define ON_WM_CREATE() {WM_CREATE, 0, 0, 0, WIN_HANDLER(Create, int (ThisClass::*)(LPCREATESTRUCT), OnCreate)},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void (ThisClass::*)(), OnDestroy)},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void (ThisClass::*)(), OnClose)},
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, WIN_HANDLER(Paint, void (ThisClass::*)(), OnPaint)},
-#define ON_WM_SIZE() {WM_SIZE, 0, 0, 0, WIN_HANDLER(Size, void (ThisClass::*)(UINT, int, int), OnSize)},
-#define ON_WM_MOVE() {WM_MOVE, 0, 0, 0, WIN_HANDLER(Move, void (ThisClass::*)(int, int), OnMove)},
-#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, WIN_HANDLER(Timer, void (ThisClass::*)(UINT_PTR), OnTimer)},
-#define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, WIN_HANDLER(Key, void (ThisClass::*)(UINT, UINT, UINT), OnKeyDown)},
-#define ON_WM_KEYUP() {WM_KEYUP, 0, 0, 0, WIN_HANDLER(Key, void (ThisClass::*)(UINT, UINT, UINT), OnKeyUp)},
-#define ON_WM_CHAR() {WM_CHAR, 0, 0, 0, WIN_HANDLER(Key, void (ThisClass::*)(UINT, UINT, UINT), OnChar)},
+#define ON_WM_CREATE() {WM_CREATE, 0, 0, 0, WIN_HANDLER(Create, int(ThisClass::*)(LPCREATESTRUCT), OnCreate)},
+#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), OnDestroy)},
+#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), OnClose)},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, WIN_HANDLER(Paint, void(ThisClass::*)(), OnPaint)},
+#define ON_WM_SIZE() {WM_SIZE, 0, 0, 0, WIN_HANDLER(Size, void(ThisClass::*)(UINT, int, int), OnSize)},
+#define ON_WM_MOVE() {WM_MOVE, 0, 0, 0, WIN_HANDLER(Move, void(ThisClass::*)(int, int), OnMove)},
+#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, WIN_HANDLER(Timer, void(ThisClass::*)(UINT_PTR), OnTimer)},
+#define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, WIN_HANDLER(Key, void(ThisClass::*)(UINT, UINT, UINT), OnKeyDown)},
+#define ON_WM_KEYUP() {WM_KEYUP, 0, 0, 0, WIN_HANDLER(Key, void(ThisClass::*)(UINT, UINT, UINT), OnKeyUp)},
+#define ON_WM_CHAR() {WM_CHAR, 0, 0, 0, WIN_HANDLER(Key, void(ThisClass::*)(UINT, UINT, UINT), OnChar)},
 #define ON_WM_SYSCOMMAND() \
-    {WM_SYSCOMMAND, 0, 0, 0, WIN_HANDLER(SysCommand, void (ThisClass::*)(UINT, LPARAM), OnSysCommand)},
+    {WM_SYSCOMMAND, 0, 0, 0, WIN_HANDLER(SysCommand, void(ThisClass::*)(UINT, LPARAM), OnSysCommand)},
 #define ON_WM_QUERYDRAGICON() \
-    {WM_QUERYDRAGICON, 0, 0, 0, WIN_HANDLER(QueryDragIcon, HCURSOR (ThisClass::*)(), OnQueryDragIcon)},
-#define ON_WM_WINDOWPOSCHANGED()                          \
-    {WM_WINDOWPOSCHANGED, 0, 0, 0,                        \
-     WIN_HANDLER(WindowPosChanged, void (ThisClass::*)(WINDOWPOS*), OnWindowPosChanged)},
-#define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, WIN_HANDLER(HelpInfo, BOOL (ThisClass::*)(HELPINFO*), OnHelpInfo)},
+    {WM_QUERYDRAGICON, 0, 0, 0, WIN_HANDLER(QueryDragIcon, HCURSOR(ThisClass::*)(), OnQueryDragIcon)},
+#define ON_WM_WINDOWPOSCHANGED()   \
+    {WM_WINDOWPOSCHANGED, 0, 0, 0, \
+     WIN_HANDLER(WindowPosChanged, void(ThisClass::*)(WINDOWPOS*), OnWindowPosChanged)},
+#define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, WIN_HANDLER(HelpInfo, BOOL(ThisClass::*)(HELPINFO*), OnHelpInfo)},
 #define ON_WM_MOUSEWHEEL() \
-    {WM_MOUSEWHEEL, 0, 0, 0, WIN_HANDLER(MouseWheel, BOOL (ThisClass::*)(UINT, short, CPoint), OnMouseWheel)},
-#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, WIN_HANDLER(Mouse, void (ThisClass::*)(UINT, CPoint), OnMouseMove)},
+    {WM_MOUSEWHEEL, 0, 0, 0, WIN_HANDLER(MouseWheel, BOOL(ThisClass::*)(UINT, short, CPoint), OnMouseWheel)},
+#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnMouseMove)},
 #define ON_WM_LBUTTONDOWN() \
-    {WM_LBUTTONDOWN, 0, 0, 0, WIN_HANDLER(Mouse, void (ThisClass::*)(UINT, CPoint), OnLButtonDown)},
-#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, WIN_HANDLER(Mouse, void (ThisClass::*)(UINT, CPoint), OnLButtonUp)},
+    {WM_LBUTTONDOWN, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnLButtonDown)},
+#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnLButtonUp)},
 #define ON_WM_LBUTTONDBLCLK() \
-    {WM_LBUTTONDBLCLK, 0, 0, 0, WIN_HANDLER(Mouse, void (ThisClass::*)(UINT, CPoint), OnLButtonDblClk)},
+    {WM_LBUTTONDBLCLK, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnLButtonDblClk)},
 #define ON_WM_RBUTTONDOWN() \
-    {WM_RBUTTONDOWN, 0, 0, 0, WIN_HANDLER(Mouse, void (ThisClass::*)(UINT, CPoint), OnRButtonDown)},
-#define ON_WM_RBUTTONUP() {WM_RBUTTONUP, 0, 0, 0, WIN_HANDLER(Mouse, void (ThisClass::*)(UINT, CPoint), OnRButtonUp)},
+    {WM_RBUTTONDOWN, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnRButtonDown)},
+#define ON_WM_RBUTTONUP() {WM_RBUTTONUP, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnRButtonUp)},
 #define ON_WM_HSCROLL() \
-    {WM_HSCROLL, 0, 0, 0, WIN_HANDLER(Scroll, void (ThisClass::*)(UINT, UINT, CScrollBar*), OnHScroll)},
+    {WM_HSCROLL, 0, 0, 0, WIN_HANDLER(Scroll, void(ThisClass::*)(UINT, UINT, CScrollBar*), OnHScroll)},
 #define ON_WM_VSCROLL() \
-    {WM_VSCROLL, 0, 0, 0, WIN_HANDLER(Scroll, void (ThisClass::*)(UINT, UINT, CScrollBar*), OnVScroll)},
+    {WM_VSCROLL, 0, 0, 0, WIN_HANDLER(Scroll, void(ThisClass::*)(UINT, UINT, CScrollBar*), OnVScroll)},
 #define ON_WM_SHOWWINDOW() \
-    {WM_SHOWWINDOW, 0, 0, 0, WIN_HANDLER(ShowWindow, void (ThisClass::*)(BOOL, UINT), OnShowWindow)},
-#define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, 0, 0, WIN_HANDLER(Focus, void (ThisClass::*)(CWnd*), OnSetFocus)},
-#define ON_WM_KILLFOCUS() {WM_KILLFOCUS, 0, 0, 0, WIN_HANDLER(Focus, void (ThisClass::*)(CWnd*), OnKillFocus)},
-#define ON_WM_MOUSELEAVE() {WM_MOUSELEAVE, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void (ThisClass::*)(), OnMouseLeave)},
+    {WM_SHOWWINDOW, 0, 0, 0, WIN_HANDLER(ShowWindow, void(ThisClass::*)(BOOL, UINT), OnShowWindow)},
+#define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, 0, 0, WIN_HANDLER(Focus, void(ThisClass::*)(CWnd*), OnSetFocus)},
+#define ON_WM_KILLFOCUS() {WM_KILLFOCUS, 0, 0, 0, WIN_HANDLER(Focus, void(ThisClass::*)(CWnd*), OnKillFocus)},
+#define ON_WM_MOUSELEAVE() {WM_MOUSELEAVE, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), OnMouseLeave)},
 #define ON_WM_DRAWITEM() \
-    {WM_DRAWITEM, 0, 0, 0, WIN_HANDLER(DrawItem, void (ThisClass::*)(int, DRAWITEMSTRUCT*), OnDrawItem)},
+    {WM_DRAWITEM, 0, 0, 0, WIN_HANDLER(DrawItem, void(ThisClass::*)(int, DRAWITEMSTRUCT*), OnDrawItem)},
 // Handlers call Default() for the standard handling.
 #define ON_WM_SETCURSOR() \
-    {WM_SETCURSOR, 0, 0, 0, WIN_HANDLER(SetCursor, BOOL (ThisClass::*)(CWnd*, UINT, UINT), OnSetCursor)},
-#define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, WIN_HANDLER(GetDlgCode, UINT (ThisClass::*)(), OnGetDlgCode)},
+    {WM_SETCURSOR, 0, 0, 0, WIN_HANDLER(SetCursor, BOOL(ThisClass::*)(CWnd*, UINT, UINT), OnSetCursor)},
+#define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, WIN_HANDLER(GetDlgCode, UINT(ThisClass::*)(), OnGetDlgCode)},
 #define ON_WM_MEASUREITEM() \
-    {WM_MEASUREITEM, 0, 0, 0, WIN_HANDLER(MeasureItem, void (ThisClass::*)(int, MEASUREITEMSTRUCT*), OnMeasureItem)},
+    {WM_MEASUREITEM, 0, 0, 0, WIN_HANDLER(MeasureItem, void(ThisClass::*)(int, MEASUREITEMSTRUCT*), OnMeasureItem)},
 // The control answers the colour question its parent reflects (lParam of the reflected message: CTLCOLOR_...).
 #define ON_WM_CTLCOLOR_REFLECT() \
-    {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, WIN_HANDLER(CtlColorReflect, HBRUSH (ThisClass::*)(CDC*, UINT), CtlColor)},
-#define ON_WM_DROPFILES() {WM_DROPFILES, 0, 0, 0, WIN_HANDLER(DropFiles, void (ThisClass::*)(HDROP), OnDropFiles)},
+    {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, WIN_HANDLER(CtlColorReflect, HBRUSH(ThisClass::*)(CDC*, UINT), CtlColor)},
+#define ON_WM_DROPFILES() {WM_DROPFILES, 0, 0, 0, WIN_HANDLER(DropFiles, void(ThisClass::*)(HDROP), OnDropFiles)},

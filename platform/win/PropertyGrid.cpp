@@ -679,7 +679,8 @@ BOOL CMFCPropertyGridCtrl::EditItem(CMFCPropertyGridProperty* p)
         m_ui->combo = combo;
         QObject::connect(combo, &QComboBox::activated, editor, [this](int) {
             // Taken once the combo's own handling is over.
-            QMetaObject::invokeMethod(m_ui->root, [this] { EndEditItem(TRUE); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_ui->root, [this] { EndEditItem(TRUE); }, Qt::QueuedConnection);
         });
         break;
     }
@@ -793,7 +794,8 @@ void CMFCPropertyGridCtrl::openColorPopup(CMFCPropertyGridColorProperty* p)
     const auto choose = [this](auto&& action) {
         return [this, action] {
             action();
-            QMetaObject::invokeMethod(m_ui->root, [this] { closeColorPopup(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_ui->root, [this] { closeColorPopup(); }, Qt::QueuedConnection);
         };
     };
     if (p->HasAutomatic()) {

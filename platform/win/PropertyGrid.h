@@ -26,7 +26,10 @@ class CMFCPropertyGridCtrl;
 constexpr UINT AFX_WM_PROPERTY_CHANGED = 0xBF00;
 
 // Variant types of the values the grid holds.
-enum : unsigned short { VT_EMPTY = 0, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11 };
+enum : unsigned short { VT_EMPTY = 0,
+                        VT_I4 = 3,
+                        VT_BSTR = 8,
+                        VT_BOOL = 11 };
 
 class COleVariant {
 public:
@@ -105,7 +108,11 @@ public:
     virtual std::string FormatProperty() const;
 
     // ---- the editing the grid does for the user
-    enum class Editor { None, Line, Combo, Spin, Button };
+    enum class Editor { None,
+                        Line,
+                        Combo,
+                        Spin,
+                        Button };
     virtual Editor EditorKind() const;
     // The "..." button of the cell or the colour pop-up; true when the value changed.
     virtual bool OnClickButton(CWnd* owner) { return (void)owner, false; }

@@ -46,7 +46,7 @@ namespace win {
 struct DialogItemTemplate {
     std::string className; // "Static", "Edit", "Button", "ComboBox", "ListBox", "msctls_trackbar32", ...
     std::string text;
-    UINT imageId = 0;      // the bitmap or icon of an image static (its text was a number)
+    UINT imageId = 0; // the bitmap or icon of an image static (its text was a number)
     int id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;

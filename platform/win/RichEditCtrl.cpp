@@ -144,7 +144,7 @@ QWidget* CRichEditCtrl::CreateWidget(QWidget* parent, DWORD style)
     auto* e = new Widget<QTextEdit>(parent);
     e->setReadOnly(style & ES_READONLY);
     e->setLineWrapMode((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap
-                                                                         : QTextEdit::WidgetWidth);
+                                                                        : QTextEdit::WidgetWidth);
     e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     win::detail::ApplyFocusPolicy(e, style, Qt::ClickFocus);

@@ -48,16 +48,19 @@ char32_t nextUtf8(std::string_view s, size_t& i)
     return cp;
 }
 
-enum class Dest { Text, Skip, FontTable, ColorTable };
+enum class Dest { Text,
+                  Skip,
+                  FontTable,
+                  ColorTable };
 
 struct State {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int font = -1;   // font table number, -1: the document's default
-    int size = 0;    // half points, 0: the control's
-    int color = 0;   // colour table index, 0: automatic
-    int ucSkip = 1;  // characters after \u that stand in for it
+    int font = -1;  // font table number, -1: the document's default
+    int size = 0;   // half points, 0: the control's
+    int color = 0;  // colour table index, 0: automatic
+    int ucSkip = 1; // characters after \u that stand in for it
     Dest dest = Dest::Text;
 };
 

@@ -15,10 +15,10 @@ struct CharFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    std::string face;     // empty: the control's font
-    int halfPoints = 0;   // size in half points, 0: the control's size
+    std::string face;   // empty: the control's font
+    int halfPoints = 0; // size in half points, 0: the control's size
     bool hasColor = false;
-    uint32_t color = 0;   // COLORREF (0x00BBGGRR) when hasColor
+    uint32_t color = 0; // COLORREF (0x00BBGGRR) when hasColor
 
     bool operator==(const CharFormat&) const = default;
 };

@@ -44,8 +44,8 @@ constexpr unsigned FOF_NOCONFIRMMKDIR = 0x0200;
 namespace win {
 
 struct ShellRequest {
-    std::string verb;       // "open", "print" or "run"
-    std::string file;       // as passed: a path, relative ones against the directory, or a web address
+    std::string verb; // "open", "print" or "run"
+    std::string file; // as passed: a path, relative ones against the directory, or a web address
     std::string parameters;
     std::string directory;
     int show = SW_SHOWNORMAL;

@@ -22,9 +22,9 @@ QWidget* makeFrame(DWORD type, QWidget* parent)
 {
     auto* f = new Widget<QFrame>(parent);
     const bool rect = type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT;
-    const QColor c = (type == SS_BLACKFRAME || type == SS_BLACKRECT)  ? QColor(0, 0, 0)
+    const QColor c = (type == SS_BLACKFRAME || type == SS_BLACKRECT)   ? QColor(0, 0, 0)
                      : (type == SS_WHITEFRAME || type == SS_WHITERECT) ? QColor(255, 255, 255)
-                                                                        : QColor(128, 128, 128);
+                                                                       : QColor(128, 128, 128);
     QPalette p = f->palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Window, c);

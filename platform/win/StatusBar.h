@@ -12,9 +12,9 @@ constexpr UINT AFX_IDW_CONTROLBAR_LAST = 0xE8FF;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 constexpr DWORD CBRS_BOTTOM = 0x8000;
 
-constexpr UINT SBPS_NORMAL = 0x0000;    // sunken
+constexpr UINT SBPS_NORMAL = 0x0000; // sunken
 constexpr UINT SBPS_NOBORDERS = 0x0100;
-constexpr UINT SBPS_POPOUT = 0x0200;    // raised
+constexpr UINT SBPS_POPOUT = 0x0200; // raised
 constexpr UINT SBPS_STRETCH = 0x0800;
 
 class CStatusBar : public CWnd {

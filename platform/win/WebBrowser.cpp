@@ -387,12 +387,14 @@ struct CWebBrowser2::State {
     QEventLoop* settling = nullptr; // the wait of settle(), ended by a finished load
     QPointer<QWidget> pdfWidget;
     win::detail::PdfView* pdf = nullptr; // valid while pdfWidget lives (the stack owns it)
-    enum class Shown { Nothing, Html, Pdf } shown = Shown::Nothing;
+    enum class Shown { Nothing,
+                       Html,
+                       Pdf } shown = Shown::Nothing;
     bool loading = false;
     bool loadOk = false;
     int documentId = 0;
     int lastId = 0;
-    QUrl pendingUrl;          // a navigation asked for before the engine ran
+    QUrl pendingUrl; // a navigation asked for before the engine ran
     QUrl location;
     bool waitingForEngine = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -685,7 +687,7 @@ std::string CWebBrowser2::ShownMessage() const
 {
     const State& s = *m_state;
     return s.message && s.stack && s.stack->currentWidget() == s.message ? s.message->text().toStdString()
-                                                                           : std::string();
+                                                                         : std::string();
 }
 
 bool CWebBrowser2::ReadDocumentHtml(std::string& html)
@@ -815,4 +817,3 @@ bool WebEngineStarted() { return g_engineStarted; }
 void SetWebEngineOnDemandOnly(bool on) { g_engineOnDemandOnly = on; }
 
 } // namespace win
-

@@ -20,11 +20,11 @@ struct CWnd::Impl {
     QPointer<QWidget> widget; // client area
     QPointer<QWidget> frame;  // outer widget; the same as widget for child windows
     UINT id = 0;
-    HWND parent = nullptr;           // parent (child windows) or owner (top-level windows)
-    std::vector<HWND> children;      // child windows in creation order
+    HWND parent = nullptr;      // parent (child windows) or owner (top-level windows)
+    std::vector<HWND> children; // child windows in creation order
     std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
-    CMenu* menu = nullptr;           // the menu bar's menu
-    std::unique_ptr<CMenu> ownMenu;  // a menu loaded for the window from its template
+    CMenu* menu = nullptr;          // the menu bar's menu
+    std::unique_ptr<CMenu> ownMenu; // a menu loaded for the window from its template
     std::unique_ptr<CMenu> systemMenu;
     // An outer size set before the window was first shown, when its frame was not known yet.
     std::optional<QSize> pendingOuterSize;

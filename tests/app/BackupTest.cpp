@@ -392,7 +392,8 @@ TEST_F(BackupTest, AFullDiskAtExitIsSaidAndTheStoredStateStaysWhole)
     // One box for all that the next start would have read back.
     for (const char* line : {"The list histories could not be saved: ", "The queue could not be saved: ",
                              "The window places and column widths could not be saved"})
-        EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n" << texts[0];
+        EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n"
+                                                          << texts[0];
     EXPECT_EQ(setting(key), before);
     EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='" + key + "';"), 1);
 }

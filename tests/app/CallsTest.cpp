@@ -46,8 +46,7 @@ protected:
 TEST_F(CallsTest, FromTheDatabaseTheThreeLinesAlwaysHoldThreeDifferentCalls)
 {
     preset({{"general - callscombo", "0"}, {"general - showcallssec", "4"}});
-    callsInDb({{"Basic", "Circle Left"}, {"Basic", "Forward And Back"}, {"Basic", "Swing Thru"},
-               {"Plus", "Spin Chain And Exchange The Gears"}});
+    callsInDb({{"Basic", "Circle Left"}, {"Basic", "Forward And Back"}, {"Basic", "Swing Thru"}, {"Plus", "Spin Chain And Exchange The Gears"}});
     start();
     CCalls* c = open();
     EXPECT_EQ(c->Seconds(), 4);

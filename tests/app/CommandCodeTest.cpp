@@ -197,7 +197,7 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
     struct Case {
         UINT code;
         std::function<void()> before; // what must be open for the code to act on
-        std::function<bool()> done;    // and what is true afterwards
+        std::function<bool()> done;   // and what is true afterwards
     };
     const Case cases[] = {
         // The recorder follows the player while its link is on.
@@ -289,7 +289,7 @@ TEST_F(CommandCodeTest, ThePositionRangeTravelsInTheLow16Bits)
         {200, 200},
         {0, 0},
         {65535, 65535},
-        {MAKELPARAM(120, 7), 120},  // the high word is the key flags, not seconds
+        {MAKELPARAM(120, 7), 120}, // the high word is the key flags, not seconds
         {LPARAM(0x12345), 0x2345}, // seconds beyond 16 bits are not carried
     };
     for (const Case& c : cases) {

@@ -27,7 +27,7 @@ protected:
 
 struct Row {
     const char* name;
-    int button;      // 0: the close box
+    int button; // 0: the close box
     bool confirmed;
 };
 

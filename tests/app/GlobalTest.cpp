@@ -115,10 +115,17 @@ TEST_F(GlobalTest, TheStoredValuesAreShownAndOkStoresTheChangedOnesWithTheFixedV
         {"lyrics - pathglobal", "/texts/lyrics"},
         {"lyrics - searchorder", "1"},
         {"lyrics - searchforglobal", "2"},
-        {"music - colname1", "3"},      {"music - colname2", "3"},      {"music - colname3", "3"},
-        {"lyrics - searchfor1", "3"},   {"lyrics - searchfor2", "3"},   {"lyrics - searchfor3", "3"},
-        {"lyrics - path1", "Global"},   {"lyrics - path2", "Global"},   {"lyrics - path3", "Global"},
-        {"music - col1nameglobal", "Label"}, {"music - col2nameglobal", "Title"},
+        {"music - colname1", "3"},
+        {"music - colname2", "3"},
+        {"music - colname3", "3"},
+        {"lyrics - searchfor1", "3"},
+        {"lyrics - searchfor2", "3"},
+        {"lyrics - searchfor3", "3"},
+        {"lyrics - path1", "Global"},
+        {"lyrics - path2", "Global"},
+        {"lyrics - path3", "Global"},
+        {"music - col1nameglobal", "Label"},
+        {"music - col2nameglobal", "Title"},
     };
     for (const auto& [key, value] : stored)
         EXPECT_EQ(setting(key), value) << key;

@@ -79,9 +79,15 @@ TEST_F(LevelTest, TheNumberOfListTabsComesFromTheLevelOrTheGlobalSetting)
         int pages;
     };
     const Case cases[] = {
-        {"4", "9", 6},     {"0", "9", 11},     {nullptr, "9", 11}, {nullptr, "20", 17},
+        {"4", "9", 6},
+        {"0", "9", 11},
+        {nullptr, "9", 11},
+        {nullptr, "20", 17},
         // Missing keys are seeded at start: the level with 0, "global - nrtabs" with 9.
-        {nullptr, "-5", 2}, {nullptr, nullptr, 11}, {"15", "0", 17},   {"-1", "7", 2},
+        {nullptr, "-5", 2},
+        {nullptr, nullptr, 11},
+        {"15", "0", 17},
+        {"-1", "7", 2},
         {"x", "3", 5},
     };
     for (const Case& c : cases) {

@@ -131,7 +131,7 @@ TEST_F(OptionsStartTest, AFreshStartIsReadableAndNamesTheLevels)
     EXPECT_EQ(g_dlgColorG, 212);
     EXPECT_EQ(g_dlgColorB, 212);
     EXPECT_EQ(dlg->GetWindowText(), "Mirtal - Basic");
-    const char* names[10] = {"Basic",      "Mainstream", "Plus",        "Advance1",    "Advance2",
+    const char* names[10] = {"Basic", "Mainstream", "Plus", "Advance1", "Advance2",
                              "Challenge1", "Challenge2", "Challenge3A", "Challenge3B", "Challenge4"};
     for (UINT i = 0; i < 10; ++i) {
         std::string item;

@@ -137,13 +137,20 @@ TEST_F(ReapplyTest, TheOpenToolWindowsTakeTheNewLookInOrder)
     // The open tool windows wear the new dialog colour.
     const COLORREF colour = RGB(12, 34, 56);
     const std::pair<const char*, CDialogEx*> windows[] = {
-        {"hotkeys", dlg->m_hotkeysView.Get()},    {"timer", dlg->m_timerWindow.Get()},
-        {"calls", dlg->m_calls.Get()},            {"break timer", dlg->m_breakTimer.Get()},
-        {"marker timer", dlg->m_markerTimer.Get()}, {"cards", dlg->m_cards.Get()},
-        {"tags", dlg->m_tags.Get()},              {"music control", dlg->m_musicControl.Get()},
-        {"square identification", dlg->m_squareId.Get()}, {"recorder", dlg->m_recorder.Get()},
-        {"equalizer", dlg->m_equalizer.Get()}, {"markers", dlg->m_markers.Get()},
-        {"record database", dlg->m_recordDb.Get()}, {"jukebox", dlg->m_jukebox.Get()},
+        {"hotkeys", dlg->m_hotkeysView.Get()},
+        {"timer", dlg->m_timerWindow.Get()},
+        {"calls", dlg->m_calls.Get()},
+        {"break timer", dlg->m_breakTimer.Get()},
+        {"marker timer", dlg->m_markerTimer.Get()},
+        {"cards", dlg->m_cards.Get()},
+        {"tags", dlg->m_tags.Get()},
+        {"music control", dlg->m_musicControl.Get()},
+        {"square identification", dlg->m_squareId.Get()},
+        {"recorder", dlg->m_recorder.Get()},
+        {"equalizer", dlg->m_equalizer.Get()},
+        {"markers", dlg->m_markers.Get()},
+        {"record database", dlg->m_recordDb.Get()},
+        {"jukebox", dlg->m_jukebox.Get()},
     };
     for (const auto& [name, window] : windows) {
         ASSERT_NE(window, nullptr) << name;

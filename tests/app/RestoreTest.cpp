@@ -111,7 +111,7 @@ std::function<int(CWnd*)> answerImport(const std::string& path, const std::vecto
     return [path, boxes](CWnd* w) {
         for (int id : {1179, 1032, 1180, 1175, 1177, 1178, 1183, 1184})
             w->CheckDlgButton(id, std::find(boxes.begin(), boxes.end(), id) != boxes.end() ? BST_CHECKED
-                                                                                            : BST_UNCHECKED);
+                                                                                           : BST_UNCHECKED);
         w->SetDlgItemText(1181, path);
         w->SetDlgItemText(1182, path);
         w->SendMessage(WM_COMMAND, 1097, 0);

@@ -50,7 +50,7 @@ class StartupTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::ScopedCwd> cwd;
-    std::vector<UINT> dialogs;     // template ids of the modal dialogs, in order
+    std::vector<UINT> dialogs; // template ids of the modal dialogs, in order
     bool backupBeforeSettingsDialog = false;
 
     void SetUp() override

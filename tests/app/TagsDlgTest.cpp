@@ -58,11 +58,8 @@ TEST_F(TagsDlgTest, ShowsTheNineTagsOfTheLoadedSongOrNoTextsOrNothing)
     };
     const std::vector<std::string> none(9, "");
     const Row rows[] = {
-        {"tagged.mp3", "--tt '  dancing QUEEN ' --ta abba --tl arrival --ty 1976 --tc 'called at the club' --tn 3 --tg Pop",
-         {"Dancing Queen", "Abba", "Arrival", "Pop", "1976", "Called At The Club", "3", "no composer", "no copyright"}},
-        {"bare.mp3", "",
-         {"no title", "no artist", "no album", "no genre", "no year", "no comment", "no track", "no composer",
-          "no copyright"}},
+        {"tagged.mp3", "--tt '  dancing QUEEN ' --ta abba --tl arrival --ty 1976 --tc 'called at the club' --tn 3 --tg Pop", {"Dancing Queen", "Abba", "Arrival", "Pop", "1976", "Called At The Club", "3", "no composer", "no copyright"}},
+        {"bare.mp3", "", {"no title", "no artist", "no album", "no genre", "no year", "no comment", "no track", "no composer", "no copyright"}},
         {"song.wav", "", none},
         {"missing.mp3", "", none},
     };

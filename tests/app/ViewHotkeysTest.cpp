@@ -47,7 +47,7 @@ TEST_F(ViewHotkeysTest, ListsFixedKeysThenEveryAssignableKeyByName)
         CMusicDb db;
         db.SetHotkey("b", 0, 1);
         db.SetHotkey("c", 86, 1);
-        db.SetHotkey("d", 87, 1);  // no such function
+        db.SetHotkey("d", 87, 1); // no such function
         db.SetHotkey("e", -3, 1);
         db.SetHotkey("minus", 57, 1);
     }

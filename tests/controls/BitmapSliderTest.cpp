@@ -90,9 +90,18 @@ TEST(BitmapSlider, EveryKeyPostsTheNewPositionEvenWhenItStays)
         UINT key;
         int from, to;
     } cases[] = {
-        {VK_PRIOR, 50, 45}, {VK_NEXT, 50, 55}, {VK_END, 50, 100}, {VK_HOME, 50, 0},  {VK_RIGHT, 50, 51},
-        {VK_DOWN, 50, 51},  {VK_LEFT, 50, 49}, {VK_UP, 50, 49},   {VK_END, 100, 100}, {VK_HOME, 0, 0},
-        {VK_NEXT, 98, 100}, {VK_PRIOR, 2, 0},
+        {VK_PRIOR, 50, 45},
+        {VK_NEXT, 50, 55},
+        {VK_END, 50, 100},
+        {VK_HOME, 50, 0},
+        {VK_RIGHT, 50, 51},
+        {VK_DOWN, 50, 51},
+        {VK_LEFT, 50, 49},
+        {VK_UP, 50, 49},
+        {VK_END, 100, 100},
+        {VK_HOME, 0, 0},
+        {VK_NEXT, 98, 100},
+        {VK_PRIOR, 2, 0},
     };
     for (const auto& c : cases) {
         Slider s;
@@ -121,9 +130,9 @@ TEST(BitmapSlider, TheKeyColourOfTheThumbShowsTheChannel)
     int keyed = 0;
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 15; ++x) {
-            const COLORREF want = tdc.at(x, y) != key     ? tdc.at(x, y)
-                                 : 85 + x < 92 ? adc.at(85 + x, y)
-                                               : cdc.at(85 + x, y);
+            const COLORREF want = tdc.at(x, y) != key ? tdc.at(x, y)
+                                  : 85 + x < 92       ? adc.at(85 + x, y)
+                                                      : cdc.at(85 + x, y);
             keyed += tdc.at(x, y) == key;
             EXPECT_EQ(kit::pixel(shot, 85 + x, y), want) << x << "," << y;
         }

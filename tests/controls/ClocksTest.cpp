@@ -15,8 +15,7 @@ TEST(DigiDisplay, MapsCharactersToGlyphs)
     const struct {
         char c;
         int index;
-    } cases[] = {{' ', 0}, {'0', 1}, {'9', 10}, {'A', 11}, {'Z', 36}, {'*', 37}, {'+', 38},
-                 {'-', 39}, {'.', 40}, {':', 41}, {'a', 0}, {'#', 0}, {'\xe9', 0}};
+    } cases[] = {{' ', 0}, {'0', 1}, {'9', 10}, {'A', 11}, {'Z', 36}, {'*', 37}, {'+', 38}, {'-', 39}, {'.', 40}, {':', 41}, {'a', 0}, {'#', 0}, {'\xe9', 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CDigiDisplay::GetGlyphIndex(c.c), c.index) << c.c;
 }
@@ -107,8 +106,11 @@ TEST(DigiClock, ShowsTheTimeInTwentyFourOrTwelveHours)
         int h, m, s;
         const char* text;
     } cases[] = {
-        {false, 14, 5, 9, "14:05:09"}, {true, 14, 5, 9, "02:05:09"}, {true, 0, 30, 0, "00:30:00"},
-        {true, 12, 0, 0, "12:00:00"},  {true, 23, 59, 59, "11:59:59"},
+        {false, 14, 5, 9, "14:05:09"},
+        {true, 14, 5, 9, "02:05:09"},
+        {true, 0, 30, 0, "00:30:00"},
+        {true, 12, 0, 0, "12:00:00"},
+        {true, 23, 59, 59, "11:59:59"},
     };
     for (const auto& c : cases) {
         clock.SetTwelveHourMode(c.twelve);
@@ -262,7 +264,7 @@ TEST(XAnalogClock, AnHourLaterAtTheSameMinuteTheHourHandHasMoved)
     a.clock.SetShowSeconds(FALSE);
     const QImage ten = a.at(timeOf(10, 15, 5));
     const QImage eleven = a.at(timeOf(11, 15, 6)); // never painted in between
-    a.clock.Run();                                  // forgets the cached face
+    a.clock.Run();                                 // forgets the cached face
     const QImage fresh = kit::grab(a.clock);
     EXPECT_NE(ten, eleven);
     EXPECT_EQ(eleven, fresh);

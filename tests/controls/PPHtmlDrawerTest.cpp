@@ -124,12 +124,18 @@ TEST(HtmlDrawerValues, ColoursLengthsAndKeywords)
         COLORREF expect;
     };
     const ColorCase colors[] = {
-        {"#FF0000", kRed}, {"red", kRed}, {"0xff", kRed}, {"255", kRed},
-        {"#F00", current},        // only the seven-character form is read
-        {"grey", current},        // the table spells it "gray"
-        {"gray", RGB(128, 128, 128)}, {"lightgrey", RGB(211, 211, 211)}, {"darkseagreen", RGB(143, 188, 139)},
-        {"Red", current},         // attribute values are matched as written
-        {"", current},            {"#00ff00", RGB(0, 255, 0)},
+        {"#FF0000", kRed},
+        {"red", kRed},
+        {"0xff", kRed},
+        {"255", kRed},
+        {"#F00", current}, // only the seven-character form is read
+        {"grey", current}, // the table spells it "gray"
+        {"gray", RGB(128, 128, 128)},
+        {"lightgrey", RGB(211, 211, 211)},
+        {"darkseagreen", RGB(143, 188, 139)},
+        {"Red", current}, // attribute values are matched as written
+        {"", current},
+        {"#00ff00", RGB(0, 255, 0)},
         {"infobackground", GetSysColor(COLOR_INFOBK)},
     };
     for (const ColorCase& c : colors)
@@ -142,10 +148,21 @@ TEST(HtmlDrawerValues, ColoursLengthsAndKeywords)
         int expect;
     };
     const LengthCase lengths[] = {
-        {"10pt", 0, false, 13}, {"1in", 0, false, 96},  {"2cm", 0, false, 75},   {"50%", 16, false, 8},
-        {"3", 16, true, 12},    {"3", 0, false, 3},     {"10pt ", 0, false, 10}, {"25mm", 0, false, 94},
-        {"12px", 0, false, 12}, {"", 7, false, 7},      {"0x10", 0, false, 16},  {"-5px", 0, false, 5},
-        {"7", 0, true, 36},     {"8", 0, true, 8},      {"99999999", 0, false, CPPHtmlDrawer::kMaxLength},
+        {"10pt", 0, false, 13},
+        {"1in", 0, false, 96},
+        {"2cm", 0, false, 75},
+        {"50%", 16, false, 8},
+        {"3", 16, true, 12},
+        {"3", 0, false, 3},
+        {"10pt ", 0, false, 10},
+        {"25mm", 0, false, 94},
+        {"12px", 0, false, 12},
+        {"", 7, false, 7},
+        {"0x10", 0, false, 16},
+        {"-5px", 0, false, 5},
+        {"7", 0, true, 36},
+        {"8", 0, true, 8},
+        {"99999999", 0, false, CPPHtmlDrawer::kMaxLength},
     };
     for (const LengthCase& c : lengths)
         EXPECT_EQ(d.ParseLength(c.value, c.current, c.htmlSize), c.expect) << c.value;
@@ -163,14 +180,22 @@ TEST(HtmlDrawerValues, ColoursLengthsAndKeywords)
         int current;
         int expect;
     } keywords[] = {
-        {CPPHtmlDrawer::ParseFontStyle, "", 1, 0},         {CPPHtmlDrawer::ParseFontStyle, "oblique", 0, 1},
-        {CPPHtmlDrawer::ParseFontStyle, "x", 1, 1},        {CPPHtmlDrawer::ParseFontWeight, "", 0, 400},
-        {CPPHtmlDrawer::ParseFontWeight, "lighter", 0, 100}, {CPPHtmlDrawer::ParseFontWeight, "5000", 0, 1000},
-        {CPPHtmlDrawer::ParseHorzAlign, "", 2, 0},         {CPPHtmlDrawer::ParseVertAlign, "vcenter", 0, 1},
-        {CPPHtmlDrawer::ParseVertAlign, "bottom", 0, 2},   {CPPHtmlDrawer::ParseVertAlign, "x", 2, 2},
-        {CPPHtmlDrawer::ParseTextTransform, "", 2, 0},     {CPPHtmlDrawer::ParseTextTransform, "capitalize", 0, 3},
-        {CPPHtmlDrawer::ParseTextTransform, "x", 2, 2},    {CPPHtmlDrawer::ParseBorderStyle, "", 1, 0},
-        {CPPHtmlDrawer::ParseBorderStyle, "dotted", 0, 3}, {CPPHtmlDrawer::ParseBorderStyle, "groove", 1, 1},
+        {CPPHtmlDrawer::ParseFontStyle, "", 1, 0},
+        {CPPHtmlDrawer::ParseFontStyle, "oblique", 0, 1},
+        {CPPHtmlDrawer::ParseFontStyle, "x", 1, 1},
+        {CPPHtmlDrawer::ParseFontWeight, "", 0, 400},
+        {CPPHtmlDrawer::ParseFontWeight, "lighter", 0, 100},
+        {CPPHtmlDrawer::ParseFontWeight, "5000", 0, 1000},
+        {CPPHtmlDrawer::ParseHorzAlign, "", 2, 0},
+        {CPPHtmlDrawer::ParseVertAlign, "vcenter", 0, 1},
+        {CPPHtmlDrawer::ParseVertAlign, "bottom", 0, 2},
+        {CPPHtmlDrawer::ParseVertAlign, "x", 2, 2},
+        {CPPHtmlDrawer::ParseTextTransform, "", 2, 0},
+        {CPPHtmlDrawer::ParseTextTransform, "capitalize", 0, 3},
+        {CPPHtmlDrawer::ParseTextTransform, "x", 2, 2},
+        {CPPHtmlDrawer::ParseBorderStyle, "", 1, 0},
+        {CPPHtmlDrawer::ParseBorderStyle, "dotted", 0, 3},
+        {CPPHtmlDrawer::ParseBorderStyle, "groove", 1, 1},
     };
     for (const auto& k : keywords)
         EXPECT_EQ(k.parse(k.value, k.current), k.expect) << k.value;
@@ -228,11 +253,11 @@ TEST(HtmlDrawerMarkup, TextRunsEntitiesAndBoldWeights)
         {"&lt;b&gt;", "<b>"},
         {"a<<b", "a<b"},
         {"ab<", "ab<"},
-        {"a<b c", "ab c"},         // a "<" without ">" is dropped
-        {"x<>y", "x>y"},           // so is an empty tag's "<"
-        {"&amp;lt;", "<"},         // the entities run in table order
+        {"a<b c", "ab c"}, // a "<" without ">" is dropped
+        {"x<>y", "x>y"},   // so is an empty tag's "<"
+        {"&amp;lt;", "<"}, // the entities run in table order
         {"&euro;&copy;&unknown;", "\u20AC\u00A9&unknown;"},
-        {"a<B>b</B>", "ab"},       // upper-case names are unknown
+        {"a<B>b</B>", "ab"}, // upper-case names are unknown
         {"a<zz x=1>b", "ab"},
     };
     for (const Case& c : cases) {

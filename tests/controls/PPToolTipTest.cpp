@@ -236,12 +236,12 @@ TEST_F(ToolTipTest, TheRegionIsTheRoundedBalloonWithItsArrowAndTheWindowCarriesT
     const CRect r = tip.GetTipRect();
     const int W = r.Width(), H = r.Height();
     const CRgn& rgn = tip.GetTipRegion();
-    EXPECT_FALSE(rgn.PtInRegion(0, 0));                  // a rounded corner
-    EXPECT_TRUE(rgn.PtInRegion(W / 2, (H - 16) / 2));    // the body
+    EXPECT_FALSE(rgn.PtInRegion(0, 0));               // a rounded corner
+    EXPECT_TRUE(rgn.PtInRegion(W / 2, (H - 16) / 2)); // the body
     for (int y = 0; y < H - 16; ++y)
-        EXPECT_TRUE(rgn.PtInRegion(W / 2, y)) << y;      // every row of it
-    EXPECT_TRUE(rgn.PtInRegion(18, H - 4));              // inside the arrow
-    EXPECT_FALSE(rgn.PtInRegion(40, H - 4));             // beside it
+        EXPECT_TRUE(rgn.PtInRegion(W / 2, y)) << y; // every row of it
+    EXPECT_TRUE(rgn.PtInRegion(18, H - 4));         // inside the arrow
+    EXPECT_FALSE(rgn.PtInRegion(40, H - 4));        // beside it
     EXPECT_EQ(tip.GetArrowPoint(), CPoint(16, H));
     // The arrow's tip is at the pointer.
     CPoint pointer(5, 5);
@@ -255,7 +255,7 @@ TEST_F(ToolTipTest, TheRegionIsTheRoundedBalloonWithItsArrowAndTheWindowCarriesT
     CRgn shape;
     shape.CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(tip.GetWindowRgn(&shape), ERROR);
-    EXPECT_TRUE(shape.PtInRegion(W + 5, H / 2));  // the shadow's copy
+    EXPECT_TRUE(shape.PtInRegion(W + 5, H / 2)); // the shadow's copy
     EXPECT_FALSE(rgn.PtInRegion(W + 5, H / 2));
 }
 

@@ -165,10 +165,8 @@ TEST_F(ReportCtrls, BuildsItsColumnsFromOneText)
         std::vector<Column> columns;
     };
     const Case cases[] = {
-        {"Markers , 60; int, 0; Comment, 105", TRUE,
-         {{"Markers ", 60, LVCFMT_LEFT}, {" int", 0, LVCFMT_LEFT}, {" Comment", 105, LVCFMT_LEFT}}},
-        {"Name;Rate,40,1;Size,50,2;;Path,70,7", TRUE,
-         {{"Name", 100, LVCFMT_LEFT}, {"Rate", 40, LVCFMT_CENTER}, {"Size", 50, LVCFMT_RIGHT}, {"Path", 70, LVCFMT_LEFT}}},
+        {"Markers , 60; int, 0; Comment, 105", TRUE, {{"Markers ", 60, LVCFMT_LEFT}, {" int", 0, LVCFMT_LEFT}, {" Comment", 105, LVCFMT_LEFT}}},
+        {"Name;Rate,40,1;Size,50,2;;Path,70,7", TRUE, {{"Name", 100, LVCFMT_LEFT}, {"Rate", 40, LVCFMT_CENTER}, {"Size", 50, LVCFMT_RIGHT}, {"Path", 70, LVCFMT_LEFT}}},
         {";;", FALSE, {}},
     };
     for (const Case& c : cases) {
@@ -205,8 +203,7 @@ TEST_F(ReportCtrls, SortsNumbersDatesAndTimesByValueAndOtherTextsAsText)
         {"times of markers", {"10:05", "9:30", "00:15"}, {"00:15", "9:30", "10:05"}},
         {"dates, day first", {"10.1.2024", "9.1.2024", "31.12.2023"}, {"31.12.2023", "9.1.2024", "10.1.2024"}},
         {"dates with month names", {"Jan 5, 2024", "Dec 1, 2023", "3 Feb 2024"}, {"Dec 1, 2023", "Jan 5, 2024", "3 Feb 2024"}},
-        {"dates with times", {"2024-03-05 9:00", "2024-03-05 10:00", "2024-03-04 23:59"},
-         {"2024-03-04 23:59", "2024-03-05 9:00", "2024-03-05 10:00"}},
+        {"dates with times", {"2024-03-05 9:00", "2024-03-05 10:00", "2024-03-04 23:59"}, {"2024-03-04 23:59", "2024-03-05 9:00", "2024-03-05 10:00"}},
         {"mixed kinds compare as text", {"zeta", "Mar 5, 2024", "apple"}, {"Mar 5, 2024", "apple", "zeta"}},
     };
     for (const Case& c : cases) {
@@ -347,7 +344,7 @@ TEST_F(ReportCtrls, ColoursCellsRowsColumnsOrAllOfThem)
     list.SetGridLines(TRUE);
     const QImage shot = shots::grab(list, "report-colours");
     for (auto [row, column, colour] : {std::tuple{1, 0, RGB(255, 0, 0)}, std::tuple{2, 2, RGB(0, 0, 255)},
-                                      std::tuple{0, 0, window}, std::tuple{2, 0, RGB(1, 2, 3)}}) {
+                                       std::tuple{0, 0, window}, std::tuple{2, 0, RGB(1, 2, 3)}}) {
         CRect r;
         list.GetSubItemRect(row, column, LVIR_LABEL, r);
         EXPECT_EQ(shots::at(shot, r.right - 3, r.top + 2), colour) << row << "." << column;
@@ -366,7 +363,8 @@ TEST_F(ReportCtrls, TextOnADarkRowIsWhite)
         list.GetSubItemRect(row, 0, LVIR_LABEL, r);
         const auto near = [](COLORREF a, COLORREF b) {
             return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
-                       std::abs(GetBValue(a) - GetBValue(b)) < 90;
+                       std::abs(GetBValue(a) - GetBValue(b)) <
+                   90;
         };
         int found = 0;
         for (int x = r.left; x < r.right; ++x)
@@ -406,8 +404,7 @@ TEST_F(ReportCtrls, EditsACellInPlaceCommittingOnEnterAndFocusLossAndCancellingO
         int key; // 0: the focus goes elsewhere
         const char* expect;
     };
-    const Case cases[] = {{"Enter", Qt::Key_Return, "edited"}, {"Esc", Qt::Key_Escape, "note 1"},
-                          {"focus loss", 0, "edited"}};
+    const Case cases[] = {{"Enter", Qt::Key_Return, "edited"}, {"Esc", Qt::Key_Escape, "note 1"}, {"focus loss", 0, "edited"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         list.SetItemText(1, 2, "note 1");

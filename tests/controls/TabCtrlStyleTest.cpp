@@ -64,8 +64,7 @@ TEST(SilverStyle, PolygonOfTheSelectedFirstTab)
     CRect inner;
     s.silver.GetTabPolygon(&s.ctrl, s.tabs[0], r, true, p, &inner);
     const int l = r.left, t = r.top, rr = r.right, b = r.bottom;
-    const POINT expect[8] = {{l + 2, b},         {l + 2, b - 2}, {l + H - 2, t + 2}, {l + H + 3, t},
-                             {rr - 3, t},        {rr - 1, t + 2}, {rr - 1, b - 1},   {rr - 1, b}};
+    const POINT expect[8] = {{l + 2, b}, {l + 2, b - 2}, {l + H - 2, t + 2}, {l + H + 3, t}, {rr - 3, t}, {rr - 1, t + 2}, {rr - 1, b - 1}, {rr - 1, b}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(p[i].x, expect[i].x) << "P" << i;
         EXPECT_EQ(p[i].y, expect[i].y) << "P" << i;

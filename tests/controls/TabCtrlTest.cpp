@@ -439,7 +439,7 @@ TEST(TabCtrl, NoNotificationLeadsToUseAfterFreeWhenItsReceiverDeletesTheControl)
         void OnButtonCloseClicked(TabCtrl*, const CRect&, CPoint) override { hear("close"); }
         void OnButtonMenuClicked(TabCtrl*, const CRect&, CPoint) override { hear("menu"); }
     };
-    using Send = std::function<void(HWND, CPoint tab, CPoint close, CPoint menu, QWidget* elsewhere)>;
+    using Send = std::function<void(HWND, CPoint tab, CPoint close, CPoint menu, QWidget * elsewhere)>;
     const auto move = [](HWND h, CPoint p, WPARAM keys = 0) { ::SendMessage(h, WM_MOUSEMOVE, keys, at(p.x, p.y)); };
     const auto press = [&](HWND h, CPoint p) {
         move(h, p);

@@ -36,13 +36,13 @@ TEST_F(ImportTest, MarriagesPairEachSectionWithItsLyrics)
 {
     exec("insert into marry values ('C:\\M\\kept.mp3', 'C:\\L\\kept.htm');");
     const std::string file = oldFile("Marry.ini",
-                                     "Lyrics=C:\\L\\before.htm\r\n"      // before any section: no music
+                                     "Lyrics=C:\\L\\before.htm\r\n" // before any section: no music
                                      "[C:\\M\\one.mp3]\r\n"
                                      "Lyrics=C:\\L\\one.htm\r\n"
-                                     "[abc]\r\n"                         // 5 characters: ignored
-                                     "Lyric\r\n"                         // short: ignored
+                                     "[abc]\r\n" // 5 characters: ignored
+                                     "Lyric\r\n" // short: ignored
                                      "[C:\\M\\kept.mp3]\r\n"
-                                     "Lyrics=\r\n"                       // no lyrics: the pairing stays
+                                     "Lyrics=\r\n" // no lyrics: the pairing stays
                                      "[C:\\M\\two.mp3]\r\n"
                                      "Lyrics=C:\\L\\two first.htm\r\n"
                                      "Lyrics=C:\\L\\two.htm\r\n");
@@ -56,12 +56,12 @@ TEST_F(ImportTest, PlayedSongsAreStoredWithTheirFullPathOrTheirTitle)
 {
     const std::string file = oldFile("TrackDatabase.txt",
                                      "2009-03-01;20:15;Don't Stop;Plus;2;\r\n"
-                                     "2009-03-01;20:20;Hoedown;Basic\r\n"               // no list: 0
+                                     "2009-03-01;20:20;Hoedown;Basic\r\n"                // no list: 0
                                      "2009-03-02;19:00;Song;Main;3;C:\\M\\song.mp3;\r\n" // with the full path
                                      ";20:00;No date;Plus;1;\r\n"                        // empty first field
                                      "2009-03-03;20:00;Too few\r\n"                      // fewer than three ";"
                                      "\r\n"
-                                     "2009-03-01;20:15;Don't Stop;Plus;2;\r\n");         // already there
+                                     "2009-03-01;20:15;Don't Stop;Plus;2;\r\n"); // already there
     EXPECT_TRUE(worker.ImportTrackFile(file));
     EXPECT_EQ(rows("SELECT * FROM track ORDER BY rowid;"),
               (Rows{"2009-03-01|20:15|Don[¤]t Stop|Plus|2|Don[¤]t Stop|0",
@@ -258,7 +258,8 @@ TEST_F(ImportTest, AFileThatCannotBeReadWritesNothing)
 TEST(LegacyLines, Utf8AndWindows1252LinesBothBecomeProgramText)
 {
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file("a.txt"), "\xEF\xBB\xBF" "Caf\xC3\xA9\r\nCaf\xE9 \t\r\n\xE2\x82\xAC\nlast \x80");
+    testsupport::writeFile(dir.file("a.txt"), "\xEF\xBB\xBF"
+                                              "Caf\xC3\xA9\r\nCaf\xE9 \t\r\n\xE2\x82\xAC\nlast \x80");
     std::vector<std::string> lines;
     ASSERT_TRUE(legacy::ReadLines(dir.file("a.txt"), lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"Café", "Café", "€", "last €"}));

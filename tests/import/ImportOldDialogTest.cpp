@@ -79,8 +79,12 @@ TEST_F(ImportOldDialogTest, TheDatabaseModeTakesOnlyAPathEndingInDotDb)
         const char* path;
         bool taken;
     } cases[] = {
-        {"/old/mirtal.db", true}, {"/old/MIRTAL.DB", false}, {"/old/mirtal.db3", false},
-        {"db", false},            {".db", true},             {"", false},
+        {"/old/mirtal.db", true},
+        {"/old/MIRTAL.DB", false},
+        {"/old/mirtal.db3", false},
+        {"db", false},
+        {".db", true},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

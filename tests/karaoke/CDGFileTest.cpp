@@ -81,8 +81,8 @@ TEST(CdgLength, FromSizeTruncatesAndHoldsTo32Bits)
         {2400, 333},
         {7200, 1000},
         {7201, 1000},
-        {51539616, 7158280},        // where 32-bit arithmetic overflowed
-        {4ull << 30, 596523233},    // beyond 32-bit sizes
+        {51539616, 7158280},     // where 32-bit arithmetic overflowed
+        {4ull << 30, 596523233}, // beyond 32-bit sizes
         {15461882256ull, 2147483646},
         {15461882280ull, INT32_MAX},
         {1ull << 40, INT32_MAX},
@@ -97,8 +97,7 @@ TEST_F(CdgDecoder, OpenTakesTheLengthFromTheFileSize)
     struct Case {
         uint64_t bytes;
         int32_t ms;
-    } cases[] = {{0, 0}, {23, 0}, {24, 3}, {2400, 333}, {7200, 1000}, {7201, 1000},
-                 {51539616, 7158280}, {3ull << 30, 447392426}};
+    } cases[] = {{0, 0}, {23, 0}, {24, 3}, {2400, 333}, {7200, 1000}, {7201, 1000}, {51539616, 7158280}, {3ull << 30, 447392426}};
     for (const Case& c : cases) {
         const std::string path = dir.file("size.cdg");
         testsupport::writeFile(path, "");
@@ -232,13 +231,11 @@ TEST_F(CdgDecoder, InstructionsOnTheIndexImage)
         {"memory preset repeat", {memoryPreset(2), memoryPreset(7, 3)}, {{0, 0, 2}, {150, 100, 2}}, 7},
         {"border preset band",
          {memoryPreset(1), borderPreset(4)},
-         {{0, 100, 4}, {5, 100, 4}, {6, 100, 1}, {293, 100, 1}, {294, 100, 4}, {299, 100, 4},
-          {150, 11, 4}, {150, 12, 1}, {150, 203, 1}, {150, 204, 4}, {0, 0, 4}, {299, 215, 4}},
+         {{0, 100, 4}, {5, 100, 4}, {6, 100, 1}, {293, 100, 1}, {294, 100, 4}, {299, 100, 4}, {150, 11, 4}, {150, 12, 1}, {150, 203, 1}, {150, 204, 4}, {0, 0, 4}, {299, 215, 4}},
          4},
         {"tile normal",
          {memoryPreset(9), tile(0xF3, 0xF7, 1, 2, pattern)},
-         {{12, 12, 7}, {13, 12, 3}, {17, 12, 3}, {12, 13, 3}, {17, 13, 7}, {12, 23, 3},
-          {17, 23, 7}, {11, 12, 9}, {18, 12, 9}, {12, 11, 9}, {12, 24, 9}},
+         {{12, 12, 7}, {13, 12, 3}, {17, 12, 3}, {12, 13, 3}, {17, 13, 7}, {12, 23, 3}, {17, 23, 7}, {11, 12, 9}, {18, 12, 9}, {12, 11, 9}, {12, 24, 9}},
          9},
         {"tile row and column masks", {solidTile(6, 0x21, 0x42)}, {{12, 12, 6}, {17, 23, 6}}, 0},
         {"last tile drawn", {solidTile(6, 17, 49)}, {{294, 204, 6}, {299, 215, 6}, {293, 215, 0}, {299, 203, 0}}, 0},
@@ -272,8 +269,12 @@ TEST_F(CdgDecoder, ColourTable)
         uint8_t a, b;
         uint32_t pixel;
     } cases[] = {
-        {0x3F, 0x3F, 0xFFFFFF}, {0x00, 0x0F, 0x0000FF}, {0x3C, 0x00, 0xFF0000},
-        {0x03, 0x30, 0x00FF00}, {0x08, 0x25, 0x222255}, {0xFF, 0xFF, 0xFFFFFF},
+        {0x3F, 0x3F, 0xFFFFFF},
+        {0x00, 0x0F, 0x0000FF},
+        {0x3C, 0x00, 0xFF0000},
+        {0x03, 0x30, 0x00FF00},
+        {0x08, 0x25, 0x222255},
+        {0xFF, 0xFF, 0xFFFFFF},
         {0xC0, 0xC0, 0x000000},
     };
     for (int half : {0, 1}) {
@@ -327,9 +328,9 @@ TEST_F(CdgDecoder, OffsetsMoveThePictureAndReachTheBand)
     play({whiteAsOne(), solidTile(1, 1, 1), solidTile(1, 17, 49), scroll(0, 0x07, 0x0F, true)});
     EXPECT_EQ(cdg->GetHorizontalOffset(), 5);
     EXPECT_EQ(cdg->GetVerticalOffset(), 11);
-    EXPECT_EQ(surface->Pixel(6, 12), kWhite);  // index at 11, 23
-    EXPECT_EQ(surface->Pixel(7, 12), 0u);      // index at 12, 23
-    EXPECT_EQ(surface->Pixel(6, 13), 0u);      // index at 11, 24
+    EXPECT_EQ(surface->Pixel(6, 12), kWhite);    // index at 11, 23
+    EXPECT_EQ(surface->Pixel(7, 12), 0u);        // index at 12, 23
+    EXPECT_EQ(surface->Pixel(6, 13), 0u);        // index at 11, 24
     EXPECT_EQ(surface->Pixel(293, 203), kWhite); // index at 298, 214
     EXPECT_EQ(surface->Pixel(289, 193), kWhite); // index at 294, 204
     EXPECT_EQ(surface->Pixel(288, 193), 0u);
@@ -381,16 +382,11 @@ TEST_F(CdgDecoder, ScrollPresetAndCopy)
         int hOffset, vOffset;
         std::vector<Check> checks;
     } cases[] = {
-        {"right", 0x10, 0x00, 0, 0,
-         {{66, 60, 3, 3}, {60, 60, 0, 0}, {6, 0, 1, 1}, {0, 204, 2, 9}, {5, 0, 0, 9}, {0, 100, 0, 9}}},
-        {"left", 0x20, 0x00, 0, 0,
-         {{54, 60, 3, 3}, {65, 60, 0, 0}, {294, 0, 1, 9}, {288, 204, 2, 2}, {299, 100, 0, 9}}},
-        {"down", 0x00, 0x10, 0, 0,
-         {{60, 72, 3, 3}, {60, 60, 0, 0}, {0, 12, 1, 1}, {294, 0, 2, 9}, {150, 11, 0, 9}}},
-        {"up", 0x00, 0x20, 0, 0,
-         {{60, 48, 3, 3}, {60, 59, 3, 3}, {0, 204, 1, 9}, {294, 192, 2, 2}, {150, 215, 0, 9}}},
-        {"right and down", 0x10, 0x10, 0, 0,
-         {{66, 72, 3, 3}, {0, 0, 2, 9}, {6, 12, 1, 1}, {150, 5, 0, 9}, {2, 100, 0, 9}}},
+        {"right", 0x10, 0x00, 0, 0, {{66, 60, 3, 3}, {60, 60, 0, 0}, {6, 0, 1, 1}, {0, 204, 2, 9}, {5, 0, 0, 9}, {0, 100, 0, 9}}},
+        {"left", 0x20, 0x00, 0, 0, {{54, 60, 3, 3}, {65, 60, 0, 0}, {294, 0, 1, 9}, {288, 204, 2, 2}, {299, 100, 0, 9}}},
+        {"down", 0x00, 0x10, 0, 0, {{60, 72, 3, 3}, {60, 60, 0, 0}, {0, 12, 1, 1}, {294, 0, 2, 9}, {150, 11, 0, 9}}},
+        {"up", 0x00, 0x20, 0, 0, {{60, 48, 3, 3}, {60, 59, 3, 3}, {0, 204, 1, 9}, {294, 192, 2, 2}, {150, 215, 0, 9}}},
+        {"right and down", 0x10, 0x10, 0, 0, {{66, 72, 3, 3}, {0, 0, 2, 9}, {6, 12, 1, 1}, {150, 5, 0, 9}, {2, 100, 0, 9}}},
         {"right with offset", 0x15, 0x00, 5, 0, {{66, 60, 3, 3}, {0, 204, 2, 9}}},
         {"up with offset", 0x00, 0x2F, 0, 11, {{60, 48, 3, 3}, {0, 204, 1, 9}}},
         {"offsets only", 0x07, 0x0F, 5, 11, {{60, 60, 3, 3}, {0, 0, 1, 1}, {299, 215, 2, 2}}},
@@ -490,7 +486,7 @@ TEST(CdgSurface, VideoFrameSurfacePixelIsRgb)
     EXPECT_EQ(s.MakePixel(0x12, 0x34, 0x56), 0x123456u);
     const uint32_t p = s.MakePixel(255, 128, 1);
     const auto* b = reinterpret_cast<const uint8_t*>(&p);
-    EXPECT_EQ(b[0], 1);   // blue first when stored little-endian
+    EXPECT_EQ(b[0], 1); // blue first when stored little-endian
     EXPECT_EQ(b[1], 128);
     EXPECT_EQ(b[2], 255);
     EXPECT_EQ(b[3], 0);

@@ -78,7 +78,7 @@ TEST_F(KaraluxStream, CompanionChoice)
     struct Case {
         const char* cdg;
         std::vector<const char*> files;
-        const char* expected;  // null: none
+        const char* expected; // null: none
     };
     const Case cases[] = {
         {"a/song.cdg", {"a/song.mp3", "a/song.ogg"}, "a/song.mp3"},
@@ -136,7 +136,7 @@ TEST_F(KaraluxStream, PlaysItsCompanionAndFallsBackWithoutOne)
     copyMp3(2.0, m_dir.file("locked/song.mp3"));
     fs::permissions(locked, fs::perms::none);
     if (std::FILE* f = std::fopen(locked.c_str(), "rb")) {
-        std::fclose(f);  // running as root: the file stays readable
+        std::fclose(f); // running as root: the file stays readable
     } else {
         const HSTREAM blind = open(locked);
         ASSERT_NE(blind, 0u);

@@ -64,7 +64,10 @@ bool presentFromThread(VideoWindowRenderer& renderer, const std::vector<std::uin
 
 class Renderer : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(testsupport::waitFor([&] { return host.widget()->isVisible(); })); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::waitFor([&] { return host.widget()->isVisible(); }));
+    }
     Host host;
 };
 

@@ -34,7 +34,7 @@ protected:
     std::unique_ptr<testsupport::ScopedCwd> cwd;
     CommandSink mainWnd;
     std::vector<std::string> boxes;
-    std::map<std::string, int> boxAnswers; // by text; default: the box's default button
+    std::map<std::string, int> boxAnswers;        // by text; default: the box's default button
     std::function<int(CWnd*, UINT)> dialogAnswer; // modal dialogs (default: Cancel)
 
     void SetUp() override

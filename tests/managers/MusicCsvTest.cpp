@@ -127,9 +127,21 @@ TEST_F(ManagersTest, BesideFilesStoreUnderTheMusicFileBesideThem)
 TEST_F(ManagersTest, EveryStoredTextTravelsWhole)
 {
     const std::string texts[] = {
-        "Nice; isn't it",    "two\r\nlines",   "one\nbreak",      "say \"hi\"",       "\"quoted\" start",
-        "ends with quote\"", ";",              "\";\"",            "trailing blanks  ", "  leading blanks",
-        "tab\there",         "star * here",      "Grüße ½",         "",                 "\r\n",
+        "Nice; isn't it",
+        "two\r\nlines",
+        "one\nbreak",
+        "say \"hi\"",
+        "\"quoted\" start",
+        "ends with quote\"",
+        ";",
+        "\";\"",
+        "trailing blanks  ",
+        "  leading blanks",
+        "tab\there",
+        "star * here",
+        "Grüße ½",
+        "",
+        "\r\n",
     };
     std::vector<std::string> lines;
     for (size_t i = 0; i < std::size(texts); ++i) {

@@ -183,23 +183,18 @@ TEST_F(ToolsMusicTest, TheRowsShownAreTheStoredSongsWithOddTexts)
 {
     const std::string longComment(100000, 'c');
     struct Case {
-        std::string path;   // stored (escaped) form
-        std::string values; // speed, tempo, loopset, markers, comment (SQL)
-        std::string flag;   // stored flag value, none when empty
+        std::string path;               // stored (escaped) form
+        std::string values;             // speed, tempo, loopset, markers, comment (SQL)
+        std::string flag;               // stored flag value, none when empty
         std::vector<std::string> shown; // title, path, speed, tempo, loopset, markers, comment, flag
     };
     const Case cases[] = {
-        {"/m/It[\xC2\xA4]s [\xC2\xA3]q[\xC2\xA3].mp3", "44100, 2.5, 10, '01:05;r02:10;', 'Don[\xC2\xA4]t'", "4",
-         {"It's \"q\"", "/m/It's \"q\".mp3", "44100", "2.5", "10.0", "01:05;r02:10;", "Don't", "4"}},
-        {"/m/nulls.mp3", "NULL, NULL, NULL, NULL, NULL", "",
-         {"nulls", "/m/nulls.mp3", "", "", "", "", "", "0"}},
+        {"/m/It[\xC2\xA4]s [\xC2\xA3]q[\xC2\xA3].mp3", "44100, 2.5, 10, '01:05;r02:10;', 'Don[\xC2\xA4]t'", "4", {"It's \"q\"", "/m/It's \"q\".mp3", "44100", "2.5", "10.0", "01:05;r02:10;", "Don't", "4"}},
+        {"/m/nulls.mp3", "NULL, NULL, NULL, NULL, NULL", "", {"nulls", "/m/nulls.mp3", "", "", "", "", "", "0"}},
         {"/m/empty.mp3", "'', '', '', '', ''", "x", {"empty", "/m/empty.mp3", "", "", "", "", "", "0"}},
-        {"C:\\music\\Win.song.MP3", "'fast', -0.5, 1e300, ';', 'a\nb'", "",
-         {"Win.song", "C:\\music\\Win.song.MP3", "fast", "-0.5", "1.0e+300", ";", "a\nb", "0"}},
-        {"/m/Ärger – Café ☕.flac", "-1, 0.1, 0.0, '', 'Ça va ☕'", "12",
-         {"Ärger – Café ☕", "/m/Ärger – Café ☕.flac", "-1", "0.1", "0.0", "", "Ça va ☕", "12"}},
-        {"no-folder", "0, 0, 0, '', '" + longComment + "'", "",
-         {"no-folder", "no-folder", "0", "0.0", "0.0", "", longComment, "0"}},
+        {"C:\\music\\Win.song.MP3", "'fast', -0.5, 1e300, ';', 'a\nb'", "", {"Win.song", "C:\\music\\Win.song.MP3", "fast", "-0.5", "1.0e+300", ";", "a\nb", "0"}},
+        {"/m/Ärger – Café ☕.flac", "-1, 0.1, 0.0, '', 'Ça va ☕'", "12", {"Ärger – Café ☕", "/m/Ärger – Café ☕.flac", "-1", "0.1", "0.0", "", "Ça va ☕", "12"}},
+        {"no-folder", "0, 0, 0, '', '" + longComment + "'", "", {"no-folder", "no-folder", "0", "0.0", "0.0", "", longComment, "0"}},
         {"/m/dir.v2/.hidden", "1, 1, 1, '', ''", "", {"", "/m/dir.v2/.hidden", "1", "1.0", "1.0", "", "", "0"}},
     };
     for (const Case& c : cases) {

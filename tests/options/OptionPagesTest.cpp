@@ -122,8 +122,7 @@ Keys choreoGroupKeys(int group)
             add(k, "ini", {"global - headtab" + std::to_string(t)});
     } else if (group <= 10) {
         const std::string code = kCodes[group - 1];
-        add(k, "ini", {std::to_string(group) + " - nrtabs", code + " - levelname", code + " - lyricsdir",
-                       code + " - playlist1", code + " - playlist2", code + " - playlist3"});
+        add(k, "ini", {std::to_string(group) + " - nrtabs", code + " - levelname", code + " - lyricsdir", code + " - playlist1", code + " - playlist2", code + " - playlist3"});
         for (int t = 0; t < 15; ++t) {
             const std::string stem = std::to_string(t) + "list_" + code + " - ";
             add(k, "ini", {code + " - headtab" + std::to_string(t), stem + "fullscreen"});
@@ -132,8 +131,7 @@ Keys choreoGroupKeys(int group)
     } else {
         for (int n = 1; n <= 4; ++n) {
             const std::string s = std::to_string(n);
-            add(k, "stylesheet", {"choreofontname" + s, "choreofontsize" + s, "choreofontweight" + s,
-                                  "choreocolorR" + s, "choreocolorG" + s, "choreocolorB" + s});
+            add(k, "stylesheet", {"choreofontname" + s, "choreofontsize" + s, "choreofontweight" + s, "choreocolorR" + s, "choreocolorG" + s, "choreocolorB" + s});
         }
         add(k, "ini", {"csspath"});
     }
@@ -154,7 +152,10 @@ Keys asSet(const std::vector<std::string>& v) { return Keys(v.begin(), v.end());
 TEST_F(OptionsTest, CancelEscAndTheCloseBoxWriteNothing)
 {
     recordWrites();
-    enum How { CancelButton, Esc, CloseBox, DefaultThenCancel };
+    enum How { CancelButton,
+               Esc,
+               CloseBox,
+               DefaultThenCancel };
     for (How how : {CancelButton, Esc, CloseBox, DefaultThenCancel}) {
         const auto leave = [how](COptionPage& page) {
             switch (how) {
@@ -448,10 +449,34 @@ TEST_F(OptionsTest, HotkeysPageNamesAndDefaults)
         return press(page, 1097);
     });
     const std::map<std::string, std::string> expected = {
-        {"a", "20"}, {"b", "33"}, {"c", "37"}, {"d", "35"}, {"e", "31"}, {"f", "34"}, {"g", "0"},
-        {"h", "0"},  {"i", "2"},  {"j", "49"}, {"k", "29"}, {"l", "27"}, {"m", "0"},  {"n", "32"},
-        {"o", "0"},  {"p", "0"},  {"q", "22"}, {"r", "30"}, {"s", "19"}, {"u", "7"},  {"v", "36"},
-        {"w", "21"}, {"x", "23"}, {"y", "25"}, {"z", "24"}, {"comma", "0"}, {"dot", "26"}, {"minus", "0"},
+        {"a", "20"},
+        {"b", "33"},
+        {"c", "37"},
+        {"d", "35"},
+        {"e", "31"},
+        {"f", "34"},
+        {"g", "0"},
+        {"h", "0"},
+        {"i", "2"},
+        {"j", "49"},
+        {"k", "29"},
+        {"l", "27"},
+        {"m", "0"},
+        {"n", "32"},
+        {"o", "0"},
+        {"p", "0"},
+        {"q", "22"},
+        {"r", "30"},
+        {"s", "19"},
+        {"u", "7"},
+        {"v", "36"},
+        {"w", "21"},
+        {"x", "23"},
+        {"y", "25"},
+        {"z", "24"},
+        {"comma", "0"},
+        {"dot", "26"},
+        {"minus", "0"},
     };
     EXPECT_EQ(table("hotkeys"), expected);
 }

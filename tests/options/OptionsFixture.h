@@ -79,6 +79,7 @@ public:
         answer = nullptr;
         return result;
     }
+
 protected:
     // Presses a button of the page and answers what the page ended with (-1: still open).
     static int press(COptionPage& page, UINT id)

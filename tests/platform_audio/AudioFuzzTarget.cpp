@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BASS_CHANNELINFO info{};
     Require(BASS_ChannelGetInfo(h, &info));
     Require(info.chans >= 1 && info.chans <= 8 && info.freq >= 100);
-    const QWORD frameBytes = QWORD(info.chans) * 2;
+    const QWORD frameBytes = QWORD(info.chans)* 2;
     const QWORD length = BASS_ChannelGetLength(h, BASS_POS_BYTE);
     Require(length == QWORD(-1) || length % frameBytes == 0);
     const double seconds = length == QWORD(-1) ? 0 : BASS_ChannelBytes2Seconds(h, length);

@@ -23,7 +23,7 @@ struct BadCase {
     const char* file;
     Creator create;
     std::function<void(const std::string& path, const std::string& dir)> make;
-    int error;  // 0: a cut-off file, which may open
+    int error; // 0: a cut-off file, which may open
 };
 
 void PrintTo(const BadCase& c, std::ostream* os)
@@ -143,8 +143,11 @@ TEST_F(LyingNameTest, AFileOpensByItsContentWhereADecoderTakesIt)
         const char* trueName;
         void (*make)(const std::string&);
     } cases[] = {
-        {"wav.mp3", "wav.wav", wav}, {"flac.mp3", "flac.flac", flac}, {"mp3.wav", "mp3.mp3", mp3},
-        {"m4a.mp3", "m4a.m4a", m4a}, {"wma.wav", "wma.wma", wma},
+        {"wav.mp3", "wav.wav", wav},
+        {"flac.mp3", "flac.flac", flac},
+        {"mp3.wav", "mp3.mp3", mp3},
+        {"m4a.mp3", "m4a.m4a", m4a},
+        {"wma.wav", "wma.wma", wma},
     };
     for (const auto& c : cases) {
         const std::string truly = m_dir.file(c.trueName);
@@ -234,7 +237,7 @@ TEST_P(OddFormatTest, RefusedOrPlaysThroughTempoAndBpm)
     Pcm pcm;
     pcm.rate = c.rate;
     pcm.channels = c.channels;
-    pcm.samples.assign(size_t(std::max(c.rate, 4)) * size_t(c.channels), 0.25f);  // one second
+    pcm.samples.assign(size_t(std::max(c.rate, 4)) * size_t(c.channels), 0.25f); // one second
     writeWav16(path, pcm);
 
     const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);

@@ -180,10 +180,10 @@ TEST(BpmFold, DoublesOrHalvesIntoTheRangeWithMult2)
     };
     const Case cases[] = {
         {120, 0, BASS_FX_BPM_MULT2, 120},
-        {50, 0, BASS_FX_BPM_MULT2, 100},             // below the default 60
-        {50, 0, 0, 0},                               // dropped without MULT2
+        {50, 0, BASS_FX_BPM_MULT2, 100}, // below the default 60
+        {50, 0, 0, 0},                   // dropped without MULT2
         {150, MAKELONG(60, 100), BASS_FX_BPM_MULT2, 75},
-        {130, MAKELONG(140, 150), BASS_FX_BPM_MULT2, 0},  // no octave lands inside
+        {130, MAKELONG(140, 150), BASS_FX_BPM_MULT2, 0}, // no octave lands inside
         {0, 0, BASS_FX_BPM_MULT2, 0},
     };
     for (const Case& c : cases)

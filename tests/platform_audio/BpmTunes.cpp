@@ -14,8 +14,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Chord tones in Hz: G, C, D, Em and a bar-by-bar progression.
-const double kChords[4][3] = {{196.0, 246.9, 293.7}, {261.6, 329.6, 392.0}, {293.7, 370.0, 440.0},
-                              {164.8, 196.0, 246.9}};
+const double kChords[4][3] = {{196.0, 246.9, 293.7}, {261.6, 329.6, 392.0}, {293.7, 370.0, 440.0}, {164.8, 196.0, 246.9}};
 const int kProgression[8] = {0, 0, 1, 0, 2, 2, 0, 3};
 // A melody in G major, in scale steps over a G (0 = G3).
 const int kMelody[16] = {4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, 2, 2, -1};
@@ -180,8 +179,8 @@ Voice voice(double hz, double length, uint32_t seed, int sampleRate)
 }
 
 struct Style {
-    bool kick13 = false;      // kick on beats 1 and 3
-    bool kickAll = false;     // kick on every beat
+    bool kick13 = false;  // kick on beats 1 and 3
+    bool kickAll = false; // kick on every beat
     bool snare24 = false;
     bool hats = false;        // eighths
     bool bass = false;        // root and fifth on 1 and 3
@@ -195,8 +194,8 @@ struct Style {
     bool steadyTones = false; // two held tones all through (330 and 247 Hz)
     bool clicks = false;      // quiet rim clicks on each beat
     bool singer = false;
-    double swing = 0.5;       // where the off-beat eighth falls within the beat
-    double level = 1;         // of the drums
+    double swing = 0.5; // where the off-beat eighth falls within the beat
+    double level = 1;   // of the drums
 };
 
 Style styleOf(const std::string& name)
@@ -247,11 +246,20 @@ Style styleOf(const std::string& name)
 const std::vector<TuneSpec>& tunes()
 {
     static const std::vector<TuneSpec> all = {
-        {"hoedown boom-chick", 128.0}, {"singing call", 126.0},     {"clicks under steady tones", 124.0},
-        {"banjo rolls", 132.5},        {"swing shuffle", 112.0},    {"slow country", 100.0},
-        {"fast hoedown", 140.0},       {"organ chords", 118.5},     {"plucked chords", 128.0},
-        {"voice and guitar", 106.0},   {"four on the floor", 122.0}, {"swing singing call", 114.3},
-        {"oom-pah", 136.0},            {"fiddle and voice", 120.7},
+        {"hoedown boom-chick", 128.0},
+        {"singing call", 126.0},
+        {"clicks under steady tones", 124.0},
+        {"banjo rolls", 132.5},
+        {"swing shuffle", 112.0},
+        {"slow country", 100.0},
+        {"fast hoedown", 140.0},
+        {"organ chords", 118.5},
+        {"plucked chords", 128.0},
+        {"voice and guitar", 106.0},
+        {"four on the floor", 122.0},
+        {"swing singing call", 114.3},
+        {"oom-pah", 136.0},
+        {"fiddle and voice", 120.7},
     };
     return all;
 }

@@ -127,7 +127,7 @@ TEST_F(CdTest, BadTrackPathsGetAnErrorCode)
     };
     for (const Case& c : std::vector<Case>{
              {m_dir.file("gone.cue") + "/Track01.cda", BASS_ERROR_FILEOPEN},
-             {m_dir.str() + "/Track01.cda", BASS_ERROR_FILEOPEN},  // a folder is no disc
+             {m_dir.str() + "/Track01.cda", BASS_ERROR_FILEOPEN}, // a folder is no disc
              {m_disc + "/Song.cda", BASS_ERROR_FILEOPEN},
              {m_disc + "/Track01.mp3", BASS_ERROR_FILEOPEN},
              {"Track01.cda", BASS_ERROR_FILEOPEN},

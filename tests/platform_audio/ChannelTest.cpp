@@ -57,7 +57,7 @@ TEST_F(ChannelTest, LevelFollowsWhatIsHeard)
 {
     // A full-scale sine, stereo; the level is the peak of the last ~20 ms.
     const HSTREAM s = playable(sine(3.0, 1000, 1.0));
-    EXPECT_EQ(BASS_ChannelGetLevel(s), 0u);  // not playing yet
+    EXPECT_EQ(BASS_ChannelGetLevel(s), 0u); // not playing yet
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
     ASSERT_TRUE(waitUntil([&] { return seconds(s) > 0.1; }));
     DWORD level = BASS_ChannelGetLevel(s);
@@ -173,7 +173,7 @@ TEST_F(ChannelTest, BytePositionsCountSixteenBitFramesAtTheSourceRate)
         ASSERT_NE(b, 0u);
         EXPECT_EQ(BASS_ChannelGetLength(a, BASS_POS_BYTE), 2 * c.bytesPerSecond);
         EXPECT_EQ(BASS_ChannelSeconds2Bytes(a, 1.5), c.bytesPerSecond * 3 / 2);
-        EXPECT_EQ(BASS_ChannelSeconds2Bytes(a, 0.3), QWORD(0.3 * c.rate + 0.5) * c.bytesPerSecond / c.rate);
+        EXPECT_EQ(BASS_ChannelSeconds2Bytes(a, 0.3), QWORD(0.3 * c.rate + 0.5)* c.bytesPerSecond / c.rate);
         EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(a, c.bytesPerSecond / 2), 0.5);
         // Two streams of one song go to one byte position.
         const QWORD at = BASS_ChannelSeconds2Bytes(a, 1.25);
@@ -210,7 +210,7 @@ TEST_F(ChannelTest, OutputIsWantedOnlyWhileSomethingPlays)
     ASSERT_EQ(audio::Engine::instance().currentMixer(mixer), BASS_OK);
     int wakes = 0;
     mixer->setWakeHandler([&] { ++wakes; });
-    mixer->hasPlayedWithin(50);  // what earlier tests left
+    mixer->hasPlayedWithin(50); // what earlier tests left
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(mixer->hasPlayedWithin(50));
 
@@ -240,7 +240,7 @@ TEST_F(ChannelTest, MovingAnEndedStreamLeavesItStopped)
     const QWORD length = BASS_ChannelGetLength(s, BASS_POS_BYTE);
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
     ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(s, BASS_POS_BYTE) >= length; }));
-    std::this_thread::sleep_for(100ms);  // the end has been heard
+    std::this_thread::sleep_for(100ms); // the end has been heard
     ASSERT_TRUE(BASS_ChannelSetPosition(s, 0, BASS_POS_BYTE));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_STOPPED);
@@ -309,7 +309,7 @@ TEST_F(ChannelTest, DecodingChannelsAreNotPlayed)
     ASSERT_NE(d, 0u);
     EXPECT_FALSE(BASS_ChannelPlay(d, FALSE));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DECODE);
-    EXPECT_EQ(BASS_ChannelIsActive(d), BASS_ACTIVE_PLAYING);  // data left to decode
+    EXPECT_EQ(BASS_ChannelIsActive(d), BASS_ACTIVE_PLAYING); // data left to decode
     std::vector<std::int16_t> all(44100);
     DWORD got = BASS_ChannelGetData(d, all.data(), DWORD(all.size() * 2));
     EXPECT_EQ(got, 22050u * 4);

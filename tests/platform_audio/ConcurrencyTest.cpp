@@ -43,7 +43,7 @@ TEST_F(ConcurrencyTest, CallsWhilePlayingAndFreeingUnderfoot)
             const BASS_DX8_PARAMEQ p{1000.0f, 18.0f, float(int(random() % 20) - 10)};
             BASS_FXSetParameters(bands[random() % 3], &p);
             const QWORD at = BASS_ChannelGetPosition(song, BASS_POS_BYTE);
-            if (at != QWORD(-1) && at > length)
+            if (at != QWORD(-1)&& at > length)
                 ++nonsense;
             BASS_ChannelGetLevel(song);
             BASS_FX_TempoGetRateRatio(song);
@@ -74,7 +74,7 @@ TEST_F(ConcurrencyTest, CallsWhilePlayingAndFreeingUnderfoot)
     b.join();
     c.join();
     EXPECT_EQ(nonsense.load(), 0);
-    EXPECT_FALSE(BASS_StreamFree(decode));  // went with the tempo stream
+    EXPECT_FALSE(BASS_StreamFree(decode)); // went with the tempo stream
 }
 
 // The page frees the whole library when it closes or the output device

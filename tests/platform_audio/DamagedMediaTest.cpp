@@ -102,7 +102,7 @@ TEST_F(DamagedMediaTest, DamagedFlacCanStillBePositionedAfterTheDamage)
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     const std::vector<float> start = decodeFrames(h, 4410, 2);
     ASSERT_EQ(start.size(), 4410u * 2);
-    decodeAll(h);  // past the damage
+    decodeAll(h); // past the damage
     for (QWORD pos : {QWORD(0), QWORD(4410 * 4), QWORD(0)}) {
         SCOPED_TRACE(pos);
         ASSERT_TRUE(BASS_ChannelSetPosition(h, pos, BASS_POS_BYTE)) << BASS_ErrorGetCode();
@@ -118,10 +118,9 @@ TEST_F(DamagedMediaTest, MidiOfCenturiesIsRefusedAsDamaged)
 {
     // 40 bytes: the slowest tempo, one tick per quarter note, and the
     // longest delta time before the end of the track.
-    std::string track = std::string("\x00\xFF\x51\x03\xFF\xFF\xFF", 7)  // 16.7 s per quarter
-                      + std::string("\xFF\xFF\xFF\x7F\xFF\x2F\x00", 7);  // 268 million ticks, end
-    std::string midi = std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01", 14) + "MTrk"
-                     + std::string("\x00\x00\x00", 3) + char(track.size()) + track;
+    std::string track = std::string("\x00\xFF\x51\x03\xFF\xFF\xFF", 7)    // 16.7 s per quarter
+                        + std::string("\xFF\xFF\xFF\x7F\xFF\x2F\x00", 7); // 268 million ticks, end
+    std::string midi = std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01", 14) + "MTrk" + std::string("\x00\x00\x00", 3) + char(track.size()) + track;
     midi += std::string(40 - midi.size(), '\0');
     ASSERT_EQ(midi.size(), 40u);
     const std::string path = m_dir.file("centuries.mid");
@@ -173,7 +172,7 @@ TEST_F(DamagedMediaTest, RepeatedSeeksInAnM4aHoldNoMemory)
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     auto seekAround = [&](int times) {
         for (int i = 0; i < times; ++i)
-            ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(44100 + (i % 7) * 11025) * 4, BASS_POS_BYTE));
+            ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(44100 + (i % 7) * 11025)* 4, BASS_POS_BYTE));
     };
     seekAround(50);
     // Under the sanitizers the leak checker reports what is lost; here the heap tells.
@@ -194,7 +193,7 @@ TEST_F(DamagedMediaTest, CompressedSongWithGarbageInTheMiddlePlaysOnAfterIt)
     // on after the damage.
     struct Case {
         const char* name;
-        const char* codec;  // null: lame
+        const char* codec; // null: lame
         const char* container;
     };
     const Pcm tone = sine(10.0, 440, 0.5);

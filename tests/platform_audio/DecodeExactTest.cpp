@@ -125,7 +125,7 @@ TEST(SampleConvertTest, InterleavingPutsEveryChannelInPlaceAndSilencesDamagedSam
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int channels : {1, 2, 3}) {
         SCOPED_TRACE(channels);
-        constexpr size_t kFrames = 37;  // not a multiple of any vector width
+        constexpr size_t kFrames = 37; // not a multiple of any vector width
         std::vector<std::vector<float>> planes(static_cast<size_t>(channels), std::vector<float>(kFrames));
         for (int c = 0; c < channels; ++c)
             for (size_t i = 0; i < kFrames; ++i)

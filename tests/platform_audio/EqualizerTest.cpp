@@ -29,7 +29,7 @@ protected:
 TEST_F(EqualizerTest, BandRaisesItsCentreByItsGain)
 {
     struct Case {
-        double frequency;  // of the sine
+        double frequency; // of the sine
         float gain;
         double expectDb;
         double tolerance;

@@ -114,8 +114,8 @@ TEST_P(FormatTest, RandomSeeksMatchALinearDecode)
     constexpr int kCompare = 300;
     for (int i = 0; i < 200; ++i) {
         const size_t at = i == 0 ? frames - 10 : where(random);
-        ASSERT_TRUE(BASS_ChannelSetPosition(s, QWORD(at) * 4, BASS_POS_BYTE)) << "seek to " << at;
-        ASSERT_EQ(BASS_ChannelGetPosition(s, BASS_POS_BYTE), QWORD(at) * 4);
+        ASSERT_TRUE(BASS_ChannelSetPosition(s, QWORD(at)* 4, BASS_POS_BYTE)) << "seek to " << at;
+        ASSERT_EQ(BASS_ChannelGetPosition(s, BASS_POS_BYTE), QWORD(at)* 4);
         const std::vector<float> got = decodeFrames(s, kCompare, 2);
         const size_t expect = std::min<size_t>(kCompare, frames - at);
         ASSERT_EQ(got.size() / 2, expect) << "at frame " << at;
@@ -135,8 +135,7 @@ TEST_P(FormatTest, PlaysToItsEndOnTheNoSoundDevice)
     // Timed from before Play: the device may start playing before Play returns.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE)) << BASS_ErrorGetCode();
-    while (BASS_ChannelIsActive(s) == BASS_ACTIVE_PLAYING
-           && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    while (BASS_ChannelIsActive(s) == BASS_ACTIVE_PLAYING && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_STOPPED);

@@ -62,8 +62,7 @@ std::string be(std::uint32_t v, int bytes)
 
 std::string smf(int format, int division, const std::vector<Track>& tracks)
 {
-    std::string s = "MThd" + be(6, 4) + be(std::uint32_t(format), 2) + be(std::uint32_t(tracks.size()), 2)
-                  + be(std::uint32_t(division), 2);
+    std::string s = "MThd" + be(6, 4) + be(std::uint32_t(format), 2) + be(std::uint32_t(tracks.size()), 2) + be(std::uint32_t(division), 2);
     for (const Track& t : tracks)
         s += "MTrk" + be(std::uint32_t(t.str().size()), 4) + t.str();
     return s;
@@ -82,7 +81,7 @@ std::string rmid(const std::string& midi)
 
 QWORD bytesOf(double seconds)
 {
-    return QWORD(std::ceil(seconds * 44100 - 1e-9)) * 4;
+    return QWORD(std::ceil(seconds * 44100 - 1e-9))* 4;
 }
 
 class MidiTest : public AudioTest {
@@ -118,15 +117,15 @@ TEST_F(MidiTest, LengthFollowsTheTempoMap)
     Track twoBeats;
     twoBeats.note(0, 960).end();
     Track tempoTrack;
-    tempoTrack.tempo(0, 1000000).tempo(480, 250000).end(480);  // 1 s, then 0.25 s
+    tempoTrack.tempo(0, 1000000).tempo(480, 250000).end(480); // 1 s, then 0.25 s
     Track notes;
-    notes.note(0, 480).note(0, 960).end();                     // tick 1440: 1 + 0.25 + 0.25
+    notes.note(0, 480).note(0, 960).end(); // tick 1440: 1 + 0.25 + 0.25
     Track running;
     running.delta(0).bytes({0x90, 60, 100}).delta(240).bytes({62, 100}).delta(240).bytes({60, 0, 0, 62, 0}).end();
     Track smpte;
-    smpte.note(0, 1500).end();                                 // 25 frames of 40 ticks: 1000 ticks a second
+    smpte.note(0, 1500).end(); // 25 frames of 40 ticks: 1000 ticks a second
     Track cut;
-    cut.note(0, 480).delta(480).bytes({0x90, 60});             // the last event is cut off
+    cut.note(0, 480).delta(480).bytes({0x90, 60}); // the last event is cut off
     const std::vector<LengthCase> cases = {
         {"two beats at 120", smf(0, 480, {twoBeats}), 1.0},
         {"tempo changes in their own track", smf(1, 480, {tempoTrack, notes}), 1.5},
@@ -196,7 +195,7 @@ TEST_F(MidiTest, ASeekLandsOnTheFrameAndNotesAfterItSound)
     const std::string path = write("seek.mid", smf(0, 480, {t}));
     const HSTREAM s = BASS_MIDI_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE, 0);
     ASSERT_NE(s, 0u);
-    const QWORD at = 4 * 43000;  // 0.975 s, 1100 frames before the second note, not on a block
+    const QWORD at = 4 * 43000; // 0.975 s, 1100 frames before the second note, not on a block
     ASSERT_TRUE(BASS_ChannelSetPosition(s, at, BASS_POS_BYTE));
     EXPECT_EQ(BASS_ChannelGetPosition(s, BASS_POS_BYTE), at);
     const std::vector<float> after = decodeFrames(s, 4000, 2);

@@ -89,7 +89,7 @@ TEST_F(PluginTest, AStreamPlaysToItsEndAndReportsItself)
     ASSERT_TRUE(BASS_ChannelGetInfo(s, &info));
     EXPECT_EQ(info.ctype, 0x1f777u);
     EXPECT_EQ(info.plugin, m_plugin);
-    EXPECT_EQ(info.origres, 16u);  // filled in by the plug-in
+    EXPECT_EQ(info.origres, 16u); // filled in by the plug-in
     EXPECT_EQ(info.freq, 44100u);
     EXPECT_STREQ(info.filename, path.c_str());
     const QWORD length = BASS_ChannelGetLength(s, BASS_POS_BYTE);
@@ -145,7 +145,7 @@ TEST_F(PluginTest, AProcedureErrorEndsTheStreamCleanly)
     ASSERT_NE(d, 0u);
     EXPECT_EQ(decodeAll(d).size(), 22050u * 2);
     EXPECT_EQ(BASS_ChannelIsActive(d), BASS_ACTIVE_STOPPED);
-    EXPECT_EQ(BASS_ChannelGetLength(d, BASS_POS_BYTE), 352800u);  // what the plug-in says
+    EXPECT_EQ(BASS_ChannelGetLength(d, BASS_POS_BYTE), 352800u); // what the plug-in says
     BASS_StreamFree(d);
 
     const HSTREAM s = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);

@@ -141,7 +141,7 @@ TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
     auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
     mixer->attach(song);
 
-    std::this_thread::sleep_for(200ms);  // the server's first request, answered with silence
+    std::this_thread::sleep_for(200ms); // the server's first request, answered with silence
     EXPECT_TRUE(standsStill(taken)) << "a stream that nothing plays into is corked";
     ASSERT_EQ(song->play(false), BASS_OK);
     // A fresh null sink may hold the first sound back for a moment.

@@ -118,7 +118,7 @@ TEST(ReadAheadTest, TheDecodingThreadWakesForEveryRefillAndASeek)
         }
         return true;
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // full: the thread sleeps
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // full: the thread sleeps
     if (!played(0, 30000))
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -128,7 +128,7 @@ TEST(ReadAheadTest, TheDecodingThreadWakesForEveryRefillAndASeek)
     EXPECT_TRUE(source->ended());
     ASSERT_TRUE(source->seek(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    source.reset();  // ends a sleeping thread
+    source.reset(); // ends a sleeping thread
 }
 
 TEST(ReadAheadTest, AnOpenEndedSourceIsAskedForNoMoreThanIsWanted)

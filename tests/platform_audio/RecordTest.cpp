@@ -95,7 +95,7 @@ TEST_F(RecordTest, AChannelStartsPausedRunsInRealTimeAndStopsForGood)
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitUntil([&] { return recorded(r) >= 0.3; }));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(wall, 0.25);  // silence comes no faster than real time
+    EXPECT_GE(wall, 0.25); // silence comes no faster than real time
     EXPECT_EQ(BASS_ChannelGetLevel(r), 0u);
 
     ASSERT_TRUE(BASS_ChannelPause(r));
@@ -128,7 +128,7 @@ TEST_F(RecordTest, AProcedureSeesTheDataAndCanStopTheRecording)
         auto* s = static_cast<Seen*>(user);
         s->handle = h;
         s->bytes += length;
-        return s->bytes < 44100 * 4 / 5 ? TRUE : FALSE;  // stop after 0.2 s
+        return s->bytes < 44100 * 4 / 5 ? TRUE : FALSE; // stop after 0.2 s
     };
     const HRECORD r = BASS_RecordStart(0, 2, 0, proc, &seen);
     ASSERT_NE(r, 0u) << BASS_ErrorGetCode();
@@ -161,7 +161,7 @@ TEST_F(RecordTest, TwoSecondsThroughLameToAPathWithBlanksAndQuotes)
     const double seconds = recorded(r);
     ASSERT_TRUE(BASS_ChannelStop(r));
     EXPECT_EQ(BASS_Encode_IsActive(e), BASS_ACTIVE_ENCODER_STOPPED);
-    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);  // gone with its channel
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE); // gone with its channel
 
     // Stopping has waited for lame: the file is complete.
     const HSTREAM s = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
@@ -201,7 +201,7 @@ TEST_F(RecordTest, EncoderProgramsThatCannotRunOrDie)
     ASSERT_TRUE(BASS_ChannelPlay(r, FALSE));
     ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(r) == BASS_ACTIVE_STOPPED; }));
     EXPECT_EQ(BASS_Encode_IsActive(e), BASS_ACTIVE_ENCODER_STOPPED);
-    EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);  // without AUTOFREE the handle stays until stopped
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK); // without AUTOFREE the handle stays until stopped
     ASSERT_TRUE(BASS_Encode_Stop(e));
     EXPECT_FALSE(BASS_Encode_Stop(e));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);

@@ -72,9 +72,9 @@ TEST_F(RegistryTest, MpegLayerOneFramesGiveTheirLength)
     // band's allocation 0, padding; 68 bytes and 384 frames of sound each.
     std::string frame(68, '\0');
     frame[0] = char(0xFF);
-    frame[1] = char(0xFF);  // MPEG-1, layer I, no CRC
-    frame[2] = char(0x20);  // 64 kbit/s, 44.1 kHz, no padding
-    frame[3] = char(0x00);  // stereo
+    frame[1] = char(0xFF); // MPEG-1, layer I, no CRC
+    frame[2] = char(0x20); // 64 kbit/s, 44.1 kHz, no padding
+    frame[3] = char(0x00); // stereo
     std::string file;
     for (int i = 0; i < 200; ++i)
         file += frame;

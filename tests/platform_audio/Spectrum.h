@@ -12,7 +12,7 @@ namespace audiotest {
 // least four times the window.
 struct Spectrum {
     int rate = 44100;
-    size_t size = 0;  // FFT points
+    size_t size = 0; // FFT points
     std::vector<double> db;
     double binHz() const { return double(rate) / double(size); }
 };

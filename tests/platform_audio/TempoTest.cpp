@@ -65,7 +65,7 @@ TEST_F(TempoTest, RateRatioFollowsEveryChangeAtOnce)
 {
     struct Case {
         float tempo;
-        float freq;  // 0: the file's rate
+        float freq; // 0: the file's rate
         float ratio;
     };
     const HSTREAM t = tempoOver(sine(1.0, 440, 0.5));
@@ -236,8 +236,8 @@ protected:
 TEST_F(TempoQualityTest, ChordPartialsStayInTuneWithoutSidebands)
 {
     struct Case {
-        float tempo;  // percent
-        float pitch;  // semitones
+        float tempo; // percent
+        float pitch; // semitones
     };
     const Pcm music = chord(4.0);
     for (const Case c : {Case{10, 0}, Case{-10, 0}, Case{0, 2}, Case{0, -2}, Case{10, 2}, Case{-10, -2}, Case{5, 1}}) {
@@ -388,9 +388,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         DWORD attrib;
         float value;
     };
-    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8},        {100, BASS_ATTRIB_TEMPO, 0},
-                              {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0},
-                              {280, BASS_ATTRIB_TEMPO, -6},      {282, BASS_ATTRIB_TEMPO, 0}};
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}};
     std::vector<float> out;
     std::vector<float> block(512 * 2);
     for (int b = 0;; ++b) {

@@ -193,11 +193,11 @@ struct UnitCase {
 TEST(DialogUnits, ScaleWithTheBaseUnitsAndTheDisplaysDpi)
 {
     const UnitCase cases[] = {
-        {96, 4, 8, 4, 8, CRect(6, 13, 12, 26)},             // one base unit each way
-        {96, 0, 0, 681, 410, CRect(0, 0, 1022, 666)},       // the main window: 1021.5 and 666.25 rounded
-        {96, 7, 297, 667, 13, CRect(11, 483, 1012, 504)},   // its position slider
-        {120, 4, 8, 4, 8, CRect(8, 16, 16, 32)},            // 7.5 rounds up, 16.25 down
-        {144, 0, 0, 205, 174, CRect(0, 0, 461, 424)},       // the splash window at 150 %
+        {96, 4, 8, 4, 8, CRect(6, 13, 12, 26)},           // one base unit each way
+        {96, 0, 0, 681, 410, CRect(0, 0, 1022, 666)},     // the main window: 1021.5 and 666.25 rounded
+        {96, 7, 297, 667, 13, CRect(11, 483, 1012, 504)}, // its position slider
+        {120, 4, 8, 4, 8, CRect(8, 16, 16, 32)},          // 7.5 rounds up, 16.25 down
+        {144, 0, 0, 205, 174, CRect(0, 0, 461, 424)},     // the splash window at 150 %
     };
     for (const auto& c : cases) {
         win::SetDisplayOverride(win::DisplayMetrics{1280, 1024, c.dpi, c.dpi});
@@ -468,7 +468,9 @@ TEST_F(ModelessDialog, KeysATextFieldTakesPassNoPreTranslationNorHook)
     CWnd* edit = dlg.GetDlgItem(1001);
     auto* line = qobject_cast<QLineEdit*>(edit->widget());
     ASSERT_NE(line, nullptr);
-    enum Field { Shown, ReadOnly, HiddenSink };
+    enum Field { Shown,
+                 ReadOnly,
+                 HiddenSink };
     struct Case {
         Field field;
         Qt::Key key;

@@ -60,8 +60,8 @@ TEST(FileDialogTest, EachKindOpensOverItsOwnerOnTheScreenWithWholeDates)
         EXPECT_EQ(dialog->parentWidget(), owner.frameWidget());
         dialog->show();
         EXPECT_TRUE(screen.contains(dialog->geometry())) << "dialog at " << dialog->x() << ", " << dialog->y()
-                                                               << " size " << dialog->width() << " x "
-                                                               << dialog->height();
+                                                         << " size " << dialog->width() << " x "
+                                                         << dialog->height();
         auto* list = dialog->findChild<QTreeView*>("treeView");
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* model = list->model();

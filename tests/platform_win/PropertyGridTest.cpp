@@ -287,7 +287,7 @@ TEST_F(PropertyGridTest, OnlyAUserEditMarksARowBoldAndResetRestoresEveryKind)
     EXPECT_EQ(dlg.folder->GetValue().Text(), "/elsewhere");
     EXPECT_STREQ(dlg.font->GetLogFont()->lfFaceName, "Arial");
     for (auto* p : std::initializer_list<CMFCPropertyGridProperty*>{dlg.text, dlg.flag, dlg.number, dlg.choice,
-                                                                     dlg.colour, dlg.font, dlg.file, dlg.folder})
+                                                                    dlg.colour, dlg.font, dlg.file, dlg.folder})
         EXPECT_TRUE(dlg.grid.IsShownBold(p)) << p->GetName();
 
     dlg.grid.ResetOriginalValues(TRUE);
@@ -301,7 +301,7 @@ TEST_F(PropertyGridTest, OnlyAUserEditMarksARowBoldAndResetRestoresEveryKind)
     EXPECT_EQ(dlg.file->GetValue().Text(), "/data/sd.exe");
     EXPECT_EQ(dlg.folder->GetValue().Text(), "/data/Text");
     for (auto* p : std::initializer_list<CMFCPropertyGridProperty*>{dlg.text, dlg.flag, dlg.number, dlg.choice,
-                                                                     dlg.colour, dlg.font, dlg.file, dlg.folder})
+                                                                    dlg.colour, dlg.font, dlg.file, dlg.folder})
         EXPECT_FALSE(dlg.grid.IsShownBold(p)) << p->GetName();
 }
 

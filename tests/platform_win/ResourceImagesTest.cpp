@@ -17,37 +17,70 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 struct BitmapResource {
     UINT id;
-    int width, height; // 0: any size
+    int width, height;              // 0: any size
     std::optional<COLORREF> corner; // the pixel at (0, 0): the key colour of transparent pictures
 };
 
 const BitmapResource kBitmaps[] = {
     // Slider channels and thumbs (thumbs take their key from the pixel at 0, 0).
-    {150, 100, 7, {}}, {153, 100, 7, {}}, {159, 15, 7, kMagenta}, {161, 15, 7, kMagenta},
-    {196, 35, 93, {}}, {198, 35, 29, {}},
-    {157, 1000, 20, {}}, {158, 1000, 20, {}}, {272, 1000, 20, {}}, {364, 1000, 20, {}}, {365, 1000, 20, {}},
-    {146, 28, 18, {}}, {163, 28, 18, kMagenta}, {164, 28, 18, kMagenta},
+    {150, 100, 7, {}},
+    {153, 100, 7, {}},
+    {159, 15, 7, kMagenta},
+    {161, 15, 7, kMagenta},
+    {196, 35, 93, {}},
+    {198, 35, 29, {}},
+    {157, 1000, 20, {}},
+    {158, 1000, 20, {}},
+    {272, 1000, 20, {}},
+    {364, 1000, 20, {}},
+    {365, 1000, 20, {}},
+    {146, 28, 18, {}},
+    {163, 28, 18, kMagenta},
+    {164, 28, 18, kMagenta},
     // The main window's position slider picture and the splash picture.
-    {194, 0, 0, {}}, {197, 0, 0, {}},
+    {194, 0, 0, {}},
+    {197, 0, 0, {}},
     // Analog clock: the face is magenta outside the dial; the date box.
-    {147, 100, 100, kMagenta}, {148, 18, 14, {}},
+    {147, 100, 100, kMagenta},
+    {148, 18, 14, {}},
     // Segment display glyphs, on black.
-    {296, 15, 87, kBlack}, {297, 45, 87, kBlack}, {298, 15, 87, kBlack},
+    {296, 15, 87, kBlack},
+    {297, 45, 87, kBlack},
+    {298, 15, 87, kBlack},
     // Check images and the jukebox's button images.
-    {206, 16, 16, {}}, {211, 16, 16, {}}, {212, 16, 16, {}}, {213, 16, 16, {}},
+    {206, 16, 16, {}},
+    {211, 16, 16, {}},
+    {212, 16, 16, {}},
+    {213, 16, 16, {}},
     // Square identification: the square and the hexagon.
-    {273, 120, 120, {}}, {518, 160, 160, {}},
+    {273, 120, 120, {}},
+    {518, 160, 160, {}},
     // Image buttons with magenta as their key colour.
-    {348, 0, 0, kMagenta}, {350, 0, 0, kMagenta}, {355, 0, 0, kMagenta}, {382, 0, 0, kMagenta},
-    {383, 0, 0, kMagenta}, {406, 0, 0, kMagenta}, {413, 0, 0, kMagenta}, {485, 0, 0, kMagenta},
-    {417, 0, 0, kMagenta}, {418, 0, 0, kMagenta},
+    {348, 0, 0, kMagenta},
+    {350, 0, 0, kMagenta},
+    {355, 0, 0, kMagenta},
+    {382, 0, 0, kMagenta},
+    {383, 0, 0, kMagenta},
+    {406, 0, 0, kMagenta},
+    {413, 0, 0, kMagenta},
+    {485, 0, 0, kMagenta},
+    {417, 0, 0, kMagenta},
+    {418, 0, 0, kMagenta},
     // The music control panel's buttons, black as the key colour.
-    {386, 83, 84, kBlack}, {387, 83, 84, kBlack}, {388, 83, 84, kBlack}, {389, 83, 84, kBlack},
-    {390, 83, 84, kBlack}, {391, 83, 84, kBlack}, {392, 83, 84, kBlack}, {393, 83, 84, kBlack},
+    {386, 83, 84, kBlack},
+    {387, 83, 84, kBlack},
+    {388, 83, 84, kBlack},
+    {389, 83, 84, kBlack},
+    {390, 83, 84, kBlack},
+    {391, 83, 84, kBlack},
+    {392, 83, 84, kBlack},
+    {393, 83, 84, kBlack},
     // Drag pictures of one row and of several.
-    {395, 88, 16, {}}, {397, 89, 16, {}},
+    {395, 88, 16, {}},
+    {397, 89, 16, {}},
     // Karaoke logo and the editor's toolbar strip.
-    {410, 400, 271, {}}, {459, 518, 32, {}},
+    {410, 400, 271, {}},
+    {459, 518, 32, {}},
 };
 
 const UINT kIcons[] = {135, 305, 306, 307, 308, 310, 312, 324, 325, 326, 327, 328, 333, 334, 335, 336, 411, 412,
@@ -145,10 +178,7 @@ TEST(ResourceImages, TheSegmentGlyphsCarryTheirKeyColours)
         COLORREF color;
         int x, y;
     };
-    const Key keys[] = {{RGB(128, 128, 0), 22, 5},   {RGB(255, 255, 255), 38, 20}, {RGB(0, 128, 128), 38, 60},
-                        {RGB(255, 0, 255), 22, 80},  {RGB(0, 128, 0), 6, 60},      {RGB(128, 0, 0), 6, 20},
-                        {RGB(255, 255, 0), 30, 43},  {RGB(255, 0, 0), 14, 43},     {RGB(192, 192, 192), 22, 60},
-                        {RGB(128, 128, 128), 22, 25}};
+    const Key keys[] = {{RGB(128, 128, 0), 22, 5}, {RGB(255, 255, 255), 38, 20}, {RGB(0, 128, 128), 38, 60}, {RGB(255, 0, 255), 22, 80}, {RGB(0, 128, 0), 6, 60}, {RGB(128, 0, 0), 6, 20}, {RGB(255, 255, 0), 30, 43}, {RGB(255, 0, 0), 14, 43}, {RGB(192, 192, 192), 22, 60}, {RGB(128, 128, 128), 22, 25}};
     CBitmap glyphs;
     ASSERT_TRUE(glyphs.LoadBitmap(297));
     CDC dc;

@@ -233,7 +233,8 @@ TEST_F(RichEditFixture, HostileRtfLoadsWithoutCrashOrHang)
         {"unbalanced open", "{\\rtf1 {{{{\\b open", "open"},
         {"unbalanced close", "{\\rtf1 a}}}}}}}} trailing", "a"},
         {"huge numbers", "{\\rtf1\\fs99999999999999999999\\f-99999999999999\\cf4294967297\\uc99999999999 "
-                         "\\u999999999999999 ok\\u-99999999999?\\bin99999999999999}", ""},
+                         "\\u999999999999999 ok\\u-99999999999?\\bin99999999999999}",
+         ""},
         {"deep nesting", "{\\rtf1 " + std::string(200000, '{') + "\\b deep" + std::string(200000, '}') + "}",
          "deep"},
         {"binary data", "{\\rtf1 a{\\bin16 " + randomBytes(16, 1) + "}b}", "ab"},
@@ -241,8 +242,7 @@ TEST_F(RichEditFixture, HostileRtfLoadsWithoutCrashOrHang)
         {"raw random bytes", "{\\rtf1 " + randomBytes(100000, 3), ""},
         {"long control word", "{\\rtf1 \\" + std::string(100000, 'x') + "123 y}", "y"},
         {"cut hex escape", "{\\rtf1 z\\'", "z"},
-        {"huge tables", "{\\rtf1{\\fonttbl" + std::string(50000, ';') + "}{\\colortbl" +
-                            std::string(50000, ';') + "}t}",
+        {"huge tables", "{\\rtf1{\\fonttbl" + std::string(50000, ';') + "}{\\colortbl" + std::string(50000, ';') + "}t}",
          "t"},
         {"lone surrogates", "{\\rtf1 \\u-10179?x\\u-8704?}", ""},
     };

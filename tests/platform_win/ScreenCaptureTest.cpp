@@ -48,5 +48,6 @@ TEST(ScreenCapture, TheOverlapShowsTheWindowOnTop)
         shot.Attach(win::CaptureScreenArea(overlap, nullptr));
         seen = middleOf(shot.GetSafeHandle());
         return qBlue(seen) > 200 && qRed(seen) < 60;
-    })) << "middle of the overlap: #" << std::hex << seen;
+    })) << "middle of the overlap: #"
+        << std::hex << seen;
 }

@@ -80,7 +80,7 @@ TEST(ShellProgram, OnlyARunOfAnExecutableFileStartsIt)
         {"print", dir.file("Mirtal.chm"), false},
         {"open", dir.file("script.sh"), false},
         {"run", dir.file("Mirtal.chm"), true},
-        {"run", dir.file("script.sh"), false},  // not marked executable: the desktop's to open
+        {"run", dir.file("script.sh"), false}, // not marked executable: the desktop's to open
         {"run", dir.file("folder"), false},
         {"run", "https://example.org/run.sh", false},
     };

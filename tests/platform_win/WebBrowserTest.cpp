@@ -197,7 +197,8 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
     EXPECT_TRUE(testsupport::waitFor([&] {
         shot = host.frameWidget()->grab().toImage();
         return shot.pixel(200, 150) == qRgb(255, 0, 0);
-    }, 10000));
+    },
+                                     10000));
 
     // Hidden with the view (another page shown), the engine's window is hidden too, so the
     // page knows it is not seen and rests; shown again it has its document.
@@ -222,7 +223,8 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
     EXPECT_EQ(browser.DocumentId(), document);
     EXPECT_TRUE(testsupport::waitFor([&] {
         return host.frameWidget()->grab().toImage().pixel(200, 150) == qRgb(255, 0, 0);
-    }, 10000));
+    },
+                                     10000));
     host.DestroyWindow();
 }
 
@@ -236,8 +238,11 @@ TEST(WebEngineStartProblem, OnlyRootWithTheSandboxOnIsRefused)
         const char* flags;
         bool refused;
     } cases[] = {
-        {true, "", "", true},          {true, "0", "", true},     {true, "1", "", false},
-        {true, "", "--no-sandbox", false}, {false, "", "", false},
+        {true, "", "", true},
+        {true, "0", "", true},
+        {true, "1", "", false},
+        {true, "", "--no-sandbox", false},
+        {false, "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.root << " '" << c.setting << "' '" << c.flags << "'");
@@ -303,7 +308,8 @@ TEST(WebBrowser, APdfShowsItsFirstPage)
     EXPECT_TRUE(testsupport::waitFor([&] {
         shot = browser.widget()->grab().toImage();
         return darkPixels(shot) > shot.width() * 20;
-    }, 10000));
+    },
+                                     10000));
     shot.save(QString::fromStdString(screenshotPath("pdf-view.png")));
     host.DestroyWindow();
 }

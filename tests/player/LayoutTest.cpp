@@ -79,10 +79,10 @@ TEST_F(LayoutTest, ListsCombosButtonRowsAndCountsFollowTheWidthListCountAndView)
 {
     struct Case {
         int large, compressed, n, width;
-        int w;             // width of each list
-        int top;           // list top
-        bool combos;       // combos of the shown lists visible
-        int buttonTop;     // top of the list button rows
+        int w;         // width of each list
+        int top;       // list top
+        bool combos;   // combos of the shown lists visible
+        int buttonTop; // top of the list button rows
     };
     const Case cases[] = {
         {0, 0, 1, 1000, 978, 262, true, 192},
@@ -132,8 +132,7 @@ TEST_F(LayoutTest, ListsCombosButtonRowsAndCountsFollowTheWidthListCountAndView)
 
 TEST_F(LayoutTest, TheViewsPlaceTheirOwnControls)
 {
-    start({{"music - nrlistboxes", "3"}, {"music - keychangevisible", "true"}, {"music - breaktimervisible", "true"},
-           {"general - rightalignclock", "true"}});
+    start({{"music - nrlistboxes", "3"}, {"music - keychangevisible", "true"}, {"music - breaktimervisible", "true"}, {"general - rightalignclock", "true"}});
     for (int list = 1; list <= 3; ++list)
         rows(list, {dir.file("Red Boots - Hoedown.mp3"), dir.file("Blue Moon - Singing call.mp3")});
     page->MoveWindow(0, 0, 1000, 700);
@@ -262,10 +261,10 @@ TEST_F(LayoutTest, SettingsReadAgainReshapeRefontAndRecolourThePage)
     ASSERT_TRUE(visible(1061));
     CMusicDb db;
     for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{{"music - nrlistboxes", "1"},
-                                                                              {"music - rateactive", "false"},
-                                                                              {"music - showlistboxnr", "true"},
-                                                                              {"music - listfontsize", "-16"},
-                                                                              {"music - col1name1", "Singer"}})
+                                                                               {"music - rateactive", "false"},
+                                                                               {"music - showlistboxnr", "true"},
+                                                                               {"music - listfontsize", "-16"},
+                                                                               {"music - col1name1", "Singer"}})
         db.SetSetting(k, v, 1);
     g_dlgColorR = 10;
     g_dlgColorG = 20;
@@ -375,9 +374,14 @@ TEST_F(LayoutTest, KeysOnTheListsAreUsedUpAndOthersGoOnToTheMainWindow)
         bool kept;
     };
     const Case cases[] = {
-        {1009, 'A', true, true},  {1009, 'A', false, false}, {1004, 'A', true, true},
-        {1009, '2', true, false}, {1004, VK_BACK, false, true}, {1016, VK_BACK, false, true},
-        {1004, VK_F1 + 5, true, false}, {1004, 222, true, true},
+        {1009, 'A', true, true},
+        {1009, 'A', false, false},
+        {1004, 'A', true, true},
+        {1009, '2', true, false},
+        {1004, VK_BACK, false, true},
+        {1016, VK_BACK, false, true},
+        {1004, VK_F1 + 5, true, false},
+        {1004, 222, true, true},
     };
     for (const Case& c : cases) {
         win::SetHeldModifiers(c.ctrl ? std::optional<UINT>(MK_CONTROL) : std::nullopt);

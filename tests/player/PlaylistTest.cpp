@@ -144,8 +144,7 @@ TEST_F(Playlists, MissingFilesAreLeftOutWhenAsked)
 // stored facts, also past the first step and with lines that are no songs between them.
 TEST_F(Playlists, ALongListBuiltInStepsKeepsEachSongsFacts)
 {
-    start({{"music - onlyshowpaththatexist", "false"}, {"music - rateactive", "true"},
-           {"music - commentactive", "true"}, {"music - lengthactive", "false"}, {"music - colsort1", "3"}});
+    start({{"music - onlyshowpaththatexist", "false"}, {"music - rateactive", "true"}, {"music - commentactive", "true"}, {"music - lengthactive", "false"}, {"music - colsort1", "3"}});
     constexpr int kSongs = 5200;
     std::string text;
     CMusicDb db;

@@ -148,13 +148,13 @@ TEST_F(QueueTest, NextTakesTheSelectedEntryOrTheTop)
     start({{"music - autostart", "false"}});
     const std::string a = wav("A.wav", 2), b = wav("B.wav", 2), c = wav("C.wav", 2), d = wav("D.wav", 2);
     struct Case {
-        int selected;            // -1 none
+        int selected; // -1 none
         std::string opened;
         std::vector<std::string> left;
         int selectionAfter;
     } cases[] = {
         {-1, a, {"B", "C", "D"}, 0},
-        {2, c, {"A", "B", "D"}, 2}, // the fourth moves into the selection
+        {2, c, {"A", "B", "D"}, 2},  // the fourth moves into the selection
         {3, d, {"A", "B", "C"}, -1}, // the last: nothing left to select
     };
     for (const Case& k : cases) {

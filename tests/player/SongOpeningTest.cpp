@@ -85,7 +85,11 @@ TEST_F(SongOpeningTest, AMissingSoundFontGivesWayToTheSystemsAndSaysSo)
     const std::vector<std::string> systemFolders = soundfont::SystemFolders();
     struct Restore {
         std::vector<std::string> folders;
-        ~Restore() { soundfont::SystemFolders() = folders; g_soundFontPath.clear(); }
+        ~Restore()
+        {
+            soundfont::SystemFolders() = folders;
+            g_soundFontPath.clear();
+        }
     } restore{systemFolders};
     std::filesystem::create_directories(dir.file("gm"));
     std::filesystem::create_directories(dir.file("none"));
@@ -164,8 +168,7 @@ TEST_F(SongOpeningTest, FreeingASongResetsItsValues)
 
 TEST_F(SongOpeningTest, AHoedownListLoopsTheSongByTheAutomaticLoopTimes)
 {
-    start({{"music - columetype1", "1"}, {"music - autolooptime", "10"}, {"music - autolooptimestop", "5"},
-           {"music - loop", "false"}, {"music - autostart", "false"}});
+    start({{"music - columetype1", "1"}, {"music - autolooptime", "10"}, {"music - autolooptimestop", "5"}, {"music - loop", "false"}, {"music - autostart", "false"}});
     rows(1, {wav("Long.wav", 100), wav("Short.wav", 15)});
     struct Case {
         int row;
@@ -182,8 +185,7 @@ TEST_F(SongOpeningTest, AHoedownListLoopsTheSongByTheAutomaticLoopTimes)
 
 TEST_F(SongOpeningTest, AutostartOnlyHoedownOpensASingingCallWithoutPlaying)
 {
-    start({{"music - autostart", "true"}, {"music - autostartopt", "1"}, {"music - columetype1", "2"},
-           {"music - columetype2", "1"}});
+    start({{"music - autostart", "true"}, {"music - autostartopt", "1"}, {"music - columetype1", "2"}, {"music - columetype2", "1"}});
     rows(1, {wav("Singing.wav", 5)});
     rows(2, {wav("Hoedown.wav", 5)});
     page->OpenListRow(1, 0);

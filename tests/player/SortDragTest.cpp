@@ -270,7 +270,7 @@ TEST_F(SortDragTest, DraggingARowWithinAListMovesIt)
         songs.push_back(wav(std::string(n) + ".wav", 1));
     rows(1, songs);
     struct Case {
-        int from, onto;  // onto -1: below the last row
+        int from, onto; // onto -1: below the last row
         std::vector<std::string> order;
     } cases[] = {
         {5, 2, {"S0", "S1", "S5", "S2", "S3", "S4", "S6"}},
@@ -302,8 +302,7 @@ TEST_F(SortDragTest, DraggingToAnotherListCopiesWithThatListsNaming)
 
 TEST_F(SortDragTest, TheRowUnderADragIsHighlightedUntilTheDrop)
 {
-    start({{"music - colname1", "2"}, {"music - listcolorR", "200"}, {"music - listcolorG", "201"},
-           {"music - listcolorB", "202"}});
+    start({{"music - colname1", "2"}, {"music - listcolorR", "200"}, {"music - listcolorG", "201"}, {"music - listcolorB", "202"}});
     rows(1, {wav("S0.wav", 1), wav("S1.wav", 1), wav("S2.wav", 1)});
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     beginDrag(1, 2);

@@ -106,7 +106,7 @@ TEST_F(TempoTest, MusicActionsChangeTheValuesWithinTheirBounds)
     struct Case {
         int action;
         float tempo, pitch;
-        int speed, volume;          // before
+        int speed, volume; // before
         float tempoAfter, pitchAfter;
         int speedAfter, volumeAfter;
     };
@@ -205,8 +205,12 @@ TEST_F(TempoTest, TheEqualizerOffsetsAndBands)
         float tempo, pitch;
     };
     const Case cases[] = {
-        {1, 5, 0, 3, 0}, {1, -5, 0, -1, 0}, {1, 1, 0, 1, 0}, {1, 2, 0, 2, 0},
-        {1, 0, 3, 1, 3}, {0, 5, 3, 1, 0},
+        {1, 5, 0, 3, 0},
+        {1, -5, 0, -1, 0},
+        {1, 1, 0, 1, 0},
+        {1, 2, 0, 2, 0},
+        {1, 0, 3, 1, 3},
+        {0, 5, 3, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.on << " " << c.eqTempo << " " << c.eqPitch);
@@ -268,8 +272,7 @@ TEST_F(TempoTest, OpeningASongDoesNotWaitForTheBeatScan)
         SCOPED_TRACE(c.fixed);
         if (page)
             page->DestroyWindow();
-        start({{"music - autostart", "true"}, {"music - fixbpm", c.fixed ? "true" : "false"},
-               {"music - fixbpmvalue", "126"}});
+        start({{"music - autostart", "true"}, {"music - fixbpm", c.fixed ? "true" : "false"}, {"music - fixbpmvalue", "126"}});
         rows(1, {writeClicks(dir.file("Clicks.wav"), 120)});
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();

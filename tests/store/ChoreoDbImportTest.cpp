@@ -69,7 +69,7 @@ TEST_F(ChoreoImport, ACancelledChoiceImportsNothing)
     } cases[] = {
         {"", "plus", {"folder"}},
         {texts.file("missing"), "plus", {"folder"}},
-        {texts.str(), "", {"folder", "level"}},   // cancelled level: not Basic
+        {texts.str(), "", {"folder", "level"}},    // cancelled level: not Basic
         {texts.str(), "any", {"folder", "level"}}, // no dance level
         {texts.str(), "Plus", {"folder", "level"}},
     };

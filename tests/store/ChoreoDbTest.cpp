@@ -124,7 +124,14 @@ TEST_F(Choreo, SetEntryTypeReplacesOrAppendsAndNeverInserts)
         {"", 1, "Hard", ", hard"},
         {"easy", 1, "hard", "easy, hard"},
         {"easy", 0, "Extreme", "extreme"},
-        {"it" "[\xC2\xA4]" "s", 1, "x'y", "it" "[\xC2\xA4]" "s, x" "[\xC2\xA4]" "y"},
+        {"it"
+         "[\xC2\xA4]"
+         "s",
+         1, "x'y", "it"
+                   "[\xC2\xA4]"
+                   "s, x"
+                   "[\xC2\xA4]"
+                   "y"},
     };
     for (const auto& c : cases) {
         Run("delete from c1;");

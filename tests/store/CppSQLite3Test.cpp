@@ -50,7 +50,7 @@ TEST(SqliteException, MessageCarriesCodeNameCodeAndDetail)
         {5, "database is locked", "SQLITE_BUSY[5]: database is locked"},
         {25, nullptr, "SQLITE_RANGE[25]: "},
         {26, "x", "SQLITE_NOTADB[26]: x"},
-        {266, "disk I/O error", "SQLITE_IOERR[266]: disk I/O error"},  // SQLITE_IOERR_READ
+        {266, "disk I/O error", "SQLITE_IOERR[266]: disk I/O error"}, // SQLITE_IOERR_READ
         {99, "z", "UNKNOWN_ERROR[99]: z"},
         {100, "", "SQLITE_ROW[100]: "},
         {101, "", "SQLITE_DONE[101]: "},
@@ -96,7 +96,7 @@ TEST_F(SqliteLayer, TypedQueriesAreStoppedByTimeAndRows)
     EXPECT_STREQ(all.FieldText(1), "one");
     all.SetRow(1);
     EXPECT_EQ(all.FieldText(0), nullptr);
-    CppSQLite3Table moved = all;  // hands the rows over
+    CppSQLite3Table moved = all; // hands the rows over
     moved.SetRow(2);
     EXPECT_STREQ(moved.FieldText(1), "true");
     EXPECT_EQ(db.GetTableLimited("select a from t where a = 99;", 10, 5000).RowCount(), 0);

@@ -116,7 +116,11 @@ TEST_F(DatabaseBackup, TheCheckTellsMissingEmptyDamagedAndGood)
 {
     testsupport::writeFile(file("zero.db"), "");
     testsupport::writeFile(file("text.db"), std::string(5000, 'x'));
-    { CppSQLite3DB db; db.Open(file("notables.db")); db.Execute("pragma user_version = 3;"); }
+    {
+        CppSQLite3DB db;
+        db.Open(file("notables.db"));
+        db.Execute("pragma user_version = 3;");
+    }
     makeDb("good.db", "g");
     makeDb("paged.db", "p");
     damagePage("paged.db");
@@ -124,8 +128,12 @@ TEST_F(DatabaseBackup, TheCheckTellsMissingEmptyDamagedAndGood)
         const char* name;
         DbState state;
     } cases[] = {
-        {"none.db", DbState::Missing}, {"zero.db", DbState::Empty},   {"notables.db", DbState::Empty},
-        {"text.db", DbState::Damaged}, {"paged.db", DbState::Damaged}, {"good.db", DbState::Good},
+        {"none.db", DbState::Missing},
+        {"zero.db", DbState::Empty},
+        {"notables.db", DbState::Empty},
+        {"text.db", DbState::Damaged},
+        {"paged.db", DbState::Damaged},
+        {"good.db", DbState::Good},
     };
     for (const Case& c : cases) {
         std::string detail;

@@ -92,8 +92,7 @@ TEST_F(SongFactsQuery, APartialRequestGivesTheFactsAskedForInTheirPlaces)
     struct Case {
         bool songRow, flag, lastPlayed;
         std::array<bool, 3> marks;
-    } cases[] = {{false, false, true, {}}, {true, false, false, {}}, {false, true, false, {false, true, false}},
-                 {false, false, false, {false, false, true}}, {true, true, true, {true, false, true}}};
+    } cases[] = {{false, false, true, {}}, {true, false, false, {}}, {false, true, false, {false, true, false}}, {false, false, false, {false, false, true}}, {true, true, true, {true, false, true}}};
     for (const Case& c : cases) {
         SongFactsRequest req = all;
         req.songRow = c.songRow;

@@ -66,8 +66,10 @@ TEST_F(Marks, MarkedUnderItsPlaylistOrAnywhere)
         const char* playlist;
         bool marked;
     } cases[] = {
-        {"/m/it's.mp3", 1, "/lists/Bob's.m3u", true}, {"/m/it's.mp3", 1, "/lists/other.m3u", false},
-        {"/m/it's.mp3", 0, "/lists/other.m3u", true}, {"/m/It's.mp3", 0, "", false},
+        {"/m/it's.mp3", 1, "/lists/Bob's.m3u", true},
+        {"/m/it's.mp3", 1, "/lists/other.m3u", false},
+        {"/m/it's.mp3", 0, "/lists/other.m3u", true},
+        {"/m/It's.mp3", 0, "", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db.IsMarked(c.path, 1, c.usePlaylist, c.playlist, 1), c.marked) << c.path << c.playlist;

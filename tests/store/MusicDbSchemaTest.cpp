@@ -8,8 +8,8 @@ namespace {
 
 using storetest::DataFolder;
 
-const char* const kAllTables[] = {"music", "markext1", "markext2", "markext3", "flag",  "eq",    "memory",     "marry",
-                                  "ini",   "stylesheet", "hotkeys", "temp",   "track", "queuedfiles", "musicmarkers"};
+const char* const kAllTables[] = {"music", "markext1", "markext2", "markext3", "flag", "eq", "memory", "marry",
+                                  "ini", "stylesheet", "hotkeys", "temp", "track", "queuedfiles", "musicmarkers"};
 
 class Schema : public DataFolder {
 protected:

@@ -41,10 +41,21 @@ TEST(MyFunctionsNumbers, TwoDecimalTexts)
         double value;
         const char* text;
     } cases[] = {
-        {3.14159, "3.14"}, {0.5, "0.50"}, {0.0, "0.00"},     {0.05, ".05"},     {-1.5, "-1.50"},
-        {100.0, "100.00"}, {0.004, ".0"}, {-0.004, "-.0"},   {12.345678, "12.35"}, {-1.75, "-1.75"},
+        {3.14159, "3.14"},
+        {0.5, "0.50"},
+        {0.0, "0.00"},
+        {0.05, ".05"},
+        {-1.5, "-1.50"},
+        {100.0, "100.00"},
+        {0.004, ".0"},
+        {-0.004, "-.0"},
+        {12.345678, "12.35"},
+        {-1.75, "-1.75"},
         // These texts go into statements as numbers: what is no number must still be one.
-        {std::nan(""), "0.00"}, {HUGE_VAL, "0.00"}, {-HUGE_VAL, "0.00"}, {1e307, "0.00"},
+        {std::nan(""), "0.00"},
+        {HUGE_VAL, "0.00"},
+        {-HUGE_VAL, "0.00"},
+        {1e307, "0.00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fn.DoubleToString(c.value), c.text) << c.value;
@@ -60,9 +71,17 @@ TEST(MyFunctionsNumbers, LeadingNumbersOfTexts)
         int asInt;
         double asDouble;
     } cases[] = {
-        {"42", 42, 42.0},       {"  -11", -11, -11.0}, {"+7x", 7, 7.0},       {"12abc", 12, 12.0},
-        {"true", 0, 0.0},       {"", 0, 0.0},          {"1.75", 1, 1.75},     {"-0.5e1", 0, -5.0},
-        {"99999999999", 2147483647, 99999999999.0},    {".25", 0, 0.25},      {"- 3", 0, 0.0},
+        {"42", 42, 42.0},
+        {"  -11", -11, -11.0},
+        {"+7x", 7, 7.0},
+        {"12abc", 12, 12.0},
+        {"true", 0, 0.0},
+        {"", 0, 0.0},
+        {"1.75", 1, 1.75},
+        {"-0.5e1", 0, -5.0},
+        {"99999999999", 2147483647, 99999999999.0},
+        {".25", 0, 0.25},
+        {"- 3", 0, 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fn.StringToInt(c.text), c.asInt) << c.text;
@@ -132,7 +151,7 @@ TEST(MyFunctionsTexts, WordsMonthsDatesAndKeys)
     EXPECT_EQ(fn.KeyName(222), "\xC3\x84");
     EXPECT_EQ(fn.KeyName(97), "");
 
-    EXPECT_EQ(fn.FixUtf8Letters("\xC3\xB6rn"), "\xC3\xB6rn");           // UTF-8 stays
+    EXPECT_EQ(fn.FixUtf8Letters("\xC3\xB6rn"), "\xC3\xB6rn");               // UTF-8 stays
     EXPECT_EQ(fn.FixUtf8Letters("\xF6rn \xC5sa"), "\xC3\xB6rn \xC3\x85sa"); // Windows-1252 list converted
 }
 
@@ -229,7 +248,7 @@ TEST(MyFunctionsPaths, FilesAndTheDataFolder)
 TEST(MyFunctionsLevels, NumbersNamesAndCodes)
 {
     const MyFunctions fn;
-    const char* const names[] = {"Basic",       "Mainstream",  "Plus",         "Advance 1",    "Advance 2",
+    const char* const names[] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
                                  "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
     const char* const codes[] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
     for (int level = 1; level <= 10; ++level) {

@@ -43,7 +43,8 @@ const struct {
 TEST_F(SongLookups, EachLookupByPathUsesAnIndex)
 {
     for (const auto& l : kLookups)
-        EXPECT_NE(Plan(l.sql).find(l.index), std::string::npos) << l.sql << "\n" << Plan(l.sql);
+        EXPECT_NE(Plan(l.sql).find(l.index), std::string::npos) << l.sql << "\n"
+                                                                << Plan(l.sql);
 }
 
 TEST_F(SongLookups, AnOlderFileGainsTheIndexesAtStartWithItsRowsUnchanged)

@@ -13,10 +13,26 @@ TEST(SqlValue, NumbersAreWhatSqliteReadsAsNumericLiterals)
         const char* text;
         bool number;
     } cases[] = {
-        {"44100", true}, {"-1.75", true}, {".05", true}, {"-.05", true}, {"5.", true},   {"+3", true},
-        {" 12 ", true},  {"1.0e+20", true}, {"", false},  {" ", false},  {".", false},   {"-", false},
-        {"1,5", false},  {"1e", false},    {"0x10", false}, {"nan", false}, {"inf", false}, {"1 2", false},
-        {"1); drop table music; --", false}, {"'1'", false},
+        {"44100", true},
+        {"-1.75", true},
+        {".05", true},
+        {"-.05", true},
+        {"5.", true},
+        {"+3", true},
+        {" 12 ", true},
+        {"1.0e+20", true},
+        {"", false},
+        {" ", false},
+        {".", false},
+        {"-", false},
+        {"1,5", false},
+        {"1e", false},
+        {"0x10", false},
+        {"nan", false},
+        {"inf", false},
+        {"1 2", false},
+        {"1); drop table music; --", false},
+        {"'1'", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(store::IsSqlNumber(c.text), c.number) << "[" << c.text << "]";

@@ -26,8 +26,8 @@ class ChoreoDialogsTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd{dir.path()};
-    std::vector<std::string> boxes;       // texts of the boxes shown
-    std::vector<int> boxAnswers;          // answers to the questions, in order
+    std::vector<std::string> boxes; // texts of the boxes shown
+    std::vector<int> boxAnswers;    // answers to the questions, in order
 
     void SetUp() override
     {
@@ -78,13 +78,13 @@ TEST_F(ChoreoDialogsTest, PickDialogBuildsReferencesAndRefusesWhatTheSearchCanno
 {
     struct Case {
         const char* start;
-        int level;           // selection to make, -2 leaves it
+        int level; // selection to make, -2 leaves it
         const char* name;
         const char* type;
         const char* call;
-        bool pressEnter;     // Enter instead of OK
-        const char* result;  // empty: the dialog stays open
-        const char* box;     // the box shown, empty for none
+        bool pressEnter;    // Enter instead of OK
+        const char* result; // empty: the dialog stays open
+        const char* box;    // the box shown, empty for none
     };
     const Case cases[] = {
         {"[choreotable]basic[choreoname][choreotype][choreocall]", 2, "Figure", "Easy", "", false,
@@ -185,10 +185,11 @@ TEST_F(ChoreoDialogsTest, SaveDialogAsksBeforeOverwritingAndNamesTheLevel)
     boxes.clear();
     CChoreoSaveToDb fresh("", CChoreoSaveToDb::kSave);
     EXPECT_EQ(run(fresh, CChoreoSaveToDb::IDD, [&](CWnd& w) {
-        click(w, 1097);
-        type(w, 1086, "new one");
-        click(w, 1097);
-    }), IDOK);
+                  click(w, 1097);
+                  type(w, 1086, "new one");
+                  click(w, 1097);
+              }),
+              IDOK);
     EXPECT_EQ(boxes, std::vector<std::string>{"Enter a name!"});
     EXPECT_EQ(fresh.GetLevelCode(), "basic");
 }
@@ -226,9 +227,10 @@ TEST_F(ChoreoDialogsTest, OpenAndDeleteTakeTheNameFromTheStoredNamesOfALevel)
     boxAnswers = {IDNO};
     CChoreoSaveToDb del("[choreotable]plus[choreoname]zeta[choreotype][choreocall]", CChoreoSaveToDb::kDelete);
     EXPECT_EQ(run(del, CChoreoSaveToDb::IDD, [&](CWnd& w) {
-        EXPECT_EQ(w.GetWindowText(), "Mirtal - Delete Choreography");
-        click(w, 1097);
-    }), IDCANCEL);
+                  EXPECT_EQ(w.GetWindowText(), "Mirtal - Delete Choreography");
+                  click(w, 1097);
+              }),
+              IDCANCEL);
     EXPECT_EQ(boxes.back(), "Do you want to delete Plus - zeta?");
 }
 
@@ -237,11 +239,12 @@ TEST_F(ChoreoDialogsTest, LevelPickerGivesTheChosenCodeAndBasicUntouched)
     for (const auto& [radio, code] : std::vector<std::pair<int, std::string>>{{-1, "basic"}, {1143, "c3a"}, {1145, "c4"}}) {
         CSelectLevel picker;
         EXPECT_EQ(run(picker, CSelectLevel::IDD, [&, r = radio](CWnd& w) {
-            EXPECT_EQ(w.GetWindowText(), "Mirtal - Select Level");
-            if (r > 0)
-                click(w, r);
-            click(w, 1270);
-        }), IDOK);
+                      EXPECT_EQ(w.GetWindowText(), "Mirtal - Select Level");
+                      if (r > 0)
+                          click(w, r);
+                      click(w, 1270);
+                  }),
+                  IDOK);
         EXPECT_EQ(picker.GetLevelCode(), code);
     }
 }

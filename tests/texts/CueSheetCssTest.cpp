@@ -14,12 +14,24 @@ protected:
     void SetUp() override
     {
         const std::pair<std::string*, const char*> values[] = {
-            {&g_cssTextFontName, "Comic Sans MS"}, {&g_cssTextFontSize, "3"},        {&g_cssTextFontWeight, "normal"},
-            {&g_cssTextColor, "#000000"},          {&g_cssTextBgColor, "#FFFFFF"},   {&g_cssLyricsBgColor, "#FFC0CB"},
-            {&g_cssLyricsFontSize, "4"},           {&g_cssHeaderFontSize, "4"},      {&g_cssLabelFontSize, "4"},
-            {&g_cssTitleFontSize, "4"},            {&g_cssLyricsFontWeight, "bold"}, {&g_cssHeaderFontWeight, "bold"},
-            {&g_cssLabelFontWeight, "bold"},       {&g_cssTitleFontWeight, "bold"},  {&g_cssLyricsColor, "#FF0000"},
-            {&g_cssHeaderColor, "#FF0000"},        {&g_cssLabelColor, "#FF0000"},    {&g_cssTitleColor, "#FF0000"},
+            {&g_cssTextFontName, "Comic Sans MS"},
+            {&g_cssTextFontSize, "3"},
+            {&g_cssTextFontWeight, "normal"},
+            {&g_cssTextColor, "#000000"},
+            {&g_cssTextBgColor, "#FFFFFF"},
+            {&g_cssLyricsBgColor, "#FFC0CB"},
+            {&g_cssLyricsFontSize, "4"},
+            {&g_cssHeaderFontSize, "4"},
+            {&g_cssLabelFontSize, "4"},
+            {&g_cssTitleFontSize, "4"},
+            {&g_cssLyricsFontWeight, "bold"},
+            {&g_cssHeaderFontWeight, "bold"},
+            {&g_cssLabelFontWeight, "bold"},
+            {&g_cssTitleFontWeight, "bold"},
+            {&g_cssLyricsColor, "#FF0000"},
+            {&g_cssHeaderColor, "#FF0000"},
+            {&g_cssLabelColor, "#FF0000"},
+            {&g_cssTitleColor, "#FF0000"},
         };
         for (const auto& [global, value] : values)
             *global = value;

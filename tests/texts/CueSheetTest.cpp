@@ -124,7 +124,7 @@ TEST_F(CueSheetTest, SameAsEntriesAndSevenFiguresDecideHeadingsAndRepeats)
         {3, 0, false, {"OPENER - CLOSER", "FIGURE", "MIDDLE BREAK"}},
         {3, 5, false, {"OPENER", "FIGURE", "MIDDLE BREAK", "CLOSER"}},
         {1, 4, false, {"OPENER", "FIGURE", "MIDDLE BREAK - CLOSER"}}, // Same as Closer
-        {1, 1, false, {"OPENER - MIDDLE BREAK - CLOSER", "FIGURE"}}, // each the other: the opener
+        {1, 1, false, {"OPENER - MIDDLE BREAK - CLOSER", "FIGURE"}},  // each the other: the opener
         {0, 0, true, seven},
         {0, 1, true, seven},
         {2, 1, true, seven},

@@ -88,7 +88,7 @@ TEST_F(DlgEditTest, TheCheckerOutputIsImportedWithoutHeadersAndFormatted)
     const std::string longLine = "HEADS " + std::string(90, 'X');
     struct Case {
         std::string file;
-        std::string imported; // after "Get From SD..."
+        std::string imported;  // after "Get From SD..."
         std::string formatted; // after "Format"
     };
     const Case cases[] = {

@@ -47,10 +47,10 @@ protected:
     CommandSink mainWnd;
     std::unique_ptr<CDlgEdit> editor;
     std::vector<std::string> boxes;
-    std::deque<int> answers;                           // answers to the boxes, in order (else the default)
+    std::deque<int> answers;                            // answers to the boxes, in order (else the default)
     std::deque<std::optional<std::string>> fileChoices; // answers to the file dialogs (nothing: Cancel)
     std::vector<win::FileDialogRequest> fileRequests;
-    std::function<void(CWnd&)> dialogSteps;            // drives a modal dialog of the editor
+    std::function<void(CWnd&)> dialogSteps; // drives a modal dialog of the editor
 
     void SetUp() override
     {
@@ -140,7 +140,10 @@ protected:
     }
     bool htmlShown() { return editor->GetBrowser() && editor->GetBrowser()->GetVisible(); }
     // Waits for the design timer of the last navigation to have fired.
-    bool waitForDesignMode() { return testsupport::waitFor([&] { return editor->GetDesignTimer() == 0; }, 20000); }
+    bool waitForDesignMode()
+    {
+        return testsupport::waitFor([&] { return editor->GetDesignTimer() == 0; }, 20000);
+    }
     CRect placeOf(CWnd* w)
     {
         CRect r;

@@ -35,8 +35,8 @@ TEST_F(DlgEditTest, TheFontComesFromTheStoredHeightAndFace)
     };
     const Case cases[] = {
         {"-16", "Courier New", 21, "Courier New"}, // a character height of 16 at 96 dpi
-        {"0", "", 12, "MS Sans Serif"},             // missing or zero: 12, the default face
-        {"14", "Arial", 12, "Arial"},               // a positive stored height gives 12 as well
+        {"0", "", 12, "MS Sans Serif"},            // missing or zero: 12, the default face
+        {"14", "Arial", 12, "Arial"},              // a positive stored height gives 12 as well
     };
     for (const Case& c : cases) {
         setting("editdlg - fontsize", c.size);
@@ -127,11 +127,17 @@ TEST_F(DlgEditTest, TheKindOfADocumentComesFromItsPath)
         bool text;
     };
     const Case cases[] = {
-        {"/x/a.HTM", true, false},         {"/x/a.html", true, false},     {"/x/a.mht", true, false},
-        {"/x/a.pdf", true, false},         {"http://host/page", true, false},
-        {"[db]RYL 123", true, false},       {"[DB]RYL 123", false, false}, // the prefix is case-sensitive
+        {"/x/a.HTM", true, false},
+        {"/x/a.html", true, false},
+        {"/x/a.mht", true, false},
+        {"/x/a.pdf", true, false},
+        {"http://host/page", true, false},
+        {"[db]RYL 123", true, false},
+        {"[DB]RYL 123", false, false},       // the prefix is case-sensitive
         {"https://host/page", false, false}, // its first five characters are not "http:"
-        {"/x/a.txt", false, true},          {"/x/a.Rtf", false, true},      {"/x/a.doc", false, false},
+        {"/x/a.txt", false, true},
+        {"/x/a.Rtf", false, true},
+        {"/x/a.doc", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editor->IsHtmlDocument(c.path), c.html) << c.path;
@@ -292,7 +298,8 @@ TEST_F(DlgEditTest, AnHtmlCueSheetIsEditableAfterTheDesignTimer)
             for (int x = 0; x < shot.width(); x += 3)
                 pink += shot.pixel(x, y) == qRgb(0xFF, 0xC0, 0xCB);
         return pink > 200;
-    }, 15000);
+    },
+                         15000);
     EXPECT_TRUE(shot.save(shotPath("editor-html.png")));
 }
 

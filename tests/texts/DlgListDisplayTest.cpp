@@ -58,9 +58,9 @@ TEST_F(DlgListTest, EntriesGoToTheBrowserOrTheTextViewByKind)
 
     struct Case {
         std::string entry;
-        bool browser;        // the browser shows, else the text view
-        std::string name;    // the Name field
-        std::string text;    // the text view's text (text entries only)
+        bool browser;     // the browser shows, else the text view
+        std::string name; // the Name field
+        std::string text; // the text view's text (text entries only)
     };
     const Case cases[] = {
         {"[choreotable]plus[choreoname]page[choreotype]easy", true, "page, Type:easy", ""},
@@ -174,9 +174,7 @@ TEST_F(DlgListTest, ClockSettingsChooseTheClockAndItsColours)
     CMusicDb db;
     db.BeginBatch();
     for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
-             {"general - digitalclock", "1"}, {"general - clockbgcolorR", "10"}, {"general - clockbgcolorG", "20"},
-             {"general - clockbgcolorB", "30"}, {"general - clocktxtcolorR", "200"},
-             {"general - clocktxtcolorG", "210"}, {"general - clocktxtcolorB", "220"}})
+             {"general - digitalclock", "1"}, {"general - clockbgcolorR", "10"}, {"general - clockbgcolorG", "20"}, {"general - clockbgcolorB", "30"}, {"general - clocktxtcolorR", "200"}, {"general - clocktxtcolorG", "210"}, {"general - clocktxtcolorB", "220"}})
         db.SetSetting(k, v, 0);
     db.CommitBatch();
     page->ApplyClockSettings();
@@ -286,11 +284,13 @@ TEST_F(DlgListTest, TextsAfterAnRtfShowInThePageFont)
              page->OnIndexMinus1();
              page->OnIndexPlus1();
              page->OnReload();
-         }, "Circle left\n"},
+         },
+         "Circle left\n"},
         {"the RTF, then a dropped text file", [&] {
              page->OnIndexMinus1();
              dropFile(*page, dir.file("tip.txt"));
-         }, "Circle left\n"},
+         },
+         "Circle left\n"},
     };
     for (const auto& step : steps) {
         step.act();

@@ -32,16 +32,22 @@ std::vector<std::string> numbered(int n)
 TEST_F(DlgListTest, IndexStepsStayInsideTheListAndTheShownIndexIsStored)
 {
     struct Case {
-        int stored;           // " - index" before the load
+        int stored; // " - index" before the load
         void (CDlgList::*step)();
         int expected;
     };
     const Case cases[] = {
-        {0, nullptr, 1},   {-3, nullptr, 1}, {500, nullptr, 100},
-        {95, &CDlgList::OnIndexPlus10, 100}, {4, &CDlgList::OnIndexMinus10, 1},
-        {50, &CDlgList::OnIndexPlus10, 60},  {50, &CDlgList::OnIndexMinus10, 40},
-        {100, &CDlgList::OnIndexPlus1, 100}, {1, &CDlgList::OnIndexMinus1, 1},
-        {7, &CDlgList::OnIndexPlus1, 8},     {7, &CDlgList::OnIndexMinus1, 6},
+        {0, nullptr, 1},
+        {-3, nullptr, 1},
+        {500, nullptr, 100},
+        {95, &CDlgList::OnIndexPlus10, 100},
+        {4, &CDlgList::OnIndexMinus10, 1},
+        {50, &CDlgList::OnIndexPlus10, 60},
+        {50, &CDlgList::OnIndexMinus10, 40},
+        {100, &CDlgList::OnIndexPlus1, 100},
+        {1, &CDlgList::OnIndexMinus1, 1},
+        {7, &CDlgList::OnIndexPlus1, 8},
+        {7, &CDlgList::OnIndexMinus1, 6},
     };
     const std::string list = listFile(numbered(100));
     for (const Case& c : cases) {

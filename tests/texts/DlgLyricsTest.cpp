@@ -137,9 +137,9 @@ TEST_F(DlgLyricsTest, DropsShowDocumentsHandSongsToThePlayerAndRefuseTheRest)
 {
     struct Case {
         std::string file;
-        bool shown;    // the page shows it
-        bool played;   // 800 with the file
-        bool refused;  // a box names it
+        bool shown;   // the page shows it
+        bool played;  // 800 with the file
+        bool refused; // a box names it
     };
     const Case cases[] = {
         {"Lyrics.HTM", true, false, false},

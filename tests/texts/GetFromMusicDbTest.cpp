@@ -104,7 +104,7 @@ TEST_F(RecordPickerTest, SelectAndDoubleClickHandBackTheMarkedRecord)
 {
     struct Case {
         const char* what;
-        int row;   // -1 marks none
+        int row; // -1 marks none
         bool doubleClick;
         const char* label;
         const char* title;

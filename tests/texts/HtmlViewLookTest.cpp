@@ -71,7 +71,8 @@ TEST(HtmlViewLook, ACueSheetShowsWithTheGeneratedStyleSheet)
                 dark += qGray(shot.pixel(x, y)) < 60;
             }
         return pink > 1000 && dark > 200;
-    }, 15000));
+    },
+                                     15000));
     const char* folder = std::getenv("MIRTAL_SCREENSHOT_DIR");
     shot.save(QString::fromStdString((folder ? std::string(folder) + "/" : std::string()) + "html-cuesheet.png"));
     host.DestroyWindow();

@@ -20,7 +20,7 @@ constexpr DWORD kTestCtype = 0x1f777;
 struct Sine {
     double frequency = 0;
     std::uint64_t frames = 0;
-    std::uint64_t failAt = 0;  // 0: never
+    std::uint64_t failAt = 0; // 0: never
     std::uint64_t pos = 0;
     bool asFloat = false;
     std::atomic<int> inProc{0};
@@ -30,7 +30,7 @@ std::mutex g_mutex;
 std::set<Sine*> g_live;
 std::atomic<int> g_made{0};
 std::atomic<int> g_freed{0};
-std::atomic<int> g_faults{0};  // a second free, a free during the procedure, a call after free
+std::atomic<int> g_faults{0}; // a second free, a free during the procedure, a call after free
 
 bool live(Sine* s)
 {
@@ -179,4 +179,4 @@ __attribute__((visibility("default"))) int SinePlugin_Live()
     return int(g_live.size());
 }
 
-}  // extern "C"
+} // extern "C"
