@@ -1,12 +1,31 @@
 #pragma once
-// Resource ids the code names, beside the command codes: the View and Tools
-// menu items that open and close the tool windows, and the hidden edit in which
-// pages and tool windows park the keyboard focus (typed keys go from it to the
-// main window), and the templates of the tool windows (each class's `IDD`).
+// Ids that several windows share: the View and Tools menu items that open and
+// close the tool windows, the hidden edit in which pages and tool windows park
+// the keyboard focus (typed keys go from it to the main window), the dialogs'
+// OK, Cancel and Default buttons, and the templates of the tool windows (each
+// class's `IDD`). A window's own ids are named in its `<Class>Ids.h`;
+// scripts/check-ids.py checks them all against the templates named here.
+// template: res/app.rc 102
+// template: res/app.rc 195
+// template: res/app.rc 407
+// template: res/app.rc 178
+// template: res/app.rc 183
+// template: res/app.rc 184
+// template: res/app.rc 294
+// template: res/app.rc 304
+// template: res/app.rc 385
+// template: res/app.rc 394
+// template: res/app.rc 398
+// template: res/app.rc 465
 #include "platform/win/WinTypes.h"
 
 // The hidden focus-sink edit of pages and tool windows
 inline constexpr int IDC_FOCUS_SINK = 1004;
+
+// The buttons that close a dialog, where its template has them
+inline constexpr int IDC_OK = 1097;      // "OK"
+inline constexpr int IDC_CANCEL = 1098;  // "Cancel"
+inline constexpr int IDC_DEFAULT = 1099; // "Default": the values the program ships with
 
 // View menu
 inline constexpr UINT ID_VIEW_JUKEBOX = 32803;       // "Music Jukebox"
