@@ -5,7 +5,7 @@ Each window's ids are named in a header beside its class, `<Class>Ids.h` (and
 the shared ones in store/ResourceIds.h). Such a header says which templates it
 names with lines
 
-    // template: res/<file>.rc <dialog-or-menu-number>
+    // template: res/<file>.rc <dialog-menu-or-toolbar-number>
 
 and defines its names as
 
@@ -32,9 +32,9 @@ import sys
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 FOLDERS = ("store", "karaoke", "controls", "player", "texts", "managers", "options", "import", "app")
 
-# Controls whose id is their first field; the others have text (or an image) first.
-ID_FIRST = {"EDITTEXT", "COMBOBOX", "LISTBOX", "SCROLLBAR"}
-TEMPLATE_START = re.compile(r"^(\d+)\s+(DIALOGEX|DIALOG|MENUEX|MENU)\b")
+# Controls (and toolbar buttons) whose id is their first field; the others have text (or an image) first.
+ID_FIRST = {"EDITTEXT", "COMBOBOX", "LISTBOX", "SCROLLBAR", "BUTTON"}
+TEMPLATE_START = re.compile(r"^(\d+)\s+(DIALOGEX|DIALOG|MENUEX|MENU|TOOLBAR)\b")
 MENU_ITEM = re.compile(r'^\s*MENUITEM\s+"(?:[^"]|"")*"\s*,\s*(\d+)')
 CONTROL = re.compile(r"^\s*([A-Z]+)\s+(.*)$")
 FIELD = re.compile(r'\s*("(?:[^"]|"")*"|[^,]*)\s*(?:,|$)')
@@ -56,7 +56,7 @@ def fields(text):
 
 
 def read_rc(path):
-    """{template number: set of ids in it} for the dialogs and menus of one file."""
+    """{template number: set of ids in it} for the dialogs, menus and toolbars of one file."""
     templates = {}
     current = None
     depth = 0

@@ -1,26 +1,21 @@
 #include "texts/ChoreoFromDb.h"
 
+#include "texts/ChoreoFromDbIds.h"
 #include "store/ChoreoRef.h"
+#include "store/ResourceIds.h"
 #include "platform/win/DataExchange.h"
 
 namespace {
-constexpr int kLevelCombo = 1272;
-constexpr int kNameEdit = 1086;
-constexpr int kTypeEdit = 1271;
-constexpr int kCallEdit = 1087;
-constexpr int kOkButton = 1097;
-constexpr int kCancelButton = 1098;
-
 bool isOwnQuery(const std::string& text) { return text.compare(0, 4, "sql=") == 0; }
 } // namespace
 
 BEGIN_MESSAGE_MAP(CChoreoFromDb, CDialogEx)
-    ON_BN_CLICKED(kOkButton, OnOK)
-    ON_BN_CLICKED(kCancelButton, OnCancelButton)
-    ON_CBN_SELCHANGE(kLevelCombo, TakeValues)
-    ON_EN_KILLFOCUS(kTypeEdit, TakeValues)
-    ON_EN_KILLFOCUS(kNameEdit, TakeValues)
-    ON_EN_KILLFOCUS(kCallEdit, TakeValues)
+    ON_BN_CLICKED(IDC_OK, OnOK)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_CBN_SELCHANGE(IDC_CHOREO_LEVEL, TakeValues)
+    ON_EN_KILLFOCUS(IDC_CHOREO_TYPE, TakeValues)
+    ON_EN_KILLFOCUS(IDC_CHOREO_NAME, TakeValues)
+    ON_EN_KILLFOCUS(IDC_CHOREO_CALL, TakeValues)
 END_MESSAGE_MAP()
 
 CChoreoFromDb::CChoreoFromDb(const std::string& start, CWnd* parent) : CDialogEx(IDD, parent), m_result(start) {}
@@ -28,13 +23,13 @@ CChoreoFromDb::CChoreoFromDb(const std::string& start, CWnd* parent) : CDialogEx
 void CChoreoFromDb::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kLevelCombo, m_levelCombo);
-    DDX_Control(dx, kOkButton, m_ok);
-    DDX_Control(dx, kCancelButton, m_cancel);
-    DDX_CBIndex(dx, kLevelCombo, m_level);
-    DDX_Text(dx, kNameEdit, m_name);
-    DDX_Text(dx, kTypeEdit, m_type);
-    DDX_Text(dx, kCallEdit, m_call);
+    DDX_Control(dx, IDC_CHOREO_LEVEL, m_levelCombo);
+    DDX_Control(dx, IDC_OK, m_ok);
+    DDX_Control(dx, IDC_CANCEL, m_cancel);
+    DDX_CBIndex(dx, IDC_CHOREO_LEVEL, m_level);
+    DDX_Text(dx, IDC_CHOREO_NAME, m_name);
+    DDX_Text(dx, IDC_CHOREO_TYPE, m_type);
+    DDX_Text(dx, IDC_CHOREO_CALL, m_call);
 }
 
 BOOL CChoreoFromDb::OnInitDialog()

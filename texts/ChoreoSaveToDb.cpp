@@ -1,27 +1,19 @@
 #include "texts/ChoreoSaveToDb.h"
 
+#include "texts/ChoreoFromDbIds.h"
 #include "store/ChoreoRef.h"
+#include "store/ResourceIds.h"
 #include "platform/win/DataExchange.h"
 
 #include <algorithm>
 
-namespace {
-constexpr int kLevelCombo = 1272;
-constexpr int kNamesCombo = 1273;
-constexpr int kNameEdit = 1086;
-constexpr int kTypeEdit = 1271;
-constexpr int kTypeLabel = 1135;
-constexpr int kOkButton = 1097;
-constexpr int kCancelButton = 1098;
-} // namespace
-
 BEGIN_MESSAGE_MAP(CChoreoSaveToDb, CDialogEx)
-    ON_BN_CLICKED(kOkButton, OnOK)
-    ON_BN_CLICKED(kCancelButton, OnCancelButton)
-    ON_CBN_SELCHANGE(kLevelCombo, OnLevelChanged)
-    ON_CBN_SELCHANGE(kNamesCombo, OnNameChosen)
-    ON_EN_KILLFOCUS(kNameEdit, TakeValues)
-    ON_EN_KILLFOCUS(kTypeEdit, TakeValues)
+    ON_BN_CLICKED(IDC_OK, OnOK)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_CBN_SELCHANGE(IDC_CHOREO_LEVEL, OnLevelChanged)
+    ON_CBN_SELCHANGE(IDC_CHOREO_DATABASE, OnNameChosen)
+    ON_EN_KILLFOCUS(IDC_CHOREO_NAME, TakeValues)
+    ON_EN_KILLFOCUS(IDC_CHOREO_TYPE, TakeValues)
 END_MESSAGE_MAP()
 
 CChoreoSaveToDb::CChoreoSaveToDb(const std::string& reference, int mode, CWnd* parent)
@@ -32,13 +24,13 @@ CChoreoSaveToDb::CChoreoSaveToDb(const std::string& reference, int mode, CWnd* p
 void CChoreoSaveToDb::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kLevelCombo, m_levelCombo);
-    DDX_Control(dx, kNamesCombo, m_namesCombo);
-    DDX_Control(dx, kOkButton, m_ok);
-    DDX_Control(dx, kCancelButton, m_cancel);
-    DDX_CBIndex(dx, kLevelCombo, m_levelSel);
-    DDX_Text(dx, kNameEdit, m_name);
-    DDX_Text(dx, kTypeEdit, m_type);
+    DDX_Control(dx, IDC_CHOREO_LEVEL, m_levelCombo);
+    DDX_Control(dx, IDC_CHOREO_DATABASE, m_namesCombo);
+    DDX_Control(dx, IDC_OK, m_ok);
+    DDX_Control(dx, IDC_CANCEL, m_cancel);
+    DDX_CBIndex(dx, IDC_CHOREO_LEVEL, m_levelSel);
+    DDX_Text(dx, IDC_CHOREO_NAME, m_name);
+    DDX_Text(dx, IDC_CHOREO_TYPE, m_type);
 }
 
 BOOL CChoreoSaveToDb::OnInitDialog()
@@ -58,9 +50,9 @@ BOOL CChoreoSaveToDb::OnInitDialog()
     m_name = m_fn.UnescapeSql(ref.GetName());
 
     const bool save = m_mode == kSave;
-    if (CWnd* edit = GetDlgItem(kNameEdit))
+    if (CWnd* edit = GetDlgItem(IDC_CHOREO_NAME))
         edit->EnableWindow(save);
-    for (int id : {kTypeEdit, kTypeLabel})
+    for (int id : {IDC_CHOREO_TYPE, IDC_CHOREO_TYPE_LABEL})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(save ? SW_SHOW : SW_HIDE);
     SetWindowText(save              ? "Mirtal - Save Choreography"

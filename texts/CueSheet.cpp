@@ -1,5 +1,6 @@
 #include "texts/CueSheet.h"
 
+#include "texts/CueSheetIds.h"
 #include "texts/GetFromMusicDb.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
@@ -17,28 +18,27 @@ namespace {
 
 // Line and mark controls of each part, lines 1 to 8.
 constexpr int kLineIds[4][CCueSheet::kLines] = {
-    {1092, 1093, 1096, 1097, 1094, 1095, 1098, 1099},
-    {1110, 1111, 1112, 1113, 1114, 1115, 1116, 1117},
-    {1118, 1119, 1120, 1121, 1122, 1123, 1124, 1125},
-    {1126, 1127, 1128, 1129, 1100, 1130, 1131, 1132},
+    {IDC_CUE_OPENER_LINE_1, IDC_CUE_OPENER_LINE_2, IDC_CUE_OPENER_LINE_3, IDC_CUE_OPENER_LINE_4,
+     IDC_CUE_OPENER_LINE_5, IDC_CUE_OPENER_LINE_6, IDC_CUE_OPENER_LINE_7, IDC_CUE_OPENER_LINE_8},
+    {IDC_CUE_FIGURE_LINE_1, IDC_CUE_FIGURE_LINE_2, IDC_CUE_FIGURE_LINE_3, IDC_CUE_FIGURE_LINE_4,
+     IDC_CUE_FIGURE_LINE_5, IDC_CUE_FIGURE_LINE_6, IDC_CUE_FIGURE_LINE_7, IDC_CUE_FIGURE_LINE_8},
+    {IDC_CUE_MIDDLE_BREAK_LINE_1, IDC_CUE_MIDDLE_BREAK_LINE_2, IDC_CUE_MIDDLE_BREAK_LINE_3, IDC_CUE_MIDDLE_BREAK_LINE_4,
+     IDC_CUE_MIDDLE_BREAK_LINE_5, IDC_CUE_MIDDLE_BREAK_LINE_6, IDC_CUE_MIDDLE_BREAK_LINE_7, IDC_CUE_MIDDLE_BREAK_LINE_8},
+    {IDC_CUE_CLOSER_LINE_1, IDC_CUE_CLOSER_LINE_2, IDC_CUE_CLOSER_LINE_3, IDC_CUE_CLOSER_LINE_4,
+     IDC_CUE_CLOSER_LINE_5, IDC_CUE_CLOSER_LINE_6, IDC_CUE_CLOSER_LINE_7, IDC_CUE_CLOSER_LINE_8},
 };
 constexpr int kMarkIds[4][CCueSheet::kLines] = {
-    {1174, 1377, 1378, 1379, 1381, 1382, 1383, 1384},
-    {1386, 1380, 1387, 1388, 1389, 1390, 1391, 1392},
-    {1394, 1395, 1396, 1397, 1398, 1399, 1400, 1401},
-    {1402, 1403, 1404, 1405, 1385, 1406, 1407, 1408},
+    {IDC_CUE_OPENER_MARK_1, IDC_CUE_OPENER_MARK_2, IDC_CUE_OPENER_MARK_3, IDC_CUE_OPENER_MARK_4,
+     IDC_CUE_OPENER_MARK_5, IDC_CUE_OPENER_MARK_6, IDC_CUE_OPENER_MARK_7, IDC_CUE_OPENER_MARK_8},
+    {IDC_CUE_FIGURE_MARK_1, IDC_CUE_FIGURE_MARK_2, IDC_CUE_FIGURE_MARK_3, IDC_CUE_FIGURE_MARK_4,
+     IDC_CUE_FIGURE_MARK_5, IDC_CUE_FIGURE_MARK_6, IDC_CUE_FIGURE_MARK_7, IDC_CUE_FIGURE_MARK_8},
+    {IDC_CUE_MIDDLE_BREAK_MARK_1, IDC_CUE_MIDDLE_BREAK_MARK_2, IDC_CUE_MIDDLE_BREAK_MARK_3, IDC_CUE_MIDDLE_BREAK_MARK_4,
+     IDC_CUE_MIDDLE_BREAK_MARK_5, IDC_CUE_MIDDLE_BREAK_MARK_6, IDC_CUE_MIDDLE_BREAK_MARK_7, IDC_CUE_MIDDLE_BREAK_MARK_8},
+    {IDC_CUE_CLOSER_MARK_1, IDC_CUE_CLOSER_MARK_2, IDC_CUE_CLOSER_MARK_3, IDC_CUE_CLOSER_MARK_4,
+     IDC_CUE_CLOSER_MARK_5, IDC_CUE_CLOSER_MARK_6, IDC_CUE_CLOSER_MARK_7, IDC_CUE_CLOSER_MARK_8},
 };
-constexpr int kLayoutList = 1530;
-constexpr int kPatternListIds[3] = {1433, 1434, 1435};
-constexpr int kHeadingIds[3] = {1460, 1466, 1467};
-constexpr int kLabel = 1461;
-constexpr int kTitle = 1086;
-constexpr int kCaller = 1009;
-constexpr int kTag = 1133;
-constexpr int kTagMark = 1409;
-constexpr int kLyrics = 1101;
-constexpr int kLyricsMark = 1393;
-constexpr int kSevenFigures = 1325;
+constexpr int kPatternListIds[3] = {IDC_CUE_OPENER_PATTERN, IDC_CUE_MIDDLE_BREAK_PATTERN, IDC_CUE_CLOSER_PATTERN};
+constexpr int kHeadingIds[3] = {IDC_CUE_OPENER_HEADING, IDC_CUE_MIDDLE_BREAK_HEADING, IDC_CUE_CLOSER_HEADING};
 
 constexpr UINT kEraserIcon = 373;
 constexpr UINT kCopyIcon = 516;
@@ -52,16 +52,16 @@ struct ButtonInfo {
     const char* tip;
 };
 constexpr ButtonInfo kButtons[10] = {
-    {1103, kEraserIcon, "Clear all lines in the part below"},
-    {1102, kEraserIcon, "Clear all lines in the part below"},
-    {1091, kEraserIcon, "Clear all lines in the part below"},
-    {1089, kEraserIcon, "Clear all lines in the part below"},
-    {1104, kCopyIcon, "Copy Opener to Middle Break"},
-    {1090, kCopyIcon, "Copy Opener to Closer"},
-    {1085, kDatabaseIcon, "Get information about the records in the database"},
-    {1084, kEraserIcon, "Clear the cuesheet"},
-    {1088, kScreenIcon, "View the cuesheet"},
-    {1087, kSaveIcon, "Save the cuesheet to a file"},
+    {IDC_CUE_CLEAR_OPENER, kEraserIcon, "Clear all lines in the part below"},
+    {IDC_CUE_CLEAR_FIGURE, kEraserIcon, "Clear all lines in the part below"},
+    {IDC_CUE_CLEAR_MIDDLE_BREAK, kEraserIcon, "Clear all lines in the part below"},
+    {IDC_CUE_CLEAR_CLOSER, kEraserIcon, "Clear all lines in the part below"},
+    {IDC_CUE_COPY_TO_MIDDLE_BREAK, kCopyIcon, "Copy Opener to Middle Break"},
+    {IDC_CUE_COPY_TO_CLOSER, kCopyIcon, "Copy Opener to Closer"},
+    {IDC_CUE_DATABASE, kDatabaseIcon, "Get information about the records in the database"},
+    {IDC_CUE_CLEAR_ALL, kEraserIcon, "Clear the cuesheet"},
+    {IDC_CUE_VIEW, kScreenIcon, "View the cuesheet"},
+    {IDC_CUE_SAVE, kSaveIcon, "Save the cuesheet to a file"},
 };
 
 // Pattern indexes of the opener's list; the other two lists have two "Same as" entries first.
@@ -94,22 +94,22 @@ constexpr const char* kTableEnd = "</TD></TR></TABLE>";
 
 BEGIN_MESSAGE_MAP(CCueSheet, CDialogEx)
     ON_WM_CLOSE()
-    ON_BN_CLICKED(1103, OnClearOpener)
-    ON_BN_CLICKED(1102, OnClearFigure)
-    ON_BN_CLICKED(1091, OnClearMiddleBreak)
-    ON_BN_CLICKED(1089, OnClearCloser)
-    ON_BN_CLICKED(1104, OnCopyToMiddleBreak)
-    ON_BN_CLICKED(1090, OnCopyToCloser)
-    ON_BN_CLICKED(1085, OnDatabase)
-    ON_BN_CLICKED(1084, OnClearAll)
-    ON_BN_CLICKED(1088, OnView)
-    ON_BN_CLICKED(1087, OnSave)
-    ON_BN_CLICKED(kSevenFigures, OnSevenFigures)
-    ON_CONTROL_RANGE(BN_CLICKED, 1174, 1409, OnLyricsMark)
-    ON_CBN_SELCHANGE(1433, OnOpenerPattern)
-    ON_CBN_SELCHANGE(1434, OnMiddleBreakPattern)
-    ON_CBN_SELCHANGE(1435, OnCloserPattern)
-    ON_CONTROL_RANGE(EN_KILLFOCUS, 1009, 1461, OnEditDone)
+    ON_BN_CLICKED(IDC_CUE_CLEAR_OPENER, OnClearOpener)
+    ON_BN_CLICKED(IDC_CUE_CLEAR_FIGURE, OnClearFigure)
+    ON_BN_CLICKED(IDC_CUE_CLEAR_MIDDLE_BREAK, OnClearMiddleBreak)
+    ON_BN_CLICKED(IDC_CUE_CLEAR_CLOSER, OnClearCloser)
+    ON_BN_CLICKED(IDC_CUE_COPY_TO_MIDDLE_BREAK, OnCopyToMiddleBreak)
+    ON_BN_CLICKED(IDC_CUE_COPY_TO_CLOSER, OnCopyToCloser)
+    ON_BN_CLICKED(IDC_CUE_DATABASE, OnDatabase)
+    ON_BN_CLICKED(IDC_CUE_CLEAR_ALL, OnClearAll)
+    ON_BN_CLICKED(IDC_CUE_VIEW, OnView)
+    ON_BN_CLICKED(IDC_CUE_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_CUE_SEVEN_FIGURES, OnSevenFigures)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_CUE_OPENER_MARK_1, IDC_CUE_TAG_MARK, OnLyricsMark)
+    ON_CBN_SELCHANGE(IDC_CUE_OPENER_PATTERN, OnOpenerPattern)
+    ON_CBN_SELCHANGE(IDC_CUE_MIDDLE_BREAK_PATTERN, OnMiddleBreakPattern)
+    ON_CBN_SELCHANGE(IDC_CUE_CLOSER_PATTERN, OnCloserPattern)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_CUE_CALLER, IDC_CUE_LABEL, OnEditDone)
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
@@ -120,14 +120,14 @@ CCueSheet::~CCueSheet() = default;
 void CCueSheet::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kLayoutList, m_layoutList);
+    DDX_Control(dx, IDC_CUE_LAYOUT, m_layoutList);
     for (int i = 0; i < 3; ++i)
         DDX_Control(dx, kPatternListIds[i], m_patternList[i]);
     for (int i = 0; i < 10; ++i)
         DDX_Control(dx, kButtons[i].id, m_buttons[i]);
-    DDX_Text(dx, kLabel, m_label);
-    DDX_Text(dx, kTitle, m_title);
-    DDX_Text(dx, kCaller, m_caller);
+    DDX_Text(dx, IDC_CUE_LABEL, m_label);
+    DDX_Text(dx, IDC_CUE_TITLE, m_title);
+    DDX_Text(dx, IDC_CUE_CALLER, m_caller);
     for (int p = 0; p < 4; ++p) {
         for (int i = 0; i < kLines; ++i) {
             DDX_Text(dx, kLineIds[p][i], m_parts[p].text[i]);
@@ -136,11 +136,11 @@ void CCueSheet::DoDataExchange(CDataExchange* dx)
     }
     for (int i = 0; i < 3; ++i)
         DDX_Text(dx, kHeadingIds[i], m_heading[i]);
-    DDX_Text(dx, kTag, m_tag);
-    DDX_Check(dx, kTagMark, m_tagMark);
-    DDX_Text(dx, kLyrics, m_lyrics);
-    DDX_Check(dx, kLyricsMark, m_lyricsMark);
-    DDX_Check(dx, kSevenFigures, m_sevenFigures);
+    DDX_Text(dx, IDC_CUE_TAG, m_tag);
+    DDX_Check(dx, IDC_CUE_TAG_MARK, m_tagMark);
+    DDX_Text(dx, IDC_CUE_LYRICS, m_lyrics);
+    DDX_Check(dx, IDC_CUE_LYRICS_MARK, m_lyricsMark);
+    DDX_Check(dx, IDC_CUE_SEVEN_FIGURES, m_sevenFigures);
 }
 
 BOOL CCueSheet::OnInitDialog()
@@ -152,7 +152,7 @@ BOOL CCueSheet::OnInitDialog()
         m_buttons[i].SetIcon(kButtons[i].icon);
         m_tooltip.AddTool(&m_buttons[i], kButtons[i].tip);
     }
-    m_tooltip.AddTool(GetDlgItem(kSevenFigures), "Option to have 7 figures for the cuesheets");
+    m_tooltip.AddTool(GetDlgItem(IDC_CUE_SEVEN_FIGURES), "Option to have 7 figures for the cuesheets");
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
 
     for (const char* name : {"1 column", "2 columns", "2/3/4 columns"})
@@ -295,9 +295,9 @@ void CCueSheet::OnLyricsMark(UINT id)
         for (int i = 0; i < kLines; ++i)
             if (kMarkIds[p][i] == control)
                 mark = &m_parts[p].mark[i];
-    if (control == kTagMark)
+    if (control == IDC_CUE_TAG_MARK)
         mark = &m_tagMark;
-    else if (control == kLyricsMark)
+    else if (control == IDC_CUE_LYRICS_MARK)
         mark = &m_lyricsMark;
     if (!mark)
         return;

@@ -2,6 +2,7 @@
 // commands and closing.
 #include "texts/DlgEdit.h"
 
+#include "texts/DlgEditIds.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
@@ -13,9 +14,6 @@
 #include "platform/win/Shell.h"
 
 namespace {
-
-constexpr int kTextView = 1070;
-constexpr int kSourcePane = 1217;
 constexpr UINT kToolBar = 456;
 constexpr UINT kToolBarPictures = 459;
 constexpr UINT_PTR kDesignTimer = 1;
@@ -29,39 +27,39 @@ BEGIN_MESSAGE_MAP(CDlgEdit, CDialogEx)
     ON_WM_CLOSE()
     ON_WM_DROPFILES()
     ON_WM_HELPINFO()
-    ON_EN_CHANGE(kTextView, OnTextChange)
-    ON_COMMAND(32838, NewDocument)
-    ON_COMMAND(32830, OpenFromFile)
-    ON_COMMAND(32815, OnSaveAs)
-    ON_COMMAND(32935, OnSaveAs)
-    ON_COMMAND(32934, OnSaveButton)
-    ON_COMMAND(32857, OpenFromCueSheetDb)
-    ON_COMMAND(32966, OpenFromChoreoDb)
-    ON_COMMAND(32850, SaveToChoreoDb)
-    ON_COMMAND(32968, DeleteFromChoreoDb)
-    ON_COMMAND(32839, PrintDocument)
-    ON_COMMAND(32812, OnExit)
-    ON_COMMAND(32840, OnUndo)
-    ON_COMMAND(32943, OnUndo)
-    ON_COMMAND(32841, OnRedo)
-    ON_COMMAND(32944, OnRedo)
-    ON_COMMAND(32834, OnCut)
-    ON_COMMAND(32936, OnCut)
-    ON_COMMAND(32835, OnCopy)
-    ON_COMMAND(32937, OnCopy)
-    ON_COMMAND(32836, OnPaste)
-    ON_COMMAND(32938, OnPaste)
-    ON_COMMAND(32837, OnDelete)
-    ON_COMMAND(32940, OnBold)
-    ON_COMMAND(32941, OnItalic)
-    ON_COMMAND(32942, OnUnderline)
-    ON_COMMAND(32946, OnLineBreak)
-    ON_COMMAND(32833, SelectEditorFont)
-    ON_COMMAND(32831, GetFromSd)
-    ON_COMMAND(32832, FormatSdOutput)
-    ON_COMMAND(32842, ReloadDocument)
-    ON_COMMAND(32939, ReloadDocument)
-    ON_COMMAND(32843, ToggleHtmlSource)
+    ON_EN_CHANGE(IDC_EDITOR_TEXT, OnTextChange)
+    ON_COMMAND(ID_EDITOR_NEW, NewDocument)
+    ON_COMMAND(ID_EDITOR_OPEN_FILE, OpenFromFile)
+    ON_COMMAND(ID_EDITOR_SAVE_FILE, OnSaveAs)
+    ON_COMMAND(ID_EDITOR_BAR_SAVE_AS, OnSaveAs)
+    ON_COMMAND(ID_EDITOR_BAR_SAVE, OnSaveButton)
+    ON_COMMAND(ID_EDITOR_OPEN_CUESHEET_DB, OpenFromCueSheetDb)
+    ON_COMMAND(ID_EDITOR_OPEN_CHOREO_DB, OpenFromChoreoDb)
+    ON_COMMAND(ID_EDITOR_SAVE_CHOREO_DB, SaveToChoreoDb)
+    ON_COMMAND(ID_EDITOR_DELETE_CHOREO_DB, DeleteFromChoreoDb)
+    ON_COMMAND(ID_EDITOR_PRINT, PrintDocument)
+    ON_COMMAND(ID_EDITOR_EXIT, OnExit)
+    ON_COMMAND(ID_EDITOR_UNDO, OnUndo)
+    ON_COMMAND(ID_EDITOR_BAR_UNDO, OnUndo)
+    ON_COMMAND(ID_EDITOR_REDO, OnRedo)
+    ON_COMMAND(ID_EDITOR_BAR_REDO, OnRedo)
+    ON_COMMAND(ID_EDITOR_CUT, OnCut)
+    ON_COMMAND(ID_EDITOR_BAR_CUT, OnCut)
+    ON_COMMAND(ID_EDITOR_COPY, OnCopy)
+    ON_COMMAND(ID_EDITOR_BAR_COPY, OnCopy)
+    ON_COMMAND(ID_EDITOR_PASTE, OnPaste)
+    ON_COMMAND(ID_EDITOR_BAR_PASTE, OnPaste)
+    ON_COMMAND(ID_EDITOR_DELETE, OnDelete)
+    ON_COMMAND(ID_EDITOR_BAR_BOLD, OnBold)
+    ON_COMMAND(ID_EDITOR_BAR_ITALIC, OnItalic)
+    ON_COMMAND(ID_EDITOR_BAR_UNDERLINE, OnUnderline)
+    ON_COMMAND(ID_EDITOR_BAR_LINE_BREAK, OnLineBreak)
+    ON_COMMAND(ID_EDITOR_FONT, SelectEditorFont)
+    ON_COMMAND(ID_EDITOR_GET_FROM_SD, GetFromSd)
+    ON_COMMAND(ID_EDITOR_FORMAT_SD, FormatSdOutput)
+    ON_COMMAND(ID_EDITOR_RELOAD, ReloadDocument)
+    ON_COMMAND(ID_EDITOR_BAR_RELOAD, ReloadDocument)
+    ON_COMMAND(ID_EDITOR_HTML, ToggleHtmlSource)
 END_MESSAGE_MAP()
 
 CDlgEdit::CDlgEdit(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -71,11 +69,11 @@ CDlgEdit::~CDlgEdit() = default;
 void CDlgEdit::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kTextView, m_textView);
+    DDX_Control(dx, IDC_EDITOR_TEXT, m_textView);
     // Like the framework's own exchange, the view's text is set only when it differs,
     // so showing the members keeps the view's formatting, selection and undo.
     if (dx->m_bSaveAndValidate) {
-        DDX_Text(dx, kTextView, m_text);
+        DDX_Text(dx, IDC_EDITOR_TEXT, m_text);
     } else if (m_textView.m_hWnd) {
         std::string shown = m_textView.GetWindowText();
         std::string wanted = m_text;
@@ -84,7 +82,7 @@ void CDlgEdit::DoDataExchange(CDataExchange* dx)
         if (shown != wanted)
             m_textView.SetWindowText(m_text);
     }
-    DDX_Text(dx, kSourcePane, m_source);
+    DDX_Text(dx, IDC_EDITOR_SOURCE, m_source);
 }
 
 BOOL CDlgEdit::OnInitDialog()
@@ -159,7 +157,7 @@ void CDlgEdit::ArrangeControls()
     if (m_toolbar.m_hWnd)
         m_toolbar.MoveWindow(0, 0, w, 40);
     m_textView.MoveWindow(10, 50, w - 20, h - 60);
-    CWnd* source = GetDlgItem(kSourcePane);
+    CWnd* source = GetDlgItem(IDC_EDITOR_SOURCE);
     if (m_sourceShown) {
         if (m_browser && m_browser->m_hWnd)
             m_browser->MoveWindow(10, 50, w - 20, (h - 90) / 2);
@@ -179,7 +177,7 @@ void CDlgEdit::ArrangeControls()
 void CDlgEdit::ShowHtmlView(bool html)
 {
     m_sourceShown = false;
-    if (CWnd* source = GetDlgItem(kSourcePane))
+    if (CWnd* source = GetDlgItem(IDC_EDITOR_SOURCE))
         source->ShowWindow(SW_HIDE);
     if (m_browser)
         m_browser->SetVisible(html);

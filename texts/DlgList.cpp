@@ -1,6 +1,7 @@
 // CDlgList: the page window, showing an entry, layout, fonts, clocks and scrolling.
 #include "texts/DlgList.h"
 
+#include "texts/DlgListIds.h"
 #include "texts/DroppedFile.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/TextFiles.h"
@@ -23,18 +24,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kNameField = 1086;
-constexpr int kIndexField = 1088;
-constexpr int kTotalField = 1068;
-constexpr int kSourceField = 1087;
-constexpr int kTypeField = 1271;
-constexpr int kTextView = 1070;
-constexpr int kDigitalClock = 1131;
-constexpr int kAnalogClock = 1036;
-constexpr int kEnterButton = 1096;
-constexpr int kPanelLabels[] = {1091, 1092, 1093, 1094, 1135};
-constexpr int kPanelFields[] = {kIndexField, kTotalField, kNameField, kTypeField, kSourceField};
+constexpr int kPanelLabels[] = {IDC_VIEWER_NAME_LABEL, IDC_VIEWER_INDEX_LABEL, IDC_VIEWER_TOTAL_LABEL,
+                                IDC_VIEWER_SOURCE_LABEL, IDC_VIEWER_TYPE_LABEL};
+constexpr int kPanelFields[] = {IDC_VIEWER_INDEX, IDC_VIEWER_TOTAL, IDC_VIEWER_NAME, IDC_VIEWER_TYPE, IDC_VIEWER_SOURCE};
 
 struct ButtonSpec {
     int id;
@@ -42,18 +34,18 @@ struct ButtonSpec {
     const char* tooltip;
 };
 constexpr ButtonSpec kButtons[12] = {
-    {1261, 338, "Decrease the index with 10 and shows the new file"},
-    {1262, 339, "Increase the index with 10 and shows the new file"},
-    {1263, 340, "Decrease the index with 1 and shows the new file"},
-    {1264, 341, "Increase the index with 1 and shows the new file"},
-    {1267, 354, "Change the font for RTF and TXT files"},
-    {1266, 346, "Save the file path for a later review"},
-    {1195, 342, "Select a new directory"},
-    {1196, 353, "Select a new chorography file"},
-    {1269, 343, "Display the Edit dialog"},
-    {1270, 347, "Random selection of the next file to display"},
-    {1197, 361, "Reload the list/directory"},
-    {1272, 360, "Display choreography from the database"},
+    {IDC_VIEWER_MINUS_10, 338, "Decrease the index with 10 and shows the new file"},
+    {IDC_VIEWER_PLUS_10, 339, "Increase the index with 10 and shows the new file"},
+    {IDC_VIEWER_MINUS_1, 340, "Decrease the index with 1 and shows the new file"},
+    {IDC_VIEWER_PLUS_1, 341, "Increase the index with 1 and shows the new file"},
+    {IDC_VIEWER_FONT, 354, "Change the font for RTF and TXT files"},
+    {IDC_VIEWER_REVIEW, 346, "Save the file path for a later review"},
+    {IDC_VIEWER_FOLDER, 342, "Select a new directory"},
+    {IDC_VIEWER_FILE, 353, "Select a new chorography file"},
+    {IDC_VIEWER_EDIT, 343, "Display the Edit dialog"},
+    {IDC_VIEWER_RANDOM, 347, "Random selection of the next file to display"},
+    {IDC_VIEWER_RELOAD, 361, "Reload the list/directory"},
+    {IDC_VIEWER_DATABASE, 360, "Display choreography from the database"},
 };
 
 // The pages that exist, so a saved document reaches each page that shows it.
@@ -90,20 +82,20 @@ BEGIN_MESSAGE_MAP(CDlgList, CDialogEx)
     ON_WM_DROPFILES()
     ON_WM_LBUTTONDOWN()
     ON_WM_HELPINFO()
-    ON_BN_CLICKED(kEnterButton, ParkFocus)
+    ON_BN_CLICKED(IDC_VIEWER_ENTER, ParkFocus)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnFocusSinkChange)
-    ON_BN_CLICKED(1261, OnButtonMinus10)
-    ON_BN_CLICKED(1262, OnButtonPlus10)
-    ON_BN_CLICKED(1263, OnButtonMinus1)
-    ON_BN_CLICKED(1264, OnButtonPlus1)
-    ON_BN_CLICKED(1267, OnChangeFont)
-    ON_BN_CLICKED(1266, OnButtonReview)
-    ON_BN_CLICKED(1195, OnSelectFolder)
-    ON_BN_CLICKED(1196, OnSelectFile)
-    ON_BN_CLICKED(1269, OnEdit)
-    ON_BN_CLICKED(1270, OnButtonRandom)
-    ON_BN_CLICKED(1197, OnButtonReload)
-    ON_BN_CLICKED(1272, OnChoreographyFromDb)
+    ON_BN_CLICKED(IDC_VIEWER_MINUS_10, OnButtonMinus10)
+    ON_BN_CLICKED(IDC_VIEWER_PLUS_10, OnButtonPlus10)
+    ON_BN_CLICKED(IDC_VIEWER_MINUS_1, OnButtonMinus1)
+    ON_BN_CLICKED(IDC_VIEWER_PLUS_1, OnButtonPlus1)
+    ON_BN_CLICKED(IDC_VIEWER_FONT, OnChangeFont)
+    ON_BN_CLICKED(IDC_VIEWER_REVIEW, OnButtonReview)
+    ON_BN_CLICKED(IDC_VIEWER_FOLDER, OnSelectFolder)
+    ON_BN_CLICKED(IDC_VIEWER_FILE, OnSelectFile)
+    ON_BN_CLICKED(IDC_VIEWER_EDIT, OnEdit)
+    ON_BN_CLICKED(IDC_VIEWER_RANDOM, OnButtonRandom)
+    ON_BN_CLICKED(IDC_VIEWER_RELOAD, OnButtonReload)
+    ON_BN_CLICKED(IDC_VIEWER_DATABASE, OnChoreographyFromDb)
 END_MESSAGE_MAP()
 
 CDlgList::CDlgList(CWnd* parent) : CDialogEx(IDD, parent) { livePages().push_back(this); }
@@ -114,16 +106,16 @@ void CDlgList::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
     DDX_Control(dx, IDC_FOCUS_SINK, m_sink);
-    DDX_Control(dx, kTextView, m_textView);
-    DDX_Control(dx, kDigitalClock, m_digitalClock);
-    DDX_Control(dx, kAnalogClock, m_analogClockWnd);
+    DDX_Control(dx, IDC_VIEWER_TEXT, m_textView);
+    DDX_Control(dx, IDC_VIEWER_DIGITAL_CLOCK, m_digitalClock);
+    DDX_Control(dx, IDC_VIEWER_ANALOG_CLOCK, m_analogClockWnd);
     for (size_t i = 0; i < m_buttons.size(); ++i)
         DDX_Control(dx, kButtons[i].id, m_buttons[i]);
-    DDX_Text(dx, kNameField, m_nameText);
-    DDX_Text(dx, kSourceField, m_sourceCaption);
-    DDX_Text(dx, kTypeField, m_typeCaption);
-    DDX_Text(dx, kIndexField, m_shownIndex);
-    DDX_Text(dx, kTotalField, m_shownTotal);
+    DDX_Text(dx, IDC_VIEWER_NAME, m_nameText);
+    DDX_Text(dx, IDC_VIEWER_SOURCE, m_sourceCaption);
+    DDX_Text(dx, IDC_VIEWER_TYPE, m_typeCaption);
+    DDX_Text(dx, IDC_VIEWER_INDEX, m_shownIndex);
+    DDX_Text(dx, IDC_VIEWER_TOTAL, m_shownTotal);
     DDX_Text(dx, IDC_FOCUS_SINK, m_sinkText);
 }
 
@@ -283,9 +275,9 @@ void CDlgList::ShowEntry(const std::string& entry)
         }
     }
     if (m_tooltip.m_hWnd) {
-        if (CWnd* name = GetDlgItem(kNameField))
+        if (CWnd* name = GetDlgItem(IDC_VIEWER_NAME))
             m_tooltip.AddTool(name, m_nameText.c_str());
-        if (CWnd* source = GetDlgItem(kSourceField))
+        if (CWnd* source = GetDlgItem(IDC_VIEWER_SOURCE))
             m_tooltip.AddTool(source, m_sourcePath.c_str());
     }
     UpdateData(FALSE);

@@ -1,5 +1,6 @@
 #include "texts/DlgLyrics.h"
 
+#include "texts/DlgLyricsIds.h"
 #include "texts/DroppedFile.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/MarryDlg.h"
@@ -20,11 +21,6 @@
 #include <fstream>
 
 namespace {
-
-constexpr int kEnterButton = 1096;
-constexpr int kFindButton = 1261;
-constexpr int kEditButton = 1269;
-constexpr int kSaveButton = 1200;
 constexpr UINT_PTR kFocusTimer = 1;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
@@ -53,11 +49,11 @@ BEGIN_MESSAGE_MAP(CDlgLyrics, CDialogEx)
     ON_WM_HELPINFO()
     ON_WM_DESTROY()
     ON_WM_TIMER()
-    ON_BN_CLICKED(kEnterButton, ParkFocus)
+    ON_BN_CLICKED(IDC_LYRICS_ENTER, ParkFocus)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnFocusSinkChange)
-    ON_BN_CLICKED(kFindButton, OnFindLyrics)
-    ON_BN_CLICKED(kEditButton, OnEditDocument)
-    ON_BN_CLICKED(kSaveButton, OnSaveAsHtml)
+    ON_BN_CLICKED(IDC_LYRICS_FIND, OnFindLyrics)
+    ON_BN_CLICKED(IDC_LYRICS_EDIT, OnEditDocument)
+    ON_BN_CLICKED(IDC_LYRICS_SAVE_HTML, OnSaveAsHtml)
 END_MESSAGE_MAP()
 
 CDlgLyrics::CDlgLyrics(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -68,9 +64,9 @@ void CDlgLyrics::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
     DDX_Control(dx, IDC_FOCUS_SINK, m_sink);
-    DDX_Control(dx, kFindButton, m_findButton);
-    DDX_Control(dx, kEditButton, m_editButton);
-    DDX_Control(dx, kSaveButton, m_saveButton);
+    DDX_Control(dx, IDC_LYRICS_FIND, m_findButton);
+    DDX_Control(dx, IDC_LYRICS_EDIT, m_editButton);
+    DDX_Control(dx, IDC_LYRICS_SAVE_HTML, m_saveButton);
     DDX_Text(dx, IDC_FOCUS_SINK, m_sinkText);
 }
 

@@ -1,4 +1,6 @@
 #include "texts/GetFromMusicDb.h"
+#include "store/ResourceIds.h"
+#include "texts/GetFromMusicDbIds.h"
 #include "controls/RowColours.h"
 
 #include "store/AppGlobals.h"
@@ -11,9 +13,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kList = 1191;
-constexpr int kSelect = 1097;
-constexpr int kCancel = 1098;
 constexpr UINT kCheckBitmap = 206;
 constexpr UINT kCheckNoBitmap = 211;
 constexpr int kCompared = 6; // columns a comparison looks at
@@ -25,10 +24,10 @@ bool CGetFromMusicDb::s_ascending = false;
 bool CGetFromMusicDb::s_previousAscending = false;
 
 BEGIN_MESSAGE_MAP(CGetFromMusicDb, CDialogEx)
-    ON_BN_CLICKED(kSelect, OnSelect)
-    ON_BN_CLICKED(kCancel, OnCancelButton)
-    ON_NOTIFY(NM_DBLCLK, kList, OnDoubleClick)
-    ON_NOTIFY(LVN_COLUMNCLICK, kList, OnColumnClick)
+    ON_BN_CLICKED(IDC_PICK_SELECT, OnSelect)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_NOTIFY(NM_DBLCLK, IDC_PICK_LIST, OnDoubleClick)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_PICK_LIST, OnColumnClick)
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetCell)
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
@@ -40,9 +39,9 @@ CGetFromMusicDb::~CGetFromMusicDb() = default;
 void CGetFromMusicDb::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Control(dx, kSelect, m_select);
-    DDX_Control(dx, kCancel, m_cancel);
+    DDX_Control(dx, IDC_PICK_LIST, m_list);
+    DDX_Control(dx, IDC_PICK_SELECT, m_select);
+    DDX_Control(dx, IDC_CANCEL, m_cancel);
 }
 
 BOOL CGetFromMusicDb::OnInitDialog()

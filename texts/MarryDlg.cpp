@@ -1,10 +1,12 @@
 #include "texts/MarryDlg.h"
 
+#include "texts/MarryDlgIds.h"
 #include "controls/FolderPicker.h"
 #include "controls/ToolDialog.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
 #include "store/FolderOrder.h"
+#include "store/ResourceIds.h"
 #include "store/SendCommand.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
@@ -15,25 +17,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr int kFirstCaption = 1120;
-constexpr int kSecondCaption = 1121;
-constexpr int kFirstField = 1267;
-constexpr int kSecondField = 1268;
-constexpr int kSearchFirst = 1265;
-constexpr int kClear = 1264;
-constexpr int kView = 1271;
-constexpr int kSearchSecond = 1266;
-constexpr int kResetFolder = 1096;
-constexpr int kChooseFolder = 1273;
-constexpr int kDatabaseRadio = 1136;
-constexpr int kDirectoryRadio = 1137;
-constexpr int kAllLevelsRadio = 1138;
-constexpr int kMarryCheck = 1174;
-constexpr int kShowModeCombo = 1272;
-constexpr int kList = 1009;
-constexpr int kOk = 1097;
-constexpr int kCancel = 1098;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 const char* const kLevelFolderKeys[11] = {"basic - lyricsdir", "main - lyricsdir", "plus - lyricsdir", "a1 - lyricsdir",
@@ -64,23 +47,23 @@ int CMarryDlg::s_sortDirection = 0;
 int CMarryDlg::s_sortToggle = 0;
 
 BEGIN_MESSAGE_MAP(CMarryDlg, CDialogEx)
-    ON_BN_CLICKED(kSearchFirst, OnSearchFirst)
-    ON_BN_CLICKED(kSearchSecond, OnSearchSecond)
-    ON_BN_CLICKED(kClear, OnClearFields)
-    ON_BN_CLICKED(kView, OnView)
-    ON_BN_CLICKED(kOk, OnOK)
-    ON_BN_CLICKED(kCancel, OnCancelButton)
-    ON_BN_CLICKED(kDatabaseRadio, OnSourceDatabase)
-    ON_BN_CLICKED(kDirectoryRadio, OnSourceDirectory)
-    ON_BN_CLICKED(kAllLevelsRadio, OnSourceAllLevels)
-    ON_BN_CLICKED(kMarryCheck, OnMarryToggle)
-    ON_BN_CLICKED(kResetFolder, OnResetFolder)
-    ON_BN_CLICKED(kChooseFolder, OnChooseFolder)
-    ON_EN_KILLFOCUS(kFirstField, OnFieldsLeft)
-    ON_EN_KILLFOCUS(kSecondField, OnFieldsLeft)
-    ON_CBN_SELCHANGE(kShowModeCombo, OnShowModeChange)
-    ON_NOTIFY(LVN_COLUMNCLICK, kList, OnColumnClick)
-    ON_NOTIFY(NM_DBLCLK, kList, OnListDoubleClick)
+    ON_BN_CLICKED(IDC_FIND_SEARCH_FIRST, OnSearchFirst)
+    ON_BN_CLICKED(IDC_FIND_SEARCH_SECOND, OnSearchSecond)
+    ON_BN_CLICKED(IDC_FIND_CLEAR, OnClearFields)
+    ON_BN_CLICKED(IDC_FIND_VIEW, OnView)
+    ON_BN_CLICKED(IDC_OK, OnOK)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_FIND_DATABASE, OnSourceDatabase)
+    ON_BN_CLICKED(IDC_FIND_DIRECTORY, OnSourceDirectory)
+    ON_BN_CLICKED(IDC_FIND_ALL_LEVELS, OnSourceAllLevels)
+    ON_BN_CLICKED(IDC_FIND_ALWAYS_SHOW, OnMarryToggle)
+    ON_BN_CLICKED(IDC_FIND_RESET_FOLDER, OnResetFolder)
+    ON_BN_CLICKED(IDC_FIND_CHOOSE_FOLDER, OnChooseFolder)
+    ON_EN_KILLFOCUS(IDC_FIND_FIRST, OnFieldsLeft)
+    ON_EN_KILLFOCUS(IDC_FIND_SECOND, OnFieldsLeft)
+    ON_CBN_SELCHANGE(IDC_FIND_SHOW_MODE, OnShowModeChange)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_FIND_LIST, OnColumnClick)
+    ON_NOTIFY(NM_DBLCLK, IDC_FIND_LIST, OnListDoubleClick)
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetListItem)
     ON_WM_CLOSE()
     ON_WM_HELPINFO()
@@ -120,20 +103,20 @@ int CMarryDlg::DefaultSource() const
 void CMarryDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Control(dx, kSearchFirst, m_searchFirstButton);
-    DDX_Control(dx, kClear, m_clearButton);
-    DDX_Control(dx, kView, m_viewButton);
-    DDX_Control(dx, kSearchSecond, m_searchSecondButton);
-    DDX_Control(dx, kResetFolder, m_resetFolderButton);
-    DDX_Control(dx, kChooseFolder, m_chooseFolderButton);
-    DDX_Control(dx, kShowModeCombo, m_showModeCombo);
-    DDX_Text(dx, kFirstField, m_firstField);
-    DDX_Text(dx, kSecondField, m_secondField);
-    DDX_Text(dx, kFirstCaption, m_firstCaption);
-    DDX_Text(dx, kSecondCaption, m_secondCaption);
-    DDX_Radio(dx, kDatabaseRadio, m_source);
-    DDX_Check(dx, kMarryCheck, m_marryOnOk);
+    DDX_Control(dx, IDC_FIND_LIST, m_list);
+    DDX_Control(dx, IDC_FIND_SEARCH_FIRST, m_searchFirstButton);
+    DDX_Control(dx, IDC_FIND_CLEAR, m_clearButton);
+    DDX_Control(dx, IDC_FIND_VIEW, m_viewButton);
+    DDX_Control(dx, IDC_FIND_SEARCH_SECOND, m_searchSecondButton);
+    DDX_Control(dx, IDC_FIND_RESET_FOLDER, m_resetFolderButton);
+    DDX_Control(dx, IDC_FIND_CHOOSE_FOLDER, m_chooseFolderButton);
+    DDX_Control(dx, IDC_FIND_SHOW_MODE, m_showModeCombo);
+    DDX_Text(dx, IDC_FIND_FIRST, m_firstField);
+    DDX_Text(dx, IDC_FIND_SECOND, m_secondField);
+    DDX_Text(dx, IDC_FIND_FIRST_CAPTION, m_firstCaption);
+    DDX_Text(dx, IDC_FIND_SECOND_CAPTION, m_secondCaption);
+    DDX_Radio(dx, IDC_FIND_DATABASE, m_source);
+    DDX_Check(dx, IDC_FIND_ALWAYS_SHOW, m_marryOnOk);
 }
 
 BOOL CMarryDlg::OnInitDialog()

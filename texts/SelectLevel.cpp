@@ -1,17 +1,12 @@
 #include "texts/SelectLevel.h"
 
+#include "texts/SelectLevelIds.h"
 #include "store/MyFunctions.h"
 #include "platform/win/DataExchange.h"
 
-namespace {
-constexpr int kFirstRadio = 1136;
-constexpr int kLastRadio = 1145;
-constexpr int kOkButton = 1270;
-} // namespace
-
 BEGIN_MESSAGE_MAP(CSelectLevel, CDialogEx)
-    ON_COMMAND_RANGE(kFirstRadio, kLastRadio, OnRadio)
-    ON_BN_CLICKED(kOkButton, OnOkButton)
+    ON_COMMAND_RANGE(IDC_LEVEL_BASIC, IDC_LEVEL_CHALLENGE_4, OnRadio)
+    ON_BN_CLICKED(IDC_LEVEL_OK, OnOkButton)
 END_MESSAGE_MAP()
 
 CSelectLevel::CSelectLevel(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -19,7 +14,7 @@ CSelectLevel::CSelectLevel(CWnd* parent) : CDialogEx(IDD, parent) {}
 void CSelectLevel::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Radio(dx, kFirstRadio, m_selected);
+    DDX_Radio(dx, IDC_LEVEL_BASIC, m_selected);
 }
 
 BOOL CSelectLevel::OnInitDialog()
@@ -32,7 +27,7 @@ BOOL CSelectLevel::OnInitDialog()
 
 void CSelectLevel::OnRadio(UINT id)
 {
-    m_selected = int(id) - kFirstRadio;
+    m_selected = int(id) - IDC_LEVEL_BASIC;
     UpdateData(FALSE);
 }
 

@@ -2,12 +2,14 @@
 #include "controls/RowColours.h"
 
 #include "texts/DialogImportChooser.h"
+#include "texts/SqRecordIds.h"
 #include "options/ListFont.h"
 #include "store/AppGlobals.h"
 #include "store/ChoreoDb.h"
 #include "store/CommandCodes.h"
 #include "store/DataFile.h"
 #include "store/FailureReport.h"
+#include "store/ResourceIds.h"
 #include "store/SendCommand.h"
 #include "store/StoreGlobals.h"
 #include "store/UtilityDb.h"
@@ -21,19 +23,6 @@
 #include <numeric>
 
 namespace {
-
-constexpr int kSearchField = 1067;
-constexpr int kRecordsField = 1068;
-constexpr int kHitsField = 1114;
-constexpr int kCompaniesField = 1115;
-constexpr int kCallersField = 1116;
-constexpr int kTypeList = 1110;
-constexpr int kCompanyList = 1111;
-constexpr int kCallerList = 1112;
-constexpr int kSearchButton = 1117;
-constexpr int kClearButton = 1118;
-constexpr int kList = 1009;
-constexpr int kSink = 1004;
 constexpr int kScrollStep = 30;
 constexpr int kSortKeys = 4; // the leading entries of the key order that decide
 
@@ -46,9 +35,9 @@ int CSqRecord::s_keyOrder[20] = {};
 int CSqRecord::s_descending = 0;
 
 BEGIN_MESSAGE_MAP(CSqRecord, CDialogEx)
-    ON_BN_CLICKED(kSearchButton, OnSearch)
-    ON_BN_CLICKED(kClearButton, OnClearAll)
-    ON_NOTIFY(LVN_COLUMNCLICK, kList, OnColumnClick)
+    ON_BN_CLICKED(IDC_RECORDS_SEARCH_BUTTON, OnSearch)
+    ON_BN_CLICKED(IDC_RECORDS_CLEAR, OnClearAll)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_RECORDS_LIST, OnColumnClick)
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetCell)
     ON_WM_CLOSE()
     ON_WM_WINDOWPOSCHANGED()
@@ -63,17 +52,17 @@ CSqRecord::~CSqRecord() = default;
 void CSqRecord::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Control(dx, kTypeList, m_typeList);
-    DDX_Control(dx, kCompanyList, m_companyList);
-    DDX_Control(dx, kCallerList, m_callerList);
-    DDX_Control(dx, kSearchButton, m_searchButton);
-    DDX_Control(dx, kClearButton, m_clearButton);
-    DDX_Text(dx, kSearchField, m_search);
-    DDX_Text(dx, kHitsField, m_hits);
-    DDX_Text(dx, kRecordsField, m_records);
-    DDX_Text(dx, kCompaniesField, m_companies);
-    DDX_Text(dx, kCallersField, m_callers);
+    DDX_Control(dx, IDC_RECORDS_LIST, m_list);
+    DDX_Control(dx, IDC_RECORDS_TYPE, m_typeList);
+    DDX_Control(dx, IDC_RECORDS_COMPANY, m_companyList);
+    DDX_Control(dx, IDC_RECORDS_CALLER, m_callerList);
+    DDX_Control(dx, IDC_RECORDS_SEARCH_BUTTON, m_searchButton);
+    DDX_Control(dx, IDC_RECORDS_CLEAR, m_clearButton);
+    DDX_Text(dx, IDC_RECORDS_SEARCH, m_search);
+    DDX_Text(dx, IDC_RECORDS_HITS, m_hits);
+    DDX_Text(dx, IDC_RECORDS_COUNT, m_records);
+    DDX_Text(dx, IDC_RECORDS_COMPANIES, m_companies);
+    DDX_Text(dx, IDC_RECORDS_CALLERS, m_callers);
 }
 
 BOOL CSqRecord::OnInitDialog()
@@ -199,7 +188,7 @@ void CSqRecord::OnClearAll()
 
 void CSqRecord::FocusSearchField()
 {
-    if (CWnd* field = GetDlgItem(kSearchField))
+    if (CWnd* field = GetDlgItem(IDC_RECORDS_SEARCH))
         field->SetFocus();
     UpdateData(FALSE);
 }
@@ -348,7 +337,7 @@ BOOL CSqRecord::OnHelpInfo(HELPINFO*)
 void CSqRecord::OnLButtonDown(UINT flags, CPoint point)
 {
     CDialogEx::OnLButtonDown(flags, point);
-    if (CWnd* sink = GetDlgItem(kSink))
+    if (CWnd* sink = GetDlgItem(IDC_FOCUS_SINK))
         sink->SetFocus();
     UpdateData(FALSE);
 }
@@ -383,7 +372,7 @@ void CSqRecord::Layout()
 bool CSqRecord::SinkHasFocus() const
 {
     const CWnd* focus = CWnd::GetFocus();
-    const CWnd* sink = GetDlgItem(kSink);
+    const CWnd* sink = GetDlgItem(IDC_FOCUS_SINK);
     return focus && sink && focus->m_hWnd == sink->m_hWnd;
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+// Ids of the record picker (CGetFromMusicDb).
+// template: res/records.rc 247
+
+inline constexpr int IDC_PICK_LIST = 1191;   // the records
+inline constexpr int IDC_PICK_SELECT = 1097; // "Select"
