@@ -1,8 +1,10 @@
 #include "player/Compare.h"
 
 #include "platform/win/DataExchange.h"
+#include "player/CompareIds.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
+#include "store/ResourceIds.h"
 #include "store/SendCommand.h"
 
 #include <algorithm>
@@ -11,7 +13,10 @@
 namespace {
 
 // The radio buttons of criteria 0..10 and the filter type each asks for.
-constexpr int kCriterionIds[11] = {1136, 1137, 1138, 1139, 1144, 1145, 1146, 1147, 1140, 1141, 1142};
+constexpr int kCriterionIds[11] = {
+    IDC_SEARCH_NO_LYRICS, IDC_SEARCH_NOT_IN_MUSIC, IDC_SEARCH_MARKED, IDC_SEARCH_NOT_MARKED,
+    IDC_SEARCH_BY_TITLE, IDC_SEARCH_BY_RATE, IDC_SEARCH_IN_TRACKS, IDC_SEARCH_MATCH_DANCE,
+    IDC_SEARCH_NO_MATCH_DANCE, IDC_SEARCH_USED_BETWEEN, IDC_SEARCH_USED_BEFORE};
 constexpr int kCriterionTypes[11] = {7, 6, 4, 5, 8, 11, 3, 1, 2, 9, 10};
 constexpr UINT_PTR kFocusTimer = 1;
 
@@ -62,17 +67,17 @@ bool Passes(int type, const std::string& path, const std::string& title, const S
 } // namespace musicfilter
 
 BEGIN_MESSAGE_MAP(CCompare, CDialogEx)
-    ON_BN_CLICKED(1097, OnOkButton)
-    ON_BN_CLICKED(1098, OnCancelButton)
-    ON_COMMAND_RANGE(1136, 1147, OnCriterion)
-    ON_BN_CLICKED(1172, OnExactToggle)
-    ON_EN_SETFOCUS(1173, OnTitleFocus)
-    ON_EN_KILLFOCUS(1173, OnTextKillFocus)
-    ON_EN_KILLFOCUS(1171, OnTextKillFocus)
-    ON_EN_KILLFOCUS(1332, OnRateKillFocus)
-    ON_EN_KILLFOCUS(1222, OnRateKillFocus)
-    ON_LBN_SELCHANGE(1168, OnNameSelChange)
-    ON_LBN_DBLCLK(1168, OnNameDoubleClick)
+    ON_BN_CLICKED(IDC_OK, OnOkButton)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_COMMAND_RANGE(IDC_SEARCH_NO_LYRICS, IDC_SEARCH_MATCH_DANCE, OnCriterion)
+    ON_BN_CLICKED(IDC_SEARCH_WHOLE_NAME, OnExactToggle)
+    ON_EN_SETFOCUS(IDC_SEARCH_TITLE, OnTitleFocus)
+    ON_EN_KILLFOCUS(IDC_SEARCH_TITLE, OnTextKillFocus)
+    ON_EN_KILLFOCUS(IDC_SEARCH_DANCE_NAME, OnTextKillFocus)
+    ON_EN_KILLFOCUS(IDC_SEARCH_RATE_LOW, OnRateKillFocus)
+    ON_EN_KILLFOCUS(IDC_SEARCH_RATE_HIGH, OnRateKillFocus)
+    ON_LBN_SELCHANGE(IDC_SEARCH_DANCE_NAMES, OnNameSelChange)
+    ON_LBN_DBLCLK(IDC_SEARCH_DANCE_NAMES, OnNameDoubleClick)
     ON_WM_TIMER()
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
@@ -85,16 +90,16 @@ CCompare::CCompare(const std::string& danceName, int preset, std::time_t before,
 void CCompare::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, 1168, m_names);
-    DDX_Control(dx, 1333, m_lowSpin);
-    DDX_Control(dx, 1223, m_highSpin);
-    DDX_Control(dx, 1311, m_afterPicker);
-    DDX_Control(dx, 1312, m_beforePicker);
-    DDX_Check(dx, 1172, m_exact);
-    DDX_Text(dx, 1173, m_searchText);
-    DDX_Text(dx, 1171, m_danceName);
-    DDX_Text(dx, 1332, m_rateLow);
-    DDX_Text(dx, 1222, m_rateHigh);
+    DDX_Control(dx, IDC_SEARCH_DANCE_NAMES, m_names);
+    DDX_Control(dx, IDC_SEARCH_RATE_LOW_SPIN, m_lowSpin);
+    DDX_Control(dx, IDC_SEARCH_RATE_HIGH_SPIN, m_highSpin);
+    DDX_Control(dx, IDC_SEARCH_AFTER, m_afterPicker);
+    DDX_Control(dx, IDC_SEARCH_BEFORE, m_beforePicker);
+    DDX_Check(dx, IDC_SEARCH_WHOLE_NAME, m_exact);
+    DDX_Text(dx, IDC_SEARCH_TITLE, m_searchText);
+    DDX_Text(dx, IDC_SEARCH_DANCE_NAME, m_danceName);
+    DDX_Text(dx, IDC_SEARCH_RATE_LOW, m_rateLow);
+    DDX_Text(dx, IDC_SEARCH_RATE_HIGH, m_rateHigh);
     if (dx->m_bSaveAndValidate) {
         m_afterPicker.GetTime(m_after);
         m_beforePicker.GetTime(m_before);
@@ -203,7 +208,7 @@ void CCompare::OnNameDoubleClick()
 void CCompare::OnTimer(UINT_PTR id)
 {
     KillTimer(id);
-    if (CWnd* title = GetDlgItem(1173))
+    if (CWnd* title = GetDlgItem(IDC_SEARCH_TITLE))
         title->SetFocus();
     UpdateData(FALSE);
 }

@@ -5,6 +5,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
 #include "platform/win/MessageBox.h"
+#include "player/EqualizerIds.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
@@ -21,8 +22,8 @@ constexpr UINT kImageOff = 211, kImageOn = 206;
 // ---- the name prompt ------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CEqName, CDialogEx)
-    ON_BN_CLICKED(1097, OnOkButton)
-    ON_BN_CLICKED(1098, OnCancelButton)
+    ON_BN_CLICKED(IDC_OK, OnOkButton)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 CEqName::CEqName(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -30,7 +31,7 @@ CEqName::CEqName(CWnd* parent) : CDialogEx(IDD, parent) {}
 void CEqName::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Text(dx, 1086, m_name);
+    DDX_Text(dx, IDC_EQ_NAME, m_name);
 }
 
 void CEqName::OnOkButton()
@@ -43,12 +44,12 @@ void CEqName::OnOkButton()
 
 BEGIN_MESSAGE_MAP(CEqualizer, CToolDialog)
     ON_WM_CLOSE()
-    ON_BN_CLICKED(1143, OnOnOffButton)
+    ON_BN_CLICKED(IDC_EQ_ON_OFF, OnOnOffButton)
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMoving)
-    ON_CBN_SELCHANGE(1304, OnConfigSelected)
-    ON_BN_CLICKED(1200, OnSaveConfig)
-    ON_BN_CLICKED(1201, OnDeleteConfig)
-    ON_BN_CLICKED(1305, OnEachSongToggle)
+    ON_CBN_SELCHANGE(IDC_EQ_CONFIGS, OnConfigSelected)
+    ON_BN_CLICKED(IDC_EQ_SAVE, OnSaveConfig)
+    ON_BN_CLICKED(IDC_EQ_DELETE, OnDeleteConfig)
+    ON_BN_CLICKED(IDC_EQ_EACH_SONG, OnEachSongToggle)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnFocusEditChange)
 END_MESSAGE_MAP()
 
@@ -57,21 +58,21 @@ CEqualizer::CEqualizer(CWnd* parent) : CToolDialog(IDD, toolwindows::kEqualizer,
 void CEqualizer::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1158, m_bass);
-    DDX_Control(dx, 1161, m_mid);
-    DDX_Control(dx, 1162, m_treble);
-    DDX_Control(dx, 1041, m_volume);
-    DDX_Control(dx, 1038, m_tempo);
-    DDX_Control(dx, 1039, m_pitch);
-    DDX_Control(dx, 1301, m_bassLabel);
-    DDX_Control(dx, 1466, m_midLabel);
-    DDX_Control(dx, 1303, m_trebleLabel);
-    DDX_Control(dx, 1027, m_volumeLabel);
-    DDX_Control(dx, 1024, m_tempoLabel);
-    DDX_Control(dx, 1025, m_pitchLabel);
-    DDX_Control(dx, 1143, m_onOff);
-    DDX_Control(dx, 1304, m_configs);
-    DDX_Check(dx, 1305, m_eachSong);
+    DDX_Control(dx, IDC_EQ_BASS_SLIDER, m_bass);
+    DDX_Control(dx, IDC_EQ_MID_SLIDER, m_mid);
+    DDX_Control(dx, IDC_EQ_TREBLE_SLIDER, m_treble);
+    DDX_Control(dx, IDC_EQ_VOLUME_SLIDER, m_volume);
+    DDX_Control(dx, IDC_EQ_TEMPO_SLIDER, m_tempo);
+    DDX_Control(dx, IDC_EQ_PITCH_SLIDER, m_pitch);
+    DDX_Control(dx, IDC_EQ_BASS_VALUE, m_bassLabel);
+    DDX_Control(dx, IDC_EQ_MID_VALUE, m_midLabel);
+    DDX_Control(dx, IDC_EQ_TREBLE_VALUE, m_trebleLabel);
+    DDX_Control(dx, IDC_EQ_VOLUME_VALUE, m_volumeLabel);
+    DDX_Control(dx, IDC_EQ_TEMPO_VALUE, m_tempoLabel);
+    DDX_Control(dx, IDC_EQ_PITCH_VALUE, m_pitchLabel);
+    DDX_Control(dx, IDC_EQ_ON_OFF, m_onOff);
+    DDX_Control(dx, IDC_EQ_CONFIGS, m_configs);
+    DDX_Check(dx, IDC_EQ_EACH_SONG, m_eachSong);
     DDX_Text(dx, IDC_FOCUS_SINK, m_sink.text);
 }
 
@@ -79,13 +80,13 @@ BOOL CEqualizer::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {1143, "Toggle Equlizer On/Off"},
-                                                     {1158, "Adjust the bass"},
-                                                     {1161, "Adjust the Mid"},
-                                                     {1162, "Adjust the tremble"},
-                                                     {1041, "Adjust the volume"},
-                                                     {1038, "Adjust the tempo"},
-                                                     {1039, "Adjust the pitch"},
+                                                     {IDC_EQ_ON_OFF, "Toggle Equlizer On/Off"},
+                                                     {IDC_EQ_BASS_SLIDER, "Adjust the bass"},
+                                                     {IDC_EQ_MID_SLIDER, "Adjust the Mid"},
+                                                     {IDC_EQ_TREBLE_SLIDER, "Adjust the tremble"},
+                                                     {IDC_EQ_VOLUME_SLIDER, "Adjust the volume"},
+                                                     {IDC_EQ_TEMPO_SLIDER, "Adjust the tempo"},
+                                                     {IDC_EQ_PITCH_SLIDER, "Adjust the pitch"},
                                                  });
 
     ApplyDialogColour();
@@ -153,27 +154,27 @@ void CEqualizer::LoadConfigs()
 LRESULT CEqualizer::OnSliderMoving(WPARAM id, LPARAM)
 {
     switch (id) {
-    case 1038:
+    case IDC_EQ_TEMPO_SLIDER:
         g_eqTempo = (40 - m_tempo.GetPos()) - 20;
         m_tempoLabel.SetText(std::to_string(g_eqTempo));
         break;
-    case 1039:
+    case IDC_EQ_PITCH_SLIDER:
         g_eqPitch = (40 - m_pitch.GetPos()) - 20;
         m_pitchLabel.SetText(m_fn.FloatToString(float(g_eqPitch)));
         break;
-    case 1041:
+    case IDC_EQ_VOLUME_SLIDER:
         g_masterVolume = 100 - m_volume.GetPos();
         m_volumeLabel.SetText(std::to_string(g_masterVolume));
         break;
-    case 1158:
+    case IDC_EQ_BASS_SLIDER:
         g_eqBass = (20 - m_bass.GetPos()) - 10;
         m_bassLabel.SetText(std::to_string(g_eqBass));
         break;
-    case 1161:
+    case IDC_EQ_MID_SLIDER:
         g_eqMid = (20 - m_mid.GetPos()) - 10;
         m_midLabel.SetText(std::to_string(g_eqMid));
         break;
-    case 1162:
+    case IDC_EQ_TREBLE_SLIDER:
         g_eqTreble = (20 - m_treble.GetPos()) - 10;
         m_trebleLabel.SetText(std::to_string(g_eqTreble));
         break;

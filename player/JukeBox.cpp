@@ -3,6 +3,7 @@
 #include "controls/ToolWindowInfos.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
+#include "player/JukeBoxIds.h"
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
 #include "store/PlayerGlobals.h"
@@ -11,15 +12,15 @@
 
 BEGIN_MESSAGE_MAP(CJukeBox, CToolDialog)
     ON_WM_CLOSE()
-    ON_BN_CLICKED(1162, OnSourceList1)
-    ON_BN_CLICKED(1163, OnSourceList2)
-    ON_BN_CLICKED(1164, OnSourceList3)
-    ON_BN_CLICKED(1165, OnSourceQueue)
-    ON_BN_CLICKED(1166, OnDisable)
-    ON_BN_CLICKED(1100, OnRandomToggle)
-    ON_BN_CLICKED(1104, OnShortToggle)
-    ON_EN_CHANGE(1105, OnShortTimeChange)
-    ON_BN_CLICKED(1237, OnPlayButton)
+    ON_BN_CLICKED(IDC_JUKEBOX_LIST1, OnSourceList1)
+    ON_BN_CLICKED(IDC_JUKEBOX_LIST2, OnSourceList2)
+    ON_BN_CLICKED(IDC_JUKEBOX_LIST3, OnSourceList3)
+    ON_BN_CLICKED(IDC_JUKEBOX_QUEUE, OnSourceQueue)
+    ON_BN_CLICKED(IDC_JUKEBOX_DISABLE, OnDisable)
+    ON_BN_CLICKED(IDC_JUKEBOX_RANDOM, OnRandomToggle)
+    ON_BN_CLICKED(IDC_JUKEBOX_SHORT, OnShortToggle)
+    ON_EN_CHANGE(IDC_JUKEBOX_SHORT_TIME, OnShortTimeChange)
+    ON_BN_CLICKED(IDC_JUKEBOX_PLAY, OnPlayButton)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnFocusEditChange)
 END_MESSAGE_MAP()
 
@@ -28,18 +29,18 @@ CJukeBox::CJukeBox(CWnd* parent) : CToolDialog(IDD, toolwindows::kJukebox, paren
 void CJukeBox::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1162, m_list1);
-    DDX_Control(dx, 1163, m_list2);
-    DDX_Control(dx, 1164, m_list3);
-    DDX_Control(dx, 1165, m_queue);
-    DDX_Control(dx, 1166, m_disable);
-    DDX_Control(dx, 1100, m_randomButton);
-    DDX_Control(dx, 1104, m_shortButton);
-    DDX_Control(dx, 1237, m_play);
-    DDX_Control(dx, 1107, m_spin);
-    DDX_Check(dx, 1100, m_random);
-    DDX_Check(dx, 1104, m_short);
-    DDX_Text(dx, 1105, m_shortTime);
+    DDX_Control(dx, IDC_JUKEBOX_LIST1, m_list1);
+    DDX_Control(dx, IDC_JUKEBOX_LIST2, m_list2);
+    DDX_Control(dx, IDC_JUKEBOX_LIST3, m_list3);
+    DDX_Control(dx, IDC_JUKEBOX_QUEUE, m_queue);
+    DDX_Control(dx, IDC_JUKEBOX_DISABLE, m_disable);
+    DDX_Control(dx, IDC_JUKEBOX_RANDOM, m_randomButton);
+    DDX_Control(dx, IDC_JUKEBOX_SHORT, m_shortButton);
+    DDX_Control(dx, IDC_JUKEBOX_PLAY, m_play);
+    DDX_Control(dx, IDC_JUKEBOX_SHORT_TIME_SPIN, m_spin);
+    DDX_Check(dx, IDC_JUKEBOX_RANDOM, m_random);
+    DDX_Check(dx, IDC_JUKEBOX_SHORT, m_short);
+    DDX_Text(dx, IDC_JUKEBOX_SHORT_TIME, m_shortTime);
     DDX_Text(dx, IDC_FOCUS_SINK, m_sink.text);
 }
 
@@ -47,14 +48,14 @@ BOOL CJukeBox::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {1162, "Play from listbox 1"},
-                                                     {1163, "Play from listbox 2"},
-                                                     {1164, "Play from listbox 3"},
-                                                     {1165, "Play from queued list"},
-                                                     {1166, "Disable the jukebox"},
-                                                     {1100, "Play next song randomly"},
-                                                     {1104, "Play only the first X seconds of next song"},
-                                                     {1237, "Play from the selected list"},
+                                                     {IDC_JUKEBOX_LIST1, "Play from listbox 1"},
+                                                     {IDC_JUKEBOX_LIST2, "Play from listbox 2"},
+                                                     {IDC_JUKEBOX_LIST3, "Play from listbox 3"},
+                                                     {IDC_JUKEBOX_QUEUE, "Play from queued list"},
+                                                     {IDC_JUKEBOX_DISABLE, "Disable the jukebox"},
+                                                     {IDC_JUKEBOX_RANDOM, "Play next song randomly"},
+                                                     {IDC_JUKEBOX_SHORT, "Play only the first X seconds of next song"},
+                                                     {IDC_JUKEBOX_PLAY, "Play from the selected list"},
                                                  });
 
     CMFCButton* radios[] = {&m_list1, &m_list2, &m_list3, &m_queue, &m_disable};
@@ -89,7 +90,7 @@ BOOL CJukeBox::OnInitDialog()
 BOOL CJukeBox::PreTranslateMessage(MSG* msg)
 {
     // Digits typed into the short time stay there; they would switch tabs in the main window.
-    CWnd* shortTime = GetDlgItem(1105);
+    CWnd* shortTime = GetDlgItem(IDC_JUKEBOX_SHORT_TIME);
     if (msg->message == WM_KEYDOWN && shortTime && msg->hwnd == shortTime->m_hWnd)
         return CToolDialog::PreTranslateMessage(msg);
     toolkit::RelayAndForwardKeys(m_tooltip, msg);
@@ -172,7 +173,7 @@ void CJukeBox::OnShortTimeChange()
     UpdateData(TRUE);
     CMusicDb().SetSetting("jukebox - shorttime", std::to_string(m_shortTime), 1);
     g_jukeboxShortTime = m_shortTime;
-    ParkFocusAfterEdit(1105);
+    ParkFocusAfterEdit(IDC_JUKEBOX_SHORT_TIME);
 }
 
 void CJukeBox::OnPlayButton() { SendCommand(CMD_JUKEBOX_PLAY); }
@@ -228,7 +229,7 @@ void CJukeBox::PlaceWindow()
             radios[i]->MoveWindow(25, 30 + 50 * i, 125, 40);
         m_randomButton.MoveWindow(185, 30, 125, 40);
         m_shortButton.MoveWindow(185, 80, 125, 40);
-        GetDlgItem(1091)->MoveWindow(210, 140, 110, 18); // 75 wide cut "Short time (sec):" in two
+        GetDlgItem(IDC_JUKEBOX_SHORT_TIME_LABEL)->MoveWindow(210, 140, 110, 18); // 75 wide cut "Short time (sec):" in two
     }
     const int x = g_jukeboxPosX, y = g_jukeboxPosY;
     SetWindowPos(&wndTop, x, y, w, h, SWP_SHOWWINDOW);

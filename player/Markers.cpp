@@ -3,6 +3,7 @@
 #include "controls/ToolWindowInfos.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
+#include "player/MarkersIds.h"
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
 #include "store/MyFunctions.h"
@@ -19,17 +20,17 @@ constexpr UINT_PTR kRefreshTimer = 1;
 BEGIN_MESSAGE_MAP(CMarkers, CToolDialog)
     ON_WM_CLOSE()
     ON_WM_TIMER()
-    ON_BN_CLICKED(1148, OnPrevious)
-    ON_BN_CLICKED(1147, OnNext)
-    ON_BN_CLICKED(1149, OnMake)
-    ON_BN_CLICKED(1150, OnDelete)
-    ON_BN_CLICKED(1201, OnFlag)
-    ON_BN_CLICKED(1089, OnComment)
-    ON_BN_CLICKED(1200, OnSave)
-    ON_BN_CLICKED(1144, OnAutoMemoryToggle)
-    ON_BN_CLICKED(1145, OnLockToggle)
-    ON_NOTIFY(NM_DBLCLK, 1146, OnListDoubleClick)
-    ON_NOTIFY(NM_RCLICK, 1146, OnListRightClick)
+    ON_BN_CLICKED(IDC_MARKERS_PREVIOUS, OnPrevious)
+    ON_BN_CLICKED(IDC_MARKERS_NEXT, OnNext)
+    ON_BN_CLICKED(IDC_MARKERS_MARK, OnMake)
+    ON_BN_CLICKED(IDC_MARKERS_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_MARKERS_FLAG, OnFlag)
+    ON_BN_CLICKED(IDC_MARKERS_COMMENT, OnComment)
+    ON_BN_CLICKED(IDC_MARKERS_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_MARKERS_AUTO_MEMORY, OnAutoMemoryToggle)
+    ON_BN_CLICKED(IDC_MARKERS_LOCK, OnLockToggle)
+    ON_NOTIFY(NM_DBLCLK, IDC_MARKERS_LIST, OnListDoubleClick)
+    ON_NOTIFY(NM_RCLICK, IDC_MARKERS_LIST, OnListRightClick)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnFocusEditChange)
 END_MESSAGE_MAP()
 
@@ -42,15 +43,15 @@ CMarkers::CMarkers(CWnd* parent)
 void CMarkers::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1146, m_list);
-    DDX_Control(dx, 1151, m_since);
-    DDX_Control(dx, 1148, m_previous);
-    DDX_Control(dx, 1147, m_next);
-    DDX_Control(dx, 1149, m_make);
-    DDX_Control(dx, 1150, m_delete);
-    DDX_Check(dx, 1144, m_autoMemory);
-    DDX_Check(dx, 1145, m_lock);
-    DDX_Check(dx, 1152, m_fadeIn);
+    DDX_Control(dx, IDC_MARKERS_LIST, m_list);
+    DDX_Control(dx, IDC_MARKERS_SINCE, m_since);
+    DDX_Control(dx, IDC_MARKERS_PREVIOUS, m_previous);
+    DDX_Control(dx, IDC_MARKERS_NEXT, m_next);
+    DDX_Control(dx, IDC_MARKERS_MARK, m_make);
+    DDX_Control(dx, IDC_MARKERS_DELETE, m_delete);
+    DDX_Check(dx, IDC_MARKERS_AUTO_MEMORY, m_autoMemory);
+    DDX_Check(dx, IDC_MARKERS_LOCK, m_lock);
+    DDX_Check(dx, IDC_MARKERS_FADE_IN, m_fadeIn);
     DDX_Text(dx, IDC_FOCUS_SINK, m_sink.text);
 }
 
@@ -74,16 +75,16 @@ BOOL CMarkers::OnInitDialog()
     m_markers.SetUp("Markers , 60; int, 0; Comment, 110", grid);
 
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {1148, "Move to the previous marker"},
-                                                     {1147, "Move to the next marker"},
-                                                     {1149, "Make a mark at the current position"},
-                                                     {1150, "Delete the selected marker"},
-                                                     {1201, "Flag the row "},
-                                                     {1200, "Save all the settings"},
-                                                     {1089, "Add a comment to the marker"},
-                                                     {1145, "Lock markers"},
-                                                     {1152, "Fade in the music on start"},
-                                                     {1146, "List with the markers"},
+                                                     {IDC_MARKERS_PREVIOUS, "Move to the previous marker"},
+                                                     {IDC_MARKERS_NEXT, "Move to the next marker"},
+                                                     {IDC_MARKERS_MARK, "Make a mark at the current position"},
+                                                     {IDC_MARKERS_DELETE, "Delete the selected marker"},
+                                                     {IDC_MARKERS_FLAG, "Flag the row "},
+                                                     {IDC_MARKERS_SAVE, "Save all the settings"},
+                                                     {IDC_MARKERS_COMMENT, "Add a comment to the marker"},
+                                                     {IDC_MARKERS_LOCK, "Lock markers"},
+                                                     {IDC_MARKERS_FADE_IN, "Fade in the music on start"},
+                                                     {IDC_MARKERS_LIST, "List with the markers"},
                                                  });
     LoadMarkers();
     if (g_playing)

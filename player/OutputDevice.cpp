@@ -1,8 +1,10 @@
 #include "player/OutputDevice.h"
 
 #include "platform/win/DataExchange.h"
+#include "player/OutputDeviceIds.h"
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
+#include "store/ResourceIds.h"
 
 #include <string>
 
@@ -27,11 +29,11 @@ BOOL deviceInfo(DWORD device, BASS_DEVICEINFO* info)
 
 BEGIN_MESSAGE_MAP(COutputDevice, CDialogEx)
     ON_WM_TIMER()
-    ON_BN_CLICKED(1097, OnOkButton)
-    ON_BN_CLICKED(1098, OnCancelButton)
-    ON_BN_CLICKED(1099, OnDefault)
-    ON_LBN_SELCHANGE(1009, OnListSelChange)
-    ON_LBN_DBLCLK(1009, OnListDoubleClick)
+    ON_BN_CLICKED(IDC_OK, OnOkButton)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_DEFAULT, OnDefault)
+    ON_LBN_SELCHANGE(IDC_DEVICE_LIST, OnListSelChange)
+    ON_LBN_DBLCLK(IDC_DEVICE_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
 COutputDevice::COutputDevice(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -41,7 +43,7 @@ void COutputDevice::SetDeviceSource(DeviceSource source) { deviceSource() = std:
 void COutputDevice::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, 1009, m_list);
+    DDX_Control(dx, IDC_DEVICE_LIST, m_list);
 }
 
 BOOL COutputDevice::OnInitDialog()

@@ -7,6 +7,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
 #include "platform/win/MessageBox.h"
+#include "player/RecordIds.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -33,20 +34,20 @@ BEGIN_MESSAGE_MAP(CRecord, CToolDialog)
     ON_WM_CLOSE()
     ON_WM_TIMER()
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMoving)
-    ON_CBN_SELCHANGE(1132, OnDeviceChange)
-    ON_CBN_SELCHANGE(1139, OnInputChange)
-    ON_BN_CLICKED(1124, OnHide)
-    ON_BN_CLICKED(1133, OnLinkToPlayer)
-    ON_BN_CLICKED(1136, OnNameByDate)
-    ON_BN_CLICKED(1137, OnNameByTemplate)
-    ON_BN_CLICKED(1264, OnChooseName)
-    ON_BN_CLICKED(1265, OnChooseFolder)
-    ON_BN_CLICKED(1240, OnStart)
-    ON_BN_CLICKED(1239, OnStop)
-    ON_BN_CLICKED(1238, OnPause)
-    ON_BN_CLICKED(1274, OnPlay)
-    ON_EN_KILLFOCUS(1114, OnNameKillFocus)
-    ON_EN_CHANGE(1225, OnFocusSinkChange)
+    ON_CBN_SELCHANGE(IDC_REC_DEVICE, OnDeviceChange)
+    ON_CBN_SELCHANGE(IDC_REC_INPUT, OnInputChange)
+    ON_BN_CLICKED(IDC_REC_HIDE, OnHide)
+    ON_BN_CLICKED(IDC_REC_LINK_TO_PLAYER, OnLinkToPlayer)
+    ON_BN_CLICKED(IDC_REC_NAME_BY_DATE, OnNameByDate)
+    ON_BN_CLICKED(IDC_REC_NAME_BY_TEMPLATE, OnNameByTemplate)
+    ON_BN_CLICKED(IDC_REC_CHOOSE_NAME, OnChooseName)
+    ON_BN_CLICKED(IDC_REC_CHOOSE_FOLDER, OnChooseFolder)
+    ON_BN_CLICKED(IDC_REC_START, OnStart)
+    ON_BN_CLICKED(IDC_REC_STOP, OnStop)
+    ON_BN_CLICKED(IDC_REC_PAUSE, OnPause)
+    ON_BN_CLICKED(IDC_REC_PLAY, OnPlay)
+    ON_EN_KILLFOCUS(IDC_REC_TEMPLATE, OnNameKillFocus)
+    ON_EN_CHANGE(IDC_REC_FOCUS_SINK, OnFocusSinkChange)
 END_MESSAGE_MAP()
 
 CRecord::CRecord(CWnd* parent) : CToolDialog(IDD, toolwindows::kRecorder, parent) {}
@@ -65,26 +66,26 @@ void CRecord::SetEncoderProgram(const std::string& program) { encoderProgram() =
 void CRecord::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1134, m_levelSlider);
-    DDX_Control(dx, 1135, m_gainSlider);
-    DDX_Control(dx, 1031, m_levelLabel);
-    DDX_Control(dx, 1032, m_gainLabel);
-    DDX_Control(dx, 1130, m_nameLabel);
-    DDX_Control(dx, 1131, m_timeLabel);
-    DDX_Control(dx, 1034, m_meter);
-    DDX_Control(dx, 1240, m_start);
-    DDX_Control(dx, 1239, m_stop);
-    DDX_Control(dx, 1238, m_pause);
-    DDX_Control(dx, 1274, m_play);
-    DDX_Control(dx, 1132, m_devices);
-    DDX_Control(dx, 1139, m_inputs);
-    DDX_Control(dx, 1124, m_hide);
-    DDX_Control(dx, 1138, m_counterSpin);
-    DDX_Radio(dx, 1136, m_naming);
-    DDX_Check(dx, 1133, m_link);
-    DDX_Text(dx, 1114, m_template);
-    DDX_Text(dx, 1209, m_folder);
-    DDX_Text(dx, 1225, m_sink.text);
+    DDX_Control(dx, IDC_REC_LEVEL_SLIDER, m_levelSlider);
+    DDX_Control(dx, IDC_REC_GAIN_SLIDER, m_gainSlider);
+    DDX_Control(dx, IDC_REC_LEVEL_VALUE, m_levelLabel);
+    DDX_Control(dx, IDC_REC_GAIN_VALUE, m_gainLabel);
+    DDX_Control(dx, IDC_REC_NAME_LABEL, m_nameLabel);
+    DDX_Control(dx, IDC_REC_TIME, m_timeLabel);
+    DDX_Control(dx, IDC_REC_METER, m_meter);
+    DDX_Control(dx, IDC_REC_START, m_start);
+    DDX_Control(dx, IDC_REC_STOP, m_stop);
+    DDX_Control(dx, IDC_REC_PAUSE, m_pause);
+    DDX_Control(dx, IDC_REC_PLAY, m_play);
+    DDX_Control(dx, IDC_REC_DEVICE, m_devices);
+    DDX_Control(dx, IDC_REC_INPUT, m_inputs);
+    DDX_Control(dx, IDC_REC_HIDE, m_hide);
+    DDX_Control(dx, IDC_REC_COUNTER_SPIN, m_counterSpin);
+    DDX_Radio(dx, IDC_REC_NAME_BY_DATE, m_naming);
+    DDX_Check(dx, IDC_REC_LINK_TO_PLAYER, m_link);
+    DDX_Text(dx, IDC_REC_TEMPLATE, m_template);
+    DDX_Text(dx, IDC_REC_FOLDER, m_folder);
+    DDX_Text(dx, IDC_REC_FOCUS_SINK, m_sink.text);
 }
 
 BOOL CRecord::OnInitDialog()
@@ -130,22 +131,22 @@ BOOL CRecord::OnInitDialog()
     m_naming = m_db.GetSettingInt("record - datename", 1) == 1 ? 1 : 0;
     m_counter = m_db.GetSettingInt("record - counter", 1);
     m_template = m_db.GetSetting("record - filename", 1);
-    GetDlgItem(1114)->EnableWindow(m_naming == 1);
+    GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(m_naming == 1);
 
     toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {1240, "Start recording"},
-                                                     {1239, "Stop the recording"},
-                                                     {1238, "Pause the recording"},
-                                                     {1274, "Play the recorded music"},
-                                                     {1124, "Hide the recording window"},
-                                                     {1133, "Toggle start/stop recording when the music is started/stopped"},
-                                                     {1132, "Select the device for recording"},
-                                                     {1265, "Select folder for the recrdings"},
-                                                     {1264, "Select filename for recording"},
-                                                     {1136, "Use date and time as filename"},
-                                                     {1137, "Use the selected name as filename"},
+                                                     {IDC_REC_START, "Start recording"},
+                                                     {IDC_REC_STOP, "Stop the recording"},
+                                                     {IDC_REC_PAUSE, "Pause the recording"},
+                                                     {IDC_REC_PLAY, "Play the recorded music"},
+                                                     {IDC_REC_HIDE, "Hide the recording window"},
+                                                     {IDC_REC_LINK_TO_PLAYER, "Toggle start/stop recording when the music is started/stopped"},
+                                                     {IDC_REC_DEVICE, "Select the device for recording"},
+                                                     {IDC_REC_CHOOSE_FOLDER, "Select folder for the recrdings"},
+                                                     {IDC_REC_CHOOSE_NAME, "Select filename for recording"},
+                                                     {IDC_REC_NAME_BY_DATE, "Use date and time as filename"},
+                                                     {IDC_REC_NAME_BY_TEMPLATE, "Use the selected name as filename"},
                                                  });
-    m_tooltip.AddTool(GetDlgItem(1209), m_folder);
+    m_tooltip.AddTool(GetDlgItem(IDC_REC_FOLDER), m_folder);
 
     if (m_counter < 1 || m_counter > 999)
         m_counter = 1;
@@ -169,7 +170,7 @@ BOOL CRecord::OnInitDialog()
 
 void CRecord::ParkFocus()
 {
-    if (CWnd* sink = GetDlgItem(1225))
+    if (CWnd* sink = GetDlgItem(IDC_REC_FOCUS_SINK))
         sink->SetFocus();
     UpdateData(FALSE);
 }
@@ -238,9 +239,9 @@ void CRecord::ApplyLevels()
 
 LRESULT CRecord::OnSliderMoving(WPARAM id, LPARAM)
 {
-    if (id == 1134)
+    if (id == IDC_REC_LEVEL_SLIDER)
         m_inputLevel = m_levelSlider.GetPos();
-    else if (id == 1135)
+    else if (id == IDC_REC_GAIN_SLIDER)
         m_recordGain = m_gainSlider.GetPos();
     ApplyLevels();
     return 0;
@@ -496,7 +497,7 @@ void CRecord::UpdateRecordStatus()
 void CRecord::OnNameByDate()
 {
     m_naming = 0;
-    GetDlgItem(1114)->EnableWindow(FALSE);
+    GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(FALSE);
     StoreSetting("record - datename", "0");
     ParkFocus();
 }
@@ -504,7 +505,7 @@ void CRecord::OnNameByDate()
 void CRecord::OnNameByTemplate()
 {
     m_naming = 1;
-    GetDlgItem(1114)->EnableWindow(TRUE);
+    GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(TRUE);
     StoreSetting("record - datename", "1");
     ParkFocus();
 }
@@ -516,7 +517,7 @@ void CRecord::OnChooseFolder()
     if (!folder.empty()) {
         m_folder = folder;
         StoreSetting("record - path", m_folder);
-        m_tooltip.AddTool(GetDlgItem(1209), m_folder);
+        m_tooltip.AddTool(GetDlgItem(IDC_REC_FOLDER), m_folder);
     }
     ParkFocus();
 }
@@ -537,7 +538,7 @@ void CRecord::OnLinkToPlayer()
     ParkFocus();
 }
 
-void CRecord::OnFocusSinkChange() { m_sink.Empty(*this, 1225); }
+void CRecord::OnFocusSinkChange() { m_sink.Empty(*this, IDC_REC_FOCUS_SINK); }
 
 // ---- window ---------------------------------------------------------------------------------
 
@@ -568,8 +569,8 @@ void CRecord::PlaceWindow()
     const int x = g_recorderPosX, y = g_recorderPosY;
     SetWindowPos(&wndTop, x, y, w, h, SWP_SHOWWINDOW);
     if (g_largeLayout) {
-        GetDlgItem(1209)->MoveWindow(28, 272, 360, 26);
-        GetDlgItem(1114)->MoveWindow(140, 314, 190, 26);
+        GetDlgItem(IDC_REC_FOLDER)->MoveWindow(28, 272, 360, 26);
+        GetDlgItem(IDC_REC_TEMPLATE)->MoveWindow(140, 314, 190, 26);
     }
     ParkFocus();
 }
