@@ -1,10 +1,12 @@
 #include "controls/Comment.h"
 
+#include "controls/CommentIds.h"
+#include "store/ResourceIds.h"
 #include "platform/win/DataExchange.h"
 
 BEGIN_MESSAGE_MAP(CComment, CDialogEx)
-    ON_BN_CLICKED(1097, OnOkButton)
-    ON_BN_CLICKED(1098, OnCancelButton)
+    ON_BN_CLICKED(IDC_OK, OnOkButton)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 CComment::CComment(const std::string& text, CWnd* parent) : CDialogEx(IDD, parent), m_text(text) {}
@@ -12,7 +14,7 @@ CComment::CComment(const std::string& text, CWnd* parent) : CDialogEx(IDD, paren
 void CComment::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Text(dx, 1197, m_text);
+    DDX_Text(dx, IDC_COMMENT_TEXT, m_text);
 }
 
 void CComment::OnOkButton()

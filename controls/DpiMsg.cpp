@@ -1,13 +1,14 @@
 #include "controls/DpiMsg.h"
 
+#include "controls/DpiMsgIds.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 
 #include <exception>
 
 BEGIN_MESSAGE_MAP(CDpiMsg, CDialogEx)
-    ON_BN_CLICKED(1284, OnDontShow)
-    ON_BN_CLICKED(1075, OnOkButton)
+    ON_BN_CLICKED(IDC_DPI_DONT_SHOW, OnDontShow)
+    ON_BN_CLICKED(IDC_DPI_OK, OnOkButton)
 END_MESSAGE_MAP()
 
 CDpiMsg::CDpiMsg(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -15,7 +16,7 @@ CDpiMsg::CDpiMsg(CWnd* parent) : CDialogEx(IDD, parent) {}
 void CDpiMsg::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Check(dx, 1284, m_dontShow);
+    DDX_Check(dx, IDC_DPI_DONT_SHOW, m_dontShow);
 }
 
 void CDpiMsg::OnDontShow()

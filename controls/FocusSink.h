@@ -1,6 +1,6 @@
 #pragma once
-// Tool windows keep the keyboard focus in a hidden edit (1004 unless they name
-// another) so that typed keys reach the main window's dispatcher instead of a control.
+// Tool windows keep the keyboard focus in a hidden edit (IDC_FOCUS_SINK unless
+// they name another) so that typed keys reach the main window's dispatcher instead of a control.
 #include "platform/win/Wnd.h"
 #include "store/ResourceIds.h"
 

@@ -1,11 +1,13 @@
 #include "controls/GetName.h"
 
+#include "controls/GetNameIds.h"
+#include "store/ResourceIds.h"
 #include "platform/win/DataExchange.h"
 
 BEGIN_MESSAGE_MAP(CGetName, CDialogEx)
-    ON_BN_CLICKED(1097, OnOkButton)
-    ON_BN_CLICKED(1098, OnCancelButton)
-    ON_EN_KILLFOCUS(1067, OnNameKillFocus)
+    ON_BN_CLICKED(IDC_OK, OnOkButton)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_EN_KILLFOCUS(IDC_GET_NAME, OnNameKillFocus)
 END_MESSAGE_MAP()
 
 CGetName::CGetName(const std::string& name, const std::string& prompt, CWnd* parent)
@@ -16,8 +18,8 @@ CGetName::CGetName(const std::string& name, const std::string& prompt, CWnd* par
 void CGetName::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Text(dx, 1067, m_name);
-    DDX_Text(dx, 1012, m_prompt);
+    DDX_Text(dx, IDC_GET_NAME, m_name);
+    DDX_Text(dx, IDC_GET_NAME_PROMPT, m_prompt);
 }
 
 void CGetName::OnOkButton()

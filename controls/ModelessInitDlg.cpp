@@ -1,12 +1,8 @@
 #include "controls/ModelessInitDlg.h"
 
+#include "controls/ModelessInitDlgIds.h"
 #include "platform/win/ProgressCtrl.h"
 #include "store/AppGlobals.h"
-
-namespace {
-constexpr int kBar = 1011;
-constexpr int kText = 1012;
-} // namespace
 
 CModelessInitDlg::CModelessInitDlg(CWnd* parent) : CDialogEx(IDD, parent) {}
 
@@ -26,14 +22,14 @@ void CModelessInitDlg::PostNcDestroy()
 
 void CModelessInitDlg::Show()
 {
-    if (CWnd* w = GetDlgItem(kText))
+    if (CWnd* w = GetDlgItem(IDC_PROGRESS_TEXT))
         w->UpdateWindow();
     UpdateWindow();
 }
 
 void CModelessInitDlg::SetText(const std::string& text)
 {
-    SetDlgItemText(kText, text);
+    SetDlgItemText(IDC_PROGRESS_TEXT, text);
     Show();
 }
 
@@ -41,7 +37,7 @@ void CModelessInitDlg::StartProgress(int low, int high, int step)
 {
     m_max = high;
     m_step = step;
-    if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(kBar))) {
+    if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS_BAR))) {
         bar->ShowWindow(SW_SHOW);
         bar->SetRange(low, high);
         bar->SetPos(low);
@@ -51,14 +47,14 @@ void CModelessInitDlg::StartProgress(int low, int high, int step)
 
 void CModelessInitDlg::Step()
 {
-    if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(kBar)))
+    if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS_BAR)))
         if (bar->GetPos() < m_max)
             bar->SetPos(bar->GetPos() + m_step);
 }
 
 bool CModelessInitDlg::StepAndTest()
 {
-    auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(kBar));
+    auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS_BAR));
     if (!bar || bar->GetPos() >= m_max)
         return true;
     bar->SetPos(bar->GetPos() + m_step);

@@ -1,19 +1,21 @@
 #include "import/ImportOld.h"
 
+#include "import/ImportOldIds.h"
+#include "store/ResourceIds.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 
 BEGIN_MESSAGE_MAP(CImportOld, CDialogEx)
-    ON_BN_CLICKED(1179, OnClickedSettings)
-    ON_BN_CLICKED(1032, OnClickedMusic)
-    ON_BN_CLICKED(1180, OnClickedMarry)
-    ON_BN_CLICKED(1175, OnClickedMarked)
-    ON_BN_CLICKED(1177, OnClickedTrack)
-    ON_BN_CLICKED(1178, OnClickedMemory)
-    ON_BN_CLICKED(1184, OnClickedStylesheet)
-    ON_BN_CLICKED(1183, OnClickedHotkeys)
-    ON_BN_CLICKED(1097, OnClickedOk)
-    ON_BN_CLICKED(1098, OnClickedCancel)
+    ON_BN_CLICKED(IDC_IMPORT_SETTINGS, OnClickedSettings)
+    ON_BN_CLICKED(IDC_IMPORT_MUSIC, OnClickedMusic)
+    ON_BN_CLICKED(IDC_IMPORT_MARRY, OnClickedMarry)
+    ON_BN_CLICKED(IDC_IMPORT_MARKED, OnClickedMarked)
+    ON_BN_CLICKED(IDC_IMPORT_TRACK, OnClickedTrack)
+    ON_BN_CLICKED(IDC_IMPORT_MEMORY, OnClickedMemory)
+    ON_BN_CLICKED(IDC_IMPORT_STYLESHEET, OnClickedStylesheet)
+    ON_BN_CLICKED(IDC_IMPORT_HOTKEYS, OnClickedHotkeys)
+    ON_BN_CLICKED(IDC_OK, OnClickedOk)
+    ON_BN_CLICKED(IDC_CANCEL, OnClickedCancel)
 END_MESSAGE_MAP()
 
 CImportOld::CImportOld(int mode, CWnd* parent) : CDialogEx(IDD, parent), m_mode(mode) {}
@@ -21,20 +23,20 @@ CImportOld::CImportOld(int mode, CWnd* parent) : CDialogEx(IDD, parent), m_mode(
 void CImportOld::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Check(dx, 1179, m_importSettings);
-    DDX_Check(dx, 1032, m_importMusic);
-    DDX_Check(dx, 1180, m_importMarry);
-    DDX_Check(dx, 1175, m_importMarked);
-    DDX_Check(dx, 1177, m_importTrack);
-    DDX_Check(dx, 1178, m_importMemory);
-    DDX_Check(dx, 1183, m_importHotkeys);
-    DDX_Check(dx, 1184, m_importStylesheet);
-    DDX_Control(dx, 1181, m_folderBrowse);
-    DDX_Control(dx, 1182, m_fileBrowse);
-    DDX_Control(dx, 1097, m_ok);
-    DDX_Control(dx, 1098, m_cancel);
-    DDX_Text(dx, 1181, m_folderPath);
-    DDX_Text(dx, 1182, m_databasePath);
+    DDX_Check(dx, IDC_IMPORT_SETTINGS, m_importSettings);
+    DDX_Check(dx, IDC_IMPORT_MUSIC, m_importMusic);
+    DDX_Check(dx, IDC_IMPORT_MARRY, m_importMarry);
+    DDX_Check(dx, IDC_IMPORT_MARKED, m_importMarked);
+    DDX_Check(dx, IDC_IMPORT_TRACK, m_importTrack);
+    DDX_Check(dx, IDC_IMPORT_MEMORY, m_importMemory);
+    DDX_Check(dx, IDC_IMPORT_HOTKEYS, m_importHotkeys);
+    DDX_Check(dx, IDC_IMPORT_STYLESHEET, m_importStylesheet);
+    DDX_Control(dx, IDC_IMPORT_FOLDER, m_folderBrowse);
+    DDX_Control(dx, IDC_IMPORT_DATABASE, m_fileBrowse);
+    DDX_Control(dx, IDC_OK, m_ok);
+    DDX_Control(dx, IDC_CANCEL, m_cancel);
+    DDX_Text(dx, IDC_IMPORT_FOLDER, m_folderPath);
+    DDX_Text(dx, IDC_IMPORT_DATABASE, m_databasePath);
 }
 
 BOOL CImportOld::OnInitDialog()
@@ -54,10 +56,10 @@ BOOL CImportOld::OnInitDialog()
         SetWindowText("Mirtal - Import from Mirtal Database");
     // Each mode hides what belongs to the other: the folder note and edit, or the file
     // hint and edit with the two parts only a database holds.
-    for (int id : {1091, 1092, 1093, 1181})
+    for (int id : {IDC_IMPORT_NOTE_1, IDC_IMPORT_NOTE_2, IDC_IMPORT_NOTE_FRAME, IDC_IMPORT_FOLDER})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(database ? SW_HIDE : SW_SHOW);
-    for (int id : {1094, 1182, 1184, 1183})
+    for (int id : {IDC_IMPORT_DATABASE_HINT, IDC_IMPORT_DATABASE, IDC_IMPORT_STYLESHEET, IDC_IMPORT_HOTKEYS})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(database ? SW_SHOW : SW_HIDE);
     UpdateData(FALSE);
@@ -67,8 +69,8 @@ BOOL CImportOld::OnInitDialog()
 void CImportOld::Toggle(int& flag)
 {
     // What the user typed into the edits stays: they are read before the fields are written back.
-    GetDlgItemText(1181, m_folderPath);
-    GetDlgItemText(1182, m_databasePath);
+    GetDlgItemText(IDC_IMPORT_FOLDER, m_folderPath);
+    GetDlgItemText(IDC_IMPORT_DATABASE, m_databasePath);
     flag = flag ? 0 : 1;
     UpdateData(FALSE);
 }

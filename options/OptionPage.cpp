@@ -1,23 +1,24 @@
 #include "options/OptionPage.h"
 
+#include "options/OptionPageIds.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
+#include "store/ResourceIds.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 
 namespace {
 
-constexpr UINT kGridFrame = 1096;
 constexpr UINT kCheckBitmap = 206;   // IDB_CHECK32
 constexpr UINT kCheckNoBitmap = 211; // IDB_CHECKNO32
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(COptionPage, CDialogEx)
-    ON_BN_CLICKED(1097, OnBnClickedOk)
-    ON_BN_CLICKED(1098, OnBnClickedCancel)
-    ON_BN_CLICKED(1099, OnBnClickedDefault)
+    ON_BN_CLICKED(IDC_OK, OnBnClickedOk)
+    ON_BN_CLICKED(IDC_CANCEL, OnBnClickedCancel)
+    ON_BN_CLICKED(IDC_DEFAULT, OnBnClickedDefault)
     ON_WM_HELPINFO()
     ON_WM_TIMER()
     ON_MESSAGE(AFX_WM_PROPERTY_CHANGED, OnPropertyChanged)
@@ -28,10 +29,10 @@ COptionPage::COptionPage(UINT templateId, CWnd* parent) : CDialogEx(templateId, 
 void COptionPage::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kGridFrame, m_gridFrame);
-    DDX_Control(dx, 1097, m_ok);
-    DDX_Control(dx, 1098, m_cancel);
-    DDX_Control(dx, 1099, m_default);
+    DDX_Control(dx, IDC_OPTIONS_GRID_FRAME, m_gridFrame);
+    DDX_Control(dx, IDC_OK, m_ok);
+    DDX_Control(dx, IDC_CANCEL, m_cancel);
+    DDX_Control(dx, IDC_DEFAULT, m_default);
 }
 
 int COptionPage::Dpi() const { return m_propertyGrid.GetDpi(); }

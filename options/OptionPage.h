@@ -1,9 +1,9 @@
 #pragma once
 // What the four Options pages share: a modal dialog holding one property
-// grid over the placeholder 1096, built with its construction values and
-// loaded when it opens; OK (1097) saves and closes, Cancel (1098), Esc and
-// the close box close without writing, Default (1099) puts the construction
-// values back without writing; the grid takes the keyboard focus 200 ms after
+// grid over a placeholder frame, built with its construction values and
+// loaded when it opens; OK saves and closes, Cancel, Esc and the close box
+// close without writing, Default puts the construction values back without
+// writing; the grid takes the keyboard focus 200 ms after
 // the page opens; F1 asks the main window for the help file.
 //
 // A database error while loading or saving is reported: a failed load leaves

@@ -1,0 +1,5 @@
+#pragma once
+// Ids of the comment prompt (CComment).
+// template: res/app.rc 414
+
+inline constexpr int IDC_COMMENT_TEXT = 1197; // the comment

@@ -1,0 +1,6 @@
+#pragma once
+// Ids of the one-line name prompt (CGetName).
+// template: res/app.rc 351
+
+inline constexpr int IDC_GET_NAME_PROMPT = 1012;
+inline constexpr int IDC_GET_NAME = 1067; // the name

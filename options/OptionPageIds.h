@@ -1,0 +1,8 @@
+#pragma once
+// Ids of the Options pages (COptionPage): music, lyrics, choreography and hotkeys.
+// template: res/options.rc 179
+// template: res/options.rc 399
+// template: res/options.rc 176
+// template: res/options.rc 235
+
+inline constexpr int IDC_OPTIONS_GRID_FRAME = 1096; // placeholder the property grid covers
