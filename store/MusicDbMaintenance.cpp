@@ -3,6 +3,7 @@
 #include "store/MusicDb.h"
 
 #include "store/MusicDbDetail.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 bool CMusicDb::Init()
@@ -30,7 +31,7 @@ bool CMusicDb::Init()
 
 std::string CMusicDb::GetVersionText()
 {
-    std::string text = GetSetting("system - version", 1);
+    std::string text = GetSetting(keys::kSystemVersion, 1);
     const auto dotAt = [&text](size_t pos) { text.insert(pos < text.size() ? pos : text.size(), 1, '.'); };
     if (text.size() <= 5) {
         dotAt(3);
@@ -42,7 +43,7 @@ std::string CMusicDb::GetVersionText()
     return text;
 }
 
-std::string CMusicDb::GetModifiedText() { return GetSetting("system - modified", 1); }
+std::string CMusicDb::GetModifiedText() { return GetSetting(keys::kSystemModified, 1); }
 
 void CMusicDb::RestoreAllTables()
 {

@@ -1,13 +1,12 @@
 // CMusicDb: the settings that point at folders and documents delivered in the data folder.
 #include "store/MusicDb.h"
+#include "store/SettingKeys.h"
 #include "store/Transaction.h"
 
 #include "store/MusicDbDetail.h"
 #include "store/StoreGlobals.h"
 
 namespace {
-
-const char* const kLevelCodes[10] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
 
 // List and definitions document of each level, HTML and PDF form.
 const struct {
@@ -37,18 +36,18 @@ const struct {
 };
 
 const struct {
-    const char* setting;
+    std::string setting;
     const char* suffix;
 } kFolders[] = {
-    {"music - dirpath1", "mp3"},
-    {"music - dirpath2", "mp3"},
-    {"music - dirpath3", "mp3"},
-    {"music - pathdefaultmusicfolder", "mp3"},
-    {"lyrics - pathglobal", "text"},
-    {"lyrics - latestdir", "text"},
-    {"marrydlg - dirpath", "mp3"},
-    {"playlistdlg - dirpath", "mp3"},
-    {"general - checkerpath", "sd/sd.exe"},
+    {keys::MusicDirPath(1), "mp3"},
+    {keys::MusicDirPath(2), "mp3"},
+    {keys::MusicDirPath(3), "mp3"},
+    {keys::kMusicPathDefaultMusicFolder, "mp3"},
+    {keys::kLyricsPathGlobal, "text"},
+    {keys::kLyricsLatestDir, "text"},
+    {keys::kMarryDlgDirPath, "mp3"},
+    {keys::kPlaylistDlgDirPath, "mp3"},
+    {keys::kGeneralCheckerPath, "sd/sd.exe"},
 };
 
 } // namespace
@@ -61,10 +60,10 @@ std::vector<std::string> DefaultPathSettings()
     std::vector<std::string> names;
     for (const auto& f : kFolders)
         names.push_back(f.setting);
-    for (const char* code : kLevelCodes)
-        for (const char* tab : {"0list_", "1list_"}) {
-            names.push_back(std::string(tab) + code + " - path");
-            names.push_back(std::string(tab) + code + " - type");
+    for (const char* code : keys::kLevelCodes)
+        for (int tab = 0; tab <= 1; ++tab) {
+            names.push_back(keys::ListTab(tab, code, keys::kListTabPath));
+            names.push_back(keys::ListTab(tab, code, keys::kListTabType));
         }
     return names;
 }
@@ -94,15 +93,15 @@ void CMusicDb::SetDefaultPaths(int force)
             for (const auto& f : kFolders)
                 update(d, f.setting, folder + f.suffix);
         for (int i = 0; i < 10; ++i) {
-            const std::string code = kLevelCodes[i];
-            update(d, "0list_" + code + " - path",
+            const char* code = keys::kLevelCodes[size_t(i)];
+            update(d, keys::ListTab(0, code, keys::kListTabPath),
                    folder + (g_listDefFormatHtml ? kDocuments[i].htmlList : kDocuments[i].pdfList));
-            update(d, "1list_" + code + " - path",
+            update(d, keys::ListTab(1, code, keys::kListTabPath),
                    folder + (g_listDefFormatHtml ? kDocuments[i].htmlDef : kDocuments[i].pdfDef));
         }
-        for (const char* code : kLevelCodes) {
-            update(d, std::string("0list_") + code + " - type", "3");
-            update(d, std::string("1list_") + code + " - type", "3");
+        for (const char* code : keys::kLevelCodes) {
+            update(d, keys::ListTab(0, code, keys::kListTabType), "3");
+            update(d, keys::ListTab(1, code, keys::kListTabType), "3");
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "store/MusicDb.h"
 
 #include "store/MusicDbDetail.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
@@ -22,154 +23,152 @@ struct Step {
     Values styles;
 };
 
-const char* const kLevelCodes[10] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
-
 // The chain in order. Values that depend on the data folder or on other settings are filled when a step runs.
 std::vector<Step> steps(const MyFunctions& fn)
 {
     const auto folder = [&fn](const char* part) { return musicdbpaths::InDataFolder(fn, part); };
     std::vector<Step> s = {
-        {81003, {{"music - timervisible", "false"}}, {}},
-        {81004, {{"music - breaktimervisible", "false"}}, {}},
-        {81006, {{"lyrics - short", "false"}}, {}},
-        {81007, {{"music - gridlines", "true"}, {"music - colorallrows", "false"}}, {}},
-        {81008, {{"lyrics - latestdir", folder("text")}}, {}},
+        {81003, {{keys::kMusicTimerVisible, "false"}}, {}},
+        {81004, {{keys::kMusicBreakTimerVisible, "false"}}, {}},
+        {81006, {{keys::kLyricsShort, "false"}}, {}},
+        {81007, {{keys::kMusicGridLines, "true"}, {keys::kMusicColorAllRows, "false"}}, {}},
+        {81008, {{keys::kLyricsLatestDir, folder("text")}}, {}},
         {81010,
-         {{"music - colnameglobal", "0"},
-          {"music - colsortglobal", "0"},
-          {"lyrics - pathglobal", folder("text")},
-          {"lyrics - searchforglobal", "0"}},
+         {{keys::kMusicColNameGlobal, "0"},
+          {keys::kMusicColSortGlobal, "0"},
+          {keys::kLyricsPathGlobal, folder("text")},
+          {keys::kLyricsSearchForGlobal, "0"}},
          {}},
         {90104,
-         {{"general - clockbgcolorR", "0"},
-          {"general - clockbgcolorG", "0"},
-          {"general - clockbgcolorB", "255"},
-          {"general - clocktxtcolorR", "255"},
-          {"general - clocktxtcolorG", "255"},
-          {"general - clocktxtcolorB", "255"},
-          {"general - dpimsg", "false"},
-          {"music - deleteplayedfiles", "false"}},
+         {{keys::kGeneralClockBgColorR, "0"},
+          {keys::kGeneralClockBgColorG, "0"},
+          {keys::kGeneralClockBgColorB, "255"},
+          {keys::kGeneralClockTxtColorR, "255"},
+          {keys::kGeneralClockTxtColorG, "255"},
+          {keys::kGeneralClockTxtColorB, "255"},
+          {keys::kGeneralDpiMsg, "false"},
+          {keys::kMusicDeletePlayedFiles, "false"}},
          {{"titlefontweight", "Bold"},
           {"labelfontweight", "Normal"},
           {"headerfontweight", "Normal"},
           {"lyricsfontweight", "Normal"},
           {"textfontweight", "Normal"}}},
         {90201,
-         {{"general - karaoke_x", "100"},
-          {"general - karaoke_y", "100"},
-          {"general - karaoke_width", "600"},
-          {"general - karaoke_height", "600"},
-          {"general - listdefformat", "true"}},
+         {{keys::kGeneralKaraokeX, "100"},
+          {keys::kGeneralKaraokeY, "100"},
+          {keys::kGeneralKaraokeWidth, "600"},
+          {keys::kGeneralKaraokeHeight, "600"},
+          {keys::kGeneralListDefFormat, "true"}},
          {}},
-        {90202, {{"music - fastforwardrewind", "5"}, {"music - keychangevisible", "true"}}, {}},
-        {90203, {{"music - activateonstop", "false"}, {"music - bassmono", "false"}}, {}},
-        {90206, {{"music - plinghoedown", "false"}}, {}},
-        {90208, {{"music - karaokemillie", "150"}}, {}},
-        {90303, {{"music - jumpback", "0"}}, {}},
-        {90305, {{"music - alwaysloopvalue", "false"}}, {}},
+        {90202, {{keys::kMusicFastForwardRewind, "5"}, {keys::kMusicKeyChangeVisible, "true"}}, {}},
+        {90203, {{keys::kMusicActivateOnStop, "false"}, {keys::kMusicBassMono, "false"}}, {}},
+        {90206, {{keys::kMusicPlingHoedown, "false"}}, {}},
+        {90208, {{keys::kMusicKaraokeMillie, "150"}}, {}},
+        {90303, {{keys::kMusicJumpBack, "0"}}, {}},
+        {90305, {{keys::kMusicAlwaysLoopValue, "false"}}, {}},
         {90307,
-         {{"global - nrtabs", "9"},
-          {"global - lyricsdir", ""},
-          {"global - headtab0", "3 - List"},
-          {"global - headtab1", "4 - Definitions"},
-          {"global - headtab2", "5 - Start"},
-          {"global - headtab3", "6 - Figure"},
-          {"global - headtab4", "7 - Home"},
-          {"global - headtab5", "8 - Getout"},
-          {"global - headtab6", "9 - Sing"},
-          {"global - headtab7", "0 - Odd"},
-          {"global - headtab8", "+ - Notes"}},
+         {{keys::kGlobalNrTabs, "9"},
+          {keys::kGlobalLyricsDir, ""},
+          {keys::GlobalHeadTab(0), "3 - List"},
+          {keys::GlobalHeadTab(1), "4 - Definitions"},
+          {keys::GlobalHeadTab(2), "5 - Start"},
+          {keys::GlobalHeadTab(3), "6 - Figure"},
+          {keys::GlobalHeadTab(4), "7 - Home"},
+          {keys::GlobalHeadTab(5), "8 - Getout"},
+          {keys::GlobalHeadTab(6), "9 - Sing"},
+          {keys::GlobalHeadTab(7), "0 - Odd"},
+          {keys::GlobalHeadTab(8), "+ - Notes"}},
          {}},
         {90401,
-         {{"music - flagcolorR", "255"},
-          {"music - flagcolorG", "0"},
-          {"music - flagcolorB", "0"},
-          {"music - eqeachsong", "true"},
-          {"music - eqsavestate", "false"},
-          {"music - eqname", "Default"}},
+         {{keys::kMusicFlagColorR, "255"},
+          {keys::kMusicFlagColorG, "0"},
+          {keys::kMusicFlagColorB, "0"},
+          {keys::kMusicEqEachSong, "true"},
+          {keys::kMusicEqSaveState, "false"},
+          {keys::kMusicEqName, "Default"}},
          {}},
-        {90405, {{"music - subdir", "false"}, {"music - playlisttrack", "false"}}, {}},
-        {90406, {{"music - fixbpm", "false"}, {"music - fixbpmvalue", "127"}}, {}},
-        {90503, {{"music - fixbpm2", ""}, {"music - fixbpm3", ""}, {"music - resettimerzero", "false"}}, {}},
+        {90405, {{keys::kMusicSubDir, "false"}, {keys::kMusicPlaylistTrack, "false"}}, {}},
+        {90406, {{keys::kMusicFixBpm, "false"}, {keys::kMusicFixBpmValue, "127"}}, {}},
+        {90503, {{keys::MusicFixBpm(2), ""}, {keys::MusicFixBpm(3), ""}, {keys::kMusicResetTimerZero, "false"}}, {}},
         {90506,
-         {{"markers - value", "0"},
-          {"music - onlyshowpaththatexist", "false"},
-          {"music - trackdatetime", "false"},
-          {"music - tracktime", "0"}},
+         {{keys::kMarkersValue, "0"},
+          {keys::kMusicOnlyShowPathThatExist, "false"},
+          {keys::kMusicTrackDateTime, "false"},
+          {keys::kMusicTrackTime, "0"}},
          {}},
-        {90507, {{"music - bothtempovalues", "false"}}, {}},
-        {90508, {{"general - japanese", "false"}}, {}},
+        {90507, {{keys::kMusicBothTempoValues, "false"}}, {}},
+        {90508, {{keys::kGeneralJapanese, "false"}}, {}},
         {90604, {}, {}},
         {90701,
-         {{"music - toolslistfontbold", "0"},
-          {"music - toolslistfontitalic", "0"},
-          {"music - toolslistfontsize", "-11"},
-          {"music - toolslistfontname", "MS Sans Serif"},
-          {"music - queuelistfontbold", "0"},
-          {"music - queuelistfontitalic", "0"},
-          {"music - queuelistfontsize", "-11"},
-          {"music - queuelistfontname", "MS Sans Serif"}},
+         {{keys::kMusicToolsListFontBold, "0"},
+          {keys::kMusicToolsListFontItalic, "0"},
+          {keys::kMusicToolsListFontSize, "-11"},
+          {keys::kMusicToolsListFontName, "MS Sans Serif"},
+          {keys::kMusicQueueListFontBold, "0"},
+          {keys::kMusicQueueListFontItalic, "0"},
+          {keys::kMusicQueueListFontSize, "-11"},
+          {keys::kMusicQueueListFontName, "MS Sans Serif"}},
          {}},
-        {90802, {{"music - usedefaultmusicfolder", "0"}, {"music - pathdefaultmusicfolder", folder("MP3")}}, {}},
-        {90804, {{"general - tagspos_x", "100"}, {"general - tagspos_y", "100"}}, {}},
-        {90807, {{"lyrics - subdir", "false"}, {"music - nrloops", "0"}}, {}},
-        {90901, {{"music - showlistboxnr", "false"}}, {}},
-        {90902, {{"music - songmark123", "false"}}, {}},
+        {90802, {{keys::kMusicUseDefaultMusicFolder, "0"}, {keys::kMusicPathDefaultMusicFolder, folder("MP3")}}, {}},
+        {90804, {{keys::kGeneralTagsPosX, "100"}, {keys::kGeneralTagsPosY, "100"}}, {}},
+        {90807, {{keys::kLyricsSubDir, "false"}, {keys::kMusicNrLoops, "0"}}, {}},
+        {90901, {{keys::kMusicShowListboxNr, "false"}}, {}},
+        {90902, {{keys::kMusicSongMark123, "false"}}, {}},
         {90903, {}, {}},
         {91001, {}, {}},
         {91003, {}, {}},
         {91005,
-         {{"music - markersfontbold", "0"},
-          {"music - markersfontitalic", "0"},
-          {"music - markersfontsize", "-11"},
-          {"music - markersfontname", "MS Sans Serif"},
-          {"music - tracklevel", ""},
-          {"music - squareidlist", ""}},
+         {{keys::kMusicMarkersFontBold, "0"},
+          {keys::kMusicMarkersFontItalic, "0"},
+          {keys::kMusicMarkersFontSize, "-11"},
+          {keys::kMusicMarkersFontName, "MS Sans Serif"},
+          {keys::kMusicTrackLevel, ""},
+          {keys::kMusicSquareIdList, ""}},
          {}},
-        {91101, {{"music - savequeuedfiles", "false"}}, {}},
+        {91101, {{keys::kMusicSaveQueuedFiles, "false"}}, {}},
         {91102,
-         {{"music - listboxsortdesc1", "false"},
-          {"music - listboxsortdesc2", "false"},
-          {"music - listboxsortdesc3", "false"}},
+         {{keys::MusicListboxSortDesc(1), "false"},
+          {keys::MusicListboxSortDesc(2), "false"},
+          {keys::MusicListboxSortDesc(3), "false"}},
          {}},
-        {91201, {{"music - notracklevel", "false"}}, {}},
-        {91202, {{"music - nonrlabel", "false"}}, {}},
-        {91203, {{"music - afterbreakplayfromque", "false"}}, {}},
-        {91205, {{"music - doublebpm", "false"}}, {}},
-        {91302, {{"general - callspos_width", "910"}, {"general - callspos_height", "505"}}, {}},
+        {91201, {{keys::kMusicNoTrackLevel, "false"}}, {}},
+        {91202, {{keys::kMusicNoNrLabel, "false"}}, {}},
+        {91203, {{keys::kMusicAfterBreakPlayFromQue, "false"}}, {}},
+        {91205, {{keys::kMusicDoubleBpm, "false"}}, {}},
+        {91302, {{keys::kGeneralCallsPosWidth, "910"}, {keys::kGeneralCallsPosHeight, "505"}}, {}},
         {91303, {}, {}},
-        {91304, {{"marrydlg - lyricsdirstart", "false"}}, {}},
+        {91304, {{keys::kMarryDlgLyricsDirStart, "false"}}, {}},
         {91402,
-         {{"music - adjustpitchvalue", "0"},
-          {"music - adjustpitch1", "false"},
-          {"music - adjustpitch2", "false"},
-          {"music - adjustpitch3", "false"}},
+         {{keys::kMusicAdjustPitchValue, "0"},
+          {keys::MusicAdjustPitch(1), "false"},
+          {keys::MusicAdjustPitch(2), "false"},
+          {keys::MusicAdjustPitch(3), "false"}},
          {}},
-        {91405, {{"music - markslistdir", "false"}}, {}},
-        {91502, {{"music - 66procentbpm", "false"}}, {}},
-        {91603, {{"music - squareidlist2", ""}, {"music - alwaysfadeoutmusic", "false"}}, {}},
+        {91405, {{keys::kMusicMarksListDir, "false"}}, {}},
+        {91502, {{keys::kMusic66ProcentBpm, "false"}}, {}},
+        {91603, {{keys::kMusicSquareIdList2, ""}, {keys::kMusicAlwaysFadeOutMusic, "false"}}, {}},
         {91604,
-         {{"general - aboutpos_x", "100"},
-          {"general - aboutpos_y", "100"},
-          {"general - markerpos_x", "100"},
-          {"general - markerpos_y", "100"}},
+         {{keys::kGeneralAboutPosX, "100"},
+          {keys::kGeneralAboutPosY, "100"},
+          {keys::kGeneralMarkerPosX, "100"},
+          {keys::kGeneralMarkerPosY, "100"}},
          {}},
-        {91703, {{"music - selectoutputstart", "false"}}, {}},
-        {91704, {{"lyrics - loadstart", ""}}, {}},
+        {91703, {{keys::kMusicSelectOutputStart, "false"}}, {}},
+        {91704, {{keys::kLyricsLoadStart, ""}}, {}},
         {91801, {}, {}},
-        {91901, {{"music - volumeplusminus", "5"}}, {}},
+        {91901, {{keys::kMusicVolumePlusMinus, "5"}}, {}},
         {92001, {}, {}},
         {92102, {}, {}},
-        {92201, {{"music - autolooptimestop", ""}}, {}},
+        {92201, {{keys::kMusicAutoLoopTimeStop, ""}}, {}},
         {92202,
-         {{"general - arrowscrolltext", "10"},
-          {"general - pagescrolltext", "10"},
-          {"general - arrowscrollhtml", "130"},
-          {"general - pagescrollhtml", "130"}},
+         {{keys::kGeneralArrowScrollText, "10"},
+          {keys::kGeneralPageScrollText, "10"},
+          {keys::kGeneralArrowScrollHtml, "130"},
+          {keys::kGeneralPageScrollHtml, "130"}},
          {}},
-        {92203, {{"general - hexagon", "false"}}, {}},
-        {92206, {{"record - input", "0"}, {"record - volumerec", "90"}}, {}},
-        {92207, {{"general - focus", "false"}}, {}},
+        {92203, {{keys::kGeneralHexagon, "false"}}, {}},
+        {92206, {{keys::kRecordInput, "0"}, {keys::kRecordVolumeRec, "90"}}, {}},
+        {92207, {{keys::kGeneralFocus, "false"}}, {}},
     };
 
     for (Step& step : s) {
@@ -177,17 +176,17 @@ std::vector<Step> steps(const MyFunctions& fn)
         switch (step.number) {
         case 90307:
             for (int i = 9; i <= 14; ++i)
-                v.emplace_back("global - headtab" + std::to_string(i), "Misc");
+                v.emplace_back(keys::GlobalHeadTab(i), "Misc");
             break;
         case 90604:
-            for (const char* suffix : {"b", "m", "p", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"})
-                v.emplace_back(std::string("general - callspath_") + suffix, "");
+            for (int level = 1; level <= 10; ++level)
+                v.emplace_back(keys::CallsPath(level), "");
             break;
         case 91801:
-            for (const char* code : kLevelCodes)
+            for (const char* code : keys::kLevelCodes)
                 for (int list = 1; list <= 3; ++list)
-                    v.emplace_back(std::string(code) + " - playlist" + std::to_string(list), "");
-            v.emplace_back("markers - show", "1");
+                    v.emplace_back(keys::LevelPlaylist(code, list), "");
+            v.emplace_back(keys::kMarkersShow, "1");
             break;
         case 92001:
             for (const auto& [word, value] : Values{{"choreofontname", "Comic Sans MS"},
@@ -202,9 +201,9 @@ std::vector<Step> steps(const MyFunctions& fn)
             break;
         case 92102:
             for (const auto& [word, value] :
-                 Values{{"CompareRateLow", "0"}, {"CompareRateHigh", "9"}, {"CompareSearch", ""}})
+                 Values{{"RateLow", "0"}, {"RateHigh", "9"}, {"Search", ""}})
                 for (int n = 1; n <= 3; ++n)
-                    v.emplace_back("music - " + word + std::to_string(n), value);
+                    v.emplace_back(keys::MusicCompare(word, n), value);
             break;
         default:
             break;
@@ -220,33 +219,33 @@ Values settingsOfStep(const Step& step, const MyFunctions& fn,
 {
     const int number = step.number;
     Values out;
-    out.emplace_back("system - version", std::to_string(number));
+    out.emplace_back(keys::kSystemVersion, std::to_string(number));
     if (number <= 91005)
-        out.emplace_back("system - modified", fn.NowText());
+        out.emplace_back(keys::kSystemModified, fn.NowText());
     for (const auto& [name, value] : step.settings) {
         std::string v = value;
-        if (number == 90503 && name != "music - resettimerzero")
-            v = fn.BoolToString(stored("music - fixbpm") == "true");
+        if (number == 90503 && name != keys::kMusicResetTimerZero)
+            v = fn.BoolToString(stored(keys::kMusicFixBpm) == "true");
         if (number == 92201)
-            v = fn.IntToString(fn.StringToInt(stored("music - autolooptime")));
+            v = fn.IntToString(fn.StringToInt(stored(keys::kMusicAutoLoopTime)));
         out.emplace_back(name, v);
     }
     if (number == 91302 || number == 91303) {
-        g_listDefFormatHtml = stored("general - listdefformat") == "true" ? 1 : 0;
+        g_listDefFormatHtml = stored(keys::kGeneralListDefFormat) == "true" ? 1 : 0;
         Values paths;
         if (number == 91302 && g_listDefFormatHtml)
-            paths = {{"0list_basic - path", "ListAndDefHtml/blist.htm"},
-                     {"1list_basic - path", "ListAndDefHtml/bdef.htm"},
-                     {"0list_main - path", "ListAndDefHtml/mlist.htm"},
-                     {"1list_main - path", "ListAndDefHtml/mdef.htm"}};
+            paths = {{keys::ListTab(0, "basic", keys::kListTabPath), "ListAndDefHtml/blist.htm"},
+                     {keys::ListTab(1, "basic", keys::kListTabPath), "ListAndDefHtml/bdef.htm"},
+                     {keys::ListTab(0, "main", keys::kListTabPath), "ListAndDefHtml/mlist.htm"},
+                     {keys::ListTab(1, "main", keys::kListTabPath), "ListAndDefHtml/mdef.htm"}};
         else if (number == 91302)
-            paths = {{"0list_basic - path", "ListAndDef/B_List.pdf"},
-                     {"1list_basic - path", "ListAndDef/B_Definitions.pdf"},
-                     {"0list_main - path", "ListAndDef/M_List.pdf"},
-                     {"1list_main - path", "ListAndDef/M_Definitions.pdf"}};
+            paths = {{keys::ListTab(0, "basic", keys::kListTabPath), "ListAndDef/B_List.pdf"},
+                     {keys::ListTab(1, "basic", keys::kListTabPath), "ListAndDef/B_Definitions.pdf"},
+                     {keys::ListTab(0, "main", keys::kListTabPath), "ListAndDef/M_List.pdf"},
+                     {keys::ListTab(1, "main", keys::kListTabPath), "ListAndDef/M_Definitions.pdf"}};
         else if (!g_listDefFormatHtml)
-            paths = {{"0list_c4 - path", "ListAndDef/C-4_List.pdf"},
-                     {"1list_c4 - path", "ListAndDef/C-4_Definitions.pdf"}};
+            paths = {{keys::ListTab(0, "c4", keys::kListTabPath), "ListAndDef/C-4_List.pdf"},
+                     {keys::ListTab(1, "c4", keys::kListTabPath), "ListAndDef/C-4_Definitions.pdf"}};
         for (const auto& [name, part] : paths)
             out.emplace_back(name, musicdbpaths::InDataFolder(fn, part));
     }
@@ -257,7 +256,7 @@ Values settingsOfStep(const Step& step, const MyFunctions& fn,
 
 void CMusicDb::UpgradeSettings()
 {
-    const int version = GetSettingInt("system - version", 1);
+    const int version = GetSettingInt(keys::kSystemVersion, 1);
     for (const Step& step : steps(m_fn)) {
         if (version < step.number)
             ApplyUpgradeStep(step.number);
@@ -317,7 +316,7 @@ void CMusicDb::WriteFreshSettings()
         const auto it = at.find(name);
         return it == at.end() ? std::string() : rows[it->second].second;
     };
-    set("system - setup", "true");
+    set(keys::kSystemSetup, "true");
     for (const std::string& name : musicdbpaths::DefaultPathSettings())
         set(name, "");
     Values styles;
@@ -326,7 +325,7 @@ void CMusicDb::WriteFreshSettings()
             // The auto-loop stop copies the start of an older file; a new one has no start
             // yet, and a 0 would end the loop at the very end of the song. Left to the
             // seed of the Options defaults, as the start is.
-            if (step.number == 92201 && at.find("music - autolooptime") == at.end())
+            if (step.number == 92201 && at.find(keys::kMusicAutoLoopTime) == at.end())
                 continue;
             set(name, value);
         }

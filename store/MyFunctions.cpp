@@ -2,6 +2,7 @@
 
 #include "store/NumberParse.h"
 #include "store/RandomRange.h"
+#include "store/SettingKeys.h"
 #include "store/TextEncoding.h"
 
 #include "platform/win/UnicodeText.h"
@@ -13,23 +14,23 @@
 
 namespace {
 
+// The levels in order; their codes are keys::kLevelCodes.
 struct Level {
     const char* name;
-    const char* code;
     const char* alias;
 };
 
 const Level kLevels[10] = {
-    {"Basic", "basic", ""},
-    {"Mainstream", "main", "mainstream"},
-    {"Plus", "plus", ""},
-    {"Advance 1", "a1", "advance 1"},
-    {"Advance 2", "a2", "advance 2"},
-    {"Challenge 1", "c1", "challenge 1"},
-    {"Challenge 2", "c2", "challenge 2"},
-    {"Challenge 3A", "c3a", "challenge 3a"},
-    {"Challenge 3B", "c3b", "challenge 3b"},
-    {"Challenge 4", "c4", "challenge 4"},
+    {"Basic", ""},
+    {"Mainstream", "mainstream"},
+    {"Plus", ""},
+    {"Advance 1", "advance 1"},
+    {"Advance 2", "advance 2"},
+    {"Challenge 1", "challenge 1"},
+    {"Challenge 2", "challenge 2"},
+    {"Challenge 3A", "challenge 3a"},
+    {"Challenge 3B", "challenge 3b"},
+    {"Challenge 4", "challenge 4"},
 };
 
 // Bytes of the UTF-8 character that begins with the byte.
@@ -239,7 +240,7 @@ int MyFunctions::LevelFromText(const std::string& text) const
 {
     const std::string lower = win::ToLower(text);
     for (int i = 0; i < 10; ++i)
-        if (lower == kLevels[i].code || (kLevels[i].alias[0] && lower == kLevels[i].alias))
+        if (lower == keys::kLevelCodes[size_t(i)] || (kLevels[i].alias[0] && lower == kLevels[i].alias))
             return i + 1;
     return 0;
 }
@@ -251,7 +252,7 @@ std::string MyFunctions::LevelDisplayName(int level) const
 
 std::string MyFunctions::LevelCode(int level) const
 {
-    return level >= 1 && level <= 10 ? kLevels[level - 1].code : "";
+    return level >= 1 && level <= 10 ? keys::kLevelCodes[size_t(level - 1)] : "";
 }
 
 // ---------------------------------------------------------------- random index and tags

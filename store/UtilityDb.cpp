@@ -1,5 +1,6 @@
 // CUtilityDb: the tables of utility.db, the batch and the version stamp of the imports.
 #include "store/UtilityDb.h"
+#include "store/SettingKeys.h"
 #include "store/Transaction.h"
 
 #include "store/TextEncoding.h"
@@ -160,8 +161,8 @@ void CUtilityDb::StampVersion()
     CreateSchema();
     CppSQLite3DB db;
     OpenLocal(db);
-    stamp(db, "system - version", g_utilityDbVersion);
-    stamp(db, "system - modified", m_fn.NowText());
+    stamp(db, keys::kSystemVersion, g_utilityDbVersion);
+    stamp(db, keys::kSystemModified, m_fn.NowText());
 }
 
 std::string CUtilityDb::GetSetting(const std::string& name)
@@ -177,12 +178,12 @@ std::string CUtilityDb::GetSetting(const std::string& name)
 
 std::string CUtilityDb::GetVersionText()
 {
-    const std::string version = GetSetting("system - version");
+    const std::string version = GetSetting(keys::kSystemVersion);
     const size_t at = std::min<size_t>(version.size() > 3 ? 2 : 1, version.size());
     return version.substr(0, at) + "." + version.substr(at);
 }
 
 std::string CUtilityDb::GetModifiedText()
 {
-    return GetSetting("system - modified");
+    return GetSetting(keys::kSystemModified);
 }
