@@ -2,6 +2,7 @@
 
 #include "platform/win/PropertyGrid.h"
 #include "store/MusicDb.h"
+#include "store/SettingKeys.h"
 
 namespace options {
 
@@ -20,10 +21,10 @@ LOGFONT ListFontFrom(const StoredFont& stored, int dpi, bool japanese)
 LOGFONT ToolsListFont(CMusicDb& db, int own, int dpi, bool japanese)
 {
     StoredFont f;
-    f.size = db.GetSettingInt("music - toolslistfontsize", own);
-    f.bold = db.GetSettingInt("music - toolslistfontbold", own);
-    f.italic = db.GetSettingInt("music - toolslistfontitalic", own);
-    f.name = db.GetSetting("music - toolslistfontname", own);
+    f.size = db.GetSettingInt(keys::kMusicToolsListFontSize, own);
+    f.bold = db.GetSettingInt(keys::kMusicToolsListFontBold, own);
+    f.italic = db.GetSettingInt(keys::kMusicToolsListFontItalic, own);
+    f.name = db.GetSetting(keys::kMusicToolsListFontName, own);
     return ListFontFrom(f, dpi, japanese);
 }
 

@@ -1,5 +1,6 @@
 #include "options/OptionChoreo.h"
 
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 COptionChoreo::COptionChoreo(CWnd* parent) : COptionPage(IDD, parent) {}
@@ -36,7 +37,7 @@ void COptionChoreo::BuildPage()
         }
     }
     for (const options::Level& level : options::Levels()) {
-        const std::string key = std::string(level.code) + " - levelname";
+        const std::string key = keys::LevelName(level.code);
         std::string caption = level.menuText;
         if (!m_batchFailed && present.Has(options::Table::Ini, key)) {
             try {

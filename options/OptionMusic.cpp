@@ -1,6 +1,7 @@
 #include "options/OptionMusic.h"
 
 #include "store/AppGlobals.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 COptionMusic::COptionMusic(CWnd* parent) : COptionPage(IDD, parent) {}
@@ -51,7 +52,7 @@ bool COptionMusic::SaveSettings()
         for (size_t i = 0; i < m_groups.size() && i < m_top.size(); ++i)
             options::ForEachRow(m_top[i], m_groups[i], [&](CMFCPropertyGridProperty* p, const options::Row& row) {
                 options::WriteValues(m_db, options::SaveRow(p, row));
-                if (row.key == "general - dlgcolor")
+                if (row.key == keys::kGeneralDlgColor)
                     if (auto* c = dynamic_cast<CMFCPropertyGridColorProperty*>(p))
                         background = c->GetColor();
             });

@@ -2,6 +2,7 @@
 
 #include "options/OptionTables.h"
 #include "store/MusicDb.h"
+#include "store/SettingKeys.h"
 
 #include <set>
 
@@ -24,15 +25,15 @@ std::vector<StoredValue> ConstructionTable(const std::string& dataFolder, int dp
     }
     // Settings read elsewhere that no page shows, with the values a first start needs.
     const StoredValue others[] = {
-        {Table::Ini, "general - showcallssec", "10"},
-        {Table::Ini, "general - callscombo", "0"},
-        {Table::Ini, "general - level", "1"},
-        {Table::Ini, "markers - visible", "false"},
+        {Table::Ini, keys::kGeneralShowCallsSec, "10"},
+        {Table::Ini, keys::kGeneralCallsCombo, "0"},
+        {Table::Ini, keys::kGeneralLevel, "1"},
+        {Table::Ini, keys::kMarkersVisible, "false"},
         // The system's default output device, not device 0 (no sound).
-        {Table::Ini, "music - outputdevice", "-1"},
+        {Table::Ini, keys::kMusicOutputDevice, "-1"},
         // The playlist manager's column headings.
-        {Table::Ini, "music - col1nameglobal", "Label"},
-        {Table::Ini, "music - col2nameglobal", "Title"},
+        {Table::Ini, keys::kMusicCol1NameGlobal, "Label"},
+        {Table::Ini, keys::kMusicCol2NameGlobal, "Title"},
     };
     all.insert(all.end(), std::begin(others), std::end(others));
 

@@ -1,5 +1,7 @@
 #include "options/OptionTables.h"
 
+#include "store/SettingKeys.h"
+
 namespace options {
 namespace {
 
@@ -128,15 +130,15 @@ Group listboxGroup(int n)
     const std::string s = std::to_string(n);
     Group g{"Listbox " + s, {}, {}};
     g.rows = {
-        choice("Type", "music - columetype" + s, "All types", {"All types", "Hoedown", "Singingcall"},
+        choice("Type", keys::MusicColumeType(n), "All types", {"All types", "Hoedown", "Singingcall"},
                "Select the type"),
-        boolean("Mark used music", "music - songmarker" + s, true, "Mark played music with different color"),
-        choice("File Name Format", "music - colname" + s, "Global", kFileNameFormatsGlobal, kFormatDescription),
-        choice("Sort", "music - colsort" + s, "Global", kSortsGlobal, "Select how the listbox shall be sorted"),
-        boolean("Sort descending", "music - listboxsortdesc" + s, false, "Sort the listbox descending"),
-        text("Header Name Column 1", "music - col1name" + s, "Global", "Select the name for column 1"),
-        text("Header Name Column 2", "music - col2name" + s, "Global", "Select the name for column 2"),
-        boolean("Track filter on start", "music - trackfilter" + s, false,
+        boolean("Mark used music", keys::MusicSongMarker(n), true, "Mark played music with different color"),
+        choice("File Name Format", keys::MusicColName(n), "Global", kFileNameFormatsGlobal, kFormatDescription),
+        choice("Sort", keys::MusicColSort(n), "Global", kSortsGlobal, "Select how the listbox shall be sorted"),
+        boolean("Sort descending", keys::MusicListboxSortDesc(n), false, "Sort the listbox descending"),
+        text("Header Name Column 1", keys::MusicCol1Name(n), "Global", "Select the name for column 1"),
+        text("Header Name Column 2", keys::MusicCol2Name(n), "Global", "Select the name for column 2"),
+        boolean("Track filter on start", keys::MusicTrackFilter(n), false,
                 "Filetr the listbox with Track name on start"),
     };
     return g;
@@ -156,228 +158,228 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
 {
     Group global{"Global", {}, {}};
     global.rows = {
-        choice("Global File Name Format", "music - colnameglobal", "Label - Title.xxx", kFileNameFormats,
+        choice("Global File Name Format", keys::kMusicColNameGlobal, "Label - Title.xxx", kFileNameFormats,
                kFormatDescription, Stored::Index, kFileNameFormatsGlobal),
-        choice("Global Sort", "music - colsortglobal", "Column1", kSorts, "Select how the listbox shall be sorted",
+        choice("Global Sort", keys::kMusicColSortGlobal, "Column1", kSorts, "Select how the listbox shall be sorted",
                Stored::Index, kSortsGlobal),
     };
 
     Group general{"General", {}, {}};
     general.rows = {
-        file("Checkers", "general - checkerpath", InFolder(dataFolder, "sd.exe"), "exe",
+        file("Checkers", keys::kGeneralCheckerPath, InFolder(dataFolder, "sd.exe"), "exe",
              "Exe Files(*.exe)|*.exe|All Files(*.*)|*.*||", "Specifies the Checkers pogram path"),
-        colour("Background Color", "general - dlgcolor", RGB(212, 212, 212),
+        colour("Background Color", keys::kGeneralDlgColor, RGB(212, 212, 212),
                "Specifies the background color for all dialogs"),
-        boolean("Maximaze window on start", "general - maxstart", true,
+        boolean("Maximaze window on start", keys::kGeneralMaxStart, true,
                 "Maximaze the Main windows when the program is started. ALways true for small notbooks."),
-        file("Play Music 1 (F8)", "music - playmusic1", "", "", kAllFiles,
+        file("Play Music 1 (F8)", keys::kMusicPlayMusic1, "", "", kAllFiles,
              "Specifies the file that shall be played with F8"),
-        file("Play Music 2 (F9)", "music - playmusic2", "", "", kAllFiles,
+        file("Play Music 2 (F9)", keys::kMusicPlayMusic2, "", "", kAllFiles,
              "Specifies the file that shall be played with F9"),
-        choice("Clock", "general - digitalclock", "Analog Clock",
+        choice("Clock", keys::kGeneralDigitalClock, "Analog Clock",
                {"Analog Clock", "12hour Digital Clock", "24hour Digital Clock"}, "Select type of clock"),
-        colour("Digital Clock Background", "general - clockbgcolor", RGB(0, 0, 255),
+        colour("Digital Clock Background", keys::kGeneralClockBgColor, RGB(0, 0, 255),
                "Specifies the background color for the digital clock"),
-        colour("Digital Clock Text", "general - clocktxtcolor", RGB(255, 255, 255),
+        colour("Digital Clock Text", keys::kGeneralClockTxtColor, RGB(255, 255, 255),
                "Specifies the text color for digital clock"),
-        boolean("Right align Clock", "general - rightalignclock", false, "Right align the clock in the Music tab"),
-        boolean("Tooltips", "general - tooltip", true, "Show tooltips for all the buttons and other controls"),
-        boolean("Change to current drive", "general - currentdrive", false,
+        boolean("Right align Clock", keys::kGeneralRightAlignClock, false, "Right align the clock in the Music tab"),
+        boolean("Tooltips", keys::kGeneralTooltip, true, "Show tooltips for all the buttons and other controls"),
+        boolean("Change to current drive", keys::kGeneralCurrentDrive, false,
                 "Change the driveletter to the current drive"),
-        boolean("Compressed view", "general - compressedview", false, "Compress the controls for smaller screens"),
-        file("Alert sound", "general - dingpath", "", "wav",
+        boolean("Compressed view", keys::kGeneralCompressedView, false, "Compress the controls for smaller screens"),
+        file("Alert sound", keys::kGeneralDingPath, "", "wav",
              "Wave Files(*.wav)|*.wav|MP3 Files(*.mp3)|*.mp3|Midi Files(*.mid)|*.mid||",
              "Specifies the file that shall be used for alerting the user, if empty the default sound will be "
              "used."),
-        choice("List & Definitions Format", "general - listdefformat", "PDF", {"PDF", "HTML"},
+        choice("List & Definitions Format", keys::kGeneralListDefFormat, "PDF", {"PDF", "HTML"},
                "Select if the lists and definitions shall be displayed in html or pdf format.", Stored::TrueFalse),
-        boolean("Japanese Character set", "general - japanese", false, "Japanese Character set"),
-        font("Tools Listbox Font", "music - toolslist", "MS Sans Serif", 8,
+        boolean("Japanese Character set", keys::kGeneralJapanese, false, "Japanese Character set"),
+        font("Tools Listbox Font", keys::kMusicToolsList, "MS Sans Serif", 8,
              "Specifies the default font for the listboxes in Menu->Tools"),
-        number("Arrow scroll textfile", "general - arrowscrolltext", 10, 0, 30,
+        number("Arrow scroll textfile", keys::kGeneralArrowScrollText, 10, 0, 30,
                "Distance that the textfile will scroll when the arrow up/down key is prsssed"),
-        number("Page scroll textfile", "general - pagescrolltext", 10, 0, 30,
+        number("Page scroll textfile", keys::kGeneralPageScrollText, 10, 0, 30,
                "Distance that the textfile will scroll when the page up/down key is prsssed"),
-        number("Arrow scroll htmlfile", "general - arrowscrollhtml", 130, 0, 30,
+        number("Arrow scroll htmlfile", keys::kGeneralArrowScrollHtml, 130, 0, 30,
                "Distance that the htmlfile will scroll when the arrow up/down key is prsssed"),
-        number("Page scroll htmlfile", "general - pagescrollhtml", 130, 0, 30,
+        number("Page scroll htmlfile", keys::kGeneralPageScrollHtml, 130, 0, 30,
                "Distance that the htmlfile will scroll when the page up/down key is prsssed"),
-        boolean("Hexagon", "general - hexagon", false, "Square ID with 6 couples"),
+        boolean("Hexagon", keys::kGeneralHexagon, false, "Square ID with 6 couples"),
     };
 
     Group music{"Music", {}, {}};
     Row adjust = number("Adjust tempo when song is selected", "", 0, -15, 15, "Adjust tempo when song is selected");
     adjust.readOnly = true; // no setting holds it: an edit would be lost when the page closes
     music.rows = {
-        text("Name Tab ", "music - headname", "1 - Music", "Select the music tab name"),
-        number("Fade (sec)", "music - fade", 3, 0, 30, "Number of seconds that the music shall fade in/out"),
-        choice("Restart", "music - restart", "Restart all types",
+        text("Name Tab ", keys::kMusicHeadName, "1 - Music", "Select the music tab name"),
+        number("Fade (sec)", keys::kMusicFade, 3, 0, 30, "Number of seconds that the music shall fade in/out"),
+        choice("Restart", keys::kMusicRestart, "Restart all types",
                {"Restart all types", "Restart only Hoedown", "Rewind but don\xC2\xB4t start"},
                "Select music restart behavior"),
-        choice("Autostart", "music - autostartopt", "Autostart all types",
+        choice("Autostart", keys::kMusicAutoStartOpt, "Autostart all types",
                {"Autostart all types", "Autostart only Hoedown", "Don\xC2\xB4t Autostart Singingcall"},
                "Select music Autostart behavior"),
-        boolean("Track - Name on start", "music - trackprompt", false, "Prompt for Track name on start"),
-        boolean("Track - Date & Time", "music - trackdatetime", false,
+        boolean("Track - Name on start", keys::kMusicTrackPrompt, false, "Prompt for Track name on start"),
+        boolean("Track - Date & Time", keys::kMusicTrackDateTime, false,
                 "Show date & time in comment field, overwrite the comment"),
-        boolean("Track - Don\xC2\xB4t display levels", "music - notracklevel", false,
+        boolean("Track - Don\xC2\xB4t display levels", keys::kMusicNoTrackLevel, false,
                 "Don\xC2\xB4t deisplay the levels for each dance name"),
-        number("Track - Time before insert in database(sec)", "music - tracktime", 0, 0, 500,
+        number("Track - Time before insert in database(sec)", keys::kMusicTrackTime, 0, 0, 500,
                "The time after the music is started before the track information is inserted in the database."),
-        file("Midi Soundfont", "music - soundfont", "default.sf2", "", "Soundfont (*.sf2)|*.sf2|All Files(*.*)|*.*||",
+        file("Midi Soundfont", keys::kMusicSoundFont, "default.sf2", "", "Soundfont (*.sf2)|*.sf2|All Files(*.*)|*.*||",
              "Specifies the Midi soundfont file"),
-        number("Default Volume (%)", "music - defaultvolume", 100, 0, 100, "The default volume for music"),
-        number("Toogle Increase/Decrease Volume (%)", "music - volumedecrease", 0, 0, 100,
+        number("Default Volume (%)", keys::kMusicDefaultVolume, 100, 0, 100, "The default volume for music"),
+        number("Toogle Increase/Decrease Volume (%)", keys::kMusicVolumeDecrease, 0, 0, 100,
                "The volume value in % of the max volume that the Toogle Increase/Decrease hotkey will toggle "
                "between"),
-        number("Increase/Decrease Volume (%)", "music - volumeplusminus", 0, 0, 100,
+        number("Increase/Decrease Volume (%)", keys::kMusicVolumePlusMinus, 0, 0, 100,
                "The volume value in % of the max volume that the Increase/Decrease hotkey will toggle between"),
-        number("Volume Decrease Variable Lowest", "music - volumelowest", 10, 0, 99,
+        number("Volume Decrease Variable Lowest", keys::kMusicVolumeLowest, 10, 0, 99,
                "Set the lowest value for the volume control"),
-        boolean("Maximize volume on start", "music - maxvolume", true, "Maximize volume on program start"),
-        number("BASS Buffer (msec)", "music - bassbuffer", 500, 500, 4999, "Buffer for music playback"),
-        number("Delaytime Singingcall (sec)", "music - delaysingingcall", 0, 0, 30,
+        boolean("Maximize volume on start", keys::kMusicMaxVolume, true, "Maximize volume on program start"),
+        number("BASS Buffer (msec)", keys::kMusicBassBuffer, 500, 500, 4999, "Buffer for music playback"),
+        number("Delaytime Singingcall (sec)", keys::kMusicDelaySingingCall, 0, 0, 30,
                "Delaytime for singingcall, zero means function off"),
-        number("Auto looptime start (sec)", "music - autolooptime", 15, 1, 60,
+        number("Auto looptime start (sec)", keys::kMusicAutoLoopTime, 15, 1, 60,
                "Number of seconds after start that the music shall loop"),
-        number("Auto looptime stop (sec)", "music - autolooptimestop", 15, 1, 60,
+        number("Auto looptime stop (sec)", keys::kMusicAutoLoopTimeStop, 15, 1, 60,
                "Number of seconds before stop that the music shall loop"),
-        choice("Progress Bar", "music - progressbar", "Blue Color", {"Blue Color", "Green Color", "Multi Colored"},
+        choice("Progress Bar", keys::kMusicProgressBar, "Blue Color", {"Blue Color", "Green Color", "Multi Colored"},
                "Select colors for the music progress bar"),
-        boolean("Tempo and speed in percent", "music - tempoprocent", false,
+        boolean("Tempo and speed in percent", keys::kMusicTempoProcent, false,
                 "Show the tempo and speed in percent instead of BPM"),
-        boolean("Show both default and adjusted tempo", "music - bothtempovalues", false,
+        boolean("Show both default and adjusted tempo", keys::kMusicBothTempoValues, false,
                 "Show the default tempo for the song and the adjusted value"),
-        number("Fast Forward/Fast Rewind (sec)", "music - fastforwardrewind", 5, 1, 500,
+        number("Fast Forward/Fast Rewind (sec)", keys::kMusicFastForwardRewind, 5, 1, 500,
                "Number of seconds for fast forward and fast rewind"),
-        boolean("Keychange controls visible", "music - keychangevisible", true,
+        boolean("Keychange controls visible", keys::kMusicKeyChangeVisible, true,
                 "Display the keychange controls in the music tab"),
-        boolean("Active Music tab on stop", "music - activateonstop", false,
+        boolean("Active Music tab on stop", keys::kMusicActivateOnStop, false,
                 "Always activate the music tab when the music stop"),
-        boolean("BASS Mono mode", "music - bassmono", false, "Init BASS in mono mode. Needs to restart to activate."),
-        number("Update Karaoke (milliesec)", "music - karaokemillie", 150, 50, 999,
+        boolean("BASS Mono mode", keys::kMusicBassMono, false, "Init BASS in mono mode. Needs to restart to activate."),
+        number("Update Karaoke (milliesec)", keys::kMusicKaraokeMillie, 150, 50, 999,
                "Number of millieseconds for updating the Karaoke text"),
-        number("Back music on Stop (sec)", "music - jumpback", 0, 0, 999,
+        number("Back music on Stop (sec)", keys::kMusicJumpBack, 0, 0, 999,
                "Number of seconds that the music shall jump back on stop"),
-        boolean("Always calculate loop values", "music - alwaysloopvalue", false,
+        boolean("Always calculate loop values", keys::kMusicAlwaysLoopValue, false,
                 "Always calculate and display the loop values"),
-        boolean("Search in subdirectories", "music - subdir", false, "Search through all subdirectroies"),
-        font("Music Markers Font", "music - markers", "MS Sans Serif", 8,
+        boolean("Search in subdirectories", keys::kMusicSubDir, false, "Search through all subdirectroies"),
+        font("Music Markers Font", keys::kMusicMarkers, "MS Sans Serif", 8,
              "Specifies the default font for Markers in the Music tab"),
-        number("Number of loops", "music - nrloops", 0, 0, 99, "Number of loops before the music shall play to the end"),
-        boolean("Double BPM", "music - doublebpm", false, "Double BPM that are measured between 1-70 BPM."),
-        boolean("66% BPM", "music - 66procentbpm", false, "Use 66% of the BPM value between 180-210 BPM."),
-        boolean("Always fade out the music", "music - alwaysfadeoutmusic", false,
+        number("Number of loops", keys::kMusicNrLoops, 0, 0, 99, "Number of loops before the music shall play to the end"),
+        boolean("Double BPM", keys::kMusicDoubleBpm, false, "Double BPM that are measured between 1-70 BPM."),
+        boolean("66% BPM", keys::kMusic66ProcentBpm, false, "Use 66% of the BPM value between 180-210 BPM."),
+        boolean("Always fade out the music", keys::kMusicAlwaysFadeOutMusic, false,
                 "Always fade out the music when the is stopped."),
-        boolean("Open Select Output Device on start", "music - selectoutputstart", false,
+        boolean("Open Select Output Device on start", keys::kMusicSelectOutputStart, false,
                 "Always open Select Output Device window on start"),
-        boolean("Repaint 10sec", "general - focus", false, "Repaint the windows controls"),
+        boolean("Repaint 10sec", keys::kGeneralFocus, false, "Repaint the windows controls"),
         adjust,
     };
 
     Group queued{"Listbox Queued Music", {}, {}};
     queued.rows = {
-        boolean("Autostart music from Queued list", "music - autostartqueue", true,
+        boolean("Autostart music from Queued list", keys::kMusicAutoStartQueue, true,
                 "Always Play the music selected from Queued list"),
-        font("Queued list Font", "music - queuelist", "MS Sans Serif", 8,
+        font("Queued list Font", keys::kMusicQueueList, "MS Sans Serif", 8,
              "Specifies the default font for the queued list"),
-        boolean("Save Queued Music", "music - savequeuedfiles", true, "Save queued music when Mirtal is closed"),
+        boolean("Save Queued Music", keys::kMusicSaveQueuedFiles, true, "Save queued music when Mirtal is closed"),
     };
 
     Group listGeneral{"Listbox General", {}, {}};
     listGeneral.rows = {
-        boolean("Only remove one marked song at a time", "music - singledeletelist", false,
+        boolean("Only remove one marked song at a time", keys::kMusicSingleDeleteList, false,
                 "Only remove the select marked song from the listbox instead of all"),
-        boolean("Remove Marked Music On start", "music - deletemarksersstart", false,
+        boolean("Remove Marked Music On start", keys::kMusicDeleteMarksersStart, false,
                 "Remove all the marked music rows when the program is started"),
-        boolean("Using marks from all listboxes", "music - songmark123", false,
+        boolean("Using marks from all listboxes", keys::kMusicSongMark123, false,
                 "A song that is marked in one listbox will be marked in the other listboxes also."),
-        boolean("Marks shall be playlist/directory specific", "music - markslistdir", false,
+        boolean("Marks shall be playlist/directory specific", keys::kMusicMarksListDir, false,
                 "Filter marks after playlist or directory"),
-        number("Time before the song is marked (sec)", "markers - value", 0, 0, 500, kMarkedDescription),
-        boolean("Auto adjust Column width", "music - adjustcolwidth", true,
+        number("Time before the song is marked (sec)", keys::kMarkersValue, 0, 0, 500, kMarkedDescription),
+        boolean("Auto adjust Column width", keys::kMusicAdjustColWidth, true,
                 "Auto adjust the column with when the window is resized"),
-        colour("Listbox Color", "music - listcolor", RGB(212, 212, 212), "Specifies the listbox background color",
+        colour("Listbox Color", keys::kMusicListColor, RGB(212, 212, 212), "Specifies the listbox background color",
                true),
-        colour("Listbox Text Color", "music - listtextcolor", RGB(0, 0, 0), "Specifies the listbox text color", true),
-        colour("Listbox Marked Color", "music - markcolor", RGB(0, 255, 0), "Specifies the color for marked music",
+        colour("Listbox Text Color", keys::kMusicListTextColor, RGB(0, 0, 0), "Specifies the listbox text color", true),
+        colour("Listbox Marked Color", keys::kMusicMarkColor, RGB(0, 255, 0), "Specifies the color for marked music",
                true),
-        colour("Listbox Flaged Color", "music - flagcolor", RGB(255, 0, 0), "Specifies the color for flaged music",
+        colour("Listbox Flaged Color", keys::kMusicFlagColor, RGB(255, 0, 0), "Specifies the color for flaged music",
                true),
-        font("Font", "music - list", "MS Sans Serif", 8, "Specifies the default font for the listboxes"),
-        number("Number of Listboxes", "music - nrlistboxes", 3, 1, 3, "Number of listboxes in the music tab"),
-        boolean("Rate visible", "music - rateactive", false, "Rate column visible in the listbox"),
-        boolean("Length visible", "music - lengthactive", false, "Length column visible in the listbox"),
-        boolean("Comment visible", "music - commentactive", false, "Comment column visible in the listbox"),
-        boolean("Gridlines", "music - gridlines", false, "Gridlines visible in the listbox"),
-        boolean("Color all rows", "music - colorallrows", false, "Color all rows in the same color"),
-        boolean("Remove used files", "music - deleteplayedfiles", false,
+        font("Font", keys::kMusicList, "MS Sans Serif", 8, "Specifies the default font for the listboxes"),
+        number("Number of Listboxes", keys::kMusicNrListboxes, 3, 1, 3, "Number of listboxes in the music tab"),
+        boolean("Rate visible", keys::kMusicRateActive, false, "Rate column visible in the listbox"),
+        boolean("Length visible", keys::kMusicLengthActive, false, "Length column visible in the listbox"),
+        boolean("Comment visible", keys::kMusicCommentActive, false, "Comment column visible in the listbox"),
+        boolean("Gridlines", keys::kMusicGridLines, false, "Gridlines visible in the listbox"),
+        boolean("Color all rows", keys::kMusicColorAllRows, false, "Color all rows in the same color"),
+        boolean("Remove used files", keys::kMusicDeletePlayedFiles, false,
                 "Remove the used file from the listbox when the music been playing 5 sec"),
-        boolean("Only show files that exist", "music - onlyshowpaththatexist", false,
+        boolean("Only show files that exist", keys::kMusicOnlyShowPathThatExist, false,
                 "Only display music with a path that exist on your computer."),
-        boolean("Hide number of files", "music - showlistboxnr", false,
+        boolean("Hide number of files", keys::kMusicShowListboxNr, false,
                 "Hide the box with the number of files in the listbox."),
-        boolean("No number for labels", "music - nonrlabel", false,
+        boolean("No number for labels", keys::kMusicNoNrLabel, false,
                 "Delete the number for label before displaying them in the listbox."),
     };
 
     Group timer{"Timer", {}, {}};
     timer.rows = {
-        choice("Counter", "music - timerup", "Count up",
+        choice("Counter", keys::kMusicTimerUp, "Count up",
                {"Count up", "Count down", "Count down song length", "Count down remaining song length"},
                "Select if the counter shall count up or down"),
-        number("Length (min)", "music - timertime", 12, 0, 30, kTimerDescription),
-        boolean("Separate value for each level", "music - timerseparatelevel", false,
+        number("Length (min)", keys::kMusicTimerTime, 12, 0, 30, kTimerDescription),
+        boolean("Separate value for each level", keys::kMusicTimerSeparateLevel, false,
                 "Separate timer value for each level"),
     };
     const char* const levelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
                                         "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
     for (int i = 0; i < 10; ++i)
         timer.rows.push_back(number(std::string(levelNames[i]) + " Length (min)",
-                                    std::string("music - timertime") + Levels()[size_t(i)].code, 12, 0, 30,
+                                    std::string(keys::kMusicTimerTime) + Levels()[size_t(i)].code, 12, 0, 30,
                                     kTimerDescription));
-    timer.rows.push_back(boolean("Red on overtime", "music - timerred", true,
+    timer.rows.push_back(boolean("Red on overtime", keys::kMusicTimerRed, true,
                                  "Select if the timer shall turn red on overtime"));
-    timer.rows.push_back(boolean("Stop timer with music", "music - timerstop", true,
+    timer.rows.push_back(boolean("Stop timer with music", keys::kMusicTimerStop, true,
                                  "Stop the timer when the music is not playing"));
-    timer.rows.push_back(boolean("Reset timer on restart", "music - timerrestart", true,
+    timer.rows.push_back(boolean("Reset timer on restart", keys::kMusicTimerRestart, true,
                                  "Reset the timer when the music is restarted"));
-    timer.rows.push_back(boolean("Pling on zero", "music - alarmpling", true, "Pling when the timer is 0:00"));
-    timer.rows.push_back(boolean("Only pling on hoedown", "music - plinghoedown", false,
+    timer.rows.push_back(boolean("Pling on zero", keys::kMusicAlarmPling, true, "Pling when the timer is 0:00"));
+    timer.rows.push_back(boolean("Only pling on hoedown", keys::kMusicPlingHoedown, false,
                                  "Pling only if the song type is howdown"));
-    timer.rows.push_back(boolean("Reset on zero only", "music - resettimerzero", false,
+    timer.rows.push_back(boolean("Reset on zero only", keys::kMusicResetTimerZero, false,
                                  "Reset only timer at zero and not when the music is selected"));
 
     Group breakTimer{"Break Timer", {}, {}};
     breakTimer.rows = {
-        number("Length (min)", "music - pausemin", 5, 0, 60, "Number of minutes before the Break Timer is colored red "),
-        boolean("Pling", "music - pausepling", true, "Select if the timer shall Pling when 0:00 is reached"),
-        boolean("Play music on 0:00", "music - pausestart", false,
+        number("Length (min)", keys::kMusicPauseMin, 5, 0, 60, "Number of minutes before the Break Timer is colored red "),
+        boolean("Pling", keys::kMusicPausePling, true, "Select if the timer shall Pling when 0:00 is reached"),
+        boolean("Play music on 0:00", keys::kMusicPauseStart, false,
                 "Select if the music shall start when 0:00 is reached"),
-        boolean("Play music from queued list on 0:00", "music - afterbreakplayfromque", false,
+        boolean("Play music from queued list on 0:00", keys::kMusicAfterBreakPlayFromQue, false,
                 "Select if the music shall play from queued list when 0:00 is reached"),
-        number("Auto start timer X min", "music - autobreaktime", 0, 0, 300,
+        number("Auto start timer X min", keys::kMusicAutoBreakTime, 0, 0, 300,
                "Number of minutes before the Break Timer is auto started. Zero means no auto start"),
-        file("Pling music", "music - pausepath", "", "", kAllFiles,
+        file("Pling music", keys::kMusicPausePath, "", "", kAllFiles,
              "Path to music file used for pling when the counter is at zero"),
-        number("Pling music volume(%)", "music - pausevolume", 100, 0, 100,
+        number("Pling music volume(%)", keys::kMusicPauseVolume, 100, 0, 100,
                "Volume for the sound used when the counter is at zero"),
-        boolean("Edit Breaktime visible", "music - breaktimervisible", false,
+        boolean("Edit Breaktime visible", keys::kMusicBreakTimerVisible, false,
                 "Let\xC2\xB4s the user change the Breaktime from the Music tab"),
     };
 
     Group markers{"Markers", {}, {}};
     markers.rows = {
-        boolean("Show Large Markers Timer in Music tab", "markers - timer", false,
+        boolean("Show Large Markers Timer in Music tab", keys::kMarkersTimer, false,
                 "Show large markers timer in music tab"),
-        boolean("Fade in on Play", "markers - fadein", false, "Fade in music on Play from markers list"),
-        boolean("Lock - ON on select file", "markers - lockonsel", false, "Lock - ON on select file with markers"),
-        boolean("Lock - OFF on select file", "markers - lockoffsel", false,
+        boolean("Fade in on Play", keys::kMarkersFadeIn, false, "Fade in music on Play from markers list"),
+        boolean("Lock - ON on select file", keys::kMarkersLockOnSel, false, "Lock - ON on select file with markers"),
+        boolean("Lock - OFF on select file", keys::kMarkersLockOffSel, false,
                 "Lock - OFF on select file without markers"),
-        number("Scroll (Distance)", "markers - scroll", 10, 0, 500, "Distance that the listbox shall scroll on update"),
-        number("Time before the song is marked (sec)", "markers - value", 0, 0, 500,
+        number("Scroll (Distance)", keys::kMarkersScroll, 10, 0, 500, "Distance that the listbox shall scroll on update"),
+        number("Time before the song is marked (sec)", keys::kMarkersValue, 0, 0, 500,
                "Time before the song is marked. Zero means that it s marked at once."),
-        choice("Show Markers", "markers - show", "Window", {"Window", "Music Tab"},
+        choice("Show Markers", keys::kMarkersShow, "Window", {"Window", "Music Tab"},
                "Select there the markers shall be displayed"),
     };
 
@@ -392,35 +394,35 @@ std::vector<Group> LyricsGroups(const std::string& dataFolder)
     const std::vector<std::string> searchForGlobal = {"Label", "Title", "Filename", "Global"};
     Group global{"Global", {}, {}};
     global.rows = {
-        folder("Path Listbox", "lyrics - pathglobal", InFolder(dataFolder, "Text"),
+        folder("Path Listbox", keys::kLyricsPathGlobal, InFolder(dataFolder, "Text"),
                "Select a folder for the lyrics in all listboxes"),
-        choice("Search for Lyrics Listbox", "lyrics - searchforglobal", "Label", searchFor,
+        choice("Search for Lyrics Listbox", keys::kLyricsSearchForGlobal, "Label", searchFor,
                "Select what part of the filename the lyrics shall search for", Stored::Index, searchForGlobal),
     };
 
     Group lyrics{"Lyrics", {}, {}};
     lyrics.rows = {
-        text("Name Tab ", "lyrics - headname", "2 - Lyrics", "Select the Lyric tab name"),
-        boolean("Separate folders for each level", "lyrics - separatepath", false,
+        text("Name Tab ", keys::kLyricsHeadName, "2 - Lyrics", "Select the Lyric tab name"),
+        boolean("Separate folders for each level", keys::kLyricsSeparatePath, false,
                 "Separate lyrics folders for each level, defined in Option-Choreography"),
-        boolean("Search all directory levels", "lyrics - subdir", false,
+        boolean("Search all directory levels", keys::kLyricsSubDir, false,
                 "Search through all directory levels as default"),
-        choice("Show lyrics", "lyrics - show", "Lyrics Tab", {"Lyrics Tab", "Music Tab", "Window"},
+        choice("Show lyrics", keys::kLyricsShow, "Lyrics Tab", {"Lyrics Tab", "Music Tab", "Window"},
                "Select there the music shall be displayed"),
-        choice("Search Order", "lyrics - searchorder", "Database first, Directory second",
+        choice("Search Order", keys::kLyricsSearchOrder, "Database first, Directory second",
                {"Database first, Directory second", "Directory first, Database second", "Database only",
                 "Directory only"},
                "Selectin which order the program shall search for lyrics"),
-        boolean("Lyrics Queue tracks", "lyrics - searchqueue", false,
+        boolean("Lyrics Queue tracks", keys::kLyricsSearchQueue, false,
                 "Search for lyrics when music is added to queue tracks"),
-        font("Font RTF", "lyrics - list", "Times New Roman", 16, "Specifies the default font for the RTF lyrics"),
-        boolean("First If Any", "lyrics - firstifany", false,
+        font("Font RTF", keys::kLyricsList, "Times New Roman", 16, "Specifies the default font for the RTF lyrics"),
+        boolean("First If Any", keys::kLyricsFirstIfAny, false,
                 "Select first cuesheet if there is a not and don\xC2\xB4t show the lyrics search window"),
-        boolean("Cuesheets with only Lyrics", "lyrics - short", false, "Short version of the lyrics with only lyrics"),
-        number("Auto scroll cuesheet (milliesec)", "general - autoschroll_sec", 0, 0, 10000,
+        boolean("Cuesheets with only Lyrics", keys::kLyricsShort, false, "Short version of the lyrics with only lyrics"),
+        number("Auto scroll cuesheet (milliesec)", keys::kGeneralAutoSchrollSec, 0, 0, 10000,
                "Auto scroll the cuesheet every X millieseconds. The function is active when the value is greater "
                "than zero"),
-        number("Auto scroll cuesheet unit", "general - autoschroll_units", 5, 0, 1000,
+        number("Auto scroll cuesheet unit", keys::kGeneralAutoSchrollUnits, 5, 0, 1000,
                "Auto scroll the cuesheet Y units every X second"),
     };
     const char* const pathDescriptions[3] = {"Select a folder for the lyrics listbox 1",
@@ -428,13 +430,13 @@ std::vector<Group> LyricsGroups(const std::string& dataFolder)
                                              "Select a folder for the lyrics in listbox 3"};
     for (int n = 1; n <= 3; ++n) {
         const std::string s = std::to_string(n);
-        lyrics.rows.push_back(folder("Path Listbox " + s, "lyrics - path" + s, "Global", pathDescriptions[n - 1]));
-        lyrics.rows.push_back(choice("File Name Format Listbox " + s, "lyrics - naming" + s, "Global",
+        lyrics.rows.push_back(folder("Path Listbox " + s, keys::LyricsPath(n), "Global", pathDescriptions[n - 1]));
+        lyrics.rows.push_back(choice("File Name Format Listbox " + s, keys::LyricsNaming(n), "Global",
                                      kFileNameFormatsGlobal, "Select the formats how the files are named on disk"));
-        lyrics.rows.push_back(choice("Search for Lyrics Listbox " + s, "lyrics - searchfor" + s, "Global",
+        lyrics.rows.push_back(choice("Search for Lyrics Listbox " + s, keys::LyricsSearchFor(n), "Global",
                                      searchForGlobal, "Select what part of the filename the lyrics shall search for"));
     }
-    lyrics.rows.push_back(text("Load file/page at startup", "lyrics - loadstart", "", "Load this file/page at startup"));
+    lyrics.rows.push_back(text("Load file/page at startup", keys::kLyricsLoadStart, "", "Load this file/page at startup"));
 
     const auto size = [](std::string label, std::string key, std::string value, Stored stored) {
         return style(choice(std::move(label), std::move(key), std::move(value), HtmlSizeOptions(),
@@ -477,16 +479,16 @@ std::vector<Group> LyricsGroups(const std::string& dataFolder)
 const std::array<Level, 10>& Levels()
 {
     static const std::array<Level, 10> levels = {{
-        {"basic", 1, "Basic"},
-        {"main", 2, "Mainstream"},
-        {"plus", 3, "Plus"},
-        {"a1", 4, "Advance1"},
-        {"a2", 5, "Advance2"},
-        {"c1", 6, "Challenge1"},
-        {"c2", 7, "Challenge2"},
-        {"c3a", 8, "Challenge3A"},
-        {"c3b", 9, "Challenge3B"},
-        {"c4", 10, "Challenge4"},
+        {keys::kLevelCodes[0], 1, "Basic"},
+        {keys::kLevelCodes[1], 2, "Mainstream"},
+        {keys::kLevelCodes[2], 3, "Plus"},
+        {keys::kLevelCodes[3], 4, "Advance1"},
+        {keys::kLevelCodes[4], 5, "Advance2"},
+        {keys::kLevelCodes[5], 6, "Challenge1"},
+        {keys::kLevelCodes[6], 7, "Challenge2"},
+        {keys::kLevelCodes[7], 8, "Challenge3A"},
+        {keys::kLevelCodes[8], 9, "Challenge3B"},
+        {keys::kLevelCodes[9], 10, "Challenge4"},
     }};
     return levels;
 }
@@ -500,13 +502,13 @@ const char* const kLevelLyricsDescription =
 Group ChoreoGlobalGroup(const std::string& dataFolder)
 {
     Group g{"Global", {}, {}};
-    g.rows.push_back(number("Number of Tabs", "global - nrtabs", 9, 0, 15, kTabCountDescription));
-    g.rows.push_back(folder("Path Level Lyrics", "global - lyricsdir", InFolder(dataFolder, "Text"),
+    g.rows.push_back(number("Number of Tabs", keys::kGlobalNrTabs, 9, 0, 15, kTabCountDescription));
+    g.rows.push_back(folder("Path Level Lyrics", keys::kGlobalLyricsDir, InFolder(dataFolder, "Text"),
                             kLevelLyricsDescription));
     const char* const names[9] = {"3 - List", "4 - Definitions", "5 - Start", "6 - Figure", "7 - Home",
                                   "8 - Getout", "9 - Sing", "0 - Odd", "+ - Notes"};
     for (int k = 0; k < 15; ++k)
-        g.rows.push_back(text("Name Tab " + std::to_string(k + 1), "global - headtab" + std::to_string(k),
+        g.rows.push_back(text("Name Tab " + std::to_string(k + 1), keys::GlobalHeadTab(k),
                               k < 9 ? names[k] : "Misc", "Select the tab name"));
     return g;
 }
@@ -515,20 +517,21 @@ Group ChoreoLevelGroup(const Level& level, const std::string& caption, const std
 {
     const std::string code = level.code;
     Group g{caption, {}, {}};
-    g.rows.push_back(number("Number of Tabs", std::to_string(level.number) + " - nrtabs", 0, 0, 15,
+    g.rows.push_back(number("Number of Tabs", keys::LevelTabCount(level.number), 0, 0, 15,
                             kTabCountDescription));
-    g.rows.push_back(text("Level Name", code + " - levelname", "Mirtal - " + caption,
+    g.rows.push_back(text("Level Name", keys::LevelName(code), "Mirtal - " + caption,
                           "Namn that will be displayed in Mirtal Titlebar"));
-    g.rows.push_back(folder("Path Level Lyrics", code + " - lyricsdir", "", kLevelLyricsDescription));
+    g.rows.push_back(folder("Path Level Lyrics", keys::LevelLyricsDir(code), "", kLevelLyricsDescription));
     for (int n = 1; n <= 3; ++n)
-        g.rows.push_back(file("Path Level Playlist " + std::to_string(n), code + " - playlist" + std::to_string(n),
+        g.rows.push_back(file("Path Level Playlist " + std::to_string(n), keys::LevelPlaylist(code, n),
                               dataFolder, "m3u", "m3u Files(*.m3u)|*.m3u|All Files(*.*)|*.*||",
                               "Select a playlist for the level in listbox " + std::to_string(n)));
     for (int k = 0; k < 15; ++k) {
         const std::string t = std::to_string(k + 1);
-        const std::string stem = std::to_string(k) + "list_" + code + " - ";
-        g.rows.push_back(text("Name Tab " + t, code + " - headtab" + std::to_string(k), "", "Select the tab name"));
-        g.rows.push_back(boolean("Full Screen Tab " + t, stem + "fullscreen", k < 2,
+        // The font's four settings follow the tab's stem: "0list_basic - fontsize" ...
+        const std::string stem = keys::ListTab(k, code, "");
+        g.rows.push_back(text("Name Tab " + t, keys::LevelHeadTab(code, k), "", "Select the tab name"));
+        g.rows.push_back(boolean("Full Screen Tab " + t, keys::ListTab(k, code, keys::kListTabFullScreen), k < 2,
                                  "Select if the file shall be displayed in Full Screen mode"));
         g.rows.push_back(font("Font Tab " + t, stem, "Times New Roman", 16, "Specifies the default font for the tab"));
     }
