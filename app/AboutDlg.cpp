@@ -1,12 +1,13 @@
 #include "app/AboutDlg.h"
 
+#include "app/AboutDlgIds.h"
 #include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
 #include "store/SendCommand.h"
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialogEx)
     ON_WM_WINDOWPOSCHANGED()
-    ON_BN_CLICKED(1075, OnOkButton)
+    ON_BN_CLICKED(IDC_ABOUT_OK, OnOkButton)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg() : CDialogEx(IDD) {}
@@ -14,10 +15,10 @@ CAboutDlg::CAboutDlg() : CDialogEx(IDD) {}
 void CAboutDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Text(dx, 1282, m_mainVersion);
-    DDX_Text(dx, 1283, m_utilityVersion);
-    DDX_Text(dx, 1285, m_mainModified);
-    DDX_Text(dx, 1284, m_utilityModified);
+    DDX_Text(dx, IDC_ABOUT_MAIN_VERSION, m_mainVersion);
+    DDX_Text(dx, IDC_ABOUT_UTILITY_VERSION, m_utilityVersion);
+    DDX_Text(dx, IDC_ABOUT_MAIN_MODIFIED, m_mainModified);
+    DDX_Text(dx, IDC_ABOUT_UTILITY_MODIFIED, m_utilityModified);
 }
 
 BOOL CAboutDlg::OnInitDialog()

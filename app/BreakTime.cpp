@@ -1,4 +1,5 @@
 #include "app/BreakTime.h"
+#include "app/TimerIds.h"
 #include "controls/ToolWindowInfos.h"
 
 #include "store/AppGlobals.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr UINT_PTR kTick = 1;
-constexpr int kDisplay = 1125;
 
 std::function<void()>& alertPlayer()
 {
@@ -35,7 +35,7 @@ void CBreakTime::SetAlertPlayer(std::function<void()> player) { alertPlayer() = 
 void CBreakTime::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, kDisplay, m_display);
+    DDX_Control(dx, IDC_TIMER_READOUT, m_display);
 }
 
 BOOL CBreakTime::OnInitDialog()

@@ -1,4 +1,5 @@
 #include "app/Calls.h"
+#include "app/CallsIds.h"
 #include "store/ResourceIds.h"
 #include "controls/FocusSink.h"
 #include "controls/ToolWindowInfos.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr UINT_PTR kTick = 1;
 constexpr int kSink = IDC_FOCUS_SINK;
-constexpr int kLineIds[3] = {1120, 1121, 1122};
+constexpr int kLineIds[3] = {IDC_CALLS_LINE_1, IDC_CALLS_LINE_2, IDC_CALLS_LINE_3};
 
 // The group names of the calls lists, level 1 to 10.
 const char* const kLevelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
@@ -47,12 +48,12 @@ BEGIN_MESSAGE_MAP(CCalls, CToolDialog)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_MOVE()
-    ON_BN_CLICKED(1124, OnHide)
-    ON_BN_CLICKED(1123, OnScrolling)
-    ON_CBN_SELCHANGE(1223, OnSourceChange)
-    ON_BN_CLICKED(1226, OnChooseFile)
-    ON_EN_CHANGE(1159, OnSecondsChange)
-    ON_EN_KILLFOCUS(1159, OnSecondsChange)
+    ON_BN_CLICKED(IDC_CALLS_HIDE, OnHide)
+    ON_BN_CLICKED(IDC_CALLS_SCROLLING, OnScrolling)
+    ON_CBN_SELCHANGE(IDC_CALLS_SOURCE, OnSourceChange)
+    ON_BN_CLICKED(IDC_CALLS_CHOOSE_FILE, OnChooseFile)
+    ON_EN_CHANGE(IDC_CALLS_SECONDS, OnSecondsChange)
+    ON_EN_KILLFOCUS(IDC_CALLS_SECONDS, OnSecondsChange)
     ON_EN_CHANGE(kSink, OnSinkChange)
 END_MESSAGE_MAP()
 
@@ -63,19 +64,19 @@ void CCalls::DoDataExchange(CDataExchange* dx)
     CToolDialog::DoDataExchange(dx);
     for (int i = 0; i < 3; ++i)
         DDX_Control(dx, kLineIds[i], m_lines[size_t(i)]);
-    DDX_Control(dx, 1123, m_scroll);
-    DDX_Control(dx, 1124, m_hide);
-    DDX_Control(dx, 1160, m_spin);
-    DDX_Text(dx, 1159, m_seconds);
-    DDX_Check(dx, 1123, m_paused);
+    DDX_Control(dx, IDC_CALLS_SCROLLING, m_scroll);
+    DDX_Control(dx, IDC_CALLS_HIDE, m_hide);
+    DDX_Control(dx, IDC_CALLS_SECONDS_SPIN, m_spin);
+    DDX_Text(dx, IDC_CALLS_SECONDS, m_seconds);
+    DDX_Check(dx, IDC_CALLS_SCROLLING, m_paused);
     DDX_Text(dx, kSink, m_sink);
-    DDX_CBIndex(dx, 1223, m_source);
-    DDX_Text(dx, 1227, m_path);
+    DDX_CBIndex(dx, IDC_CALLS_SOURCE, m_source);
+    DDX_Text(dx, IDC_CALLS_PATH, m_path);
 }
 
 BOOL CCalls::OnInitDialog()
 {
-    if (auto* box = dynamic_cast<CComboBox*>(GetDlgItem(1223)))
+    if (auto* box = dynamic_cast<CComboBox*>(GetDlgItem(IDC_CALLS_SOURCE)))
         for (const char* s : {"Database only", "File only", "Both Database & File"})
             box->AddString(s);
     m_refreshing = true;
@@ -134,12 +135,12 @@ void CCalls::LoadCalls()
     m_udb.CommitBatch();
 
     CreateBalloonTips(m_tips, *this,
-                      {{1124, "Hide the window"},
-                       {1123, "Toggle scrolling on/off"},
-                       {1223, "Select database, file or both"},
-                       {1226, "Select a file with calls"},
-                       {1159, "Number of seconds before a new call is displayed"},
-                       {1227, m_path}});
+                      {{IDC_CALLS_HIDE, "Hide the window"},
+                       {IDC_CALLS_SCROLLING, "Toggle scrolling on/off"},
+                       {IDC_CALLS_SOURCE, "Select database, file or both"},
+                       {IDC_CALLS_CHOOSE_FILE, "Select a file with calls"},
+                       {IDC_CALLS_SECONDS, "Number of seconds before a new call is displayed"},
+                       {IDC_CALLS_PATH, m_path}});
     BuildPool();
 }
 
@@ -280,7 +281,7 @@ void CCalls::PlaceWindow()
     if (g_largeLayout) {
         m_hide.MoveWindow(30, 25, 110, 44);
         m_scroll.MoveWindow(155, 25, 110, 44);
-        if (CWnd* label = GetDlgItem(1091))
+        if (CWnd* label = GetDlgItem(IDC_CALLS_SECONDS_LABEL))
             label->MoveWindow(277, 20, 100, 18);
     }
     SetWindowPos(&wndTopMost, g_callsX, g_callsY, g_callsWidth, g_callsHeight, SWP_SHOWWINDOW);
@@ -322,7 +323,7 @@ void CCalls::OnScrolling() { ToggleScrolling(); }
 
 void CCalls::OnSourceChange()
 {
-    auto* box = dynamic_cast<CComboBox*>(GetDlgItem(1223));
+    auto* box = dynamic_cast<CComboBox*>(GetDlgItem(IDC_CALLS_SOURCE));
     const int index = box ? box->GetCurSel() : CB_ERR;
     if (index < 0 || index > 2)
         return;
@@ -345,7 +346,7 @@ void CCalls::OnChooseFile()
         BeginWaitCursor();
         m_path = dialog.GetPathName();
         LoadCallsFile(m_path);
-        CreateBalloonTips(m_tips, *this, {{1227, m_path}});
+        CreateBalloonTips(m_tips, *this, {{IDC_CALLS_PATH, m_path}});
         BuildPool();
         EndWaitCursor();
     }
@@ -359,7 +360,7 @@ void CCalls::OnSecondsChange()
     if (m_refreshing)
         return;
     BOOL ok = FALSE;
-    const int n = int(GetDlgItemInt(1159, &ok, TRUE));
+    const int n = int(GetDlgItemInt(IDC_CALLS_SECONDS, &ok, TRUE));
     if (!ok)
         return;
     const int seconds = std::clamp(n, 1, 300);
@@ -373,7 +374,7 @@ void CCalls::OnSecondsChange()
     }
     if (m_paused)
         ToggleScrolling();
-    ParkFocusAfterEdit(1159);
+    ParkFocusAfterEdit(IDC_CALLS_SECONDS);
 }
 
 void CCalls::OnSinkChange()

@@ -1,4 +1,5 @@
 #include "app/ComputerCards.h"
+#include "app/ComputerCardsIds.h"
 #include "store/ResourceIds.h"
 #include "controls/FocusSink.h"
 #include "controls/ToolWindowInfos.h"
@@ -13,19 +14,17 @@
 namespace {
 
 constexpr int kSink = IDC_FOCUS_SINK;
-constexpr int kTip = 1231;
-constexpr int kNumber = 1461;
 constexpr int kWidth = 165;
 constexpr int kHeight = 170;
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CComputerCards, CToolDialog)
-    ON_BN_CLICKED(1124, OnHide)
+    ON_BN_CLICKED(IDC_CARDS_HIDE, OnHide)
     ON_EN_CHANGE(kSink, OnSinkChange)
-    ON_EN_CHANGE(kNumber, OnNumberChange)
-    ON_EN_KILLFOCUS(kNumber, OnNumberChange)
-    ON_EN_KILLFOCUS(kTip, OnTipChange)
+    ON_EN_CHANGE(IDC_CARDS_NUMBER, OnNumberChange)
+    ON_EN_KILLFOCUS(IDC_CARDS_NUMBER, OnNumberChange)
+    ON_EN_KILLFOCUS(IDC_CARDS_TIP, OnTipChange)
 END_MESSAGE_MAP()
 
 CComputerCards::CComputerCards(CWnd* parent) : CToolDialog(IDD, toolwindows::kCards, parent) {}
@@ -33,15 +32,15 @@ CComputerCards::CComputerCards(CWnd* parent) : CToolDialog(IDD, toolwindows::kCa
 void CComputerCards::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1228, m_spin);
-    DDX_Control(dx, 1124, m_hide);
-    DDX_Control(dx, kTip, m_tipEdit);
-    DDX_Control(dx, kNumber, m_numberEdit);
-    DDX_Control(dx, 1230, m_tipLabel);
-    DDX_Control(dx, 1229, m_numberLabel);
-    DDX_Text(dx, kTip, m_tip);
+    DDX_Control(dx, IDC_CARDS_NUMBER_SPIN, m_spin);
+    DDX_Control(dx, IDC_CARDS_HIDE, m_hide);
+    DDX_Control(dx, IDC_CARDS_TIP, m_tipEdit);
+    DDX_Control(dx, IDC_CARDS_NUMBER, m_numberEdit);
+    DDX_Control(dx, IDC_CARDS_TIP_LABEL, m_tipLabel);
+    DDX_Control(dx, IDC_CARDS_NUMBER_LABEL, m_numberLabel);
+    DDX_Text(dx, IDC_CARDS_TIP, m_tip);
     DDX_Text(dx, kSink, m_sink);
-    DDX_Text(dx, kNumber, m_number);
+    DDX_Text(dx, IDC_CARDS_NUMBER, m_number);
 }
 
 BOOL CComputerCards::OnInitDialog()
@@ -49,7 +48,7 @@ BOOL CComputerCards::OnInitDialog()
     m_refreshing = true;
     CToolDialog::OnInitDialog();
     m_refreshing = false;
-    CreateBalloonTips(m_tips, *this, {{1124, "Hide the window"}});
+    CreateBalloonTips(m_tips, *this, {{IDC_CARDS_HIDE, "Hide the window"}});
     ApplyDialogColor();
     m_tip.assign(1, 'A');
     m_number = 8;
@@ -103,9 +102,9 @@ void CComputerCards::PlaceWindow()
 
 void CComputerCards::TakeValues()
 {
-    m_tip = GetDlgItem(kTip)->GetWindowText();
+    m_tip = GetDlgItem(IDC_CARDS_TIP)->GetWindowText();
     BOOL ok = FALSE;
-    const int n = int(GetDlgItemInt(kNumber, &ok, TRUE));
+    const int n = int(GetDlgItemInt(IDC_CARDS_NUMBER, &ok, TRUE));
     if (ok) {
         m_number = std::clamp(n, 1, 99);
         m_spin.SetPos32(m_number);
@@ -145,7 +144,7 @@ BOOL CComputerCards::PreTranslateMessage(MSG* msg)
     RelayBalloonTips(m_tips, msg);
     if (msg->message == WM_KEYDOWN) {
         // A key in the tip edit goes nowhere: the letter moves on only by command.
-        CWnd* tip = GetDlgItem(kTip);
+        CWnd* tip = GetDlgItem(IDC_CARDS_TIP);
         const bool inTip = tip && msg->hwnd == tip->m_hWnd;
         if (inTip)
             TakeValues();

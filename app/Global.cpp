@@ -3,20 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GlobalIds.h"
 #include "controls/FolderPicker.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellLink.h"
 #include "store/AppGlobals.h"
+#include "store/ResourceIds.h"
 #include "store/StoreGlobals.h"
 
 namespace {
 
-constexpr int kLyricsFolderField = 1286;
-constexpr int kLyricsBrowse = 1285;
-constexpr int kMusicFolderField = 1296;
-constexpr int kMusicBrowse = 1297;
-constexpr int kShortcut = 1295;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // The radio buttons: the first of each group and the place of each in its group.
@@ -29,13 +26,13 @@ struct Radio {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CGlobal, CDialogEx)
-    ON_BN_CLICKED(1097, OnOkButton)
-    ON_BN_CLICKED(1098, OnCancelButton)
-    ON_BN_CLICKED(1099, OnDefault)
-    ON_BN_CLICKED(kLyricsBrowse, OnBrowseLyrics)
-    ON_BN_CLICKED(kMusicBrowse, OnBrowseMusic)
-    ON_BN_CLICKED(kShortcut, OnShortcut)
-    ON_CONTROL_RANGE(BN_CLICKED, 1137, 1303, OnRadio)
+    ON_BN_CLICKED(IDC_OK, OnOkButton)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancelButton)
+    ON_BN_CLICKED(IDC_DEFAULT, OnDefault)
+    ON_BN_CLICKED(IDC_USER_LYRICS_BROWSE, OnBrowseLyrics)
+    ON_BN_CLICKED(IDC_USER_MUSIC_BROWSE, OnBrowseMusic)
+    ON_BN_CLICKED(IDC_USER_SHORTCUT, OnShortcut)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_USER_LYRICS_DEFAULT, IDC_USER_MUSIC_LATEST, OnRadio)
 END_MESSAGE_MAP()
 
 CGlobal::CGlobal(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -43,16 +40,16 @@ CGlobal::CGlobal(CWnd* parent) : CDialogEx(IDD, parent) {}
 void CGlobal::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kLyricsBrowse, m_lyricsBrowse);
-    DDX_Control(dx, kMusicBrowse, m_musicBrowse);
-    DDX_Radio(dx, 1292, m_naming);
-    DDX_Radio(dx, 1303, m_musicChoice);
-    DDX_Text(dx, kMusicFolderField, m_musicFolder);
-    DDX_Radio(dx, 1302, m_lyricsChoice);
-    DDX_Text(dx, kLyricsFolderField, m_lyricsFolder);
-    DDX_Radio(dx, 1287, m_searchOrder);
-    DDX_Radio(dx, 1291, m_searchKey);
-    DDX_Check(dx, kShortcut, m_shortcut);
+    DDX_Control(dx, IDC_USER_LYRICS_BROWSE, m_lyricsBrowse);
+    DDX_Control(dx, IDC_USER_MUSIC_BROWSE, m_musicBrowse);
+    DDX_Radio(dx, IDC_USER_NAMING_LABEL_TITLE, m_naming);
+    DDX_Radio(dx, IDC_USER_MUSIC_LATEST, m_musicChoice);
+    DDX_Text(dx, IDC_USER_MUSIC_FOLDER, m_musicFolder);
+    DDX_Radio(dx, IDC_USER_LYRICS_SELECT, m_lyricsChoice);
+    DDX_Text(dx, IDC_USER_LYRICS_FOLDER, m_lyricsFolder);
+    DDX_Radio(dx, IDC_USER_DATABASE_FIRST, m_searchOrder);
+    DDX_Radio(dx, IDC_USER_SEARCH_LABEL, m_searchKey);
+    DDX_Check(dx, IDC_USER_SHORTCUT, m_shortcut);
 }
 
 std::string CGlobal::DataFolder(const char* name) const { return m_fn.AddBackslash(g_baseFolder) + name; }
@@ -87,20 +84,20 @@ BOOL CGlobal::OnInitDialog()
 void CGlobal::OnRadio(UINT id)
 {
     static const Radio radios[] = {
-        {1292, &CGlobal::m_naming, 0},
-        {1293, &CGlobal::m_naming, 1},
-        {1294, &CGlobal::m_naming, 2},
-        {1303, &CGlobal::m_musicChoice, 0},
-        {1138, &CGlobal::m_musicChoice, 1},
-        {1302, &CGlobal::m_lyricsChoice, 0},
-        {1137, &CGlobal::m_lyricsChoice, 1},
-        {1287, &CGlobal::m_searchOrder, 0},
-        {1288, &CGlobal::m_searchOrder, 1},
-        {1289, &CGlobal::m_searchOrder, 2},
-        {1290, &CGlobal::m_searchOrder, 3},
-        {1291, &CGlobal::m_searchKey, 0},
-        {1148, &CGlobal::m_searchKey, 1},
-        {1149, &CGlobal::m_searchKey, 2},
+        {IDC_USER_NAMING_LABEL_TITLE, &CGlobal::m_naming, 0},
+        {IDC_USER_NAMING_TITLE_LABEL, &CGlobal::m_naming, 1},
+        {IDC_USER_NAMING_TITLE, &CGlobal::m_naming, 2},
+        {IDC_USER_MUSIC_LATEST, &CGlobal::m_musicChoice, 0},
+        {IDC_USER_MUSIC_DEFAULT, &CGlobal::m_musicChoice, 1},
+        {IDC_USER_LYRICS_SELECT, &CGlobal::m_lyricsChoice, 0},
+        {IDC_USER_LYRICS_DEFAULT, &CGlobal::m_lyricsChoice, 1},
+        {IDC_USER_DATABASE_FIRST, &CGlobal::m_searchOrder, 0},
+        {IDC_USER_DIRECTORY_FIRST, &CGlobal::m_searchOrder, 1},
+        {IDC_USER_DATABASE_ONLY, &CGlobal::m_searchOrder, 2},
+        {IDC_USER_DIRECTORY_ONLY, &CGlobal::m_searchOrder, 3},
+        {IDC_USER_SEARCH_LABEL, &CGlobal::m_searchKey, 0},
+        {IDC_USER_SEARCH_TITLE, &CGlobal::m_searchKey, 1},
+        {IDC_USER_SEARCH_FILENAME, &CGlobal::m_searchKey, 2},
     };
     for (const Radio& r : radios)
         if (r.id == int(id)) {

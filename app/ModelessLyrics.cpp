@@ -1,5 +1,6 @@
 #include "app/ModelessLyrics.h"
 
+#include "app/ModelessLyricsIds.h"
 #include "controls/ToolWindowInfos.h"
 
 #include "platform/win/DataExchange.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-constexpr int kTextView = 1262;
-constexpr UINT ID_LYRICS_OPEN_FILE = 32830;
-constexpr UINT ID_LYRICS_OPEN_DATABASE = 32857;
-constexpr UINT ID_LYRICS_PRINT = 32839;
-constexpr UINT ID_LYRICS_EXIT = 32812;
-constexpr UINT ID_LYRICS_EDIT_CUESHEET = 32945;
 
 constexpr const ToolWindowInfo& kWindow1 = toolwindows::kLyricsWindow1;
 constexpr const ToolWindowInfo& kWindow2 = toolwindows::kLyricsWindow2;
@@ -72,7 +67,7 @@ CModelessLyrics::~CModelessLyrics() = default;
 void CModelessLyrics::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, kTextView, m_textView);
+    DDX_Control(dx, IDC_LYRICS_WINDOW_TEXT, m_textView);
 }
 
 BOOL CModelessLyrics::OnInitDialog()

@@ -1,4 +1,5 @@
 #include "app/MusicControl.h"
+#include "app/MusicControlIds.h"
 #include "store/ResourceIds.h"
 #include "controls/ToolWindowInfos.h"
 
@@ -17,14 +18,14 @@ struct PanelButton {
 
 // In the order of the two rows of the panel.
 constexpr PanelButton kButtons[8] = {
-    {1239, 390, "Fast rewind the music"},
-    {1237, 391, "Play the music"},
-    {1265, 392, "Stop the music"},
-    {1240, 386, "Fast forward the music"},
-    {1243, 387, "Show lyrics"},
-    {1268, 389, "Fade out the music"},
-    {1269, 388, "Decrease the tempo"},
-    {1270, 393, "Increase the tempo"},
+    {IDC_CONTROL_REWIND, 390, "Fast rewind the music"},
+    {IDC_CONTROL_PLAY, 391, "Play the music"},
+    {IDC_CONTROL_STOP, 392, "Stop the music"},
+    {IDC_CONTROL_FORWARD, 386, "Fast forward the music"},
+    {IDC_CONTROL_LYRICS, 387, "Show lyrics"},
+    {IDC_CONTROL_FADE, 389, "Fade out the music"},
+    {IDC_CONTROL_TEMPO_DOWN, 388, "Decrease the tempo"},
+    {IDC_CONTROL_TEMPO_UP, 393, "Increase the tempo"},
 };
 
 } // namespace
@@ -32,14 +33,14 @@ constexpr PanelButton kButtons[8] = {
 BEGIN_MESSAGE_MAP(CMusicControl, CToolDialog)
     ON_WM_WINDOWPOSCHANGED()
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnSinkChange)
-    ON_BN_CLICKED(1239, OnRewind)
-    ON_BN_CLICKED(1237, OnPlay)
-    ON_BN_CLICKED(1265, OnStop)
-    ON_BN_CLICKED(1240, OnForward)
-    ON_BN_CLICKED(1243, OnLyrics)
-    ON_BN_CLICKED(1268, OnFade)
-    ON_BN_CLICKED(1269, OnTempoDown)
-    ON_BN_CLICKED(1270, OnTempoUp)
+    ON_BN_CLICKED(IDC_CONTROL_REWIND, OnRewind)
+    ON_BN_CLICKED(IDC_CONTROL_PLAY, OnPlay)
+    ON_BN_CLICKED(IDC_CONTROL_STOP, OnStop)
+    ON_BN_CLICKED(IDC_CONTROL_FORWARD, OnForward)
+    ON_BN_CLICKED(IDC_CONTROL_LYRICS, OnLyrics)
+    ON_BN_CLICKED(IDC_CONTROL_FADE, OnFade)
+    ON_BN_CLICKED(IDC_CONTROL_TEMPO_DOWN, OnTempoDown)
+    ON_BN_CLICKED(IDC_CONTROL_TEMPO_UP, OnTempoUp)
 END_MESSAGE_MAP()
 
 CMusicControl::CMusicControl(CWnd* parent) : CToolDialog(IDD, toolwindows::kMusicControl, parent) {}
@@ -48,7 +49,7 @@ void CMusicControl::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_FOCUS_SINK, m_sink);
-    DDX_Control(dx, 1275, m_title);
+    DDX_Control(dx, IDC_CONTROL_TITLE, m_title);
     for (size_t i = 0; i < m_buttons.size(); ++i)
         DDX_Control(dx, kButtons[i].id, m_buttons[i]);
 }

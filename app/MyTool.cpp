@@ -1,5 +1,6 @@
 #include "app/MyTool.h"
 
+#include "app/MyToolIds.h"
 #include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
 
@@ -18,11 +19,11 @@ std::string ToUpper(const std::string& text)
 } // namespace texttool
 
 BEGIN_MESSAGE_MAP(CMyTool, CDialogEx)
-    ON_EN_CHANGE(1328, OnTextChanged)
-    ON_BN_CLICKED(1329, OnLowerCase)
-    ON_BN_CLICKED(1330, OnFirstUpper)
-    ON_BN_CLICKED(1331, OnUpperCase)
-    ON_BN_CLICKED(1235, OnToClipboard)
+    ON_EN_CHANGE(IDC_CASE_TEXT, OnTextChanged)
+    ON_BN_CLICKED(IDC_CASE_LOWER, OnLowerCase)
+    ON_BN_CLICKED(IDC_CASE_FIRST_UPPER, OnFirstUpper)
+    ON_BN_CLICKED(IDC_CASE_UPPER, OnUpperCase)
+    ON_BN_CLICKED(IDC_CASE_TO_CLIPBOARD, OnToClipboard)
 END_MESSAGE_MAP()
 
 CMyTool::CMyTool(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -30,7 +31,7 @@ CMyTool::CMyTool(CWnd* parent) : CDialogEx(IDD, parent) {}
 void CMyTool::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Text(dx, 1328, m_text);
+    DDX_Text(dx, IDC_CASE_TEXT, m_text);
 }
 
 BOOL CMyTool::OnInitDialog()

@@ -1,5 +1,6 @@
 #include "app/SquareID.h"
 
+#include "app/SquareIDIds.h"
 #include "controls/FocusSink.h"
 #include "controls/ToolWindowInfos.h"
 #include "platform/win/DataExchange.h"
@@ -18,11 +19,8 @@
 namespace {
 
 constexpr int kSink = IDC_FOCUS_SINK;
-constexpr int kEdit = 1105, kHide = 1124, kReset = 1084;
-constexpr int kSquarePicture = 1093, kHexagonPicture = 1094;
-constexpr int kBoysLabel = 1091, kGirlsLabel = 1092;
-constexpr int kBoysPath = 1227, kGirlsPath = 1228, kPickBoys = 1226, kPickGirls = 1229;
-constexpr int kFirstName = 1308, kLastName = 1331;
+// The name boxes' ids run from the first boy's upper box to the last girl's lower one.
+constexpr int kFirstName = IDC_SQUARE_BOY_1_UPPER, kLastName = IDC_SQUARE_GIRL_6_LOWER;
 constexpr int kBoxHeight = 28;
 constexpr COLORREF kNoColor = RGB(192, 192, 192);
 const char* const kSeparator = " - ";
@@ -43,18 +41,18 @@ struct Dancer {
 
 // Couples 5 and 6 exist only in the hexagon (their square places are unused).
 const Dancer kDancers[12] = {
-    {"Boy #1", 1449, 1126, 1308, 1309, true, 1, {{102, 326}, {179, 324}, {99, 357}, {99, 392}}, {{102, 526}, {179, 524}, {99, 557}, {99, 592}}},
-    {"Girl #1", 1450, 1127, 1310, 1311, false, 1, {{252, 326}, {326, 324}, {249, 359}, {249, 392}}, {{252, 526}, {326, 524}, {249, 559}, {249, 592}}},
-    {"Boy #2", 1456, 1130, 1314, 1315, true, 2, {{339, 222}, {416, 220}, {336, 251}, {336, 284}}, {{339, 422}, {416, 420}, {336, 451}, {336, 484}}},
-    {"Girl #2", 1455, 1131, 1312, 1313, false, 2, {{339, 120}, {416, 118}, {336, 151}, {336, 184}}, {{339, 320}, {416, 318}, {336, 351}, {336, 384}}},
-    {"Boy #3", 1454, 1125, 1322, 1323, true, 3, {{252, 14}, {326, 12}, {249, 45}, {249, 78}}, {{339, 222}, {416, 220}, {336, 251}, {336, 284}}},
-    {"Girl #3", 1453, 1123, 1320, 1321, false, 3, {{102, 14}, {179, 12}, {99, 45}, {99, 78}}, {{339, 120}, {416, 118}, {336, 151}, {336, 184}}},
-    {"Boy #4", 1452, 1128, 1316, 1317, true, 4, {{13, 120}, {90, 118}, {10, 151}, {10, 184}}, {{252, 14}, {326, 12}, {249, 45}, {249, 78}}},
-    {"Girl #4", 1451, 1129, 1318, 1319, false, 4, {{13, 222}, {90, 220}, {10, 251}, {10, 284}}, {{102, 14}, {179, 12}, {99, 45}, {99, 78}}},
-    {"Boy #5", 1457, 1136, 1324, 1326, true, 5, {}, {{13, 120}, {89, 118}, {10, 151}, {10, 184}}},
-    {"Girl #5", 1459, 1134, 1328, 1330, false, 5, {}, {{13, 222}, {89, 220}, {10, 251}, {10, 284}}},
-    {"Boy #6", 1458, 1137, 1325, 1327, true, 6, {}, {{13, 320}, {89, 318}, {10, 351}, {10, 384}}},
-    {"Girl #6", 1460, 1135, 1329, 1331, false, 6, {}, {{13, 422}, {89, 420}, {10, 451}, {10, 484}}},
+    {"Boy #1", IDC_SQUARE_BOY_1_LABEL, IDC_SQUARE_BOY_1_COLOR, IDC_SQUARE_BOY_1_UPPER, IDC_SQUARE_BOY_1_LOWER, true, 1, {{102, 326}, {179, 324}, {99, 357}, {99, 392}}, {{102, 526}, {179, 524}, {99, 557}, {99, 592}}},
+    {"Girl #1", IDC_SQUARE_GIRL_1_LABEL, IDC_SQUARE_GIRL_1_COLOR, IDC_SQUARE_GIRL_1_UPPER, IDC_SQUARE_GIRL_1_LOWER, false, 1, {{252, 326}, {326, 324}, {249, 359}, {249, 392}}, {{252, 526}, {326, 524}, {249, 559}, {249, 592}}},
+    {"Boy #2", IDC_SQUARE_BOY_2_LABEL, IDC_SQUARE_BOY_2_COLOR, IDC_SQUARE_BOY_2_UPPER, IDC_SQUARE_BOY_2_LOWER, true, 2, {{339, 222}, {416, 220}, {336, 251}, {336, 284}}, {{339, 422}, {416, 420}, {336, 451}, {336, 484}}},
+    {"Girl #2", IDC_SQUARE_GIRL_2_LABEL, IDC_SQUARE_GIRL_2_COLOR, IDC_SQUARE_GIRL_2_UPPER, IDC_SQUARE_GIRL_2_LOWER, false, 2, {{339, 120}, {416, 118}, {336, 151}, {336, 184}}, {{339, 320}, {416, 318}, {336, 351}, {336, 384}}},
+    {"Boy #3", IDC_SQUARE_BOY_3_LABEL, IDC_SQUARE_BOY_3_COLOR, IDC_SQUARE_BOY_3_UPPER, IDC_SQUARE_BOY_3_LOWER, true, 3, {{252, 14}, {326, 12}, {249, 45}, {249, 78}}, {{339, 222}, {416, 220}, {336, 251}, {336, 284}}},
+    {"Girl #3", IDC_SQUARE_GIRL_3_LABEL, IDC_SQUARE_GIRL_3_COLOR, IDC_SQUARE_GIRL_3_UPPER, IDC_SQUARE_GIRL_3_LOWER, false, 3, {{102, 14}, {179, 12}, {99, 45}, {99, 78}}, {{339, 120}, {416, 118}, {336, 151}, {336, 184}}},
+    {"Boy #4", IDC_SQUARE_BOY_4_LABEL, IDC_SQUARE_BOY_4_COLOR, IDC_SQUARE_BOY_4_UPPER, IDC_SQUARE_BOY_4_LOWER, true, 4, {{13, 120}, {90, 118}, {10, 151}, {10, 184}}, {{252, 14}, {326, 12}, {249, 45}, {249, 78}}},
+    {"Girl #4", IDC_SQUARE_GIRL_4_LABEL, IDC_SQUARE_GIRL_4_COLOR, IDC_SQUARE_GIRL_4_UPPER, IDC_SQUARE_GIRL_4_LOWER, false, 4, {{13, 222}, {90, 220}, {10, 251}, {10, 284}}, {{102, 14}, {179, 12}, {99, 45}, {99, 78}}},
+    {"Boy #5", IDC_SQUARE_BOY_5_LABEL, IDC_SQUARE_BOY_5_COLOR, IDC_SQUARE_BOY_5_UPPER, IDC_SQUARE_BOY_5_LOWER, true, 5, {}, {{13, 120}, {89, 118}, {10, 151}, {10, 184}}},
+    {"Girl #5", IDC_SQUARE_GIRL_5_LABEL, IDC_SQUARE_GIRL_5_COLOR, IDC_SQUARE_GIRL_5_UPPER, IDC_SQUARE_GIRL_5_LOWER, false, 5, {}, {{13, 222}, {89, 220}, {10, 251}, {10, 284}}},
+    {"Boy #6", IDC_SQUARE_BOY_6_LABEL, IDC_SQUARE_BOY_6_COLOR, IDC_SQUARE_BOY_6_UPPER, IDC_SQUARE_BOY_6_LOWER, true, 6, {}, {{13, 320}, {89, 318}, {10, 351}, {10, 384}}},
+    {"Girl #6", IDC_SQUARE_GIRL_6_LABEL, IDC_SQUARE_GIRL_6_COLOR, IDC_SQUARE_GIRL_6_UPPER, IDC_SQUARE_GIRL_6_LOWER, false, 6, {}, {{13, 422}, {89, 420}, {10, 451}, {10, 484}}},
 };
 
 int boxIndex(int id) { return id - kFirstName; }
@@ -62,11 +60,11 @@ int boxIndex(int id) { return id - kFirstName; }
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSquareID, CToolDialog)
-    ON_BN_CLICKED(kEdit, OnEdit)
-    ON_BN_CLICKED(kHide, OnHide)
-    ON_BN_CLICKED(kReset, OnReset)
-    ON_BN_CLICKED(kPickBoys, OnPickBoysList)
-    ON_BN_CLICKED(kPickGirls, OnPickGirlsList)
+    ON_BN_CLICKED(IDC_SQUARE_EDIT, OnEdit)
+    ON_BN_CLICKED(IDC_SQUARE_HIDE, OnHide)
+    ON_BN_CLICKED(IDC_SQUARE_RESET, OnReset)
+    ON_BN_CLICKED(IDC_SQUARE_PICK_BOYS, OnPickBoysList)
+    ON_BN_CLICKED(IDC_SQUARE_PICK_GIRLS, OnPickGirlsList)
     ON_CONTROL_RANGE(CBN_SELCHANGE, kFirstName, kLastName, OnNameSelected)
     ON_CONTROL_RANGE(CBN_KILLFOCUS, kFirstName, kLastName, OnNameLeft)
     ON_EN_CHANGE(kSink, OnSinkChange)
@@ -81,13 +79,13 @@ void CSquareID::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, kDancers[i].color, m_colors[i]);
         DDX_Control(dx, kDancers[i].label, m_labels[i]);
     }
-    DDX_Control(dx, kReset, m_reset);
-    DDX_Control(dx, kHide, m_hide);
+    DDX_Control(dx, IDC_SQUARE_RESET, m_reset);
+    DDX_Control(dx, IDC_SQUARE_HIDE, m_hide);
     DDX_Text(dx, kSink, m_sink);
-    DDX_Text(dx, kBoysPath, m_boysPath);
+    DDX_Text(dx, IDC_SQUARE_BOYS_PATH, m_boysPath);
     for (int id = kFirstName; id <= kLastName; ++id)
         DDX_Control(dx, id, m_names[size_t(boxIndex(id))]);
-    DDX_Text(dx, kGirlsPath, m_girlsPath);
+    DDX_Text(dx, IDC_SQUARE_GIRLS_PATH, m_girlsPath);
 }
 
 BOOL CSquareID::OnInitDialog()
@@ -95,18 +93,18 @@ BOOL CSquareID::OnInitDialog()
     m_refreshing = true;
     CToolDialog::OnInitDialog();
     m_refreshing = false;
-    if (auto* square = dynamic_cast<CStatic*>(GetDlgItem(kSquarePicture)))
+    if (auto* square = dynamic_cast<CStatic*>(GetDlgItem(IDC_SQUARE_PICTURE)))
         square->SetImageResource(273);
-    if (auto* hexagon = dynamic_cast<CStatic*>(GetDlgItem(kHexagonPicture)))
+    if (auto* hexagon = dynamic_cast<CStatic*>(GetDlgItem(IDC_SQUARE_HEXAGON_PICTURE)))
         hexagon->SetImageResource(518);
     ApplyLayout();
 
     std::vector<std::pair<int, std::string>> tools = {
-        {kEdit, "Edit the identifications"}, {kHide, "Hide the window"}, {kReset, "Reset all information"}};
+        {IDC_SQUARE_EDIT, "Edit the identifications"}, {IDC_SQUARE_HIDE, "Hide the window"}, {IDC_SQUARE_RESET, "Reset all information"}};
     for (size_t i = 0; i < 12; ++i)
         tools.emplace_back(m_colors[i].GetDlgCtrlID(), std::string("Color for ") + kDancers[i].name);
-    tools.emplace_back(kPickBoys, "Select a file for beaus with names");
-    tools.emplace_back(kPickGirls, "Select a file for belles with names");
+    tools.emplace_back(IDC_SQUARE_PICK_BOYS, "Select a file for beaus with names");
+    tools.emplace_back(IDC_SQUARE_PICK_GIRLS, "Select a file for belles with names");
     CreateBalloonTips(m_tips, *this, tools);
     ApplyDialogColor();
 
@@ -138,7 +136,7 @@ BOOL CSquareID::OnInitDialog()
     m_db.CommitBatch();
     LoadNameList(m_boysPath, 1);
     LoadNameList(m_girlsPath, 2);
-    CreateBalloonTips(m_tips, *this, {{kBoysPath, m_boysPath}, {kGirlsPath, m_girlsPath}});
+    CreateBalloonTips(m_tips, *this, {{IDC_SQUARE_BOYS_PATH, m_boysPath}, {IDC_SQUARE_GIRLS_PATH, m_girlsPath}});
     ParkFocus();
     return FALSE;
 }
@@ -182,19 +180,19 @@ void CSquareID::ApplyLayout()
         place(d.upper, at[2], 140, kBoxHeight);
         place(d.lower, at[3], 140, kBoxHeight);
     }
-    show(kSquarePicture, !hexagon);
-    show(kHexagonPicture, hexagon);
+    show(IDC_SQUARE_PICTURE, !hexagon);
+    show(IDC_SQUARE_HEXAGON_PICTURE, hexagon);
     if (hexagon)
-        place(kHexagonPicture, POINT{161, 234}, 160, 160);
+        place(IDC_SQUARE_HEXAGON_PICTURE, POINT{161, 234}, 160, 160);
     else
-        place(kSquarePicture, POINT{186, 154}, 120, 120);
+        place(IDC_SQUARE_PICTURE, POINT{186, 154}, 120, 120);
     const int base = hexagon ? 632 : 432;
-    place(kEdit, POINT{10, 10}, 80, 40);
-    place(kHide, POINT{10, base - 52}, 80, 40);
-    place(kReset, POINT{400, base - 52}, 80, 40);
+    place(IDC_SQUARE_EDIT, POINT{10, 10}, 80, 40);
+    place(IDC_SQUARE_HIDE, POINT{10, base - 52}, 80, 40);
+    place(IDC_SQUARE_RESET, POINT{400, base - 52}, 80, 40);
     // The two captions take the room their font needs (more above 96 dpi), the paths the rest.
     int labelWidth = 80;
-    if (CWnd* boys = GetDlgItem(kBoysLabel)) {
+    if (CWnd* boys = GetDlgItem(IDC_SQUARE_BOYS_LABEL)) {
         CClientDC dc(boys);
         CFont* old = dc.SelectObject(boys->GetFont());
         for (const char* caption : {"List with boys:", "List with girls:"})
@@ -202,12 +200,12 @@ void CSquareID::ApplyLayout()
         dc.SelectObject(old);
     }
     const int lineHeight = std::max(16, MulDiv(16, win::CurrentDisplay().dpiY, 96));
-    place(kBoysLabel, POINT{15, base}, labelWidth, lineHeight);
-    place(kGirlsLabel, POINT{15, base + 24}, labelWidth, lineHeight);
-    place(kBoysPath, POINT{19 + labelWidth, base}, 438 - labelWidth, 18);
-    place(kGirlsPath, POINT{19 + labelWidth, base + 24}, 438 - labelWidth, 18);
-    place(kPickBoys, POINT{462, base}, 18, 18);
-    place(kPickGirls, POINT{462, base + 24}, 18, 18);
+    place(IDC_SQUARE_BOYS_LABEL, POINT{15, base}, labelWidth, lineHeight);
+    place(IDC_SQUARE_GIRLS_LABEL, POINT{15, base + 24}, labelWidth, lineHeight);
+    place(IDC_SQUARE_BOYS_PATH, POINT{19 + labelWidth, base}, 438 - labelWidth, 18);
+    place(IDC_SQUARE_GIRLS_PATH, POINT{19 + labelWidth, base + 24}, 438 - labelWidth, 18);
+    place(IDC_SQUARE_PICK_BOYS, POINT{462, base}, 18, 18);
+    place(IDC_SQUARE_PICK_GIRLS, POINT{462, base + 24}, 18, 18);
     ParkFocus();
 }
 
@@ -332,7 +330,7 @@ void CSquareID::PickList(int list)
         BeginWaitCursor();
         path = dlg.GetPathName();
         LoadNameList(path, list);
-        CreateBalloonTips(m_tips, *this, {{list == 1 ? kBoysPath : kGirlsPath, path}});
+        CreateBalloonTips(m_tips, *this, {{list == 1 ? IDC_SQUARE_BOYS_PATH : IDC_SQUARE_GIRLS_PATH, path}});
         m_db.SetSetting(list == 1 ? "music - squareidlist" : "music - squareidlist2", path, 1);
         EndWaitCursor();
     }

@@ -1,4 +1,5 @@
 #include "app/TagsDlg.h"
+#include "app/TagsDlgIds.h"
 #include "store/ResourceIds.h"
 #include "controls/ToolWindowInfos.h"
 
@@ -15,12 +16,13 @@
 
 namespace {
 // Edits of the nine fields, in tag order.
-constexpr int kFieldIds[9] = {1173, 1174, 1175, 1176, 1177, 1197, 1179, 1180, 1181};
+constexpr int kFieldIds[9] = {IDC_TAGS_TITLE, IDC_TAGS_ARTIST, IDC_TAGS_ALBUM, IDC_TAGS_GENRE, IDC_TAGS_YEAR,
+                              IDC_TAGS_COMMENT, IDC_TAGS_TRACK, IDC_TAGS_COMPOSER, IDC_TAGS_COPYRIGHT};
 constexpr int kCommentField = 6;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTagsDlg, CToolDialog)
-    ON_BN_CLICKED(1312, OnImportComments)
+    ON_BN_CLICKED(IDC_TAGS_IMPORT_COMMENTS, OnImportComments)
 END_MESSAGE_MAP()
 
 CTagsDlg::CTagsDlg(CWnd* parent) : CToolDialog(IDD, toolwindows::kTags, parent) {}

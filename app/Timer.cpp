@@ -1,4 +1,5 @@
 #include "app/Timer.h"
+#include "app/TimerIds.h"
 #include "controls/ToolWindowInfos.h"
 
 #include "store/AppGlobals.h"
@@ -21,7 +22,7 @@ bool CTimer::StateColour(int state, COLORREF& colour)
 void CTimer::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1125, m_readOut);
+    DDX_Control(dx, IDC_TIMER_READOUT, m_readOut);
 }
 
 BOOL CTimer::OnInitDialog()

@@ -3,6 +3,7 @@
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
 #include "app/Timer.h"
+#include "app/TimerIds.h"
 #include "controls/ToolWindowInfos.h"
 #include "platform/win/DataExchange.h"
 
@@ -11,8 +12,8 @@ CTimerMarkers::CTimerMarkers(CWnd* parent) : CToolDialog(IDD, toolwindows::kMark
 void CTimerMarkers::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1125, m_left);
-    DDX_Control(dx, 1126, m_right);
+    DDX_Control(dx, IDC_TIMER_READOUT, m_left);
+    DDX_Control(dx, IDC_TIMER_SECOND_READOUT, m_right);
 }
 
 BOOL CTimerMarkers::OnInitDialog()

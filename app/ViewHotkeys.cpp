@@ -1,4 +1,5 @@
 #include "app/ViewHotkeys.h"
+#include "app/ViewHotkeysIds.h"
 #include "store/ResourceIds.h"
 #include "controls/ToolWindowInfos.h"
 #include "options/OptionTables.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kSinkId = IDC_FOCUS_SINK;
-constexpr int kListId = 1277;
 
 const char* const kFixedLines[] = {
     "F1 - Open the helpfile",
@@ -55,7 +55,7 @@ void CViewHotkeys::DoDataExchange(CDataExchange* dx)
 {
     CToolDialog::DoDataExchange(dx);
     DDX_Text(dx, kSinkId, m_sink);
-    DDX_Text(dx, kListId, m_list);
+    DDX_Text(dx, IDC_HOTKEYS_LIST, m_list);
 }
 
 BOOL CViewHotkeys::OnInitDialog()

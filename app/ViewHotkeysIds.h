@@ -1,0 +1,5 @@
+#pragma once
+// Ids of the hotkeys window (CViewHotkeys).
+// template: res/app.rc 394
+
+inline constexpr int IDC_HOTKEYS_LIST = 1277; // the hotkeys as text
