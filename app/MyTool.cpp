@@ -6,18 +6,6 @@
 
 #include "platform/win/UnicodeText.h"
 
-namespace texttool {
-std::string ToLower(const std::string& text)
-{
-    return win::ToLower(text);
-}
-
-std::string ToUpper(const std::string& text)
-{
-    return win::ToUpper(text);
-}
-} // namespace texttool
-
 BEGIN_MESSAGE_MAP(CMyTool, CDialogEx)
     ON_EN_CHANGE(IDC_CASE_TEXT, OnTextChanged)
     ON_BN_CLICKED(IDC_CASE_LOWER, OnLowerCase)
@@ -49,7 +37,7 @@ void CMyTool::OnTextChanged() { UpdateData(TRUE); }
 
 void CMyTool::OnLowerCase()
 {
-    m_text = texttool::ToLower(m_text);
+    m_text = win::ToLower(m_text);
     UpdateData(FALSE);
 }
 
@@ -61,7 +49,7 @@ void CMyTool::OnFirstUpper()
 
 void CMyTool::OnUpperCase()
 {
-    m_text = texttool::ToUpper(m_text);
+    m_text = win::ToUpper(m_text);
     UpdateData(FALSE);
 }
 

@@ -28,9 +28,3 @@ private:
     MyFunctions m_fn;
     std::string m_text;
 };
-
-namespace texttool {
-// Case mapping of UTF-8 text, letters beyond ASCII included.
-std::string ToLower(const std::string& text);
-std::string ToUpper(const std::string& text);
-} // namespace texttool

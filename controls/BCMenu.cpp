@@ -2,9 +2,9 @@
 
 #include "platform/win/Display.h"
 #include "platform/win/Resources.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -24,12 +24,6 @@ struct Shared {
 Shared& shared()
 {
     static Shared s;
-    return s;
-}
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
@@ -605,9 +599,9 @@ LRESULT BCMenu::FindKeyboardShortcut(UINT character, UINT flags, CMenu* menu)
         return 0;
     if (owner->GetMenuItemCount() != int(owner->m_items.size()))
         owner->SynchronizeItems();
-    const std::string key = std::string("&") + char(std::tolower(int(character & 0xff)));
+    const std::string key = std::string("&") + win::AsciiLower(char(character & 0xff));
     for (size_t i = 0; i < owner->m_items.size(); ++i)
-        if (lower(owner->m_items[i]->text).find(key) != std::string::npos)
+        if (win::AsciiLower(owner->m_items[i]->text).find(key) != std::string::npos)
             return LRESULT(MAKELONG(WORD(i), WORD(MNC_EXECUTE)));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "controls/DateText.h"
+#include "platform/win/UnicodeText.h"
 
 #include <array>
 #include <cctype>
@@ -44,7 +45,7 @@ std::vector<Token> tokenize(const std::string& s, bool& ok)
                 ++j;
             std::string w;
             for (size_t k = i; k < j; ++k)
-                w += char(std::tolower(static_cast<unsigned char>(s[k])));
+                w += win::AsciiLower(s[k]);
             out.push_back({Token::Word, w});
             i = j;
         } else if (c == '/' || c == '-' || c == '.' || c == ':' || c == ',') {

@@ -1,6 +1,7 @@
 // Text layout of the drawer: runs with their fonts, word wrapping, lines and
 // their alignment and justification, rules, breaks, tabs and link areas.
 #include "controls/PPHtmlDrawer.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,8 +49,7 @@ void Transform(std::string& s, int transform)
         for (char& c : s)
             c = char(std::toupper(static_cast<unsigned char>(c)));
     } else if (transform == 2 || transform == 3) {
-        for (char& c : s)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+        s = win::AsciiLower(std::move(s));
         if (transform == 3)
             for (size_t i = 0; i < s.size(); ++i)
                 if ((i == 0 || s[i - 1] == ' ') && s[i] >= 'a' && s[i] <= 'z')

@@ -1,6 +1,7 @@
 // Values of the markup (colours, lengths, keywords) and its small style-sheet
 // language.
 #include "controls/PPHtmlDrawer.h"
+#include "platform/win/UnicodeText.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,13 +12,6 @@ namespace {
 bool IsAlnumDot(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // The leading decimal integer (0 when there is none), kept within the bound.
@@ -468,7 +462,7 @@ CPPHtmlDrawer& CPPHtmlDrawer::SetCssStyles(const char* text)
         if (close == std::string::npos)
             break;
         if (!selector.empty() && close > open + 1)
-            SetCssRule(Lower(selector), s.substr(open + 1, close - open - 1));
+            SetCssRule(win::AsciiLower(selector), s.substr(open + 1, close - open - 1));
         i = close + 1;
     }
     return *this;
@@ -508,14 +502,14 @@ void CPPHtmlDrawer::SetCssRule(const std::string& selector, const std::string& d
 
 void CPPHtmlDrawer::ApplyCssRule(const std::string& selector, HtmlStyle& style) const
 {
-    const auto it = m_cssRules.find(Lower(selector));
+    const auto it = m_cssRules.find(win::AsciiLower(selector));
     if (it != m_cssRules.end())
         ParseCssDeclarations(it->second, style);
 }
 
 void CPPHtmlDrawer::ParseCssDeclarations(const std::string& declarations, HtmlStyle& style) const
 {
-    const std::string s = Lower(declarations);
+    const std::string s = win::AsciiLower(declarations);
     size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && !IsAlnumDot(s[i]))

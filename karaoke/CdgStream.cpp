@@ -1,9 +1,9 @@
 #include "karaoke/CdgStream.h"
 
 #include "platform/ddraw/Dib.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
@@ -70,9 +70,8 @@ bool isReadableFile(const std::string& path)
 
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return win::AsciiLower(x) == win::AsciiLower(y); });
 }
 
 // A file beside `stem` named stem + ext in any case (as on the file systems

@@ -5,6 +5,7 @@
 #include "store/MyFunctions.h"
 #include "store/SqlValue.h"
 #include "store/TextEncoding.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,13 +22,6 @@ constexpr int kFlag = 17;
 std::string replaceAll(std::string text, char from, char to)
 {
     std::replace(text.begin(), text.end(), from, to);
-    return text;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -90,7 +84,7 @@ std::string MusicPathBeside(const std::string& csvPath, const std::string& named
     const std::string stem = csvPath.size() >= 3 ? csvPath.substr(0, csvPath.size() - 3) : csvPath;
     const size_t dot = namedPath.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : namedPath.substr(dot + 1);
-    return stem + lower(ext);
+    return stem + win::AsciiLower(ext);
 }
 
 namespace {

@@ -13,9 +13,9 @@
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
 #include "store/StoreGlobals.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -83,12 +83,6 @@ constexpr Column kColumns[18] = {
     {"Keychange Time", 44},
 };
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 } // namespace
 
@@ -680,7 +674,7 @@ void CToolsMusic::ImportFolderWalk(const std::string& folder, bool includeSubdir
         std::error_code kind;
         if (e.is_directory(kind))
             folders.push_back(e.path());
-        else if (lower(e.path().extension().string()) == ".csv")
+        else if (win::AsciiLower(e.path().extension().string()) == ".csv")
             files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());

@@ -2,21 +2,11 @@
 #include "store/ChoreoDb.h"
 #include "store/Transaction.h"
 
-#include "store/ChoreoDbDetail.h"
 #include "store/ChoreoRef.h"
 
 #include "platform/win/UnicodeText.h"
 
 #include <fstream>
-
-namespace choreodb {
-
-std::string Lower(const std::string& text)
-{
-    return win::ToLower(text);
-}
-
-} // namespace choreodb
 
 namespace {
 
@@ -81,8 +71,8 @@ void CChoreoDb::SaveEntry(const std::string& table, const std::string& name, con
                           const std::string& value, int overwrite, int own)
 {
     requireTable(table);
-    const std::string storedName = choreodb::Lower(m_fn.EscapeSql(name));
-    const std::string storedType = choreodb::Lower(m_fn.EscapeSql(type));
+    const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
+    const std::string storedType = win::ToLower(m_fn.EscapeSql(type));
     const std::string storedValue = m_fn.EscapeSql(value);
     Run(own, [&](CppSQLite3DB& db) {
         if (rowsByName(db, table, storedName).RowCount() < 1)
@@ -96,7 +86,7 @@ void CChoreoDb::SaveEntry(const std::string& table, const std::string& name, con
 void CChoreoDb::DeleteEntry(const std::string& table, const std::string& name, int own)
 {
     requireTable(table);
-    const std::string storedName = choreodb::Lower(m_fn.EscapeSql(name));
+    const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
     Run(own, [&](CppSQLite3DB& db) {
         db.Execute("DELETE FROM " + table + " WHERE name = ?;", {storedName});
     });
@@ -106,8 +96,8 @@ void CChoreoDb::SetEntryType(const std::string& table, const std::string& name, 
                              int append, int own)
 {
     requireTable(table);
-    const std::string storedName = choreodb::Lower(m_fn.EscapeSql(name));
-    const std::string storedType = choreodb::Lower(m_fn.EscapeSql(type));
+    const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
+    const std::string storedType = win::ToLower(m_fn.EscapeSql(type));
     Run(own, [&](CppSQLite3DB& db) {
         CppSQLite3Table t = rowsByName(db, table, storedName);
         if (t.RowCount() < 1)
@@ -125,7 +115,7 @@ bool CChoreoDb::HasEntry(const std::string& table, const std::string& name, int 
 {
     if (!IsTable(table))
         return false;
-    const std::string storedName = choreodb::Lower(m_fn.EscapeSql(name));
+    const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
     return Run(own, [&](CppSQLite3DB& db) { return rowsByName(db, table, storedName).RowCount() > 0; });
 }
 

@@ -1,10 +1,10 @@
 // CChoreoDb: a folder of plain-text choreographies read into one level table.
 #include "store/ChoreoDb.h"
 
-#include "store/ChoreoDbDetail.h"
 #include "store/DataFile.h"
 #include "store/ImportChooser.h"
 #include "store/TextReplace.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +58,7 @@ int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
             value += line + "<br>";
         text.Close();
 
-        const std::string name = store::ReplaceAll(choreodb::Lower(m_fn.FileTitleFromPath(fileName)), "m53_", "b_");
+        const std::string name = store::ReplaceAll(win::ToLower(m_fn.FileTitleFromPath(fileName)), "m53_", "b_");
         if (HasEntry(level, name, 0))
             continue; // the stored entry keeps its type and text
         SaveEntry(level, name, std::string(), value, 0, 0);

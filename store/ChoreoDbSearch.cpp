@@ -4,6 +4,7 @@
 #include "store/ChoreoRef.h"
 #include "store/EmptyTable.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/UnicodeText.h"
 
 #include <cctype>
 #include <vector>
@@ -50,7 +51,7 @@ bool isSingleSelect(const std::string& sql)
     if (sql.size() - i < kSelect.size())
         return false;
     for (size_t k = 0; k < kSelect.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(sql[i + k])) != kSelect[k])
+        if (win::AsciiLower(sql[i + k]) != kSelect[k])
             return false;
     i += kSelect.size();
     if (i < sql.size() && isWordChar(sql[i]))

@@ -1,4 +1,5 @@
 #include "store/FolderOrder.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +21,7 @@ std::string naturalKey(std::string_view name)
     for (size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (!isDigit(c)) {
-            key += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : name[i];
+            key += win::AsciiLower(name[i]);
             ++i;
             continue;
         }

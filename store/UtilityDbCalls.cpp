@@ -4,9 +4,9 @@
 #include "platform/win/MessageBox.h"
 #include "store/ImportChooser.h"
 #include "store/UtilityDbDetail.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -20,21 +20,15 @@ size_t chars(const std::string& text)
                                 [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 } // namespace
 
 bool CUtilityDb::NamesALevel(const std::string& group) const
 {
     // The show-calls window finds a group by a level's name anywhere in it.
-    const std::string g = lower(group);
+    const std::string g = win::AsciiLower(group);
     for (int level = 1; level <= 10; ++level)
-        if (g.find(lower(m_fn.LevelDisplayName(level))) != std::string::npos)
+        if (g.find(win::AsciiLower(m_fn.LevelDisplayName(level))) != std::string::npos)
             return true;
     return false;
 }

@@ -3,8 +3,8 @@
 
 #include "store/AppGlobals.h"
 #include "store/UtilityDbDetail.h"
+#include "platform/win/UnicodeText.h"
 
-#include <cctype>
 
 using utilitydb::ReplaceAll;
 
@@ -21,10 +21,7 @@ bool CUtilityDb::IsDbReference(const std::string& path)
 {
     if (path.size() < 4)
         return false;
-    std::string head = path.substr(0, 4);
-    for (char& c : head)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return head == "[db]";
+    return win::AsciiLower(path.substr(0, 4)) == "[db]";
 }
 
 void CUtilityDb::ReadCueSheet(const std::string& label, std::string& title, std::string& caller, std::string& text)

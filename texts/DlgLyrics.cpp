@@ -16,6 +16,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WholeFile.h"
+#include "platform/win/UnicodeText.h"
 
 #include <cctype>
 #include <fstream>
@@ -35,10 +36,7 @@ bool isOneOf(const std::string& ext, std::initializer_list<const char*> kinds)
 // A web address rather than a file: the browser fetches it, there is no file to copy.
 bool isWebAddress(const std::string& path)
 {
-    std::string head = path.substr(0, 4);
-    for (char& c : head)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return path.find("://") != std::string::npos || head == "www.";
+    return path.find("://") != std::string::npos || win::AsciiLower(path.substr(0, 4)) == "www.";
 }
 
 } // namespace

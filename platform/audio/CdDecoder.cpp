@@ -2,6 +2,7 @@
 
 #include "platform/audio/BassCd.h"
 #include "platform/audio/FileProbe.h"
+#include "platform/win/UnicodeText.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -37,9 +38,7 @@ bool CdDecoder::parseTrackPath(const std::string& path, std::string& disc, int& 
     const size_t slash = path.find_last_of("/\\");
     if (slash == std::string::npos || slash == 0)
         return false;
-    std::string name = path.substr(slash + 1);
-    for (char& c : name)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = win::AsciiLower(path.substr(slash + 1));
     if (name.size() < 10 || name.compare(0, 5, "track") != 0 || name.compare(name.size() - 4, 4, ".cda") != 0)
         return false;
     const std::string digits = name.substr(5, name.size() - 9);

@@ -4,21 +4,10 @@
 #include "platform/audio/LazyDecoders.h"
 #include "platform/audio/Mpg123Decoder.h"
 #include "platform/audio/SndfileDecoder.h"
+#include "platform/win/UnicodeText.h"
 
-#include <cctype>
 
 namespace audio {
-
-namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-} // namespace
 
 DecoderRegistry& DecoderRegistry::instance()
 {
@@ -53,7 +42,7 @@ DecoderRegistry::DecoderRegistry()
 void DecoderRegistry::add(const std::string& extension, DecoderFactory factory)
 {
     std::lock_guard lock(m_mutex);
-    m_factories[lower(extension)] = std::move(factory);
+    m_factories[win::AsciiLower(extension)] = std::move(factory);
 }
 
 DecoderFactory DecoderRegistry::find(const std::string& path) const
@@ -90,7 +79,7 @@ std::string DecoderRegistry::extensionOf(const std::string& path)
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
-    return lower(path.substr(dot + 1));
+    return win::AsciiLower(path.substr(dot + 1));
 }
 
 } // namespace audio

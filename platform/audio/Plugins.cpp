@@ -3,9 +3,9 @@
 #include "platform/audio/DecoderRegistry.h"
 #include "platform/audio/Engine.h"
 #include "platform/audio/PluginStream.h"
+#include "platform/win/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <dlfcn.h>
 
 struct BASSFILE_OBJECT {
@@ -31,7 +31,7 @@ std::vector<std::string> extensionsOf(const char* filter)
     const std::string text = filter ? filter : "";
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != ';') {
-            item += char(std::tolower(static_cast<unsigned char>(text[i])));
+            item += win::AsciiLower(text[i]);
             continue;
         }
         item.erase(0, item.find_first_not_of(" *."));

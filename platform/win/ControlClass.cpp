@@ -12,21 +12,13 @@
 #include "platform/win/SliderCtrl.h"
 #include "platform/win/SpinButtonCtrl.h"
 #include "platform/win/Static.h"
+#include "platform/win/UnicodeText.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <stdexcept>
 
 namespace win {
 namespace {
-
-std::string folded(const std::string& s)
-{
-    std::string out = s;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
 
 std::map<std::string, ControlClass>& table()
 {
@@ -62,14 +54,14 @@ void RegisterControlClass(const ControlClass& cls)
     registerStandardClasses();
     if (!cls.makeObject)
         throw std::logic_error("window class \"" + cls.name + "\" has no object maker");
-    if (!table().emplace(folded(cls.name), cls).second)
+    if (!table().emplace(AsciiLower(cls.name), cls).second)
         throw std::logic_error("window class \"" + cls.name + "\" is registered twice");
 }
 
 const ControlClass* FindControlClass(const std::string& name)
 {
     registerStandardClasses();
-    auto it = table().find(folded(name));
+    auto it = table().find(AsciiLower(name));
     return it == table().end() ? nullptr : &it->second;
 }
 

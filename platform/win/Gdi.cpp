@@ -5,6 +5,7 @@
 #include "platform/win/Display.h"
 #include "platform/win/GdiImpl.h"
 #include "platform/win/Resources.h"
+#include "platform/win/UnicodeText.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -126,9 +127,7 @@ std::string SubstituteFace(const std::string& face)
         {"consolas", "Liberation Mono"},
         {"lucida console", "DejaVu Sans Mono"},
     };
-    std::string key = face;
-    for (char& c : key)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = AsciiLower(face);
     auto it = faces.find(key);
     if (it != faces.end())
         return it->second;

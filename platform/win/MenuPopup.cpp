@@ -2,6 +2,7 @@
 
 #include "platform/win/Display.h"
 #include "platform/win/WidgetGlue.h"
+#include "platform/win/UnicodeText.h"
 
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <cctype>
 
 namespace win::detail {
 
@@ -267,11 +267,11 @@ bool OwnerDrawnPopup::Key(UINT key, bool character)
         case MNC_CLOSE: Finish(0); break;
         default: {
             // No answer: the letter after "&" in a plain item's text.
-            const char wanted = char(std::tolower(int(key & 0xff)));
+            const char wanted = AsciiLower(char(key & 0xff));
             for (size_t i = 0; i < m_entries.size(); ++i) {
                 const std::string& t = m_entries[i].text;
                 const size_t amp = t.find('&');
-                if (amp != std::string::npos && amp + 1 < t.size() && std::tolower(t[amp + 1]) == wanted) {
+                if (amp != std::string::npos && amp + 1 < t.size() && AsciiLower(t[amp + 1]) == wanted) {
                     Choose(int(i));
                     break;
                 }

@@ -825,6 +825,14 @@ def find_lyrics(s, main, title, button):
     return dlg
 
 
+def write_red_rtf(folder):
+    """Lyrics "RR 101 - Red.rtf" in `folder`: a first line at 14 points, then a large red
+    line (200, 0, 0)."""
+    with open(os.path.join(folder, "RR 101 - Red.rtf"), "w") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                "\\f0\\fs28 Circle left and \\b swing\\b0\\par\\cf1\\fs72\\b RED LINE\\b0\\par}")
+
+
 def lyrics_rtf(s):
     """Lyrics chosen in Find Lyrics on the lyrics page: an HTML file (OK), shown again
     after the music page without an OpenGL driver in the program, then an RTF file
@@ -835,9 +843,7 @@ def lyrics_rtf(s):
     with open(os.path.join(text, "RR 101 - Green.htm"), "w") as f:
         f.write('<html><body><p style="color:#00a000;font-size:40pt;font-weight:bold">GREEN OLD LYRICS</p>'
                 '</body></html>')
-    with open(os.path.join(text, "RR 101 - Red.rtf"), "w") as f:
-        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
-                "\\f0\\fs28 Circle left and \\b swing\\b0\\par\\cf1\\fs72\\b RED LINE\\b0\\par}")
+    write_red_rtf(text)
     m = s.start()
     main = ready(s, m)
     focus_main(s, main)

@@ -13,7 +13,7 @@ import numpy as np
 from harness import Failed, db_value, wait_for
 from scenarios import (DU, FIND_LYRICS_VIEW, LYRICS_VIEW, TONE, differs, find_lyrics, first_run, focus_main,
                        load_folder, onsets, open_view_item, play, ready, song_opened, sound_onset, tone_frequency,
-                       view_menu_item)
+                       view_menu_item, write_red_rtf)
 
 SCENARIOS = {}
 
@@ -137,9 +137,7 @@ def find_lyrics_view(s):
     first_run(s)
     text = os.path.join(s.data, "text")
     os.makedirs(text, exist_ok=True)
-    with open(os.path.join(text, "RR 101 - Red.rtf"), "w") as f:
-        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
-                "\\f0\\fs28 Circle left and \\b swing\\b0\\par\\cf1\\fs72\\b RED LINE\\b0\\par}")
+    write_red_rtf(text)
     m = s.start()
     main = ready(s, m)
     focus_main(s, main)
