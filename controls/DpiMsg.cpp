@@ -3,6 +3,7 @@
 #include "controls/DpiMsgIds.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
+#include "store/SettingKeys.h"
 
 #include <exception>
 
@@ -29,7 +30,7 @@ void CDpiMsg::OnOkButton()
 {
     if (m_dontShow) {
         try {
-            m_db.SetSetting("general - dpimsg", "true", 1);
+            m_db.SetSetting(keys::kGeneralDpiMsg, "true", 1);
         } catch (const std::exception& e) {
             // The warning comes again next time; say why rather than pretend.
             AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);

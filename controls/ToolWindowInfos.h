@@ -8,37 +8,38 @@
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
 #include "store/ResourceIds.h"
+#include "store/SettingKeys.h"
 
 namespace toolwindows {
 
 inline constexpr ToolWindowInfo kJukebox{
     ID_VIEW_JUKEBOX,
     CMD_JUKEBOX_CLOSED,
-    {{&g_jukeboxPosX, "general - jukeboxpos_x"}, {&g_jukeboxPosY, "general - jukeboxpos_y"}}};
+    {{&g_jukeboxPosX, keys::kGeneralJukeboxPosX}, {&g_jukeboxPosY, keys::kGeneralJukeboxPosY}}};
 inline constexpr ToolWindowInfo kRecorder{
     ID_VIEW_RECORDER,
     CMD_RECORDER_CLOSED,
-    {{&g_recorderPosX, "general - recordpos_x"}, {&g_recorderPosY, "general - recordpos_y"}}};
+    {{&g_recorderPosX, keys::kGeneralRecordPosX}, {&g_recorderPosY, keys::kGeneralRecordPosY}}};
 inline constexpr ToolWindowInfo kTimer{
-    ID_VIEW_TIMER, CMD_TIMER_CLOSED, {{&g_timerPosX, "general - timerpos_x"}, {&g_timerPosY, "general - timerpos_y"}}};
+    ID_VIEW_TIMER, CMD_TIMER_CLOSED, {{&g_timerPosX, keys::kGeneralTimerPosX}, {&g_timerPosY, keys::kGeneralTimerPosY}}};
 inline constexpr ToolWindowInfo kMarkers{
     ID_VIEW_MARKERS,
     CMD_MARKERS_CLOSED,
-    {{&g_markersPosX, "general - markerpos_x"}, {&g_markersPosY, "general - markerpos_y"}}};
+    {{&g_markersPosX, keys::kGeneralMarkerPosX}, {&g_markersPosY, keys::kGeneralMarkerPosY}}};
 inline constexpr ToolWindowInfo kSquareId{
     ID_VIEW_SQUAREID,
     CMD_SQUAREID_CLOSED,
-    {{&g_squareIdPosX, "general - squareidpos_x"}, {&g_squareIdPosY, "general - squareidpos_y"}}};
+    {{&g_squareIdPosX, keys::kGeneralSquareIdPosX}, {&g_squareIdPosY, keys::kGeneralSquareIdPosY}}};
 inline constexpr ToolWindowInfo kCalls{ID_VIEW_CALLS,
                                        CMD_CALLS_CLOSED,
-                                       {{&g_callsX, "general - callspos_x"},
-                                        {&g_callsY, "general - callspos_y"},
-                                        {&g_callsWidth, "general - callspos_width"},
-                                        {&g_callsHeight, "general - callspos_height"}}};
+                                       {{&g_callsX, keys::kGeneralCallsPosX},
+                                        {&g_callsY, keys::kGeneralCallsPosY},
+                                        {&g_callsWidth, keys::kGeneralCallsPosWidth},
+                                        {&g_callsHeight, keys::kGeneralCallsPosHeight}}};
 inline constexpr ToolWindowInfo kEqualizer{
     ID_VIEW_EQUALIZER,
     CMD_EQUALIZER_CLOSED,
-    {{&g_equalizerPosX, "general - equalizerpos_x"}, {&g_equalizerPosY, "general - equalizerpos_y"}}};
+    {{&g_equalizerPosX, keys::kGeneralEqualizerPosX}, {&g_equalizerPosY, keys::kGeneralEqualizerPosY}}};
 inline constexpr ToolWindowInfo kMusicManager{ID_TOOLS_MUSIC_MANAGER, CMD_MUSIC_MGR_CLOSED, {}};
 inline constexpr ToolWindowInfo kPlaylistManager{ID_TOOLS_PLAYLIST_MANAGER, CMD_PLAYLIST_MGR_CLOSED, {}};
 inline constexpr ToolWindowInfo kChoreoManager{ID_TOOLS_CHOREO_MANAGER, CMD_CHOREO_MGR_CLOSED, {}};
@@ -50,44 +51,44 @@ inline constexpr ToolWindowInfo kRecordDatabase{ID_TOOLS_RECORD_DATABASE, CMD_RE
 inline constexpr ToolWindowInfo kCards{
     ID_VIEW_CARDS,
     CMD_CARDS_CLOSED,
-    {{&g_cardsPosX, "general - computercardspos_x"}, {&g_cardsPosY, "general - computercardspos_y"}}};
+    {{&g_cardsPosX, keys::kGeneralComputerCardsPosX}, {&g_cardsPosY, keys::kGeneralComputerCardsPosY}}};
 inline constexpr ToolWindowInfo kMusicControl{ID_VIEW_MUSIC_CONTROL,
                                               CMD_MUSIC_CONTROL_CLOSED,
-                                              {{&g_musicControlX, "general - musicctrlpos_x"},
-                                               {&g_musicControlY, "general - musicctrlpos_y"},
-                                               {&g_musicControlWidth, "general - musicctrlpos_w"},
-                                               {&g_musicControlHeight, "general - musicctrlpos_h"}}};
+                                              {{&g_musicControlX, keys::kGeneralMusicCtrlPosX},
+                                               {&g_musicControlY, keys::kGeneralMusicCtrlPosY},
+                                               {&g_musicControlWidth, keys::kGeneralMusicCtrlPosW},
+                                               {&g_musicControlHeight, keys::kGeneralMusicCtrlPosH}}};
 inline constexpr ToolWindowInfo kHotkeys{
     ID_VIEW_HOTKEYS,
     CMD_HOTKEYS_VIEW_CLOSED,
-    {{&g_hotkeysPosX, "general - hotkeypos_x"}, {&g_hotkeysPosY, "general - hotkeypos_y"}}};
+    {{&g_hotkeysPosX, keys::kGeneralHotkeyPosX}, {&g_hotkeysPosY, keys::kGeneralHotkeyPosY}}};
 inline constexpr ToolWindowInfo kKaraoke{ID_VIEW_KARAOKE,
                                          CMD_KARAOKE_CLOSED,
-                                         {{&g_karaokeX, "general - karaoke_x"},
-                                          {&g_karaokeY, "general - karaoke_y"},
-                                          {&g_karaokeWidth, "general - karaoke_width"},
-                                          {&g_karaokeHeight, "general - karaoke_height"}}};
+                                         {{&g_karaokeX, keys::kGeneralKaraokeX},
+                                          {&g_karaokeY, keys::kGeneralKaraokeY},
+                                          {&g_karaokeWidth, keys::kGeneralKaraokeWidth},
+                                          {&g_karaokeHeight, keys::kGeneralKaraokeHeight}}};
 inline constexpr ToolWindowInfo kTags{
-    ID_VIEW_TAGS, CMD_TAGS_CLOSED, {{&g_tagsPosX, "general - tagspos_x"}, {&g_tagsPosY, "general - tagspos_y"}}};
+    ID_VIEW_TAGS, CMD_TAGS_CLOSED, {{&g_tagsPosX, keys::kGeneralTagsPosX}, {&g_tagsPosY, keys::kGeneralTagsPosY}}};
 
 // The two separate lyrics windows, opened by commands of the main window.
 inline constexpr ToolWindowInfo kLyricsWindow1{0,
                                                CMD_LYRICS_WINDOW_CLOSED,
-                                               {{&g_lyricsWindowX, "general - modelesslyrics_x"},
-                                                {&g_lyricsWindowY, "general - modelesslyrics_y"},
-                                                {&g_lyricsWindowWidth, "general - modelesslyrics_width"},
-                                                {&g_lyricsWindowHeight, "general - modelesslyrics_height"}}};
+                                               {{&g_lyricsWindowX, keys::kGeneralModelessLyricsX},
+                                                {&g_lyricsWindowY, keys::kGeneralModelessLyricsY},
+                                                {&g_lyricsWindowWidth, keys::kGeneralModelessLyricsWidth},
+                                                {&g_lyricsWindowHeight, keys::kGeneralModelessLyricsHeight}}};
 inline constexpr ToolWindowInfo kLyricsWindow2{0,
                                                CMD_LYRICS_WINDOW2_CLOSED,
-                                               {{&g_lyricsWindow2X, "general - modelesslyrics2_x"},
-                                                {&g_lyricsWindow2Y, "general - modelesslyrics2_y"},
-                                                {&g_lyricsWindow2Width, "general - modelesslyrics2_width"},
-                                                {&g_lyricsWindow2Height, "general - modelesslyrics2_height"}}};
+                                               {{&g_lyricsWindow2X, keys::kGeneralModelessLyrics2X},
+                                                {&g_lyricsWindow2Y, keys::kGeneralModelessLyrics2Y},
+                                                {&g_lyricsWindow2Width, keys::kGeneralModelessLyrics2Width},
+                                                {&g_lyricsWindow2Height, keys::kGeneralModelessLyrics2Height}}};
 
 // Opened by the music page, not from a menu: the break timer's close asks the
 // main window to destroy it; the marker timer bar has neither close nor place.
 inline constexpr ToolWindowInfo kBreakTime{
-    0, CMD_BREAK_CLOSE, {{&g_breakPosX, "general - pausepos_x"}, {&g_breakPosY, "general - pausepos_y"}}};
+    0, CMD_BREAK_CLOSE, {{&g_breakPosX, keys::kGeneralPausePosX}, {&g_breakPosY, keys::kGeneralPausePosY}}};
 inline constexpr ToolWindowInfo kMarkerTimer{0, 0, {}};
 
 // Every tool window above.

@@ -3,6 +3,7 @@
 #include "import/ImportOldWorker.h"
 
 #include "import/LegacyText.h"
+#include "store/SettingKeys.h"
 
 #include <string>
 
@@ -16,79 +17,79 @@ std::string copy(const std::string& text) { return text; }
 struct Mapping {
     const char* section;
     const char* key;
-    const char* names[3];
+    std::string names[3];
     Convert convert;
 };
 
 const Mapping kGeneral[] = {
-    {"Lyrics", "Marry", {"lyrics - marrydlg"}, copy},
-    {"Music", "Autostart", {"music - autostart"}, copy},
-    {"Music", "EnableLoop", {"music - loop"}, copy},
-    {"Music", "ColorMarkR", {"music - markcolorR"}, copy},
-    {"Music", "ColorMarkG", {"music - markcolorG"}, copy},
-    {"Music", "ColorMarkB", {"music - markcolorB"}, copy},
-    {"Music", "ColorListR", {"music - listcolorR"}, copy},
-    {"Music", "ColorListG", {"music - listcolorG"}, copy},
-    {"Music", "ColorListB", {"music - listcolorB"}, copy},
-    {"Music", "ColorListtextR", {"music - listtextcolorR"}, copy},
-    {"Music", "ColorListtextG", {"music - listtextcolorG"}, copy},
-    {"Music", "ColorListtextB", {"music - listtextcolorB"}, copy},
-    {"Music", "Column1type", {"music - columetype1"}, copy},
-    {"Music", "Column2type", {"music - columetype2"}, copy},
-    {"Music", "Column3type", {"music - columetype3"}, copy},
-    {"Music", "ListPath1", {"music - listpath1"}, copy},
-    {"Music", "DirPath1", {"music - dirpath1"}, copy},
-    {"Music", "ListPath2", {"music - listpath2"}, copy},
-    {"Music", "DirPath2", {"music - dirpath2"}, copy},
-    {"Music", "ListPath3", {"music - listpath3"}, copy},
-    {"Music", "DirPath3", {"music - dirpath3"}, copy},
-    {"Music", "List/Dir1", {"music - listdir1"}, copy},
-    {"Music", "List/Dir2", {"music - listdir2"}, copy},
-    {"Music", "List/Dir3", {"music - listdir3"}, copy},
-    {"Music", "Short", {"jukebox - shorttime"}, copy},
-    {"General", "Alarmtid", {"music - timertime"}, copy},
-    {"Music", "AlarmCountUp", {"music - timerup"}, copy},
-    {"Music", "AlarmOvertime", {"music - timerred"}, copy},
-    {"Music", "CountStop", {"music - timerstop"}, copy},
-    {"Music", "ResetDot", {"music - timerrestart"}, copy},
-    {"Music", "HdAutostart", {"music - restart"}, copy},
-    {"Music", "Fade", {"music - fade"}, legacy::FadeTime},
-    {"General", "ShowLyrics", {"lyrics - show"}, copy},
-    {"Music", "Music_FontSize", {"music - listfontsize"}, copy},
-    {"Music", "Music_FontBold", {"music - listfontbold"}, copy},
-    {"Music", "Music_FontItalic", {"music - listfontitalic"}, copy},
-    {"Music", "Music_FontName", {"music - listfontname"}, copy},
-    {"Music", "Lyric_FontSize", {"lyrics - listfontsize"}, copy},
-    {"Music", "Lyric_FontBold", {"lyrics - listfontbold"}, copy},
-    {"Music", "Lyric_FontItalic", {"lyrics - listfontitalic"}, copy},
-    {"Music", "Lyric_FontName", {"lyrics - listfontname"}, copy},
-    {"General", "Sd", {"general - checkerpath"}, copy},
-    {"General", "Level", {"general - level"}, copy},
-    {"Lyrics", "MaxLyricsWin", {"lyrics - fullscreen"}, copy},
-    {"Lyrics", "Path", {"lyrics - path1", "lyrics - path2", "lyrics - path3"}, copy},
-    {"Music", "MarkersAutoMem", {"Music - MarkersAutoMem"}, copy},
-    {"Music", "MarkersLockOffSel", {"Music - MarkersLockOffSel"}, copy},
-    {"Music", "MarkersLockOnSel", {"Music - MarkersLockOnSel"}, copy},
-    {"Music", "MarkersTimer", {"Music - MarkersTimer"}, copy},
-    {"Music", "FadeIn", {"Music - FadeInMusic"}, copy},
-    {"Music", "MarkersScroll", {"markers - scroll"}, copy},
-    {"Record", "Path", {"record - path"}, copy},
-    {"Record", "Device", {"record - device"}, copy},
-    {"Record", "Volume", {"record - volume"}, copy},
-    {"Record", "DateName", {"record - datename"}, copy},
-    {"Music", "Songmarker", {"music - songmarker1", "music - songmarker2", "music - songmarker3"}, legacy::Flag},
-    {"Music", "PauseMin", {"music - pausemin"}, copy},
-    {"Music", "PausePling", {"music - pausepling"}, legacy::Flag},
-    {"Music", "PauseStart", {"music - pausestart"}, legacy::Flag},
-    {"Music", "NameCol1", {"music - col1nameglobal"}, copy},
-    {"Music", "NameCol2", {"music - col2nameglobal"}, copy},
-    {"Music", "Sortlist1", {"music - colsortglobal"}, legacy::SortChoice},
-    {"Music", "NameRadio", {"music - colnameglobal"}, copy},
-    {"Music", "TrackName", {"music - trackname"}, copy},
-    {"Music", "Track", {"music - tracking"}, legacy::Flag},
-    {"General", "TrackNameFilter", {"music - trackfilter"}, legacy::Flag},
-    {"Lyrics", "AutoShow", {"music - lyricsonplay"}, legacy::Flag},
-    {"Music", "DontPlayFromNext", {"music - autostartqueue"}, legacy::InvertedFlag},
+    {"Lyrics", "Marry", {keys::kLyricsMarryDlg}, copy},
+    {"Music", "Autostart", {keys::kMusicAutoStart}, copy},
+    {"Music", "EnableLoop", {keys::kMusicLoop}, copy},
+    {"Music", "ColorMarkR", {keys::kMusicMarkColorR}, copy},
+    {"Music", "ColorMarkG", {keys::kMusicMarkColorG}, copy},
+    {"Music", "ColorMarkB", {keys::kMusicMarkColorB}, copy},
+    {"Music", "ColorListR", {keys::kMusicListColorR}, copy},
+    {"Music", "ColorListG", {keys::kMusicListColorG}, copy},
+    {"Music", "ColorListB", {keys::kMusicListColorB}, copy},
+    {"Music", "ColorListtextR", {keys::kMusicListTextColorR}, copy},
+    {"Music", "ColorListtextG", {keys::kMusicListTextColorG}, copy},
+    {"Music", "ColorListtextB", {keys::kMusicListTextColorB}, copy},
+    {"Music", "Column1type", {keys::MusicColumeType(1)}, copy},
+    {"Music", "Column2type", {keys::MusicColumeType(2)}, copy},
+    {"Music", "Column3type", {keys::MusicColumeType(3)}, copy},
+    {"Music", "ListPath1", {keys::MusicListPath(1)}, copy},
+    {"Music", "DirPath1", {keys::MusicDirPath(1)}, copy},
+    {"Music", "ListPath2", {keys::MusicListPath(2)}, copy},
+    {"Music", "DirPath2", {keys::MusicDirPath(2)}, copy},
+    {"Music", "ListPath3", {keys::MusicListPath(3)}, copy},
+    {"Music", "DirPath3", {keys::MusicDirPath(3)}, copy},
+    {"Music", "List/Dir1", {keys::MusicListDir(1)}, copy},
+    {"Music", "List/Dir2", {keys::MusicListDir(2)}, copy},
+    {"Music", "List/Dir3", {keys::MusicListDir(3)}, copy},
+    {"Music", "Short", {keys::kJukeboxShortTime}, copy},
+    {"General", "Alarmtid", {keys::kMusicTimerTime}, copy},
+    {"Music", "AlarmCountUp", {keys::kMusicTimerUp}, copy},
+    {"Music", "AlarmOvertime", {keys::kMusicTimerRed}, copy},
+    {"Music", "CountStop", {keys::kMusicTimerStop}, copy},
+    {"Music", "ResetDot", {keys::kMusicTimerRestart}, copy},
+    {"Music", "HdAutostart", {keys::kMusicRestart}, copy},
+    {"Music", "Fade", {keys::kMusicFade}, legacy::FadeTime},
+    {"General", "ShowLyrics", {keys::kLyricsShow}, copy},
+    {"Music", "Music_FontSize", {keys::kMusicListFontSize}, copy},
+    {"Music", "Music_FontBold", {keys::kMusicListFontBold}, copy},
+    {"Music", "Music_FontItalic", {keys::kMusicListFontItalic}, copy},
+    {"Music", "Music_FontName", {keys::kMusicListFontName}, copy},
+    {"Music", "Lyric_FontSize", {keys::kLyricsListFontSize}, copy},
+    {"Music", "Lyric_FontBold", {keys::kLyricsListFontBold}, copy},
+    {"Music", "Lyric_FontItalic", {keys::kLyricsListFontItalic}, copy},
+    {"Music", "Lyric_FontName", {keys::kLyricsListFontName}, copy},
+    {"General", "Sd", {keys::kGeneralCheckerPath}, copy},
+    {"General", "Level", {keys::kGeneralLevel}, copy},
+    {"Lyrics", "MaxLyricsWin", {keys::kLyricsFullScreen}, copy},
+    {"Lyrics", "Path", {keys::LyricsPath(1), keys::LyricsPath(2), keys::LyricsPath(3)}, copy},
+    {"Music", "MarkersAutoMem", {keys::kOldMusicMarkersAutoMem}, copy},
+    {"Music", "MarkersLockOffSel", {keys::kOldMusicMarkersLockOffSel}, copy},
+    {"Music", "MarkersLockOnSel", {keys::kOldMusicMarkersLockOnSel}, copy},
+    {"Music", "MarkersTimer", {keys::kOldMusicMarkersTimer}, copy},
+    {"Music", "FadeIn", {keys::kOldMusicFadeInMusic}, copy},
+    {"Music", "MarkersScroll", {keys::kMarkersScroll}, copy},
+    {"Record", "Path", {keys::kRecordPath}, copy},
+    {"Record", "Device", {keys::kRecordDevice}, copy},
+    {"Record", "Volume", {keys::kRecordVolume}, copy},
+    {"Record", "DateName", {keys::kRecordDateName}, copy},
+    {"Music", "Songmarker", {keys::MusicSongMarker(1), keys::MusicSongMarker(2), keys::MusicSongMarker(3)}, legacy::Flag},
+    {"Music", "PauseMin", {keys::kMusicPauseMin}, copy},
+    {"Music", "PausePling", {keys::kMusicPausePling}, legacy::Flag},
+    {"Music", "PauseStart", {keys::kMusicPauseStart}, legacy::Flag},
+    {"Music", "NameCol1", {keys::kMusicCol1NameGlobal}, copy},
+    {"Music", "NameCol2", {keys::kMusicCol2NameGlobal}, copy},
+    {"Music", "Sortlist1", {keys::kMusicColSortGlobal}, legacy::SortChoice},
+    {"Music", "NameRadio", {keys::kMusicColNameGlobal}, copy},
+    {"Music", "TrackName", {keys::kMusicTrackName}, copy},
+    {"Music", "Track", {keys::kMusicTracking}, legacy::Flag},
+    {"General", "TrackNameFilter", {keys::kMusicTrackFilter}, legacy::Flag},
+    {"Lyrics", "AutoShow", {keys::kMusicLyricsOnPlay}, legacy::Flag},
+    {"Music", "DontPlayFromNext", {keys::kMusicAutoStartQueue}, legacy::InvertedFlag},
 };
 
 // The levels in order: the old file's section and the level code.
@@ -96,16 +97,16 @@ const struct {
     const char* section;
     const char* code;
 } kLevels[10] = {
-    {"Mainstream 53", "basic"},
-    {"Mainstream", "main"},
-    {"Plus", "plus"},
-    {"Advance 1", "a1"},
-    {"Advance 2", "a2"},
-    {"Challenge 1", "c1"},
-    {"Challenge 2", "c2"},
-    {"Challenge 3A", "c3a"},
-    {"Challenge 3B", "c3b"},
-    {"Challenge 4", "c4"},
+    {"Mainstream 53", keys::kLevelCodes[0]},
+    {"Mainstream", keys::kLevelCodes[1]},
+    {"Plus", keys::kLevelCodes[2]},
+    {"Advance 1", keys::kLevelCodes[3]},
+    {"Advance 2", keys::kLevelCodes[4]},
+    {"Challenge 1", keys::kLevelCodes[5]},
+    {"Challenge 2", keys::kLevelCodes[6]},
+    {"Challenge 3A", keys::kLevelCodes[7]},
+    {"Challenge 3B", keys::kLevelCodes[8]},
+    {"Challenge 4", keys::kLevelCodes[9]},
 };
 
 // The choreography tabs 2 to 8 of a level: the old keys of their path and position.
@@ -136,8 +137,8 @@ void CImportOldWorker::ConvertSettings()
             if (!m_musicDb.FindTempValue(m.section, m.key, old, 0))
                 continue;
             const std::string value = m.convert(old);
-            for (const char* name : m.names)
-                if (name)
+            for (const std::string& name : m.names)
+                if (!name.empty())
                     m_musicDb.SetSetting(name, value, 0);
         }
         // The old file holds no tab counts: each level keeps the count the caller set.
@@ -148,20 +149,19 @@ void CImportOldWorker::ConvertSettings()
 
 void CImportOldWorker::ConvertLevel(const char* section, const char* code)
 {
-    const std::string c = code;
     const auto copyKey = [&](const std::string& oldSection, const std::string& oldKey, const std::string& name) {
         std::string value;
         if (m_musicDb.FindTempValue(oldSection, oldKey, value, 0))
             m_musicDb.SetSetting(name, value, 0);
     };
-    const auto tabKey = [&](int tab, const char* what) { return std::to_string(tab) + "list_" + c + " - " + what; };
+    const auto tabKey = [&](int tab, const char* what) { return keys::ListTab(tab, code, what); };
 
     // Captions: the list and the definitions are the same for every level, the rest the
     // level's own "Tab1" to "Tab8" (old TabN is caption N + 1).
-    copyKey("General", "Tab10", c + " - headtab0");
-    copyKey("General", "Tab11", c + " - headtab1");
+    copyKey("General", "Tab10", keys::LevelHeadTab(code, 0));
+    copyKey("General", "Tab11", keys::LevelHeadTab(code, 1));
     for (int n = 1; n < kTabCount - 1; ++n)
-        copyKey(section, "Tab" + std::to_string(n), c + " - headtab" + std::to_string(n + 1));
+        copyKey(section, "Tab" + std::to_string(n), keys::LevelHeadTab(code, n + 1));
 
     // The old layout of the tabs (full screen, first entry) comes only with a level the
     // old file has; a level it lacks keeps the caller's own.
@@ -179,10 +179,10 @@ void CImportOldWorker::ConvertLevel(const char* section, const char* code)
     // Tabs 0 and 1: the list and the definitions, single documents full screen.
     const char* const documents[2] = {"Path_List", "Path_Def"};
     for (int tab = 0; tab < 2; ++tab) {
-        copyKey(section, documents[tab], tabKey(tab, "path"));
-        m_musicDb.SetSetting(tabKey(tab, "fullscreen"), "true", 0);
-        m_musicDb.SetSetting(tabKey(tab, "index"), "1", 0);
-        m_musicDb.SetSetting(tabKey(tab, "type"), "3", 0);
+        copyKey(section, documents[tab], tabKey(tab, keys::kListTabPath));
+        m_musicDb.SetSetting(tabKey(tab, keys::kListTabFullScreen), "true", 0);
+        m_musicDb.SetSetting(tabKey(tab, keys::kListTabIndex), "1", 0);
+        m_musicDb.SetSetting(tabKey(tab, keys::kListTabType), "3", 0);
     }
     // Tabs 2 to 8: list files or folders.
     for (int i = 0; i < 7; ++i) {
@@ -190,14 +190,14 @@ void CImportOldWorker::ConvertLevel(const char* section, const char* code)
         std::string path;
         const bool hasPath = m_musicDb.FindTempValue(section, kListTabs[i].path, path, 0);
         if (hasPath)
-            m_musicDb.SetSetting(tabKey(tab, "path"), path, 0);
-        m_musicDb.SetSetting(tabKey(tab, "fullscreen"), "false", 0);
-        copyKey(section, kListTabs[i].index, tabKey(tab, "index"));
+            m_musicDb.SetSetting(tabKey(tab, keys::kListTabPath), path, 0);
+        m_musicDb.SetSetting(tabKey(tab, keys::kListTabFullScreen), "false", 0);
+        copyKey(section, kListTabs[i].index, tabKey(tab, keys::kListTabIndex));
         const std::string type = hasPath ? legacy::ListType(path) : std::string();
         if (!type.empty())
-            m_musicDb.SetSetting(tabKey(tab, "type"), type, 0);
+            m_musicDb.SetSetting(tabKey(tab, keys::kListTabType), type, 0);
     }
     // The tenth tab has no document in the old version: shown, not full screen, at the start.
-    m_musicDb.SetSetting(tabKey(kTabCount - 1, "fullscreen"), "false", 0);
-    m_musicDb.SetSetting(tabKey(kTabCount - 1, "index"), "1", 0);
+    m_musicDb.SetSetting(tabKey(kTabCount - 1, keys::kListTabFullScreen), "false", 0);
+    m_musicDb.SetSetting(tabKey(kTabCount - 1, keys::kListTabIndex), "1", 0);
 }

@@ -1,5 +1,6 @@
 #include "managers/ManagerPage.h"
 #include "controls/RowColours.h"
+#include "store/SettingKeys.h"
 
 #include "controls/FocusSink.h"
 #include "platform/win/Dc.h"
@@ -35,10 +36,10 @@ int ListFontHeight(int size, int dpi)
 
 void CreateListFont(CFont& font, CMusicDb& db, int own, int dpi)
 {
-    std::string size = db.GetSetting("music - toolslistfontsize", own);
-    const int italic = db.GetSettingInt("music - toolslistfontitalic", own);
-    const int weight = db.GetSettingInt("music - toolslistfontbold", own);
-    std::string face = db.GetSetting("music - toolslistfontname", own);
+    std::string size = db.GetSetting(keys::kMusicToolsListFontSize, own);
+    const int italic = db.GetSettingInt(keys::kMusicToolsListFontItalic, own);
+    const int weight = db.GetSettingInt(keys::kMusicToolsListFontBold, own);
+    std::string face = db.GetSetting(keys::kMusicToolsListFontName, own);
     if (size.empty())
         size = "-11";
     if (face.empty())

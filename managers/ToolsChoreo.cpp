@@ -13,6 +13,7 @@
 #include "store/ChoreoDb.h"
 #include "store/ChoreoRef.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 #include "texts/DialogImportChooser.h"
 #include "texts/SelectLevel.h"
@@ -86,9 +87,9 @@ BOOL CToolsChoreo::OnInitDialog()
     Guarded("Opening the choreography manager", [&] {
         m_db.BeginBatch();
         ApplyListFont(0);
-        m_listPath = m_db.GetSetting("choreodlg - listpath", 0);
-        m_relative = m_db.GetSetting("choreodlg - relative", 0) == "true";
-        m_sourcePath = m_db.GetSetting("choreodlg - dirpath", 0);
+        m_listPath = m_db.GetSetting(keys::kChoreoDlgListPath, 0);
+        m_relative = m_db.GetSetting(keys::kChoreoDlgRelative, 0) == "true";
+        m_sourcePath = m_db.GetSetting(keys::kChoreoDlgDirPath, 0);
         LoadSource(m_sourcePath, 0);
         m_db.CommitBatch();
     });
@@ -178,7 +179,7 @@ void CToolsChoreo::LoadSource(const std::string& path, int own)
                 m_leftRows.push_back(row);
             }
             ShowLeft();
-            m_db.SetSetting("choreodlg - dirpath", path, own);
+            m_db.SetSetting(keys::kChoreoDlgDirPath, path, own);
             managers::ClearSelection(m_left);
         }
     }
@@ -223,7 +224,7 @@ void CToolsChoreo::LoadList(const std::string& path, int own)
     m_rightPath = path;
     m_listPath = path;
     ShowRight();
-    m_db.SetSetting("choreodlg - listpath", path, own);
+    m_db.SetSetting(keys::kChoreoDlgListPath, path, own);
     managers::ClearSelection(m_right);
     UpdateData(FALSE);
 }
@@ -284,7 +285,7 @@ void CToolsChoreo::OnDatabase()
         Guarded("Reading the level table", [&] {
             LoadDatabase(reference);
             m_sourcePath = reference;
-            m_db.SetSetting("choreodlg - dirpath", reference, 1);
+            m_db.SetSetting(keys::kChoreoDlgDirPath, reference, 1);
         });
         RenewTip(kSource, m_sourceText);
     }
@@ -311,7 +312,7 @@ void CToolsChoreo::OnRelative()
 {
     m_relative = !m_relative;
     Guarded("Storing the relative path option",
-            [&] { m_db.SetSetting("choreodlg - relative", m_fn.BoolToString(m_relative != 0), 1); });
+            [&] { m_db.SetSetting(keys::kChoreoDlgRelative, m_fn.BoolToString(m_relative != 0), 1); });
     UpdateData(FALSE);
 }
 
@@ -341,7 +342,7 @@ void CToolsChoreo::OnSave()
                        choreolist::kFilter, this);
     if (dialog.DoModal() == IDOK) {
         m_rightPath = m_listPath = dialog.GetPathName();
-        Guarded("Storing the list's path", [&] { m_db.SetSetting("choreodlg - listpath", m_listPath, 1); });
+        Guarded("Storing the list's path", [&] { m_db.SetSetting(keys::kChoreoDlgListPath, m_listPath, 1); });
         managers::WaitCursor wait(*this);
         std::vector<std::string> entries;
         for (const CMemArray& row : m_rightRows)
@@ -458,7 +459,7 @@ void CToolsChoreo::OnChoreography()
 void CToolsChoreo::OnCheckers()
 {
     std::string checker;
-    if (Guarded("Reading the checker program's path", [&] { checker = m_db.GetSetting("general - checkerpath", 1); }))
+    if (Guarded("Reading the checker program's path", [&] { checker = m_db.GetSetting(keys::kGeneralCheckerPath, 1); }))
         m_fn.OpenInFolder(checker);
 }
 

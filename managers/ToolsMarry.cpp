@@ -11,6 +11,7 @@
 #include "platform/win/Input.h"
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <span>
 
@@ -71,8 +72,8 @@ BOOL CToolsMarry::OnInitDialog()
         m_db.BeginBatch();
         for (CQuickList* l : {&m_music, &m_lyrics, &m_marriages})
             managers::StyleList(*l);
-        m_music.InsertColumn(0, managers::Heading(m_db, "music - col1nameglobal", "Label"), LVCFMT_LEFT, 90);
-        m_music.InsertColumn(1, managers::Heading(m_db, "music - col2nameglobal", "Title"), LVCFMT_LEFT, 150);
+        m_music.InsertColumn(0, managers::Heading(m_db, keys::kMusicCol1NameGlobal, "Label"), LVCFMT_LEFT, 90);
+        m_music.InsertColumn(1, managers::Heading(m_db, keys::kMusicCol2NameGlobal, "Title"), LVCFMT_LEFT, 150);
         m_music.InsertColumn(2, "Path", LVCFMT_LEFT, 0);
         m_lyrics.InsertColumn(0, "Label", LVCFMT_LEFT, 90);
         m_lyrics.InsertColumn(1, "Title", LVCFMT_LEFT, 150);
@@ -85,21 +86,21 @@ BOOL CToolsMarry::OnInitDialog()
         g_marrySortColumn = 0;
         g_marrySortDescending = 0;
         ApplyListFont(0);
-        m_namingMode = m_db.GetSettingInt("music - colnameglobal", 0);
-        m_sortColumn = m_db.GetSettingInt("music - colsortglobal", 0);
-        m_sortOnLoad = m_db.GetSettingBool("music - sortplaylist", 0);
-        m_subfolders = m_db.GetSettingBool("music - subdir", 0);
-        m_useDefaultFolder = m_db.GetSettingInt("music - usedefaultmusicfolder", 0);
-        m_defaultFolder = m_db.GetSetting("music - pathdefaultmusicfolder", 0);
-        m_musicFolder = m_db.GetSetting("marrydlg - dirpath", 0);
-        m_musicPlaylist = m_db.GetSetting("marrydlg - listpath", 0);
-        m_lyricsFolder = m_db.GetSetting("marrydlg - lyricspath", 0);
-        if (m_db.GetSettingBool("marrydlg - start", 0))
+        m_namingMode = m_db.GetSettingInt(keys::kMusicColNameGlobal, 0);
+        m_sortColumn = m_db.GetSettingInt(keys::kMusicColSortGlobal, 0);
+        m_sortOnLoad = m_db.GetSettingBool(keys::kMusicSortPlaylist, 0);
+        m_subfolders = m_db.GetSettingBool(keys::kMusicSubDir, 0);
+        m_useDefaultFolder = m_db.GetSettingInt(keys::kMusicUseDefaultMusicFolder, 0);
+        m_defaultFolder = m_db.GetSetting(keys::kMusicPathDefaultMusicFolder, 0);
+        m_musicFolder = m_db.GetSetting(keys::kMarryDlgDirPath, 0);
+        m_musicPlaylist = m_db.GetSetting(keys::kMarryDlgListPath, 0);
+        m_lyricsFolder = m_db.GetSetting(keys::kMarryDlgLyricsPath, 0);
+        if (m_db.GetSettingBool(keys::kMarryDlgStart, 0))
             LoadFolder(m_musicFolder, 0, kMusic);
         else
             LoadPlaylistFile(m_musicPlaylist, 0);
         LoadDatabaseList(0, kMarriages);
-        if (m_db.GetSettingBool("marrydlg - lyricsdirstart", 0))
+        if (m_db.GetSettingBool(keys::kMarryDlgLyricsDirStart, 0))
             LoadFolder(m_lyricsFolder, 0, kLyrics);
         else
             LoadDatabaseList(0, kLyrics);
@@ -181,8 +182,8 @@ void CToolsMarry::LoadPlaylistFile(const std::string& path, int own)
     ShowRows(kMusic);
     if (m_sortOnLoad && !m_musicRows.empty())
         SortMusic(m_sortColumn);
-    m_db.SetSetting("marrydlg - listpath", path, own);
-    m_db.SetSetting("marrydlg - start", "false", own);
+    m_db.SetSetting(keys::kMarryDlgListPath, path, own);
+    m_db.SetSetting(keys::kMarryDlgStart, "false", own);
     managers::ClearSelection(m_music);
     UpdateData(FALSE);
 }
@@ -204,11 +205,11 @@ void CToolsMarry::LoadFolder(const std::string& path, int own, int list)
         if (list == kMusic) {
             if (m_sortOnLoad && !m_musicRows.empty())
                 SortMusic(m_sortColumn);
-            m_db.SetSetting("marrydlg - dirpath", path, own);
-            m_db.SetSetting("marrydlg - start", "true", own);
+            m_db.SetSetting(keys::kMarryDlgDirPath, path, own);
+            m_db.SetSetting(keys::kMarryDlgStart, "true", own);
         } else {
-            m_db.SetSetting("marrydlg - lyricspath", path, own);
-            m_db.SetSetting("marrydlg - lyricsdirstart", "true", own);
+            m_db.SetSetting(keys::kMarryDlgLyricsPath, path, own);
+            m_db.SetSetting(keys::kMarryDlgLyricsDirStart, "true", own);
         }
         managers::ClearSelection(ListOf(list));
     }
@@ -231,7 +232,7 @@ void CToolsMarry::LoadDatabaseList(int own, int list)
             m_lyricsRows.push_back(row);
         }
         ShowRows(kLyrics);
-        m_db.SetSetting("marrydlg - lyricsdirstart", "false", own);
+        m_db.SetSetting(keys::kMarryDlgLyricsDirStart, "false", own);
         managers::ClearSelection(m_lyrics);
     } else {
         m_marriageRows.clear();

@@ -6,6 +6,7 @@
 #include "platform/win/FileDialog.h"
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 // The direction of the next sort (1 descending); set to 1 whenever the page opens.
 unsigned char g_memorySortDescending = 1;
@@ -156,7 +157,7 @@ void CToolsMemory::OnDelete()
 void CToolsMemory::OnCheckers()
 {
     std::string checker;
-    if (Guarded("Reading the checker program's path", [&] { checker = m_db.GetSetting("general - checkerpath", 1); }))
+    if (Guarded("Reading the checker program's path", [&] { checker = m_db.GetSetting(keys::kGeneralCheckerPath, 1); }))
         m_fn.OpenInFolder(checker);
 }
 

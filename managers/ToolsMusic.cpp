@@ -12,6 +12,7 @@
 #include "platform/win/MessageBox.h"
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 #include "platform/win/UnicodeText.h"
 
@@ -171,7 +172,7 @@ BOOL CToolsMusic::OnInitDialog()
     m_sort.Reset(21, 20);
     Guarded("Reading the music manager's settings", [&] {
         m_db.BeginBatch();
-        m_storedSortColumn = m_db.GetSettingInt("music - colsortglobal", 0);
+        m_storedSortColumn = m_db.GetSettingInt(keys::kMusicColSortGlobal, 0);
         ApplyListFont(0);
         m_db.CommitBatch();
     });

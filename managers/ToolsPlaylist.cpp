@@ -10,6 +10,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 #include "store/ShellFileOp.h"
 
 #include <span>
@@ -79,19 +80,19 @@ BOOL CToolsPlaylist::OnInitDialog()
         play->SetIcon(kPlayIcon);
     Guarded("Opening the playlist manager", [&] {
         m_db.BeginBatch();
-        m_namingMode = m_db.GetSettingInt("music - colnameglobal", 0);
-        m_sortColumn = m_db.GetSettingInt("music - colsortglobal", 0);
-        m_folderPath = m_db.GetSetting("playlistdlg - dirpath", 0);
-        m_leftPlaylistPath = m_db.GetSetting("playlistdlg - listpath", 0);
-        m_savedPlaylistPath = m_db.GetSetting("playlistdlg - playlistpath", 0);
-        m_startWithFolder = m_db.GetSettingBool("playlistdlg - startdir", 0);
-        m_subfolders = m_db.GetSettingBool("music - subdir", 0);
-        m_trackInfo = m_db.GetSettingBool("music - playlisttrack", 0) ? 1 : 0;
-        m_lengthOn = m_db.GetSettingBool("music - lengthactive", 0);
-        m_useDefaultFolder = m_db.GetSettingInt("music - usedefaultmusicfolder", 0);
-        m_defaultFolder = m_db.GetSetting("music - pathdefaultmusicfolder", 0);
-        m_heading1 = managers::Heading(m_db, "music - col1nameglobal", "Label");
-        m_heading2 = managers::Heading(m_db, "music - col2nameglobal", "Title");
+        m_namingMode = m_db.GetSettingInt(keys::kMusicColNameGlobal, 0);
+        m_sortColumn = m_db.GetSettingInt(keys::kMusicColSortGlobal, 0);
+        m_folderPath = m_db.GetSetting(keys::kPlaylistDlgDirPath, 0);
+        m_leftPlaylistPath = m_db.GetSetting(keys::kPlaylistDlgListPath, 0);
+        m_savedPlaylistPath = m_db.GetSetting(keys::kPlaylistDlgPlaylistPath, 0);
+        m_startWithFolder = m_db.GetSettingBool(keys::kPlaylistDlgStartDir, 0);
+        m_subfolders = m_db.GetSettingBool(keys::kMusicSubDir, 0);
+        m_trackInfo = m_db.GetSettingBool(keys::kMusicPlaylistTrack, 0) ? 1 : 0;
+        m_lengthOn = m_db.GetSettingBool(keys::kMusicLengthActive, 0);
+        m_useDefaultFolder = m_db.GetSettingInt(keys::kMusicUseDefaultMusicFolder, 0);
+        m_defaultFolder = m_db.GetSetting(keys::kMusicPathDefaultMusicFolder, 0);
+        m_heading1 = managers::Heading(m_db, keys::kMusicCol1NameGlobal, "Label");
+        m_heading2 = managers::Heading(m_db, keys::kMusicCol2NameGlobal, "Title");
         managers::StyleList(m_left);
         managers::StyleList(m_right);
         g_playlistLeftDescending = g_playlistRightDescending = 0;
@@ -202,10 +203,10 @@ void CToolsPlaylist::LoadPlaylistFile(const std::string& path, int own, int targ
     }
     ShowRows(target);
     if (target == kLeftList) {
-        m_db.SetSetting("playlistdlg - listpath", path, own);
-        m_db.SetSetting("playlistdlg - startdir", "false", own);
+        m_db.SetSetting(keys::kPlaylistDlgListPath, path, own);
+        m_db.SetSetting(keys::kPlaylistDlgStartDir, "false", own);
     } else {
-        m_db.SetSetting("playlistdlg - playlistpath", path, own);
+        m_db.SetSetting(keys::kPlaylistDlgPlaylistPath, path, own);
     }
     ClearSelection(target);
     UpdateData(FALSE);
@@ -223,8 +224,8 @@ void CToolsPlaylist::LoadFolder(const std::string& path, int own, int)
         ShowRows(kLeftList);
         if (!m_leftRows.empty())
             SortLeft(m_sortColumn);
-        m_db.SetSetting("playlistdlg - dirpath", path, own);
-        m_db.SetSetting("playlistdlg - startdir", "true", own);
+        m_db.SetSetting(keys::kPlaylistDlgDirPath, path, own);
+        m_db.SetSetting(keys::kPlaylistDlgStartDir, "true", own);
         ClearSelection(kLeftList);
     }
     UpdateData(FALSE);
@@ -527,7 +528,7 @@ void CToolsPlaylist::OnSave()
     if (dialog.DoModal() == IDOK) {
         m_rightPath = m_savedPlaylistPath = dialog.GetPathName();
         Guarded("Storing the playlist's path",
-                [&] { m_db.SetSetting("playlistdlg - playlistpath", m_savedPlaylistPath, 1); });
+                [&] { m_db.SetSetting(keys::kPlaylistDlgPlaylistPath, m_savedPlaylistPath, 1); });
         managers::WaitCursor wait(*this);
         std::vector<std::string> paths;
         for (const CMemArray& row : m_rightRows)
@@ -562,7 +563,7 @@ void CToolsPlaylist::OnTrackInfo()
 {
     m_trackInfo = !m_trackInfo;
     Guarded("Storing the Track DB Info option", [&] {
-        m_db.SetSetting("music - playlisttrack", m_fn.BoolToString(m_trackInfo != 0), 1);
+        m_db.SetSetting(keys::kMusicPlaylistTrack, m_fn.BoolToString(m_trackInfo != 0), 1);
     });
     OnReload();
     // The playlist being built stays; its play counts follow the switch.

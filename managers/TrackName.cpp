@@ -1,5 +1,6 @@
 #include "managers/TrackName.h"
 #include "controls/RowColours.h"
+#include "store/SettingKeys.h"
 
 #include "platform/win/DataExchange.h"
 #include "platform/win/HeaderCtrl.h"
@@ -40,7 +41,7 @@ BOOL CTrackName::OnInitDialog()
     SetDefID(kOk);
     m_descending = 1;
     try {
-        m_noLevel = m_db.GetSettingBool("music - notracklevel", 1);
+        m_noLevel = m_db.GetSettingBool(keys::kMusicNoTrackLevel, 1);
     } catch (const std::exception& e) {
         failure::Report(failure::Describe("Reading the dance names", e, m_db.FileName()));
     }

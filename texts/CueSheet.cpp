@@ -1,5 +1,6 @@
 #include "texts/CueSheet.h"
 
+#include "store/SettingKeys.h"
 #include "texts/CueSheetIds.h"
 #include "texts/GetFromMusicDb.h"
 #include "store/AppGlobals.h"
@@ -172,7 +173,7 @@ BOOL CCueSheet::OnInitDialog()
         list.SetCurSel(0);
     m_sevenFigures = 0;
 
-    m_lyricsFolder = m_settings.GetSetting("lyrics - pathglobal", 1);
+    m_lyricsFolder = m_settings.GetSetting(keys::kLyricsPathGlobal, 1);
 
     OnClearAll();
     UpdateData(FALSE);

@@ -2,6 +2,7 @@
 // commands and closing.
 #include "texts/DlgEdit.h"
 
+#include "store/SettingKeys.h"
 #include "texts/DlgEditIds.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "store/AppGlobals.h"
@@ -99,12 +100,12 @@ BOOL CDlgEdit::OnInitDialog()
     m_tooltip.SetShadow(10, 10, 50, TRUE, 7, 7);
 
     m_db.BeginBatch();
-    const std::string face = m_db.GetSetting("editdlg - fontname", 0);
-    const int italic = m_db.GetSettingInt("editdlg - fontitalic", 0);
-    const int bold = m_db.GetSettingInt("editdlg - fontbold", 0);
-    const int size = m_db.GetSettingInt("editdlg - fontsize", 0);
-    m_sdPath = m_db.GetSetting("general - sdpath", 0);
-    m_lyricsFolder = m_db.GetSetting("lyrics - pathglobal", 0);
+    const std::string face = m_db.GetSetting(keys::kEditDlgFontName, 0);
+    const int italic = m_db.GetSettingInt(keys::kEditDlgFontItalic, 0);
+    const int bold = m_db.GetSettingInt(keys::kEditDlgFontBold, 0);
+    const int size = m_db.GetSettingInt(keys::kEditDlgFontSize, 0);
+    m_sdPath = m_db.GetSetting(keys::kGeneralSdPath, 0);
+    m_lyricsFolder = m_db.GetSetting(keys::kLyricsPathGlobal, 0);
     m_db.CommitBatch();
     ApplyEditorFont(size, bold, italic, face, true);
 
@@ -303,10 +304,10 @@ void CDlgEdit::SelectEditorFont()
     m_textView.SetFont(&m_font);
     m_textView.Invalidate();
     m_db.BeginBatch();
-    m_db.SetSetting("editdlg - fontsize", std::to_string(chosen.lfHeight), 0);
-    m_db.SetSetting("editdlg - fontbold", std::to_string(chosen.lfWeight), 0);
-    m_db.SetSetting("editdlg - fontitalic", std::to_string(int(chosen.lfItalic)), 0);
-    m_db.SetSetting("editdlg - fontname", chosen.lfFaceName, 0);
+    m_db.SetSetting(keys::kEditDlgFontSize, std::to_string(chosen.lfHeight), 0);
+    m_db.SetSetting(keys::kEditDlgFontBold, std::to_string(chosen.lfWeight), 0);
+    m_db.SetSetting(keys::kEditDlgFontItalic, std::to_string(int(chosen.lfItalic)), 0);
+    m_db.SetSetting(keys::kEditDlgFontName, chosen.lfFaceName, 0);
     m_db.CommitBatch();
     EndWaitCursor();
     UpdateData(FALSE);

@@ -1,5 +1,6 @@
 // CDlgEdit: cue sheets of the record database, choreographies of choreo.db,
 // pairing a saved document with the loaded song, and the checker's output.
+#include "store/SettingKeys.h"
 #include "texts/ChoreoSaveToDb.h"
 #include "texts/DlgEdit.h"
 #include "texts/GetFromMusicDb.h"
@@ -145,7 +146,7 @@ void CDlgEdit::GetFromSd()
     BeginWaitCursor();
     m_sdPath = dialog.GetPathName();
     m_path = m_sdPath;
-    m_db.SetSetting("general - sdpath", m_sdPath, 1);
+    m_db.SetSetting(keys::kGeneralSdPath, m_sdPath, 1);
     SetWindowText(m_path);
     CDataFile file;
     if (!file.Open(m_sdPath, CDataFile::modeRead)) {

@@ -1,6 +1,7 @@
 // CDlgList: the page window, showing an entry, layout, fonts, clocks and scrolling.
 #include "texts/DlgList.h"
 
+#include "store/SettingKeys.h"
 #include "texts/DlgListIds.h"
 #include "texts/DroppedFile.h"
 #include "texts/HtmlEditCtrl2.h"
@@ -225,7 +226,7 @@ void CDlgList::ShowEntry(const std::string& entry)
 {
     m_fn.EnterDataFolder();
     if (!entry.empty()) {
-        m_db.SetSetting(Key(" - index"), std::to_string(m_index), 1);
+        m_db.SetSetting(Key(keys::kListTabIndex), std::to_string(m_index), 1);
         m_shownIndex = m_index;
         m_shownTotal = GetEntryCount();
         if (CChoreoRef::IsReference(entry)) {
@@ -370,7 +371,7 @@ void CDlgList::ToggleFullScreen()
 {
     m_fullScreen = !m_fullScreen;
     ArrangeControls();
-    m_db.SetSetting(Key(" - fullscreen"), m_fullScreen ? "true" : "false", 1);
+    m_db.SetSetting(Key(keys::kListTabFullScreen), m_fullScreen ? "true" : "false", 1);
 }
 
 void CDlgList::ApplyFont(int size, int weight, int italic, const std::string& faceName, int apply)
@@ -396,10 +397,10 @@ void CDlgList::OnChangeFont()
     if (dialog.DoModal() == IDOK) {
         const LOGFONT& chosen = dialog.Font();
         m_db.BeginBatch();
-        m_db.SetSetting(Key(" - fontsize"), std::to_string(chosen.lfHeight), 0);
-        m_db.SetSetting(Key(" - fontbold"), std::to_string(chosen.lfWeight), 0);
-        m_db.SetSetting(Key(" - fontitalic"), std::to_string(int(chosen.lfItalic)), 0);
-        m_db.SetSetting(Key(" - fontname"), chosen.lfFaceName, 0);
+        m_db.SetSetting(Key(keys::kListTabFontSize), std::to_string(chosen.lfHeight), 0);
+        m_db.SetSetting(Key(keys::kListTabFontBold), std::to_string(chosen.lfWeight), 0);
+        m_db.SetSetting(Key(keys::kListTabFontItalic), std::to_string(int(chosen.lfItalic)), 0);
+        m_db.SetSetting(Key(keys::kListTabFontName), chosen.lfFaceName, 0);
         ApplyFont(chosen.lfHeight, chosen.lfWeight, chosen.lfItalic, chosen.lfFaceName, 1);
         m_db.CommitBatch();
         ShowEntry(GetCurrentEntry());
@@ -409,13 +410,13 @@ void CDlgList::OnChangeFont()
 
 void CDlgList::ReadClockSettings()
 {
-    const int mode = m_db.GetSettingInt("general - digitalclock", 0);
+    const int mode = m_db.GetSettingInt(keys::kGeneralDigitalClock, 0);
     const auto colour = [this](const char* key) {
         return RGB(m_db.GetSettingInt(std::string(key) + "R", 0), m_db.GetSettingInt(std::string(key) + "G", 0),
                    m_db.GetSettingInt(std::string(key) + "B", 0));
     };
-    m_clockBack = colour("general - clockbgcolor");
-    m_clockText = colour("general - clocktxtcolor");
+    m_clockBack = colour(keys::kGeneralClockBgColor);
+    m_clockText = colour(keys::kGeneralClockTxtColor);
     m_analogClock = mode == 0;
     m_twelveHour = mode == 1;
     if (m_digitalClock.m_hWnd) {

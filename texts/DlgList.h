@@ -126,7 +126,7 @@ protected:
     void OnButtonReview() { OnSaveForReview(); }
 
 private:
-    std::string Key(const std::string& setting) const;
+    std::string Key(const char* setting) const;
     void StoreSource(int type, const std::string& path);
     void LoadListFile(const std::string& path);
     void LoadFolder(const std::string& path);

@@ -1,6 +1,7 @@
 // CDlgList: the page's sources, its file list and the steps through it.
 #include "texts/DlgList.h"
 
+#include "store/SettingKeys.h"
 #include "texts/ChoreoFromDb.h"
 #include "texts/TextFiles.h"
 #include "controls/FolderPicker.h"
@@ -45,9 +46,9 @@ private:
 
 } // namespace
 
-std::string CDlgList::Key(const std::string& setting) const
+std::string CDlgList::Key(const char* setting) const
 {
-    return std::to_string(m_pageNumber) + "list_" + g_levelCode + setting;
+    return keys::ListTab(m_pageNumber, g_levelCode, setting);
 }
 
 void CDlgList::LoadSettings()
@@ -55,18 +56,18 @@ void CDlgList::LoadSettings()
     ++m_loads;
     m_db.BeginBatch();
     if (m_fontReload) {
-        const std::string face = m_db.GetSetting(Key(" - fontname"), 0);
-        const int italic = m_db.GetSettingInt(Key(" - fontitalic"), 0);
-        const int bold = m_db.GetSettingInt(Key(" - fontbold"), 0);
-        const int size = m_db.GetSettingInt(Key(" - fontsize"), 0);
+        const std::string face = m_db.GetSetting(Key(keys::kListTabFontName), 0);
+        const int italic = m_db.GetSettingInt(Key(keys::kListTabFontItalic), 0);
+        const int bold = m_db.GetSettingInt(Key(keys::kListTabFontBold), 0);
+        const int size = m_db.GetSettingInt(Key(keys::kListTabFontSize), 0);
         ApplyFont(size, bold, italic, face, 1);
         ReadClockSettings();
         m_fontReload = false;
     }
-    m_sourcePath = m_db.GetSetting(Key(" - path"), 0);
-    m_sourceType = m_db.GetSettingInt(Key(" - type"), 0);
-    m_index = m_db.GetSettingInt(Key(" - index"), 0);
-    m_fullScreen = m_db.GetSettingBool(Key(" - fullscreen"), 0);
+    m_sourcePath = m_db.GetSetting(Key(keys::kListTabPath), 0);
+    m_sourceType = m_db.GetSettingInt(Key(keys::kListTabType), 0);
+    m_index = m_db.GetSettingInt(Key(keys::kListTabIndex), 0);
+    m_fullScreen = m_db.GetSettingBool(Key(keys::kListTabFullScreen), 0);
     m_db.CommitBatch();
 
     ArrangeControls();
@@ -201,8 +202,8 @@ std::string CDlgList::GetCurrentEntry()
 
 void CDlgList::StoreSource(int type, const std::string& path)
 {
-    m_db.SetSetting(Key(" - path"), path, 1);
-    m_db.SetSetting(Key(" - type"), std::to_string(type), 1);
+    m_db.SetSetting(Key(keys::kListTabPath), path, 1);
+    m_db.SetSetting(Key(keys::kListTabType), std::to_string(type), 1);
 }
 
 // ---- steps through the list -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "texts/DlgLyrics.h"
 
+#include "store/SettingKeys.h"
 #include "texts/DlgLyricsIds.h"
 #include "texts/DroppedFile.h"
 #include "texts/HtmlEditCtrl2.h"
@@ -85,7 +86,7 @@ BOOL CDlgLyrics::OnInitDialog()
     }
 
     m_db.BeginBatch();
-    const std::string startDocument = m_db.GetSetting("lyrics - loadstart", 0);
+    const std::string startDocument = m_db.GetSetting(keys::kLyricsLoadStart, 0);
     m_db.CommitBatch();
 
     ApplyDialogColor();

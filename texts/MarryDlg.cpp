@@ -1,5 +1,6 @@
 #include "texts/MarryDlg.h"
 
+#include "store/SettingKeys.h"
 #include "texts/MarryDlgIds.h"
 #include "controls/FolderPicker.h"
 #include "controls/ToolDialog.h"
@@ -18,10 +19,6 @@
 
 namespace {
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-
-const char* const kLevelFolderKeys[11] = {"basic - lyricsdir", "main - lyricsdir", "plus - lyricsdir", "a1 - lyricsdir",
-                                          "a2 - lyricsdir", "c1 - lyricsdir", "c2 - lyricsdir", "c3a - lyricsdir",
-                                          "c3b - lyricsdir", "c4 - lyricsdir", "global - lyricsdir"};
 
 // The two parts of a name: before the first " - " (empty without one) and after it (the whole name without one).
 void splitName(const std::string& name, std::string& first, std::string& second)
@@ -84,12 +81,14 @@ CMarryDlg::~CMarryDlg() = default;
 void CMarryDlg::ReadSettings()
 {
     m_db.BeginBatch();
-    m_marryOnOk = m_db.GetSettingBool("music - marrysave", 0) ? 1 : 0;
+    m_marryOnOk = m_db.GetSettingBool(keys::kMusicMarrySave, 0) ? 1 : 0;
+    // The ten levels' folders, then the one they share.
     for (size_t i = 0; i < m_levelFolders.size(); ++i)
-        m_levelFolders[i] = m_db.GetSetting(kLevelFolderKeys[i], 0);
-    m_searchOrder = m_db.GetSettingInt("lyrics - searchorder", 0);
-    m_allLevelsByDefault = m_db.GetSettingBool("lyrics - subdir", 0);
-    m_namingMode = m_db.GetSettingInt("music - colnameglobal", 0);
+        m_levelFolders[i] = m_db.GetSetting(
+            i < keys::kLevelCodes.size() ? keys::LevelLyricsDir(keys::kLevelCodes[i]) : keys::kGlobalLyricsDir, 0);
+    m_searchOrder = m_db.GetSettingInt(keys::kLyricsSearchOrder, 0);
+    m_allLevelsByDefault = m_db.GetSettingBool(keys::kLyricsSubDir, 0);
+    m_namingMode = m_db.GetSettingInt(keys::kMusicColNameGlobal, 0);
     m_db.CommitBatch();
 }
 
@@ -126,7 +125,7 @@ BOOL CMarryDlg::OnInitDialog()
     m_chosenPath.clear();
 
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | (g_gridLines ? LVS_EX_GRIDLINES : 0));
-    m_namingMode = m_db.GetSettingInt("music - colnameglobal", 1);
+    m_namingMode = m_db.GetSettingInt(keys::kMusicColNameGlobal, 1);
     const bool titleFirst = m_namingMode == 1;
     m_list.InsertColumn(0, titleFirst ? "Title" : "Label", LVCFMT_LEFT, 100);
     m_list.InsertColumn(1, titleFirst ? "Label" : "Title", LVCFMT_LEFT, 165);
@@ -343,7 +342,7 @@ void CMarryDlg::OnMarryToggle()
 {
     // The check box has already changed; the member follows from its own old value.
     m_marryOnOk = m_marryOnOk ? 0 : 1;
-    m_db.SetSetting("music - marrysave", m_marryOnOk ? "true" : "false", 1);
+    m_db.SetSetting(keys::kMusicMarrySave, m_marryOnOk ? "true" : "false", 1);
     UpdateData(FALSE);
 }
 
@@ -354,7 +353,7 @@ void CMarryDlg::OnShowModeChange()
     const int selected = m_showModeCombo.GetCurSel();
     if (selected >= 0) {
         g_lyricsShowMode = selected;
-        m_db.SetSetting("lyrics - show", std::to_string(selected), 1);
+        m_db.SetSetting(keys::kLyricsShow, std::to_string(selected), 1);
     }
     EndWaitCursor();
 }
