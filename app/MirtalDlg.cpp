@@ -1,4 +1,5 @@
 #include "app/MirtalDlg.h"
+#include "app/MirtalDlgIds.h"
 #include "store/DbAccess.h"
 
 #include "app/AboutDlg.h"
@@ -28,10 +29,7 @@ namespace {
 constexpr UINT WM_FIRST_PAINT_WORK = WM_APP + 0x101;
 // Posted by the paint that shows the started window, after all of it is drawn.
 constexpr UINT WM_FIRST_PAINT_REPORT = WM_APP + 0x102;
-constexpr UINT kPositionSliderId = 1002;
 constexpr UINT kCommandSinkId = IDC_FOCUS_SINK;
-constexpr UINT kTabAreaId = 1001;
-constexpr UINT kHiddenDefaultButton = 1263;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
@@ -42,10 +40,10 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_KEYDOWN()
-    ON_BN_CLICKED(kHiddenDefaultButton, ParkFocus)
-    ON_COMMAND(32784, OnExit)
-    ON_COMMAND(32785, OnOptionsMusic)
-    ON_COMMAND(32802, OnHelpAbout)
+    ON_BN_CLICKED(IDC_MAIN_ENTER, ParkFocus)
+    ON_COMMAND(ID_FILE_EXIT, OnExit)
+    ON_COMMAND(ID_OPTIONS_MUSIC, OnOptionsMusic)
+    ON_COMMAND(ID_HELP_ABOUT, OnHelpAbout)
     ON_MESSAGE(WM_FIRST_PAINT_WORK, OnFirstPaintWork)
     ON_MESSAGE(WM_FIRST_PAINT_REPORT, OnFirstPaintReport)
     // ---- keys block: shutdown, help, position slider and the main menu
@@ -53,34 +51,34 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_WM_HELPINFO()
     ON_MESSAGE(UWM_SLIDER_MOVING, OnPositionSliderMoved)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
-    ON_COMMAND_RANGE(32787, 32796, OnChangeProgram)
-    ON_COMMAND_RANGE(ID_VIEW_JUKEBOX, 32805, OnToolWindowItem)
+    ON_COMMAND_RANGE(ID_PROGRAM_BASIC, ID_PROGRAM_CHALLENGE_4, OnChangeProgram)
+    ON_COMMAND_RANGE(ID_VIEW_JUKEBOX, ID_VIEW_TIMER, OnToolWindowItem)
     ON_COMMAND(ID_VIEW_MARKERS, OnViewMusicMarkers)
-    ON_COMMAND_RANGE(ID_VIEW_SQUAREID, 32808, OnToolWindowItem)
+    ON_COMMAND_RANGE(ID_VIEW_SQUAREID, ID_VIEW_CALLS, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_VIEW_EQUALIZER, ID_VIEW_EQUALIZER, OnToolWindowItem)
-    ON_COMMAND_RANGE(ID_TOOLS_MUSIC_MANAGER, 32829, OnToolWindowItem)
+    ON_COMMAND_RANGE(ID_TOOLS_MUSIC_MANAGER, ID_TOOLS_CUESHEETS, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_TOOLS_RECORD_DATABASE, ID_TOOLS_RECORD_DATABASE, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_VIEW_CARDS, ID_VIEW_CARDS, OnToolWindowItem)
-    ON_COMMAND_RANGE(ID_VIEW_MUSIC_CONTROL, 32852, OnToolWindowItem)
+    ON_COMMAND_RANGE(ID_VIEW_MUSIC_CONTROL, ID_VIEW_HOTKEYS, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_VIEW_KARAOKE, ID_VIEW_KARAOKE, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_VIEW_TAGS, ID_VIEW_TAGS, OnToolWindowItem)
-    ON_COMMAND(32847, RunChecker)
-    ON_COMMAND(32854, OnOptionsUserSettings)
-    ON_COMMAND(32853, OnOptionsLyrics)
-    ON_COMMAND(32786, OnOptionsChoreography)
-    ON_COMMAND(32813, OnOptionsHotkeys)
-    ON_COMMAND(32820, SelectOutputDevice)
-    ON_COMMAND_RANGE(32949, 32951, OnFixedBpmListItem)
-    ON_COMMAND_RANGE(32952, 32962, OnFixedBpmValueItem)
-    ON_COMMAND_RANGE(32971, 32973, OnPitchListItem)
-    ON_COMMAND_RANGE(32984, 32993, OnPitchValueItem)
-    ON_COMMAND(32849, ImportFromOldDatabase)
-    ON_COMMAND(32819, ImportFromOldFiles)
-    ON_COMMAND(32844, RestoreAllPaths)
-    ON_COMMAND(32821, RestoreDatabase)
-    ON_COMMAND(32947, ClearMusicCombos)
-    ON_COMMAND(32969, RestoreWindowPositions)
-    ON_COMMAND(32800, OnHelpContents)
+    ON_COMMAND(ID_TOOLS_CHECKERS, RunChecker)
+    ON_COMMAND(ID_OPTIONS_USER_SETTINGS, OnOptionsUserSettings)
+    ON_COMMAND(ID_OPTIONS_LYRICS, OnOptionsLyrics)
+    ON_COMMAND(ID_OPTIONS_CHOREOGRAPHY, OnOptionsChoreography)
+    ON_COMMAND(ID_OPTIONS_HOTKEYS, OnOptionsHotkeys)
+    ON_COMMAND(ID_OPTIONS_OUTPUT_DEVICE, SelectOutputDevice)
+    ON_COMMAND_RANGE(ID_FIXED_BPM_LIST_1, ID_FIXED_BPM_LIST_3, OnFixedBpmListItem)
+    ON_COMMAND_RANGE(ID_FIXED_BPM_122, ID_FIXED_BPM_132, OnFixedBpmValueItem)
+    ON_COMMAND_RANGE(ID_PITCH_LIST_1, ID_PITCH_LIST_3, OnPitchListItem)
+    ON_COMMAND_RANGE(ID_PITCH_PLUS_5, ID_PITCH_MINUS_5, OnPitchValueItem)
+    ON_COMMAND(ID_FILE_IMPORT_DATABASE, ImportFromOldDatabase)
+    ON_COMMAND(ID_FILE_IMPORT_OLD, ImportFromOldFiles)
+    ON_COMMAND(ID_FILE_RESTORE_PATHS, RestoreAllPaths)
+    ON_COMMAND(ID_FILE_RESTORE_DATABASE, RestoreDatabase)
+    ON_COMMAND(ID_FILE_CLEAR_MUSIC_COMBOS, ClearMusicCombos)
+    ON_COMMAND(ID_FILE_RESTORE_WINDOW_PLACES, RestoreWindowPositions)
+    ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     // ---- end of the keys block
     // ---- services block: the wheel and the move
     ON_WM_MOUSEWHEEL()
@@ -117,7 +115,7 @@ void CMirtalDlg::DoDataExchange(CDataExchange* dx)
     CDialogEx::DoDataExchange(dx);
     DDX_Control(dx, kCommandSinkId, m_commandSink);
     DDX_Text(dx, kCommandSinkId, m_commandSinkText);
-    DDX_Control(dx, kPositionSliderId, m_slider);
+    DDX_Control(dx, IDC_MAIN_POSITION_SLIDER, m_slider);
 }
 
 BOOL CMirtalDlg::PreTranslateMessage(MSG* msg)

@@ -3,6 +3,7 @@
 // Checkers and the music combos. Every command arrives through OnCommand,
 // which keeps a database error inside the command.
 #include "app/MirtalDlg.h"
+#include "app/MirtalDlgIds.h"
 #include "store/ResourceIds.h"
 
 #include "app/Calls.h"
@@ -36,10 +37,6 @@
 
 namespace {
 
-constexpr UINT kFixedBpmListFirst = 32949;  // "Enable Listbox 1" .. 3
-constexpr UINT kFixedBpmValueFirst = 32952; // "122" .. "132"
-constexpr UINT kPitchListFirst = 32971;     // "Enable Listbox 1" .. 3
-constexpr UINT kPitchValueFirst = 32984;    // "+5" .. "+1", then "-1" .. "-5"
 constexpr UINT kCommandSinkId = IDC_FOCUS_SINK;
 
 enum class Toggled { Created,
@@ -154,7 +151,7 @@ void CMirtalDlg::ToggleToolWindow(UINT itemId)
 void CMirtalDlg::OnViewMusicMarkers()
 {
     if (g_markersShow == 0) {
-        const Toggled t = toggle(*this, m_markers, 32806);
+        const Toggled t = toggle(*this, m_markers, ID_VIEW_MARKERS);
         focusOwnSink(m_markers, t);
         if (t == Toggled::Created || t == Toggled::Shown)
             m_dlgMp3.MusicAction(22);
@@ -169,7 +166,7 @@ void CMirtalDlg::OnViewMusicMarkers()
 
 // ---- Change Program ------------------------------------------------------------------------
 
-void CMirtalDlg::OnChangeProgram(UINT id) { SetLevel(int(id - 32786)); }
+void CMirtalDlg::OnChangeProgram(UINT id) { SetLevel(int(id - ID_PROGRAM_BASIC) + 1); }
 
 // ---- Options --------------------------------------------------------------------------------
 
@@ -233,13 +230,13 @@ void CMirtalDlg::SelectOutputDevice()
 // The setting is stored first: when that fails the switch and its mark stay
 // as they were, so the menu and the stored settings always agree.
 
-void CMirtalDlg::OnFixedBpmListItem(UINT id) { ToggleFixedBpmList(int(id - kFixedBpmListFirst) + 1); }
-void CMirtalDlg::OnFixedBpmValueItem(UINT id) { SetFixedBpmValue(int(id - kFixedBpmValueFirst) + 122); }
-void CMirtalDlg::OnPitchListItem(UINT id) { TogglePitchList(int(id - kPitchListFirst) + 1); }
+void CMirtalDlg::OnFixedBpmListItem(UINT id) { ToggleFixedBpmList(int(id - ID_FIXED_BPM_LIST_1) + 1); }
+void CMirtalDlg::OnFixedBpmValueItem(UINT id) { SetFixedBpmValue(int(id - ID_FIXED_BPM_122) + 122); }
+void CMirtalDlg::OnPitchListItem(UINT id) { TogglePitchList(int(id - ID_PITCH_LIST_1) + 1); }
 
 void CMirtalDlg::OnPitchValueItem(UINT id)
 {
-    const int index = int(id - kPitchValueFirst); // 0..4 are +5..+1, 5..9 are -1..-5
+    const int index = int(id - ID_PITCH_PLUS_5); // 0..4 are +5..+1, 5..9 are -1..-5
     SetPitchValue(index < 5 ? 5 - index : 4 - index);
 }
 
@@ -252,7 +249,7 @@ void CMirtalDlg::ToggleFixedBpmList(int list)
     if (!StoreSetting("The Fixed BPM switch could not be stored.", keys[list - 1], on ? "true" : "false"))
         return;
     m_fixBpm[size_t(list - 1)] = on;
-    CheckViewItem(kFixedBpmListFirst + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
+    CheckViewItem(ID_FIXED_BPM_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
     m_dlgMp3.LoadFixedBpmSettings();
     UpdateData(FALSE);
 }
@@ -264,9 +261,9 @@ void CMirtalDlg::SetFixedBpmValue(int value)
     if (!StoreSetting("The Fixed BPM value could not be stored.", "music - fixbpmvalue", std::to_string(value)))
         return;
     m_dlgMp3.LoadFixedBpmSettings();
-    for (UINT id = kFixedBpmValueFirst; id <= kFixedBpmValueFirst + 10; ++id)
+    for (UINT id = ID_FIXED_BPM_122; id <= ID_FIXED_BPM_122 + 10; ++id)
         CheckViewItem(id, MF_UNCHECKED);
-    CheckViewItem(kFixedBpmValueFirst + UINT(value - 122), MF_CHECKED);
+    CheckViewItem(ID_FIXED_BPM_122 + UINT(value - 122), MF_CHECKED);
     UpdateData(FALSE);
 }
 
@@ -279,7 +276,7 @@ void CMirtalDlg::TogglePitchList(int list)
                       on ? "true" : "false"))
         return;
     m_adjustPitch[size_t(list - 1)] = on;
-    CheckViewItem(kPitchListFirst + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
+    CheckViewItem(ID_PITCH_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
     m_dlgMp3.LoadAdjustPitchSettings();
     UpdateData(FALSE);
 }
@@ -292,9 +289,9 @@ void CMirtalDlg::SetPitchValue(int step)
                       std::to_string(step)))
         return;
     m_dlgMp3.LoadAdjustPitchSettings();
-    for (UINT id = kPitchValueFirst; id <= kPitchValueFirst + 9; ++id)
+    for (UINT id = ID_PITCH_PLUS_5; id <= ID_PITCH_PLUS_5 + 9; ++id)
         CheckViewItem(id, MF_UNCHECKED);
-    CheckViewItem(kPitchValueFirst + UINT(step > 0 ? 5 - step : 4 - step), MF_CHECKED);
+    CheckViewItem(ID_PITCH_PLUS_5 + UINT(step > 0 ? 5 - step : 4 - step), MF_CHECKED);
     UpdateData(FALSE);
 }
 

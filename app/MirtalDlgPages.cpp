@@ -1,5 +1,6 @@
 // The tab pages of the main window and the switch of the dance level.
 #include "app/MirtalDlg.h"
+#include "app/MirtalDlgIds.h"
 #include "store/FailureReport.h"
 
 #include "app/Calls.h"
@@ -10,7 +11,6 @@
 
 namespace {
 constexpr UINT kTabControlId = 3001;
-constexpr UINT kChangeProgramFirst = 32787;
 } // namespace
 
 int CMirtalDlg::CreatePages()
@@ -35,7 +35,7 @@ int CMirtalDlg::CreatePages()
     }
 
     // The tab area starts where the placeholder is, stretched to the client edges.
-    if (CWnd* placeholder = GetDlgItem(1001)) {
+    if (CWnd* placeholder = GetDlgItem(IDC_MAIN_PAGE_AREA)) {
         placeholder->ShowWindow(SW_HIDE);
         CRect r;
         placeholder->GetWindowRect(r);
@@ -205,12 +205,12 @@ void CMirtalDlg::CheckLevelMenu()
 {
     CMenu* menu = GetMenu();
     if (menu)
-        for (UINT id = kChangeProgramFirst; id < kChangeProgramFirst + 10; ++id)
+        for (UINT id = ID_PROGRAM_BASIC; id < ID_PROGRAM_BASIC + 10; ++id)
             menu->CheckMenuItem(id, MF_BYCOMMAND | MF_UNCHECKED);
     const int level = g_danceLevel;
     if (level >= 1 && level <= 10) {
         if (menu)
-            menu->CheckMenuItem(kChangeProgramFirst + UINT(level - 1), MF_BYCOMMAND | MF_CHECKED);
+            menu->CheckMenuItem(ID_PROGRAM_BASIC + UINT(level - 1), MF_BYCOMMAND | MF_CHECKED);
         g_levelCode = m_fn.LevelCode(level);
     }
 }

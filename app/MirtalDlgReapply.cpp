@@ -16,16 +16,11 @@
 #include "player/Karaoke.h"
 #include "player/Markers.h"
 #include "store/PlayerGlobals.h"
+#include "store/ResourceIds.h"
 #include "platform/win/Menu.h"
 #include "player/Record.h"
 #include "store/StoreGlobals.h"
 #include "texts/SqRecord.h"
-
-namespace {
-
-constexpr UINT kViewMusicMarkers = 32806;
-
-} // namespace
 
 void CMirtalDlg::TakeUserSettings()
 {
@@ -134,7 +129,7 @@ void CMirtalDlg::ApplySettings()
     }
     if (m_markers && g_markersShow == 1) {
         m_markers.Destroy();
-        CheckViewItem(kViewMusicMarkers, MF_UNCHECKED); // no mark for a window that is gone
+        CheckViewItem(ID_VIEW_MARKERS, MF_UNCHECKED); // no mark for a window that is gone
         m_dlgMp3.ShowMarkersPanel(true, false);
         ShowMarkerTimer(g_markersTimer != 0);
     }

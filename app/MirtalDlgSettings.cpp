@@ -1,5 +1,6 @@
 // The settings the main window reads at start into its members and the shared globals.
 #include "app/MirtalDlg.h"
+#include "app/MirtalDlgIds.h"
 #include "app/MirtalDlgPlaces.h"
 
 #include "platform/win/Menu.h"
@@ -23,7 +24,6 @@ const char* const kLevelNameKeys[10] = {
     "c4 - levelname",
 };
 
-constexpr UINT kChangeProgramFirst = 32787; // level 1; level n is 32786 + n
 
 std::string upperPrefix(const std::string& s)
 {
@@ -124,7 +124,7 @@ void CMirtalDlg::ApplyLevelNames()
         if (upperPrefix(title) != "MIRTAL - ")
             title = "Mirtal - " + title;
         if (menu)
-            menu->ModifyMenu(kChangeProgramFirst + UINT(i), MF_BYCOMMAND | MF_STRING, kChangeProgramFirst + UINT(i),
+            menu->ModifyMenu(ID_PROGRAM_BASIC + UINT(i), MF_BYCOMMAND | MF_STRING, ID_PROGRAM_BASIC + UINT(i),
                              menuName.c_str());
     }
 }
@@ -176,9 +176,9 @@ void CMirtalDlg::LoadFixedBpmMenu()
         return;
     for (int i = 0; i < 3; ++i)
         if (m_fixBpm[size_t(i)])
-            menu->CheckMenuItem(32949 + UINT(i), MF_BYCOMMAND | MF_CHECKED);
+            menu->CheckMenuItem(ID_FIXED_BPM_LIST_1 + UINT(i), MF_BYCOMMAND | MF_CHECKED);
     if (value >= 122 && value <= 132)
-        menu->CheckMenuItem(32952 + UINT(value - 122), MF_BYCOMMAND | MF_CHECKED);
+        menu->CheckMenuItem(ID_FIXED_BPM_122 + UINT(value - 122), MF_BYCOMMAND | MF_CHECKED);
 }
 
 void CMirtalDlg::LoadPitchMenu()
@@ -194,10 +194,10 @@ void CMirtalDlg::LoadPitchMenu()
         return;
     for (int i = 0; i < 3; ++i)
         if (m_adjustPitch[size_t(i)])
-            menu->CheckMenuItem(32971 + UINT(i), MF_BYCOMMAND | MF_CHECKED);
-    // +5 is item 32984 down to +1 at 32988; -1 is 32989 down to -5 at 32993.
+            menu->CheckMenuItem(ID_PITCH_LIST_1 + UINT(i), MF_BYCOMMAND | MF_CHECKED);
+    // The items run from +5 down to +1, then from -1 down to -5.
     if (value >= 1 && value <= 5)
-        menu->CheckMenuItem(32984 + UINT(5 - value), MF_BYCOMMAND | MF_CHECKED);
+        menu->CheckMenuItem(ID_PITCH_PLUS_5 + UINT(5 - value), MF_BYCOMMAND | MF_CHECKED);
     else if (value <= -1 && value >= -5)
-        menu->CheckMenuItem(32989 + UINT(-value - 1), MF_BYCOMMAND | MF_CHECKED);
+        menu->CheckMenuItem(ID_PITCH_MINUS_1 + UINT(-value - 1), MF_BYCOMMAND | MF_CHECKED);
 }

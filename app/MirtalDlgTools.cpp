@@ -3,6 +3,7 @@
 // forgotten), the refreshes of open tool windows, the help file, and the
 // window state saved at shutdown.
 #include "app/MirtalDlg.h"
+#include "app/MirtalDlgIds.h"
 #include "app/MirtalDlgPlaces.h"
 
 #include "app/Calls.h"
@@ -43,7 +44,6 @@
 #include "texts/SqRecord.h"
 
 namespace {
-constexpr UINT kPositionSliderId = 1002;
 } // namespace
 
 // ---- status bar and position slider ---------------------------------------------------------
@@ -77,7 +77,7 @@ void CMirtalDlg::ShowPosition()
 LRESULT CMirtalDlg::OnPositionSliderMoved(WPARAM id, LPARAM)
 {
     // The song follows the thumb while it is dragged.
-    if (id == kPositionSliderId)
+    if (id == IDC_MAIN_POSITION_SLIDER)
         m_dlgMp3.SeekTo(float(m_slider.GetPos()));
     return 0;
 }

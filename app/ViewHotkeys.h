@@ -42,6 +42,6 @@ protected:
 
 private:
     CMusicDb m_db;
-    std::string m_sink; // text of the hidden focus sink 1004
-    std::string m_list; // the text shown in 1277
+    std::string m_sink; // text of the hidden focus sink
+    std::string m_list; // the hotkeys shown
 };
