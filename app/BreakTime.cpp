@@ -1,6 +1,7 @@
 #include "app/BreakTime.h"
 #include "app/TimerIds.h"
 #include "controls/ToolWindowInfos.h"
+#include "store/SettingKeys.h"
 
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
@@ -59,11 +60,11 @@ void CBreakTime::Start(bool automatic)
 {
     int shortenBy = 0;
     m_db.BeginBatch();
-    m_minutes = m_db.GetSettingInt("music - pausemin", 0);
-    m_musicPath = m_db.GetSetting("music - pausepath", 0);
-    m_alert = m_db.GetSettingBool("music - pausepling", 0) ? 1 : 0;
+    m_minutes = m_db.GetSettingInt(keys::kMusicPauseMin, 0);
+    m_musicPath = m_db.GetSetting(keys::kMusicPausePath, 0);
+    m_alert = m_db.GetSettingBool(keys::kMusicPausePling, 0) ? 1 : 0;
     if (automatic)
-        shortenBy = m_db.GetSettingInt("music - autobreaktime", 0);
+        shortenBy = m_db.GetSettingInt(keys::kMusicAutoBreakTime, 0);
     m_db.CommitBatch();
     g_breakSecondsLeft = (m_minutes - shortenBy) * 60;
     m_display.SetText(m_fn.SecondsToText(g_breakSecondsLeft));
@@ -79,9 +80,9 @@ void CBreakTime::AdjustMinute(bool add)
 void CBreakTime::ReloadSettings()
 {
     m_db.BeginBatch();
-    m_minutes = m_db.GetSettingInt("music - pausemin", 0);
-    m_alert = m_db.GetSettingBool("music - pausepling", 0) ? 1 : 0;
-    m_musicPath = m_db.GetSetting("music - pausepath", 0);
+    m_minutes = m_db.GetSettingInt(keys::kMusicPauseMin, 0);
+    m_alert = m_db.GetSettingBool(keys::kMusicPausePling, 0) ? 1 : 0;
+    m_musicPath = m_db.GetSetting(keys::kMusicPausePath, 0);
     m_db.CommitBatch();
     ApplyColors();
 }

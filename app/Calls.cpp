@@ -3,6 +3,7 @@
 #include "store/ResourceIds.h"
 #include "controls/FocusSink.h"
 #include "controls/ToolWindowInfos.h"
+#include "store/SettingKeys.h"
 
 #include "store/AppGlobals.h"
 #include "store/SendCommand.h"
@@ -28,11 +29,6 @@ constexpr int kLineIds[3] = {IDC_CALLS_LINE_1, IDC_CALLS_LINE_2, IDC_CALLS_LINE_
 // The group names of the calls lists, level 1 to 10.
 const char* const kLevelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
                                      "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
-// The settings of the calls file paths, level 1 to 10.
-const char* const kPathKeys[10] = {
-    "general - callspath_b", "general - callspath_m", "general - callspath_p", "general - callspath_a1",
-    "general - callspath_a2", "general - callspath_c1", "general - callspath_c2", "general - callspath_c3a",
-    "general - callspath_c3b", "general - callspath_c4"};
 
 int levelIndex() { return std::clamp(g_danceLevel, 1, 10) - 1; }
 
@@ -111,8 +107,8 @@ void CCalls::ParkFocus()
 void CCalls::LoadCalls()
 {
     m_db.BeginBatch();
-    m_seconds = m_db.GetSettingInt("general - showcallssec", 0);
-    m_source = std::clamp(m_db.GetSettingInt("general - callscombo", 0), 0, 2);
+    m_seconds = m_db.GetSettingInt(keys::kGeneralShowCallsSec, 0);
+    m_source = std::clamp(m_db.GetSettingInt(keys::kGeneralCallsCombo, 0), 0, 2);
     m_db.CommitBatch();
 
     ReadCallsPath();
@@ -147,7 +143,7 @@ void CCalls::LoadCalls()
 void CCalls::ReadCallsPath()
 {
     m_db.BeginBatch();
-    m_path = m_db.GetSetting(kPathKeys[levelIndex()], 0);
+    m_path = m_db.GetSetting(keys::CallsPath(levelIndex() + 1), 0);
     m_db.CommitBatch();
 }
 
@@ -156,7 +152,7 @@ void CCalls::LoadCallsFile(const std::string& path)
     g_fileCalls.clear();
     if (path.empty())
         return;
-    m_db.SetSetting(kPathKeys[levelIndex()], path, 1);
+    m_db.SetSetting(keys::CallsPath(levelIndex() + 1), path, 1);
     CDataFile file;
     if (!file.Open(path, CDataFile::modeRead))
         return;
@@ -180,7 +176,7 @@ void CCalls::BuildPool()
         g_callPool.insert(g_callPool.end(), level.begin(), level.end());
     }
 
-    const std::string name = m_db.GetSetting(m_fn.LevelCode(levelIndex() + 1) + " - levelname", 1);
+    const std::string name = m_db.GetSetting(keys::LevelName(m_fn.LevelCode(levelIndex() + 1)), 1);
     SetWindowText("Mirtal - Show Calls " + m_fn.RemoveText(name, "Mirtal - "));
 
     if (m_timerId) {
@@ -329,7 +325,7 @@ void CCalls::OnSourceChange()
         return;
     BeginWaitCursor();
     m_source = index;
-    m_db.SetSetting("general - callscombo", m_fn.IntToString(index), 1);
+    m_db.SetSetting(keys::kGeneralCallsCombo, m_fn.IntToString(index), 1);
     BuildPool();
     EndWaitCursor();
     ParkFocus();
@@ -368,7 +364,7 @@ void CCalls::OnSecondsChange()
     if (seconds != m_seconds) {
         m_seconds = seconds;
         m_spin.SetPos(seconds);
-        m_db.SetSetting("general - showcallssec", m_fn.IntToString(seconds), 1);
+        m_db.SetSetting(keys::kGeneralShowCallsSec, m_fn.IntToString(seconds), 1);
         if (!g_callPool.empty())
             RestartTimer();
     }

@@ -10,6 +10,7 @@
 #include "platform/win/ShellLink.h"
 #include "store/AppGlobals.h"
 #include "store/ResourceIds.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 namespace {
@@ -61,12 +62,12 @@ BOOL CGlobal::OnInitDialog()
     m_shortcut = 0;
 
     m_db.BeginBatch();
-    m_naming = m_db.GetSettingInt("music - colnameglobal", 0);
-    m_searchOrder = m_db.GetSettingInt("lyrics - searchorder", 0);
-    m_searchKey = m_db.GetSettingInt("lyrics - searchforglobal", 0);
-    m_lyricsFolder = m_db.GetSetting("lyrics - pathglobal", 0);
-    m_musicChoice = m_db.GetSettingInt("music - usedefaultmusicfolder", 0);
-    m_musicFolder = m_db.GetSetting("music - pathdefaultmusicfolder", 0);
+    m_naming = m_db.GetSettingInt(keys::kMusicColNameGlobal, 0);
+    m_searchOrder = m_db.GetSettingInt(keys::kLyricsSearchOrder, 0);
+    m_searchKey = m_db.GetSettingInt(keys::kLyricsSearchForGlobal, 0);
+    m_lyricsFolder = m_db.GetSetting(keys::kLyricsPathGlobal, 0);
+    m_musicChoice = m_db.GetSettingInt(keys::kMusicUseDefaultMusicFolder, 0);
+    m_musicFolder = m_db.GetSetting(keys::kMusicPathDefaultMusicFolder, 0);
     m_db.CommitBatch();
     // The default folder is the data folder's "text", the folder the default paths name.
     m_lyricsChoice = m_lyricsFolder == DataFolder("text") ? 1 : 0;
@@ -146,20 +147,20 @@ void CGlobal::OnOkButton()
 {
     UpdateData(TRUE);
     m_db.BeginBatch();
-    m_db.SetSetting("music - colnameglobal", std::to_string(m_naming), 0);
-    m_db.SetSetting("music - usedefaultmusicfolder", std::to_string(m_musicChoice), 0);
-    for (const char* key : {"music - colname1", "music - colname2", "music - colname3"})
-        m_db.SetSetting(key, "3", 0);
-    m_db.SetSetting("lyrics - searchorder", std::to_string(m_searchOrder), 0);
-    m_db.SetSetting("lyrics - searchforglobal", std::to_string(m_searchKey), 0);
-    for (const char* key : {"lyrics - searchfor1", "lyrics - searchfor2", "lyrics - searchfor3"})
-        m_db.SetSetting(key, "3", 0);
-    m_db.SetSetting("lyrics - pathglobal", m_lyricsFolder, 0);
-    m_db.SetSetting("music - pathdefaultmusicfolder", m_musicFolder, 0);
-    for (const char* key : {"lyrics - path1", "lyrics - path2", "lyrics - path3"})
-        m_db.SetSetting(key, "Global", 0);
-    m_db.SetSetting("music - col1nameglobal", "Label", 0);
-    m_db.SetSetting("music - col2nameglobal", "Title", 0);
+    m_db.SetSetting(keys::kMusicColNameGlobal, std::to_string(m_naming), 0);
+    m_db.SetSetting(keys::kMusicUseDefaultMusicFolder, std::to_string(m_musicChoice), 0);
+    for (int list = 1; list <= 3; ++list)
+        m_db.SetSetting(keys::MusicColName(list), "3", 0);
+    m_db.SetSetting(keys::kLyricsSearchOrder, std::to_string(m_searchOrder), 0);
+    m_db.SetSetting(keys::kLyricsSearchForGlobal, std::to_string(m_searchKey), 0);
+    for (int list = 1; list <= 3; ++list)
+        m_db.SetSetting(keys::LyricsSearchFor(list), "3", 0);
+    m_db.SetSetting(keys::kLyricsPathGlobal, m_lyricsFolder, 0);
+    m_db.SetSetting(keys::kMusicPathDefaultMusicFolder, m_musicFolder, 0);
+    for (int list = 1; list <= 3; ++list)
+        m_db.SetSetting(keys::LyricsPath(list), "Global", 0);
+    m_db.SetSetting(keys::kMusicCol1NameGlobal, "Label", 0);
+    m_db.SetSetting(keys::kMusicCol2NameGlobal, "Title", 0);
     m_db.CommitBatch();
     if (m_shortcut)
         CreateDesktopShortcut(this, win::ProgramPath(), 0x0653);

@@ -1,6 +1,7 @@
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "store/DbAccess.h"
+#include "store/SettingKeys.h"
 
 #include "app/AboutDlg.h"
 #include "store/ResourceIds.h"
@@ -388,7 +389,7 @@ void CMirtalDlg::ShowSplash()
     splash.UpdateWindow();
     int level = 1;
     try {
-        level = m_musicDb.GetSettingInt("general - level", 1);
+        level = m_musicDb.GetSettingInt(keys::kGeneralLevel, 1);
     } catch (const std::exception& e) {
         m_fn.WriteLog(std::string("The stored level could not be read: ") + e.what());
     }

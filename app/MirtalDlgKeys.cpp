@@ -10,6 +10,7 @@
 #include "platform/win/MessageBox.h"
 #include "player/Markers.h"
 #include "store/PlayerGlobals.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
@@ -406,7 +407,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 69: m_dlgMp3.MusicAction(16); break;
     case 70: m_dlgMp3.ToggleSongFlag(1); break;
     case 71: {
-        const int jump = m_musicDb.GetSettingInt("music - jumpback", 1);
+        const int jump = m_musicDb.GetSettingInt(keys::kMusicJumpBack, 1);
         m_dlgMp3.SeekTo(g_position + float(jump));
         m_dlgMp3.PlayPause();
         break;

@@ -5,6 +5,7 @@
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "store/ResourceIds.h"
+#include "store/SettingKeys.h"
 
 #include "app/Calls.h"
 #include "app/ComputerCards.h"
@@ -195,7 +196,7 @@ void CMirtalDlg::OnOptionsChoreography()
         m_dlgList[size_t(n)].SetFontReload(true);
     m_musicDb.BeginBatch();
     for (int level = 1; level <= 10; ++level) {
-        const std::string name = m_musicDb.GetSetting(m_fn.LevelCode(level) + " - levelname", 0);
+        const std::string name = m_musicDb.GetSetting(keys::LevelName(m_fn.LevelCode(level)), 0);
         m_levelTitles[size_t(level - 1)] = name;
         m_levelMenuNames[size_t(level - 1)] = name;
     }
@@ -221,7 +222,7 @@ void CMirtalDlg::SelectOutputDevice()
     COutputDevice choice;
     if (choice.DoModal() != IDOK)
         return;
-    g_outputDevice = m_musicDb.GetSettingInt("music - outputdevice", 1);
+    g_outputDevice = m_musicDb.GetSettingInt(keys::kMusicOutputDevice, 1);
     if (g_outputDevice != before)
         m_dlgMp3.RestartAudio();
 }
@@ -242,11 +243,10 @@ void CMirtalDlg::OnPitchValueItem(UINT id)
 
 void CMirtalDlg::ToggleFixedBpmList(int list)
 {
-    static const char* const keys[] = {"music - fixbpm", "music - fixbpm2", "music - fixbpm3"};
     if (list < 1 || list > 3)
         return;
     const int on = m_fixBpm[size_t(list - 1)] ? 0 : 1;
-    if (!StoreSetting("The Fixed BPM switch could not be stored.", keys[list - 1], on ? "true" : "false"))
+    if (!StoreSetting("The Fixed BPM switch could not be stored.", keys::MusicFixBpm(list), on ? "true" : "false"))
         return;
     m_fixBpm[size_t(list - 1)] = on;
     CheckViewItem(ID_FIXED_BPM_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
@@ -258,7 +258,7 @@ void CMirtalDlg::SetFixedBpmValue(int value)
 {
     if (value < 122 || value > 132)
         return;
-    if (!StoreSetting("The Fixed BPM value could not be stored.", "music - fixbpmvalue", std::to_string(value)))
+    if (!StoreSetting("The Fixed BPM value could not be stored.", keys::kMusicFixBpmValue, std::to_string(value)))
         return;
     m_dlgMp3.LoadFixedBpmSettings();
     for (UINT id = ID_FIXED_BPM_122; id <= ID_FIXED_BPM_122 + 10; ++id)
@@ -272,7 +272,7 @@ void CMirtalDlg::TogglePitchList(int list)
     if (list < 1 || list > 3)
         return;
     const int on = m_adjustPitch[size_t(list - 1)] ? 0 : 1;
-    if (!StoreSetting("The Pitch Adjustment switch could not be stored.", "music - adjustpitch" + std::to_string(list),
+    if (!StoreSetting("The Pitch Adjustment switch could not be stored.", keys::MusicAdjustPitch(list),
                       on ? "true" : "false"))
         return;
     m_adjustPitch[size_t(list - 1)] = on;
@@ -285,7 +285,7 @@ void CMirtalDlg::SetPitchValue(int step)
 {
     if (step == 0 || step < -5 || step > 5)
         return;
-    if (!StoreSetting("The Pitch Adjustment value could not be stored.", "music - adjustpitchvalue",
+    if (!StoreSetting("The Pitch Adjustment value could not be stored.", keys::kMusicAdjustPitchValue,
                       std::to_string(step)))
         return;
     m_dlgMp3.LoadAdjustPitchSettings();
@@ -300,7 +300,7 @@ void CMirtalDlg::SetPitchValue(int step)
 void CMirtalDlg::RunChecker()
 {
     // The checker lies outside the program; what it does is its own affair.
-    m_fn.OpenInFolder(m_musicDb.GetSetting("general - checkerpath", 1));
+    m_fn.OpenInFolder(m_musicDb.GetSetting(keys::kGeneralCheckerPath, 1));
 }
 
 void CMirtalDlg::ClearMusicCombos() { m_dlgMp3.ClearComboHistories(); }

@@ -2,6 +2,7 @@
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "store/FailureReport.h"
+#include "store/SettingKeys.h"
 
 #include "app/Calls.h"
 #include "app/ModelessLyrics.h"
@@ -28,7 +29,7 @@ int CMirtalDlg::CreatePages()
     m_pageCount = 2;
     try {
         m_musicDb.BeginBatch();
-        m_pageCount = PageCountOfLevel(std::clamp(m_musicDb.GetSettingInt("general - level", 0), 1, 10));
+        m_pageCount = PageCountOfLevel(std::clamp(m_musicDb.GetSettingInt(keys::kGeneralLevel, 0), 1, 10));
         m_musicDb.CommitBatch();
     } catch (const std::exception& e) {
         m_fn.WriteLog(std::string("The number of list tabs could not be read: ") + e.what());
@@ -65,7 +66,7 @@ void CMirtalDlg::SetLevel(int level)
     BeginWaitCursor();
     level = std::clamp(level, 1, 10);
     g_danceLevel = level;
-    StoreSetting("The dance level could not be stored.", "general - level", std::to_string(level));
+    StoreSetting("The dance level could not be stored.", keys::kGeneralLevel, std::to_string(level));
 
     const int current = GetCurrentPage();
     m_switchingLevel = true;
@@ -78,10 +79,10 @@ void CMirtalDlg::SetLevel(int level)
 
     try {
         m_musicDb.BeginBatch();
-        g_lyricsDir = m_musicDb.GetSetting(g_levelCode + " - lyricsdir", 0);
+        g_lyricsDir = m_musicDb.GetSetting(keys::LevelLyricsDir(g_levelCode), 0);
         if (g_lyricsDir.empty())
-            g_lyricsDir = m_musicDb.GetSetting("global - lyricsdir", 0);
-        g_lyricsSeparatePath = m_musicDb.GetSettingBool("lyrics - separatepath", 0);
+            g_lyricsDir = m_musicDb.GetSetting(keys::kGlobalLyricsDir, 0);
+        g_lyricsSeparatePath = m_musicDb.GetSettingBool(keys::kLyricsSeparatePath, 0);
         m_musicDb.CommitBatch();
     } catch (const std::exception& e) {
         m_fn.WriteLog(std::string("The lyrics folder of the level could not be read: ") + e.what());
@@ -106,9 +107,9 @@ void CMirtalDlg::SetLevel(int level)
 
 int CMirtalDlg::PageCountOfLevel(int level)
 {
-    long long lists = m_musicDb.GetSettingInt(std::to_string(level) + " - nrtabs", 0);
+    long long lists = m_musicDb.GetSettingInt(keys::LevelTabCount(level), 0);
     if (lists == 0)
-        lists = m_musicDb.GetSettingInt("global - nrtabs", 0);
+        lists = m_musicDb.GetSettingInt(keys::kGlobalNrTabs, 0);
     return int(std::clamp<long long>(lists + 2, 2, kMaxPages));
 }
 
@@ -182,11 +183,11 @@ void CMirtalDlg::LoadTabCaptions()
     std::array<std::string, kMaxPages> captions;
     try {
         m_musicDb.BeginBatch();
-        captions[0] = "  " + m_musicDb.GetSetting("music - headname", 0) + "  ";
-        captions[1] = "  " + m_musicDb.GetSetting("lyrics - headname", 0) + "  ";
+        captions[0] = "  " + m_musicDb.GetSetting(keys::kMusicHeadName, 0) + "  ";
+        captions[1] = "  " + m_musicDb.GetSetting(keys::kLyricsHeadName, 0) + "  ";
         for (int n = 0; n < 15; ++n) {
-            const std::string global = m_musicDb.GetSetting("global - headtab" + std::to_string(n), 0);
-            const std::string own = m_musicDb.GetSetting(g_levelCode + " - headtab" + std::to_string(n), 0);
+            const std::string global = m_musicDb.GetSetting(keys::GlobalHeadTab(n), 0);
+            const std::string own = m_musicDb.GetSetting(keys::LevelHeadTab(g_levelCode, n), 0);
             captions[size_t(2 + n)] = "  " + (own.empty() ? global : own) + "  ";
         }
         m_musicDb.CommitBatch();

@@ -5,6 +5,7 @@
 // controls/ToolWindowInfos.h, so a window's place cannot be read but never saved.
 #include "controls/ToolWindowInfos.h"
 #include "store/AppGlobals.h"
+#include "store/SettingKeys.h"
 
 #include <array>
 #include <iterator>
@@ -22,8 +23,8 @@ struct Place {
 
 // The window that is no tool window: the About box.
 inline constexpr Place kOtherPlaces[] = {
-    {"general - aboutpos_x", &g_aboutPosX, true},
-    {"general - aboutpos_y", &g_aboutPosY, true},
+    {keys::kGeneralAboutPosX, &g_aboutPosX, true},
+    {keys::kGeneralAboutPosY, &g_aboutPosY, true},
 };
 
 namespace detail {
@@ -71,7 +72,7 @@ inline constexpr int* kColumnWidths[3][5] = {
 
 inline std::string ColumnWidthKey(int list, int column)
 {
-    return "music - colwidth" + std::to_string(list + 1) + "_" + std::to_string(column);
+    return keys::MusicColWidth(list + 1, column);
 }
 
 } // namespace mainplaces

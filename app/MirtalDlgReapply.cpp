@@ -19,6 +19,7 @@
 #include "store/ResourceIds.h"
 #include "platform/win/Menu.h"
 #include "player/Record.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 #include "texts/SqRecord.h"
 
@@ -66,46 +67,46 @@ void CMirtalDlg::ApplySettings()
 
     CMusicDb& db = m_musicDb;
     db.BeginBatch();
-    g_lyricsPathGlobal = db.GetSetting("lyrics - pathglobal", 0);
-    g_lyricsShort = db.GetSettingBool("lyrics - short", 0);
-    g_dingPath = db.GetSetting("general - dingpath", 0);
-    g_autoScrollUnits = db.GetSettingInt("general - autoschroll_units", 0);
-    g_autoScrollSec = db.GetSettingInt("general - autoschroll_sec", 0);
-    g_tooltipsOn = db.GetSettingBool("general - tooltip", 0);
-    g_lyricsSeparatePath = db.GetSettingBool("lyrics - separatepath", 0);
-    g_listDefFormatHtml = db.GetSettingBool("general - listdefformat", 0);
-    g_eqEachSong = db.GetSettingBool("music - eqeachsong", 0);
-    m_breakMusicPath = db.GetSetting("music - pausepath", 0);
-    g_markersShow = db.GetSettingInt("markers - show", 0);
-    m_arrowScrollText = db.GetSettingInt("general - arrowscrolltext", 0);
-    m_pageScrollText = db.GetSettingInt("general - pagescrolltext", 0);
-    m_arrowScrollHtml = db.GetSettingInt("general - arrowscrollhtml", 0);
-    m_pageScrollHtml = db.GetSettingInt("general - pagescrollhtml", 0);
+    g_lyricsPathGlobal = db.GetSetting(keys::kLyricsPathGlobal, 0);
+    g_lyricsShort = db.GetSettingBool(keys::kLyricsShort, 0);
+    g_dingPath = db.GetSetting(keys::kGeneralDingPath, 0);
+    g_autoScrollUnits = db.GetSettingInt(keys::kGeneralAutoSchrollUnits, 0);
+    g_autoScrollSec = db.GetSettingInt(keys::kGeneralAutoSchrollSec, 0);
+    g_tooltipsOn = db.GetSettingBool(keys::kGeneralTooltip, 0);
+    g_lyricsSeparatePath = db.GetSettingBool(keys::kLyricsSeparatePath, 0);
+    g_listDefFormatHtml = db.GetSettingBool(keys::kGeneralListDefFormat, 0);
+    g_eqEachSong = db.GetSettingBool(keys::kMusicEqEachSong, 0);
+    m_breakMusicPath = db.GetSetting(keys::kMusicPausePath, 0);
+    g_markersShow = db.GetSettingInt(keys::kMarkersShow, 0);
+    m_arrowScrollText = db.GetSettingInt(keys::kGeneralArrowScrollText, 0);
+    m_pageScrollText = db.GetSettingInt(keys::kGeneralPageScrollText, 0);
+    m_arrowScrollHtml = db.GetSettingInt(keys::kGeneralArrowScrollHtml, 0);
+    m_pageScrollHtml = db.GetSettingInt(keys::kGeneralPageScrollHtml, 0);
 
     ReadStyleSheetValues(db);
 
-    SetSliderStyle(db.GetSettingInt("music - progressbar", 0));
+    SetSliderStyle(db.GetSettingInt(keys::kMusicProgressBar, 0));
     ShowPosition();
-    g_defaultVolume = db.GetSettingInt("music - defaultvolume", 0);
+    g_defaultVolume = db.GetSettingInt(keys::kMusicDefaultVolume, 0);
     const std::string oldSoundFont = g_soundFontPath;
-    g_soundFontPath = db.GetSetting("music - soundfont", 0);
+    g_soundFontPath = db.GetSetting(keys::kMusicSoundFont, 0);
     if (g_soundFontPath != oldSoundFont)
         m_dlgMp3.LoadSoundFont();
-    g_compressedView = db.GetSettingBool("general - compressedview", 0);
-    const std::string musicCaption = db.GetSetting("music - headname", 0);
+    g_compressedView = db.GetSettingBool(keys::kGeneralCompressedView, 0);
+    const std::string musicCaption = db.GetSetting(keys::kMusicHeadName, 0);
     if (m_tabs[0])
         m_tabCtrl.SetTabText(m_tabs[0], musicCaption.c_str());
-    const std::string lyricsCaption = db.GetSetting("lyrics - headname", 0);
+    const std::string lyricsCaption = db.GetSetting(keys::kLyricsHeadName, 0);
     if (m_tabs[1])
         m_tabCtrl.SetTabText(m_tabs[1], lyricsCaption.c_str());
-    m_f8SoundPath = db.GetSetting("music - playmusic1", 0);
-    m_f9SoundPath = db.GetSetting("music - playmusic2", 0);
-    g_japanese = db.GetSettingBool("general - japanese", 0);
-    g_markersTimer = db.GetSettingBool("markers - timer", 0);
-    const bool relocate = db.GetSettingBool("general - currentdrive", 0);
-    g_gridLines = db.GetSettingBool("music - gridlines", 0);
-    g_colorAllRows = db.GetSettingBool("music - colorallrows", 0);
-    g_hexagon = db.GetSettingBool("general - hexagon", 0);
+    m_f8SoundPath = db.GetSetting(keys::kMusicPlayMusic1, 0);
+    m_f9SoundPath = db.GetSetting(keys::kMusicPlayMusic2, 0);
+    g_japanese = db.GetSettingBool(keys::kGeneralJapanese, 0);
+    g_markersTimer = db.GetSettingBool(keys::kMarkersTimer, 0);
+    const bool relocate = db.GetSettingBool(keys::kGeneralCurrentDrive, 0);
+    g_gridLines = db.GetSettingBool(keys::kMusicGridLines, 0);
+    g_colorAllRows = db.GetSettingBool(keys::kMusicColorAllRows, 0);
+    g_hexagon = db.GetSettingBool(keys::kGeneralHexagon, 0);
     db.CommitBatch();
 
     if (g_listDefFormatHtml != listFormatBefore) {

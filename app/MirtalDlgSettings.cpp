@@ -2,6 +2,7 @@
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "app/MirtalDlgPlaces.h"
+#include "store/SettingKeys.h"
 
 #include "platform/win/Menu.h"
 #include "store/PlayerGlobals.h"
@@ -10,20 +11,6 @@
 #include <cctype>
 
 namespace {
-
-const char* const kLevelNameKeys[10] = {
-    "basic - levelname",
-    "main - levelname",
-    "plus - levelname",
-    "a1 - levelname",
-    "a2 - levelname",
-    "c1 - levelname",
-    "c2 - levelname",
-    "c3a - levelname",
-    "c3b - levelname",
-    "c4 - levelname",
-};
-
 
 std::string upperPrefix(const std::string& s)
 {
@@ -41,16 +28,16 @@ bool CMirtalDlg::ReadStartupSettings()
     db.BeginBatch();
 
     // First run: the default paths, written on a connection of their own.
-    if (db.GetSettingBool("system - setup", 0)) {
+    if (db.GetSettingBool(keys::kSystemSetup, 0)) {
         db.CommitBatch();
         m_firstRun = 1;
         db.SetDefaultPaths(1);
         db.BeginBatch();
-        db.SetSetting("system - setup", "false", 0);
+        db.SetSetting(keys::kSystemSetup, "false", 0);
     }
 
     for (int i = 0; i < 10; ++i) {
-        const std::string name = db.GetSetting(kLevelNameKeys[i], 0);
+        const std::string name = db.GetSetting(keys::LevelName(keys::kLevelCodes[size_t(i)]), 0);
         m_levelTitles[size_t(i)] = name;
         m_levelMenuNames[size_t(i)] = name;
     }
@@ -68,47 +55,47 @@ bool CMirtalDlg::ReadStartupSettings()
             toolplaces::MarkUnstored(place.value);
     }
 
-    g_tooltipsOn = db.GetSettingBool("general - tooltip", 0);
-    g_autoScrollUnits = db.GetSettingInt("general - autoschroll_units", 0);
-    g_autoScrollSec = db.GetSettingInt("general - autoschroll_sec", 0);
-    g_compressedView = db.GetSettingBool("general - compressedview", 0);
-    g_timerVisible = db.GetSettingBool("music - timervisible", 0);
-    g_lyricsShort = db.GetSettingBool("lyrics - short", 0);
-    g_markersShow = db.GetSettingInt("markers - show", 0);
-    g_hexagon = db.GetSettingBool("general - hexagon", 0);
-    g_listDefFormatHtml = db.GetSettingBool("general - listdefformat", 0);
-    g_lyricsPathGlobal = db.GetSetting("lyrics - pathglobal", 0);
-    g_gridLines = db.GetSettingBool("music - gridlines", 0);
-    g_colorAllRows = db.GetSettingBool("music - colorallrows", 0);
-    g_japanese = db.GetSettingBool("general - japanese", 0);
-    g_markersTimer = db.GetSettingBool("markers - timer", 0);
-    m_maxStart = db.GetSettingBool("general - maxstart", 0);
-    g_dlgColorR = db.GetSettingInt("general - dlgcolorR", 0);
-    g_dlgColorG = db.GetSettingInt("general - dlgcolorG", 0);
-    g_dlgColorB = db.GetSettingInt("general - dlgcolorB", 0);
-    g_jukeboxShortTime = db.GetSettingInt("jukebox - shorttime", 0);
-    g_lyricsShowMode = db.GetSettingInt("lyrics - show", 0);
-    g_defaultVolume = db.GetSettingInt("music - defaultvolume", 0);
-    g_maxVolume = db.GetSettingBool("music - maxvolume", 0);
-    m_f8SoundPath = db.GetSetting("music - playmusic1", 0);
-    m_f9SoundPath = db.GetSetting("music - playmusic2", 0);
-    g_outputDevice = db.GetSettingInt("music - outputdevice", 0);
-    g_soundFontPath = db.GetSetting("music - soundfont", 0);
-    SetSliderStyle(db.GetSettingInt("music - progressbar", 0));
-    g_dingPath = db.GetSetting("general - dingpath", 0);
-    m_markersPanel = db.GetSettingBool("markers - visible", 0);
-    g_eqEachSong = db.GetSettingBool("music - eqeachsong", 0);
-    m_eqSaveState = db.GetSettingBool("music - eqsavestate", 0);
-    m_breakMusicPath = db.GetSetting("music - pausepath", 0);
-    m_selectOutputAtStart = db.GetSettingBool("music - selectoutputstart", 0);
-    m_arrowScrollText = db.GetSettingInt("general - arrowscrolltext", 0);
-    m_pageScrollText = db.GetSettingInt("general - pagescrolltext", 0);
-    m_arrowScrollHtml = db.GetSettingInt("general - arrowscrollhtml", 0);
-    m_pageScrollHtml = db.GetSettingInt("general - pagescrollhtml", 0);
+    g_tooltipsOn = db.GetSettingBool(keys::kGeneralTooltip, 0);
+    g_autoScrollUnits = db.GetSettingInt(keys::kGeneralAutoSchrollUnits, 0);
+    g_autoScrollSec = db.GetSettingInt(keys::kGeneralAutoSchrollSec, 0);
+    g_compressedView = db.GetSettingBool(keys::kGeneralCompressedView, 0);
+    g_timerVisible = db.GetSettingBool(keys::kMusicTimerVisible, 0);
+    g_lyricsShort = db.GetSettingBool(keys::kLyricsShort, 0);
+    g_markersShow = db.GetSettingInt(keys::kMarkersShow, 0);
+    g_hexagon = db.GetSettingBool(keys::kGeneralHexagon, 0);
+    g_listDefFormatHtml = db.GetSettingBool(keys::kGeneralListDefFormat, 0);
+    g_lyricsPathGlobal = db.GetSetting(keys::kLyricsPathGlobal, 0);
+    g_gridLines = db.GetSettingBool(keys::kMusicGridLines, 0);
+    g_colorAllRows = db.GetSettingBool(keys::kMusicColorAllRows, 0);
+    g_japanese = db.GetSettingBool(keys::kGeneralJapanese, 0);
+    g_markersTimer = db.GetSettingBool(keys::kMarkersTimer, 0);
+    m_maxStart = db.GetSettingBool(keys::kGeneralMaxStart, 0);
+    g_dlgColorR = db.GetSettingInt(keys::kGeneralDlgColorR, 0);
+    g_dlgColorG = db.GetSettingInt(keys::kGeneralDlgColorG, 0);
+    g_dlgColorB = db.GetSettingInt(keys::kGeneralDlgColorB, 0);
+    g_jukeboxShortTime = db.GetSettingInt(keys::kJukeboxShortTime, 0);
+    g_lyricsShowMode = db.GetSettingInt(keys::kLyricsShow, 0);
+    g_defaultVolume = db.GetSettingInt(keys::kMusicDefaultVolume, 0);
+    g_maxVolume = db.GetSettingBool(keys::kMusicMaxVolume, 0);
+    m_f8SoundPath = db.GetSetting(keys::kMusicPlayMusic1, 0);
+    m_f9SoundPath = db.GetSetting(keys::kMusicPlayMusic2, 0);
+    g_outputDevice = db.GetSettingInt(keys::kMusicOutputDevice, 0);
+    g_soundFontPath = db.GetSetting(keys::kMusicSoundFont, 0);
+    SetSliderStyle(db.GetSettingInt(keys::kMusicProgressBar, 0));
+    g_dingPath = db.GetSetting(keys::kGeneralDingPath, 0);
+    m_markersPanel = db.GetSettingBool(keys::kMarkersVisible, 0);
+    g_eqEachSong = db.GetSettingBool(keys::kMusicEqEachSong, 0);
+    m_eqSaveState = db.GetSettingBool(keys::kMusicEqSaveState, 0);
+    m_breakMusicPath = db.GetSetting(keys::kMusicPausePath, 0);
+    m_selectOutputAtStart = db.GetSettingBool(keys::kMusicSelectOutputStart, 0);
+    m_arrowScrollText = db.GetSettingInt(keys::kGeneralArrowScrollText, 0);
+    m_pageScrollText = db.GetSettingInt(keys::kGeneralPageScrollText, 0);
+    m_arrowScrollHtml = db.GetSettingInt(keys::kGeneralArrowScrollHtml, 0);
+    m_pageScrollHtml = db.GetSettingInt(keys::kGeneralPageScrollHtml, 0);
 
     ReadStyleSheetValues(db);
 
-    const bool relocate = db.GetSettingBool("general - currentdrive", 0);
+    const bool relocate = db.GetSettingBool(keys::kGeneralCurrentDrive, 0);
     db.CommitBatch();
     return relocate;
 }
@@ -166,10 +153,10 @@ void CMirtalDlg::LoadHotkeyTable()
 void CMirtalDlg::LoadFixedBpmMenu()
 {
     m_musicDb.BeginBatch();
-    const int value = m_musicDb.GetSettingInt("music - fixbpmvalue", 0);
-    m_fixBpm[0] = m_musicDb.GetSettingBool("music - fixbpm", 0);
-    m_fixBpm[1] = m_musicDb.GetSettingBool("music - fixbpm2", 0);
-    m_fixBpm[2] = m_musicDb.GetSettingBool("music - fixbpm3", 0);
+    const int value = m_musicDb.GetSettingInt(keys::kMusicFixBpmValue, 0);
+    m_fixBpm[0] = m_musicDb.GetSettingBool(keys::kMusicFixBpm, 0);
+    m_fixBpm[1] = m_musicDb.GetSettingBool(keys::MusicFixBpm(2), 0);
+    m_fixBpm[2] = m_musicDb.GetSettingBool(keys::MusicFixBpm(3), 0);
     m_musicDb.CommitBatch();
     CMenu* menu = GetMenu();
     if (!menu)
@@ -184,10 +171,10 @@ void CMirtalDlg::LoadFixedBpmMenu()
 void CMirtalDlg::LoadPitchMenu()
 {
     m_musicDb.BeginBatch();
-    const int value = m_musicDb.GetSettingInt("music - adjustpitchvalue", 0);
-    m_adjustPitch[0] = m_musicDb.GetSettingBool("music - adjustpitch1", 0);
-    m_adjustPitch[1] = m_musicDb.GetSettingBool("music - adjustpitch2", 0);
-    m_adjustPitch[2] = m_musicDb.GetSettingBool("music - adjustpitch3", 0);
+    const int value = m_musicDb.GetSettingInt(keys::kMusicAdjustPitchValue, 0);
+    m_adjustPitch[0] = m_musicDb.GetSettingBool(keys::MusicAdjustPitch(1), 0);
+    m_adjustPitch[1] = m_musicDb.GetSettingBool(keys::MusicAdjustPitch(2), 0);
+    m_adjustPitch[2] = m_musicDb.GetSettingBool(keys::MusicAdjustPitch(3), 0);
     m_musicDb.CommitBatch();
     CMenu* menu = GetMenu();
     if (!menu)

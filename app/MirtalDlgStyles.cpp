@@ -3,6 +3,7 @@
 // choreography sheet) and the empty preview document "temp.htm".
 #include "app/MirtalDlg.h"
 
+#include "store/SettingKeys.h"
 #include "texts/CueSheetCss.h"
 #include "store/StoreGlobals.h"
 #include "platform/win/WholeFile.h"
@@ -23,20 +24,6 @@ std::string styleColor(CMusicDb& db, const MyFunctions& fn, const std::string& n
     return fn.ColorToHtml(r + 256 * g + 65536 * b);
 }
 
-const char* const kLevelLyricsDirs[] = {
-    "basic - lyricsdir",
-    "main - lyricsdir",
-    "plus - lyricsdir",
-    "a1 - lyricsdir",
-    "a2 - lyricsdir",
-    "c1 - lyricsdir",
-    "c2 - lyricsdir",
-    "c3a - lyricsdir",
-    "c3b - lyricsdir",
-    "c4 - lyricsdir",
-    "global - lyricsdir",
-};
-
 } // namespace
 
 bool CMirtalDlg::WriteCueSheetCss(bool keepExisting, const std::string& path)
@@ -47,13 +34,14 @@ bool CMirtalDlg::WriteCueSheetCss(bool keepExisting, const std::string& path)
 void CMirtalDlg::WriteCssToLyricsFolders()
 {
     m_musicDb.BeginBatch();
-    const std::string path1 = m_musicDb.GetSetting("lyrics - path1", 0);
-    const std::string path2 = m_musicDb.GetSetting("lyrics - path2", 0);
-    const std::string path3 = m_musicDb.GetSetting("lyrics - path3", 0);
-    const std::string global = m_musicDb.GetSetting("lyrics - pathglobal", 0);
+    const std::string path1 = m_musicDb.GetSetting(keys::LyricsPath(1), 0);
+    const std::string path2 = m_musicDb.GetSetting(keys::LyricsPath(2), 0);
+    const std::string path3 = m_musicDb.GetSetting(keys::LyricsPath(3), 0);
+    const std::string global = m_musicDb.GetSetting(keys::kLyricsPathGlobal, 0);
     std::vector<std::string> levelDirs;
-    for (const char* key : kLevelLyricsDirs)
-        levelDirs.push_back(m_musicDb.GetSetting(key, 0));
+    for (const char* code : keys::kLevelCodes)
+        levelDirs.push_back(m_musicDb.GetSetting(keys::LevelLyricsDir(code), 0));
+    levelDirs.push_back(m_musicDb.GetSetting(keys::kGlobalLyricsDir, 0));
     m_musicDb.CommitBatch();
 
     std::vector<std::string> folders{g_baseFolder, global};

@@ -5,6 +5,7 @@
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "app/MirtalDlgPlaces.h"
+#include "store/SettingKeys.h"
 
 #include "app/Calls.h"
 #include "controls/ToolWindowInfos.h"
@@ -265,7 +266,7 @@ BOOL CMirtalDlg::OnHelpInfo(HELPINFO*)
 std::string CMirtalDlg::SaveWindowState()
 {
     m_markersPanel = 0;
-    std::vector<std::pair<std::string, std::string>> state{{"markers - visible", "false"}};
+    std::vector<std::pair<std::string, std::string>> state{{keys::kMarkersVisible, "false"}};
     for (int list = 0; list < 3; ++list)
         for (int column = 0; column < 5; ++column)
             state.emplace_back(mainplaces::ColumnWidthKey(list, column),
@@ -274,8 +275,8 @@ std::string CMirtalDlg::SaveWindowState()
     for (const mainplaces::Place& place : mainplaces::kPlaces)
         if (!toolplaces::IsUnstored(place.value))
             state.emplace_back(place.key, std::to_string(*place.value));
-    state.emplace_back("general - tooltip", g_tooltipsOn ? "true" : "false");
-    state.emplace_back("music - timervisible", g_timerVisible ? "true" : "false");
+    state.emplace_back(keys::kGeneralTooltip, g_tooltipsOn ? "true" : "false");
+    state.emplace_back(keys::kMusicTimerVisible, g_timerVisible ? "true" : "false");
 
     // One transaction when it can; on a full disk what fits is kept.
     std::string error;

@@ -2,6 +2,7 @@
 
 #include "app/ModelessLyricsIds.h"
 #include "controls/ToolWindowInfos.h"
+#include "store/SettingKeys.h"
 
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
@@ -81,10 +82,10 @@ BOOL CModelessLyrics::OnInitDialog()
 
     CMusicDb db;
     db.BeginBatch();
-    const std::string face = db.GetSetting("editdlg - fontname", 0);
-    const int size = db.GetSettingInt("editdlg - fontsize", 0);
-    const int weight = db.GetSettingInt("editdlg - fontbold", 0);
-    const int italic = db.GetSettingInt("editdlg - fontitalic", 0);
+    const std::string face = db.GetSetting(keys::kEditDlgFontName, 0);
+    const int size = db.GetSettingInt(keys::kEditDlgFontSize, 0);
+    const int weight = db.GetSettingInt(keys::kEditDlgFontBold, 0);
+    const int italic = db.GetSettingInt(keys::kEditDlgFontItalic, 0);
     db.CommitBatch();
     SetTextFont(size, weight, italic, face, 1);
     UpdateData(FALSE);

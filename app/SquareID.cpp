@@ -11,6 +11,7 @@
 #include "store/DataFile.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 #include "store/TextReplace.h"
 
 #include <algorithm>
@@ -131,8 +132,8 @@ BOOL CSquareID::OnInitDialog()
     ParkFocus();
 
     m_db.BeginBatch();
-    m_boysPath = m_db.GetSetting("music - squareidlist", 0);
-    m_girlsPath = m_db.GetSetting("music - squareidlist2", 0);
+    m_boysPath = m_db.GetSetting(keys::kMusicSquareIdList, 0);
+    m_girlsPath = m_db.GetSetting(keys::kMusicSquareIdList2, 0);
     m_db.CommitBatch();
     LoadNameList(m_boysPath, 1);
     LoadNameList(m_girlsPath, 2);
@@ -331,7 +332,7 @@ void CSquareID::PickList(int list)
         path = dlg.GetPathName();
         LoadNameList(path, list);
         CreateBalloonTips(m_tips, *this, {{list == 1 ? IDC_SQUARE_BOYS_PATH : IDC_SQUARE_GIRLS_PATH, path}});
-        m_db.SetSetting(list == 1 ? "music - squareidlist" : "music - squareidlist2", path, 1);
+        m_db.SetSetting(list == 1 ? keys::kMusicSquareIdList : keys::kMusicSquareIdList2, path, 1);
         EndWaitCursor();
     }
     ParkFocus();
