@@ -336,7 +336,7 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
                                         "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
     for (int i = 0; i < 10; ++i)
         timer.rows.push_back(number(std::string(levelNames[i]) + " Length (min)",
-                                    std::string(keys::kMusicTimerTime) + Levels()[size_t(i)].code, 12, 0, 30,
+                                    keys::LevelTimerTime(Levels()[size_t(i)].code), 12, 0, 30,
                                     kTimerDescription));
     timer.rows.push_back(boolean("Red on overtime", keys::kMusicTimerRed, true,
                                  "Select if the timer shall turn red on overtime"));

@@ -33,6 +33,8 @@ std::string LevelHeadTab(std::string_view code, int tab) { return numbered(joine
 
 std::string LevelPlaylist(std::string_view code, int list) { return numbered(joined(code, " - playlist"), list); }
 
+std::string LevelTimerTime(std::string_view code) { return joined(kMusicTimerTime, code); }
+
 std::string LevelTabCount(int level) { return std::to_string(level) + " - nrtabs"; }
 
 std::string CallsPath(int level)

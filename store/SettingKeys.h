@@ -321,6 +321,8 @@ std::string LevelLyricsDir(std::string_view code);
 std::string LevelHeadTab(std::string_view code, int tab);
 // "basic - playlist1": the level's playlist for song list 1 to 3.
 std::string LevelPlaylist(std::string_view code, int list);
+// "music - timertimebasic": the break timer's minutes at the level.
+std::string LevelTimerTime(std::string_view code);
 // "3 - nrtabs": the number of list tabs of level 1 to 10, named by the level's number.
 std::string LevelTabCount(int level);
 // "general - callspath_b" .. "general - callspath_c4": the calls list of level 1 to 10.
@@ -365,7 +367,7 @@ std::string LyricsPath(int list);      // "lyrics - path1": the lyrics folder of
 std::string LyricsSearchFor(int list); // "lyrics - searchfor1"
 std::string LyricsNaming(int list);    // "lyrics - naming1"
 
-// "music - CompareRateLow1": a setting (RateLow, RateHigh, Search) of compare preset 1..3.
+// "music - CompareRateLow1": a setting (Selection, TextExact, RateLow, RateHigh, Search) of compare preset 1..3.
 std::string MusicCompare(std::string_view what, int preset);
 
 } // namespace keys

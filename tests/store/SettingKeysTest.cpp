@@ -19,6 +19,7 @@ TEST(SettingKeys, BuiltNamesAreTheStoredTexts)
         {keys::LevelHeadTab("c4", 14), "c4 - headtab14"},
         {keys::LevelPlaylist("plus", 3), "plus - playlist3"},
         {keys::LevelTabCount(10), "10 - nrtabs"},
+        {keys::LevelTimerTime("c3a"), "music - timertimec3a"},
         {keys::CallsPath(1), "general - callspath_b"},
         {keys::CallsPath(2), "general - callspath_m"},
         {keys::CallsPath(3), "general - callspath_p"},
