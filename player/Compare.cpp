@@ -6,6 +6,7 @@
 #include "store/CommandCodes.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +27,7 @@ std::string upper(std::string text)
     return text;
 }
 
-std::string presetKey(const char* what, int preset) { return std::string("music - Compare") + what + std::to_string(preset); }
+std::string presetKey(const char* what, int preset) { return keys::MusicCompare(what, preset); }
 
 } // namespace
 

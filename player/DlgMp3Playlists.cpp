@@ -9,13 +9,13 @@
 #include "managers/PlaylistRows.h"
 #include "platform/win/FileDialog.h"
 #include "store/PlayerGlobals.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kPlaylistFilter = "Playlist files (*.M3u)|*.M3u|All Files (*.*)|*.*||";
-constexpr const char* kLevelCodes[10] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
 
 // Rows built in one go below this; above it the rows come in steps with the please-wait window.
 constexpr size_t kRowsPerStep = 2000;
@@ -78,7 +78,7 @@ void CDlgMp3::SaveComboHistories()
     m_db.BeginBatch();
     for (int i = 0; i < 10; ++i)
         for (int c = 0; c < 3; ++c)
-            m_db.SetSetting("music - combo" + std::to_string(c + 1) + "_" + std::to_string(i),
+            m_db.SetSetting(keys::MusicCombo(c + 1, i),
                             m_set.comboHistory[c][i], 0);
     m_db.CommitBatch();
 }
@@ -169,7 +169,7 @@ void CDlgMp3::LoadPlaylistFile(const std::string& path, int target)
     if (toList) {
         TakeLoadedRows(target, std::move(rows), accepted);
         SortAfterLoad(target, true);
-        RecordSource(target, "list", "music - listpath", m_comboText[target - 1]);
+        RecordSource(target, "list", keys::MusicListPath(target), m_comboText[target - 1]);
     } else if (target == 4) {
         for (const std::string& line : accepted)
             QueueSong(line, 4, 0, "4", 4);
@@ -194,7 +194,7 @@ void CDlgMp3::LoadFolder(const std::string& folder, int list)
     m_db.CommitBatch();
     TakeLoadedRows(list, std::move(rows), files);
     SortAfterLoad(list, false);
-    RecordSource(list, "dir", "music - dirpath", m_comboText[list - 1]);
+    RecordSource(list, "dir", keys::MusicDirPath(list), m_comboText[list - 1]);
     RestoreFocus(1);
 }
 
@@ -213,9 +213,8 @@ void CDlgMp3::SortAfterLoad(int list, bool playlist)
 
 void CDlgMp3::RecordSource(int list, const char* kind, const std::string& key, const std::string& value)
 {
-    const std::string n = std::to_string(list);
-    m_db.SetSetting("music - listdir" + n, kind, 1);
-    m_db.SetSetting(key + n, value, 1);
+    m_db.SetSetting(keys::MusicListDir(list), kind, 1);
+    m_db.SetSetting(key, value, 1);
 }
 
 // ---- choosing, reloading and switching sources
@@ -365,7 +364,7 @@ void CDlgMp3::LoadLevelPlaylists(int level)
         m_db.BeginBatch();
         for (int n = 0; n < 3; ++n)
             lists[n] =
-                m_db.GetSetting(std::string(kLevelCodes[level - 1]) + " - playlist" + std::to_string(n + 1), 0);
+                m_db.GetSetting(keys::LevelPlaylist(keys::kLevelCodes[size_t(level - 1)], n + 1), 0);
         m_db.CommitBatch();
     } catch (const CppSQLite3Exception& e) {
         // The level switch goes on; the lists stay as they are.

@@ -2,10 +2,10 @@
 
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
+#include "store/SettingKeys.h"
 
 namespace {
 
-std::string N(int i) { return std::to_string(i); }
 
 // A clock colour from three keys: red + green * 256 + blue * 65536, each cut to 8 bits.
 unsigned long ColorOf(CMusicDb& db, const std::string& prefix)
@@ -25,160 +25,159 @@ void LoadMp3PageSettings(CMusicDb& db, Mp3PageSettings& s, bool atStart)
     auto num = [&](const std::string& k) { return db.GetSettingInt(k, 0); };
 
     // ---- song lists
-    s.listCount = num("music - nrlistboxes");
-    const int subdir = flag("music - subdir");
+    s.listCount = num(keys::kMusicNrListboxes);
+    const int subdir = flag(keys::kMusicSubDir);
     for (int i = 0; i < 3; ++i) {
-        const std::string n = N(i + 1);
+        const int list = i + 1;
         if (atStart) {
-            s.listSource[i] = text("music - listdir" + n);
-            s.playlistPath[i] = text("music - listpath" + n);
-            s.folderPath[i] = text("music - dirpath" + n);
-            s.searchLyrics[i] = flag("music - searchlyricslist" + n);
+            s.listSource[i] = text(keys::MusicListDir(list));
+            s.playlistPath[i] = text(keys::MusicListPath(list));
+            s.folderPath[i] = text(keys::MusicDirPath(list));
+            s.searchLyrics[i] = flag(keys::MusicSearchLyricsList(list));
         }
         s.subfolders[i] = subdir;
-        s.namingMode[i] = num("music - colname" + n);
+        s.namingMode[i] = num(keys::MusicColName(list));
         if (s.namingMode[i] == 3)
-            s.namingMode[i] = num("music - colnameglobal");
-        s.sortColumn[i] = num("music - colsort" + n);
+            s.namingMode[i] = num(keys::kMusicColNameGlobal);
+        s.sortColumn[i] = num(keys::MusicColSort(list));
         if (s.sortColumn[i] == 4)
-            s.sortColumn[i] = num("music - colsortglobal");
-        s.header1[i] = text("music - col1name" + n);
-        s.header2[i] = text("music - col2name" + n);
-        s.sortDescending[i] = flag("music - listboxsortdesc" + n);
-        s.listType[i] = num("music - columetype" + n);
-        s.songMarker[i] = flag("music - songmarker" + n);
-        s.trackFilter[i] = flag("music - trackfilter" + n);
-        s.fixBpm[i] = flag(i == 0 ? std::string("music - fixbpm") : "music - fixbpm" + n);
-        s.adjustPitch[i] = flag("music - adjustpitch" + n);
-        const std::string lyricsFolder = text("lyrics - path" + n);
+            s.sortColumn[i] = num(keys::kMusicColSortGlobal);
+        s.header1[i] = text(keys::MusicCol1Name(list));
+        s.header2[i] = text(keys::MusicCol2Name(list));
+        s.sortDescending[i] = flag(keys::MusicListboxSortDesc(list));
+        s.listType[i] = num(keys::MusicColumeType(list));
+        s.songMarker[i] = flag(keys::MusicSongMarker(list));
+        s.trackFilter[i] = flag(keys::MusicTrackFilter(list));
+        s.fixBpm[i] = flag(keys::MusicFixBpm(list));
+        s.adjustPitch[i] = flag(keys::MusicAdjustPitch(list));
+        const std::string lyricsFolder = text(keys::LyricsPath(list));
         s.lyricsPath[i] = (lyricsFolder.empty() || lyricsFolder == "global" || lyricsFolder == "Global")
-                              ? text("lyrics - pathglobal")
+                              ? text(keys::kLyricsPathGlobal)
                               : lyricsFolder;
-        s.lyricsSearchFor[i] = num("lyrics - searchfor" + n);
+        s.lyricsSearchFor[i] = num(keys::LyricsSearchFor(list));
         if (s.lyricsSearchFor[i] == 3)
-            s.lyricsSearchFor[i] = num("lyrics - searchforglobal");
+            s.lyricsSearchFor[i] = num(keys::kLyricsSearchForGlobal);
     }
     if (atStart) {
-        s.useDefaultMusicFolder = num("music - usedefaultmusicfolder");
-        s.deleteMarksAtStart = flag("music - deletemarksersstart");
+        s.useDefaultMusicFolder = num(keys::kMusicUseDefaultMusicFolder);
+        s.deleteMarksAtStart = flag(keys::kMusicDeleteMarksersStart);
         for (int k = 0; k < 10; ++k)
             for (int c = 0; c < 3; ++c)
-                s.comboHistory[c][k] = text("music - combo" + N(c + 1) + "_" + N(k));
-        s.lyricsOnPlay = flag("music - lyricsonplay");
-        s.tracking = flag("music - tracking");
-        s.trackName = text("music - trackname");
-        s.trackLevel = num("music - tracklevel");
-        s.trackPrompt = flag("music - trackprompt");
-        s.autostart = flag("music - autostart");
-        s.loop = flag("music - loop");
-        s.markersAutoMemory = flag("markers - automem");
-        s.markersLock = flag("markers - lock");
-        s.dpiMessage = flag("general - dpimsg");
+                s.comboHistory[c][k] = text(keys::MusicCombo(c + 1, k));
+        s.lyricsOnPlay = flag(keys::kMusicLyricsOnPlay);
+        s.tracking = flag(keys::kMusicTracking);
+        s.trackName = text(keys::kMusicTrackName);
+        s.trackLevel = num(keys::kMusicTrackLevel);
+        s.trackPrompt = flag(keys::kMusicTrackPrompt);
+        s.autostart = flag(keys::kMusicAutoStart);
+        s.loop = flag(keys::kMusicLoop);
+        s.markersAutoMemory = flag(keys::kMarkersAutoMem);
+        s.markersLock = flag(keys::kMarkersLock);
+        s.dpiMessage = flag(keys::kGeneralDpiMsg);
     } else {
-        g_lyricsShowMode = num("lyrics - show");
+        g_lyricsShowMode = num(keys::kLyricsShow);
     }
-    s.defaultMusicFolder = text("music - pathdefaultmusicfolder");
-    s.onlyExistingPaths = flag("music - onlyshowpaththatexist");
-    s.currentDrive = flag("general - currentdrive");
-    s.noNumberLabel = flag("music - nonrlabel");
-    s.rateActive = flag("music - rateactive");
-    s.lengthActive = flag("music - lengthactive");
-    s.adjustColumnWidth = flag("music - adjustcolwidth");
-    s.songMark123 = flag("music - songmark123");
-    s.marksPerList = flag("music - markslistdir");
-    s.singleDeleteList = flag("music - singledeletelist");
-    s.hideRowCounts = flag("music - showlistboxnr");
+    s.defaultMusicFolder = text(keys::kMusicPathDefaultMusicFolder);
+    s.onlyExistingPaths = flag(keys::kMusicOnlyShowPathThatExist);
+    s.currentDrive = flag(keys::kGeneralCurrentDrive);
+    s.noNumberLabel = flag(keys::kMusicNoNrLabel);
+    s.rateActive = flag(keys::kMusicRateActive);
+    s.lengthActive = flag(keys::kMusicLengthActive);
+    s.adjustColumnWidth = flag(keys::kMusicAdjustColWidth);
+    s.songMark123 = flag(keys::kMusicSongMark123);
+    s.marksPerList = flag(keys::kMusicMarksListDir);
+    s.singleDeleteList = flag(keys::kMusicSingleDeleteList);
+    s.hideRowCounts = flag(keys::kMusicShowListboxNr);
     const char* const rgb[3] = {"R", "G", "B"};
     for (int c = 0; c < 3; ++c) {
-        s.markColor[c] = num(std::string("music - markcolor") + rgb[c]);
-        s.flagColor[c] = num(std::string("music - flagcolor") + rgb[c]);
-        s.listColor[c] = num(std::string("music - listcolor") + rgb[c]);
-        s.listTextColor[c] = num(std::string("music - listtextcolor") + rgb[c]);
+        s.markColor[c] = num(std::string(keys::kMusicMarkColor) + rgb[c]);
+        s.flagColor[c] = num(std::string(keys::kMusicFlagColor) + rgb[c]);
+        s.listColor[c] = num(std::string(keys::kMusicListColor) + rgb[c]);
+        s.listTextColor[c] = num(std::string(keys::kMusicListTextColor) + rgb[c]);
     }
 
     // ---- lyrics lookup
-    s.lyricsSearchOrder = num("lyrics - searchorder");
-    s.lyricsFirstIfAny = flag("lyrics - firstifany");
-    s.lyricsSearchQueue = flag("lyrics - searchqueue");
+    s.lyricsSearchOrder = num(keys::kLyricsSearchOrder);
+    s.lyricsFirstIfAny = flag(keys::kLyricsFirstIfAny);
+    s.lyricsSearchQueue = flag(keys::kLyricsSearchQueue);
 
     // ---- tracking (the comment column follows the track date)
-    s.noTrackLevel = flag("music - notracklevel");
-    s.trackDateTime = flag("music - trackdatetime");
-    s.trackTime = num("music - tracktime");
-    s.commentActive = flag("music - commentactive") || s.trackDateTime;
+    s.noTrackLevel = flag(keys::kMusicNoTrackLevel);
+    s.trackDateTime = flag(keys::kMusicTrackDateTime);
+    s.trackTime = num(keys::kMusicTrackTime);
+    s.commentActive = flag(keys::kMusicCommentActive) || s.trackDateTime;
 
     // ---- playback
-    s.autostartOption = num("music - autostartopt");
-    s.autostartQueue = flag("music - autostartqueue");
-    s.loopCount = num("music - nrloops");
-    s.alwaysLoopValue = flag("music - alwaysloopvalue");
-    s.autoLoopStart = num("music - autolooptime");
-    s.autoLoopStop = num("music - autolooptimestop");
-    s.fadeSeconds = num("music - fade");
-    s.alwaysFadeOut = flag("music - alwaysfadeoutmusic");
-    s.jumpBack = num("music - jumpback");
-    s.fastForwardRewind = num("music - fastforwardrewind");
-    s.delaySingingCall = num("music - delaysingingcall");
-    s.activateOnStop = flag("music - activateonstop");
-    s.deletePlayedFiles = flag("music - deleteplayedfiles");
-    s.fixBpmValue = float(num("music - fixbpmvalue"));
-    s.adjustPitchValue = num("music - adjustpitchvalue");
-    s.doubleBpm = flag("music - doublebpm");
-    s.twoThirdsBpm = flag("music - 66procentbpm");
-    s.tempoPercent = flag("music - tempoprocent");
-    s.bothTempoValues = s.tempoPercent ? 0 : flag("music - bothtempovalues");
-    s.keychangeVisible = flag("music - keychangevisible");
-    s.volumeLowest = num("music - volumelowest");
-    s.volumeStep = num("music - volumeplusminus");
-    s.volumeDecrease = num("music - volumedecrease");
-    s.bassBuffer = num("music - bassbuffer");
+    s.autostartOption = num(keys::kMusicAutoStartOpt);
+    s.autostartQueue = flag(keys::kMusicAutoStartQueue);
+    s.loopCount = num(keys::kMusicNrLoops);
+    s.alwaysLoopValue = flag(keys::kMusicAlwaysLoopValue);
+    s.autoLoopStart = num(keys::kMusicAutoLoopTime);
+    s.autoLoopStop = num(keys::kMusicAutoLoopTimeStop);
+    s.fadeSeconds = num(keys::kMusicFade);
+    s.alwaysFadeOut = flag(keys::kMusicAlwaysFadeOutMusic);
+    s.jumpBack = num(keys::kMusicJumpBack);
+    s.fastForwardRewind = num(keys::kMusicFastForwardRewind);
+    s.delaySingingCall = num(keys::kMusicDelaySingingCall);
+    s.activateOnStop = flag(keys::kMusicActivateOnStop);
+    s.deletePlayedFiles = flag(keys::kMusicDeletePlayedFiles);
+    s.fixBpmValue = float(num(keys::kMusicFixBpmValue));
+    s.adjustPitchValue = num(keys::kMusicAdjustPitchValue);
+    s.doubleBpm = flag(keys::kMusicDoubleBpm);
+    s.twoThirdsBpm = flag(keys::kMusic66ProcentBpm);
+    s.tempoPercent = flag(keys::kMusicTempoProcent);
+    s.bothTempoValues = s.tempoPercent ? 0 : flag(keys::kMusicBothTempoValues);
+    s.keychangeVisible = flag(keys::kMusicKeyChangeVisible);
+    s.volumeLowest = num(keys::kMusicVolumeLowest);
+    s.volumeStep = num(keys::kMusicVolumePlusMinus);
+    s.volumeDecrease = num(keys::kMusicVolumeDecrease);
+    s.bassBuffer = num(keys::kMusicBassBuffer);
 
     // ---- dance timer, break, focus
-    s.timerMinutes = num("music - timertime");
-    s.timerPerLevel = flag("music - timerseparatelevel");
-    static const char* const kLevels[10] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
+    s.timerMinutes = num(keys::kMusicTimerTime);
+    s.timerPerLevel = flag(keys::kMusicTimerSeparateLevel);
     for (int i = 0; i < 10; ++i)
-        s.timerLevelMinutes[i] = num(std::string("music - timertime") + kLevels[i]);
-    s.timerUp = num("music - timerup");
-    s.alarmPling = flag("music - alarmpling");
-    s.plingHoedown = flag("music - plinghoedown");
-    s.timerRed = flag("music - timerred");
-    s.timerStop = flag("music - timerstop");
-    s.timerRestart = flag("music - timerrestart");
-    s.restartMode = num("music - restart");
-    s.resetTimerZero = flag("music - resettimerzero");
-    s.autoBreakMinutes = num("music - autobreaktime");
-    s.pauseStart = flag("music - pausestart");
-    s.afterBreakFromQueue = flag("music - afterbreakplayfromque");
-    s.breakTimerVisible = flag("music - breaktimervisible");
-    s.breakMinutes = num("music - pausemin");
-    s.focusTimer = flag("general - focus");
+        s.timerLevelMinutes[i] = num(keys::LevelTimerTime(keys::kLevelCodes[size_t(i)]));
+    s.timerUp = num(keys::kMusicTimerUp);
+    s.alarmPling = flag(keys::kMusicAlarmPling);
+    s.plingHoedown = flag(keys::kMusicPlingHoedown);
+    s.timerRed = flag(keys::kMusicTimerRed);
+    s.timerStop = flag(keys::kMusicTimerStop);
+    s.timerRestart = flag(keys::kMusicTimerRestart);
+    s.restartMode = num(keys::kMusicRestart);
+    s.resetTimerZero = flag(keys::kMusicResetTimerZero);
+    s.autoBreakMinutes = num(keys::kMusicAutoBreakTime);
+    s.pauseStart = flag(keys::kMusicPauseStart);
+    s.afterBreakFromQueue = flag(keys::kMusicAfterBreakPlayFromQue);
+    s.breakTimerVisible = flag(keys::kMusicBreakTimerVisible);
+    s.breakMinutes = num(keys::kMusicPauseMin);
+    s.focusTimer = flag(keys::kGeneralFocus);
 
     // ---- markers, queue
-    s.markersSeconds = num("markers - value");
-    s.markersFadeIn = flag("markers - fadein");
-    s.markersLockOffSel = flag("markers - lockoffsel");
-    s.markersLockOnSel = flag("markers - lockonsel");
-    s.markersScroll = num("markers - scroll");
-    s.markersGridLines = flag("music - gridlines");
-    s.saveQueue = flag("music - savequeuedfiles");
-    s.singleDeleteQueue = text("music - singledeletequeue") == "true";
+    s.markersSeconds = num(keys::kMarkersValue);
+    s.markersFadeIn = flag(keys::kMarkersFadeIn);
+    s.markersLockOffSel = flag(keys::kMarkersLockOffSel);
+    s.markersLockOnSel = flag(keys::kMarkersLockOnSel);
+    s.markersScroll = num(keys::kMarkersScroll);
+    s.markersGridLines = flag(keys::kMusicGridLines);
+    s.saveQueue = flag(keys::kMusicSaveQueuedFiles);
+    s.singleDeleteQueue = text(keys::kMusicSingleDeleteQueue) == "true";
 
     // ---- fonts and clocks
-    s.listFontName = text("music - listfontname");
-    s.listFontItalic = num("music - listfontitalic");
-    s.listFontBold = num("music - listfontbold");
-    s.listFontSize = num("music - listfontsize");
-    s.queueFontName = text("music - queuelistfontname");
-    s.queueFontItalic = num("music - queuelistfontitalic");
-    s.queueFontBold = num("music - queuelistfontbold");
-    s.queueFontSize = num("music - queuelistfontsize");
-    s.markersFontName = text("music - markersfontname");
-    s.markersFontItalic = num("music - markersfontitalic");
-    s.markersFontBold = num("music - markersfontbold");
-    s.markersFontSize = num("music - markersfontsize");
-    s.digitalClock = num("general - digitalclock");
-    s.clockBackColor = ColorOf(db, "general - clockbgcolor");
-    s.clockTextColor = ColorOf(db, "general - clocktxtcolor");
-    s.rightAlignClock = flag("general - rightalignclock");
+    s.listFontName = text(keys::kMusicListFontName);
+    s.listFontItalic = num(keys::kMusicListFontItalic);
+    s.listFontBold = num(keys::kMusicListFontBold);
+    s.listFontSize = num(keys::kMusicListFontSize);
+    s.queueFontName = text(keys::kMusicQueueListFontName);
+    s.queueFontItalic = num(keys::kMusicQueueListFontItalic);
+    s.queueFontBold = num(keys::kMusicQueueListFontBold);
+    s.queueFontSize = num(keys::kMusicQueueListFontSize);
+    s.markersFontName = text(keys::kMusicMarkersFontName);
+    s.markersFontItalic = num(keys::kMusicMarkersFontItalic);
+    s.markersFontBold = num(keys::kMusicMarkersFontBold);
+    s.markersFontSize = num(keys::kMusicMarkersFontSize);
+    s.digitalClock = num(keys::kGeneralDigitalClock);
+    s.clockBackColor = ColorOf(db, keys::kGeneralClockBgColor);
+    s.clockTextColor = ColorOf(db, keys::kGeneralClockTxtColor);
+    s.rightAlignClock = flag(keys::kGeneralRightAlignClock);
 }

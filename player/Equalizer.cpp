@@ -10,6 +10,7 @@
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <cstdlib>
 
@@ -220,7 +221,7 @@ void CEqualizer::OnOnOffButton()
 {
     m_on = m_on ? 0 : 1;
     ShowOnState();
-    m_db.SetSetting("music - eqsavestate", m_on ? "true" : "false", 1);
+    m_db.SetSetting(keys::kMusicEqSaveState, m_on ? "true" : "false", 1);
     g_eqOn = m_on;
     ParkFocus();
     SendCommand(CMD_APPLY_EQUALIZER);
@@ -249,7 +250,7 @@ void CEqualizer::OnConfigSelected()
     } else {
         g_eqBass = g_eqMid = g_eqTreble = 0;
     }
-    m_db.SetSetting("music - eqname", name, 1);
+    m_db.SetSetting(keys::kMusicEqName, name, 1);
     RefreshControls();
     SendCommand(CMD_APPLY_EQUALIZER);
     ParkFocus();
@@ -264,7 +265,7 @@ void CEqualizer::SelectAll(const std::string& name)
 
 void CEqualizer::SelectStoredConfig()
 {
-    const std::string name = m_db.GetSetting("music - eqname", 1);
+    const std::string name = m_db.GetSetting(keys::kMusicEqName, 1);
     if (m_eachSong)
         return;
     SelectAll(name);
@@ -303,9 +304,9 @@ void CEqualizer::OnEachSongToggle()
     if (m_eachSong) {
         m_configs.SetCurSel(0);
         OnConfigSelected();
-        m_db.SetSetting("music - eqeachsong", "true", 1);
+        m_db.SetSetting(keys::kMusicEqEachSong, "true", 1);
     } else {
-        m_db.SetSetting("music - eqeachsong", "false", 1);
+        m_db.SetSetting(keys::kMusicEqEachSong, "false", 1);
     }
     g_eqEachSong = m_eachSong;
     ParkFocus();
@@ -316,7 +317,7 @@ void CEqualizer::OnFocusEditChange() { m_sink.Empty(*this, IDC_FOCUS_SINK); }
 // Closing switches the equalizer off: flat bands and no tempo or pitch offset.
 void CEqualizer::CloseWindow()
 {
-    m_db.SetSetting("music - eqsavestate", "false", 1);
+    m_db.SetSetting(keys::kMusicEqSaveState, "false", 1);
     g_eqOn = 0;
     g_eqTempo = 0;
     g_eqPitch = 0;

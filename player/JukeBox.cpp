@@ -9,6 +9,7 @@
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 BEGIN_MESSAGE_MAP(CJukeBox, CToolDialog)
     ON_WM_CLOSE()
@@ -171,7 +172,7 @@ void CJukeBox::OnShortTimeChange()
     if (!m_ready)
         return;
     UpdateData(TRUE);
-    CMusicDb().SetSetting("jukebox - shorttime", std::to_string(m_shortTime), 1);
+    CMusicDb().SetSetting(keys::kJukeboxShortTime, std::to_string(m_shortTime), 1);
     g_jukeboxShortTime = m_shortTime;
     ParkFocusAfterEdit(IDC_JUKEBOX_SHORT_TIME);
 }

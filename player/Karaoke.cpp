@@ -8,6 +8,7 @@
 #include "store/MusicDb.h"
 #include "store/MyFunctions.h"
 #include "store/PlayerGlobals.h"
+#include "store/SettingKeys.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ BOOL CKaraoke::OnInitDialog()
 void CKaraoke::ReadFramePeriod()
 {
     CMusicDb db;
-    m_period = db.GetSettingInt("music - karaokemillie", 1);
+    m_period = db.GetSettingInt(keys::kMusicKaraokeMillie, 1);
     if (m_period < kMinPeriod)
         m_period = kMinPeriod;
 }

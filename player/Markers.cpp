@@ -10,6 +10,7 @@
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ BOOL CMarkers::OnInitDialog()
     m_since.SetFontSize(72).SetFontBold(TRUE).SetAlignment(0x12).SetText("0:00");
     CMusicDb db;
     db.BeginBatch();
-    const bool grid = db.GetSettingBool("music - gridlines", 0);
-    m_markers.autoMemory = db.GetSettingBool("markers - automem", 0);
-    m_markers.locked = db.GetSettingBool("markers - lock", 0);
-    m_markers.fadeIn = db.GetSettingBool("markers - fadein", 0);
-    m_markers.lockOffSelect = db.GetSettingBool("markers - lockoffsel", 0);
-    m_markers.lockOnSelect = db.GetSettingBool("markers - lockonsel", 0);
-    const std::string scroll = db.GetSetting("markers - scroll", 0);
+    const bool grid = db.GetSettingBool(keys::kMusicGridLines, 0);
+    m_markers.autoMemory = db.GetSettingBool(keys::kMarkersAutoMem, 0);
+    m_markers.locked = db.GetSettingBool(keys::kMarkersLock, 0);
+    m_markers.fadeIn = db.GetSettingBool(keys::kMarkersFadeIn, 0);
+    m_markers.lockOffSelect = db.GetSettingBool(keys::kMarkersLockOffSel, 0);
+    m_markers.lockOnSelect = db.GetSettingBool(keys::kMarkersLockOnSel, 0);
+    const std::string scroll = db.GetSetting(keys::kMarkersScroll, 0);
     db.CommitBatch();
     m_markers.scrollAmount = scroll.empty() ? 10 : std::atoi(scroll.c_str());
     m_markers.SetUp("Markers , 60; int, 0; Comment, 110", grid);
@@ -178,7 +179,7 @@ void CMarkers::OnAutoMemoryToggle()
 {
     m_autoMemory = m_autoMemory ? 0 : 1;
     m_markers.autoMemory = m_autoMemory != 0;
-    CMusicDb().SetSetting("markers - automem", m_autoMemory ? "true" : "false", 1);
+    CMusicDb().SetSetting(keys::kMarkersAutoMem, m_autoMemory ? "true" : "false", 1);
     ParkFocus();
 }
 
@@ -186,7 +187,7 @@ void CMarkers::OnLockToggle()
 {
     m_lock = m_lock ? 0 : 1;
     m_markers.locked = m_lock != 0;
-    CMusicDb().SetSetting("markers - lock", m_lock ? "true" : "false", 1);
+    CMusicDb().SetSetting(keys::kMarkersLock, m_lock ? "true" : "false", 1);
     ParkFocus();
 }
 

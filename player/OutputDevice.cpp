@@ -5,6 +5,7 @@
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
 #include "store/ResourceIds.h"
+#include "store/SettingKeys.h"
 
 #include <string>
 
@@ -52,7 +53,7 @@ BOOL COutputDevice::OnInitDialog()
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
     SetTimer(kRefreshTimer, 5000);
     CMusicDb db;
-    m_device = db.GetSettingInt("music - outputdevice", 1);
+    m_device = db.GetSettingInt(keys::kMusicOutputDevice, 1);
     FillDeviceList();
     return TRUE;
 }
@@ -90,7 +91,7 @@ void COutputDevice::OnCancelButton() { OnCancel(); }
 void COutputDevice::OnOK()
 {
     CMusicDb db;
-    db.SetSetting("music - outputdevice", std::to_string(m_device), 1);
+    db.SetSetting(keys::kMusicOutputDevice, std::to_string(m_device), 1);
     KillTimer(kRefreshTimer);
     EndDialog(IDOK);
 }

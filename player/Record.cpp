@@ -11,6 +11,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 
 #include <cstdio>
@@ -123,14 +124,14 @@ BOOL CRecord::OnInitDialog()
 
     m_channel = 0;
     m_playback = 0;
-    m_folder = m_db.GetSetting("record - path", 1);
-    m_device = m_db.GetSettingInt("record - device", 1);
-    m_inputLevel = m_db.GetSettingInt("record - volume", 1);
-    m_input = m_db.GetSettingInt("record - input", 1);
-    m_recordGain = m_db.GetSettingInt("record - volumerec", 1);
-    m_naming = m_db.GetSettingInt("record - datename", 1) == 1 ? 1 : 0;
-    m_counter = m_db.GetSettingInt("record - counter", 1);
-    m_template = m_db.GetSetting("record - filename", 1);
+    m_folder = m_db.GetSetting(keys::kRecordPath, 1);
+    m_device = m_db.GetSettingInt(keys::kRecordDevice, 1);
+    m_inputLevel = m_db.GetSettingInt(keys::kRecordVolume, 1);
+    m_input = m_db.GetSettingInt(keys::kRecordInput, 1);
+    m_recordGain = m_db.GetSettingInt(keys::kRecordVolumeRec, 1);
+    m_naming = m_db.GetSettingInt(keys::kRecordDateName, 1) == 1 ? 1 : 0;
+    m_counter = m_db.GetSettingInt(keys::kRecordCounter, 1);
+    m_template = m_db.GetSetting(keys::kRecordFileName, 1);
     GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(m_naming == 1);
 
     toolkit::CreateBalloonTips(m_tooltip, *this, {
@@ -227,11 +228,11 @@ void CRecord::ApplyLevels()
 {
     BASS_RecordSetInput(m_input, 0, float(m_inputLevel) / 100);
     m_levelLabel.SetText(std::to_string(m_inputLevel));
-    StoreSetting("record - volume", std::to_string(m_inputLevel));
+    StoreSetting(keys::kRecordVolume, std::to_string(m_inputLevel));
     if (m_channel)
         BASS_ChannelSetAttribute(m_channel, BASS_ATTRIB_VOLDSP, float(m_recordGain) / 100);
     m_gainLabel.SetText(std::to_string(m_recordGain));
-    StoreSetting("record - volumerec", std::to_string(m_recordGain));
+    StoreSetting(keys::kRecordVolumeRec, std::to_string(m_recordGain));
     m_levelSlider.SetPos(m_inputLevel);
     m_gainSlider.SetPos(m_recordGain);
     UpdateData(FALSE);
@@ -257,7 +258,7 @@ void CRecord::OnDeviceChange()
     if (wasRecording)
         StopRecording();
     if (InitDevice(m_device)) {
-        StoreSetting("record - device", std::to_string(m_device));
+        StoreSetting(keys::kRecordDevice, std::to_string(m_device));
         if (wasRecording) {
             m_nameLabel.SetText(MakeFileName());
             StartRecording(true);
@@ -274,7 +275,7 @@ void CRecord::OnInputChange()
     }
     BASS_RecordSetInput(m_input, BASS_INPUT_ON, -1);
     ReadInputLevel();
-    StoreSetting("record - input", std::to_string(m_input));
+    StoreSetting(keys::kRecordInput, std::to_string(m_input));
     ParkFocus();
 }
 
@@ -311,7 +312,7 @@ std::string CRecord::NameWithCounter()
     ++m_counter;
     if (m_counterSpin.m_hWnd)
         m_counterSpin.SetPos32(m_counter);
-    StoreSetting("record - counter", std::to_string(m_counter));
+    StoreSetting(keys::kRecordCounter, std::to_string(m_counter));
     UpdateData(FALSE);
     return name;
 }
@@ -498,7 +499,7 @@ void CRecord::OnNameByDate()
 {
     m_naming = 0;
     GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(FALSE);
-    StoreSetting("record - datename", "0");
+    StoreSetting(keys::kRecordDateName, "0");
     ParkFocus();
 }
 
@@ -506,7 +507,7 @@ void CRecord::OnNameByTemplate()
 {
     m_naming = 1;
     GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(TRUE);
-    StoreSetting("record - datename", "1");
+    StoreSetting(keys::kRecordDateName, "1");
     ParkFocus();
 }
 
@@ -516,7 +517,7 @@ void CRecord::OnChooseFolder()
     const std::string folder = picker.BrowseEx(this, "Select a folder:", 0, m_folder, BIF_NEWDIALOGSTYLE);
     if (!folder.empty()) {
         m_folder = folder;
-        StoreSetting("record - path", m_folder);
+        StoreSetting(keys::kRecordPath, m_folder);
         m_tooltip.AddTool(GetDlgItem(IDC_REC_FOLDER), m_folder);
     }
     ParkFocus();
@@ -527,7 +528,7 @@ void CRecord::OnChooseName()
     CGetName prompt(m_template, "Enter the filename:", this);
     if (prompt.DoModal() == IDOK) {
         m_template = prompt.GetName();
-        StoreSetting("record - filename", m_template);
+        StoreSetting(keys::kRecordFileName, m_template);
     }
     UpdateData(FALSE);
 }
