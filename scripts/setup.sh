@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev
   portaudio19-dev libpulse-dev libpulse0 libmpg123-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  libsndfile1-dev libsoundtouch-dev librubberband-dev librubberband2
+  libsndfile1-dev libsoundtouch-dev librubberband-dev librubberband2 libsamplerate0-dev
   libfluidsynth-dev timgm6mb-soundfont
   libtag1-dev
   libcdio-dev libcdio-paranoia-dev

@@ -43,13 +43,16 @@ constexpr int kSpliceFadeMs = 5;
 // the engine's onset has begun already (the timeline off after a change of
 // tempo) its frames stay.
 constexpr int kSpliceLeadMs = 3;
+// The rise of the input after a start.
+constexpr int kRiseMs = 5;
 
 } // namespace
 
 Stretcher::Stretcher(int rate, int channels)
     : m_engine(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)),
       m_channels(channels),
-      m_slot(std::max<size_t>(1, size_t(rate) / 1000))
+      m_slot(std::max<size_t>(1, size_t(rate) / 1000)),
+      m_rise(kRiseMs * m_slot)
 {
     m_engine->setMaxProcessSize(kBlock);
     m_planar.resize(kBlock * size_t(channels));
@@ -96,7 +99,7 @@ void Stretcher::clear()
     m_spliceLeft = m_spliceFade = m_spliceFaded = 0;
 }
 
-void Stretcher::process(const float* frames, size_t count, bool final)
+void Stretcher::process(const float* frames, size_t count, bool final, std::int64_t first)
 {
     const size_t ch = size_t(m_channels);
     for (size_t c = 0; c < ch; ++c) {
@@ -106,6 +109,15 @@ void Stretcher::process(const float* frames, size_t count, bool final)
                 plane[i] = frames[i * ch + c];
         } else {
             std::fill_n(plane, count, 0.0f);
+        }
+    }
+    // The first frames after the start's silence rise over a few milliseconds:
+    // a step there would come out as a click spread over the engine's window.
+    if (frames && first < std::int64_t(m_rise)) {
+        for (size_t i = 0; i < count && first + std::int64_t(i) < std::int64_t(m_rise); ++i) {
+            const auto g = float(0.5 - 0.5 * std::cos(M_PI * double(first + std::int64_t(i) + 1) / double(m_rise + 1)));
+            for (size_t c = 0; c < ch; ++c)
+                m_planes[c][i] *= g;
         }
     }
     m_engine->process(m_planes.data(), count, final);
@@ -273,8 +285,9 @@ void Stretcher::put(const float* frames, int count)
     const size_t ch = size_t(m_channels);
     for (size_t at = 0; at < size_t(count);) {
         const size_t n = std::min(size_t(count) - at, kBlock);
+        const std::int64_t first = m_putFrames;
         listen(frames + at * ch, n);
-        process(frames + at * ch, n, false);
+        process(frames + at * ch, n, false, first);
         at += n;
     }
 }

@@ -12,7 +12,9 @@
 // onset's own peak. At the source's own pitch the onset itself is the
 // source's: its frames from 3 ms before it to 15 ms after it replace the
 // engine's, faded in over the quiet before it and out over 5 ms. Anywhere
-// else the engine's frames pass untouched.
+// else the engine's frames pass untouched. After a start (the song's own
+// tempo left in the middle of the music) the input rises over 5 ms: a step
+// from the start's silence would come out as a click.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,8 +50,9 @@ private:
     };
 
     void start();
-    // The zeros of a pad or the frames of `frames`, a block at most.
-    void process(const float* frames, size_t count, bool final);
+    // The zeros of a pad or the frames of `frames`, a block at most, the
+    // first of them input frame `first`.
+    void process(const float* frames, size_t count, bool final, std::int64_t first = 0);
     // Keeps the input frames and finds the onsets among them.
     void listen(const float* frames, size_t count);
     float sourceLevel(std::int64_t from, std::int64_t to) const;
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<RubberBand::RubberBandStretcher> m_engine;
     const int m_channels;
     const size_t m_slot; // frames in a millisecond
+    const size_t m_rise; // input frames faded in after a start
     double m_speed = 1, m_pitch = 1;
     bool m_started = false;
     size_t m_trim = 0; // frames still to drop from the output: the engine's start delay

@@ -21,7 +21,8 @@ constexpr float kMaxFreq = 768000.0f;
 TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer)
     : Channel(flags, std::move(mixer)),
       m_source(std::move(source)),
-      m_freeSource(freeSource)
+      m_freeSource(freeSource),
+      m_converter(m_source->channels())
 {
     const size_t ch = size_t(m_source->channels());
     const double rate = double(m_source->rate());
@@ -37,12 +38,10 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
     m_srcPos = double(m_source->position());
     m_segmentStart = std::uint64_t(m_srcPos);
     resetPaths(m_segmentStart);
-    // A file at another rate than the output's needs the stretcher from the
-    // start: made here rather than on the mixer's thread.
-    if (this->mixer() && this->mixer()->rate() != m_source->rate()) {
-        m_stretch = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());
-        m_stretchMade.store(true);
-    }
+    // A file at another rate than the output's is converted from the start:
+    // the converter made here rather than on the mixer's thread.
+    if (this->mixer() && this->mixer()->rate() != m_source->rate())
+        m_converter.prepare();
 }
 
 double TempoStream::tempoFactor() const
@@ -66,25 +65,34 @@ float TempoStream::rateRatio() const
     return float(tempoFactor() * tempoFreq() / double(rate()) * (playbackRate() / double(rate())));
 }
 
-void TempoStream::applySettings(double outRate)
+double TempoStream::rateStep(double outRate) const
 {
     // The rate plays the source faster as a turntable does: tempo and pitch together.
     const double r = tempoFreq() * (playbackRate() / double(rate())) / outRate;
-    if (!m_stretch)
-        return;
-    m_stretch->set(tempoFactor() * r, std::pow(2.0, double(m_pitch.load()) / 12.0) * r);
+    if (std::fabs(r - 1.0) < 1e-12)
+        return 1.0;
+    // The converter's own limits.
+    return std::clamp(r, 1.0 / 256, 256.0);
 }
 
-bool TempoStream::neutral(double outRate) const
+void TempoStream::applySettings()
 {
-    const double r = tempoFreq() * (playbackRate() / double(rate())) / outRate;
-    return m_tempo.load() == 0.0f && m_pitch.load() == 0.0f && std::fabs(r - 1.0) < 1e-12;
+    if (m_stretch)
+        m_stretch->set(tempoFactor(), std::pow(2.0, double(m_pitch.load()) / 12.0));
+}
+
+bool TempoStream::neutral() const
+{
+    return m_tempo.load() == 0.0f && m_pitch.load() == 0.0f;
 }
 
 void TempoStream::resetPaths(std::uint64_t frame)
 {
     if (m_stretch)
         m_stretch->clear();
+    m_converter.reset();
+    m_pathPos = double(frame);
+    m_pathsDone = false;
     m_stretchIdle = true;
     m_flushed = false;
     m_fadeAt = 0;
@@ -230,7 +238,7 @@ int TempoStream::renderStretch(float* out, int frames, double perOut)
         int want = frames - got;
         if (m_flushed) {
             // After the flush nothing more comes than the length's worth.
-            const double left = (length - m_srcPos) / perOut - double(got);
+            const double left = (length - m_pathPos) / perOut - double(got);
             want = std::min(want, std::max(0, int(std::ceil(left))));
             if (want == 0)
                 break;
@@ -249,10 +257,10 @@ int TempoStream::renderStretch(float* out, int frames, double perOut)
             break; // the source's read-ahead has nothing yet
         }
     }
-    m_srcPos = std::min(m_srcPos + double(got) * perOut, length);
+    m_pathPos = std::min(m_pathPos + double(got) * perOut, length);
     if (m_flushed && got < frames) {
-        m_sourceDone = true;
-        m_srcPos = length;
+        m_pathsDone = true;
+        m_pathPos = length;
     }
     return got;
 }
@@ -261,10 +269,10 @@ int TempoStream::renderDirect(float* out, int frames)
 {
     const int got = readFrames(out, frames, false);
     m_directPos = m_readPos;
-    m_srcPos = double(m_directPos);
+    m_pathPos = double(m_directPos);
     if (got < frames && m_readPos >= m_fedEnd && m_source->position() >= m_source->lengthFrames()) {
-        m_sourceDone = true;
-        m_srcPos = double(lengthFrames());
+        m_pathsDone = true;
+        m_pathPos = double(lengthFrames());
     }
     return got;
 }
@@ -295,7 +303,7 @@ int TempoStream::renderBlend(float* out, int frames, double perOut)
     m_directPos += std::uint64_t(n);
     keepOutput(out, n);
     if (m_toDirect) {
-        m_srcPos = double(m_directPos);
+        m_pathPos = double(m_directPos);
         if (m_fadeAt == m_fadeFrames) {
             // All direct: the stretcher rests, and what it had read comes from the history.
             m_stretch->clear();
@@ -306,17 +314,16 @@ int TempoStream::renderBlend(float* out, int frames, double perOut)
     return n;
 }
 
-int TempoStream::render(float* out, int frames, double outRate)
+int TempoStream::pull(float* out, int frames)
 {
-    const bool isNeutral = neutral(outRate);
+    const bool isNeutral = neutral();
     if (!isNeutral && !m_stretch) {
-        // Not made ahead by the attribute's change (a rate of the file's own
-        // or a frequency): made here, once.
+        // Not made ahead by the attribute's change: made here, once.
         m_stretch = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());
         m_stretchMade.store(true);
     }
-    applySettings(outRate);
-    const double perOut = sourcePerOutput(outRate);
+    applySettings();
+    const double perOut = tempoFactor();
     if (!isNeutral)
         m_alignFailed = false;
     if (isNeutral && !m_toDirect && !m_alignFailed && !m_flushed) {
@@ -325,10 +332,10 @@ int TempoStream::render(float* out, int frames, double outRate)
             m_toDirect = true;
             m_fadeAt = m_fadeFrames;
             m_directPos = m_readPos;
-            m_srcPos = double(m_directPos);
+            m_pathPos = double(m_directPos);
         } else {
             // Back from a change half faded: the direct path is where it was.
-            const std::int64_t at = m_fadeAt > 0 ? std::int64_t(m_directPos) : alignDirect(m_srcPos);
+            const std::int64_t at = m_fadeAt > 0 ? std::int64_t(m_directPos) : alignDirect(m_pathPos);
             if (at < 0) {
                 m_alignFailed = true;
             } else {
@@ -343,7 +350,7 @@ int TempoStream::render(float* out, int frames, double outRate)
             // are that frame's own.
             m_stretch->clear();
             m_readPos = m_directPos;
-            m_srcPos = double(m_directPos);
+            m_pathPos = double(m_directPos);
         }
     }
     const size_t ch = size_t(channels());
@@ -362,10 +369,23 @@ int TempoStream::render(float* out, int frames, double outRate)
             n = renderBlend(o, asked, perOut);
         }
         got += n;
-        if (n < asked || m_sourceDone)
+        if (n < asked || m_pathsDone)
             break;
     }
     return got;
+}
+
+int TempoStream::render(float* out, int frames, double outRate)
+{
+    const double step = rateStep(outRate);
+    const int n = m_converter.process(out, frames, step, *this);
+    // What the converter holds ahead has not come out yet.
+    const double perPulled = m_toDirect && m_fadeAt == m_fadeFrames ? 1.0 : tempoFactor();
+    m_srcPos = std::max(0.0, m_pathPos - m_converter.ahead() * perPulled);
+    m_sourceDone = m_converter.finished();
+    if (m_sourceDone)
+        m_srcPos = double(lengthFrames());
+    return n;
 }
 
 bool TempoStream::seekSource(std::uint64_t frame)
@@ -380,7 +400,7 @@ void TempoStream::beforeOwnAttribute(DWORD attrib, float value)
 {
     // The stretcher takes tens of milliseconds to make: made on the caller's
     // thread before the channel is locked, when a change first needs it.
-    const bool stretches = (attrib == BASS_ATTRIB_TEMPO || attrib == BASS_ATTRIB_TEMPO_PITCH || attrib == BASS_ATTRIB_TEMPO_FREQ) && value != 0.0f && !(attrib == BASS_ATTRIB_TEMPO_FREQ && value == float(rate()));
+    const bool stretches = (attrib == BASS_ATTRIB_TEMPO || attrib == BASS_ATTRIB_TEMPO_PITCH) && value != 0.0f;
     if (!stretches || m_stretchMade.load())
         return;
     auto made = std::make_unique<Stretcher>(m_source->rate(), m_source->channels());
@@ -402,6 +422,8 @@ int TempoStream::setOwnAttribute(DWORD attrib, float value)
         return BASS_OK;
     case BASS_ATTRIB_TEMPO_FREQ:
         m_tempoFreq.store(value <= 0 ? 0.0f : std::clamp(value, kMinFreq, kMaxFreq));
+        if (value > 0 && value != float(rate()))
+            m_converter.prepare();
         return BASS_OK;
     default:
         return BASS_ERROR_ILLTYPE;

@@ -1,17 +1,20 @@
 #pragma once
-// Tempo, pitch and rate over a decoding channel, through the stretcher.
-// Positions and length are the source's: source frames at the source's rate.
-// At the source's own tempo, key and rate the frames pass as they are; a
-// change either way cross-fades between the two paths, the direct one laid
-// where it continues what was heard.
+// Tempo, pitch and rate over a decoding channel. Positions and length are
+// the source's: source frames at the source's rate. Tempo and key go through
+// the stretcher at the source's rate; at the source's own tempo and key the
+// frames pass as they are, and a change either way cross-fades between the
+// two paths, the direct one laid where it continues what was heard. The rate
+// (an output at another rate than the file's, a changed speed) is changed
+// after both by the rate converter, which rests at the source's own rate.
 #include "platform/audio/Channel.h"
+#include "platform/audio/RateConverter.h"
 #include "platform/audio/Stretcher.h"
 
 #include <vector>
 
 namespace audio {
 
-class TempoStream : public Channel {
+class TempoStream : public Channel, private RateConverter::Source {
 public:
     TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer);
 
@@ -49,8 +52,13 @@ private:
 
     double tempoFactor() const;
     double tempoFreq() const;
-    void applySettings(double outRate);
-    bool neutral(double outRate) const;
+    // Frames of the paths per output frame: the rate's part of the speed.
+    double rateStep(double outRate) const;
+    void applySettings();
+    bool neutral() const;
+    // The paths at the source's rate, pulled by the rate converter.
+    int pull(float* out, int frames) override;
+    bool ended() const override { return m_pathsDone; }
     // Source frames from m_readPos: first what the history holds past it,
     // then new ones from the source (kept in the history).
     int readFrames(float* out, int frames, bool keep);
@@ -76,6 +84,10 @@ private:
     std::atomic<float> m_tempoFreq{0.0f}; // Hz, 0 = the source's rate
     bool m_flushed = false;
     std::vector<float> m_feed;
+    RateConverter m_converter;
+    // The source frame of the paths' next frame, and whether they are used up.
+    double m_pathPos = 0;
+    bool m_pathsDone = false;
 
     // How far the cross-fade has gone: 0 all stretched, m_fadeFrames all direct.
     int m_fadeAt = 0;

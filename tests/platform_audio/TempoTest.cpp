@@ -4,6 +4,9 @@
 #include "Spectrum.h"
 
 #include "platform/audio/BassFx.h"
+#include "platform/audio/Engine.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/TempoStream.h"
 
 #include <chrono>
 #include <cmath>
@@ -186,7 +189,9 @@ protected:
     static constexpr int kRate = 44100;
 
     // The tempo stream's whole output over a file, decoded.
-    std::vector<float> render(const Pcm& pcm, float tempo, float pitch)
+    // A speed (`freq`, 0 for the file's own rate) is a change of rate after
+    // tempo and key, as for a file at another rate than the output's.
+    std::vector<float> render(const Pcm& pcm, float tempo, float pitch, float freq = 0)
     {
         const std::string path = m_dir.file("music.wav");
         writeWav16(path, pcm);
@@ -195,6 +200,7 @@ protected:
         EXPECT_NE(t, 0u) << BASS_ErrorGetCode();
         EXPECT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, tempo));
         EXPECT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, pitch));
+        EXPECT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_FREQ, freq));
         std::vector<float> out = decodeAll(t);
         BASS_StreamFree(t);
         return out;
@@ -238,13 +244,15 @@ TEST_F(TempoQualityTest, ChordPartialsStayInTuneWithoutSidebands)
     struct Case {
         float tempo; // percent
         float pitch; // semitones
+        float freq;  // Hz, 0 for the file's own: the rate of a 48 kHz file on a 44.1 kHz output, and the reverse
     };
     const Pcm music = chord(4.0);
-    for (const Case c : {Case{10, 0}, Case{-10, 0}, Case{0, 2}, Case{0, -2}, Case{10, 2}, Case{-10, -2}, Case{5, 1}}) {
-        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch);
-        const std::vector<float> out = render(music, c.tempo, c.pitch);
+    for (const Case c : {Case{10, 0, 0}, Case{-10, 0, 0}, Case{0, 2, 0}, Case{0, -2, 0}, Case{10, 2, 0}, Case{-10, -2, 0},
+                         Case{5, 1, 0}, Case{0, 0, 48000}, Case{0, 0, 40517}, Case{10, 2, 48000}}) {
+        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch << ", " << c.freq << " Hz");
+        const std::vector<float> out = render(music, c.tempo, c.pitch, c.freq);
         ASSERT_GE(out.size() / 2, size_t(3 * kRate));
-        const double shift = std::pow(2.0, c.pitch / 12.0);
+        const double shift = std::pow(2.0, c.pitch / 12.0) * (c.freq > 0 ? c.freq / kRate : 1.0);
         struct Expected {
             int channel;
             double hz;
@@ -303,6 +311,51 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
     }
 }
 
+// A 48 kHz song on a 44.1 kHz output at its own tempo and key: the chord
+// comes out at its own pitch and clean, through the rate converter alone.
+TEST_F(TempoQualityTest, AFileAtAnotherRateThanTheOutputsKeepsItsChord)
+{
+    constexpr int kFileRate = 48000;
+    Pcm music;
+    const size_t n = size_t(4 * kFileRate);
+    music.rate = kFileRate;
+    music.samples.resize(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kFileRate;
+        music.samples[2 * i] = float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.3 * std::sin(2 * M_PI * 330 * t));
+        music.samples[2 * i + 1] = float(0.4 * std::sin(2 * M_PI * 277 * t));
+    }
+    const std::string path = m_dir.file("music48.wav");
+    writeWav16(path, music);
+    const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(decode, 0u) << BASS_ErrorGetCode();
+    // A mixer of the test's own, driven here: the output takes what it mixed.
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
+    auto stream = std::make_shared<audio::TempoStream>(audio::Engine::instance().channel(decode), 0, false, mixer);
+    mixer->attach(stream);
+    ASSERT_EQ(stream->play(false), BASS_OK);
+    std::vector<float> out;
+    std::vector<float> block(512 * 2);
+    while (out.size() < size_t(3 * kRate) * 2) {
+        while (mixer->renderBlock()) {
+        }
+        mixer->pull(block.data(), 512);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    mixer->detach(stream.get());
+    BASS_StreamFree(decode);
+    struct Expected {
+        int channel;
+        double hz;
+    };
+    for (const Expected e : {Expected{0, 220}, Expected{0, 330}, Expected{1, 277}}) {
+        const Spectrum s = spectrumOf(out, 2, e.channel, kRate / 2, 2 * kRate, kRate);
+        const Partial p = partialNear(s, e.hz, 30);
+        EXPECT_NEAR(centsBetween(p.hz, e.hz), 0.0, 1.0) << e.hz << " Hz came out at " << p.hz;
+        EXPECT_LT(sidebandDb(s, p, 4, 50), -55.0) << "beside " << e.hz << " Hz";
+    }
+}
+
 // A decoding tempo stream's position is the source frame of the next frame it
 // hands out: each kick comes out where the position says its source frame is,
 // the stretcher's own delay included.
@@ -316,14 +369,16 @@ TEST_F(TempoQualityTest, PositionIsTheSourceFrameOfWhatComesOut)
     struct Case {
         float tempo;
         float pitch;
+        float freq; // 0: the file's own rate
     };
-    for (const Case c : {Case{10, 0}, Case{-10, 0}, Case{10, 2}, Case{-5, -1}}) {
-        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch);
+    for (const Case c : {Case{10, 0, 0}, Case{-10, 0, 0}, Case{10, 2, 0}, Case{-5, -1, 0}, Case{0, 0, 48000}, Case{-5, 1, 40000}}) {
+        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch << ", " << c.freq << " Hz");
         const HSTREAM t = BASS_FX_TempoCreate(BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE),
                                               BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
         ASSERT_NE(t, 0u) << BASS_ErrorGetCode();
         ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, c.tempo));
         ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, c.pitch));
+        ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_FREQ, c.freq));
         // The position before each block of 512 frames.
         std::vector<float> out;
         std::vector<double> positions;
@@ -338,7 +393,7 @@ TEST_F(TempoQualityTest, PositionIsTheSourceFrameOfWhatComesOut)
         BASS_StreamFree(t);
         const std::vector<double> heard = onsetsOf(out, 2, 0, kRate);
         ASSERT_EQ(heard.size(), original.size());
-        const double speed = 1 + c.tempo / 100.0;
+        const double speed = (1 + c.tempo / 100.0) * (c.freq > 0 ? c.freq / kRate : 1.0);
         for (size_t i = 0; i < heard.size(); ++i) {
             const size_t b = size_t(heard[i]) / 512;
             const double position = positions[b] + (heard[i] - double(b * 512)) * speed;
@@ -349,10 +404,10 @@ TEST_F(TempoQualityTest, PositionIsTheSourceFrameOfWhatComesOut)
 
 } // namespace
 
-// At the song's own tempo and key the frames pass untouched, and moving the
-// tempo or key away and back neither clicks nor jumps: the output's steps stay
-// those of the music, and the untouched frames resume where the stretched
-// sound left off.
+// At the song's own tempo, key and speed the frames pass untouched, and
+// moving the tempo, key or speed away and back neither clicks nor jumps: the
+// output's steps stay those of the music, and the untouched frames resume
+// where the stretched sound left off.
 TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
 {
     // Five sines that never line up again: no period the join could slip by.
@@ -388,7 +443,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         DWORD attrib;
         float value;
     };
-    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}};
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {480, BASS_ATTRIB_TEMPO_FREQ, 0}};
     std::vector<float> out;
     std::vector<float> block(512 * 2);
     for (int b = 0;; ++b) {
@@ -404,19 +459,28 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     }
     BASS_StreamFree(t);
     const auto at = [](int b) { return size_t(b) * 512 * 2; };
-    ASSERT_GT(out.size(), at(330));
+    ASSERT_GT(out.size(), at(540));
 
     // Untouched before the first change.
     for (size_t i = 0; i < at(40); ++i)
         ASSERT_EQ(out[i], source[i]) << "frame " << i / 2;
-    // No click anywhere: no step beyond the music's own (raised two semitones).
+    // No click anywhere: no step beyond the music's own (raised two
+    // semitones), nor a change of step beyond the music's own. A click the
+    // size of a step or less still bends the curve where the music bends it
+    // gently (a step's change is the frequency squared).
+    double bend = 0;
+    for (size_t i = 4; i < source.size(); ++i)
+        bend = std::max(bend, double(std::fabs(source[i] - 2 * source[i - 2] + source[i - 4])));
+    const double raised = std::pow(2.0, 2.0 / 12);
     for (size_t i = 2; i < out.size(); ++i)
-        ASSERT_LT(std::fabs(out[i] - out[i - 2]), 1.3 * std::pow(2.0, 2.0 / 12) * steepest)
-            << "frame " << i / 2 << ", channel " << i % 2;
+        ASSERT_LT(std::fabs(out[i] - out[i - 2]), 1.3 * raised * steepest) << "frame " << i / 2 << ", channel " << i % 2;
+    for (size_t i = 4; i < out.size(); ++i)
+        ASSERT_LT(std::fabs(out[i] - 2 * out[i - 2] + out[i - 4]), 1.3 * raised * raised * bend)
+            << "frame " << i / 2 - 1 << ", channel " << i % 2;
     // Untouched again soon after each return; back from another tempo, laid
     // where the sound heard before the return continues (another key has
     // changed the waveform itself).
-    for (const int back : {100, 220, 282}) {
+    for (const int back : {100, 220, 282, 480}) {
         SCOPED_TRACE(testing::Message() << "back at block " << back);
         const size_t probe = at(back + 4);
         size_t q = 0;
@@ -424,7 +488,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
                                                        source.begin() + long(q)))
             q += 2;
         ASSERT_LT(q + 1024, source.size()) << "the frames do not pass untouched";
-        if (back == 220)
+        if (back == 220 || back == 480)
             continue;
         // The 512 frames heard just before the return, against the source
         // frames just before the direct path's place at the return: the
