@@ -4,6 +4,7 @@
 // length, BPM of seconds 60 to 90), and the output callback's cost.
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"
+#include "platform/audio/Engine.h"
 #include "platform/audio/FileStream.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SndfileDecoder.h"
@@ -276,6 +277,70 @@ void BM_AudioTempoChain(benchmark::State& state)
     state.counters["ratio"] = alone / ours;
 }
 
+// A song at its own tempo and key on a 44.1 kHz output, as the mixer renders
+// it (a mixer of the benchmark's own, driven here): argument 44100, the
+// frames pass as they are; 48000, a 48 kHz file, its rate converted.
+// Counters: x_realtime of the stream; for the 48 kHz file also
+// before_x_realtime, what the stream ran for it before it had a converter
+// (the stretcher at the ratio of the two rates, tempo and key together).
+void BM_AudioTempoOwnRate(benchmark::State& state)
+{
+    const int fileRate = int(state.range(0));
+    constexpr double kSeconds = 20.0;
+    const std::string path = (files().dir / ("own" + std::to_string(fileRate) + ".wav")).string();
+    if (!std::filesystem::exists(path)) {
+        audiotest::Pcm pcm = audiotest::clickTrack(kSeconds, 126.0, fileRate);
+        const audiotest::Pcm tone = audiotest::sweep(kSeconds, fileRate);
+        for (size_t i = 0; i < pcm.samples.size(); ++i)
+            pcm.samples[i] = 0.6f * pcm.samples[i] + 0.4f * tone.samples[i];
+        audiotest::writeWav16(path, pcm);
+    }
+    std::vector<float> block(512 * 2);
+    double heard = 0, ours = 0, beforeHeard = 0, before = 0;
+    for (auto _ : state) {
+        const double t0 = processSeconds();
+        const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        auto mixer = std::make_shared<audio::Mixer>(44100, 2, 1024);
+        auto stream = std::make_shared<audio::TempoStream>(audio::Engine::instance().channel(decode), 0, true, mixer);
+        mixer->attach(stream);
+        stream->play(false);
+        size_t frames = 0;
+        while (frames < size_t((kSeconds - 0.5) * 44100)) {
+            while (mixer->renderBlock()) {
+            }
+            mixer->pull(block.data(), 512);
+            frames += 512;
+        }
+        mixer->detach(stream.get());
+        stream.reset();
+        BASS_StreamFree(decode);
+        ours += processSeconds() - t0;
+        heard += double(frames) / 44100.0;
+        if (fileRate == 44100)
+            continue;
+        const double t1 = processSeconds();
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        audio::Stretcher stretch(info.samplerate, info.channels);
+        const double r = double(info.samplerate) / 44100.0;
+        stretch.set(r, r);
+        std::vector<float> feed(128 * size_t(info.channels));
+        size_t out = 0;
+        for (sf_count_t n; (n = sf_readf_float(f, feed.data(), 128)) > 0;) {
+            stretch.put(feed.data(), int(n));
+            for (int got; (got = stretch.receive(block.data(), 512)) > 0;)
+                out += size_t(got);
+        }
+        sf_close(f);
+        benchmark::DoNotOptimize(out);
+        before += processSeconds() - t1;
+        beforeHeard += double(out) / 44100.0;
+    }
+    state.counters["x_realtime"] = heard / ours;
+    if (before > 0)
+        state.counters["before_x_realtime"] = beforeHeard / before;
+}
+
 // What OpenSong and InitSong ask of the layer for a 4-minute MP3, until the
 // song is ready to play: stream, tempo stream, exact length, rate, and the
 // beat detection of seconds 60 to 90 on a second stream. Argument 1: as the
@@ -361,6 +426,7 @@ BENCHMARK_CAPTURE(BM_AudioDecode, m4a, std::string("m4a"))->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_AudioDecode, aac, std::string("aac"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, wma, std::string("wma"))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+BENCHMARK(BM_AudioTempoOwnRate)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_AudioOpenToReady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioWmaOpenToReady)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioOutputCallback);
