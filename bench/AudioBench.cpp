@@ -285,6 +285,12 @@ void BM_AudioTempoChain(benchmark::State& state)
 // (the stretcher at the ratio of the two rates, tempo and key together).
 void BM_AudioTempoOwnRate(benchmark::State& state)
 {
+    // The file decoded as it is read (its cost counted): pulled faster than
+    // it plays, a read-ahead would fall behind and leave gaps.
+    struct Unbuffered : audio::TempoStream {
+        using TempoStream::TempoStream;
+        void prepareToPlay() override {}
+    };
     const int fileRate = int(state.range(0));
     constexpr double kSeconds = 20.0;
     const std::string path = (files().dir / ("own" + std::to_string(fileRate) + ".wav")).string();
@@ -301,7 +307,7 @@ void BM_AudioTempoOwnRate(benchmark::State& state)
         const double t0 = processSeconds();
         const HSTREAM decode = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         auto mixer = std::make_shared<audio::Mixer>(44100, 2, 1024);
-        auto stream = std::make_shared<audio::TempoStream>(audio::Engine::instance().channel(decode), 0, true, mixer);
+        auto stream = std::make_shared<Unbuffered>(audio::Engine::instance().channel(decode), 0, true, mixer);
         mixer->attach(stream);
         stream->play(false);
         size_t frames = 0;

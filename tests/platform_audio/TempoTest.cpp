@@ -331,7 +331,13 @@ TEST_F(TempoQualityTest, AFileAtAnotherRateThanTheOutputsKeepsItsChord)
     ASSERT_NE(decode, 0u) << BASS_ErrorGetCode();
     // A mixer of the test's own, driven here: the output takes what it mixed.
     auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
-    auto stream = std::make_shared<audio::TempoStream>(audio::Engine::instance().channel(decode), 0, false, mixer);
+    // The file decoded as it is read: pulled faster than it plays, a
+    // read-ahead would fall behind and leave gaps.
+    struct Unbuffered : audio::TempoStream {
+        using TempoStream::TempoStream;
+        void prepareToPlay() override {}
+    };
+    auto stream = std::make_shared<Unbuffered>(audio::Engine::instance().channel(decode), 0, false, mixer);
     mixer->attach(stream);
     ASSERT_EQ(stream->play(false), BASS_OK);
     std::vector<float> out;
