@@ -47,10 +47,11 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_COMMAND(ID_HELP_ABOUT, OnHelpAbout)
     ON_MESSAGE(WM_FIRST_PAINT_WORK, OnFirstPaintWork)
     ON_MESSAGE(WM_FIRST_PAINT_REPORT, OnFirstPaintReport)
-    // ---- keys block: shutdown, help, position slider and the main menu
+    // ---- shutdown, F1 and the position slider
     ON_WM_DESTROY()
     ON_WM_HELPINFO()
     ON_MESSAGE(UWM_SLIDER_MOVING, OnPositionSliderMoved)
+    // ---- main menu: its marks, Change Program, the tool windows of View and Tools
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
     ON_COMMAND_RANGE(ID_PROGRAM_BASIC, ID_PROGRAM_CHALLENGE_4, OnChangeProgram)
     ON_COMMAND_RANGE(ID_VIEW_JUKEBOX, ID_VIEW_TIMER, OnToolWindowItem)
@@ -63,6 +64,7 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_COMMAND_RANGE(ID_VIEW_MUSIC_CONTROL, ID_VIEW_HOTKEYS, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_VIEW_KARAOKE, ID_VIEW_KARAOKE, OnToolWindowItem)
     ON_COMMAND_RANGE(ID_VIEW_TAGS, ID_VIEW_TAGS, OnToolWindowItem)
+    // ---- main menu: checkers, Options, Fixed BPM and Pitch Adjustment
     ON_COMMAND(ID_TOOLS_CHECKERS, RunChecker)
     ON_COMMAND(ID_OPTIONS_USER_SETTINGS, OnOptionsUserSettings)
     ON_COMMAND(ID_OPTIONS_LYRICS, OnOptionsLyrics)
@@ -73,6 +75,7 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_COMMAND_RANGE(ID_FIXED_BPM_122, ID_FIXED_BPM_132, OnFixedBpmValueItem)
     ON_COMMAND_RANGE(ID_PITCH_LIST_1, ID_PITCH_LIST_3, OnPitchListItem)
     ON_COMMAND_RANGE(ID_PITCH_PLUS_5, ID_PITCH_MINUS_5, OnPitchValueItem)
+    // ---- main menu: File (import, restore, clearing), window places, Help
     ON_COMMAND(ID_FILE_IMPORT_DATABASE, ImportFromOldDatabase)
     ON_COMMAND(ID_FILE_IMPORT_OLD, ImportFromOldFiles)
     ON_COMMAND(ID_FILE_RESTORE_PATHS, RestoreAllPaths)
@@ -80,8 +83,7 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_COMMAND(ID_FILE_CLEAR_MUSIC_COMBOS, ClearMusicCombos)
     ON_COMMAND(ID_FILE_RESTORE_WINDOW_PLACES, RestoreWindowPositions)
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
-    // ---- end of the keys block
-    // ---- services block: the wheel and the move
+    // ---- window place: wheel and move
     ON_WM_MOUSEWHEEL()
     ON_WM_MOVE()
 END_MESSAGE_MAP()
@@ -104,7 +106,7 @@ CMirtalDlg::~CMirtalDlg()
     if (m_hWnd)
         DestroyWindow();
     RemoveSongSettingsNotifier();
-    // Tool windows that went with the window are freed now (keys block).
+    // Tool windows that went with the window are freed now.
     toolwin::FreePending();
     // A read-only run ends with its window and the pages it held.
     CDbAccess::SetReadOnly(false);
@@ -281,7 +283,7 @@ void CMirtalDlg::RunStartupSteps()
     }
     if (m_markersPanel)
         m_dlgMp3.OnMarkersButton();
-    // ---- keys block: the windows the settings ask for at start
+    // The tool windows and the equalizer the settings ask for at start.
     try {
         if (g_timerVisible)
             ToggleToolWindow(ID_VIEW_TIMER);

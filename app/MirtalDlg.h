@@ -124,7 +124,6 @@ public:
     // Adds the list pages up to the page count that are not on the tabs yet, and refreshes the tabs.
     void AddListTabs();
 
-    // ==== keys block: keys and command codes, tool windows, status bar, shutdown, main menu
     // ---- keys and command codes (MirtalDlgKeys.cpp)
     // Actions of a named key: "F2" to "F12", " ", "A" to "Z", ",", "-", ".", "PAGEUP", "PAGEDN",
     // "HOME", "END", "ARROWLEFT", "ARROWUP", "ARROWRIGHT", "ARROWDOWN".
@@ -145,10 +144,12 @@ public:
     // ---- lyrics where the lyrics mode says (MirtalDlgPages.cpp)
     void ShowLyrics(const std::string& path, bool forced);
 
-    // ---- status bar, position slider, tool windows, help, shutdown (MirtalDlgTools.cpp)
+    // ---- status bar and position slider (MirtalDlgTools.cpp)
     void UpdateStatusBar();
     void SetPositionRange(int seconds);
     void ShowPosition();
+
+    // ---- tool windows (MirtalDlgTools.cpp)
     // Check mark of a main-menu item: check is MF_CHECKED or MF_UNCHECKED.
     void CheckViewItem(UINT itemId, UINT check);
     // A tool window was closed by the user: its code (700..705, 709, 713, 718, 720, 924, 925,
@@ -168,6 +169,8 @@ public:
     void ReloadMarkers();
     void StartMarkersTimer();
     void ShowTimerTick();
+
+    // ---- help (MirtalDlgTools.cpp)
     // F1 and Help > Contents: "Mirtal.chm" of the data folder where the desktop can show
     // it, else the user's guide (and, once, why the older help file is not shown).
     void OpenHelpFile();
@@ -192,7 +195,7 @@ public:
     void RunChecker();
     void ClearMusicCombos();
 
-    // ---- the tool windows, one slot each (null once the window is gone)
+    // ---- tool windows: one slot each (null once the window is gone)
     ToolSlot<CEqualizer> m_equalizer;
     ToolSlot<CRecord> m_recorder;
     ToolSlot<CTimer> m_timerWindow;
@@ -218,9 +221,8 @@ public:
     ToolSlot<CModelessLyrics> m_lyricsWindow1;
     ToolSlot<CModelessLyrics> m_lyricsWindow2;
     ToolSlot<CMusicControl> m_musicControl;
-    // ==== end of the keys block
 
-    // ==== window and document commands the dispatcher calls (MirtalDlgCommands.cpp, MirtalDlgPlaces.cpp)
+    // ---- window and document commands the dispatcher calls (MirtalDlgCommands.cpp, MirtalDlgPlaces.cpp)
     void OnRecorderMusicStarted();
     void OnRecorderMusicStopped();
     // Window 1 or 2.
@@ -246,10 +248,7 @@ public:
     void RefreshMusicControl();
     void ShowMarkerTimer(bool show);
     void RestoreWindowPositions();
-    // ==== end of the window and document commands
 
-    // ==== services block: style sheets, backup and restore, re-applying settings,
-    // ==== window places, window and document commands
     // ---- style sheets and preview file (MirtalDlgStyles.cpp)
     // Writes "cuesheet2.css" to the path; with keepExisting an existing file stays as it is.
     bool WriteCueSheetCss(bool keepExisting, const std::string& path);
@@ -300,7 +299,6 @@ public:
     // File > Import from Mirtal Database, File > Import from old version of Mirtal.
     void ImportFromOldDatabase();
     void ImportFromOldFiles();
-    // ==== end of the services block
 
     // ---- what tests and the other windows read
     CDlgMp3& MusicPage() { return m_dlgMp3; }
@@ -347,10 +345,11 @@ protected:
     void OnExit() { OnOK(); }
     LRESULT OnFirstPaintWork(WPARAM, LPARAM);
     LRESULT OnFirstPaintReport(WPARAM, LPARAM);
-    // ---- services block: wheel and move (MirtalDlgPlaces.cpp)
+    // ---- window place: wheel and move (MirtalDlgPlaces.cpp)
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     void OnMove(int x, int y);
-    // ---- keys block
+    // ---- menu commands (MirtalDlgKeys.cpp, MirtalDlgMenu.cpp), shutdown, F1, position slider
+    // and the menus' marks (MirtalDlgTools.cpp)
     // Every menu command runs here: a database error ends the command, not the program.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy();
@@ -446,7 +445,7 @@ private:
     std::vector<store::OtherCheck> m_otherChecks; // utility.db and choreo.db at start
     std::vector<std::string> m_soundOthers;
 
-    // ---- keys block
+    // ---- command dispatch (MirtalDlgKeys.cpp) and stored window state
     // The key or command code of a key-down, run on behalf of OnKeyDown.
     void DispatchKey(UINT key, UINT repeat);
     void RunCommandCode(UINT code, UINT repeat);

@@ -7,6 +7,7 @@
 #include "BenchApp.h"
 
 #include "player/DlgMp3.h"
+#include "player/SongSort.h"
 #include "store/CppSQLite3.h"
 #include "store/MusicDb.h"
 #include "store/PlayerGlobals.h"

@@ -235,7 +235,7 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, kListIds[i], m_list[i]);
         DDX_Control(dx, kComboIds[i], m_combo[i]);
     }
-    DDX_Control(dx, 1218, m_queueBox);
+    DDX_Control(dx, 1218, m_queue.Box());
     DDX_Control(dx, 1220, m_ratingSpin);
     DDX_Control(dx, 1224, m_keychangeSpin);
     DDX_Control(dx, 1280, m_breakSpin);

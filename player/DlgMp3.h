@@ -7,7 +7,10 @@
 // The members are kept in sections (controls, engine, song, transport, lists,
 // queue, lyrics, markers, timers, settings), each with its own source file
 // (DlgMp3Start.cpp, DlgMp3Engine.cpp, DlgMp3Song.cpp, DlgMp3Transport.cpp,
-// ...); add new members to the section they belong to.
+// ...); add new members to the section they belong to. State with a life of
+// its own has a class of its own: the queue (SongQueue.h), the drag of a row
+// (SongRowDrag.h), the window timers (PageTimers.h), the lyrics lookup
+// (LyricsLookup.h); the lists' sort state is in SongSort.h.
 #include "controls/BitmapSlider.h"
 #include "controls/ButtonST.h"
 #include "controls/DigiClock.h"
@@ -25,10 +28,13 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
-#include "platform/win/ListBox.h"
 #include "platform/win/MFCButton.h"
 #include "platform/win/SpinButtonCtrl.h"
 #include "player/DlgMp3Settings.h"
+#include "player/LyricsLookup.h"
+#include "player/PageTimers.h"
+#include "player/SongQueue.h"
+#include "player/SongRowDrag.h"
 #include "store/MemArray.h"
 #include "store/MusicDb.h"
 #include "store/MyFunctions.h"
@@ -40,41 +46,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The page's window timers: every purpose has an id of its own.
-enum Mp3Timer : UINT_PTR {
-    kTimerPoll = 1,         // 200 ms position poll
-    kTimerDance = 2,        // dance timer, 500 ms
-    kTimerJukeboxFade = 3,  // end of the jukebox fade
-    kTimerBreakCheck = 4,   // break timer check, 1 s
-    kTimerAutoBreak = 5,    // automatic break count, 1 s
-    kTimerAutoScroll = 6,   // lyrics auto-scroll
-    kTimerDelayedStart = 8, // delayed start of a singing call
-    kTimerTrackLabels = 9,
-    kTimerDpiNotice = 12,
-    kTimerFadeOut = 15,
-    kTimerRefocus = 20,
-    kTimerMarkerTime = 21, // time since the current marker, 1 s while the markers panel shows
-    kTimerAudioRetry = 22, // the audio start's second attempt
-    kTimerBpmScan = 23,    // looks for the end of the song's beat scan
-    kTimerLyricsShown = 77,
-    kTimerMarkRow = 97,
-    kTimerTrackRow = 98,
-};
-
-// The sort state of the song lists: each list's key order (row columns, the
-// column sorted last first) and descending flag, and the copy the row
-// comparison reads.
-extern int g_sortKeys1[20];
-extern int g_sortKeys2[20];
-extern int g_sortKeys3[20];
-extern int g_sortKeys[20];
-extern int g_sortDescending1;
-extern int g_sortDescending2;
-extern int g_sortDescending3;
-extern int g_sortDescending;
-// The full paths that passed the last filter, in the order of the remembered entries.
-extern std::vector<std::string> g_filterMatches;
 
 // Posted by the device opening's worker when the device has answered.
 constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
@@ -286,7 +257,7 @@ public:
     // program ends: answers a line for each part that could not be saved, "" when all was.
     std::string SaveAtExit();
     void LoadQueue();
-    const std::vector<MemoryList2>& QueuedSongs() const { return m_queue; }
+    const std::vector<MemoryList2>& QueuedSongs() const { return m_queue.Records(); }
     // Set while a queued song opens, so that its list row is not marked; the next marking clears it.
     bool IsOpenedFromQueue() const { return m_openedFromQueue != 0; }
 
@@ -296,14 +267,10 @@ public:
     void SortList2(int column, bool toggle) { SortListBy(2, column, toggle); }
     void SortList3(int column, bool toggle) { SortListBy(3, column, toggle); }
     void SortList(int list, int column) { SortListBy(list, column, false); }
-    void PromoteSortKey1(int column) { PromoteSortKey(1, column); }
-    void PromoteSortKey2(int column) { PromoteSortKey(2, column); }
-    void PromoteSortKey3(int column) { PromoteSortKey(3, column); }
-    // -1, 0, 1 by the first six keys of g_sortKeys; reversed while g_sortDescending is 1.
-    static int CompareRows(const CMemArray& a, const CMemArray& b);
-    void DropOnSongList(CListCtrl* source, CListCtrl* target);
-    void DropOnQueue(CListCtrl* source);
-    bool IsDragging() const { return m_dragging != 0; }
+    // The row of the source list dropped on a row of the target (-1: below its last row).
+    void DropOnSongList(CListCtrl* source, int dragRow, CListCtrl* target, int dropRow);
+    void DropOnQueue(CListCtrl* source, int dragRow);
+    bool IsDragging() const { return m_drag.IsDragging(); }
 
     // ======== music search (DlgMp3Filter.cpp)
     // Button 1257, 1207, 1208: the search dialog for list 1..3, then its filter.
@@ -336,14 +303,10 @@ public:
     // ======== lyrics view and lookup (DlgMp3Lyrics.cpp)
     // A fresh view on the start page; the view is first made for the first document.
     void RecreateLyricsView();
-    // The part of the music file's title the lookup searches for (format and part 0..2).
-    std::string LyricsSearchName(const std::string& musicPath, int list, int format, int part) const;
-    // Appends the folder's non-audio files whose names hold the text to g_lyricsCandidates.
-    void ScanLyricsFolder(const std::string& searchName, const std::string& folder);
     void SetLyricsSearchButton(int list, int on);
     CHtmlEditCtrl2* LyricsView() const { return m_lyricsView.get(); }
     CMarryDlg* FindLyricsDialog() const { return m_findLyrics.get(); }
-    int LyricsCandidateCount() const { return m_candidateCount; }
+    const CLyricsLookup& LyricsLookup() const { return m_lyricsLookup; }
     const std::string& LyricsDocumentPath() const { return m_lyricsDocPath; }
     bool IsLyricsOnPlayOn() const { return m_lyricsOnPlayCheck != 0; }
 
@@ -423,8 +386,7 @@ public:
     bool IsAutostartOn() const { return m_autostartCheck != 0; }
     // Runs the page's timer handler as a tick of the timer would.
     void Tick(UINT_PTR id) { OnTimer(id); }
-    bool IsTimerArmed(UINT_PTR id) const { return id < 100 && m_timerIds[id] != 0; }
-    UINT TimerPeriod(UINT_PTR id) const { return id < 100 ? m_timerPeriods[id] : 0; }
+    const CPageTimers& Timers() const { return m_timers; }
     // The audio library's device opening; a test can look at what the start asks for.
     static std::function<BOOL(int device, DWORD freq, DWORD flags)>& InitHook();
 
@@ -522,26 +484,17 @@ private:
     void StartAutoBreakCount();
     void EndFadeOut();
     void KillPlayTimers();
-    void ArmTimer(UINT_PTR id, UINT ms);
-    void StopTimer(UINT_PTR id);
     int ListTypeOf(int list) const;
     void SortListBy(int list, int column, bool toggle);
     // Before a sort by the rate (2) or the last play (5): that column of every row from the store.
     void RefreshSortedFacts(int list, int column);
-    // Sorts by CompareRows; rows that compare equal keep their order.
-    static void SortRows(std::vector<CMemArray>& rows);
     // The descending flags from the settings; with resetKeys the key orders start again at 0..19.
     void TakeSortSettings(bool resetKeys);
-    void PromoteSortKey(int list, int column);
     void BeginRowDrag(int list, NMHDR* hdr);
     // 1..3 for the song list controls, 4 for any other window.
     int ListNumberOf(const CWnd* control) const;
-    void ClearDropHighlight();
     // MarkRow and QueueSong for row R of list 1..3; false when there is no such row.
     bool MarkAndQueueRow(int list, int row);
-    void AppendQueueEntry(const MemoryList2& record);
-    void RemoveQueueEntry(int index);
-    void MoveQueueEntry(int from, int to);
     void OpenAudioDevice();
     // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
     void OnBpmScanDone();
@@ -605,7 +558,6 @@ private:
     CComboBox m_combo[3];           // 1016, 1017, 1018
     std::string m_comboText[3];
     int m_rowCount[3] = {0, 0, 0};   // 1061..1063
-    CListBox m_queueBox;             // 1218
     CSpinButtonCtrl m_ratingSpin;    // 1220
     CSpinButtonCtrl m_keychangeSpin; // 1224
     CSpinButtonCtrl m_breakSpin;     // 1280
@@ -672,17 +624,9 @@ private:
     // ======== song lists and queue
     std::vector<CMemArray> m_rows[3];
     int m_selectedRow[3] = {-1, -1, -1};
-    std::vector<MemoryList2> m_queue; // in play order, one per entry of box 1218
+    CSongQueue m_queue; // with its box 1218
     int m_openedFromQueue = 0;
-
-    // ======== drag state
-    int m_dragging = 0;
-    int m_dragRow = -1;
-    std::unique_ptr<CImageList> m_dragImage;
-    CListCtrl* m_dragSource = nullptr;
-    CWnd* m_dropTarget = nullptr;
-    int m_dropRow = -1;
-    CListCtrl* m_dropList = nullptr;
+    CSongRowDrag m_drag;
 
     // ======== music search state
     std::time_t m_searchAfter = 0;
@@ -727,9 +671,8 @@ private:
     int m_volumeDecreased = 0;
     int m_savedVolume = 100;
 
-    // ======== timers: the id each running timer got when it was armed (0 = not running)
-    UINT_PTR m_timerIds[100] = {};
-    UINT m_timerPeriods[100] = {};
+    // ======== timers
+    CPageTimers m_timers{*this};
 
     // ======== settings
     Mp3PageSettings m_set;
@@ -748,21 +691,7 @@ private:
     std::shared_ptr<CMarryDlg> m_findLyrics;      // the page's modeless Find Lyrics
     std::string m_lyricsDocPath;
     int m_pdfShown = 0;
-    int m_candidateCount = 0;
-    // Above 0 while a song is opened that plays by itself (jukebox, autostart):
-    // the lookup then opens no dialog.
-    int m_unattendedOpen = 0;
+    CLyricsLookup m_lyricsLookup{m_db, m_fn};
     void ToggleLyricsSearch(int list);
     void ReleaseLyricsWindows();
-    class UnattendedOpen {
-    public:
-        UnattendedOpen(CDlgMp3& page, bool on) : m_page(page), m_on(on ? 1 : 0) { m_page.m_unattendedOpen += m_on; }
-        ~UnattendedOpen() { m_page.m_unattendedOpen -= m_on; }
-        UnattendedOpen(const UnattendedOpen&) = delete;
-        UnattendedOpen& operator=(const UnattendedOpen&) = delete;
-
-    private:
-        CDlgMp3& m_page;
-        int m_on;
-    };
 };

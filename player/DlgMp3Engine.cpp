@@ -68,7 +68,7 @@ void CDlgMp3::StartAudio()
     if (HIWORD(BASS_GetVersion()) != BASSVERSION)
         ::MessageBox(m_hWnd, "Error: BASS version 2.4 or greater was not loaded!", "Mirtal", MB_ICONSTOP);
 
-    StopTimer(kTimerAudioRetry);
+    m_timers.Stop(kTimerAudioRetry);
     AwaitAudio();
     // Probing the sound system takes a noticeable time (PortAudio asks every ALSA
     // device), so the device opens on a worker while the page goes on starting.
@@ -105,7 +105,7 @@ void CDlgMp3::AwaitAudio()
         if (m_audioChosenDevice || code == BASS_ERROR_DEVICE)
             ReportNoDevice(code);
         else
-            ArmTimer(kTimerAudioRetry, 5000);
+            m_timers.Arm(kTimerAudioRetry, 5000);
     }
     StartOutput();
     m_audioStarted = 1;
@@ -136,7 +136,7 @@ void CDlgMp3::ReportNoDevice(int code)
 // The second attempt on the default device, five seconds after the first.
 void CDlgMp3::OpenAudioDevice()
 {
-    StopTimer(kTimerAudioRetry);
+    m_timers.Stop(kTimerAudioRetry);
     if (!Opened(InitDevice(-1, 0))) {
         ReportNoDevice(BASS_ErrorGetCode());
         return;
@@ -265,7 +265,7 @@ void CDlgMp3::OnBpmScanDone()
     DetectedBpm();
     if (m_bpmScan)
         return;
-    StopTimer(kTimerBpmScan);
+    m_timers.Stop(kTimerBpmScan);
     if (m_fixedBpmPending) {
         m_fixedBpmPending = false;
         ApplyFixedBpm(m_set.fixBpmValue);

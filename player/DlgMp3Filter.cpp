@@ -6,12 +6,11 @@
 
 #include "controls/ModelessInitDlg.h"
 #include "player/Compare.h"
+#include "player/SongSort.h"
 #include "store/PlayerGlobals.h"
 
 #include <iterator>
 #include <memory>
-
-std::vector<std::string> g_filterMatches;
 
 namespace {
 

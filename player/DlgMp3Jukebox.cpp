@@ -18,7 +18,7 @@ void CDlgMp3::StartJukeboxFade()
     const UINT ms = UINT(std::max(0, m_set.fadeSeconds) * 1000);
     if (m_stream)
         BASS_ChannelSlideAttribute(m_stream, BASS_ATTRIB_VOL, 0.0f, ms);
-    ArmTimer(kTimerJukeboxFade, std::max(1u, ms));
+    m_timers.Arm(kTimerJukeboxFade, std::max(1u, ms));
 }
 
 void CDlgMp3::ResetJukeboxMarks(int list)
@@ -34,9 +34,9 @@ void CDlgMp3::ResetJukeboxMarks(int list)
 
 void CDlgMp3::JukeboxPlayNext()
 {
-    StopTimer(kTimerJukeboxFade);
+    m_timers.Stop(kTimerJukeboxFade);
     // Nobody may be there to answer the lyrics lookup: the next song must start.
-    const UnattendedOpen unattended(*this, true);
+    const CLyricsLookup::Unattended unattended(m_lyricsLookup, true);
     std::string next;
     std::vector<int> candidates;
     const int mode = g_jukeboxMode;
@@ -69,9 +69,9 @@ void CDlgMp3::JukeboxPlayNext()
     }
     if (mode == 4) {
         // The jukebox plays each queued song itself, whatever the queue's autostart says.
-        const size_t queued = m_queue.size();
+        const size_t queued = m_queue.Size();
         PlayNextQueued();
-        if (m_queue.size() < queued && !g_playing)
+        if (m_queue.Size() < queued && !g_playing)
             Play();
     }
     RestoreFocus(1);

@@ -118,15 +118,15 @@ void CDlgMp3::ReloadSettings()
 
     Show(*this, {1221, 1220, 1222}, m_set.rateActive && !g_compressedView);
     if (m_set.focusTimer)
-        ArmTimer(kTimerRefocus, 10000);
+        m_timers.Arm(kTimerRefocus, 10000);
     else
-        StopTimer(kTimerRefocus);
+        m_timers.Stop(kTimerRefocus);
     ShowQueueLyricsButton();
     ReloadList1();
     ReloadList2();
     ReloadList3();
     if (g_playing && g_autoScrollSec != 0)
-        ArmTimer(kTimerAutoScroll, UINT(g_autoScrollSec));
+        m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     ApplyAttributes();
     ApplyPageColors();
     ApplyLayout();
@@ -176,7 +176,7 @@ void CDlgMp3::ApplyPageColors()
 void CDlgMp3::ApplyListFont(int size, int weight, int italic, const std::string& faceName, int target)
 {
     CWnd* control = target >= 1 && target <= 3 ? static_cast<CWnd*>(&m_list[target - 1])
-                    : target == 5              ? static_cast<CWnd*>(&m_queueBox)
+                    : target == 5              ? static_cast<CWnd*>(&m_queue.Box())
                     : target == 6              ? static_cast<CWnd*>(&m_markersList)
                                                : nullptr;
     if (!control || !control->m_hWnd)

@@ -384,7 +384,7 @@ void CDlgMp3::InitTrackFilterLabels()
             if (m_set.trackFilter[n - 1])
                 FilterList(2, m_danceName, 1, "Trackfilter:  " + m_danceName, n);
     }
-    ArmTimer(kTimerTrackLabels, 500);
+    m_timers.Arm(kTimerTrackLabels, 500);
 }
 
 // ---- square identification

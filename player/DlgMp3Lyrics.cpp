@@ -7,25 +7,15 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "store/AppGlobals.h"
-#include "store/FolderOrder.h"
 #include "store/PlayerGlobals.h"
 #include "store/StoreGlobals.h"
 #include "store/UtilityDb.h"
 #include "texts/HtmlEditCtrl2.h"
 #include "texts/MarryDlg.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 namespace {
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
 
 bool IsNavigated(const std::string& ext)
 {
@@ -99,98 +89,22 @@ void CDlgMp3::ReleaseLyricsWindows()
 
 // ---- the lookup -------------------------------------------------------------------------------
 
-std::string CDlgMp3::LyricsSearchName(const std::string& musicPath, int, int format, int part) const
-{
-    const std::string name = m_fn.FileTitleFromPath(musicPath);
-    const size_t p = name.find(" - ");
-    if (p == std::string::npos || format == 2)
-        return name;
-    const std::string before = name.substr(0, p), after = name.substr(p + 3);
-    if (format == 0)
-        return part == 0 ? before : after;
-    return part == 1 ? before : after;
-}
-
-void CDlgMp3::ScanLyricsFolder(const std::string& searchName, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    if (folder.empty())
-        return;
-    std::error_code ec;
-    const std::string wanted = Upper(searchName);
-    for (const folderorder::FolderEntry& found : folderorder::SortedEntries(folder, ec)) {
-        if (found.folder)
-            continue;
-        const std::string& path = found.path;
-        if (m_fn.IsAudioFile(path))
-            continue;
-        if (Upper(m_fn.FileNameFromPath(path)).find(wanted) == std::string::npos)
-            continue;
-        if (m_candidateCount < kLyricsCandidateCount)
-            g_lyricsCandidates[size_t(m_candidateCount++)] = path;
-    }
-}
-
 std::string CDlgMp3::FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst,
                                        const std::function<void()>& beforeChoice)
 {
     // A song of no list is never searched; the queue always is.
     if (list < 1 || list > 4 || (list <= 3 && !IsLyricsSearchOn(list)))
         return {};
-    m_candidateCount = 0;
-    g_lyricsCandidates.fill("");
-
     const bool queue = list == 4;
-    const int format = queue ? 0 : m_set.namingMode[list - 1];
-    const int part = queue ? 0 : m_set.lyricsSearchFor[list - 1];
-    const std::string listFolder = queue ? g_lyricsPathGlobal : m_set.lyricsPath[list - 1];
-    const std::string name = LyricsSearchName(musicPath, list, format, part);
-    const bool levelFolder = !g_lyricsDir.empty() && g_lyricsSeparatePath;
-
-    const std::string married = m_db.GetMarriage(musicPath);
-    if (married.size() >= 4)
-        return married;
-
-    auto folders = [&] {
-        if (levelFolder)
-            ScanLyricsFolder(name, g_lyricsDir);
-        if (m_candidateCount == 0)
-            ScanLyricsFolder(name, listFolder);
-    };
-    auto database = [&] {
-        CppSQLite3Table rows = CUtilityDb().FindRecordsWithCueSheet(name, 5, 1);
-        const int n = rows.RowCount();
-        for (int i = 0; i < n && i < kLyricsCandidateCount; ++i) {
-            rows.SetRow(i);
-            g_lyricsCandidates[size_t(i)] = "[db]" + m_fn.UnescapeSql(rows.FieldTextOr(4, ""));
-        }
-        if (n > 0)
-            m_candidateCount = n;
-        return n;
-    };
-    switch (m_set.lyricsSearchOrder) {
-    case 0:
-        if (database() == 0)
-            folders();
-        break;
-    case 1:
-        folders();
-        if (m_candidateCount == 0)
-            database();
-        break;
-    case 2: database(); break;
-    case 3: folders(); break;
-    default: break;
-    }
-
-    if (m_candidateCount == 1 || takeFirst || m_set.lyricsFirstIfAny) {
-        const std::string first = g_lyricsCandidates[0];
-        return CUtilityDb::IsDbReference(first) ? m_fn.LabelPart(first) : first;
-    }
-    // A song the jukebox or an autostart plays next must not wait for an answer:
-    // the candidates stay for the Find Lyrics window.
-    if (m_unattendedOpen > 0)
-        return {};
+    LyricsQuery query;
+    query.musicPath = musicPath;
+    query.format = queue ? 0 : m_set.namingMode[list - 1];
+    query.part = queue ? 0 : m_set.lyricsSearchFor[list - 1];
+    query.listFolder = queue ? g_lyricsPathGlobal : m_set.lyricsPath[list - 1];
+    query.searchOrder = m_set.lyricsSearchOrder;
+    query.takeFirst = takeFirst || m_set.lyricsFirstIfAny;
+    if (std::optional<std::string> found = m_lyricsLookup.Find(query))
+        return *found;
     if (beforeChoice)
         beforeChoice();
     CMarryDlg chooser(g_lyricsCandidates, musicPath, this);
@@ -264,7 +178,7 @@ void CDlgMp3::CycleLyricsShowMode()
 
 void CDlgMp3::ShowFindLyricsWindow()
 {
-    m_candidateCount = 0;
+    m_lyricsLookup.ForgetCandidates();
     if (!m_findLyrics) {
         auto window = std::make_shared<CMarryDlg>(this);
         if (!window->Create(CMarryDlg::IDD, this))

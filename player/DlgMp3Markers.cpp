@@ -136,7 +136,7 @@ void CDlgMp3::ShowMarkersPanel(bool show, bool skipLayout)
     if (show)
         StartMarkerTimers();
     else
-        StopTimer(kTimerMarkerTime);
+        m_timers.Stop(kTimerMarkerTime);
     if (!skipLayout) {
         ApplyLayout();
         RestoreFocus(1);
@@ -150,7 +150,7 @@ void CDlgMp3::MarkerTick()
     m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
     m.Track();
     if (!g_playing)
-        StopTimer(kTimerMarkerTime);
+        m_timers.Stop(kTimerMarkerTime);
 }
 
 void CDlgMp3::FollowMarkers()

@@ -1,6 +1,5 @@
-// The music page's queue: the songs to play next, in play order, shown one to
-// one in box 1218 and kept in table queuedfiles between runs. Entry i of the
-// box is record i, so two files of the same name stay two songs.
+// The music page's queue (CSongQueue): filled from the song lists, played
+// from, and kept in table queuedfiles between runs.
 #include "player/DlgMp3.h"
 
 #include "store/AppGlobals.h"
@@ -10,33 +9,6 @@
 
 #include <algorithm>
 #include <array>
-
-void CDlgMp3::AppendQueueEntry(const MemoryList2& record)
-{
-    m_queue.push_back(record);
-    if (m_queueBox.m_hWnd)
-        m_queueBox.AddString(record.GetCol0());
-}
-
-void CDlgMp3::RemoveQueueEntry(int index)
-{
-    if (index < 0 || index >= int(m_queue.size()))
-        return;
-    m_queue.erase(m_queue.begin() + index);
-    if (m_queueBox.m_hWnd)
-        m_queueBox.DeleteString(index);
-}
-
-void CDlgMp3::MoveQueueEntry(int from, int to)
-{
-    const MemoryList2 record = m_queue[size_t(from)];
-    RemoveQueueEntry(from);
-    m_queue.insert(m_queue.begin() + to, record);
-    if (m_queueBox.m_hWnd) {
-        m_queueBox.InsertString(to, record.GetCol0());
-        m_queueBox.SetCurSel(to);
-    }
-}
 
 void CDlgMp3::QueueSong(const std::string& path, int list, int row, const std::string& type, int naming)
 {
@@ -54,8 +26,8 @@ void CDlgMp3::QueueSong(const std::string& path, int list, int row, const std::s
         }
         if (!name.empty() && !type.empty() && list > 0 && row >= 0 && naming >= 0) {
             MemoryList2 record;
-            record.SetAll(name, path, type, lyrics, list, row, naming, int(m_queue.size()));
-            AppendQueueEntry(record);
+            record.SetAll(name, path, type, lyrics, list, row, naming, int(m_queue.Size()));
+            m_queue.Append(record);
         }
     }
     RestoreFocus(1);
@@ -110,22 +82,21 @@ void CDlgMp3::PlayNextQueued()
 {
     if (m_hWnd)
         UpdateData(TRUE);
-    if (!m_queue.empty()) {
-        const int count = int(m_queue.size());
-        int sel = m_queueBox.m_hWnd ? m_queueBox.GetCurSel() : -1;
+    if (!m_queue.Empty()) {
+        const int count = int(m_queue.Size());
+        int sel = m_queue.Selected();
         if (sel < 0 || sel >= count)
             sel = 0;
-        const MemoryList2 song = m_queue[size_t(sel)];
-        RemoveQueueEntry(sel);
+        const MemoryList2 song = m_queue.At(sel);
+        m_queue.Remove(sel);
         m_openedFromQueue = 1;
         m_currentList = song.GetList();
-        if (m_queueBox.m_hWnd)
-            m_queueBox.SetCurSel(sel); // the following entry moves into the place
+        m_queue.Select(sel); // the following entry moves into the place
         const std::string lyrics = song.GetCol3();
         g_lyricsPath = lyrics;
         const int type = m_fn.StringToInt(song.GetCol2());
         // A queued song that starts itself never waits for the lyrics chooser.
-        const UnattendedOpen unattended(*this, m_set.autostartQueue != 0);
+        const CLyricsLookup::Unattended unattended(m_lyricsLookup, m_set.autostartQueue != 0);
         if (!lyrics.empty()) {
             // The lyrics were found when the song was queued: the opening must not search again.
             const auto saved = std::to_array(m_set.searchLyrics);
@@ -150,15 +121,13 @@ void CDlgMp3::OnQueueDelete()
 {
     if (m_set.singleDeleteQueue) {
         UpdateData(TRUE);
-        const int sel = m_queueBox.m_hWnd ? m_queueBox.GetCurSel() : -1;
-        if (sel >= 0 && sel < int(m_queue.size())) {
-            RemoveQueueEntry(sel);
-            m_queueBox.SetCurSel(sel);
+        const int sel = m_queue.Selected();
+        if (sel >= 0 && sel < int(m_queue.Size())) {
+            m_queue.Remove(sel);
+            m_queue.Select(sel);
         }
     } else {
-        m_queue.clear();
-        if (m_queueBox.m_hWnd)
-            m_queueBox.ResetContent();
+        m_queue.Clear();
     }
     RestoreFocus(1);
 }
@@ -176,18 +145,18 @@ void CDlgMp3::OnDeleteAllCheck()
 void CDlgMp3::OnQueueMoveUp()
 {
     UpdateData(TRUE);
-    const int sel = m_queueBox.m_hWnd ? m_queueBox.GetCurSel() : -1;
-    if (sel > 0 && sel < int(m_queue.size()))
-        MoveQueueEntry(sel, sel - 1);
+    const int sel = m_queue.Selected();
+    if (sel > 0 && sel < int(m_queue.Size()))
+        m_queue.Move(sel, sel - 1);
     RestoreFocus(1);
 }
 
 void CDlgMp3::OnQueueMoveDown()
 {
     UpdateData(TRUE);
-    const int sel = m_queueBox.m_hWnd ? m_queueBox.GetCurSel() : -1;
-    if (sel >= 0 && sel < int(m_queue.size()) - 1)
-        MoveQueueEntry(sel, sel + 1);
+    const int sel = m_queue.Selected();
+    if (sel >= 0 && sel < int(m_queue.Size()) - 1)
+        m_queue.Move(sel, sel + 1);
     RestoreFocus(1);
 }
 
@@ -201,12 +170,12 @@ void CDlgMp3::TakeQueuedLyrics()
 {
     if (m_hWnd)
         UpdateData(TRUE);
-    if (m_queue.empty())
+    if (m_queue.Empty())
         return;
-    int sel = m_queueBox.m_hWnd ? m_queueBox.GetCurSel() : -1;
-    if (sel < 0 || sel >= int(m_queue.size()))
+    int sel = m_queue.Selected();
+    if (sel < 0 || sel >= int(m_queue.Size()))
         sel = 0;
-    g_queuedLyricsPath = m_queue[size_t(sel)].GetCol3();
+    g_queuedLyricsPath = m_queue.At(sel).GetCol3();
 }
 
 void CDlgMp3::SaveQueue()
@@ -214,7 +183,7 @@ void CDlgMp3::SaveQueue()
     m_db.BeginBatch();
     m_db.ClearQueuedFiles(0);
     if (m_set.saveQueue)
-        for (const MemoryList2& q : m_queue)
+        for (const MemoryList2& q : m_queue.Records())
             m_db.AddQueuedFile(q.GetCol0(), q.GetCol1(), q.GetCol2(), q.GetCol3(), q.GetList(), q.GetRow(),
                                q.GetNaming(), q.GetNr(), 0);
     m_db.CommitBatch();
@@ -233,7 +202,7 @@ void CDlgMp3::LoadQueue()
             MemoryList2 record;
             record.SetAll(text(0), text(1), text(2), text(3), t.FieldInt(4, 0), t.FieldInt(5, 0), t.FieldInt(6, 0),
                           t.FieldInt(7, 0));
-            AppendQueueEntry(record);
+            m_queue.Append(record);
         }
     }
     RestoreFocus(1);

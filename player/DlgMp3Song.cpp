@@ -103,7 +103,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     const bool startsItself = autostart && m_autostartCheck &&
                               (option == 0 || (option == 1 && m_listType == 1) || (option == 2 && m_listType < 2));
     {
-        const UnattendedOpen unattended(*this, startsItself);
+        const CLyricsLookup::Unattended unattended(m_lyricsLookup, startsItself);
         InitSong();
     }
     if (m_set.markersSeconds == 0)
@@ -141,7 +141,7 @@ void CDlgMp3::FreeSong()
     BASS_Pause();
     for (UINT_PTR id : {kTimerPoll, kTimerDance, kTimerMarkRow, kTimerTrackRow, kTimerDelayedStart, kTimerFadeOut,
                         kTimerMarkerTime, kTimerBpmScan})
-        StopTimer(id);
+        m_timers.Stop(id);
     if (m_bpmScan)
         BASS_FX_BPM_Free(m_bpmScan);
     BASS_FX_BPM_Free(m_stream);
@@ -267,7 +267,7 @@ void CDlgMp3::InitSong()
         if (m_detectedBpm > 0)
             BASS_StreamFree(scan);
         else
-            ArmTimer(kTimerBpmScan, 50);
+            m_timers.Arm(kTimerBpmScan, 50);
     }
 
     // 7., 8. the stored settings of the song

@@ -146,7 +146,7 @@ BOOL CDlgMp3::OnInitDialog()
     RestoreFocus(1);
     ApplyLayout();
     if (!m_set.dpiMessage && g_largeLayout)
-        ArmTimer(kTimerDpiNotice, 400);
+        m_timers.Arm(kTimerDpiNotice, 400);
 
     // 25. the audio library
     StartAudio();
@@ -158,9 +158,9 @@ BOOL CDlgMp3::OnInitDialog()
     // 27., 28.
     m_set.useDefaultMusicFolder = 0;
     if (m_set.focusTimer)
-        ArmTimer(kTimerRefocus, 10000);
+        m_timers.Arm(kTimerRefocus, 10000);
     else
-        StopTimer(kTimerRefocus);
+        m_timers.Stop(kTimerRefocus);
     return TRUE;
 }
 

@@ -31,7 +31,7 @@ void CDlgMp3::SetDetectedBpm(float bpm)
         BASS_FX_BPM_Free(m_bpmScan);
     m_bpmScan = 0;
     m_fixedBpmPending = false;
-    StopTimer(kTimerBpmScan);
+    m_timers.Stop(kTimerBpmScan);
     m_detectedBpm = bpm;
 }
 
@@ -325,7 +325,7 @@ void CDlgMp3::FadeToNextInList()
 {
     // The song goes on sounding while it fades; the jukebox then takes the next one.
     SetPlayButtonIcon(true);
-    StopTimer(kTimerPoll);
+    m_timers.Stop(kTimerPoll);
     g_playing = 0;
     ShowSongLists(true);
     UpdateStatusTexts();

@@ -103,11 +103,11 @@ void CDlgMp3::DanceTimerCommand(int kind)
         m_set.timerUp = m_set.timerUp < 1 ? 1 : 0;
         m_db.SetSetting("music - timerup", std::to_string(m_set.timerUp), 1);
     } else if (kind == 2) {
-        StopTimer(kTimerDance);
+        m_timers.Stop(kTimerDance);
         ResetDanceTimer();
         if (g_playing) {
             StartDanceTimer();
-            ArmTimer(kTimerDance, UINT(m_danceTimerPeriod));
+            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
             m_danceTimerStarted = 1;
         }
         if (m_set.resetTimerZero)
@@ -131,16 +131,16 @@ void CDlgMp3::PlayDing()
 
 void CDlgMp3::ToggleBreakTimer(int how)
 {
-    StopTimer(kTimerAutoBreak);
+    m_timers.Stop(kTimerAutoBreak);
     if (g_breakTimerOpen) {
         SendCommand(CMD_BREAK_CLOSE);
-        StopTimer(kTimerBreakCheck);
+        m_timers.Stop(kTimerBreakCheck);
         return;
     }
     CButtonST* button = Button(1241);
     if (!g_playing && button && button->m_hWnd && button->IsWindowVisible()) {
         SendCommand(how == 1 ? CMD_BREAK_OPEN_AUTO : CMD_BREAK_OPEN);
-        ArmTimer(kTimerBreakCheck, 1000);
+        m_timers.Arm(kTimerBreakCheck, 1000);
     }
 }
 
@@ -169,16 +169,16 @@ void CDlgMp3::BreakCheckTick()
 {
     // A break window closed by hand leaves nothing to check.
     if (!g_breakTimerOpen) {
-        StopTimer(kTimerBreakCheck);
+        m_timers.Stop(kTimerBreakCheck);
         return;
     }
     if (g_breakSecondsLeft >= 0 || !(m_set.pauseStart || m_set.afterBreakFromQueue))
         return;
     OnBreakButton();
     if (m_set.afterBreakFromQueue) {
-        const size_t queued = m_queue.size();
+        const size_t queued = m_queue.Size();
         PlayNextQueued();
-        if (m_queue.size() < queued && !g_playing)
+        if (m_queue.Size() < queued && !g_playing)
             Play();
     } else {
         PlayPause();

@@ -12,28 +12,11 @@
 
 // ---- timers
 
-void CDlgMp3::ArmTimer(UINT_PTR id, UINT ms)
-{
-    if (id >= 100)
-        return;
-    m_timerIds[id] = m_hWnd ? SetTimer(id, ms) : id;
-    m_timerPeriods[id] = ms;
-}
-
-void CDlgMp3::StopTimer(UINT_PTR id)
-{
-    if (id >= 100)
-        return;
-    if (m_hWnd && m_timerIds[id])
-        KillTimer(id);
-    m_timerIds[id] = 0;
-}
-
 void CDlgMp3::KillPlayTimers()
 {
     for (UINT_PTR id : {kTimerPoll, kTimerAutoScroll, kTimerMarkRow, kTimerTrackRow, kTimerDelayedStart, kTimerFadeOut,
                         kTimerMarkerTime})
-        StopTimer(id);
+        m_timers.Stop(id);
 }
 
 // ---- small steps
@@ -70,7 +53,7 @@ void CDlgMp3::StartMarkerTimers()
 {
     SendCommand(CMD_MARKERS_START_TIMER);
     if (m_markersPanelShown)
-        ArmTimer(kTimerMarkerTime, 1000);
+        m_timers.Arm(kTimerMarkerTime, 1000);
 }
 
 void CDlgMp3::UpdateLevelMeter()
@@ -96,7 +79,7 @@ void CDlgMp3::StartAutoBreakCount()
     if (m_set.autoBreakMinutes > 0)
         if (CButtonST* b = Button(1241); b && b->m_hWnd && b->IsWindowVisible()) {
             m_autoBreakCount = 0;
-            ArmTimer(kTimerAutoBreak, 1000);
+            m_timers.Arm(kTimerAutoBreak, 1000);
         }
 }
 
@@ -111,13 +94,13 @@ void CDlgMp3::Play()
     }
     // A pending delayed start or fade-out belongs to the play before this one.
     for (UINT_PTR id : {kTimerAutoBreak, kTimerDelayedStart, kTimerFadeOut})
-        StopTimer(id);
+        m_timers.Stop(id);
     SetPlayButtonIcon(false);
     if (m_trackingCheck && m_trackPending) {
         if (m_set.trackTime == 0)
             WriteTrackRow();
         else
-            ArmTimer(kTimerTrackRow, UINT(m_set.trackTime) * 1000);
+            m_timers.Arm(kTimerTrackRow, UINT(m_set.trackTime) * 1000);
     }
     if (g_position >= float(g_songLength)) {
         g_position = 0;
@@ -147,27 +130,27 @@ void CDlgMp3::Play()
     if (g_playing) {
         EnableSourceCombos(false);
         ShowFadeInButton(false);
-        ArmTimer(kTimerPoll, 200);
+        m_timers.Arm(kTimerPoll, 200);
         StartMarkerTimers();
         NotifyMusicStarted();
         if (m_set.markersSeconds > 0)
-            ArmTimer(kTimerMarkRow, UINT(m_set.markersSeconds) * 1000);
+            m_timers.Arm(kTimerMarkRow, UINT(m_set.markersSeconds) * 1000);
         if (g_autoScrollSec)
-            ArmTimer(kTimerAutoScroll, UINT(g_autoScrollSec));
+            m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     }
     if (m_danceTimerStarted) {
         if (m_set.timerStop)
-            ArmTimer(kTimerDance, UINT(m_danceTimerPeriod));
+            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
     } else {
         StartDanceTimer();
-        ArmTimer(kTimerDance, UINT(m_danceTimerPeriod));
+        m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
         m_danceTimerStarted = 1;
     }
     if (m_lyricsOnPlayCheck && !g_lyricsPath.empty()) {
         if (g_lyricsShowMode == 1) {
             if (!m_lyricsViewShown) {
                 OnShowLyricsButton();
-                ArmTimer(kTimerLyricsShown, 500);
+                m_timers.Arm(kTimerLyricsShown, 500);
             }
         } else {
             SendCommand(CMD_PLAY_STARTED);
@@ -176,7 +159,7 @@ void CDlgMp3::Play()
     g_fadeInNextPlay = 0;
     UpdateStatusTexts();
     if (m_set.delaySingingCall > 0 && g_playing && ListTypeOf(m_currentList) == 2) {
-        ArmTimer(kTimerDelayedStart, UINT(m_set.delaySingingCall) * 1000);
+        m_timers.Arm(kTimerDelayedStart, UINT(m_set.delaySingingCall) * 1000);
         BASS_ChannelPause(m_stream);
         if (g_cdgStream)
             BASS_ChannelPause(g_cdgStream);
@@ -192,7 +175,7 @@ void CDlgMp3::Pause()
         return;
     }
     if (m_set.timerStop)
-        StopTimer(kTimerDance);
+        m_timers.Stop(kTimerDance);
     EnableSourceCombos(true);
     ShowFadeInButton(true);
     KillPlayTimers();
@@ -224,7 +207,7 @@ void CDlgMp3::StopAndRewind()
     if (!IsSongLoaded())
         return;
     if (m_set.timerStop)
-        StopTimer(kTimerDance);
+        m_timers.Stop(kTimerDance);
     EnableSourceCombos(true);
     KillPlayTimers();
     BASS_ChannelPause(m_stream);
@@ -237,10 +220,10 @@ void CDlgMp3::StopAndRewind()
     StartAutoBreakCount();
     SetPlayButtonIcon(true);
     if (m_set.timerRestart) {
-        StopTimer(kTimerDance);
+        m_timers.Stop(kTimerDance);
         ResetDanceTimer();
         if (m_danceTimerStarted && m_set.timerStop)
-            ArmTimer(kTimerDance, UINT(m_danceTimerPeriod));
+            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
     }
     SeekTo(0);
     g_position = 0;
@@ -266,14 +249,14 @@ void CDlgMp3::PlayFromStart()
     const bool restarts = m_set.restartMode == 0 || (m_set.restartMode == 1 && m_listType == 1);
     if (!m_set.resetTimerZero) {
         if (m_set.timerRestart) {
-            StopTimer(kTimerDance);
+            m_timers.Stop(kTimerDance);
             ResetDanceTimer();
         }
         if (m_danceTimerStarted && m_set.timerStop) {
-            ArmTimer(kTimerDance, UINT(m_danceTimerPeriod));
+            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
         } else if (!m_danceTimerStarted && restarts) {
             StartDanceTimer();
-            ArmTimer(kTimerDance, UINT(m_danceTimerPeriod));
+            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
             m_danceTimerStarted = 1;
         }
     }
@@ -291,7 +274,7 @@ void CDlgMp3::PlayFromStart()
             BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_VOL, float(g_songVolume) * 0.01f);
             g_playing = 1;
             EnableSourceCombos(false);
-            ArmTimer(kTimerPoll, 200);
+            m_timers.Arm(kTimerPoll, 200);
             SetPlayButtonIcon(false);
             ShowFadeInButton(false);
             StartMarkerTimers();
@@ -303,8 +286,8 @@ void CDlgMp3::PlayFromStart()
         }
     }
     if (m_trackingCheck && m_trackPending && m_set.trackTime > 0) {
-        StopTimer(kTimerTrackRow);
-        ArmTimer(kTimerTrackRow, UINT(m_set.trackTime) * 1000);
+        m_timers.Stop(kTimerTrackRow);
+        m_timers.Arm(kTimerTrackRow, UINT(m_set.trackTime) * 1000);
     }
     SendPosition();
     UpdateStatusTexts();
@@ -322,7 +305,7 @@ void CDlgMp3::SeekTo(float seconds)
     MoveStreams(g_position);
     if (!g_playing) {
         BASS_Pause();
-        StopTimer(kTimerPoll);
+        m_timers.Stop(kTimerPoll);
     }
     if (m_positionLabel.m_hWnd)
         m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
@@ -335,7 +318,7 @@ void CDlgMp3::SeekToPosition()
     MoveStreams(g_position);
     if (!g_playing) {
         BASS_Pause();
-        StopTimer(kTimerPoll);
+        m_timers.Stop(kTimerPoll);
     }
     if (m_positionLabel.m_hWnd)
         m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
@@ -472,7 +455,7 @@ void CDlgMp3::UpdateStatusTexts()
 void CDlgMp3::OnTimer(UINT_PTR id)
 {
     // A tick of a timer that has been stopped meanwhile is dropped.
-    if (id >= 100 || !m_timerIds[id])
+    if (!m_timers.IsArmed(id))
         return;
     // The ticks that run several times a second while playing leave the page's
     // fields alone: they skip the exchange, which reads and compares every edit,
@@ -485,11 +468,11 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     case kTimerPoll: PollPosition(); break;
     case kTimerFadeOut: EndFadeOut(); break;
     case kTimerJukeboxFade:
-        StopTimer(kTimerJukeboxFade);
+        m_timers.Stop(kTimerJukeboxFade);
         JukeboxPlayNext();
         break;
     case kTimerDelayedStart:
-        StopTimer(kTimerDelayedStart);
+        m_timers.Stop(kTimerDelayedStart);
         BASS_ChannelPlay(m_stream, FALSE);
         if (g_cdgStream)
             BASS_ChannelPlay(g_cdgStream, FALSE);
@@ -497,15 +480,15 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     case kTimerAutoScroll: SendCommand(CMD_SCROLL_LYRICS); break;
     case kTimerTrackLabels:
     case kTimerLyricsShown:
-        StopTimer(id);
+        m_timers.Stop(id);
         Invalidate();
         break;
     case kTimerMarkRow:
-        StopTimer(kTimerMarkRow);
+        m_timers.Stop(kTimerMarkRow);
         MarkRow(m_currentList, m_currentRow, g_currentSongPath);
         break;
     case kTimerTrackRow:
-        StopTimer(kTimerTrackRow);
+        m_timers.Stop(kTimerTrackRow);
         WriteTrackRow();
         break;
     case kTimerMarkerTime: MarkerTick(); break;
@@ -515,7 +498,7 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     case kTimerAutoBreak: AutoBreakTick(); break;
     case kTimerBreakCheck: BreakCheckTick(); break;
     case kTimerDpiNotice: {
-        StopTimer(kTimerDpiNotice);
+        m_timers.Stop(kTimerDpiNotice);
         CDpiMsg notice(this);
         notice.DoModal();
         break;
@@ -582,9 +565,9 @@ bool CDlgMp3::SongEnds() const
 void CDlgMp3::EndOfSong()
 {
     if (m_set.timerStop)
-        StopTimer(kTimerDance);
+        m_timers.Stop(kTimerDance);
     SetPlayButtonIcon(true);
-    StopTimer(kTimerPoll);
+    m_timers.Stop(kTimerPoll);
     g_playing = 0;
     ShowSongLists(true);
     UpdateStatusTexts();
@@ -600,7 +583,7 @@ void CDlgMp3::EndOfSong()
 void CDlgMp3::EndFadeOut()
 {
     for (UINT_PTR t : {kTimerFadeOut, kTimerPoll, kTimerAutoScroll, kTimerMarkerTime})
-        StopTimer(t);
+        m_timers.Stop(t);
     BASS_ChannelPause(m_stream);
     if (g_cdgStream)
         BASS_ChannelPause(g_cdgStream);
@@ -610,7 +593,7 @@ void CDlgMp3::EndFadeOut()
     ShowFadeInButton(true);
     SetPlayButtonIcon(true);
     if (m_set.timerStop)
-        StopTimer(kTimerDance);
+        m_timers.Stop(kTimerDance);
     ShowSongLists(true);
     UpdateStatusTexts();
 }
@@ -621,7 +604,7 @@ void CDlgMp3::FadeOut()
         return;
     if (g_playing) {
         BASS_ChannelSlideAttribute(m_stream, BASS_ATTRIB_VOL, 0.0f, DWORD(m_set.fadeSeconds) * 1000);
-        ArmTimer(kTimerFadeOut, UINT(std::max(1, m_set.fadeSeconds * 1000)));
+        m_timers.Arm(kTimerFadeOut, UINT(std::max(1, m_set.fadeSeconds * 1000)));
         SendCommand(CMD_CARDS_NEXT);
         ShowFadeInButton(true);
         SetPlayButtonIcon(true);

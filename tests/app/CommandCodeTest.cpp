@@ -158,7 +158,7 @@ TEST_F(CommandCodeTest, PlayerMusicCodesChangeTheLoadedSong)
     code(605);
     EXPECT_EQ(g_playing, 1);
     code(605);
-    EXPECT_TRUE(page.IsTimerArmed(kTimerFadeOut));
+    EXPECT_TRUE(page.Timers().IsArmed(kTimerFadeOut));
 }
 
 // Codes whose handler is one of the main window's own window and document

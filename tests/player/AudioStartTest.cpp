@@ -70,7 +70,7 @@ TEST_F(AudioStartTest, TheDeviceIsOpenedInTheOrderOfTheStart)
         if (c.boxes) {
             EXPECT_EQ(boxes[0], "Bass.dll can not find a sounddevice on the computer");
         }
-        EXPECT_FALSE(page->IsTimerArmed(kTimerAudioRetry)) << "nothing to wait for";
+        EXPECT_FALSE(page->Timers().IsArmed(kTimerAudioRetry)) << "nothing to wait for";
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(AudioStartTest, AFailureARetryCanMendIsTriedAgainLaterWithoutBlocking)
     // The first attempt leaves "already" behind: the device is ours, nothing to retry.
     page->StartAudio();
     page->AwaitAudio();
-    EXPECT_FALSE(page->IsTimerArmed(kTimerAudioRetry));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerAudioRetry));
     EXPECT_TRUE(boxes.empty());
 
     // A busy sound system (a driver error) gets a second attempt five seconds later.
@@ -102,8 +102,8 @@ TEST_F(AudioStartTest, AFailureARetryCanMendIsTriedAgainLaterWithoutBlocking)
     page->StartAudio();
     page->AwaitAudio();
     EXPECT_EQ(attempts, 1);
-    ASSERT_TRUE(page->IsTimerArmed(kTimerAudioRetry));
-    EXPECT_EQ(page->TimerPeriod(kTimerAudioRetry), 5000u);
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerAudioRetry));
+    EXPECT_EQ(page->Timers().Period(kTimerAudioRetry), 5000u);
     CDlgMp3::InitHook() = [&](int device, DWORD freq, DWORD flags) -> BOOL {
         ++attempts;
         EXPECT_EQ(device, -1);
@@ -111,7 +111,7 @@ TEST_F(AudioStartTest, AFailureARetryCanMendIsTriedAgainLaterWithoutBlocking)
     };
     page->Tick(kTimerAudioRetry);
     EXPECT_EQ(attempts, 2);
-    EXPECT_FALSE(page->IsTimerArmed(kTimerAudioRetry));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerAudioRetry));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -47,8 +47,8 @@ TEST_F(DanceTimerTest, CountingDownShowsTheSecondsAndBlinksRedOverTime)
     start({{"music - timerup", "1"}, {"music - timertime", "1"}, {"music - timerred", "true"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     page->Play();
-    EXPECT_TRUE(page->IsTimerArmed(kTimerDance));
-    EXPECT_EQ(page->TimerPeriod(kTimerDance), 500u);
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerDance));
+    EXPECT_EQ(page->Timers().Period(kTimerDance), 500u);
     EXPECT_EQ(shown(), "1:00");
     ticks(1);
     EXPECT_EQ(shown(), "1:00") << "half a second";
@@ -184,11 +184,11 @@ TEST_F(DanceTimerTest, TheHotkeysSwitchTheKindAndRestart)
     mainWnd.codes.clear();
     page->DanceTimerCommand(2);
     EXPECT_EQ(shown(), "1:00");
-    EXPECT_TRUE(page->IsTimerArmed(kTimerDance)) << "still playing: it runs again";
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerDance)) << "still playing: it runs again";
     EXPECT_TRUE(mainWnd.sent(CMD_SLIDER_RESTYLE));
     page->Pause();
     page->DanceTimerCommand(2);
-    EXPECT_FALSE(page->IsTimerArmed(kTimerDance));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerDance));
 }
 
 TEST_F(DanceTimerTest, TheBreakTimerOpensAfterTheAutomaticBreakTime)
@@ -197,20 +197,20 @@ TEST_F(DanceTimerTest, TheBreakTimerOpensAfterTheAutomaticBreakTime)
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     page->Play();
     page->Pause();
-    ASSERT_TRUE(page->IsTimerArmed(kTimerAutoBreak));
-    EXPECT_EQ(page->TimerPeriod(kTimerAutoBreak), 1000u);
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerAutoBreak));
+    EXPECT_EQ(page->Timers().Period(kTimerAutoBreak), 1000u);
     mainWnd.codes.clear();
     for (int i = 0; i < 60; ++i)
         page->Tick(kTimerAutoBreak);
     EXPECT_FALSE(mainWnd.sent(CMD_BREAK_OPEN_AUTO)) << "one minute: not yet";
     page->Tick(kTimerAutoBreak);
     EXPECT_TRUE(mainWnd.sent(CMD_BREAK_OPEN_AUTO)) << "one minute and a second";
-    EXPECT_FALSE(page->IsTimerArmed(kTimerAutoBreak));
-    EXPECT_TRUE(page->IsTimerArmed(kTimerBreakCheck));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerAutoBreak));
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerBreakCheck));
 
     // Playing again stops the count.
     page->Play();
-    EXPECT_FALSE(page->IsTimerArmed(kTimerAutoBreak));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerAutoBreak));
 }
 
 TEST_F(DanceTimerTest, TheBreakButtonOpensAndClosesTheBreakTimer)
@@ -218,12 +218,12 @@ TEST_F(DanceTimerTest, TheBreakButtonOpensAndClosesTheBreakTimer)
     start({{"music - pausemin", "5"}});
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1241, BN_CLICKED), 0);
     EXPECT_TRUE(mainWnd.sent(CMD_BREAK_OPEN));
-    EXPECT_TRUE(page->IsTimerArmed(kTimerBreakCheck));
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerBreakCheck));
     g_breakTimerOpen = 1;
     mainWnd.codes.clear();
     page->OnBreakButton();
     EXPECT_TRUE(mainWnd.sent(CMD_BREAK_CLOSE));
-    EXPECT_FALSE(page->IsTimerArmed(kTimerBreakCheck));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerBreakCheck));
 
     // The break minutes are stored when the edit loses the focus.
     page->GetDlgItem(1281)->SetWindowText("12");
@@ -273,13 +273,13 @@ TEST_F(DanceTimerTest, ABreakWindowClosedByHandEndsTheCheck)
     start({{"music - pausestart", "true"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     page->OnBreakButton();
-    ASSERT_TRUE(page->IsTimerArmed(kTimerBreakCheck));
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerBreakCheck));
     // The user closed the break window; its count had run out.
     g_breakTimerOpen = 0;
     g_breakSecondsLeft = -5;
     mainWnd.codes.clear();
     page->Tick(kTimerBreakCheck);
-    EXPECT_FALSE(page->IsTimerArmed(kTimerBreakCheck));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerBreakCheck));
     EXPECT_FALSE(mainWnd.sent(CMD_BREAK_OPEN)) << "not opened again";
     EXPECT_EQ(g_playing, 0);
 }

@@ -4,6 +4,7 @@
 #include "MusicPageFixture.h"
 
 #include "player/Compare.h"
+#include "player/SongSort.h"
 #include "store/CppSQLite3.h"
 
 namespace {

@@ -96,8 +96,8 @@ TEST_F(JukeboxPlayTest, ShortPlayEndsTheSongFadesAndTheNextFollows)
     page->JukeboxPlayNext();
     EXPECT_EQ(playing(), "a");
     pollAt(1.2);
-    ASSERT_TRUE(page->IsTimerArmed(kTimerJukeboxFade)) << "the end of short play starts the fade";
-    EXPECT_EQ(page->TimerPeriod(kTimerJukeboxFade), 1000u);
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerJukeboxFade)) << "the end of short play starts the fade";
+    EXPECT_EQ(page->Timers().Period(kTimerJukeboxFade), 1000u);
     page->Tick(kTimerJukeboxFade);
     EXPECT_EQ(playing(), "b");
     EXPECT_EQ(g_playing, 1);
@@ -106,7 +106,7 @@ TEST_F(JukeboxPlayTest, ShortPlayEndsTheSongFadesAndTheNextFollows)
     pollAt(2.99);
     win::PumpMessages(100);
     page->Tick(kTimerPoll);
-    EXPECT_FALSE(page->IsTimerArmed(kTimerJukeboxFade));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerJukeboxFade));
 }
 
 } // namespace

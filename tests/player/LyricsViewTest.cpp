@@ -123,7 +123,7 @@ TEST_F(LyricsViewTest, TheSearchNameIsThePartOfTheTitleTheListAsksFor)
         {"/m/Sunny.mp3", 0, 0, "Sunny"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(page->LyricsSearchName(c.file, 1, c.format, c.part), c.name) << c.file << " " << c.format << c.part;
+        EXPECT_EQ(page->LyricsLookup().SearchName(c.file, c.format, c.part), c.name) << c.file << " " << c.format << c.part;
 }
 
 TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
@@ -180,7 +180,7 @@ TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
             EXPECT_TRUE(found == "lyrics/RR 7 a.htm" || found == "lyrics/RR 7 b.htm") << found;
         else
             EXPECT_EQ(found, c.expected);
-        EXPECT_EQ(page->LyricsCandidateCount(), c.candidateCount);
+        EXPECT_EQ(page->LyricsLookup().CandidateCount(), c.candidateCount);
         EXPECT_TRUE(dialogs.empty());
     }
 }
@@ -232,7 +232,7 @@ TEST_F(LyricsViewTest, ASongThatPlaysByItselfNeverWaitsForTheChooser)
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(g_playing, 1);
     EXPECT_EQ(g_lyricsPath, "");
-    EXPECT_EQ(page->LyricsCandidateCount(), 2) << "kept for the Find Lyrics window";
+    EXPECT_EQ(page->LyricsLookup().CandidateCount(), 2) << "kept for the Find Lyrics window";
 
     // The jukebox's next song: the same.
     g_jukeboxMode = 1;
@@ -410,14 +410,14 @@ TEST_F(LyricsViewTest, ThePagesFindLyricsWindowOffersTheCandidatesAndHandsBackIt
     startWith(3, false, {{"lyrics - firstifany", "false"}});
     g_currentSongPath = "/music/RR 7 - Sunny Day.mp3";
     page->FindLyricsForSong(g_currentSongPath, 1, true);
-    ASSERT_EQ(page->LyricsCandidateCount(), 2);
+    ASSERT_EQ(page->LyricsLookup().CandidateCount(), 2);
 
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1261, BN_CLICKED), 0);
     CMarryDlg* window = page->FindLyricsDialog();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsWindowVisible());
     EXPECT_EQ(window->GetRowCount(), 2);
-    EXPECT_EQ(page->LyricsCandidateCount(), 0);
+    EXPECT_EQ(page->LyricsLookup().CandidateCount(), 0);
     window->ShowWindow(SW_HIDE);
     page->ShowFindLyricsWindow();
     EXPECT_EQ(page->FindLyricsDialog(), window) << "one window, set up again";

@@ -69,7 +69,7 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
         EXPECT_TRUE(visible(id)) << id;
     for (int id : loopArea)
         EXPECT_FALSE(visible(id)) << id;
-    EXPECT_TRUE(page->IsTimerArmed(kTimerMarkerTime)) << "the time since the marker counts";
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerMarkerTime)) << "the time since the marker counts";
     for (int id : {1144, 1145, 1152}) { // each caption whole beside its box
         CWnd& check = *page->GetDlgItem(id);
         const std::string caption = check.GetWindowText();
@@ -81,7 +81,7 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
         EXPECT_FALSE(visible(id)) << id;
     for (int id : loopArea)
         EXPECT_TRUE(visible(id)) << id;
-    EXPECT_FALSE(page->IsTimerArmed(kTimerMarkerTime));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerMarkerTime));
 }
 
 TEST_F(MarkersPanelTest, TheButtonsAndTheListEditAndMoveThroughTheMarkers)

@@ -127,14 +127,14 @@ TEST_F(DisplayNoticeTest, TheLargeLayoutShowsTheNoticeOnceUnlessSwitchedOff)
     });
     g_largeLayout = 1;
     start({{"general - dpimsg", "false"}});
-    ASSERT_TRUE(page->IsTimerArmed(kTimerDpiNotice));
-    EXPECT_EQ(page->TimerPeriod(kTimerDpiNotice), 400u);
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerDpiNotice));
+    EXPECT_EQ(page->Timers().Period(kTimerDpiNotice), 400u);
     page->Tick(kTimerDpiNotice);
     page->Tick(kTimerDpiNotice);
     EXPECT_EQ(shown, std::vector<UINT>{404});
     page->DestroyWindow();
     start({{"general - dpimsg", "true"}});
-    EXPECT_FALSE(page->IsTimerArmed(kTimerDpiNotice));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerDpiNotice));
     g_largeLayout = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/ListBox.h"
 #include "platform/win/ListCtrl.h"
+#include "player/SongSort.h"
 #include "store/CppSQLite3.h"
 
 #include <QApplication>
@@ -194,7 +195,7 @@ TEST_F(SortDragTest, ASortOrdersAsTheRowComparisonWithEqualRowsInTheirOrder)
     for (const int column : {0, 5, 2, 2, 4, 1, 3, 3}) {
         page->SortList1(column, true);
         std::stable_sort(expected.begin(), expected.end(),
-                         [](const CMemArray& a, const CMemArray& b) { return CDlgMp3::CompareRows(a, b) < 0; });
+                         [](const CMemArray& a, const CMemArray& b) { return songsort::CompareRows(a, b) < 0; });
         std::vector<std::string> got, want;
         for (const CMemArray& r : page->SongRows(1))
             got.push_back(r.GetCol(6));

@@ -287,12 +287,12 @@ TEST_F(TempoTest, OpeningASongDoesNotWaitForTheBeatScan)
         EXPECT_EQ(g_playing, 1) << "plays before the scan has ended";
         EXPECT_EQ(label(1028), c.meanwhile);
         EXPECT_FLOAT_EQ(g_tempo, 0);
-        EXPECT_TRUE(page->IsTimerArmed(kTimerBpmScan));
+        EXPECT_TRUE(page->Timers().IsArmed(kTimerBpmScan));
         page->Tick(kTimerBpmScan);
         EXPECT_EQ(label(1028), c.meanwhile) << "a tick before the end changes nothing";
 
         release.set_value();
-        EXPECT_TRUE(waitFor([&] { return !page->IsTimerArmed(kTimerBpmScan); }, 30000));
+        EXPECT_TRUE(waitFor([&] { return !page->Timers().IsArmed(kTimerBpmScan); }, 30000));
         EXPECT_NEAR(page->DetectedBpm(), 120, 0.5);
         EXPECT_EQ(label(1028), c.after);
         EXPECT_EQ(g_statusTempoText, std::string(" Tempo ") + c.after);
@@ -403,8 +403,8 @@ TEST_F(TempoTest, FadesReachTheirVolumeAtTheFadeTime)
     EXPECT_TRUE(mainWnd.sent(CMD_CARDS_NEXT));
     EXPECT_TRUE(page->GetDlgItem(1269)->IsWindowVisible());
     EXPECT_FALSE(page->GetDlgItem(1270)->IsWindowVisible());
-    EXPECT_TRUE(page->IsTimerArmed(kTimerFadeOut));
-    EXPECT_EQ(page->TimerPeriod(kTimerFadeOut), 3000u);
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerFadeOut));
+    EXPECT_EQ(page->Timers().Period(kTimerFadeOut), 3000u);
     EXPECT_GT(attribute(BASS_ATTRIB_VOL), 0.3f);
     EXPECT_TRUE(waitFor([&] { return attribute(BASS_ATTRIB_VOL) == 0.0f; }, 20000));
     page->Tick(kTimerFadeOut);
@@ -423,9 +423,9 @@ TEST_F(TempoTest, FadeToNextInListHandsTheListToTheJukebox)
     page->FadeToNextInList();
     EXPECT_EQ(g_playing, 0);
     EXPECT_EQ(g_jukeboxMode, 2);
-    EXPECT_FALSE(page->IsTimerArmed(kTimerPoll));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerPoll));
     EXPECT_TRUE(mainWnd.sent(CMD_SHOW_MUSIC_PAGE));
-    EXPECT_EQ(page->TimerPeriod(kTimerJukeboxFade), 2000u);
+    EXPECT_EQ(page->Timers().Period(kTimerJukeboxFade), 2000u);
     EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING) << "it sounds while it fades";
     page->Tick(kTimerJukeboxFade);
     EXPECT_EQ(g_currentSongPath, b);

@@ -30,8 +30,8 @@ TEST_F(TransportTest, PauseJumpsBackAndPlayAtTheEndStartsAgain)
     EXPECT_EQ(g_playing, 1);
     EXPECT_FLOAT_EQ(g_position, 0);
     EXPECT_LT(streamSeconds(), 1.0);
-    EXPECT_TRUE(page->IsTimerArmed(kTimerPoll));
-    EXPECT_EQ(page->TimerPeriod(kTimerPoll), 200u);
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerPoll));
+    EXPECT_EQ(page->Timers().Period(kTimerPoll), 200u);
 }
 
 TEST_F(TransportTest, PlayWithoutASongAsksForOne)
@@ -149,15 +149,15 @@ TEST_F(TransportTest, ADelayedSingingCallStaysSilentWhenStoppedDuringTheDelay)
     page->Play();
     EXPECT_EQ(g_playing, 1);
     EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PAUSED) << "waits";
-    ASSERT_TRUE(page->IsTimerArmed(kTimerDelayedStart));
-    EXPECT_EQ(page->TimerPeriod(kTimerDelayedStart), 2000u);
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerDelayedStart));
+    EXPECT_EQ(page->Timers().Period(kTimerDelayedStart), 2000u);
     page->Tick(kTimerDelayedStart);
     EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING) << "then plays";
 
     page->Pause();
     page->Play();
     page->StopAndRewind();
-    EXPECT_FALSE(page->IsTimerArmed(kTimerDelayedStart));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerDelayedStart));
     page->Tick(kTimerDelayedStart);
     EXPECT_NE(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(g_playing, 0);
@@ -170,7 +170,7 @@ TEST_F(TransportTest, ASongResumedOrOpenedDuringAFadeOutKeepsPlaying)
     page->Play();
     ASSERT_EQ(g_playing, 1);
     page->FadeOut();
-    EXPECT_TRUE(page->IsTimerArmed(kTimerFadeOut));
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerFadeOut));
     page->Pause();
     page->Play();
     page->Tick(kTimerFadeOut);
@@ -189,8 +189,8 @@ TEST_F(TransportTest, ThePlayedTrackRowIsWrittenAfterTheTrackTime)
     const std::string song = wav("Song.wav", 10);
     page->OpenSong(4, -1, song, 0, 0, 0);
     page->Play();
-    ASSERT_TRUE(page->IsTimerArmed(kTimerTrackRow));
-    EXPECT_EQ(page->TimerPeriod(kTimerTrackRow), 3000u);
+    ASSERT_TRUE(page->Timers().IsArmed(kTimerTrackRow));
+    EXPECT_EQ(page->Timers().Period(kTimerTrackRow), 3000u);
     EXPECT_EQ(CMusicDb().GetTrackLog(1).RowCount(), 0);
     page->Tick(kTimerTrackRow);
     CppSQLite3Table log = CMusicDb().GetTrackLog(1);
@@ -199,7 +199,7 @@ TEST_F(TransportTest, ThePlayedTrackRowIsWrittenAfterTheTrackTime)
     EXPECT_TRUE(mainWnd.sent(CMD_TRACK_MGR_REFRESH));
     page->Pause();
     page->Play();
-    EXPECT_FALSE(page->IsTimerArmed(kTimerTrackRow)) << "one row per opening";
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerTrackRow)) << "one row per opening";
 }
 
 TEST_F(TransportTest, DeletePlayedFilesRemovesThePlayedRowNotTheSelectedOne)
@@ -227,9 +227,9 @@ TEST_F(TransportTest, ThePollKeepsItsPeriodWhileTheMarkersPanelCountsSeconds)
     page->OpenSong(4, -1, wav("Song.wav", 10), 0, 0, 0);
     page->ShowMarkersPanel(true, true);
     page->Play();
-    EXPECT_EQ(page->TimerPeriod(kTimerPoll), 200u);
-    EXPECT_TRUE(page->IsTimerArmed(kTimerMarkerTime));
-    EXPECT_EQ(page->TimerPeriod(kTimerMarkerTime), 1000u);
+    EXPECT_EQ(page->Timers().Period(kTimerPoll), 200u);
+    EXPECT_TRUE(page->Timers().IsArmed(kTimerMarkerTime));
+    EXPECT_EQ(page->Timers().Period(kTimerMarkerTime), 1000u);
     pollAt(3.2);
     EXPECT_NEAR(g_position, 3.2, 0.3);
     page->Tick(kTimerMarkerTime);
@@ -243,7 +243,7 @@ TEST_F(TransportTest, TheEndOfTheSongStopsThePoll)
     page->Play();
     pollAt(5);
     EXPECT_EQ(g_playing, 0);
-    EXPECT_FALSE(page->IsTimerArmed(kTimerPoll));
+    EXPECT_FALSE(page->Timers().IsArmed(kTimerPoll));
     EXPECT_EQ(g_statusPlayText, " Music stopped");
 }
 
