@@ -514,6 +514,16 @@ private:
     void AutoBreakTick();
     void BreakCheckTick();
     void ApplySettingsToControls();
+    // ---- the page's start, step by step (DlgMp3Start.cpp)
+    void InitMeterAndClock();
+    void InitLabels();
+    void InitStartValues();
+    // The settings into the page's values and the source combos' histories, in one batch.
+    void ReadStartSettings();
+    // The list columns, fonts, clocks and buttons as the settings ask.
+    void ShowStartSettings();
+    void InitMarkersPanel();
+    void InitSliders();
     // ---- layout steps (DlgMp3Layout.cpp)
     void ApplyLargeLayout(int width, int height);
     void PlaceSongLists(int width, int height, int top, int& listWidth);

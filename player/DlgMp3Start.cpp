@@ -6,29 +6,61 @@
 
 BOOL CDlgMp3::OnInitDialog()
 {
-    // 1. base, colours, images, tooltips
     CDialogEx::OnInitDialog();
     ApplyPageColors();
     InitButtonImages();
+    InitMeterAndClock();
+    InitLabels();
+    InitStartValues();
+    ReadStartSettings();
+    ShowStartSettings();
+    InitMarkersPanel();
+    InitSliders();
+    m_listsShown = true;
+    LoadStartSources(m_set.lengthActive != 0);
+    InitTooltips();
+    if (!m_set.rateActive || g_compressedView)
+        for (UINT id : {1221u, 1220u, 1222u})
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
+    // The saved queue, its lyrics button, the status texts, the focus and the layout.
+    LoadQueue();
+    ShowQueueLyricsButton();
+    UpdateStatusTexts();
+    RestoreFocus(1);
+    ApplyLayout();
+    if (!m_set.dpiMessage && g_largeLayout)
+        m_timers.Arm(kTimerDpiNotice, 400);
+    StartAudio();
+    // Lengths are measured by the audio library, so the lists that show them load now.
+    if (m_set.lengthActive)
+        ReloadAllLists();
+    m_set.useDefaultMusicFolder = 0;
+    if (m_set.focusTimer)
+        m_timers.Arm(kTimerRefocus, 10000);
+    else
+        m_timers.Stop(kTimerRefocus);
+    return TRUE;
+}
 
-    // 2. peak meter: one band of ten segments
+void CDlgMp3::InitMeterAndClock()
+{
+    // The peak meter: one band of ten segments.
     m_peakMeter.SetMeterBands(1, 10);
     m_peakMeter.Start(55);
     m_peakMeter.ShowGrid(TRUE);
 
-    // 4. analog clock
     m_analogClock.SetBitmaps(147, 148);
-    {
-        CRect r;
-        m_analogClock.GetWindowRect(&r);
-        ScreenToClient(&r);
-        const CSize face = m_analogClock.GetWindowSize();
-        if (face.cx > 0 && face.cy > 0)
-            m_analogClock.MoveWindow(r.left, r.top, face.cx, face.cy);
-    }
+    CRect r;
+    m_analogClock.GetWindowRect(&r);
+    ScreenToClient(&r);
+    const CSize face = m_analogClock.GetWindowSize();
+    if (face.cx > 0 && face.cy > 0)
+        m_analogClock.MoveWindow(r.left, r.top, face.cx, face.cy);
     m_analogClock.Run();
+}
 
-    // 5. labels: blue and bold
+void CDlgMp3::InitLabels()
+{
     for (CNewLabel* l : {&m_danceTimerLabel, &m_title, &m_positionLabel, &m_lengthLabel, &m_pitchLabel, &m_bpmLabel,
                          &m_speedLabel, &m_volumeLabel, &m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel})
         l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
@@ -41,8 +73,10 @@ BOOL CDlgMp3::OnInitDialog()
     m_volumeLabel.SetFontSize(16).SetText(std::to_string(g_defaultVolume));
     for (CNewLabel* l : {&m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel})
         l->SetFontSize(16).SetText("0:00");
+}
 
-    // 6., 7. key change, rating and the start values
+void CDlgMp3::InitStartValues()
+{
     m_keychangeArea = 1;
     m_keychangeSpin.SetRange32(-9, 9);
     m_keychangeSpin.SetPos32(0);
@@ -54,8 +88,10 @@ BOOL CDlgMp3::OnInitDialog()
     m_currentList = 0;
     m_currentRow = -1;
     m_danceTimerPeriod = 500;
+}
 
-    // 8.-19. the settings, in one batch
+void CDlgMp3::ReadStartSettings()
+{
     m_db.BeginBatch();
     LoadMp3PageSettings(m_db, m_set, true);
     TakeSortSettings(true);
@@ -77,38 +113,34 @@ BOOL CDlgMp3::OnInitDialog()
     if (m_set.bassBuffer > 500)
         BASS_SetConfig(BASS_CONFIG_BUFFER, DWORD(m_set.bassBuffer));
     m_db.CommitBatch();
+}
 
-    // 9. the columns of the three song lists
+void CDlgMp3::ShowStartSettings()
+{
     BuildListColumns();
-
-    // 11. delete mode of the queue, tempo label
     m_deleteAllCheck = m_set.singleDeleteQueue ? 0 : 1;
     if (m_set.bothTempoValues)
         m_bpmLabel.SetFontSize(12);
-
-    // 12. fonts
     ApplyListFonts();
-
-    // 13. lyrics-search buttons
     for (int i = 0; i < 3; ++i)
         if (CButtonST* b = Button(int(1115 + i)))
             b->SetIcon(m_set.searchLyrics[i] ? 324 : 335);
-
-    // 15. clocks
     ApplyClockSettings();
-
-    // 16. row counts, fade buttons
     for (UINT id : {1061u, 1062u, 1063u})
         GetDlgItem(id)->ShowWindow(m_set.hideRowCounts ? SW_HIDE : SW_SHOW);
     ShowFadeInButton(true);
+}
 
-    // 17., 18. markers panel
+void CDlgMp3::InitMarkersPanel()
+{
     m_markerTimeLabel.SetTextColor(RGB(0, 0, 0)).SetFontSize(64).SetFontBold(TRUE).SetAlignment(18).SetText("0:00");
     m_markersList.SetColumnHeader("Markers , 60; int, 0; Comment, 105");
     m_markersList.SetGridLines(m_set.markersGridLines);
     ShowMarkersPanel(false, true);
+}
 
-    // 20. sliders
+void CDlgMp3::InitSliders()
+{
     for (CBitmapSlider* s : {&m_speedSlider, &m_volumeSlider, &m_tempoSlider, &m_pitchSlider}) {
         s->SetBitmapChannel(150, 153, FALSE);
         s->SetBitmapThumb(159, 161, TRUE);
@@ -126,42 +158,6 @@ BOOL CDlgMp3::OnInitDialog()
     m_tempoSlider.SetPos(0);
     m_pitchSlider.SetRange(-20, 20);
     m_pitchSlider.SetPos(0);
-
-    // 21. the song lists are shown
-    m_listsShown = true;
-
-    // 22. combo texts from the list sources
-    LoadStartSources(m_set.lengthActive != 0);
-    InitTooltips();
-
-    // 23. rating controls
-    if (!m_set.rateActive || g_compressedView)
-        for (UINT id : {1221u, 1220u, 1222u})
-            GetDlgItem(id)->ShowWindow(SW_HIDE);
-
-    // 24. the saved queue, queue button, status, focus
-    LoadQueue();
-    ShowQueueLyricsButton();
-    UpdateStatusTexts();
-    RestoreFocus(1);
-    ApplyLayout();
-    if (!m_set.dpiMessage && g_largeLayout)
-        m_timers.Arm(kTimerDpiNotice, 400);
-
-    // 25. the audio library
-    StartAudio();
-
-    // 26. lengths are measured by the audio library, so the lists that show them load now
-    if (m_set.lengthActive)
-        ReloadAllLists();
-
-    // 27., 28.
-    m_set.useDefaultMusicFolder = 0;
-    if (m_set.focusTimer)
-        m_timers.Arm(kTimerRefocus, 10000);
-    else
-        m_timers.Stop(kTimerRefocus);
-    return TRUE;
 }
 
 void CDlgMp3::ApplyListFonts()

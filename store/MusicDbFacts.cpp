@@ -150,22 +150,32 @@ private:
     int m_spill;
 };
 
-} // namespace
-
-std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& paths, const SongFactsRequest& request,
-                                              int own)
+// ?1 the paths (as jsonArray gives them), ?2 the dance name, ?3..?5 the sources of lists 1..3
+// (stored forms).
+std::vector<std::string> factsParameters(const MyFunctions& fn, const std::vector<std::string>& paths,
+                                         const SongFactsRequest& request, std::vector<std::size_t>& order)
 {
-    std::vector<SongFacts> facts(paths.size());
-    if (paths.empty())
-        return facts;
-
-    // ?1 the paths, ?2 the dance name, ?3..?5 the sources of lists 1..3 (stored forms).
-    std::vector<std::size_t> order;
-    std::vector<std::string> params{jsonArray(m_fn, paths, order), m_fn.EscapeSql(request.danceName)};
+    std::vector<std::string> params{jsonArray(fn, paths, order), fn.EscapeSql(request.danceName)};
     for (const std::string& source : request.sources)
-        params.push_back(m_fn.EscapeSql(source));
+        params.push_back(fn.EscapeSql(source));
+    return params;
+}
 
-    // Only the facts asked for: each one is a lookup per row. Column 0 is the place in the array.
+// The statement of a request and the column of each fact in its rows (-1: not asked for).
+// Column 0 is the place in the array.
+struct FactsStatement {
+    std::string sql;
+    bool fileOrder = false; // the rows of table music are read by a second statement
+    int idColumn = -1;      // the rowid of the path's row of table music (fileOrder)
+    int songColumn = -1;    // whether there is a row, then rate, length and comment
+    int playColumn = -1;
+    int flagColumn = -1;
+    std::array<int, 3> markColumn{-1, -1, -1};
+};
+
+FactsStatement factsStatement(const SongFactsRequest& request, std::size_t pathCount)
+{
+    // Only the facts asked for: each one is a lookup per row.
     std::vector<std::string> lookups;
     if (request.lastPlayed)
         lookups.emplace_back("(SELECT ifnull(t.date, '') || ', ' || ifnull(t.time, '') FROM track t "
@@ -182,39 +192,121 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
     }
     // A long list reads the rows of table music in the order they lie in the file (by rowid),
     // after the path lookups in path order: read in path order, it would fetch the same table
-    // pages again and again. Its path lookups give the rowids; they are sorted here and the
-    // rows read by a second statement (a sort of them inside SQLite cost several times as much).
-    const bool fileOrder = request.songRow && paths.size() >= kRowOrderFrom;
+    // pages again and again. Its path lookups give the rowids; they are sorted and the rows
+    // read by a second statement (a sort of them inside SQLite cost several times as much).
+    FactsStatement st;
+    st.fileOrder = request.songRow && pathCount >= kRowOrderFrom;
     int column = 1;
-    const int idColumn = fileOrder ? column++ : -1;
-    const int songColumn = request.songRow && !fileOrder ? column : -1;
-    if (songColumn > 0)
+    st.idColumn = st.fileOrder ? column++ : -1;
+    st.songColumn = request.songRow && !st.fileOrder ? column : -1;
+    if (st.songColumn > 0)
         column += 4;
-    const int playColumn = request.lastPlayed ? column++ : -1;
-    const int flagColumn = request.flag ? column++ : -1;
-    std::array<int, 3> markColumn{-1, -1, -1};
+    st.playColumn = request.lastPlayed ? column++ : -1;
+    st.flagColumn = request.flag ? column++ : -1;
     for (std::size_t n = 0; n < 3; ++n)
         if (request.marks[n])
-            markColumn[n] = column++;
+            st.markColumn[n] = column++;
 
     // Not materialized: json_each hands its elements to the lookups as it steps; a table of
     // them first would be written out to a temporary file for a whole list.
-    std::string sql = "WITH p(k, path) AS (SELECT key, value FROM json_each(?1)) SELECT p.k";
+    st.sql = "WITH p(k, path) AS (SELECT key, value FROM json_each(?1)) SELECT p.k";
     // The first row of a path, as every single-song lookup takes it.
-    if (fileOrder)
-        sql += ", (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
+    if (st.fileOrder)
+        st.sql += ", (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
     else if (request.songRow)
-        sql += ", m.rowid IS NOT NULL, m.rate, m.length, m.comment";
+        st.sql += ", m.rowid IS NOT NULL, m.rate, m.length, m.comment";
     for (const std::string& lookup : lookups)
-        sql += ", " + lookup;
-    sql += " FROM p";
-    if (songColumn > 0)
-        sql += " LEFT JOIN music m ON m.rowid = (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
-    sql += ";";
+        st.sql += ", " + lookup;
+    st.sql += " FROM p";
+    if (st.songColumn > 0)
+        st.sql += " LEFT JOIN music m ON m.rowid = (SELECT rowid FROM music WHERE path = p.path LIMIT 1)";
+    st.sql += ";";
+    return st;
+}
 
-    // The rows come in the order the statement reads them, far from the order of their places
-    // in a long list: they are gathered as they come (their texts in one pool), then written
-    // to their places with the memory of the places some rows ahead fetched first.
+// The rows come in the order the statement reads them, far from the order of their places
+// in a long list: they are gathered as they come (their texts in one pool), then written
+// to their places with the memory of the places some rows ahead fetched first.
+class FactsArrivals {
+public:
+    FactsArrivals(const MyFunctions& fn, const FactsStatement& statement, const std::vector<std::size_t>& order)
+        : m_fn(fn), m_st(statement), m_order(order)
+    {
+        m_arrivals.reserve(order.size());
+    }
+
+    // One row of the statement.
+    void Take(const char* const* field)
+    {
+        const int place = field[0] ? store::LeadingInt(field[0]) : -1;
+        if (place < 0 || place >= static_cast<int>(m_order.size()))
+            return;
+        Arrival a;
+        a.place = m_order[static_cast<std::size_t>(place)];
+        if (m_st.idColumn > 0 && field[m_st.idColumn])
+            a.id = std::strtoll(field[m_st.idColumn], nullptr, 10);
+        if (m_st.songColumn > 0 && number(field[m_st.songColumn]) != 0)
+            song(a, field + m_st.songColumn + 1);
+        if (m_st.playColumn > 0 && field[m_st.playColumn]) {
+            a.played = true;
+            keep(field[m_st.playColumn], a.lastPlayed, a.lastPlayedSize);
+        }
+        if (m_st.flagColumn > 0)
+            a.flag = number(field[m_st.flagColumn]);
+        for (std::size_t n = 0; n < 3; ++n)
+            if (m_st.markColumn[n] > 0)
+                a.marked[n] = number(field[m_st.markColumn[n]]) != 0;
+        m_arrivals.push_back(a);
+    }
+
+    // A long list's rows of table music, read by rowid after the statement gave the rowids.
+    void ReadSongRowsInFileOrder(CppSQLite3DB& db)
+    {
+        std::vector<std::uint32_t> byRow;
+        byRow.reserve(m_arrivals.size());
+        for (std::size_t i = 0; i < m_arrivals.size(); ++i)
+            if (m_arrivals[i].id >= 0)
+                byRow.push_back(static_cast<std::uint32_t>(i));
+        std::sort(byRow.begin(), byRow.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return m_arrivals[a].id < m_arrivals[b].id; });
+        std::string rows = "[";
+        for (const std::uint32_t i : byRow)
+            rows.append(rows.size() > 1 ? "," : "").append(std::to_string(m_arrivals[i].id));
+        rows += ']';
+        // The rows come in the order of the array: the arrivals some rows ahead are fetched first.
+        db.ForEachRow("SELECT j.key, m.rate, m.length, m.comment FROM json_each(?1) AS j "
+                      "CROSS JOIN music AS m ON m.rowid = j.value;",
+                      {rows}, [&](const char* const* field, int) {
+                          const int n = field[0] ? store::LeadingInt(field[0]) : -1;
+                          if (n < 0 || n >= static_cast<int>(byRow.size()))
+                              return;
+                          if (static_cast<std::size_t>(n) + kAhead < byRow.size())
+                              fetch(&m_arrivals[byRow[static_cast<std::size_t>(n) + kAhead]]);
+                          song(m_arrivals[byRow[static_cast<std::size_t>(n)]], field + 1);
+                      });
+    }
+
+    void WriteTo(std::vector<SongFacts>& facts, bool songRow) const
+    {
+        for (std::size_t i = 0; i < m_arrivals.size(); ++i) {
+            if (i + kAhead < m_arrivals.size())
+                fetch(&facts[m_arrivals[i + kAhead].place]);
+            const Arrival& a = m_arrivals[i];
+            SongFacts& f = facts[a.place];
+            if (songRow) {
+                f.known = a.known;
+                f.rate = a.rate;
+                f.length = a.length;
+                f.comment.assign(m_texts, a.comment, a.commentSize);
+            }
+            if (a.played)
+                f.lastPlayed.assign(m_texts, a.lastPlayed, a.lastPlayedSize);
+            f.flag = a.flag;
+            f.marked = a.marked;
+        }
+    }
+
+private:
     struct Arrival {
         std::size_t place = 0;
         long long id = -1; // the row of table music (a long list)
@@ -223,22 +315,24 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
         std::array<bool, 3> marked{};
         std::size_t comment = 0, commentSize = 0, lastPlayed = 0, lastPlayedSize = 0;
     };
-    std::vector<Arrival> arrivals;
-    arrivals.reserve(paths.size());
-    std::string texts;
-    const auto keep = [&texts](std::string_view text, std::size_t& at, std::size_t& size) {
-        at = texts.size();
-        texts += text;
-        size = text.size();
-    };
-    constexpr std::size_t kAhead = 8;
-    const auto fetch = [](const auto* item) {
+    static constexpr std::size_t kAhead = 8;
+
+    template <class T>
+    static void fetch(const T* item)
+    {
         const char* at = reinterpret_cast<const char*>(item);
         for (std::size_t line = 0; line < sizeof(*item); line += 64)
             __builtin_prefetch(at + line, 1);
-    };
-    const auto number = [](const char* text) { return text ? store::LeadingInt(text) : 0; };
-    const auto song = [&](Arrival& a, const char* const* field) {
+    }
+    static int number(const char* text) { return text ? store::LeadingInt(text) : 0; }
+    void keep(std::string_view text, std::size_t& at, std::size_t& size)
+    {
+        at = m_texts.size();
+        m_texts += text;
+        size = text.size();
+    }
+    void song(Arrival& a, const char* const* field)
+    {
         a.known = true;
         a.rate = number(field[0]);
         a.length = number(field[1]);
@@ -249,75 +343,39 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
             else
                 keep(comment, a.comment, a.commentSize);
         }
-    };
+    }
+
+    const MyFunctions& m_fn;
+    const FactsStatement& m_st;
+    const std::vector<std::size_t>& m_order;
+    std::vector<Arrival> m_arrivals;
+    std::string m_texts;
+};
+
+} // namespace
+
+std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& paths, const SongFactsRequest& request,
+                                              int own)
+{
+    std::vector<SongFacts> facts(paths.size());
+    if (paths.empty())
+        return facts;
+    std::vector<std::size_t> order;
+    const std::vector<std::string> params = factsParameters(m_fn, paths, request, order);
+    const FactsStatement statement = factsStatement(request, paths.size());
+    FactsArrivals arrivals(m_fn, statement, order);
     Run(own, [&](CppSQLite3DB& db) {
         const SmallPageCache small(db, kFactsCachePages);
         // A long list's two statements see the same data.
-        if (fileOrder && own)
+        if (statement.fileOrder && own)
             db.Execute("BEGIN;");
-        db.ForEachRow(sql, params, [&](const char* const* field, int) {
-            const int place = field[0] ? store::LeadingInt(field[0]) : -1;
-            if (place < 0 || place >= static_cast<int>(order.size()))
-                return;
-            Arrival a;
-            a.place = order[static_cast<std::size_t>(place)];
-            if (idColumn > 0 && field[idColumn])
-                a.id = std::strtoll(field[idColumn], nullptr, 10);
-            if (songColumn > 0 && number(field[songColumn]) != 0)
-                song(a, field + songColumn + 1);
-            if (playColumn > 0 && field[playColumn]) {
-                a.played = true;
-                keep(field[playColumn], a.lastPlayed, a.lastPlayedSize);
-            }
-            if (flagColumn > 0)
-                a.flag = number(field[flagColumn]);
-            for (std::size_t n = 0; n < 3; ++n)
-                if (markColumn[n] > 0)
-                    a.marked[n] = number(field[markColumn[n]]) != 0;
-            arrivals.push_back(a);
-        });
-        if (!fileOrder)
+        db.ForEachRow(statement.sql, params, [&](const char* const* field, int) { arrivals.Take(field); });
+        if (!statement.fileOrder)
             return;
-        std::vector<std::uint32_t> byRow;
-        byRow.reserve(arrivals.size());
-        for (std::size_t i = 0; i < arrivals.size(); ++i)
-            if (arrivals[i].id >= 0)
-                byRow.push_back(static_cast<std::uint32_t>(i));
-        std::sort(byRow.begin(), byRow.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return arrivals[a].id < arrivals[b].id; });
-        std::string rows = "[";
-        for (const std::uint32_t i : byRow)
-            rows.append(rows.size() > 1 ? "," : "").append(std::to_string(arrivals[i].id));
-        rows += ']';
-        // The rows come in the order of the array: the arrivals some rows ahead are fetched first.
-        db.ForEachRow("SELECT j.key, m.rate, m.length, m.comment FROM json_each(?1) AS j "
-                      "CROSS JOIN music AS m ON m.rowid = j.value;",
-                      {rows}, [&](const char* const* field, int) {
-                          const int n = field[0] ? store::LeadingInt(field[0]) : -1;
-                          if (n < 0 || n >= static_cast<int>(byRow.size()))
-                              return;
-                          if (static_cast<std::size_t>(n) + kAhead < byRow.size())
-                              fetch(&arrivals[byRow[static_cast<std::size_t>(n) + kAhead]]);
-                          song(arrivals[byRow[static_cast<std::size_t>(n)]], field + 1);
-                      });
+        arrivals.ReadSongRowsInFileOrder(db);
         if (own)
             db.Execute("COMMIT;");
     });
-    for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        if (i + kAhead < arrivals.size())
-            fetch(&facts[arrivals[i + kAhead].place]);
-        const Arrival& a = arrivals[i];
-        SongFacts& f = facts[a.place];
-        if (request.songRow) {
-            f.known = a.known;
-            f.rate = a.rate;
-            f.length = a.length;
-            f.comment.assign(texts, a.comment, a.commentSize);
-        }
-        if (a.played)
-            f.lastPlayed.assign(texts, a.lastPlayed, a.lastPlayedSize);
-        f.flag = a.flag;
-        f.marked = a.marked;
-    }
+    arrivals.WriteTo(facts, request.songRow);
     return facts;
 }
