@@ -253,20 +253,64 @@ WebView* MakeEngineView(QWidget* parent, const WebViewEvents& events)
 
 namespace {
 
-// On X the engine's view lives in a top-level widget of its own whose X window is
-// embedded where the view shows (a window container). The engine draws through
-// OpenGL: its view inside the program's window would make Qt create that window anew
-// as an OpenGL surface (black for a second, a new window id) and compose every later
-// repaint of the whole window as an OpenGL frame. Embedded, only the view's own window
-// is composed so. Where windows cannot be embedded (the offscreen platform of the
-// tests) the view sits in the page itself.
+// Whether the engine's view draws through Qt's OpenGL (the user turned it on for Qt
+// on X); otherwise Qt Quick's software renderer draws it into the window's own image.
+bool engineDrawsThroughOpenGL()
+{
+    shareContextsForEngine();
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    return shared && shared->isValid();
+}
+
+// A click into the view of a window that is not active makes it active before the
+// engine sees the press: the engine places the caret only in a page that has the
+// focus, so the first click would otherwise only activate (as Windows activates a
+// window before it passes the click on).
+class ClickActivates : public QObject {
+public:
+    explicit ClickActivates(QWidget* view) : QObject(view)
+    {
+        view->installEventFilter(this);
+        for (QWidget* child : view->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                child->installEventFilter(this);
+        } else if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            QWidget* top = w->window();
+            if (!top->isActiveWindow() && !QGuiApplication::modalWindow()) {
+                top->activateWindow();
+                QApplication::setActiveWindow(top);
+            }
+            if (w->focusPolicy() & Qt::ClickFocus)
+                w->setFocus(Qt::MouseFocusReason);
+        }
+        return false;
+    }
+};
+
+// Where the engine draws through OpenGL on X, its view lives in a top-level widget of
+// its own whose X window is embedded where the view shows (a window container): its
+// view inside the program's window would make Qt create that window anew as an OpenGL
+// surface (black for a second, a new window id) and compose every later repaint of
+// the whole window as an OpenGL frame. Embedded, only the view's own window is
+// composed so. Otherwise (Qt's OpenGL left out, as the program does on X, and the
+// offscreen platform of the tests) the view sits in the page itself: it draws into
+// the window's image, hides with the page (the engine then rests) and takes the
+// focus, clicks and keys as any widget of the window does.
 class EnginePage : public QWidget {
 public:
     explicit EnginePage(QWidget* parent) : QWidget(parent)
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        if (QGuiApplication::platformName() != "xcb")
+        if (QGuiApplication::platformName() != "xcb" || !engineDrawsThroughOpenGL())
             return;
         m_host = new QWidget(nullptr, Qt::FramelessWindowHint);
         m_host->setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -283,6 +327,7 @@ public:
     {
         if (!m_host) {
             layout()->addWidget(view);
+            new ClickActivates(view);
             return;
         }
         m_host->layout()->addWidget(view);

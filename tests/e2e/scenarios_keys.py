@@ -5,15 +5,16 @@ dialog stays open; a tool window of a fresh data folder leaves the menu bar and 
 transport free."""
 
 import os
+import re
 import shutil
 import time
 
 import numpy as np
 
 from harness import Failed, db_value, wait_for
-from scenarios import (DU, FIND_LYRICS_VIEW, LYRICS_VIEW, TONE, differs, find_lyrics, first_run, focus_main,
-                       load_folder, onsets, open_view_item, play, ready, song_opened, sound_onset, tone_frequency,
-                       view_menu_item, write_red_rtf)
+from scenarios import (DU, FIND_LYRICS_OK, FIND_LYRICS_VIEW, LYRICS_VIEW, TONE, colour_count, differs, find_lyrics,
+                       first_run, focus_main, load_folder, onsets, open_view_item, play, ready, song_opened,
+                       sound_onset, tone_frequency, view_menu_item, write_red_rtf)
 
 SCENARIOS = {}
 
@@ -28,6 +29,7 @@ LIST_SHIFT = 330                         # from a list's buttons to the next lis
 LIST_2_ROW = (60 + LIST_SHIFT, 291)
 EDIT_LYRICS = (41, 121)                  # the lyrics page's Edit button, main window pixels
 EDITOR_SAVE = (29, 40)                   # the editor's first tool button (Save), below its menu bar
+EDITOR_BOLD = (301, 40)                  # and its seventh (Bold)
 MENU_AND_TRANSPORT = 47 + 194            # the main window's menu bar, tab strip and the
                                          # music page's transport, from its top
 
@@ -197,3 +199,78 @@ def tool_window_places(s):
 def open_view_item_close(s, main, key, title):
     """The View item again: the window closes."""
     view_menu_item(s, main, key, lambda: not s.screen.find(title), f"{title!r} to close")
+
+
+
+@scenario
+def editor_html_typing(s):
+    """While a song plays, an HTML lyrics file opened in the editor from the lyrics page
+    takes the caller's click and typing: the typed words are in the saved file, B makes
+    the chosen word bold there, and no key reaches the main window's hotkeys (the song
+    keeps its tempo and tone, no Recording window opens)."""
+    m, main = song_opened(s)
+    text = os.path.join(s.data, "text")
+    os.makedirs(text, exist_ok=True)
+    path = os.path.join(text, "RR 101 - Green.htm")
+    with open(path, "w") as f:
+        f.write('<html><body><p style="color:#00a000;font-size:40pt">GREEN LINE</p></body></html>')
+    rec = s.record()
+    heard = sound_onset(rec, play(s, main) - 0.05)
+
+    focus_main(s, main)
+    s.screen.key("2")
+    view = main.rect(LYRICS_VIEW)
+    time.sleep(1.0)
+    dlg = find_lyrics(s, main, "Green", FIND_LYRICS_OK)
+    s.screen.wait_gone(dlg[0].id)
+    wait_for("the HTML lyrics", lambda: colour_count(s.screen.grab(*view), (0, 160, 0)) > 3000, 20)
+    s.screen.click(*main.at(*EDIT_LYRICS))
+    editor = s.screen.wait_window(lambda t: t.endswith("RR 101 - Green.htm"), 20)
+    ex, ey = editor[2], editor[3]
+
+    def green():
+        return np.abs(s.screen.grab(*editor[2:6]).astype(int) - np.array((0, 160, 0))).max(axis=2) <= 30
+    wait_for("the editor's HTML view", lambda: green().sum() > 3000, 20)
+    time.sleep(1.0)                                  # editable half a second after the load
+    shown = {w[0].id for w in s.screen.windows()}
+
+    # One click right of the green line: the caret at its end.
+    line = green()
+    rows, cols = np.flatnonzero(line.any(axis=1)), np.flatnonzero(line.any(axis=0))
+    typed_from = s.screen.click(ex + min(cols[-1] + 60, editor[4] - 40), ey + (rows[0] + rows[-1]) // 2)
+    time.sleep(0.3)
+    s.screen.type(" rosy star")                      # space, r, s and t are hotkeys of the main window
+    for _ in range(4):
+        s.screen.key("Left", "Shift_L")              # "star" chosen
+    typed_to = time.monotonic()
+    time.sleep(0.3)
+    s.screen.click(ex + EDITOR_BOLD[0], ey + EDITOR_BOLD[1])
+    time.sleep(0.5)
+    s.screen.click(ex + EDITOR_SAVE[0], ey + EDITOR_SAVE[1])
+    saved = lambda: open(path, errors="replace").read()
+    try:
+        wait_for("the typed words saved", lambda: "rosy" in saved(), 10)
+    except Failed:
+        raise Failed(f"the words typed into the editor's HTML view are not in the saved file: {saved()!r}")
+    if not re.search(r"<(b|strong)>star</\1>|font-weight:\s*(bold|700)[^>]*>star<", saved()):
+        raise Failed(f"B on the chosen word did not make it bold in the saved file: {saved()!r}")
+    # Lyrics saved while a song is loaded: the editor asks whether they go with it. No.
+    ask = s.screen.wait_window(lambda t: t == "Mirtal", 10)
+    s.screen.click(ask[2] + ask[4] - 52, ask[3] + ask[5] - 24)
+    s.screen.wait_gone(ask[0].id)
+
+    opened = [w[1] or "an untitled window" for w in s.screen.windows() if w[0].id not in shown]
+    if opened:
+        raise Failed(f"typing into the editor's HTML view opened {opened}")
+    rec.wait_until(typed_to + 3.0)
+    before = beat_interval(rec, heard + 0.3, typed_from)
+    after = beat_interval(rec, typed_to + 0.3, typed_to + 3.0)
+    print(f"beat {before and before * 1000:.1f} ms before the typing, {after and after * 1000:.1f} ms after")
+    if before is None or after is None:
+        raise Failed("too few beats heard around the typing: the song stopped")
+    if abs(after / before - 1) > 0.004:
+        raise Failed(f"the song's tempo changed while the caller typed into the editor's HTML view (beat "
+                     f"{before * 1000:.1f} ms before, {after * 1000:.1f} ms after)")
+    freq = tone_frequency(rec.mono()[rec.sample_at(typed_to + 1.0):rec.sample_at(typed_to + 2.0)])
+    if abs(freq / TONE - 1) > 0.01:
+        raise Failed(f"the song's tone is {freq:.1f} Hz after the typing (want {TONE:.1f})")

@@ -2,10 +2,15 @@
 
 #include "common/TestSupport.h"
 #include "common/WaitFor.h"
+#include "platform/win/WidgetGlue.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QWindow>
 #include <QPainter>
 #include <QPdfWriter>
@@ -187,7 +192,10 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
     ASSERT_TRUE(testsupport::waitFor([&] { return !browser.GetBusy(); }, 30000));
     EXPECT_NE(browser.DocumentId(), 0);
     ASSERT_NE(browser.EngineView(), nullptr);
-    EXPECT_NE(browser.EngineView()->window(), host.frameWidget());
+    // Drawn through Qt's OpenGL the view has a window of its own; in software it is a
+    // widget of the window itself.
+    const QOpenGLContext* gl = QOpenGLContext::globalShareContext();
+    EXPECT_EQ(browser.EngineView()->window() != host.frameWidget(), gl && gl->isValid());
     EXPECT_EQ(host.frameWidget()->windowHandle(), window);
     EXPECT_EQ(host.frameWidget()->winId(), id);
     EXPECT_EQ(window->surfaceType(), QSurface::RasterSurface);
@@ -226,6 +234,62 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
     },
                                      10000));
     host.DestroyWindow();
+}
+
+// A click into the view of a window that is not active makes that window active and
+// gives the engine the focus before the press reaches it, so the caret goes where the
+// caller clicked. While the document in design mode has the caret, the engine's focus
+// proxy is a text field: the letters typed go into the document, not to any window's
+// hotkeys.
+TEST(WebBrowserInput, AClickActivatesTheWindowAndTheEditedDocumentTakesTheKeys)
+{
+    if (win::WebEngineStarted())
+        GTEST_SKIP() << "an earlier test in this process started the engine";
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("song.htm"), "<html><body><p>GREEN LINE</p></body></html>");
+    HostedView view;
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_OVERLAPPEDWINDOW, CRect(450, 0, 650, 200), nullptr, 0));
+    view.host.ShowWindow(SW_SHOW);
+    other.ShowWindow(SW_SHOW);
+    win::StartWebEngineNow();
+    view.browser.Navigate(dir.file("song.htm"));
+    ASSERT_NE(view.browser.DocumentId(), 0);
+    ASSERT_TRUE(view.browser.SetDocumentDesignMode(true));
+    if (view.browser.EngineView()->window() != view.host.frameWidget())
+        GTEST_SKIP() << "drawn through Qt's OpenGL on X the view is a window of its own";
+    QWidget* proxy = view.browser.EngineView()->focusProxy();
+    ASSERT_NE(proxy, nullptr);
+    other.frameWidget()->activateWindow();
+    QApplication::setActiveWindow(other.frameWidget());
+    ASSERT_TRUE(testsupport::waitFor([&] { return other.frameWidget()->isActiveWindow(); }));
+
+    // Right of the line's end.
+    const QPoint at(proxy->width() - 30, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, proxy->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(proxy, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, proxy->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(proxy, &release);
+    EXPECT_TRUE(view.host.frameWidget()->isActiveWindow());
+    EXPECT_TRUE(proxy->hasFocus());
+
+    ASSERT_TRUE(testsupport::waitFor([&] { return proxy->testAttribute(Qt::WA_InputMethodEnabled); }, 10000));
+    for (const char c : std::string("rosy")) {
+        const auto key = Qt::Key(Qt::Key_A + (c - 'a'));
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+        EXPECT_TRUE(win::detail::TextFieldTakesKey(proxy, down)) << c;
+        QApplication::sendEvent(proxy, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(proxy, &up);
+    }
+    std::string html;
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return view.browser.ReadDocumentHtml(html) && html.find("GREEN LINErosy") != std::string::npos; }, 10000))
+        << html;
+    other.DestroyWindow();
+    view.host.DestroyWindow();
 }
 
 // The engine ends the whole program when it starts as root with its sandbox on: the
