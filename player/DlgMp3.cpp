@@ -4,6 +4,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
@@ -24,55 +25,55 @@ struct PictureButton {
 };
 
 constexpr PictureButton kPictureButtons[] = {
-    {1237, 308, "PLAY/PAUSE the music"},
-    {1238, 310, "STOP & REWIND the music"},
-    {1240, 305, "FAST FORWARD the music 5 seconds"},
-    {1239, 479, "FAST REWIND the music 5 seconds"},
-    {1269, 480, "Fade in the music"},
-    {1270, 481, "Fade out the music"},
-    {1242, 306, "PLAY the next queued song"},
-    {1261, -355, "Display the Lyrics search dialog"},
-    {1243, 312, "Show the lyrics"},
-    {1245, 324, "Show lyrics for the queued music"},
-    {1244, 325, "Delete one/all items from the queued list"},
-    {1247, 334, "Select a playlist to display in the listbox"},
-    {1255, 336, "Select a folder to display in the listbox"},
-    {1256, 327, "Save the listbox to a playlist"},
-    {1257, 333, "Display the search dialog "},
-    {1258, 326, "Reload the playlist/folder"},
-    {1259, 325, "Delete one/all marks"},
-    {1115, 335, "Toggle lyrics on/off"},
-    {1199, 334, "Select a playlist to display in the listbox"},
-    {1263, 336, "Select a folder to display in the listbox"},
-    {1264, 327, "Save the listbox to a playlist"},
-    {1207, 333, "Display the search dialog "},
-    {1202, 326, "Reload the playlist/folder"},
-    {1267, 325, "Delete one/all marks"},
-    {1116, 335, "Toggle lyrics on/off"},
-    {1201, 334, "Select a playlist to display in the listbox"},
-    {1265, 336, "Select a folder to display in the listbox"},
-    {1266, 327, "Save the listbox to a playlist"},
-    {1208, 333, "Display the search dialog "},
-    {1203, 326, "Reload the playlist/folder"},
-    {1268, 325, "Delete one/all marks"},
-    {1117, 335, "Toggle lyrics on/off"},
-    {1246, 326, "Reset music settings to init values"},
-    {1200, 327, "Save music settings"},
-    {1204, -413, "Insert a comment for the music"},
-    {1248, 328, "Auto values for the loop"},
-    {1249, 328, "Set start value for the loop"},
-    {1250, 328, "Set stop value for the loop"},
-    {1262, 328, "Start value for the keychange"},
-    {1273, 483, "Move to the previous marker"},
-    {1274, 482, "Move to the next marker"},
-    {1253, 328, "Make a mark at the current position"},
-    {1254, 325, "Delete the selected marker"},
-    {1275, 508, "Flag the selected marker"},
-    {1276, -413, "Add a comment to the selected marker"},
-    {1241, -348, "Start the breaktimer"},
-    {1260, -350, "Display the Square ID dialog"},
-    {1271, 483, nullptr},
-    {1272, 482, nullptr},
+    {IDC_MUSIC_PLAY_PAUSE, 308, "PLAY/PAUSE the music"},
+    {IDC_MUSIC_STOP, 310, "STOP & REWIND the music"},
+    {IDC_MUSIC_FORWARD, 305, "FAST FORWARD the music 5 seconds"},
+    {IDC_MUSIC_REWIND, 479, "FAST REWIND the music 5 seconds"},
+    {IDC_MUSIC_FADE_IN, 480, "Fade in the music"},
+    {IDC_MUSIC_FADE_OUT, 481, "Fade out the music"},
+    {IDC_MUSIC_PLAY_NEXT_QUEUED, 306, "PLAY the next queued song"},
+    {IDC_MUSIC_FIND_LYRICS, -355, "Display the Lyrics search dialog"},
+    {IDC_MUSIC_SHOW_LYRICS, 312, "Show the lyrics"},
+    {IDC_MUSIC_QUEUE_LYRICS, 324, "Show lyrics for the queued music"},
+    {IDC_MUSIC_QUEUE_DELETE, 325, "Delete one/all items from the queued list"},
+    {IDC_MUSIC_LIST1_OPEN_PLAYLIST, 334, "Select a playlist to display in the listbox"},
+    {IDC_MUSIC_LIST1_BROWSE_FOLDER, 336, "Select a folder to display in the listbox"},
+    {IDC_MUSIC_LIST1_SAVE_PLAYLIST, 327, "Save the listbox to a playlist"},
+    {IDC_MUSIC_LIST1_SEARCH, 333, "Display the search dialog "},
+    {IDC_MUSIC_LIST1_RELOAD, 326, "Reload the playlist/folder"},
+    {IDC_MUSIC_LIST1_UNMARK, 325, "Delete one/all marks"},
+    {IDC_MUSIC_LIST1_LYRICS_SEARCH, 335, "Toggle lyrics on/off"},
+    {IDC_MUSIC_LIST2_OPEN_PLAYLIST, 334, "Select a playlist to display in the listbox"},
+    {IDC_MUSIC_LIST2_BROWSE_FOLDER, 336, "Select a folder to display in the listbox"},
+    {IDC_MUSIC_LIST2_SAVE_PLAYLIST, 327, "Save the listbox to a playlist"},
+    {IDC_MUSIC_LIST2_SEARCH, 333, "Display the search dialog "},
+    {IDC_MUSIC_LIST2_RELOAD, 326, "Reload the playlist/folder"},
+    {IDC_MUSIC_LIST2_UNMARK, 325, "Delete one/all marks"},
+    {IDC_MUSIC_LIST2_LYRICS_SEARCH, 335, "Toggle lyrics on/off"},
+    {IDC_MUSIC_LIST3_OPEN_PLAYLIST, 334, "Select a playlist to display in the listbox"},
+    {IDC_MUSIC_LIST3_BROWSE_FOLDER, 336, "Select a folder to display in the listbox"},
+    {IDC_MUSIC_LIST3_SAVE_PLAYLIST, 327, "Save the listbox to a playlist"},
+    {IDC_MUSIC_LIST3_SEARCH, 333, "Display the search dialog "},
+    {IDC_MUSIC_LIST3_RELOAD, 326, "Reload the playlist/folder"},
+    {IDC_MUSIC_LIST3_UNMARK, 325, "Delete one/all marks"},
+    {IDC_MUSIC_LIST3_LYRICS_SEARCH, 335, "Toggle lyrics on/off"},
+    {IDC_MUSIC_RESET, 326, "Reset music settings to init values"},
+    {IDC_MUSIC_SAVE_SETTINGS, 327, "Save music settings"},
+    {IDC_MUSIC_COMMENT, -413, "Insert a comment for the music"},
+    {IDC_MUSIC_AUTO_LOOP, 328, "Auto values for the loop"},
+    {IDC_MUSIC_LOOP_START_HERE, 328, "Set start value for the loop"},
+    {IDC_MUSIC_LOOP_STOP_HERE, 328, "Set stop value for the loop"},
+    {IDC_MUSIC_KEYCHANGE_HERE, 328, "Start value for the keychange"},
+    {IDC_MUSIC_MARKER_PREVIOUS, 483, "Move to the previous marker"},
+    {IDC_MUSIC_MARKER_NEXT, 482, "Move to the next marker"},
+    {IDC_MUSIC_MARKER_MAKE, 328, "Make a mark at the current position"},
+    {IDC_MUSIC_MARKER_DELETE, 325, "Delete the selected marker"},
+    {IDC_MUSIC_MARKER_FLAG, 508, "Flag the selected marker"},
+    {IDC_MUSIC_MARKER_COMMENT, -413, "Add a comment to the selected marker"},
+    {IDC_MUSIC_BREAK, -348, "Start the breaktimer"},
+    {IDC_MUSIC_SQUARE_ID, -350, "Display the Square ID dialog"},
+    {IDC_MUSIC_QUEUE_UP, 483, nullptr},
+    {IDC_MUSIC_QUEUE_DOWN, 482, nullptr},
 };
 static_assert(std::size(kPictureButtons) == 49);
 
@@ -87,9 +88,10 @@ void SetPicture(CButtonST& b, int image)
     b.DrawTransparent();
 }
 
-constexpr UINT kListIds[3] = {1009, 1011, 1012};
-constexpr UINT kComboIds[3] = {1016, 1017, 1018};
-constexpr UINT kLyricsSearchIds[3] = {1115, 1116, 1117};
+constexpr UINT kListIds[3] = {IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3};
+constexpr UINT kComboIds[3] = {IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE};
+constexpr UINT kLyricsSearchIds[3] = {IDC_MUSIC_LIST1_LYRICS_SEARCH, IDC_MUSIC_LIST2_LYRICS_SEARCH,
+                                      IDC_MUSIC_LIST3_LYRICS_SEARCH};
 
 } // namespace
 
@@ -101,99 +103,99 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_WM_WINDOWPOSCHANGED()
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetListCell)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnCommandEditChange)
-    ON_EN_KILLFOCUS(1221, OnRatingKillFocus)
-    ON_STN_DBLCLK(1037, OnDanceTimerDoubleClick)
-    ON_NOTIFY(NM_DBLCLK, 1009, OnDblClkList1)
-    ON_NOTIFY(NM_DBLCLK, 1011, OnDblClkList2)
-    ON_NOTIFY(NM_DBLCLK, 1012, OnDblClkList3)
-    ON_NOTIFY(NM_CLICK, 1009, OnClickList1)
-    ON_NOTIFY(NM_CLICK, 1011, OnClickList2)
-    ON_NOTIFY(NM_CLICK, 1012, OnClickList3)
+    ON_EN_KILLFOCUS(IDC_MUSIC_RATE, OnRatingKillFocus)
+    ON_STN_DBLCLK(IDC_MUSIC_DANCE_TIMER, OnDanceTimerDoubleClick)
+    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST1, OnDblClkList1)
+    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST2, OnDblClkList2)
+    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST3, OnDblClkList3)
+    ON_NOTIFY(NM_CLICK, IDC_MUSIC_LIST1, OnClickList1)
+    ON_NOTIFY(NM_CLICK, IDC_MUSIC_LIST2, OnClickList2)
+    ON_NOTIFY(NM_CLICK, IDC_MUSIC_LIST3, OnClickList3)
     ON_NOTIFY(HDN_ITEMCHANGED, 0, OnHeaderItemChanged)
-    ON_CBN_SELCHANGE(1016, OnSelChangeCombo1)
-    ON_CBN_SELCHANGE(1017, OnSelChangeCombo2)
-    ON_CBN_SELCHANGE(1018, OnSelChangeCombo3)
-    ON_BN_CLICKED(1247, OnOpenPlaylist1)
-    ON_BN_CLICKED(1199, OnOpenPlaylist2)
-    ON_BN_CLICKED(1201, OnOpenPlaylist3)
-    ON_BN_CLICKED(1255, OnBrowseFolder1)
-    ON_BN_CLICKED(1263, OnBrowseFolder2)
-    ON_BN_CLICKED(1265, OnBrowseFolder3)
-    ON_BN_CLICKED(1256, OnSavePlaylist1)
-    ON_BN_CLICKED(1264, OnSavePlaylist2)
-    ON_BN_CLICKED(1266, OnSavePlaylist3)
-    ON_BN_CLICKED(1258, ReloadList1)
-    ON_BN_CLICKED(1202, ReloadList2)
-    ON_BN_CLICKED(1203, ReloadList3)
-    ON_BN_CLICKED(1259, OnUnmarkList1)
-    ON_BN_CLICKED(1267, OnUnmarkList2)
-    ON_BN_CLICKED(1268, OnUnmarkList3)
-    ON_BN_CLICKED(1260, OnSquareIdButton)
-    ON_NOTIFY(NM_RDBLCLK, 1009, OnListRightDoubleClick)
-    ON_NOTIFY(NM_RDBLCLK, 1011, OnListRightDoubleClick)
-    ON_NOTIFY(NM_RDBLCLK, 1012, OnListRightDoubleClick)
-    ON_LBN_DBLCLK(1218, OnPlayNextQueued)
-    ON_NOTIFY(NM_RCLICK, 1009, OnRClickList1)
-    ON_NOTIFY(NM_RCLICK, 1011, OnRClickList2)
-    ON_NOTIFY(NM_RCLICK, 1012, OnRClickList3)
-    ON_BN_CLICKED(1244, OnQueueDelete)
-    ON_BN_CLICKED(1309, OnDeleteAllCheck)
-    ON_BN_CLICKED(1271, OnQueueMoveUp)
-    ON_BN_CLICKED(1272, OnQueueMoveDown)
-    ON_BN_CLICKED(1245, OnQueuedLyricsButton)
+    ON_CBN_SELCHANGE(IDC_MUSIC_LIST1_SOURCE, OnSelChangeCombo1)
+    ON_CBN_SELCHANGE(IDC_MUSIC_LIST2_SOURCE, OnSelChangeCombo2)
+    ON_CBN_SELCHANGE(IDC_MUSIC_LIST3_SOURCE, OnSelChangeCombo3)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_OPEN_PLAYLIST, OnOpenPlaylist1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_OPEN_PLAYLIST, OnOpenPlaylist2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_OPEN_PLAYLIST, OnOpenPlaylist3)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_BROWSE_FOLDER, OnBrowseFolder1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_BROWSE_FOLDER, OnBrowseFolder2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_BROWSE_FOLDER, OnBrowseFolder3)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_SAVE_PLAYLIST, OnSavePlaylist1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_SAVE_PLAYLIST, OnSavePlaylist2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_SAVE_PLAYLIST, OnSavePlaylist3)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_RELOAD, ReloadList1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_RELOAD, ReloadList2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_RELOAD, ReloadList3)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_UNMARK, OnUnmarkList1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_UNMARK, OnUnmarkList2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_UNMARK, OnUnmarkList3)
+    ON_BN_CLICKED(IDC_MUSIC_SQUARE_ID, OnSquareIdButton)
+    ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST1, OnListRightDoubleClick)
+    ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST2, OnListRightDoubleClick)
+    ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST3, OnListRightDoubleClick)
+    ON_LBN_DBLCLK(IDC_MUSIC_QUEUE, OnPlayNextQueued)
+    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST1, OnRClickList1)
+    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST2, OnRClickList2)
+    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST3, OnRClickList3)
+    ON_BN_CLICKED(IDC_MUSIC_QUEUE_DELETE, OnQueueDelete)
+    ON_BN_CLICKED(IDC_MUSIC_QUEUE_DELETE_ALL, OnDeleteAllCheck)
+    ON_BN_CLICKED(IDC_MUSIC_QUEUE_UP, OnQueueMoveUp)
+    ON_BN_CLICKED(IDC_MUSIC_QUEUE_DOWN, OnQueueMoveDown)
+    ON_BN_CLICKED(IDC_MUSIC_QUEUE_LYRICS, OnQueuedLyricsButton)
     ON_NOTIFY(HDN_ITEMCLICK, 0, OnHeaderItemClick)
-    ON_NOTIFY(LVN_BEGINDRAG, 1009, OnBeginDragList1)
-    ON_NOTIFY(LVN_BEGINDRAG, 1011, OnBeginDragList2)
-    ON_NOTIFY(LVN_BEGINDRAG, 1012, OnBeginDragList3)
+    ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST1, OnBeginDragList1)
+    ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST2, OnBeginDragList2)
+    ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST3, OnBeginDragList3)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
-    ON_BN_CLICKED(1257, OnSearchList1)
-    ON_BN_CLICKED(1207, OnSearchList2)
-    ON_BN_CLICKED(1208, OnSearchList3)
-    ON_BN_CLICKED(1096, OnCancel)
-    ON_BN_CLICKED(1237, OnPlayPauseButton)
-    ON_BN_CLICKED(1238, OnStopButton)
-    ON_BN_CLICKED(1239, OnRewindButton)
-    ON_BN_CLICKED(1240, OnForwardButton)
-    ON_BN_CLICKED(1242, OnPlayNextQueued)
-    ON_BN_CLICKED(1269, OnFadeButton)
-    ON_BN_CLICKED(1270, OnFadeButton)
-    ON_BN_CLICKED(1243, OnShowLyricsButton)
-    ON_BN_CLICKED(1261, ShowFindLyricsWindow)
-    ON_BN_CLICKED(1246, OnResetButton)
-    ON_BN_CLICKED(1200, OnSaveButton)
-    ON_BN_CLICKED(1204, OnCommentButton)
-    ON_BN_CLICKED(1248, OnAutoLoopButton)
-    ON_BN_CLICKED(1249, OnLoopStartButton)
-    ON_BN_CLICKED(1250, OnLoopStopButton)
-    ON_BN_CLICKED(1032, OnLoopButton)
-    ON_BN_CLICKED(1064, OnAutostartButton)
-    ON_BN_CLICKED(1072, OnTrackingToggle)
-    ON_BN_CLICKED(1071, OnLyricsOnPlayToggle)
-    ON_BN_CLICKED(1175, OnMarkersButton)
-    ON_BN_CLICKED(1115, OnLyricsSearchList1)
-    ON_BN_CLICKED(1116, OnLyricsSearchList2)
-    ON_BN_CLICKED(1117, OnLyricsSearchList3)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_SEARCH, OnSearchList1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_SEARCH, OnSearchList2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_SEARCH, OnSearchList3)
+    ON_BN_CLICKED(IDC_MUSIC_ENTER, OnCancel)
+    ON_BN_CLICKED(IDC_MUSIC_PLAY_PAUSE, OnPlayPauseButton)
+    ON_BN_CLICKED(IDC_MUSIC_STOP, OnStopButton)
+    ON_BN_CLICKED(IDC_MUSIC_REWIND, OnRewindButton)
+    ON_BN_CLICKED(IDC_MUSIC_FORWARD, OnForwardButton)
+    ON_BN_CLICKED(IDC_MUSIC_PLAY_NEXT_QUEUED, OnPlayNextQueued)
+    ON_BN_CLICKED(IDC_MUSIC_FADE_IN, OnFadeButton)
+    ON_BN_CLICKED(IDC_MUSIC_FADE_OUT, OnFadeButton)
+    ON_BN_CLICKED(IDC_MUSIC_SHOW_LYRICS, OnShowLyricsButton)
+    ON_BN_CLICKED(IDC_MUSIC_FIND_LYRICS, ShowFindLyricsWindow)
+    ON_BN_CLICKED(IDC_MUSIC_RESET, OnResetButton)
+    ON_BN_CLICKED(IDC_MUSIC_SAVE_SETTINGS, OnSaveButton)
+    ON_BN_CLICKED(IDC_MUSIC_COMMENT, OnCommentButton)
+    ON_BN_CLICKED(IDC_MUSIC_AUTO_LOOP, OnAutoLoopButton)
+    ON_BN_CLICKED(IDC_MUSIC_LOOP_START_HERE, OnLoopStartButton)
+    ON_BN_CLICKED(IDC_MUSIC_LOOP_STOP_HERE, OnLoopStopButton)
+    ON_BN_CLICKED(IDC_MUSIC_LOOP, OnLoopButton)
+    ON_BN_CLICKED(IDC_MUSIC_AUTOSTART, OnAutostartButton)
+    ON_BN_CLICKED(IDC_MUSIC_TRACKING, OnTrackingToggle)
+    ON_BN_CLICKED(IDC_MUSIC_LYRICS_ON_PLAY, OnLyricsOnPlayToggle)
+    ON_BN_CLICKED(IDC_MUSIC_MARKERS, OnMarkersButton)
+    ON_BN_CLICKED(IDC_MUSIC_LIST1_LYRICS_SEARCH, OnLyricsSearchList1)
+    ON_BN_CLICKED(IDC_MUSIC_LIST2_LYRICS_SEARCH, OnLyricsSearchList2)
+    ON_BN_CLICKED(IDC_MUSIC_LIST3_LYRICS_SEARCH, OnLyricsSearchList3)
     // tempo, pitch, speed, volume; dance and break timers
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMessage)
     ON_MESSAGE(UWM_SLIDER_MOVED, OnSliderMessage)
     ON_MESSAGE(UWM_AUDIO_OPENED, OnAudioOpened)
-    ON_EN_KILLFOCUS(1223, OnKeychangeStepsChanged)
-    ON_BN_CLICKED(1262, SetKeychangeTimeHere)
-    ON_BN_CLICKED(1241, OnBreakButton)
-    ON_EN_KILLFOCUS(1281, OnBreakMinutesChanged)
+    ON_EN_KILLFOCUS(IDC_MUSIC_KEYCHANGE_STEPS, OnKeychangeStepsChanged)
+    ON_BN_CLICKED(IDC_MUSIC_KEYCHANGE_HERE, SetKeychangeTimeHere)
+    ON_BN_CLICKED(IDC_MUSIC_BREAK, OnBreakButton)
+    ON_EN_KILLFOCUS(IDC_MUSIC_BREAK_MINUTES, OnBreakMinutesChanged)
     // the markers panel
-    ON_BN_CLICKED(1273, PreviousMarker)
-    ON_BN_CLICKED(1274, NextMarker)
-    ON_BN_CLICKED(1253, MakeMarker)
-    ON_BN_CLICKED(1254, DeleteMarkers)
-    ON_BN_CLICKED(1275, ToggleMarkerFlag)
-    ON_BN_CLICKED(1276, EditMarkerComment)
-    ON_BN_CLICKED(1144, OnAutoMemoryToggle)
-    ON_BN_CLICKED(1145, OnLockToggle)
-    ON_BN_CLICKED(1152, OnFadeInToggle)
-    ON_NOTIFY(NM_DBLCLK, 1146, OnMarkerListDoubleClick)
-    ON_NOTIFY(NM_RCLICK, 1146, OnMarkerListRightClick)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_PREVIOUS, PreviousMarker)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_NEXT, NextMarker)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_MAKE, MakeMarker)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_DELETE, DeleteMarkers)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_FLAG, ToggleMarkerFlag)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_COMMENT, EditMarkerComment)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_AUTO_MEMORY, OnAutoMemoryToggle)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_LOCK, OnLockToggle)
+    ON_BN_CLICKED(IDC_MUSIC_MARKER_FADE_IN, OnFadeInToggle)
+    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_MARKER_LIST, OnMarkerListDoubleClick)
+    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_MARKER_LIST, OnMarkerListRightClick)
 END_MESSAGE_MAP()
 
 CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -212,58 +214,58 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
     DDX_Control(dx, IDC_FOCUS_SINK, m_commandSink);
-    DDX_Control(dx, 1010, m_title);
-    DDX_Control(dx, 1020, m_positionLabel);
-    DDX_Control(dx, 1021, m_lengthLabel);
-    DDX_Control(dx, 1022, m_loopStartLabel);
-    DDX_Control(dx, 1023, m_loopEndLabel);
-    DDX_Control(dx, 1028, m_bpmLabel);
-    DDX_Control(dx, 1029, m_pitchLabel);
-    DDX_Control(dx, 1030, m_speedLabel);
-    DDX_Control(dx, 1031, m_volumeLabel);
-    DDX_Control(dx, 1033, m_keychangeTimeLabel);
-    DDX_Control(dx, 1037, m_danceTimerLabel);
-    DDX_Control(dx, 1151, m_markerTimeLabel);
-    DDX_Control(dx, 1034, m_peakMeter);
-    DDX_Control(dx, 1036, m_analogClock);
-    DDX_Control(dx, 1131, m_digitalClock);
-    DDX_Control(dx, 1038, m_tempoSlider);
-    DDX_Control(dx, 1039, m_pitchSlider);
-    DDX_Control(dx, 1040, m_speedSlider);
-    DDX_Control(dx, 1041, m_volumeSlider);
+    DDX_Control(dx, IDC_MUSIC_TITLE, m_title);
+    DDX_Control(dx, IDC_MUSIC_POSITION, m_positionLabel);
+    DDX_Control(dx, IDC_MUSIC_LENGTH, m_lengthLabel);
+    DDX_Control(dx, IDC_MUSIC_LOOP_START, m_loopStartLabel);
+    DDX_Control(dx, IDC_MUSIC_LOOP_STOP, m_loopEndLabel);
+    DDX_Control(dx, IDC_MUSIC_BPM, m_bpmLabel);
+    DDX_Control(dx, IDC_MUSIC_PITCH, m_pitchLabel);
+    DDX_Control(dx, IDC_MUSIC_SPEED, m_speedLabel);
+    DDX_Control(dx, IDC_MUSIC_VOLUME, m_volumeLabel);
+    DDX_Control(dx, IDC_MUSIC_KEYCHANGE_TIME, m_keychangeTimeLabel);
+    DDX_Control(dx, IDC_MUSIC_DANCE_TIMER, m_danceTimerLabel);
+    DDX_Control(dx, IDC_MUSIC_MARKER_TIME, m_markerTimeLabel);
+    DDX_Control(dx, IDC_MUSIC_PEAK_METER, m_peakMeter);
+    DDX_Control(dx, IDC_MUSIC_ANALOG_CLOCK, m_analogClock);
+    DDX_Control(dx, IDC_MUSIC_DIGITAL_CLOCK, m_digitalClock);
+    DDX_Control(dx, IDC_MUSIC_TEMPO_SLIDER, m_tempoSlider);
+    DDX_Control(dx, IDC_MUSIC_PITCH_SLIDER, m_pitchSlider);
+    DDX_Control(dx, IDC_MUSIC_SPEED_SLIDER, m_speedSlider);
+    DDX_Control(dx, IDC_MUSIC_VOLUME_SLIDER, m_volumeSlider);
     for (int i = 0; i < 3; ++i) {
         DDX_Control(dx, kListIds[i], m_list[i]);
         DDX_Control(dx, kComboIds[i], m_combo[i]);
     }
-    DDX_Control(dx, 1218, m_queue.Box());
-    DDX_Control(dx, 1220, m_ratingSpin);
-    DDX_Control(dx, 1224, m_keychangeSpin);
-    DDX_Control(dx, 1280, m_breakSpin);
-    DDX_Control(dx, 1146, m_markersList);
-    DDX_Control(dx, 1072, m_trackingToggle);
-    DDX_Control(dx, 1175, m_markersToggle);
-    DDX_Control(dx, 1064, m_autostartToggle);
-    DDX_Control(dx, 1071, m_lyricsOnPlayToggle);
+    DDX_Control(dx, IDC_MUSIC_QUEUE, m_queue.Box());
+    DDX_Control(dx, IDC_MUSIC_RATE_SPIN, m_ratingSpin);
+    DDX_Control(dx, IDC_MUSIC_KEYCHANGE_SPIN, m_keychangeSpin);
+    DDX_Control(dx, IDC_MUSIC_BREAK_SPIN, m_breakSpin);
+    DDX_Control(dx, IDC_MUSIC_MARKER_LIST, m_markersList);
+    DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
+    DDX_Control(dx, IDC_MUSIC_MARKERS, m_markersToggle);
+    DDX_Control(dx, IDC_MUSIC_AUTOSTART, m_autostartToggle);
+    DDX_Control(dx, IDC_MUSIC_LYRICS_ON_PLAY, m_lyricsOnPlayToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         DDX_Control(dx, kPictureButtons[i].id, m_buttons[i]);
 
     for (int i = 0; i < 3; ++i)
         DDX_CBString(dx, kComboIds[i], m_comboText[i]);
-    DDX_Check(dx, 1032, m_loopCheck);
-    DDX_Check(dx, 1064, m_autostartCheck);
-    DDX_Check(dx, 1071, m_lyricsOnPlayCheck);
-    DDX_Text(dx, 1061, m_rowCount[0]);
-    DDX_Text(dx, 1062, m_rowCount[1]);
-    DDX_Text(dx, 1063, m_rowCount[2]);
+    DDX_Check(dx, IDC_MUSIC_LOOP, m_loopCheck);
+    DDX_Check(dx, IDC_MUSIC_AUTOSTART, m_autostartCheck);
+    DDX_Check(dx, IDC_MUSIC_LYRICS_ON_PLAY, m_lyricsOnPlayCheck);
+    DDX_Text(dx, IDC_MUSIC_LIST1_COUNT, m_rowCount[0]);
+    DDX_Text(dx, IDC_MUSIC_LIST2_COUNT, m_rowCount[1]);
+    DDX_Text(dx, IDC_MUSIC_LIST3_COUNT, m_rowCount[2]);
     DDX_Text(dx, IDC_FOCUS_SINK, m_commandText);
-    DDX_Check(dx, 1072, m_trackingCheck);
-    DDX_Text(dx, 1221, m_rating);
-    DDX_Check(dx, 1144, m_autoMemoryCheck);
-    DDX_Check(dx, 1145, m_lockCheck);
-    DDX_Check(dx, 1175, m_markersCheck);
-    DDX_Text(dx, 1281, m_breakMinutes);
-    DDX_Text(dx, 1223, m_keychangeStepsValue);
-    DDX_Check(dx, 1309, m_deleteAllCheck);
+    DDX_Check(dx, IDC_MUSIC_TRACKING, m_trackingCheck);
+    DDX_Text(dx, IDC_MUSIC_RATE, m_rating);
+    DDX_Check(dx, IDC_MUSIC_MARKER_AUTO_MEMORY, m_autoMemoryCheck);
+    DDX_Check(dx, IDC_MUSIC_MARKER_LOCK, m_lockCheck);
+    DDX_Check(dx, IDC_MUSIC_MARKERS, m_markersCheck);
+    DDX_Text(dx, IDC_MUSIC_BREAK_MINUTES, m_breakMinutes);
+    DDX_Text(dx, IDC_MUSIC_KEYCHANGE_STEPS, m_keychangeStepsValue);
+    DDX_Check(dx, IDC_MUSIC_QUEUE_DELETE_ALL, m_deleteAllCheck);
 }
 
 void CDlgMp3::InitTooltips()
@@ -273,14 +275,14 @@ void CDlgMp3::InitTooltips()
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         if (kPictureButtons[i].tip)
             m_tooltip.AddTool(&m_buttons[i], kPictureButtons[i].tip);
-    m_tooltip.AddTool(GetDlgItem(1144), "Auto memory for markers");
-    m_tooltip.AddTool(GetDlgItem(1145), "Lock markers");
-    m_tooltip.AddTool(GetDlgItem(1152), "Fade in on play");
+    m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_AUTO_MEMORY), "Auto memory for markers");
+    m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_LOCK), "Lock markers");
+    m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_FADE_IN), "Fade in on play");
     m_tooltip.AddTool(&m_trackingToggle, "Toggle tracking on/off");
     m_tooltip.AddTool(&m_markersToggle, "Toggle markers on/off");
     m_tooltip.AddTool(&m_autostartToggle, "Toggle autostart on/off");
     m_tooltip.AddTool(&m_lyricsOnPlayToggle, "Toggle show lyrics on play on/off");
-    m_tooltip.AddTool(GetDlgItem(1032), "Toggle loop on/off");
+    m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_LOOP), "Toggle loop on/off");
     for (int i = 0; i < 3; ++i)
         m_tooltip.AddTool(&m_combo[i], m_comboText[i]);
 }
@@ -307,13 +309,13 @@ void CDlgMp3::InitButtonImages()
 
 void CDlgMp3::SetPlayButtonIcon(bool stopped)
 {
-    if (CButtonST* b = Button(1237); b && b->m_hWnd)
+    if (CButtonST* b = Button(IDC_MUSIC_PLAY_PAUSE); b && b->m_hWnd)
         SetPicture(*b, stopped ? 308 : 307);
 }
 
 void CDlgMp3::SetCommentButtonImage(bool hasComment)
 {
-    if (CButtonST* b = Button(1204); b && b->m_hWnd)
+    if (CButtonST* b = Button(IDC_MUSIC_COMMENT); b && b->m_hWnd)
         SetPicture(*b, hasComment ? -485 : -413);
 }
 
@@ -321,13 +323,13 @@ void CDlgMp3::CloseLyricsWindow() { SendCommand(CMD_LYRICS_WINDOW_CLOSE); }
 
 void CDlgMp3::ShowQueueLyricsButton()
 {
-    if (CButtonST* b = Button(1245); b && b->m_hWnd)
+    if (CButtonST* b = Button(IDC_MUSIC_QUEUE_LYRICS); b && b->m_hWnd)
         b->ShowWindow(m_set.lyricsSearchQueue ? SW_SHOW : SW_HIDE);
 }
 
 void CDlgMp3::OnShowLyricsButton()
 {
-    if (CButtonST* b = Button(1243); b && b->m_hWnd && b->IsWindowVisible())
+    if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
         SendCommand(CMD_SHOW_LYRICS);
     RestoreFocus(1);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/PropertyGrid.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
@@ -16,13 +17,17 @@
 
 namespace {
 
-constexpr UINT kListIds[3] = {1009, 1011, 1012};
-constexpr UINT kComboIds[3] = {1016, 1017, 1018};
-constexpr UINT kRowCountIds[3] = {1061, 1062, 1063};
+constexpr UINT kListIds[3] = {IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3};
+constexpr UINT kComboIds[3] = {IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE};
+constexpr UINT kRowCountIds[3] = {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT};
 // The seven buttons above each song list: playlist, folder, save, search, reload, marks, lyrics.
-constexpr UINT kListButtons[3][7] = {{1247, 1255, 1256, 1257, 1258, 1259, 1115},
-                                     {1199, 1263, 1264, 1207, 1202, 1267, 1116},
-                                     {1201, 1265, 1266, 1208, 1203, 1268, 1117}};
+constexpr UINT kListButtons[3][7] = {
+    {IDC_MUSIC_LIST1_OPEN_PLAYLIST, IDC_MUSIC_LIST1_BROWSE_FOLDER, IDC_MUSIC_LIST1_SAVE_PLAYLIST, IDC_MUSIC_LIST1_SEARCH,
+     IDC_MUSIC_LIST1_RELOAD, IDC_MUSIC_LIST1_UNMARK, IDC_MUSIC_LIST1_LYRICS_SEARCH},
+    {IDC_MUSIC_LIST2_OPEN_PLAYLIST, IDC_MUSIC_LIST2_BROWSE_FOLDER, IDC_MUSIC_LIST2_SAVE_PLAYLIST, IDC_MUSIC_LIST2_SEARCH,
+     IDC_MUSIC_LIST2_RELOAD, IDC_MUSIC_LIST2_UNMARK, IDC_MUSIC_LIST2_LYRICS_SEARCH},
+    {IDC_MUSIC_LIST3_OPEN_PLAYLIST, IDC_MUSIC_LIST3_BROWSE_FOLDER, IDC_MUSIC_LIST3_SAVE_PLAYLIST, IDC_MUSIC_LIST3_SEARCH,
+     IDC_MUSIC_LIST3_RELOAD, IDC_MUSIC_LIST3_UNMARK, IDC_MUSIC_LIST3_LYRICS_SEARCH}};
 constexpr int kButtonSize = 38;
 
 // A control's place in pixels of the page's client area.
@@ -112,11 +117,11 @@ void CDlgMp3::ReloadSettings()
     BuildListColumns();
     ApplyListFonts();
     ApplyClockSettings();
-    Show(*this, {1061, 1062, 1063}, !m_set.hideRowCounts);
+    Show(*this, {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT}, !m_set.hideRowCounts);
     m_markersList.SetGridLines(m_set.markersGridLines);
     m_danceCountDown = m_danceLimit = LevelTimerSeconds();
 
-    Show(*this, {1221, 1220, 1222}, m_set.rateActive && !g_compressedView);
+    Show(*this, {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION}, m_set.rateActive && !g_compressedView);
     if (m_set.focusTimer)
         m_timers.Arm(kTimerRefocus, 10000);
     else
@@ -286,18 +291,23 @@ void CDlgMp3::PlaceListButtonRows(int w, int r)
         for (int k = 0; k < 7; ++k)
             Move(*this, kListButtons[i][k], 10 + i * (w + 10) + 35 * k, r, kButtonSize, kButtonSize);
     // Wide enough for six digits: a list of 100 000 songs showed "00000" in 36 pixels.
-    Move(*this, {{1061, w - 34, r + 9, 44, 22}, {1062, 2 * w - 24, r + 9, 44, 22}, {1063, 3 * w - 14, r + 9, 44, 22}});
+    Move(*this, {{IDC_MUSIC_LIST1_COUNT, w - 34, r + 9, 44, 22},
+                 {IDC_MUSIC_LIST2_COUNT, 2 * w - 24, r + 9, 44, 22},
+                 {IDC_MUSIC_LIST3_COUNT, 3 * w - 14, r + 9, 44, 22}});
 }
 
 void CDlgMp3::PlaceClocks(int width)
 {
     if (m_set.rightAlignClock)
-        Move(*this, {{1036, width - 127, 25, 129, 100},
-                     {1131, width - 139, 50, 123, 40},
-                     {1037, width - 139, 130, 123, 50},
-                     {1232, width - 143, 6, 133, 186}});
+        Move(*this, {{IDC_MUSIC_ANALOG_CLOCK, width - 127, 25, 129, 100},
+                     {IDC_MUSIC_DIGITAL_CLOCK, width - 139, 50, 123, 40},
+                     {IDC_MUSIC_DANCE_TIMER, width - 139, 130, 123, 50},
+                     {IDC_MUSIC_CLOCK_GROUP, width - 143, 6, 133, 186}});
     else
-        Move(*this, {{1036, 862, 25, 129, 100}, {1131, 850, 50, 123, 40}, {1037, 850, 130, 123, 50}, {1232, 845, 6, 133, 186}});
+        Move(*this, {{IDC_MUSIC_ANALOG_CLOCK, 862, 25, 129, 100},
+                     {IDC_MUSIC_DIGITAL_CLOCK, 850, 50, 123, 40},
+                     {IDC_MUSIC_DANCE_TIMER, 850, 130, 123, 50},
+                     {IDC_MUSIC_CLOCK_GROUP, 845, 6, 133, 186}});
 }
 
 void CDlgMp3::ApplyLayout()
@@ -321,92 +331,102 @@ void CDlgMp3::ApplyLayout()
         int w = 0;
         PlaceSongLists(width, height, top, w);
         if (compressed)
-            Show(*this, {1016, 1017, 1018}, false);
+            Show(*this, {IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE}, false);
         AdjustColumnWidths(w, 0);
 
         const bool keychange = m_keychangeArea && m_set.keychangeVisible;
         const bool breakBox = !m_markersPanelShown && m_set.breakTimerVisible;
         int r = 192;
         if (!compressed) {
-            Show(*this, {1204, 1246, 1175, 1271, 1272, 1309, 1037}, true);
+            Show(*this,
+                 {IDC_MUSIC_COMMENT, IDC_MUSIC_RESET, IDC_MUSIC_MARKERS, IDC_MUSIC_QUEUE_UP, IDC_MUSIC_QUEUE_DOWN,
+                  IDC_MUSIC_QUEUE_DELETE_ALL, IDC_MUSIC_DANCE_TIMER},
+                 true);
             // The queue's lyrics button keeps to "lyrics - searchqueue".
             ShowQueueLyricsButton();
-            Move(*this, {{1245, 320, 91, 38, 38},
-                         {1244, 320, 129, 38, 38},
-                         {1034, 364, 22, 12, 162},
-                         {1218, 15, 95, 273, 90},
-                         {1120, 8, 6, 374, 186},
-                         {1121, 386, 6, 294, 186},
-                         {1122, 684, 6, 156, 186},
-                         {1072, 740, 58, 90, 25},
-                         {1175, 740, 90, 90, 25},
-                         {1064, 740, 122, 90, 25},
-                         {1071, 740, 154, 90, 25},
-                         {1225, 496, 82, 60, 16},
-                         {1223, 502, 100, 26, 20},
-                         {1224, 525, 100, 15, 20},
-                         {1262, 500, 125, 38, 38},
-                         {1033, 490, 165, 45, 20},
-                         {1204, 466, 15, 38, 38},
-                         {1246, 390, 15, 38, 38},
-                         {1200, 428, 15, 38, 38},
-                         {1248, 390, 60, 38, 38},
-                         {1249, 390, 102, 38, 38},
-                         {1250, 390, 145, 38, 38},
-                         {1032, 434, 70, 45, 20},
-                         {1233, 445, 105, 26, 15},
-                         {1022, 428, 120, 45, 20},
-                         {1234, 445, 150, 26, 15},
-                         {1023, 428, 165, 45, 20},
-                         {1222, 520, 15, 40, 16},
-                         {1221, 512, 30, 26, 20},
-                         {1220, 535, 30, 15, 20},
-                         {1144, 584, 130, 90, 20},
-                         {1145, 584, 150, 65, 20},
-                         {1152, 584, 170, 100, 20},
-                         {1146, 390, 59, 188, 127}});
-            Move(*this, 1028, 598, m_set.bothTempoValues ? 22 : 20, m_set.bothTempoValues ? 72 : 60, 20);
-            Show(*this, {1027, 1031, 1041}, !m_markersPanelShown);
-            Show(*this, {1151}, m_markersPanelShown);
-            Show(*this, {1225, 1223, 1224, 1262, 1033}, keychange);
+            Move(*this, {{IDC_MUSIC_QUEUE_LYRICS, 320, 91, 38, 38},
+                         {IDC_MUSIC_QUEUE_DELETE, 320, 129, 38, 38},
+                         {IDC_MUSIC_PEAK_METER, 364, 22, 12, 162},
+                         {IDC_MUSIC_QUEUE, 15, 95, 273, 90},
+                         {IDC_MUSIC_PLAYER_GROUP, 8, 6, 374, 186},
+                         {IDC_MUSIC_SETTINGS_GROUP, 386, 6, 294, 186},
+                         {IDC_MUSIC_TIME_GROUP, 684, 6, 156, 186},
+                         {IDC_MUSIC_TRACKING, 740, 58, 90, 25},
+                         {IDC_MUSIC_MARKERS, 740, 90, 90, 25},
+                         {IDC_MUSIC_AUTOSTART, 740, 122, 90, 25},
+                         {IDC_MUSIC_LYRICS_ON_PLAY, 740, 154, 90, 25},
+                         {IDC_MUSIC_KEYCHANGE_CAPTION, 496, 82, 60, 16},
+                         {IDC_MUSIC_KEYCHANGE_STEPS, 502, 100, 26, 20},
+                         {IDC_MUSIC_KEYCHANGE_SPIN, 525, 100, 15, 20},
+                         {IDC_MUSIC_KEYCHANGE_HERE, 500, 125, 38, 38},
+                         {IDC_MUSIC_KEYCHANGE_TIME, 490, 165, 45, 20},
+                         {IDC_MUSIC_COMMENT, 466, 15, 38, 38},
+                         {IDC_MUSIC_RESET, 390, 15, 38, 38},
+                         {IDC_MUSIC_SAVE_SETTINGS, 428, 15, 38, 38},
+                         {IDC_MUSIC_AUTO_LOOP, 390, 60, 38, 38},
+                         {IDC_MUSIC_LOOP_START_HERE, 390, 102, 38, 38},
+                         {IDC_MUSIC_LOOP_STOP_HERE, 390, 145, 38, 38},
+                         {IDC_MUSIC_LOOP, 434, 70, 45, 20},
+                         {IDC_MUSIC_LOOP_START_CAPTION, 445, 105, 26, 15},
+                         {IDC_MUSIC_LOOP_START, 428, 120, 45, 20},
+                         {IDC_MUSIC_LOOP_STOP_CAPTION, 445, 150, 26, 15},
+                         {IDC_MUSIC_LOOP_STOP, 428, 165, 45, 20},
+                         {IDC_MUSIC_RATE_CAPTION, 520, 15, 40, 16},
+                         {IDC_MUSIC_RATE, 512, 30, 26, 20},
+                         {IDC_MUSIC_RATE_SPIN, 535, 30, 15, 20},
+                         {IDC_MUSIC_MARKER_AUTO_MEMORY, 584, 130, 90, 20},
+                         {IDC_MUSIC_MARKER_LOCK, 584, 150, 65, 20},
+                         {IDC_MUSIC_MARKER_FADE_IN, 584, 170, 100, 20},
+                         {IDC_MUSIC_MARKER_LIST, 390, 59, 188, 127}});
+            Move(*this, IDC_MUSIC_BPM, 598, m_set.bothTempoValues ? 22 : 20, m_set.bothTempoValues ? 72 : 60, 20);
+            Show(*this, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_markersPanelShown);
+            Show(*this, {IDC_MUSIC_MARKER_TIME}, m_markersPanelShown);
+            Show(*this,
+                 {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
+                  IDC_MUSIC_KEYCHANGE_TIME},
+                 keychange);
             PlaceClocks(width);
         } else {
             r = 160;
-            Show(*this, {1245, 1271, 1272, 1309, 1175, 1027, 1031, 1041, 1151, 1037, 1225, 1223, 1224, 1262, 1033, 1204},
+            Show(*this,
+                 {IDC_MUSIC_QUEUE_LYRICS, IDC_MUSIC_QUEUE_UP, IDC_MUSIC_QUEUE_DOWN, IDC_MUSIC_QUEUE_DELETE_ALL,
+                  IDC_MUSIC_MARKERS, IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER,
+                  IDC_MUSIC_MARKER_TIME, IDC_MUSIC_DANCE_TIMER, IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS,
+                  IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE, IDC_MUSIC_KEYCHANGE_TIME, IDC_MUSIC_COMMENT},
                  false);
-            Move(*this, {{1244, 320, 91, 38, 38},
-                         {1034, 364, 22, 12, 122},
-                         {1218, 15, 95, 273, 50},
-                         {1120, 8, 6, 374, 150},
-                         {1121, 386, 6, 294, 150},
-                         {1122, 684, 6, 156, 150},
-                         {1232, 834, 6, 150, 150},
-                         {1072, 740, 60, 90, 25},
-                         {1064, 740, 90, 90, 25},
-                         {1071, 740, 120, 90, 25},
-                         {1200, 500, 15, 38, 38},
-                         {1246, 500, 55, 38, 38},
-                         {1248, 390, 15, 38, 38},
-                         {1249, 390, 60, 38, 38},
-                         {1250, 390, 110, 38, 38},
-                         {1032, 434, 30, 45, 20},
-                         {1233, 450, 65, 26, 15},
-                         {1022, 428, 80, 45, 20},
-                         {1234, 450, 115, 26, 15},
-                         {1023, 428, 130, 45, 20},
-                         {1144, 420, 116, 65, 20},
-                         {1145, 420, 134, 65, 20},
-                         {1152, 420, 152, 100, 20}, // "Fade in on Play" whole
-                         {1146, 394, 20, 100, 96}});
+            Move(*this, {{IDC_MUSIC_QUEUE_DELETE, 320, 91, 38, 38},
+                         {IDC_MUSIC_PEAK_METER, 364, 22, 12, 122},
+                         {IDC_MUSIC_QUEUE, 15, 95, 273, 50},
+                         {IDC_MUSIC_PLAYER_GROUP, 8, 6, 374, 150},
+                         {IDC_MUSIC_SETTINGS_GROUP, 386, 6, 294, 150},
+                         {IDC_MUSIC_TIME_GROUP, 684, 6, 156, 150},
+                         {IDC_MUSIC_CLOCK_GROUP, 834, 6, 150, 150},
+                         {IDC_MUSIC_TRACKING, 740, 60, 90, 25},
+                         {IDC_MUSIC_AUTOSTART, 740, 90, 90, 25},
+                         {IDC_MUSIC_LYRICS_ON_PLAY, 740, 120, 90, 25},
+                         {IDC_MUSIC_SAVE_SETTINGS, 500, 15, 38, 38},
+                         {IDC_MUSIC_RESET, 500, 55, 38, 38},
+                         {IDC_MUSIC_AUTO_LOOP, 390, 15, 38, 38},
+                         {IDC_MUSIC_LOOP_START_HERE, 390, 60, 38, 38},
+                         {IDC_MUSIC_LOOP_STOP_HERE, 390, 110, 38, 38},
+                         {IDC_MUSIC_LOOP, 434, 30, 45, 20},
+                         {IDC_MUSIC_LOOP_START_CAPTION, 450, 65, 26, 15},
+                         {IDC_MUSIC_LOOP_START, 428, 80, 45, 20},
+                         {IDC_MUSIC_LOOP_STOP_CAPTION, 450, 115, 26, 15},
+                         {IDC_MUSIC_LOOP_STOP, 428, 130, 45, 20},
+                         {IDC_MUSIC_MARKER_AUTO_MEMORY, 420, 116, 65, 20},
+                         {IDC_MUSIC_MARKER_LOCK, 420, 134, 65, 20},
+                         {IDC_MUSIC_MARKER_FADE_IN, 420, 152, 100, 20}, // "Fade in on Play" whole
+                         {IDC_MUSIC_MARKER_LIST, 394, 20, 100, 96}});
         }
-        Show(*this, {1281, 1280}, breakBox);
-        Move(*this, {{1281, 692, 128, 24, 20}, {1280, 716, 128, 15, 20}});
+        Show(*this, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, breakBox);
+        Move(*this, {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
         PlaceListButtonRows(w, r);
         if (compressed && m_markersPanelShown) {
             // The compressed view has no room for the markers panel.
             ShowMarkersPanel(false, false);
-            Show(*this, {1246, 1281, 1280}, false);
-            Show(*this, {1064, 1071}, true);
+            Show(*this, {IDC_MUSIC_RESET, IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, false);
+            Show(*this, {IDC_MUSIC_AUTOSTART, IDC_MUSIC_LYRICS_ON_PLAY}, true);
         }
     }
 
@@ -427,85 +447,88 @@ void CDlgMp3::ApplyLargeLayout(int width, int height)
     AdjustColumnWidths(w, 8);
 
     constexpr int b = kButtonSize;
-    Move(*this, {{1010, 20, 25, 330, 30},
-                 {1237, 20, 60, b, b},
-                 {1238, 62, 60, b, b},
-                 {1239, 104, 60, b, b},
-                 {1240, 146, 60, b, b},
-                 {1242, 188, 60, b, b},
-                 {1269, 230, 60, b, b},
-                 {1270, 230, 60, b, b},
-                 {1261, 272, 60, b, b},
-                 {1243, 314, 60, b, b},
-                 {1218, 20, 105, 273, 80},
-                 {1245, 320, 100, b, b},
-                 {1244, 320, 143, b, b},
-                 {1271, 289, 101, b, b},
-                 {1272, 289, 143, b, b},
-                 {1034, 364, 22, 12, 162},
-                 {1246, 390, 15, b, b},
-                 {1200, 428, 15, b, b},
-                 {1204, 466, 15, b, b},
-                 {1248, 390, 60, b, b},
-                 {1249, 390, 102, b, b},
-                 {1250, 390, 145, b, b},
-                 {1032, 434, 77, 58, 20}, // 50 cut "Loop" on a 120-dpi display
-                 {1233, 450, 105, 30, 15},
-                 {1022, 433, 120, 45, 20},
-                 {1234, 450, 150, 30, 15}, // 26 cut "Stop" above 96 dpi
-                 {1023, 433, 165, 45, 20},
-                 {1225, 492, 80, 68, 20}, // 62 cut "Keychange" above 96 dpi
-                 {1223, 502, 100, 28, 20},
-                 {1224, 525, 100, 15, 20},
-                 {1262, 500, 125, b, b},
-                 {1033, 490, 165, 45, 20},
-                 {1222, 516, 20, 40, 20},
-                 {1221, 512, 40, 28, 20},
-                 {1220, 535, 40, 15, 20},
-                 {1120, 8, 6, 374, 186},
-                 {1121, 386, 6, 294, 186},
-                 {1122, 684, 6, 156, 186},
-                 {1020, 690, 20, 60, 25},
-                 {1296, 756, 25, 38, 25},
-                 {1021, 772, 20, 60, 25},
-                 {1260, 690, 58, b, b},
-                 {1241, 690, 90, b, b},
-                 {1072, 732, 60, 100, 25},
-                 {1175, 732, 90, 100, 25},
-                 {1064, 732, 120, 100, 25},
-                 {1071, 732, 150, 100, 25},
-                 {1024, 560, 20, 60, 20},
-                 {1038, 560, 40, 60, 20},
-                 {1025, 560, 65, 60, 20},
-                 {1039, 560, 85, 85, 20},
-                 {1029, 600, 65, 60, 20},
-                 {1026, 560, 110, 60, 20},
-                 {1040, 560, 130, 60, 20},
-                 {1030, 600, 110, 60, 20},
-                 {1027, 560, 155, 90, 20},
-                 {1041, 560, 175, 60, 20},
-                 {1031, 605, 155, 55, 20},
-                 {1273, 480, 65, b, b},
-                 {1274, 515, 65, b, b},
-                 {1253, 480, 100, b, b},
-                 {1254, 515, 100, b, b},
-                 {1275, 515, 100, b, b},
-                 {1276, 515, 100, b, b},
-                 {1151, 690, 130, 140, 60},
-                 {1144, 480, 140, 80, 25},
-                 {1145, 480, 160, 65, 20},
-                 {1152, 480, 180, 100, 20},
-                 {1146, 394, 56, 82, 130}});
-    Move(*this, 1028, 600, 20, m_set.bothTempoValues ? 70 : 60, 20);
-    Show(*this, {1175}, true);
+    Move(*this, {{IDC_MUSIC_TITLE, 20, 25, 330, 30},
+                 {IDC_MUSIC_PLAY_PAUSE, 20, 60, b, b},
+                 {IDC_MUSIC_STOP, 62, 60, b, b},
+                 {IDC_MUSIC_REWIND, 104, 60, b, b},
+                 {IDC_MUSIC_FORWARD, 146, 60, b, b},
+                 {IDC_MUSIC_PLAY_NEXT_QUEUED, 188, 60, b, b},
+                 {IDC_MUSIC_FADE_IN, 230, 60, b, b},
+                 {IDC_MUSIC_FADE_OUT, 230, 60, b, b},
+                 {IDC_MUSIC_FIND_LYRICS, 272, 60, b, b},
+                 {IDC_MUSIC_SHOW_LYRICS, 314, 60, b, b},
+                 {IDC_MUSIC_QUEUE, 20, 105, 273, 80},
+                 {IDC_MUSIC_QUEUE_LYRICS, 320, 100, b, b},
+                 {IDC_MUSIC_QUEUE_DELETE, 320, 143, b, b},
+                 {IDC_MUSIC_QUEUE_UP, 289, 101, b, b},
+                 {IDC_MUSIC_QUEUE_DOWN, 289, 143, b, b},
+                 {IDC_MUSIC_PEAK_METER, 364, 22, 12, 162},
+                 {IDC_MUSIC_RESET, 390, 15, b, b},
+                 {IDC_MUSIC_SAVE_SETTINGS, 428, 15, b, b},
+                 {IDC_MUSIC_COMMENT, 466, 15, b, b},
+                 {IDC_MUSIC_AUTO_LOOP, 390, 60, b, b},
+                 {IDC_MUSIC_LOOP_START_HERE, 390, 102, b, b},
+                 {IDC_MUSIC_LOOP_STOP_HERE, 390, 145, b, b},
+                 {IDC_MUSIC_LOOP, 434, 77, 58, 20}, // 50 cut "Loop" on a 120-dpi display
+                 {IDC_MUSIC_LOOP_START_CAPTION, 450, 105, 30, 15},
+                 {IDC_MUSIC_LOOP_START, 433, 120, 45, 20},
+                 {IDC_MUSIC_LOOP_STOP_CAPTION, 450, 150, 30, 15}, // 26 cut "Stop" above 96 dpi
+                 {IDC_MUSIC_LOOP_STOP, 433, 165, 45, 20},
+                 {IDC_MUSIC_KEYCHANGE_CAPTION, 492, 80, 68, 20}, // 62 cut "Keychange" above 96 dpi
+                 {IDC_MUSIC_KEYCHANGE_STEPS, 502, 100, 28, 20},
+                 {IDC_MUSIC_KEYCHANGE_SPIN, 525, 100, 15, 20},
+                 {IDC_MUSIC_KEYCHANGE_HERE, 500, 125, b, b},
+                 {IDC_MUSIC_KEYCHANGE_TIME, 490, 165, 45, 20},
+                 {IDC_MUSIC_RATE_CAPTION, 516, 20, 40, 20},
+                 {IDC_MUSIC_RATE, 512, 40, 28, 20},
+                 {IDC_MUSIC_RATE_SPIN, 535, 40, 15, 20},
+                 {IDC_MUSIC_PLAYER_GROUP, 8, 6, 374, 186},
+                 {IDC_MUSIC_SETTINGS_GROUP, 386, 6, 294, 186},
+                 {IDC_MUSIC_TIME_GROUP, 684, 6, 156, 186},
+                 {IDC_MUSIC_POSITION, 690, 20, 60, 25},
+                 {IDC_MUSIC_OF_CAPTION, 756, 25, 38, 25},
+                 {IDC_MUSIC_LENGTH, 772, 20, 60, 25},
+                 {IDC_MUSIC_SQUARE_ID, 690, 58, b, b},
+                 {IDC_MUSIC_BREAK, 690, 90, b, b},
+                 {IDC_MUSIC_TRACKING, 732, 60, 100, 25},
+                 {IDC_MUSIC_MARKERS, 732, 90, 100, 25},
+                 {IDC_MUSIC_AUTOSTART, 732, 120, 100, 25},
+                 {IDC_MUSIC_LYRICS_ON_PLAY, 732, 150, 100, 25},
+                 {IDC_MUSIC_TEMPO_CAPTION, 560, 20, 60, 20},
+                 {IDC_MUSIC_TEMPO_SLIDER, 560, 40, 60, 20},
+                 {IDC_MUSIC_PITCH_CAPTION, 560, 65, 60, 20},
+                 {IDC_MUSIC_PITCH_SLIDER, 560, 85, 85, 20},
+                 {IDC_MUSIC_PITCH, 600, 65, 60, 20},
+                 {IDC_MUSIC_SPEED_CAPTION, 560, 110, 60, 20},
+                 {IDC_MUSIC_SPEED_SLIDER, 560, 130, 60, 20},
+                 {IDC_MUSIC_SPEED, 600, 110, 60, 20},
+                 {IDC_MUSIC_VOLUME_CAPTION, 560, 155, 90, 20},
+                 {IDC_MUSIC_VOLUME_SLIDER, 560, 175, 60, 20},
+                 {IDC_MUSIC_VOLUME, 605, 155, 55, 20},
+                 {IDC_MUSIC_MARKER_PREVIOUS, 480, 65, b, b},
+                 {IDC_MUSIC_MARKER_NEXT, 515, 65, b, b},
+                 {IDC_MUSIC_MARKER_MAKE, 480, 100, b, b},
+                 {IDC_MUSIC_MARKER_DELETE, 515, 100, b, b},
+                 {IDC_MUSIC_MARKER_FLAG, 515, 100, b, b},
+                 {IDC_MUSIC_MARKER_COMMENT, 515, 100, b, b},
+                 {IDC_MUSIC_MARKER_TIME, 690, 130, 140, 60},
+                 {IDC_MUSIC_MARKER_AUTO_MEMORY, 480, 140, 80, 25},
+                 {IDC_MUSIC_MARKER_LOCK, 480, 160, 65, 20},
+                 {IDC_MUSIC_MARKER_FADE_IN, 480, 180, 100, 20},
+                 {IDC_MUSIC_MARKER_LIST, 394, 56, 82, 130}});
+    Move(*this, IDC_MUSIC_BPM, 600, 20, m_set.bothTempoValues ? 70 : 60, 20);
+    Show(*this, {IDC_MUSIC_MARKERS}, true);
     ShowQueueLyricsButton();
-    Show(*this, {1309}, false);
-    Show(*this, {1225, 1223, 1224, 1262, 1033}, m_keychangeArea && m_set.keychangeVisible);
-    Show(*this, {1027, 1031, 1041}, !m_markersPanelShown);
-    Show(*this, {1151}, m_markersPanelShown);
-    Show(*this, {1281, 1280}, !m_markersPanelShown && m_set.breakTimerVisible);
+    Show(*this, {IDC_MUSIC_QUEUE_DELETE_ALL}, false);
+    Show(*this,
+         {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
+          IDC_MUSIC_KEYCHANGE_TIME},
+         m_keychangeArea && m_set.keychangeVisible);
+    Show(*this, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_markersPanelShown);
+    Show(*this, {IDC_MUSIC_MARKER_TIME}, m_markersPanelShown);
+    Show(*this, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, !m_markersPanelShown && m_set.breakTimerVisible);
     PlaceClocks(width);
-    Move(*this, {{1281, 692, 128, 24, 20}, {1280, 716, 128, 15, 20}});
+    Move(*this, {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
     PlaceListButtonRows(w, 192);
 }
 

@@ -6,6 +6,7 @@
 #include "managers/MusicStream.h"
 #include "managers/PlaylistRows.h"
 #include "managers/TrackName.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr UINT kListIds[3] = {1009, 1011, 1012};
+constexpr UINT kListIds[3] = {IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3};
 
 std::vector<MemoryList2>& Remembered(int list)
 {
@@ -138,7 +139,7 @@ void CDlgMp3::RefreshListCount(int list)
         m_list[i].Invalidate();
     }
     if (m_hWnd)
-        SetDlgItemInt(1061 + UINT(i), UINT(m_rowCount[i]));
+        SetDlgItemInt(IDC_MUSIC_LIST1_COUNT + UINT(i), UINT(m_rowCount[i]));
 }
 
 // ---- cells

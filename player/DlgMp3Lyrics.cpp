@@ -6,6 +6,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/StoreGlobals.h"
@@ -73,7 +74,7 @@ void CDlgMp3::ReloadLyricsDocument()
 
 void CDlgMp3::ShowLyricsButton()
 {
-    if (CButtonST* b = Button(1243); b && b->m_hWnd)
+    if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd)
         b->ShowWindow(SW_SHOW);
     if (m_hWnd)
         UpdateData(FALSE);
@@ -147,7 +148,7 @@ void CDlgMp3::OnLyricsOnPlayToggle()
 
 void CDlgMp3::SetLyricsSearchButton(int list, int on)
 {
-    if (CButtonST* b = Button(1114 + list); b && b->m_hWnd) {
+    if (CButtonST* b = Button(IDC_MUSIC_LIST1_LYRICS_SEARCH - 1 + list); b && b->m_hWnd) {
         b->SetIcon(on ? 324 : 335);
         b->OffsetColor(CButtonST::BTNST_COLOR_BK_IN, 30);
         b->SetColor(CButtonST::BTNST_COLOR_FG_IN, RGB(0, 128, 0));
@@ -207,6 +208,6 @@ void CDlgMp3::TakeFoundLyrics()
         return;
     g_lyricsPath = m_findLyrics->GetChosenLyricsPath();
     if (!g_lyricsPath.empty())
-        if (CButtonST* b = Button(1243); b && b->m_hWnd)
+        if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd)
             b->ShowWindow(SW_SHOW);
 }

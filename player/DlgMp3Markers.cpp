@@ -2,6 +2,7 @@
 // hotkey functions of the markers while the markers are a panel.
 #include "player/DlgMp3.h"
 
+#include "player/DlgMp3Ids.h"
 #include "player/MarkerList.h"
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
@@ -66,33 +67,40 @@ namespace {
 
 // Controls the panel takes the place of: loop, autostart, lyrics on play, and the
 // pitch, speed and volume sliders with their labels.
-constexpr UINT kLoopArea[] = {1248, 1249, 1250, 1032, 1233, 1234, 1022, 1023, 1064, 1071,
-                              1029, 1030, 1031, 1039, 1040, 1041, 1025, 1026, 1027};
-constexpr UINT kPanel[] = {1146, 1274, 1273, 1253, 1254, 1275, 1276, 1144, 1145, 1152, 1151};
+constexpr UINT kLoopArea[] = {
+    IDC_MUSIC_AUTO_LOOP, IDC_MUSIC_LOOP_START_HERE, IDC_MUSIC_LOOP_STOP_HERE, IDC_MUSIC_LOOP,
+    IDC_MUSIC_LOOP_START_CAPTION, IDC_MUSIC_LOOP_STOP_CAPTION, IDC_MUSIC_LOOP_START, IDC_MUSIC_LOOP_STOP,
+    IDC_MUSIC_AUTOSTART, IDC_MUSIC_LYRICS_ON_PLAY,
+    IDC_MUSIC_PITCH, IDC_MUSIC_SPEED, IDC_MUSIC_VOLUME, IDC_MUSIC_PITCH_SLIDER, IDC_MUSIC_SPEED_SLIDER,
+    IDC_MUSIC_VOLUME_SLIDER, IDC_MUSIC_PITCH_CAPTION, IDC_MUSIC_SPEED_CAPTION, IDC_MUSIC_VOLUME_CAPTION};
+constexpr UINT kPanel[] = {IDC_MUSIC_MARKER_LIST, IDC_MUSIC_MARKER_NEXT, IDC_MUSIC_MARKER_PREVIOUS,
+                           IDC_MUSIC_MARKER_MAKE, IDC_MUSIC_MARKER_DELETE, IDC_MUSIC_MARKER_FLAG,
+                           IDC_MUSIC_MARKER_COMMENT, IDC_MUSIC_MARKER_AUTO_MEMORY, IDC_MUSIC_MARKER_LOCK,
+                           IDC_MUSIC_MARKER_FADE_IN, IDC_MUSIC_MARKER_TIME};
 
 struct Tip {
     UINT id;
     const char* text;
 };
 constexpr Tip kPanelTips[] = {
-    {1273, "Move to the previous marker"},
-    {1274, "Move to the next marker"},
-    {1253, "Make a mark at the current position"},
-    {1254, "Delete the selected marker"},
-    {1275, "Flag the selected marker"},
-    {1276, "Add a comment to the selected marker"},
-    {1144, "Auto memory for markers"},
-    {1145, "Lock markers"},
-    {1152, "Fade in on play"},
+    {IDC_MUSIC_MARKER_PREVIOUS, "Move to the previous marker"},
+    {IDC_MUSIC_MARKER_NEXT, "Move to the next marker"},
+    {IDC_MUSIC_MARKER_MAKE, "Make a mark at the current position"},
+    {IDC_MUSIC_MARKER_DELETE, "Delete the selected marker"},
+    {IDC_MUSIC_MARKER_FLAG, "Flag the selected marker"},
+    {IDC_MUSIC_MARKER_COMMENT, "Add a comment to the selected marker"},
+    {IDC_MUSIC_MARKER_AUTO_MEMORY, "Auto memory for markers"},
+    {IDC_MUSIC_MARKER_LOCK, "Lock markers"},
+    {IDC_MUSIC_MARKER_FADE_IN, "Fade in on play"},
 };
 constexpr Tip kLoopTips[] = {
-    {1248, "Auto values for the loop"},
-    {1249, "Set start value for the loop"},
-    {1250, "Set stop value for the loop"},
-    {1262, "Start value for the keychange"},
-    {1064, "Toggle autostart on/off"},
-    {1071, "Toggle show lyrics on play on/off"},
-    {1032, "Toggle loop on/off"},
+    {IDC_MUSIC_AUTO_LOOP, "Auto values for the loop"},
+    {IDC_MUSIC_LOOP_START_HERE, "Set start value for the loop"},
+    {IDC_MUSIC_LOOP_STOP_HERE, "Set stop value for the loop"},
+    {IDC_MUSIC_KEYCHANGE_HERE, "Start value for the keychange"},
+    {IDC_MUSIC_AUTOSTART, "Toggle autostart on/off"},
+    {IDC_MUSIC_LYRICS_ON_PLAY, "Toggle show lyrics on play on/off"},
+    {IDC_MUSIC_LOOP, "Toggle loop on/off"},
 };
 
 } // namespace
@@ -130,7 +138,7 @@ void CDlgMp3::ShowMarkersPanel(bool show, bool skipLayout)
         for (UINT id : kPanel)
             if (CWnd* w = GetDlgItem(id))
                 w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-        CheckDlgButton(1152, PanelMarkers().fadeIn ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, PanelMarkers().fadeIn ? BST_CHECKED : BST_UNCHECKED);
         SwapMarkerTips(show);
     }
     if (show)
@@ -248,6 +256,6 @@ void CDlgMp3::OnFadeInToggle()
     CMarkerList& m = PanelMarkers();
     FlipAndStore(m_db, m.fadeIn, "markers - fadein");
     if (m_hWnd)
-        CheckDlgButton(1152, m.fadeIn ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, m.fadeIn ? BST_CHECKED : BST_UNCHECKED);
     RestoreFocus(1);
 }

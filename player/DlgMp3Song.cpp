@@ -10,6 +10,7 @@
 #include "platform/audio/BassFx.h"
 #include "platform/audio/BassMidi.h"
 #include "platform/win/MessageBox.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -201,7 +202,7 @@ void CDlgMp3::FreeSong()
         m_pitchSlider.SetPos(0);
         m_tempoSlider.SetPos(0);
         m_volumeSlider.SetPos(g_songVolume);
-        if (CButtonST* b = Button(1243))
+        if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS))
             b->ShowWindow(SW_HIDE);
     }
 }
@@ -309,7 +310,7 @@ void CDlgMp3::InitSong()
     g_lyricsPath = FindLyricsForSong(g_currentSongPath, m_currentList, false, [&] { closeWait(); });
     if (g_lyricsPath.empty()) {
         SendCommand(CMD_LYRICS_WINDOW_CLOSE);
-    } else if (CButtonST* b = Button(1243); b && b->m_hWnd) {
+    } else if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd) {
         b->ShowWindow(SW_SHOW);
     }
     SendCommand(CMD_SONG_LOADED);

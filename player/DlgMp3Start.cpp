@@ -1,6 +1,7 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
 
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 
@@ -20,7 +21,7 @@ BOOL CDlgMp3::OnInitDialog()
     LoadStartSources(m_set.lengthActive != 0);
     InitTooltips();
     if (!m_set.rateActive || g_compressedView)
-        for (UINT id : {1221u, 1220u, 1222u})
+        for (UINT id : {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION})
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     // The saved queue, its lyrics button, the status texts, the focus and the layout.
     LoadQueue();
@@ -123,10 +124,10 @@ void CDlgMp3::ShowStartSettings()
         m_bpmLabel.SetFontSize(12);
     ApplyListFonts();
     for (int i = 0; i < 3; ++i)
-        if (CButtonST* b = Button(int(1115 + i)))
+        if (CButtonST* b = Button(int(IDC_MUSIC_LIST1_LYRICS_SEARCH + i)))
             b->SetIcon(m_set.searchLyrics[i] ? 324 : 335);
     ApplyClockSettings();
-    for (UINT id : {1061u, 1062u, 1063u})
+    for (UINT id : {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT})
         GetDlgItem(id)->ShowWindow(m_set.hideRowCounts ? SW_HIDE : SW_SHOW);
     ShowFadeInButton(true);
 }

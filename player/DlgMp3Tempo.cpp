@@ -5,6 +5,7 @@
 #include "player/DlgMp3.h"
 
 #include "platform/audio/BassFx.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -21,7 +22,7 @@ std::string Format(const char* format, double value)
     return text;
 }
 
-constexpr UINT kSongListIds[3] = {1009, 1011, 1012};
+constexpr UINT kSongListIds[3] = {IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3};
 
 } // namespace
 
@@ -188,21 +189,21 @@ void CDlgMp3::OnSliderMoved(UINT id)
 {
     CBitmapSlider* slider = nullptr;
     switch (id) {
-    case 1038: slider = &m_tempoSlider; break;
-    case 1039: slider = &m_pitchSlider; break;
-    case 1040: slider = &m_speedSlider; break;
-    case 1041: slider = &m_volumeSlider; break;
+    case IDC_MUSIC_TEMPO_SLIDER: slider = &m_tempoSlider; break;
+    case IDC_MUSIC_PITCH_SLIDER: slider = &m_pitchSlider; break;
+    case IDC_MUSIC_SPEED_SLIDER: slider = &m_speedSlider; break;
+    case IDC_MUSIC_VOLUME_SLIDER: slider = &m_volumeSlider; break;
     default:
         if (m_hWnd)
             UpdateData(FALSE);
         return;
     }
     const int pos = slider->GetPos();
-    if (id == 1038)
+    if (id == IDC_MUSIC_TEMPO_SLIDER)
         g_tempo = float(pos);
-    else if (id == 1039)
+    else if (id == IDC_MUSIC_PITCH_SLIDER)
         g_pitch = float(pos);
-    else if (id == 1040)
+    else if (id == IDC_MUSIC_SPEED_SLIDER)
         g_speedHz = pos;
     else
         g_songVolume = pos;

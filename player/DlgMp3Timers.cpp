@@ -6,6 +6,7 @@
 
 #include "platform/audio/PlaySound.h"
 #include "platform/win/Resources.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -137,7 +138,7 @@ void CDlgMp3::ToggleBreakTimer(int how)
         m_timers.Stop(kTimerBreakCheck);
         return;
     }
-    CButtonST* button = Button(1241);
+    CButtonST* button = Button(IDC_MUSIC_BREAK);
     if (!g_playing && button && button->m_hWnd && button->IsWindowVisible()) {
         SendCommand(how == 1 ? CMD_BREAK_OPEN_AUTO : CMD_BREAK_OPEN);
         m_timers.Arm(kTimerBreakCheck, 1000);

@@ -4,6 +4,7 @@
 
 #include "controls/DpiMsg.h"
 #include "platform/win/MessageBox.h"
+#include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -38,9 +39,9 @@ void CDlgMp3::EnableSourceCombos(bool enable)
 
 void CDlgMp3::ShowFadeInButton(bool fadeIn)
 {
-    if (CButtonST* b = Button(1269); b && b->m_hWnd)
+    if (CButtonST* b = Button(IDC_MUSIC_FADE_IN); b && b->m_hWnd)
         b->ShowWindow(fadeIn ? SW_SHOW : SW_HIDE);
-    if (CButtonST* b = Button(1270); b && b->m_hWnd)
+    if (CButtonST* b = Button(IDC_MUSIC_FADE_OUT); b && b->m_hWnd)
         b->ShowWindow(fadeIn ? SW_HIDE : SW_SHOW);
 }
 
@@ -77,7 +78,7 @@ void CDlgMp3::WriteTrackRow()
 void CDlgMp3::StartAutoBreakCount()
 {
     if (m_set.autoBreakMinutes > 0)
-        if (CButtonST* b = Button(1241); b && b->m_hWnd && b->IsWindowVisible()) {
+        if (CButtonST* b = Button(IDC_MUSIC_BREAK); b && b->m_hWnd && b->IsWindowVisible()) {
             m_autoBreakCount = 0;
             m_timers.Arm(kTimerAutoBreak, 1000);
         }
@@ -292,7 +293,7 @@ void CDlgMp3::PlayFromStart()
     SendPosition();
     UpdateStatusTexts();
     if (m_lyricsOnPlayCheck && m_set.restartMode != 2)
-        if (CButtonST* b = Button(1243); b && b->m_hWnd && b->IsWindowVisible())
+        if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
             SendCommand(CMD_SHOW_LYRICS_FORCED);
     RestoreFocus(1);
 }
@@ -514,7 +515,7 @@ void CDlgMp3::PollPosition()
     g_position = float(BASS_ChannelBytes2Seconds(m_stream, BASS_ChannelGetPosition(m_stream, BASS_POS_BYTE)));
     // The one field the poll needs on every tick.
     if (m_hWnd)
-        m_loopCheck = IsDlgButtonChecked(1032) == BST_CHECKED ? 1 : 0;
+        m_loopCheck = IsDlgButtonChecked(IDC_MUSIC_LOOP) == BST_CHECKED ? 1 : 0;
     m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
     UpdateLevelMeter();
     SendPosition();
