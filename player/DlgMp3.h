@@ -161,7 +161,7 @@ public:
     void FadeOut();
     void FadeToNextInList();
     void ToggleVolumeDecrease();
-    // A slider of the page (1038 tempo, 1039 pitch, 1040 speed, 1041 volume) was moved.
+    // A slider of the page (tempo, pitch, speed or volume) was moved.
     void OnSliderMoved(UINT id);
     void OnKeychangeStepsChanged();
     void SetKeychangeTimeHere();
@@ -234,7 +234,7 @@ public:
     void OnBrowseFolder(int list);
     void OnSavePlaylist(int list);
 
-    // ======== queue (DlgMp3Queue.cpp): the records in play order, entry i of box 1218 shows record i
+    // ======== queue (DlgMp3Queue.cpp): the records in play order, entry i of the queue box shows record i
     void QueueSong(const std::string& path, int list, int row, const std::string& type, int naming);
     // Marks and queues the selected row of list 1..3.
     void QueueSelectedRow1() { QueueSelectedRow(1); }
@@ -273,7 +273,7 @@ public:
     bool IsDragging() const { return m_drag.IsDragging(); }
 
     // ======== music search (DlgMp3Filter.cpp)
-    // Button 1257, 1207, 1208: the search dialog for list 1..3, then its filter.
+    // IDC_MUSIC_LIST1_SEARCH .. LIST3_SEARCH: the search dialog for list 1..3, then its filter.
     void OnSearchList(int list);
     void OnSearchList1() { OnSearchList(1); }
     void OnSearchList2() { OnSearchList(2); }
@@ -352,7 +352,7 @@ public:
     int JukeboxRow(int list) const { return list >= 1 && list <= 3 ? m_selectedRow[list - 1] : -1; }
 
     // ======== markers panel (DlgMp3Markers.cpp)
-    // The panel's marker list (list 1146) with its flags.
+    // The panel's marker list (IDC_MUSIC_MARKER_LIST) with its flags.
     CMarkerList& PanelMarkers();
 
     // ======== settings and layout (DlgMp3Layout.cpp)
@@ -543,55 +543,55 @@ private:
     void OnWindowPosChanged(WINDOWPOS* pos);
 
     // ======== controls of template 130
-    CEdit m_commandSink; // 1004
+    CEdit m_commandSink; // IDC_FOCUS_SINK
     std::string m_commandText;
-    CNewLabel m_title;              // 1010
-    CNewLabel m_positionLabel;      // 1020
-    CNewLabel m_lengthLabel;        // 1021
-    CNewLabel m_loopStartLabel;     // 1022
-    CNewLabel m_loopEndLabel;       // 1023
-    CNewLabel m_bpmLabel;           // 1028
-    CNewLabel m_pitchLabel;         // 1029
-    CNewLabel m_speedLabel;         // 1030
-    CNewLabel m_volumeLabel;        // 1031
-    CNewLabel m_keychangeTimeLabel; // 1033
-    CNewLabel m_danceTimerLabel;    // 1037
-    CNewLabel m_markerTimeLabel;    // 1151
-    CPeakMeterCtrl m_peakMeter;     // 1034
-    CXAnalogClock m_analogClock;    // 1036
-    CDigiClock m_digitalClock;      // 1131
-    CBitmapSlider m_tempoSlider;    // 1038
-    CBitmapSlider m_pitchSlider;    // 1039
-    CBitmapSlider m_speedSlider;    // 1040
-    CBitmapSlider m_volumeSlider;   // 1041
-    CQuickList m_list[3];           // 1009, 1011, 1012
-    CComboBox m_combo[3];           // 1016, 1017, 1018
+    CNewLabel m_title;              // IDC_MUSIC_TITLE
+    CNewLabel m_positionLabel;      // IDC_MUSIC_POSITION
+    CNewLabel m_lengthLabel;        // IDC_MUSIC_LENGTH
+    CNewLabel m_loopStartLabel;     // IDC_MUSIC_LOOP_START
+    CNewLabel m_loopEndLabel;       // IDC_MUSIC_LOOP_STOP
+    CNewLabel m_bpmLabel;           // IDC_MUSIC_BPM
+    CNewLabel m_pitchLabel;         // IDC_MUSIC_PITCH
+    CNewLabel m_speedLabel;         // IDC_MUSIC_SPEED
+    CNewLabel m_volumeLabel;        // IDC_MUSIC_VOLUME
+    CNewLabel m_keychangeTimeLabel; // IDC_MUSIC_KEYCHANGE_TIME
+    CNewLabel m_danceTimerLabel;    // IDC_MUSIC_DANCE_TIMER
+    CNewLabel m_markerTimeLabel;    // IDC_MUSIC_MARKER_TIME
+    CPeakMeterCtrl m_peakMeter;     // IDC_MUSIC_PEAK_METER
+    CXAnalogClock m_analogClock;    // IDC_MUSIC_ANALOG_CLOCK
+    CDigiClock m_digitalClock;      // IDC_MUSIC_DIGITAL_CLOCK
+    CBitmapSlider m_tempoSlider;    // IDC_MUSIC_TEMPO_SLIDER
+    CBitmapSlider m_pitchSlider;    // IDC_MUSIC_PITCH_SLIDER
+    CBitmapSlider m_speedSlider;    // IDC_MUSIC_SPEED_SLIDER
+    CBitmapSlider m_volumeSlider;   // IDC_MUSIC_VOLUME_SLIDER
+    CQuickList m_list[3];           // IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3
+    CComboBox m_combo[3];           // IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE
     std::string m_comboText[3];
-    int m_rowCount[3] = {0, 0, 0};   // 1061..1063
-    CSpinButtonCtrl m_ratingSpin;    // 1220
-    CSpinButtonCtrl m_keychangeSpin; // 1224
-    CSpinButtonCtrl m_breakSpin;     // 1280
-    CReportCtrl m_markersList;       // 1146
-    CMFCButton m_trackingToggle;     // 1072
-    CMFCButton m_markersToggle;      // 1175
-    CMFCButton m_autostartToggle;    // 1064
-    CMFCButton m_lyricsOnPlayToggle; // 1071
+    int m_rowCount[3] = {0, 0, 0};   // IDC_MUSIC_LIST1_COUNT .. IDC_MUSIC_LIST3_COUNT
+    CSpinButtonCtrl m_ratingSpin;    // IDC_MUSIC_RATE_SPIN
+    CSpinButtonCtrl m_keychangeSpin; // IDC_MUSIC_KEYCHANGE_SPIN
+    CSpinButtonCtrl m_breakSpin;     // IDC_MUSIC_BREAK_SPIN
+    CReportCtrl m_markersList;       // IDC_MUSIC_MARKER_LIST
+    CMFCButton m_trackingToggle;     // IDC_MUSIC_TRACKING
+    CMFCButton m_markersToggle;      // IDC_MUSIC_MARKERS
+    CMFCButton m_autostartToggle;    // IDC_MUSIC_AUTOSTART
+    CMFCButton m_lyricsOnPlayToggle; // IDC_MUSIC_LYRICS_ON_PLAY
     CButtonST m_buttons[49];         // the picture buttons, in the order of kPictureButtons
     CButtonST* Button(int id);
     CPPToolTip m_tooltip;
 
     // values exchanged with the controls
-    int m_loopCheck = 0;           // 1032
-    int m_autostartCheck = 0;      // 1064
-    int m_lyricsOnPlayCheck = 0;   // 1071
-    int m_trackingCheck = 0;       // 1072
-    int m_rating = 0;              // 1221
-    int m_autoMemoryCheck = 0;     // 1144
-    int m_lockCheck = 0;           // 1145
-    int m_markersCheck = 0;        // 1175
-    int m_breakMinutes = 1;        // 1281
-    int m_keychangeStepsValue = 0; // 1223
-    int m_deleteAllCheck = 0;      // 1309
+    int m_loopCheck = 0;           // IDC_MUSIC_LOOP
+    int m_autostartCheck = 0;      // IDC_MUSIC_AUTOSTART
+    int m_lyricsOnPlayCheck = 0;   // IDC_MUSIC_LYRICS_ON_PLAY
+    int m_trackingCheck = 0;       // IDC_MUSIC_TRACKING
+    int m_rating = 0;              // IDC_MUSIC_RATE
+    int m_autoMemoryCheck = 0;     // IDC_MUSIC_MARKER_AUTO_MEMORY
+    int m_lockCheck = 0;           // IDC_MUSIC_MARKER_LOCK
+    int m_markersCheck = 0;        // IDC_MUSIC_MARKERS
+    int m_breakMinutes = 1;        // IDC_MUSIC_BREAK_MINUTES
+    int m_keychangeStepsValue = 0; // IDC_MUSIC_KEYCHANGE_STEPS
+    int m_deleteAllCheck = 0;      // IDC_MUSIC_QUEUE_DELETE_ALL
 
     // ======== stores
     CMusicDb m_db;
@@ -634,7 +634,7 @@ private:
     // ======== song lists and queue
     std::vector<CMemArray> m_rows[3];
     int m_selectedRow[3] = {-1, -1, -1};
-    CSongQueue m_queue; // with its box 1218
+    CSongQueue m_queue; // with its box IDC_MUSIC_QUEUE
     int m_openedFromQueue = 0;
     CSongRowDrag m_drag;
 

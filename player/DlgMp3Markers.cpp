@@ -1,4 +1,4 @@
-// The music page's markers panel: the song's markers in list 1146, and the
+// The music page's markers panel: the song's markers in IDC_MUSIC_MARKER_LIST, and the
 // hotkey functions of the markers while the markers are a panel.
 #include "player/DlgMp3.h"
 

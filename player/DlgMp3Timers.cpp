@@ -1,4 +1,4 @@
-// The dance timer of the music page (display 1037, ticking every half second:
+// The dance timer of the music page (IDC_MUSIC_DANCE_TIMER, ticking every half second:
 // up from 0:00, or down from the level's time, the song's length or what is
 // left of the song; red and a ding once over time) and the break timer that
 // the page opens after the music stopped and closes when music plays.

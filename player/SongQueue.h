@@ -1,6 +1,6 @@
 #pragma once
 // The music page's queue: the songs to play next, in play order, shown one to
-// one in box 1218. Entry i of the box is record i, so two files of the same
+// one in the page's queue box. Entry i of the box is record i, so two files of the same
 // name stay two songs; the box may not exist yet (or at all, in tests).
 #include "platform/win/ListBox.h"
 #include "store/MemArray.h"
