@@ -2,6 +2,7 @@
 // the restart after a device change, the sound font and the song's beat scan.
 #include "player/DlgMp3.h"
 #include "player/SystemSoundFont.h"
+#include "store/SettingKeys.h"
 
 #include "karaoke/Karalux.h"
 #include "platform/audio/BassFx.h"
@@ -63,7 +64,7 @@ bool Opened(BOOL ok) { return ok || BASS_ErrorGetCode() == BASS_ERROR_ALREADY; }
 void CDlgMp3::StartAudio()
 {
     m_fn.EnterDataFolder();
-    const bool mono = m_db.GetSettingBool("music - bassmono", 1);
+    const bool mono = m_db.GetSettingBool(keys::kMusicBassMono, 1);
     const DWORD flags = mono ? BASS_DEVICE_MONO : 0;
     if (HIWORD(BASS_GetVersion()) != BASSVERSION)
         ::MessageBox(m_hWnd, "Error: BASS version 2.4 or greater was not loaded!", "Mirtal", MB_ICONSTOP);

@@ -10,6 +10,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 
@@ -343,21 +344,21 @@ void CDlgMp3::OnTrackingToggle()
     if (m_trackingCheck) {
         m_trackingCheck = 0;
         m_set.tracking = 0;
-        m_db.SetSetting("music - tracking", "false", 1);
-        m_db.SetSetting("music - trackname", "", 1);
-        m_db.SetSetting("music - tracklevel", "", 1);
+        m_db.SetSetting(keys::kMusicTracking, "false", 1);
+        m_db.SetSetting(keys::kMusicTrackName, "", 1);
+        m_db.SetSetting(keys::kMusicTrackLevel, "", 1);
     } else {
         m_trackingCheck = 1;
         m_set.tracking = 1;
-        m_db.SetSetting("music - tracking", "true", 1);
+        m_db.SetSetting(keys::kMusicTracking, "true", 1);
         CTrackName picker(m_danceName, m_set.trackLevel, this);
         if (picker.DoModal() != 0) {
             m_danceName = picker.GetDanceName();
             m_set.trackName = m_danceName;
             m_set.trackLevel = picker.GetLevel();
-            m_db.SetSetting("music - trackname", m_danceName, 1);
+            m_db.SetSetting(keys::kMusicTrackName, m_danceName, 1);
             if (!m_set.noTrackLevel) {
-                m_db.SetSetting("music - tracklevel", m_fn.IntToString(m_set.trackLevel), 1);
+                m_db.SetSetting(keys::kMusicTrackLevel, m_fn.IntToString(m_set.trackLevel), 1);
                 SendLevelCommand(m_set.trackLevel);
             }
             for (int n = 1; n <= 3; ++n)

@@ -9,6 +9,7 @@
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
+#include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 #include "store/UtilityDb.h"
 #include "texts/HtmlEditCtrl2.h"
@@ -142,7 +143,7 @@ void CDlgMp3::OnLyricsOnPlayToggle()
 {
     m_lyricsOnPlayCheck = !m_lyricsOnPlayCheck;
     m_set.lyricsOnPlay = m_lyricsOnPlayCheck;
-    m_db.SetSetting("music - lyricsonplay", m_lyricsOnPlayCheck ? "true" : "false", 1);
+    m_db.SetSetting(keys::kMusicLyricsOnPlay, m_lyricsOnPlayCheck ? "true" : "false", 1);
     RestoreFocus(1);
 }
 
@@ -161,7 +162,7 @@ void CDlgMp3::ToggleLyricsSearch(int list)
     int& on = m_set.searchLyrics[list - 1];
     on = !on;
     SetLyricsSearchButton(list, on);
-    m_db.SetSetting("music - searchlyricslist" + std::to_string(list), on ? "true" : "false", 1);
+    m_db.SetSetting(keys::MusicSearchLyricsList(list), on ? "true" : "false", 1);
     RestoreFocus(1);
 }
 
@@ -172,7 +173,7 @@ void CDlgMp3::OnLyricsSearchList3() { ToggleLyricsSearch(3); }
 void CDlgMp3::CycleLyricsShowMode()
 {
     g_lyricsShowMode = g_lyricsShowMode >= 0 && g_lyricsShowMode < 2 ? g_lyricsShowMode + 1 : 0;
-    m_db.SetSetting("lyrics - show", std::to_string(g_lyricsShowMode), 1);
+    m_db.SetSetting(keys::kLyricsShow, std::to_string(g_lyricsShowMode), 1);
 }
 
 // ---- the page's Find Lyrics window ------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 
@@ -238,7 +239,7 @@ void FlipAndStore(CMusicDb& db, bool& flag, const char* key)
 void CDlgMp3::OnAutoMemoryToggle()
 {
     CMarkerList& m = PanelMarkers();
-    FlipAndStore(m_db, m.autoMemory, "markers - automem");
+    FlipAndStore(m_db, m.autoMemory, keys::kMarkersAutoMem);
     m_autoMemoryCheck = m.autoMemory;
     RestoreFocus(1);
 }
@@ -246,7 +247,7 @@ void CDlgMp3::OnAutoMemoryToggle()
 void CDlgMp3::OnLockToggle()
 {
     CMarkerList& m = PanelMarkers();
-    FlipAndStore(m_db, m.locked, "markers - lock");
+    FlipAndStore(m_db, m.locked, keys::kMarkersLock);
     m_lockCheck = m.locked;
     RestoreFocus(1);
 }
@@ -254,7 +255,7 @@ void CDlgMp3::OnLockToggle()
 void CDlgMp3::OnFadeInToggle()
 {
     CMarkerList& m = PanelMarkers();
-    FlipAndStore(m_db, m.fadeIn, "markers - fadein");
+    FlipAndStore(m_db, m.fadeIn, keys::kMarkersFadeIn);
     if (m_hWnd)
         CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, m.fadeIn ? BST_CHECKED : BST_UNCHECKED);
     RestoreFocus(1);

@@ -6,6 +6,7 @@
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -138,7 +139,7 @@ void CDlgMp3::OnDeleteAllCheck()
     const bool wasSet = m_deleteAllCheck != 0;
     m_set.singleDeleteQueue = wasSet ? 1 : 0;
     m_deleteAllCheck = wasSet ? 0 : 1;
-    m_db.SetSetting("music - singledeletequeue", wasSet ? "true" : "false", 1);
+    m_db.SetSetting(keys::kMusicSingleDeleteQueue, wasSet ? "true" : "false", 1);
     RestoreFocus(1);
 }
 

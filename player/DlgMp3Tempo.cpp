@@ -9,6 +9,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -276,19 +277,19 @@ void CDlgMp3::AdjustPitch(int semitones)
 void CDlgMp3::LoadFixedBpmSettings()
 {
     m_db.BeginBatch();
-    m_set.fixBpmValue = float(m_db.GetSettingInt("music - fixbpmvalue", 0));
-    m_set.fixBpm[0] = m_db.GetSettingBool("music - fixbpm", 0) ? 1 : 0;
-    m_set.fixBpm[1] = m_db.GetSettingBool("music - fixbpm2", 0) ? 1 : 0;
-    m_set.fixBpm[2] = m_db.GetSettingBool("music - fixbpm3", 0) ? 1 : 0;
+    m_set.fixBpmValue = float(m_db.GetSettingInt(keys::kMusicFixBpmValue, 0));
+    m_set.fixBpm[0] = m_db.GetSettingBool(keys::kMusicFixBpm, 0) ? 1 : 0;
+    m_set.fixBpm[1] = m_db.GetSettingBool(keys::MusicFixBpm(2), 0) ? 1 : 0;
+    m_set.fixBpm[2] = m_db.GetSettingBool(keys::MusicFixBpm(3), 0) ? 1 : 0;
     m_db.CommitBatch();
 }
 
 void CDlgMp3::LoadAdjustPitchSettings()
 {
     m_db.BeginBatch();
-    m_set.adjustPitchValue = m_db.GetSettingInt("music - adjustpitchvalue", 0);
+    m_set.adjustPitchValue = m_db.GetSettingInt(keys::kMusicAdjustPitchValue, 0);
     for (int i = 0; i < 3; ++i)
-        m_set.adjustPitch[i] = m_db.GetSettingBool("music - adjustpitch" + std::to_string(i + 1), 0) ? 1 : 0;
+        m_set.adjustPitch[i] = m_db.GetSettingBool(keys::MusicAdjustPitch(i + 1), 0) ? 1 : 0;
     m_db.CommitBatch();
 }
 

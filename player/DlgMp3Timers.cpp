@@ -10,6 +10,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 
@@ -102,7 +103,7 @@ void CDlgMp3::DanceTimerCommand(int kind)
 {
     if (kind == 1) {
         m_set.timerUp = m_set.timerUp < 1 ? 1 : 0;
-        m_db.SetSetting("music - timerup", std::to_string(m_set.timerUp), 1);
+        m_db.SetSetting(keys::kMusicTimerUp, std::to_string(m_set.timerUp), 1);
     } else if (kind == 2) {
         m_timers.Stop(kTimerDance);
         ResetDanceTimer();
@@ -155,7 +156,7 @@ void CDlgMp3::OnBreakMinutesChanged()
 {
     UpdateData(TRUE);
     m_db.BeginBatch();
-    m_db.SetSetting("music - pausemin", std::to_string(m_breakMinutes), 0);
+    m_db.SetSetting(keys::kMusicPauseMin, std::to_string(m_breakMinutes), 0);
     m_db.CommitBatch();
 }
 

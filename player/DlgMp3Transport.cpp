@@ -8,6 +8,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 #include <algorithm>
 
@@ -370,7 +371,7 @@ void CDlgMp3::FastForward()
 void CDlgMp3::OnLoopToggle()
 {
     m_loopCheck = m_loopCheck ? 0 : 1;
-    m_db.SetSetting("music - loop", m_loopCheck ? "true" : "false", 1);
+    m_db.SetSetting(keys::kMusicLoop, m_loopCheck ? "true" : "false", 1);
     if (m_hWnd)
         UpdateData(FALSE);
     UpdateStatusTexts();
@@ -395,7 +396,7 @@ void CDlgMp3::OnAutostartButton()
 void CDlgMp3::OnAutostartToggle()
 {
     m_autostartCheck = m_autostartCheck ? 0 : 1;
-    m_db.SetSetting("music - autostart", m_autostartCheck ? "true" : "false", 1);
+    m_db.SetSetting(keys::kMusicAutoStart, m_autostartCheck ? "true" : "false", 1);
     if (m_hWnd)
         UpdateData(FALSE);
     RestoreFocus(1);
@@ -413,7 +414,7 @@ void CDlgMp3::SetAutoLoop()
         m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
         if (!m_loopCheck) {
             m_loopCheck = 1;
-            m_db.SetSetting("music - loop", "true", 1);
+            m_db.SetSetting(keys::kMusicLoop, "true", 1);
             if (m_hWnd)
                 UpdateData(FALSE);
         }
