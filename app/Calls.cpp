@@ -26,10 +26,6 @@ constexpr UINT_PTR kTick = 1;
 constexpr int kSink = IDC_FOCUS_SINK;
 constexpr int kLineIds[3] = {IDC_CALLS_LINE_1, IDC_CALLS_LINE_2, IDC_CALLS_LINE_3};
 
-// The group names of the calls lists, level 1 to 10.
-const char* const kLevelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
-                                     "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
-
 int levelIndex() { return std::clamp(g_danceLevel, 1, 10) - 1; }
 
 // Characters, not bytes, decide how long a call is.
@@ -120,7 +116,7 @@ void CCalls::LoadCalls()
     for (int level = 0; level < 10; ++level) {
         std::vector<std::string>& list = g_levelCalls[size_t(level)];
         list.clear();
-        CppSQLite3Table rows = m_udb.GetCallsOfLevel(kLevelNames[level], 0);
+        CppSQLite3Table rows = m_udb.GetCallsOfLevel(m_fn.LevelDisplayName(level + 1), 0);
         for (int r = 0; r < rows.RowCount(); ++r) {
             rows.SetRow(r);
             // Stored escaped; the caller reads the call as it was written.

@@ -1,5 +1,6 @@
 #include "options/OptionTables.h"
 
+#include "store/MyFunctions.h"
 #include "store/SettingKeys.h"
 
 namespace options {
@@ -332,10 +333,9 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
         boolean("Separate value for each level", keys::kMusicTimerSeparateLevel, false,
                 "Separate timer value for each level"),
     };
-    const char* const levelNames[10] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
-                                        "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
+    const MyFunctions fn;
     for (int i = 0; i < 10; ++i)
-        timer.rows.push_back(number(std::string(levelNames[i]) + " Length (min)",
+        timer.rows.push_back(number(fn.LevelDisplayName(i + 1) + " Length (min)",
                                     keys::LevelTimerTime(Levels()[size_t(i)].code), 12, 0, 30,
                                     kTimerDescription));
     timer.rows.push_back(boolean("Red on overtime", keys::kMusicTimerRed, true,
