@@ -440,6 +440,8 @@ void BM_TempoQuality(benchmark::State& state)
     state.counters["sideband_dB"] = ours.sidebandDb;
     state.counters["kick_smear_ms"] = ours.smearMs;
     state.counters["kick_peak_dB"] = ours.peakDb;
+    state.counters["key_kick_smear_ms"] = ours.keySmearMs;
+    state.counters["key_kick_peak_dB"] = ours.keyPeakDb;
     state.counters["cpu_pct"] = 100 * ours.cpuShare;
     // What the caller is promised wherever tempo or key differ from the song's own.
     if (!ours.ok)
@@ -448,6 +450,8 @@ void BM_TempoQuality(benchmark::State& state)
         bench::Fail(state, "the chord came out " + std::to_string(ours.cents) + " cents off with a sideband at " + std::to_string(ours.sidebandDb) + " dB (at most 1 cent, -55 dB)");
     if (ours.smearMs > 2.0 || ours.peakDb > 1.0)
         bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak " + std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
+    if (ours.keySmearMs > 2.0 || ours.keyPeakDb > 1.0)
+        bench::Fail(state, "kicks a tone up rose " + std::to_string(ours.keySmearMs) + " ms slower with their peak " + std::to_string(ours.keyPeakDb) + " dB off (at most 2 ms, 1 dB)");
     if (!soundstretch || !rubberband)
         state.SetLabel("reference programs missing: soundstretch, rubberband (rubberband-cli)");
 }

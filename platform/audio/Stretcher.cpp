@@ -32,10 +32,11 @@ constexpr size_t kMaxOnsets = 64;
 constexpr int kPreEchoMs = 30;
 constexpr float kPreEchoBelowPeak = 0.1f;
 constexpr int kPeakMs = 10;
-// At the song's own pitch an onset after quiet is the source's own: its
-// frames from a millisecond before it to 15 ms after it replace the engine's
-// (the timeline moves by 1.5 ms at most in that time at 10 % off the tempo),
-// then cross-fade back to the engine's over 5 ms.
+// An onset after quiet is the source's own: its frames from a millisecond
+// before it to 15 ms after it replace the engine's, read one a frame at the
+// song's own key and as many as the key's factor in another (the timeline
+// moves by 1.5 ms at most in that time at 10 % off the tempo, by 2 ms two
+// semitones off the key), then cross-fade back to the engine's over 5 ms.
 constexpr int kSpliceMs = 15;
 constexpr int kSpliceFadeMs = 5;
 // The splice fades in over the 3 ms before the onset, while the engine's
@@ -221,10 +222,10 @@ void Stretcher::shape(float* frames, size_t count)
             if (before <= pre) {
                 if (o.peak < 0)
                     o.peak = sourceLevel(o.frame, o.frame + kPeakMs * std::int64_t(m_slot));
-                if (before < kSpliceLeadMs * slot && m_pitch == 1.0 && m_outLevel < kPreEchoBelowPeak * o.peak) {
-                    m_spliceAt = std::int64_t(std::llround(m_outPos));
+                if (before < kSpliceLeadMs * slot && m_outLevel < kPreEchoBelowPeak * o.peak) {
+                    m_spliceAt = double(std::llround(m_outPos));
                     // In over the milliseconds before the onset, where the source is quiet.
-                    m_spliceIn = std::max<size_t>(1, size_t(before));
+                    m_spliceIn = std::max<size_t>(1, size_t(before / m_pitch));
                     m_spliceCopied = 0;
                     m_spliceLeft = size_t(before + kSpliceMs * slot);
                     m_spliceFade = size_t(kSpliceFadeMs * slot);
@@ -242,7 +243,11 @@ void Stretcher::shape(float* frames, size_t count)
             }
         }
         if (m_spliceLeft > 0 || m_spliceFaded < m_spliceFade) {
-            if (m_spliceAt >= m_putFrames) {
+            // In another key the source's frames are read faster or slower:
+            // the onset at the engine's pitch, interpolated between frames.
+            const auto whole = std::int64_t(m_spliceAt);
+            const double frac = m_spliceAt - double(whole);
+            if (whole + (frac > 0 ? 2 : 0) >= m_putFrames || whole - 1 < m_putFrames - std::int64_t(m_inputFrames)) {
                 m_spliceLeft = 0; // the source has no more: the engine's frames from here
                 m_spliceFaded = m_spliceFade;
             } else {
@@ -255,11 +260,22 @@ void Stretcher::shape(float* frames, size_t count)
                     w = 0.5 + 0.5 * std::cos(M_PI * double(++m_spliceFaded) / double(m_spliceFade));
                 }
                 // The engine's part keeps the gain it had (its pre-echo taken down).
-                const float* g = m_input.data() + size_t(m_spliceAt % std::int64_t(m_inputFrames)) * ch;
+                const auto at = [&](std::int64_t q) {
+                    const auto n = std::int64_t(m_inputFrames);
+                    return m_input.data() + size_t((q % n + n) % n) * ch;
+                };
+                const float* g = at(whole);
                 const double own = m_spliceCopied < m_spliceIn ? m_gain : 1.0;
-                for (size_t c = 0; c < ch; ++c)
-                    f[c] = float(w * double(g[c]) + (1 - w) * own * double(f[c]));
-                ++m_spliceAt;
+                for (size_t c = 0; c < ch; ++c) {
+                    double v = g[c];
+                    if (frac > 0) {
+                        // Catmull-Rom through the frames around.
+                        const double a = at(whole - 1)[c], b = g[c], d = at(whole + 1)[c], e = at(whole + 2)[c];
+                        v = b + 0.5 * frac * (d - a + frac * (2 * a - 5 * b + 4 * d - e + frac * (3 * (b - d) + e - a)));
+                    }
+                    f[c] = float(w * v + (1 - w) * own * double(f[c]));
+                }
+                m_spliceAt += m_pitch;
                 if (m_spliceCopied >= m_spliceIn)
                     m_gain = 1;
                 m_outPos += m_speed;

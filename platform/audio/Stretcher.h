@@ -9,9 +9,10 @@
 // That pre-echo is turned down to the level the source has there: the frames
 // before a detected onset are scaled by the source's level over the
 // output's, never up, and only where the output stays well below the
-// onset's own peak. At the source's own pitch the onset itself is the
-// source's: its frames from 3 ms before it to 15 ms after it replace the
-// engine's, faded in over the quiet before it and out over 5 ms. Anywhere
+// onset's own peak. The onset itself is the source's: its frames from 3 ms
+// before it to 15 ms after it replace the engine's, faded in over the quiet
+// before it and out over 5 ms; in another key they are read faster or
+// slower (interpolated), so the onset sounds in the engine's key. Anywhere
 // else the engine's frames pass untouched. After a start (the song's own
 // tempo left in the middle of the music) the input rises over 5 ms: a step
 // from the start's silence would come out as a click.
@@ -91,8 +92,9 @@ private:
     float m_outLevel = 0;
     float m_gain = 1;
     // An onset's own frames in place of the engine's: the next input frame
-    // copied, the frames still to copy, then the cross-fade back.
-    std::int64_t m_spliceAt = 0;
+    // copied (with a fraction in another key), the frames still to copy,
+    // then the cross-fade back.
+    double m_spliceAt = 0;
     size_t m_spliceIn = 1, m_spliceCopied = 0;
     size_t m_spliceLeft = 0;
     size_t m_spliceFade = 0, m_spliceFaded = 0;

@@ -290,19 +290,25 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
     float steepest = 0;
     for (size_t i = 2; i < music.samples.size(); ++i)
         steepest = std::max(steepest, std::fabs(music.samples[i] - music.samples[i - 2]));
-    for (const float tempo : {10.0f, -10.0f}) {
-        SCOPED_TRACE(tempo);
-        const std::vector<float> rendered = render(music, tempo, 0);
+    struct Case {
+        float tempo;
+        float pitch;
+    };
+    for (const Case c : {Case{10, 0}, Case{-10, 0}, Case{10, 2}, Case{0, -2}}) {
+        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch);
+        const std::vector<float> rendered = render(music, c.tempo, c.pitch);
         const std::vector<double> out = onsetsOf(rendered, 2, 0, kRate);
         ASSERT_EQ(out.size(), original.size());
         // No click where the kick's own frames take over or hand back (the
-        // fixture's kicks end with a step of their own, 120 ms on).
+        // fixture's kicks end with a step of their own, 120 ms on); a key up
+        // steepens the kick itself.
+        const float bound = 1.3f * steepest * std::max(1.0f, std::pow(2.0f, c.pitch / 12));
         for (const double onset : out) {
             for (size_t i = 2 * size_t(onset - 0.002 * kRate); i < 2 * size_t(onset + 0.025 * kRate); ++i)
-                ASSERT_LT(std::fabs(rendered[i] - rendered[i - 2]), 1.3f * steepest) << "frame " << i / 2;
+                ASSERT_LT(std::fabs(rendered[i] - rendered[i - 2]), bound) << "frame " << i / 2;
         }
         for (size_t i = 0; i < out.size(); ++i) {
-            EXPECT_NEAR(out[i], original[i] / (1 + tempo / 100.0), 0.015 * kRate) << "kick " << i;
+            EXPECT_NEAR(out[i], original[i] / (1 + c.tempo / 100.0), 0.015 * kRate) << "kick " << i;
             double peak = 0, rise = 0;
             shape(rendered, out[i], peak, rise);
             EXPECT_NEAR(peak, sourcePeak, 1.0) << "kick " << i;
