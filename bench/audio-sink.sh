@@ -12,7 +12,8 @@
 #    reference), the sink's monitor recorded with parec; every silence longer
 #    than LIMIT_MS is a gap.
 #   bench/audio-sink.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
-# GAPS_ONLY=1 leaves out the first part. BEFORE=DIR also runs the latency
+# GAPS_ONLY=1 leaves out the first part. BUSY_NICE=N starts the busy loops at
+# that niceness (on a machine shared with others). BEFORE=DIR also runs the latency
 # benchmarks and the song with the audio library (libmirtalaudio.so) in DIR,
 # an earlier build, for a comparison in the same run.
 # As on a desktop, the sound server and the player each run in a session of
@@ -96,7 +97,7 @@ else
 fi
 
 for _ in $(seq "$busy"); do
-  sh -c 'while :; do :; done' &
+  nice -n "${BUSY_NICE:-0}" sh -c 'while :; do :; done' &
   pids+=($!)
 done
 sleep 2
@@ -138,7 +139,7 @@ record() {  # NAME COMMAND...
   "$@"
   sleep 0.5
   kill "$rec"; wait "$rec" 2>/dev/null || true
-  echo "load $before to $(cut -d' ' -f1 /proc/loadavg) ($busy busy processes of ours, $(nproc) cores)"
+  echo "load $before to $(cut -d' ' -f1 /proc/loadavg) ($busy busy processes of ours at nice ${BUSY_NICE:-0}, $(nproc) cores)"
   analyse "$work/$name.raw" "$name"
 }
 
