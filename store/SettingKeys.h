@@ -1,6 +1,9 @@
 #pragma once
 // The names of the settings in table ini of mirtal.db, each spelled once. Stored databases
 // hold these texts: a name never changes, or the setting reads its default from then on.
+// A colour the Options pages edit is three rows, its name followed by "R", "G" and "B"
+// (kMusicListColor); a font is four, its name followed by "fontsize", "fontbold",
+// "fontitalic" and "fontname" (kMusicList gives "music - listfontname").
 #include <array>
 #include <string>
 #include <string_view>
