@@ -464,6 +464,17 @@ protected:
 private:
     // ---- transport steps
     void MoveStreams(float seconds);
+    // g_position := the seconds clamped to the song; the streams and the label follow.
+    void PlaceStreams(float seconds);
+    // The song plays from where it stands (faded in with fadeIn), the karaoke stream with it;
+    // false when the song stream does not play.
+    bool StartStreams(bool fadeIn);
+    // g_playing := 1, and the page shows and follows the playing song.
+    void ShowPlaying();
+    // The song and the play timers stop; the page shows a stopped song.
+    void StopPlaying();
+    // The position, marker time and streams are at the start of the song.
+    void ShowStart();
     void UpdateLevelMeter();
     void WriteTrackRow();
     void StartMarkerTimers();

@@ -12,6 +12,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// Applies the audio library's call to the song stream and, when the song is a karaoke song,
+// to its CD+G stream beside it, so the picture keeps to the music; answers the song's result.
+template <class... Params, class... Args>
+BOOL ToSongStreams(HSTREAM song, BOOL (*call)(DWORD, Params...), Args... args)
+{
+    const BOOL done = call(song, Params(args)...);
+    if (g_cdgStream)
+        call(g_cdgStream, Params(args)...);
+    return done;
+}
+
+} // namespace
+
 // ---- timers
 
 void CDlgMp3::KillPlayTimers()
@@ -25,10 +40,8 @@ void CDlgMp3::KillPlayTimers()
 
 void CDlgMp3::MoveStreams(float seconds)
 {
-    const QWORD bytes = BASS_ChannelSeconds2Bytes(m_stream, double(seconds));
-    BASS_ChannelSetPosition(m_stream, bytes, BASS_POS_BYTE);
-    if (g_cdgStream)
-        BASS_ChannelSetPosition(g_cdgStream, bytes, BASS_POS_BYTE);
+    ToSongStreams(m_stream, BASS_ChannelSetPosition, BASS_ChannelSeconds2Bytes(m_stream, double(seconds)),
+                  BASS_POS_BYTE);
 }
 
 void CDlgMp3::EnableSourceCombos(bool enable)
@@ -87,9 +100,60 @@ void CDlgMp3::StartAutoBreakCount()
 
 // ---- play, pause, stop
 
-void CDlgMp3::Play()
+bool CDlgMp3::StartStreams(bool fadeIn)
 {
     const float volume = float(g_songVolume) * 0.01f;
+    if (fadeIn)
+        BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_VOL, 0.0f);
+    if (!BASS_ChannelPlay(m_stream, FALSE))
+        return false;
+    if (fadeIn)
+        BASS_ChannelSlideAttribute(m_stream, BASS_ATTRIB_VOL, volume, DWORD(m_set.fadeSeconds) * 1000);
+    else
+        BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_VOL, volume);
+    if (g_cdgStream)
+        BASS_ChannelPlay(g_cdgStream, FALSE);
+    return true;
+}
+
+void CDlgMp3::ShowPlaying()
+{
+    g_playing = 1;
+    EnableSourceCombos(false);
+    ShowFadeInButton(false);
+    m_timers.Arm(kTimerPoll, 200);
+    StartMarkerTimers();
+    NotifyMusicStarted();
+}
+
+void CDlgMp3::StopPlaying()
+{
+    if (m_set.timerStop)
+        m_timers.Stop(kTimerDance);
+    EnableSourceCombos(true);
+    ShowFadeInButton(true);
+    KillPlayTimers();
+    ToSongStreams(m_stream, BASS_ChannelPause);
+    NotifyMusicStopped();
+    g_playing = 0;
+    ShowSongLists(true);
+    StartAutoBreakCount();
+    SetPlayButtonIcon(true);
+}
+
+void CDlgMp3::ShowStart()
+{
+    g_position = 0;
+    g_sinceMarkerSeconds = 0;
+    m_markerTimeLabel.SetText("0:00");
+    FollowMarkers();
+    SendTimerTick();
+    MoveStreams(0);
+    BASS_Start();
+}
+
+void CDlgMp3::Play()
+{
     if (!IsSongLoaded()) {
         ::MessageBox(m_hWnd, "Doubleclick on a song first!", "Mirtal", MB_ICONEXCLAMATION);
         return;
@@ -110,31 +174,13 @@ void CDlgMp3::Play()
     }
     if (m_stream) {
         BASS_Start();
-        bool played;
-        if (g_fadeInNextPlay) {
-            BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_VOL, 0.0f);
-            played = BASS_ChannelPlay(m_stream, FALSE);
-            if (played)
-                BASS_ChannelSlideAttribute(m_stream, BASS_ATTRIB_VOL, volume, DWORD(m_set.fadeSeconds) * 1000);
-        } else {
-            played = BASS_ChannelPlay(m_stream, FALSE);
-            if (played)
-                BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_VOL, volume);
-        }
-        if (played) {
+        if (StartStreams(g_fadeInNextPlay != 0))
             g_playing = 1;
-            if (g_cdgStream)
-                BASS_ChannelPlay(g_cdgStream, FALSE);
-        } else {
+        else
             ShowBassError("Can't play stream");
-        }
     }
     if (g_playing) {
-        EnableSourceCombos(false);
-        ShowFadeInButton(false);
-        m_timers.Arm(kTimerPoll, 200);
-        StartMarkerTimers();
-        NotifyMusicStarted();
+        ShowPlaying();
         if (m_set.markersSeconds > 0)
             m_timers.Arm(kTimerMarkRow, UINT(m_set.markersSeconds) * 1000);
         if (g_autoScrollSec)
@@ -162,9 +208,7 @@ void CDlgMp3::Play()
     UpdateStatusTexts();
     if (m_set.delaySingingCall > 0 && g_playing && ListTypeOf(m_currentList) == 2) {
         m_timers.Arm(kTimerDelayedStart, UINT(m_set.delaySingingCall) * 1000);
-        BASS_ChannelPause(m_stream);
-        if (g_cdgStream)
-            BASS_ChannelPause(g_cdgStream);
+        ToSongStreams(m_stream, BASS_ChannelPause);
     }
 }
 
@@ -176,22 +220,10 @@ void CDlgMp3::Pause()
         FadeOut();
         return;
     }
-    if (m_set.timerStop)
-        m_timers.Stop(kTimerDance);
-    EnableSourceCombos(true);
-    ShowFadeInButton(true);
-    KillPlayTimers();
-    BASS_ChannelPause(m_stream);
-    if (g_cdgStream)
-        BASS_ChannelPause(g_cdgStream);
-    NotifyMusicStopped();
-    g_playing = 0;
+    StopPlaying();
     UpdateStatusTexts();
-    ShowSongLists(true);
     if (m_set.jumpBack > 0)
         SeekTo(g_position - float(m_set.jumpBack));
-    StartAutoBreakCount();
-    SetPlayButtonIcon(true);
     if (m_set.activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
 }
@@ -208,19 +240,7 @@ void CDlgMp3::StopAndRewind()
 {
     if (!IsSongLoaded())
         return;
-    if (m_set.timerStop)
-        m_timers.Stop(kTimerDance);
-    EnableSourceCombos(true);
-    KillPlayTimers();
-    BASS_ChannelPause(m_stream);
-    if (g_cdgStream)
-        BASS_ChannelPause(g_cdgStream);
-    ShowSongLists(true);
-    NotifyMusicStopped();
-    g_playing = 0;
-    ShowFadeInButton(true);
-    StartAutoBreakCount();
-    SetPlayButtonIcon(true);
+    StopPlaying();
     if (m_set.timerRestart) {
         m_timers.Stop(kTimerDance);
         ResetDanceTimer();
@@ -228,13 +248,7 @@ void CDlgMp3::StopAndRewind()
             m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
     }
     SeekTo(0);
-    g_position = 0;
-    g_sinceMarkerSeconds = 0;
-    m_markerTimeLabel.SetText("0:00");
-    FollowMarkers();
-    SendTimerTick();
-    MoveStreams(0);
-    BASS_Start();
+    ShowStart();
     SendCommand(CMD_SLIDER_RESTYLE);
     SendPosition();
     UpdateStatusTexts();
@@ -263,26 +277,13 @@ void CDlgMp3::PlayFromStart()
         }
     }
     SeekTo(0);
-    g_position = 0;
+    // A song still fading out stops here.
     g_playing = 0;
-    g_sinceMarkerSeconds = 0;
-    m_markerTimeLabel.SetText("0:00");
-    FollowMarkers();
-    SendTimerTick();
-    MoveStreams(0);
-    BASS_Start();
+    ShowStart();
     if (restarts) {
-        if (BASS_ChannelPlay(m_stream, FALSE)) {
-            BASS_ChannelSetAttribute(m_stream, BASS_ATTRIB_VOL, float(g_songVolume) * 0.01f);
-            g_playing = 1;
-            EnableSourceCombos(false);
-            m_timers.Arm(kTimerPoll, 200);
+        if (StartStreams(false)) {
             SetPlayButtonIcon(false);
-            ShowFadeInButton(false);
-            StartMarkerTimers();
-            NotifyMusicStarted();
-            if (g_cdgStream)
-                BASS_ChannelPlay(g_cdgStream, FALSE);
+            ShowPlaying();
         } else {
             ShowBassError("Can't play stream");
         }
@@ -301,7 +302,7 @@ void CDlgMp3::PlayFromStart()
 
 // ---- seeks
 
-void CDlgMp3::SeekTo(float seconds)
+void CDlgMp3::PlaceStreams(float seconds)
 {
     g_position = std::clamp(seconds, 0.0f, float(std::max(g_songLength, 0)));
     MoveStreams(g_position);
@@ -311,19 +312,17 @@ void CDlgMp3::SeekTo(float seconds)
     }
     if (m_positionLabel.m_hWnd)
         m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
+}
+
+void CDlgMp3::SeekTo(float seconds)
+{
+    PlaceStreams(seconds);
     SendPosition();
 }
 
 void CDlgMp3::SeekToPosition()
 {
-    g_position = std::clamp(g_position, 0.0f, float(std::max(g_songLength, 0)));
-    MoveStreams(g_position);
-    if (!g_playing) {
-        BASS_Pause();
-        m_timers.Stop(kTimerPoll);
-    }
-    if (m_positionLabel.m_hWnd)
-        m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
+    PlaceStreams(g_position);
     UpdateStatusTexts();
 }
 
@@ -475,9 +474,7 @@ void CDlgMp3::OnTimer(UINT_PTR id)
         break;
     case kTimerDelayedStart:
         m_timers.Stop(kTimerDelayedStart);
-        BASS_ChannelPlay(m_stream, FALSE);
-        if (g_cdgStream)
-            BASS_ChannelPlay(g_cdgStream, FALSE);
+        ToSongStreams(m_stream, BASS_ChannelPlay, FALSE);
         break;
     case kTimerAutoScroll: SendCommand(CMD_SCROLL_LYRICS); break;
     case kTimerTrackLabels:
@@ -586,9 +583,7 @@ void CDlgMp3::EndFadeOut()
 {
     for (UINT_PTR t : {kTimerFadeOut, kTimerPoll, kTimerAutoScroll, kTimerMarkerTime})
         m_timers.Stop(t);
-    BASS_ChannelPause(m_stream);
-    if (g_cdgStream)
-        BASS_ChannelPause(g_cdgStream);
+    ToSongStreams(m_stream, BASS_ChannelPause);
     g_playing = 0;
     NotifyMusicStopped();
     EnableSourceCombos(true);
