@@ -231,7 +231,7 @@ def editor_html_typing(s):
     def green():
         return np.abs(s.screen.grab(*editor[2:6]).astype(int) - np.array((0, 160, 0))).max(axis=2) <= 30
     wait_for("the editor's HTML view", lambda: green().sum() > 3000, 20)
-    time.sleep(1.0)                                  # editable half a second after the load
+    time.sleep(1.5)                                  # editable half a second after the load
     shown = {w[0].id for w in s.screen.windows()}
 
     # One click right of the green line: the caret at its end.
