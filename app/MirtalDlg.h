@@ -93,6 +93,8 @@ public:
     // ---- settings (MirtalDlgSettings.cpp)
     // Reads the start-up settings in one batch; true when the relocation of paths is on.
     bool ReadStartupSettings();
+    // How far the arrow and page keys scroll the text and HTML lyrics; on the open batch.
+    void ReadScrollAmounts(CMusicDb& db);
     // Titles get "Mirtal - " in front, menu names lose it; the Change Program items show the names.
     void ApplyLevelNames();
     // The position slider's bitmaps: styles 0..2 are the user's (remembered), 3 the overtime look.

@@ -78,11 +78,7 @@ void CMirtalDlg::ApplySettings()
     g_eqEachSong = db.GetSettingBool(keys::kMusicEqEachSong, 0);
     m_breakMusicPath = db.GetSetting(keys::kMusicPausePath, 0);
     g_markersShow = db.GetSettingInt(keys::kMarkersShow, 0);
-    m_arrowScrollText = db.GetSettingInt(keys::kGeneralArrowScrollText, 0);
-    m_pageScrollText = db.GetSettingInt(keys::kGeneralPageScrollText, 0);
-    m_arrowScrollHtml = db.GetSettingInt(keys::kGeneralArrowScrollHtml, 0);
-    m_pageScrollHtml = db.GetSettingInt(keys::kGeneralPageScrollHtml, 0);
-
+    ReadScrollAmounts(db);
     ReadStyleSheetValues(db);
 
     SetSliderStyle(db.GetSettingInt(keys::kMusicProgressBar, 0));

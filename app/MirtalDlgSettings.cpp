@@ -88,11 +88,7 @@ bool CMirtalDlg::ReadStartupSettings()
     m_eqSaveState = db.GetSettingBool(keys::kMusicEqSaveState, 0);
     m_breakMusicPath = db.GetSetting(keys::kMusicPausePath, 0);
     m_selectOutputAtStart = db.GetSettingBool(keys::kMusicSelectOutputStart, 0);
-    m_arrowScrollText = db.GetSettingInt(keys::kGeneralArrowScrollText, 0);
-    m_pageScrollText = db.GetSettingInt(keys::kGeneralPageScrollText, 0);
-    m_arrowScrollHtml = db.GetSettingInt(keys::kGeneralArrowScrollHtml, 0);
-    m_pageScrollHtml = db.GetSettingInt(keys::kGeneralPageScrollHtml, 0);
-
+    ReadScrollAmounts(db);
     ReadStyleSheetValues(db);
 
     const bool relocate = db.GetSettingBool(keys::kGeneralCurrentDrive, 0);
@@ -148,6 +144,14 @@ void CMirtalDlg::LoadHotkeyTable()
     for (size_t i = 0; i < keys.size(); ++i)
         m_hotkeys[i] = m_musicDb.GetHotkey(keys[i].key, 0);
     m_musicDb.CommitBatch();
+}
+
+void CMirtalDlg::ReadScrollAmounts(CMusicDb& db)
+{
+    m_arrowScrollText = db.GetSettingInt(keys::kGeneralArrowScrollText, 0);
+    m_pageScrollText = db.GetSettingInt(keys::kGeneralPageScrollText, 0);
+    m_arrowScrollHtml = db.GetSettingInt(keys::kGeneralArrowScrollHtml, 0);
+    m_pageScrollHtml = db.GetSettingInt(keys::kGeneralPageScrollHtml, 0);
 }
 
 void CMirtalDlg::LoadFixedBpmMenu()
