@@ -181,7 +181,6 @@ int RateConverter::process(float* out, int frames, double step, Source& source)
             limit = m_drop;
         else if (m_landing > 0)
             limit = std::min<long>(limit, m_landing);
-        bool pulledNone = false;
         if (m_inCount == 0 && !m_ended) {
             const int n = source.pull(m_in.data(), kChunk);
             if (n > 0) {
@@ -189,7 +188,6 @@ int RateConverter::process(float* out, int frames, double step, Source& source)
                 m_inAt = 0;
                 m_inCount = size_t(n);
             } else {
-                pulledNone = true;
                 m_ended = source.ended();
             }
         }
@@ -219,7 +217,7 @@ int RateConverter::process(float* out, int frames, double step, Source& source)
         if (gen == 0 && d.input_frames_used == 0) {
             if (m_ended)
                 m_finished = true;
-            else if (pulledNone)
+            else
                 break; // nothing more for now
         }
     }

@@ -117,14 +117,17 @@ TEST_F(TempoTest, PitchAndTempoShapeTheDecodedSound)
     struct Case {
         float tempo;
         float pitch;
+        float speed; // Hz, 0: the file's own rate
         double frequency;
         double seconds;
     };
-    for (const Case c : {Case{0, 12, 880, 2.0}, Case{25, 0, 440, 1.6}, Case{0, 0, 440, 2.0}}) {
-        SCOPED_TRACE(c.pitch);
+    for (const Case c : {Case{0, 12, 0, 880, 2.0}, Case{25, 0, 0, 440, 1.6}, Case{0, 0, 0, 440, 2.0},
+                         Case{0, 0, 48510, 484, 2.0 / 1.1}, Case{25, 0, 39690, 396, 1.6 / 0.9}}) {
+        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch << ", " << c.speed << " Hz");
         const HSTREAM t = tempoOver(sine(2.0, 440, 0.5), BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
         ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, c.tempo));
         ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, c.pitch));
+        ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_FREQ, c.speed));
         const std::vector<float> out = decodeAll(t);
         EXPECT_NEAR(out.size() / 2 / 44100.0, c.seconds, 0.05);
         EXPECT_NEAR(frequencyOf(out, 4410, 44100), c.frequency, c.frequency * 0.02);
@@ -455,7 +458,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         DWORD attrib;
         float value;
     };
-    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {480, BASS_ATTRIB_TEMPO_FREQ, 0}};
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {450, BASS_ATTRIB_TEMPO_FREQ, 42500}, {480, BASS_ATTRIB_TEMPO_FREQ, 0}};
     std::vector<float> out;
     std::vector<float> block(512 * 2);
     for (int b = 0;; ++b) {
