@@ -59,11 +59,6 @@ constexpr CEntryList::Messages kMessages = {CB_ADDSTRING, CB_INSERTSTRING, CB_DE
 
 CComboBox::CComboBox() : CEntryList(kMessages) {}
 
-BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateEx(0, "ComboBox", "", style, rect, parent, id);
-}
-
 QWidget* CComboBox::CreateWidget(QWidget* parent, DWORD style)
 {
     auto* c = new Widget<QComboBox>(parent);

@@ -31,7 +31,6 @@ constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 class CComboBox : public CEntryList {
 public:
     CComboBox();
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Selects an entry (-1 clears the selection); CB_ERR when out of range (the selection is cleared).
     int SetCurSel(int index);
     // The entry's text; the length copied, CB_ERR for a bad index (the text is then emptied).

@@ -126,19 +126,6 @@ void DDX_Text(CDataExchange* dx, int id, int& value)
     value = int(v);
 }
 
-void DDX_Text(CDataExchange* dx, int id, UINT& value)
-{
-    CWnd* c = dx->PrepareCtrl(id);
-    if (!dx->m_bSaveAndValidate) {
-        setTextIfChanged(c, std::to_string(value));
-        return;
-    }
-    long long v = 0;
-    if (!parseLong(c->GetWindowText(), v) || v < 0 || v > UINT32_MAX)
-        failWith(dx, "Please enter a positive integer.");
-    value = UINT(v);
-}
-
 void DDX_Text(CDataExchange* dx, int id, double& value)
 {
     CWnd* c = dx->PrepareCtrl(id);

@@ -31,11 +31,6 @@ QDateTime fromSystemTime(const SYSTEMTIME& st)
 
 } // namespace
 
-BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateEx(0, "SysDateTimePick32", "", style, rect, parent, id);
-}
-
 QWidget* CDateTimeCtrl::CreateWidget(QWidget* parent, DWORD style)
 {
     auto* p = new Widget<QDateTimeEdit>(parent);

@@ -37,7 +37,6 @@ struct NMDATETIMECHANGE {
 
 class CDateTimeCtrl : public CWnd {
 public:
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     BOOL SetTime(const SYSTEMTIME& time);
     BOOL SetTime(std::time_t time);
     DWORD GetTime(SYSTEMTIME& time) const;

@@ -553,10 +553,6 @@ CGdiObject* CDC::SelectStockObject(int index)
 }
 
 CPen* CDC::GetCurrentPen() const { return m_state->pen ? m_state->pen : static_cast<CPen*>(GetStockObject(BLACK_PEN)); }
-CBrush* CDC::GetCurrentBrush() const
-{
-    return m_state->brush ? m_state->brush : static_cast<CBrush*>(GetStockObject(WHITE_BRUSH));
-}
 CFont* CDC::GetCurrentFont() const
 {
     return m_state->font ? m_state->font : static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
@@ -569,13 +565,6 @@ COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_state->bk, col
 COLORREF CDC::GetBkColor() const { return m_state->bk; }
 int CDC::SetBkMode(int mode) { return std::exchange(m_state->bkMode, mode); }
 int CDC::GetBkMode() const { return m_state->bkMode; }
-int CDC::SetROP2(int mode) { return std::exchange(m_state->rop2, mode); }
-int CDC::GetROP2() const { return m_state->rop2; }
-int CDC::SetPolyFillMode(int mode) { return std::exchange(m_state->polyFill, mode); }
-int CDC::GetPolyFillMode() const { return m_state->polyFill; }
-UINT CDC::SetTextAlign(UINT align) { return std::exchange(m_state->textAlign, align); }
-UINT CDC::GetTextAlign() const { return m_state->textAlign; }
-int CDC::SetStretchBltMode(int) { return 3; } // colour on colour: nearest pixels
 
 // ---- Saved states ---------------------------------------------------------------------
 
@@ -628,20 +617,9 @@ CPoint CDC::SetWindowOrg(int x, int y)
     return CPoint(old.x(), old.y());
 }
 
-CPoint CDC::GetWindowOrg() const { return CPoint(m_state->windowOrg.x(), m_state->windowOrg.y()); }
-
 CPoint CDC::SetViewportOrg(int x, int y)
 {
     const QPoint old = std::exchange(m_state->viewportOrg, QPoint(x, y));
-    return CPoint(old.x(), old.y());
-}
-
-CPoint CDC::GetViewportOrg() const { return CPoint(m_state->viewportOrg.x(), m_state->viewportOrg.y()); }
-
-CPoint CDC::OffsetViewportOrg(int dx, int dy)
-{
-    const QPoint old = m_state->viewportOrg;
-    m_state->viewportOrg += QPoint(dx, dy);
     return CPoint(old.x(), old.y());
 }
 
@@ -692,7 +670,6 @@ QRect CDC::toDevice(int l, int t, int r, int b) const
 }
 
 int CDC::toDeviceW(int w) const { return std::abs(MulDiv(w, m_state->viewportExt.width(), m_state->windowExt.width())); }
-int CDC::toDeviceH(int h) const { return std::abs(MulDiv(h, m_state->viewportExt.height(), m_state->windowExt.height())); }
 
 void CDC::LPtoDP(LPPOINT points, int count) const
 {
@@ -859,20 +836,6 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
     return win::RegionKind(*m_state->clip);
 }
 
-int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
-{
-    const QImage* img = target();
-    const QRegion current = m_state->clip ? *m_state->clip : QRegion(0, 0, img->width(), img->height());
-    m_state->clip = current - QRegion(toDevice(left, top, right, bottom));
-    return win::RegionKind(*m_state->clip);
-}
-
-BOOL CDC::PtVisible(int x, int y) const
-{
-    const QPoint p = toDevice(x, y);
-    return visible(p.x(), p.y());
-}
-
 // ---- Filling --------------------------------------------------------------------------
 
 void CDC::FillSolidRect(LPCRECT r, COLORREF color)
@@ -902,15 +865,6 @@ void CDC::FrameRect(LPCRECT r, CBrush* brush)
     FillSolidRect(r->left, r->bottom - 1, r->right - r->left, 1, c);
     FillSolidRect(r->left, r->top, 1, r->bottom - r->top, c);
     FillSolidRect(r->right - 1, r->top, 1, r->bottom - r->top, c);
-}
-
-void CDC::InvertRect(LPCRECT r)
-{
-    GUARD_TARGET();
-    const int old = m_state->rop2;
-    m_state->rop2 = R2_NOT;
-    fillDeviceRect(toDevice(r->left, r->top, r->right, r->bottom), 0, R2_NOT);
-    m_state->rop2 = old;
 }
 
 void CDC::Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight)
@@ -1032,8 +986,6 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, ULONG 
 // ---- Lines and shapes -----------------------------------------------------------------
 
 CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_state->pos, CPoint(x, y)); }
-
-CPoint CDC::GetCurrentPosition() const { return m_state->pos; }
 
 void CDC::drawLineDevice(int x0, int y0, int x1, int y1, bool last, int& patternPos)
 {
@@ -1189,23 +1141,6 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height)
-{
-    GUARD_TARGET();
-    const QRect d = toDevice(left, top, right, bottom);
-    const int ew = toDeviceW(width), eh = toDeviceH(height);
-    const State& s = *m_state;
-    paintWithPainter([&](QPainter& p) {
-        if (s.penStyle == PS_NULL)
-            p.setPen(Qt::NoPen);
-        else
-            p.setPen(QPen(qcolor(s.penColor), std::max(1, toDeviceW(s.penWidth))));
-        p.setBrush(s.brushHollow ? QBrush(Qt::NoBrush) : QBrush(qcolor(s.brushColor)));
-        p.drawRoundedRect(QRect(d.left(), d.top(), d.width() - 1, d.height() - 1), ew / 2.0, eh / 2.0);
-    });
-    return TRUE;
-}
-
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
     GUARD_TARGET();
@@ -1247,14 +1182,6 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
     return TRUE;
 }
 
-BOOL CDC::PaintRgn(CRgn* region)
-{
-    if (m_state->brushHollow)
-        return TRUE;
-    CBrush b(m_state->brushColor);
-    return FillRgn(region, &b);
-}
-
 BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
 {
     if (!region || !region->IsCreated() || !brush || !brush->IsCreated() || brush->IsHollow())
@@ -1270,17 +1197,6 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     frame.CreateRectRgn(0, 0, 0, 0);
     frame.setRegion(r - inner);
     return FillRgn(&frame, brush);
-}
-
-BOOL CDC::InvertRgn(CRgn* region)
-{
-    if (!region || !region->IsCreated())
-        return FALSE;
-    for (const QRect& part : region->region()) {
-        const RECT r{part.left(), part.top(), part.left() + part.width(), part.top() + part.height()};
-        InvertRect(&r);
-    }
-    return TRUE;
 }
 
 // ---- Capabilities ---------------------------------------------------------------------

@@ -217,7 +217,6 @@ public:
     HBITMAP SelectBitmap(HBITMAP bitmap);
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const;
-    CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
     CBitmap* GetCurrentBitmap() const;
 
@@ -227,24 +226,14 @@ public:
     COLORREF GetBkColor() const;
     int SetBkMode(int mode);
     int GetBkMode() const;
-    int SetROP2(int mode);
-    int GetROP2() const;
-    int SetPolyFillMode(int mode);
-    int GetPolyFillMode() const;
-    UINT SetTextAlign(UINT align);
-    UINT GetTextAlign() const;
-    int SetStretchBltMode(int mode);
 
     // Mapping of logical to device coordinates.
     int SetMapMode(int mode);
     int GetMapMode() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
-    CPoint GetWindowOrg() const;
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    CPoint GetViewportOrg() const;
-    CPoint OffsetViewportOrg(int dx, int dy);
     CSize SetWindowExt(int cx, int cy);
     CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
     CSize GetWindowExt() const;
@@ -261,7 +250,6 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
     void FillRect(LPCRECT rect, CBrush* brush);
     void FrameRect(LPCRECT rect, CBrush* brush);
-    void InvertRect(LPCRECT rect);
     void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
     void DrawFocusRect(LPCRECT rect);
@@ -272,12 +260,10 @@ public:
     // Shapes.
     BOOL Rectangle(int left, int top, int right, int bottom);
     BOOL Rectangle(LPCRECT rect) { return Rectangle(rect->left, rect->top, rect->right, rect->bottom); }
-    BOOL RoundRect(int left, int top, int right, int bottom, int width, int height);
     BOOL Ellipse(int left, int top, int right, int bottom);
     BOOL Ellipse(LPCRECT rect) { return Ellipse(rect->left, rect->top, rect->right, rect->bottom); }
     CPoint MoveTo(int x, int y);
     CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
-    CPoint GetCurrentPosition() const;
     // Draws from the current position up to, not including, the point.
     BOOL LineTo(int x, int y);
     BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
@@ -287,17 +273,12 @@ public:
     // Regions.
     BOOL FillRgn(CRgn* region, CBrush* brush);
     BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height);
-    BOOL PaintRgn(CRgn* region);
-    BOOL InvertRgn(CRgn* region);
     // The region is in device coordinates; null removes the clip.
     int SelectClipRgn(CRgn* region);
     int SelectClipRgn(CRgn* region, int mode);
     int GetClipBox(LPRECT rect) const;
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(LPCRECT rect) { return IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom); }
-    int ExcludeClipRect(int left, int top, int right, int bottom);
-    int ExcludeClipRect(LPCRECT rect) { return ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom); }
-    BOOL PtVisible(int x, int y) const;
 
     // Text.
     BOOL TextOut(int x, int y, const std::string& text);
@@ -320,8 +301,6 @@ public:
                         int srcHeight, UINT keyColor);
     BOOL AlphaBlend(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
                     int srcHeight, BLENDFUNCTION blend);
-    BOOL MaskBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, CBitmap& mask, int maskX,
-                 int maskY, DWORD rop);
 
     // Icons and images.
     BOOL DrawIcon(int x, int y, HICON icon);
@@ -384,7 +363,6 @@ private:
     QPoint toDevice(int x, int y) const;
     QRect toDevice(int l, int t, int r, int b) const;
     int toDeviceW(int w) const;
-    int toDeviceH(int h) const;
     void paintWithPainter(const std::function<void(QPainter&)>& paint);
     void textLine(int x, int y, const QString& text, int prefixAt, bool underlineAll = false);
     BOOL blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,

@@ -226,24 +226,6 @@ BOOL CDC::AlphaBlend(int x, int y, int width, int height, CDC* src, int srcX, in
     return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY, std::nullopt, &blend);
 }
 
-BOOL CDC::MaskBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, CBitmap& mask, int maskX,
-                  int maskY, DWORD rop)
-{
-    // Where the mask is 1 the foreground operation applies, elsewhere the background one.
-    QImage* m = mask.image();
-    if (!m)
-        return BitBlt(x, y, width, height, src, srcX, srcY, rop & 0x00ffffff);
-    const DWORD fore = (rop & 0x00ff0000) | 0x20;
-    const DWORD back = ((rop >> 8) & 0x00ff0000) | 0x20;
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i) {
-            const bool on = maskX + i < m->width() && maskY + j < m->height() &&
-                            (m->pixel(maskX + i, maskY + j) & 0x00ffffff) != 0;
-            blit(x + i, y + j, 1, 1, src, srcX + i, srcY + j, 1, 1, on ? fore : back, std::nullopt, nullptr);
-        }
-    return TRUE;
-}
-
 // ---- Icons ----------------------------------------------------------------------------
 
 BOOL CDC::DrawIcon(int x, int y, HICON icon)

@@ -230,12 +230,6 @@ DWORD CDialog::GetDefID() const { return MAKELONG(WORD(m_defId), WORD(DC_HASDEFI
 
 void CDialog::SetDefID(UINT id) { m_defId = id; }
 
-void CDialog::MapDialogRect(LPRECT rect) const
-{
-    const CRect r = win::DialogRectToPixels(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    *rect = r;
-}
-
 namespace {
 
 // The controls that take the focus by Tab, in tab order.
@@ -267,7 +261,6 @@ void moveFocus(const CWnd* dlg, int step)
 } // namespace
 
 void CDialog::NextDlgCtrl() const { moveFocus(this, 1); }
-void CDialog::PrevDlgCtrl() const { moveFocus(this, -1); }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {

@@ -29,9 +29,7 @@ public:
     int GetDialogResult() const { return m_result; }
     DWORD GetDefID() const;
     void SetDefID(UINT id);
-    void MapDialogRect(LPRECT rect) const;
     void NextDlgCtrl() const;
-    void PrevDlgCtrl() const;
 
     // Enter presses the default button, Esc cancels; a child dialog (a tab page)
     // leaves both to the top-level dialog it sits in.

@@ -110,47 +110,6 @@ void CEdit::SetSel(int start, int end, BOOL)
     }
 }
 
-void CEdit::GetSel(int& start, int& end) const
-{
-    start = end = 0;
-    if (auto* e = qobject_cast<QLineEdit*>(widget())) {
-        if (e->hasSelectedText()) {
-            start = e->selectionStart();
-            end = e->selectionEnd();
-        } else {
-            start = end = e->cursorPosition();
-        }
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(widget())) {
-        start = p->textCursor().selectionStart();
-        end = p->textCursor().selectionEnd();
-    }
-}
-
-void CEdit::ReplaceSel(const std::string& text, BOOL)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(widget()))
-        e->insert(QString::fromStdString(text));
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(widget()))
-        p->insertPlainText(QString::fromStdString(text));
-}
-
-BOOL CEdit::SetReadOnly(BOOL readOnly)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(widget()))
-        e->setReadOnly(readOnly);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(widget()))
-        p->setReadOnly(readOnly);
-    else
-        return FALSE;
-    return TRUE;
-}
-
-void CEdit::LimitText(int maxChars)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(widget()))
-        e->setMaxLength(maxChars > 0 ? maxChars : 32767);
-}
-
 bool CEdit::AcceptsWidget(const QWidget* w) const
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);

@@ -10,10 +10,6 @@ class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetSel(int start, int end, BOOL noScroll = FALSE);
-    void GetSel(int& start, int& end) const;
-    void ReplaceSel(const std::string& text, BOOL canUndo = FALSE);
-    BOOL SetReadOnly(BOOL readOnly = TRUE);
-    void LimitText(int maxChars = 0);
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

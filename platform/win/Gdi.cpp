@@ -547,86 +547,6 @@ HBITMAP CreateDIBSection(CDC*, const BITMAPINFO* info, UINT, void** bits, void*,
     return b;
 }
 
-int GetDIBits(CDC*, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT)
-{
-    if (!bitmap || !info)
-        return 0;
-    DibToImage(bitmap);
-    BITMAPINFOHEADER& h = info->bmiHeader;
-    const int width = bitmap->image.width();
-    const int height = bitmap->image.height();
-    if (!bits) {
-        h.biWidth = width;
-        h.biHeight = height;
-        h.biPlanes = 1;
-        if (h.biBitCount == 0)
-            h.biBitCount = WORD(bitmap->bitsPerPixel == 1 ? 1 : 32);
-        h.biCompression = BI_RGB;
-        h.biSizeImage = DWORD(win::detail::DibStride(width, h.biBitCount) * height);
-        return height;
-    }
-    const int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 8 && bpp != 24 && bpp != 32)
-        return 0;
-    // Rows and pixels go out through a temporary DIB section of the asked format.
-    HBITMAP__ out;
-    out.bitsPerPixel = bpp;
-    out.dibSection = true;
-    out.topDown = h.biHeight < 0;
-    out.image = bitmap->image;
-    const int outHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    if (outHeight != height || h.biWidth != width)
-        out.image = bitmap->image.scaled(h.biWidth, outHeight);
-    if (bpp == 1) {
-        out.palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
-        info->bmiColors[0] = out.palette[0];
-        (&info->bmiColors[0])[1] = out.palette[1];
-    } else if (bpp == 8) {
-        for (int i = 0; i < 256; ++i) {
-            const RGBQUAD q{BYTE(i), BYTE(i), BYTE(i), 0};
-            out.palette.push_back(q);
-            (&info->bmiColors[0])[i] = q;
-        }
-    }
-    const int stride = win::detail::DibStride(h.biWidth, bpp);
-    out.dib.assign(size_t(stride) * size_t(outHeight), 0);
-    ImageToDib(&out);
-    const UINT last = std::min<UINT>(start + lines, UINT(outHeight));
-    if (start >= last)
-        return 0;
-    // Row numbers count from the bottom for a bottom-up DIB.
-    std::memcpy(bits, out.dib.data() + size_t(start) * size_t(stride), size_t(last - start) * size_t(stride));
-    return int(last - start);
-}
-
-int SetDIBits(CDC*, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT)
-{
-    if (!bitmap || !bits || !info)
-        return 0;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    HBITMAP src = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, nullptr);
-    if (!src)
-        return 0;
-    const int height = src->image.height();
-    const int stride = win::detail::DibStride(src->image.width(), h.biBitCount);
-    const UINT last = std::min<UINT>(start + lines, UINT(height));
-    std::memcpy(src->dib.data() + size_t(start) * size_t(stride), bits, size_t(last - start) * size_t(stride));
-    DibToImage(src);
-    DibToImage(bitmap);
-    for (int y = 0; y < std::min(height, bitmap->image.height()); ++y)
-        for (int x = 0; x < std::min(src->image.width(), bitmap->image.width()); ++x) {
-            QRgb c = src->image.pixel(x, y);
-            if (bitmap->bitsPerPixel == 1)
-                c = win::detail::MonoOf(c);
-            else if (bitmap->image.format() != QImage::Format_ARGB32)
-                c |= 0xff000000;
-            bitmap->image.setPixel(x, y, c);
-        }
-    ImageToDib(bitmap);
-    delete src;
-    return int(last - start);
-}
-
 HBITMAP CreateMappedBitmap(void*, UINT id, UINT, const COLORMAP* map, int count)
 {
     HBITMAP b = loadBitmapResource(id);
@@ -821,15 +741,6 @@ HICON LoadIconResource(UINT id)
     HICON h = iconFromImage(img, true);
     icons[id].reset(h);
     return h;
-}
-
-HICON LoadIconResource(UINT id, int cx, int cy)
-{
-    const std::string path = win::FindIconPath(id);
-    if (path.empty())
-        return nullptr;
-    QImage img = iconImage(path, cx, cy);
-    return img.isNull() ? nullptr : iconFromImage(img, false);
 }
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info)

@@ -273,11 +273,6 @@ int GetObject(HBITMAP bitmap, int size, void* out);
 // and 8 bits index the palette that follows the header.
 HBITMAP CreateDIBSection(CDC* dc, const BITMAPINFO* info, UINT usage, void** bits, void* section = nullptr,
                          DWORD offset = 0);
-// Copies rows [start, start + lines) of a bitmap out as a DIB of the header's
-// format (1, 8, 24 or 32 bits); bits null fills in the header only.
-int GetDIBits(CDC* dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
-int SetDIBits(CDC* dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
-              UINT usage);
 
 // Image loading (LoadImage) from the program's resources or from files.
 constexpr UINT IMAGE_BITMAP = 0;
@@ -298,7 +293,6 @@ HBITMAP CreateMappedBitmap(void* instance, UINT id, UINT flags, const COLORMAP* 
 // Icons from the program's resources live as long as the program; icons made
 // with CreateIconIndirect or CopyIcon belong to the caller (DestroyIcon).
 HICON LoadIconResource(UINT id);
-HICON LoadIconResource(UINT id, int cx, int cy);
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
 HICON CreateIconIndirect(const ICONINFO* info);
 HICON CopyIcon(HICON icon);

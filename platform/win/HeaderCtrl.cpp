@@ -45,17 +45,3 @@ BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const
     }
     return TRUE;
 }
-
-BOOL CHeaderCtrl::SetItem(int index, HDITEM* item)
-{
-    QHeaderView* h = header(this);
-    if (!h || !item || index < 0 || index >= h->count() || !h->model())
-        return FALSE;
-    if (item->mask & HDI_FORMAT)
-        h->model()->setHeaderData(index, Qt::Horizontal, item->fmt & HDF_JUSTIFYMASK, kFormatRole);
-    if ((item->mask & HDI_TEXT) && item->pszText)
-        h->model()->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(item->pszText), Qt::DisplayRole);
-    if (item->mask & HDI_WIDTH)
-        h->resizeSection(index, std::max(0, item->cxy));
-    return TRUE;
-}

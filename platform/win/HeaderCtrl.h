@@ -51,5 +51,4 @@ public:
     BOOL GetItemRect(int index, LPRECT rect) const;
     // Width, text (copied into pszText, cut to cchTextMax) and format, as the mask asks.
     BOOL GetItem(int index, HDITEM* item) const;
-    BOOL SetItem(int index, HDITEM* item);
 };

@@ -135,8 +135,6 @@ BOOL CImageList::DeleteImageList()
 
 int CImageList::GetImageCount() const { return m_list ? int(m_list->images.size()) : 0; }
 
-CSize CImageList::GetImageSize() const { return m_list ? CSize(m_list->cx, m_list->cy) : CSize(0, 0); }
-
 int CImageList::Add(CBitmap* image, CBitmap* mask)
 {
     if (!m_list)
@@ -228,17 +226,6 @@ BOOL CImageList::Draw(CDC* dc, int index, POINT point, UINT) const
     return ok;
 }
 
-COLORREF CImageList::SetBkColor(COLORREF color)
-{
-    if (!m_list)
-        return CLR_NONE;
-    const COLORREF old = m_list->bk;
-    m_list->bk = color;
-    return old;
-}
-
-COLORREF CImageList::GetBkColor() const { return m_list ? m_list->bk : CLR_NONE; }
-
 BOOL CImageList::BeginDrag(int image, CPoint hotSpot)
 {
     DragState& d = drag();
@@ -320,15 +307,6 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT)
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) { return list ? int(list->images.size()) : 0; }
-
-BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
-{
-    if (!list || !cx || !cy)
-        return FALSE;
-    *cx = list->cx;
-    *cy = list->cy;
-    return TRUE;
-}
 
 namespace win {
 

@@ -40,7 +40,6 @@ public:
     operator HIMAGELIST() const { return m_list; }
 
     int GetImageCount() const;
-    CSize GetImageSize() const;
     // A bitmap wider than one picture adds one picture per width; the index of the first, -1 on failure.
     int Add(CBitmap* image, CBitmap* mask);
     int Add(CBitmap* image, COLORREF maskColor);
@@ -51,8 +50,6 @@ public:
     // A new icon of the picture (the caller destroys it).
     HICON ExtractIcon(int index) const;
     BOOL Draw(CDC* dc, int index, POINT point, UINT style) const;
-    COLORREF SetBkColor(COLORREF color);
-    COLORREF GetBkColor() const;
 
     // The drag image: one drag at a time. The hot spot is the point of the
     // picture that sits under the pointer; DragEnter and DragMove take points
@@ -70,7 +67,6 @@ private:
 
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 int ImageList_GetImageCount(HIMAGELIST list);
-BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 
 namespace win {
 // Where the drag image shows, in screen coordinates; empty while none shows (for tests).

@@ -44,11 +44,6 @@ constexpr CEntryList::Messages kMessages = {LB_ADDSTRING, LB_INSERTSTRING, LB_DE
 
 CListBox::CListBox() : CEntryList(kMessages) {}
 
-BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateEx(0, "ListBox", "", style, rect, parent, id);
-}
-
 QWidget* CListBox::CreateWidget(QWidget* parent, DWORD style)
 {
     auto* l = new Widget<QListWidget>(parent);

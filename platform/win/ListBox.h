@@ -29,7 +29,6 @@ constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 class CListBox : public CEntryList {
 public:
     CListBox();
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Selects an entry; -1 clears the selection (0 returned), another bad index clears it and gives LB_ERR.
     int SetCurSel(int index);
     // The entry's text, empty for a bad index.

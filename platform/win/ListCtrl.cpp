@@ -1110,12 +1110,6 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
     return v ? v->header() : nullptr;
 }
 
-COLORREF CListCtrl::GetBkColor() const
-{
-    ListView* v = view(this);
-    return v ? v->windowColor() : GetSysColor(COLOR_WINDOW);
-}
-
 BOOL CListCtrl::SetBkColor(COLORREF color)
 {
     ListView* v = view(this);
@@ -1123,38 +1117,6 @@ BOOL CListCtrl::SetBkColor(COLORREF color)
         return FALSE;
     v->bkColor = color;
     v->applyBackground();
-    v->viewport()->update();
-    return TRUE;
-}
-
-COLORREF CListCtrl::GetTextColor() const
-{
-    ListView* v = view(this);
-    return resolve(v ? v->textColor : CLR_DEFAULT, COLOR_WINDOWTEXT);
-}
-
-BOOL CListCtrl::SetTextColor(COLORREF color)
-{
-    ListView* v = view(this);
-    if (!v)
-        return FALSE;
-    v->textColor = color;
-    v->viewport()->update();
-    return TRUE;
-}
-
-COLORREF CListCtrl::GetTextBkColor() const
-{
-    ListView* v = view(this);
-    return resolve(v ? v->textBkColor : CLR_DEFAULT, COLOR_WINDOW);
-}
-
-BOOL CListCtrl::SetTextBkColor(COLORREF color)
-{
-    ListView* v = view(this);
-    if (!v)
-        return FALSE;
-    v->textBkColor = color;
     v->viewport()->update();
     return TRUE;
 }
@@ -1336,13 +1298,6 @@ std::string CListCtrl::GetItemText(int index, int subItem) const
     return v ? v->cellText(index, subItem) : std::string();
 }
 
-int CListCtrl::GetItemText(int index, int subItem, char* buffer, int length) const
-{
-    if (!buffer || length <= 0)
-        return 0;
-    return int(CopyTextOut(GetItemText(index, subItem), WPARAM(length), reinterpret_cast<LPARAM>(buffer)));
-}
-
 DWORD_PTR CListCtrl::GetItemData(int index) const
 {
     ListView* v = view(this);
@@ -1355,34 +1310,6 @@ BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
     if (!v || v->model.ownerData || !v->validRow(index))
         return FALSE;
     v->model.rows[size_t(index)].data = LPARAM(data);
-    return TRUE;
-}
-
-BOOL CListCtrl::GetItem(LVITEM* item) const
-{
-    ListView* v = view(this);
-    if (!v || !item || !v->validRow(item->iItem))
-        return FALSE;
-    if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0)
-        GetItemText(item->iItem, item->iSubItem, item->pszText, item->cchTextMax);
-    if (item->mask & LVIF_PARAM)
-        item->lParam = v->itemData(item->iItem);
-    if (item->mask & LVIF_STATE)
-        item->state = v->stateOf(item->iItem) & item->stateMask;
-    return TRUE;
-}
-
-BOOL CListCtrl::SetItem(const LVITEM* item)
-{
-    ListView* v = view(this);
-    if (!v || !item || !v->validRow(item->iItem))
-        return FALSE;
-    if ((item->mask & LVIF_TEXT) && item->pszText && !SetItemText(item->iItem, item->iSubItem, item->pszText))
-        return FALSE;
-    if ((item->mask & LVIF_PARAM) && !SetItemData(item->iItem, DWORD_PTR(item->lParam)))
-        return FALSE;
-    if (item->mask & LVIF_STATE)
-        v->setState(item->iItem, item->state, item->stateMask);
     return TRUE;
 }
 
@@ -1579,15 +1506,6 @@ BOOL CListCtrl::GetSubItemRect(int index, int subItem, int area, CRect& rect) co
     return TRUE;
 }
 
-BOOL CListCtrl::GetItemPosition(int index, LPPOINT point) const
-{
-    CRect r;
-    if (!point || !GetItemRect(index, &r, LVIR_BOUNDS))
-        return FALSE;
-    *point = r.TopLeft();
-    return TRUE;
-}
-
 int CListCtrl::GetTopIndex() const
 {
     ListView* v = view(this);
@@ -1624,8 +1542,6 @@ BOOL CListCtrl::RedrawItems(int first, int last)
     return TRUE;
 }
 
-BOOL CListCtrl::Update(int index) { return RedrawItems(index, index); }
-
 // ---- Images ---------------------------------------------------------------------------
 
 CImageList* CListCtrl::CreateDragImage(int index, LPPOINT upperLeft)
@@ -1656,20 +1572,4 @@ CImageList* CListCtrl::CreateDragImage(int index, LPPOINT upperLeft)
     if (upperLeft)
         *upperLeft = r.TopLeft();
     return list;
-}
-
-CImageList* CListCtrl::SetImageList(CImageList* list, int kind)
-{
-    ListView* v = view(this);
-    if (!v || kind < 0 || kind > 2)
-        return nullptr;
-    CImageList* old = v->imageLists[kind];
-    v->imageLists[kind] = list;
-    return old;
-}
-
-CImageList* CListCtrl::GetImageList(int kind) const
-{
-    ListView* v = view(this);
-    return (v && kind >= 0 && kind <= 2) ? v->imageLists[kind] : nullptr;
 }

@@ -201,12 +201,7 @@ public:
     // Changes only the bits of the mask (0: all); returns the style before.
     DWORD SetExtendedStyle(DWORD mask, DWORD exStyle);
     CHeaderCtrl* GetHeaderCtrl() const;
-    COLORREF GetBkColor() const;
     BOOL SetBkColor(COLORREF color);
-    COLORREF GetTextColor() const;
-    BOOL SetTextColor(COLORREF color);
-    COLORREF GetTextBkColor() const;
-    BOOL SetTextBkColor(COLORREF color);
 
     // Columns
     int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1,
@@ -230,11 +225,8 @@ public:
     BOOL SetItemText(int index, int subItem, const std::string& text);
     // In owner-data mode the text is asked from the parent (LVN_GETDISPINFO).
     std::string GetItemText(int index, int subItem) const;
-    int GetItemText(int index, int subItem, char* buffer, int length) const;
     DWORD_PTR GetItemData(int index) const;
     BOOL SetItemData(int index, DWORD_PTR data);
-    BOOL GetItem(LVITEM* item) const;
-    BOOL SetItem(const LVITEM* item);
     // Sorts the rows by their item data; FALSE in owner-data mode.
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);
 
@@ -265,19 +257,15 @@ public:
     BOOL GetItemRect(int index, LPRECT rect, UINT code) const;
     // Column 0 with LVIR_BOUNDS gives the whole row, as on Windows.
     BOOL GetSubItemRect(int index, int subItem, int area, CRect& rect) const;
-    BOOL GetItemPosition(int index, LPPOINT point) const;
     int GetTopIndex() const;
     int GetCountPerPage() const;
     BOOL EnsureVisible(int index, BOOL partialOK);
     // Scrolls by pixels; vertical distances become whole rows.
     BOOL Scroll(CSize size);
     BOOL RedrawItems(int first, int last);
-    BOOL Update(int index);
 
     // Images: the row's drag image (the caller deletes it).
     CImageList* CreateDragImage(int index, LPPOINT upperLeft);
-    CImageList* SetImageList(CImageList* list, int kind);
-    CImageList* GetImageList(int kind) const;
 
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -101,15 +101,6 @@ void CMFCButton::SetImage(UINT bitmapId, UINT pressedBitmapId, UINT disabledBitm
     setIcon(button(this), pixmapOf(bitmapId), pixmapOf(pressedBitmapId), pixmapOf(disabledBitmapId));
 }
 
-void CMFCButton::SetImage(HBITMAP bitmap, BOOL autoDestroy, HBITMAP pressed, HBITMAP disabled)
-{
-    setIcon(button(this), pixmapOf(bitmap), pixmapOf(pressed), pixmapOf(disabled));
-    if (autoDestroy)
-        for (HBITMAP h : {bitmap, pressed, disabled})
-            if (h)
-                DeleteObject(h);
-}
-
 void CMFCButton::SetFaceColor(COLORREF colour, BOOL redraw)
 {
     if (MfcButtonWidget* b = button(this)) {
@@ -119,32 +110,4 @@ void CMFCButton::SetFaceColor(COLORREF colour, BOOL redraw)
         if (redraw)
             b->update();
     }
-}
-
-void CMFCButton::SetTextColor(COLORREF colour)
-{
-    if (MfcButtonWidget* b = button(this)) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::ButtonText, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-        b->setPalette(p);
-    }
-}
-
-void CMFCButton::SetTooltip(const char* text)
-{
-    if (MfcButtonWidget* b = button(this))
-        b->setToolTip(QString::fromUtf8(text ? text : ""));
-}
-
-void CMFCButton::SetMouseCursorHand()
-{
-    if (MfcButtonWidget* b = button(this))
-        b->setCursor(Qt::PointingHandCursor);
-}
-
-void CMFCButton::SetFlatStyle(FlatStyle style)
-{
-    m_nFlatStyle = style;
-    if (MfcButtonWidget* b = button(this))
-        b->setFlat(style != BUTTONSTYLE_3D);
 }

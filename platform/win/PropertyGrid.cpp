@@ -200,12 +200,6 @@ void CMFCPropertyGridProperty::Enable(BOOL enable)
     Redraw();
 }
 
-void CMFCPropertyGridProperty::SetName(const std::string& name)
-{
-    m_name = name;
-    Redraw();
-}
-
 void CMFCPropertyGridProperty::Expand(BOOL expand)
 {
     m_expanded = expand != FALSE;
@@ -580,15 +574,6 @@ int CMFCPropertyGridCtrl::AddProperty(CMFCPropertyGridProperty* property, BOOL, 
 CMFCPropertyGridProperty* CMFCPropertyGridCtrl::GetProperty(int index) const
 {
     return index >= 0 && size_t(index) < m_top.size() ? m_top[size_t(index)].get() : nullptr;
-}
-
-void CMFCPropertyGridCtrl::RemoveAll()
-{
-    EndEditItem(FALSE);
-    closeColorPopup();
-    if (m_ui && m_ui->tree)
-        m_ui->tree->clear();
-    m_top.clear();
 }
 
 void CMFCPropertyGridCtrl::ExpandAll(BOOL expand)

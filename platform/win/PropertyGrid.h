@@ -94,7 +94,6 @@ public:
     BOOL IsModified() const { return m_modified; }
 
     const std::string& GetName() const { return m_name; }
-    void SetName(const std::string& name);
     const std::string& GetDescription() const { return m_description; }
     void SetDescription(const std::string& description) { m_description = description; }
     UINT_PTR GetData() const { return m_data; }
@@ -252,7 +251,6 @@ public:
     int AddProperty(CMFCPropertyGridProperty* property, BOOL redraw = TRUE, BOOL adjustLayout = TRUE);
     int GetPropertyCount() const { return int(m_top.size()); }
     CMFCPropertyGridProperty* GetProperty(int index) const;
-    void RemoveAll();
     void ExpandAll(BOOL expand = TRUE);
     // Every row of every group back to its construction value, modified marks cleared.
     void ResetOriginalValues(BOOL redraw = TRUE);

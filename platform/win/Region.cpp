@@ -72,8 +72,6 @@ BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : FALSE; }
-
 BOOL CRgn::CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh)
 {
     if (m_region)
@@ -116,8 +114,6 @@ BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom)
     setRegion(ellipseRows(box.left(), box.top(), std::max(0, box.width() - 1), std::max(0, box.height() - 1)));
     return TRUE;
 }
-
-BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT r) { return r ? CreateEllipticRgn(r->left, r->top, r->right, r->bottom) : FALSE; }
 
 BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
 {
@@ -167,11 +163,6 @@ int CRgn::OffsetRgn(int dx, int dy)
 }
 
 BOOL CRgn::PtInRegion(int x, int y) const { return m_region && m_region->contains(QPoint(x, y)); }
-
-BOOL CRgn::RectInRegion(LPCRECT r) const
-{
-    return m_region && r && m_region->intersects(rectOf(r->left, r->top, r->right, r->bottom));
-}
 
 int CRgn::GetRgnBox(LPRECT rect) const
 {

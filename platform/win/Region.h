@@ -32,11 +32,9 @@ public:
 
     // Right and bottom are exclusive, as for rectangles.
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
-    BOOL CreateRectRgnIndirect(LPCRECT rect);
     // As GDI makes them, one pixel short of the rectangle at its right and bottom.
     BOOL CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
-    BOOL CreateEllipticRgnIndirect(LPCRECT rect);
     BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
     BOOL DeleteObject() override;
 
@@ -47,7 +45,6 @@ public:
     int OffsetRgn(POINT p) { return OffsetRgn(p.x, p.y); }
     BOOL PtInRegion(int x, int y) const;
     BOOL PtInRegion(POINT p) const { return PtInRegion(p.x, p.y); }
-    BOOL RectInRegion(LPCRECT rect) const;
     int GetRgnBox(LPRECT rect) const;
     BOOL EqualRgn(const CRgn* other) const;
     BOOL SetRectRgn(int left, int top, int right, int bottom);

@@ -276,16 +276,6 @@ int CRichEditCtrl::GetLineCount() const
     return int(lineStarts(plainText(edit(this))).size());
 }
 
-int CRichEditCtrl::LineFromChar(int charIndex) const
-{
-    QTextEdit* e = edit(this);
-    if (!e)
-        return 0;
-    if (charIndex < 0)
-        charIndex = e->textCursor().position();
-    return lineOf(lineStarts(plainText(e)), charIndex);
-}
-
 int CRichEditCtrl::LineIndex(int line) const
 {
     QTextEdit* e = edit(this);
@@ -503,17 +493,6 @@ BOOL CRichEditCtrl::SetSelectionCharFormat(CHARFORMAT& cf)
     return TRUE;
 }
 
-BOOL CRichEditCtrl::SetDefaultCharFormat(CHARFORMAT& cf)
-{
-    QTextEdit* e = edit(this);
-    if (!e)
-        return FALSE;
-    QTextCursor all(e->document());
-    all.select(QTextCursor::Document);
-    all.mergeCharFormat(mergeFormatOf(cf));
-    return TRUE;
-}
-
 BOOL CRichEditCtrl::CanUndo() const
 {
     QTextEdit* e = edit(this);
@@ -540,12 +519,6 @@ BOOL CRichEditCtrl::Redo()
         return FALSE;
     edit(this)->redo();
     return TRUE;
-}
-
-void CRichEditCtrl::EmptyUndoBuffer()
-{
-    if (QTextEdit* e = edit(this))
-        e->document()->clearUndoRedoStacks();
 }
 
 void CRichEditCtrl::Copy()

@@ -66,7 +66,6 @@ public:
     int LineLength(int charIndex = -1) const;
     // Copies a line (no terminating zero, like the control); returns its length.
     int GetLine(int line, char* buffer, int maxLength) const;
-    int LineFromChar(int charIndex = -1) const;
     void LineScroll(int lines, int chars = 0);
 
     void GetSel(long& start, long& end) const;
@@ -77,13 +76,11 @@ public:
     // The format of the selection: dwMask tells which members hold for all of it.
     DWORD GetSelectionCharFormat(CHARFORMAT& cf) const;
     BOOL SetSelectionCharFormat(CHARFORMAT& cf);
-    BOOL SetDefaultCharFormat(CHARFORMAT& cf);
 
     BOOL CanUndo() const;
     BOOL CanRedo() const;
     BOOL Undo();
     BOOL Redo();
-    void EmptyUndoBuffer();
     void Copy();
     void Cut();
     void Paste();

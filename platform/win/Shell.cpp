@@ -210,18 +210,4 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size)
     return UINT(n);
 }
 
-BOOL DragQueryPoint(HDROP drop, POINT* point)
-{
-    if (!drop || !point)
-        return FALSE;
-    *point = drop->point;
-    return TRUE;
-}
-
 void DragFinish(HDROP) {}
-
-void DragAcceptFiles(HWND hWnd, BOOL accept)
-{
-    if (CWnd* w = CWnd::FromHandle(hWnd))
-        w->ModifyStyleEx(accept ? 0 : WS_EX_ACCEPTFILES, accept ? WS_EX_ACCEPTFILES : 0);
-}

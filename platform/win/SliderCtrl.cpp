@@ -70,11 +70,6 @@ private:
 
 } // namespace
 
-BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateEx(0, "msctls_trackbar32", "", style, rect, parent, id);
-}
-
 QWidget* CSliderCtrl::CreateWidget(QWidget* parent, DWORD style)
 {
     auto* s = new TrackbarWidget((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
@@ -113,14 +108,6 @@ void CSliderCtrl::SetRange(int minimum, int maximum, BOOL redraw)
     }
 }
 
-void CSliderCtrl::GetRange(int& minimum, int& maximum) const
-{
-    minimum = GetRangeMin();
-    maximum = GetRangeMax();
-}
-
-int CSliderCtrl::GetRangeMin() const { return int(const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETRANGEMIN)); }
-int CSliderCtrl::GetRangeMax() const { return int(const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETRANGEMAX)); }
 void CSliderCtrl::SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, LPARAM(pos)); }
 int CSliderCtrl::GetPos() const { return int(const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETPOS)); }
 
@@ -128,12 +115,6 @@ void CSliderCtrl::SetPageSize(int size)
 {
     if (QSlider* s = slider(this))
         s->setPageStep(size);
-}
-
-void CSliderCtrl::SetLineSize(int size)
-{
-    if (QSlider* s = slider(this))
-        s->setSingleStep(size);
 }
 
 bool CSliderCtrl::AcceptsWidget(const QWidget* w) const { return qobject_cast<const QSlider*>(w) != nullptr; }

@@ -8,16 +8,11 @@
 
 class CSliderCtrl : public CWnd {
 public:
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
-    void GetRange(int& minimum, int& maximum) const;
-    int GetRangeMin() const;
-    int GetRangeMax() const;
     // Clamped to the range.
     void SetPos(int pos);
     int GetPos() const;
     void SetPageSize(int size);
-    void SetLineSize(int size);
 
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -215,11 +215,6 @@ SpinWidget* spin(const CWnd* w) { return dynamic_cast<SpinWidget*>(w->widget());
 
 } // namespace
 
-BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateEx(0, "msctls_updown32", "", style, rect, parent, id);
-}
-
 QWidget* CSpinButtonCtrl::CreateWidget(QWidget* parent, DWORD style)
 {
     auto* s = new SpinWidget(parent, style);
@@ -232,12 +227,6 @@ QWidget* CSpinButtonCtrl::CreateWidget(QWidget* parent, DWORD style)
 bool CSpinButtonCtrl::AcceptsWidget(const QWidget* w) const { return dynamic_cast<const SpinWidget*>(w) != nullptr; }
 
 void CSpinButtonCtrl::SetRange32(int lower, int upper) { SendMessage(UDM_SETRANGE32, WPARAM(lower), LPARAM(upper)); }
-
-void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const
-{
-    const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
-                                                    reinterpret_cast<LPARAM>(&upper));
-}
 
 int CSpinButtonCtrl::SetPos32(int pos) { return int(SendMessage(UDM_SETPOS32, 0, LPARAM(pos))); }
 

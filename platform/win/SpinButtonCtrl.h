@@ -34,10 +34,8 @@ struct NMUPDOWN {
 
 class CSpinButtonCtrl : public CWnd {
 public:
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
-    void GetRange32(int& lower, int& upper) const;
     // The position set before; the buddy shows the new one (UDS_SETBUDDYINT).
     int SetPos(int pos) { return SetPos32(pos); }
     int SetPos32(int pos);

@@ -86,14 +86,6 @@ std::string CStatusBar::GetPaneText(int index) const
     return index >= 0 && index < GetCount() ? m_panes[size_t(index)].text : std::string();
 }
 
-int CStatusBar::CommandToIndex(UINT id) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (m_panes[size_t(i)].id == id)
-            return i;
-    return -1;
-}
-
 int CStatusBar::GetBarHeight() const
 {
     const QFontMetrics fm(widget() ? widget()->font() : QFont());

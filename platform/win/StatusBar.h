@@ -26,7 +26,6 @@ public:
     void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
     BOOL SetPaneText(int index, const std::string& text, BOOL update = TRUE);
     std::string GetPaneText(int index) const;
-    int CommandToIndex(UINT id) const;
     int GetCount() const { return int(m_panes.size()); }
     // Pane rectangles in the bar's client coordinates.
     void GetItemRect(int index, LPRECT rect) const;

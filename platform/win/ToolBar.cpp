@@ -152,16 +152,6 @@ BOOL CToolBar::LoadBitmap(UINT resourceId)
     return SetBitmap(bitmap.Detach());
 }
 
-void CToolBar::SetSizes(SIZE button, SIZE image)
-{
-    if (ToolBarWidget* b = bar(this)) {
-        b->pictureSize = QSize(image.cx, image.cy);
-        b->setIconSize(b->pictureSize);
-        (void)button;
-        b->rebuild();
-    }
-}
-
 int CToolBar::GetCount() const { return bar(this) ? int(bar(this)->ids.size()) : 0; }
 
 UINT CToolBar::GetItemID(int index) const

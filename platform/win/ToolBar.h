@@ -28,7 +28,6 @@ public:
     // The bitmap strip; the bar owns the handle from now on.
     BOOL SetBitmap(HBITMAP strip);
     BOOL LoadBitmap(UINT resourceId);
-    void SetSizes(SIZE button, SIZE image);
 
     int GetCount() const;
     UINT GetItemID(int index) const;

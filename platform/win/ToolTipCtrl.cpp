@@ -327,17 +327,7 @@ void CToolTipCtrl::RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinter
 void CToolTipCtrl::Activate(BOOL activate) { SendMessage(TTM_ACTIVATE, WPARAM(activate)); }
 void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }
 int CToolTipCtrl::SetMaxTipWidth(int width) { return int(SendMessage(TTM_SETMAXTIPWIDTH, 0, LPARAM(width))); }
-int CToolTipCtrl::GetMaxTipWidth() const { return m_state->maxWidth; }
 void CToolTipCtrl::SetDelayTime(UINT which, int ms) { SendMessage(TTM_SETDELAYTIME, WPARAM(which), LPARAM(ms)); }
-
-int CToolTipCtrl::GetDelayTime(UINT which) const
-{
-    switch (which) {
-    case TTDT_RESHOW: return m_state->reshow;
-    case TTDT_AUTOPOP: return m_state->autopop;
-    default: return m_state->initial;
-    }
-}
 
 LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

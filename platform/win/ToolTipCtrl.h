@@ -82,10 +82,8 @@ public:
     void Activate(BOOL activate);
     void Pop();
     int SetMaxTipWidth(int width);
-    int GetMaxTipWidth() const;
     // Delays in milliseconds; TTDT_AUTOMATIC sets all from the initial one (reshow 1/5, autopop 10 times).
     void SetDelayTime(UINT which, int ms);
-    int GetDelayTime(UINT which) const;
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

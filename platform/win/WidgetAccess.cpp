@@ -20,12 +20,6 @@
 
 namespace win {
 
-void SetStyleSheet(CWnd* control, const std::string& css)
-{
-    if (QWidget* w = control ? control->widget() : nullptr)
-        w->setStyleSheet(QString::fromStdString(css));
-}
-
 void SetToolTip(CWnd* control, const std::string& tip)
 {
     if (QWidget* w = control ? control->widget() : nullptr)
@@ -53,30 +47,6 @@ void PaintNow(CWnd* control, const std::vector<CRect>& rects)
     for (const CRect& r : rects)
         region += QRect(r.left, r.top, r.Width(), r.Height());
     w->repaint(region);
-}
-
-void SetColors(CWnd* control, COLORREF text, COLORREF back)
-{
-    QWidget* w = control ? control->widget() : nullptr;
-    if (!w)
-        return;
-    const auto color = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color(text));
-    p.setColor(QPalette::Window, color(back));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-    w->update();
-}
-
-void SetTextAlignment(CWnd* control, UINT dtFlags)
-{
-    auto* label = qobject_cast<QLabel*>(control ? control->widget() : nullptr);
-    if (!label)
-        return;
-    Qt::Alignment a = (dtFlags & DT_RIGHT) ? Qt::AlignRight : ((dtFlags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
-    a |= (dtFlags & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
-    label->setAlignment(a);
 }
 
 void AddArrowButtons(CWnd* control, std::function<void(int)> step)

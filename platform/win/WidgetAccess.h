@@ -11,8 +11,6 @@
 
 namespace win {
 
-// A style sheet (colours, font weight and size) for the control's widget.
-void SetStyleSheet(CWnd* control, const std::string& css);
 // The tip shown while the mouse rests on the control; empty removes it.
 void SetToolTip(CWnd* control, const std::string& tip);
 // Mouse moves reach the window also while no button is held (as on Windows);
@@ -28,10 +26,6 @@ void PaintsWholeClient(CWnd* control);
 // Repaints waiting elsewhere in its window come along.
 void PaintNow(CWnd* control, const std::vector<CRect>& rects);
 
-// Text and background colour of a control, filled behind its text.
-void SetColors(CWnd* control, COLORREF text, COLORREF back);
-// Alignment of a static control's text by DT_CENTER, DT_RIGHT and DT_VCENTER (else left, top).
-void SetTextAlignment(CWnd* control, UINT dtFlags);
 // Two arrow buttons filling the control, up above down; a click calls step with 1 or -1.
 void AddArrowButtons(CWnd* control, std::function<void(int)> step);
 

@@ -603,9 +603,6 @@ bool routeEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e, const std::
         drop.files = localFiles(de->mimeData());
         if (drop.files.empty() || !target)
             return baseEvent(e);
-        const QPoint global = widget->mapToGlobal(de->position().toPoint());
-        drop.point = POINT{global.x(), global.y()};
-        target->ScreenToClient(&drop.point);
         de->acceptProposedAction();
         Dispatch(target, WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
         return true;

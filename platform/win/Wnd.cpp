@@ -331,29 +331,6 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     return TRUE;
 }
 
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
-{
-    if (!parent)
-        return FALSE;
-    CWnd* item = parent->GetDlgItem(int(id));
-    return item ? SubclassWindow(item->m_hWnd) : FALSE;
-}
-
-HWND CWnd::Detach()
-{
-    // Leaves the window to a plain object of the base class.
-    if (!m_hWnd)
-        return nullptr;
-    const HWND h = m_hWnd;
-    auto plain = std::make_unique<CWnd>();
-    plain->SubclassWindow(h);
-    if (CWnd* parent = FromHandle(plain->m_impl->parent))
-        parent->m_impl->ownedChildren.push_back(std::move(plain));
-    else
-        plain.release(); // a top-level window: it lives until destroyed
-    return h;
-}
-
 // ---- Relations ------------------------------------------------------------------
 
 CWnd* CWnd::GetParent() const { return FromHandle(m_impl->parent); }
@@ -404,15 +381,6 @@ DWORD CWnd::GetStyle() const
             s |= WS_DISABLED;
     }
     return s;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
-{
-    const DWORD before = m_exStyle;
-    m_exStyle = (m_exStyle & ~remove) | add;
-    if ((before ^ m_exStyle) & WS_EX_ACCEPTFILES)
-        acceptDrops(widget(), (m_exStyle & WS_EX_ACCEPTFILES) != 0);
-    return before != m_exStyle;
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)

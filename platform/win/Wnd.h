@@ -72,9 +72,7 @@ public:
     // Called when the object takes over its window (SubclassWindow, also on
     // creation before WM_CREATE): a control sets itself up here.
     virtual void PreSubclassWindow() {}
-    BOOL SubclassDlgItem(UINT id, CWnd* parent);
     BOOL Attach(HWND hWnd) { return SubclassWindow(hWnd); }
-    HWND Detach();
 
     // Messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -102,7 +100,6 @@ public:
 
     // Text
     void SetWindowText(const std::string& text);
-    void GetWindowText(std::string& text) const;
     std::string GetWindowText() const;
     int GetWindowTextLength() const;
     void SetDlgItemText(int id, const std::string& text);
@@ -133,7 +130,6 @@ public:
     void ScreenToClient(LPRECT rect) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
     BOOL BringWindowToTop();
-    BOOL SetForegroundWindow();
 
     // State
     BOOL ShowWindow(int cmdShow);
@@ -145,8 +141,6 @@ public:
     DWORD GetStyle() const;
     DWORD GetExStyle() const { return m_exStyle; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
-    // WS_EX_ACCEPTFILES takes effect at once (files dropped arrive as WM_DROPFILES).
-    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
 
     // Painting. Invalidate and InvalidateRect may be called from any thread
     // (the repaint then happens on the user-interface thread).
@@ -162,7 +156,6 @@ public:
     // Focus
     CWnd* SetFocus();
     static CWnd* GetFocus();
-    void GotoDlgCtrl(CWnd* control);
 
     // Menus and icons
     CMenu* GetMenu() const;
@@ -192,21 +185,15 @@ public:
     void OnMove(int x, int y);
     void OnTimer(UINT_PTR id);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
-    void OnKeyUp(UINT key, UINT repeat, UINT flags);
-    void OnChar(UINT ch, UINT repeat, UINT flags);
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnWindowPosChanged(WINDOWPOS* pos);
     void OnDestroy();
     void OnClose();
     int OnCreate(LPCREATESTRUCT cs);
-    BOOL OnHelpInfo(HELPINFO* info);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
-    void OnLButtonDblClk(UINT flags, CPoint point);
-    void OnRButtonDown(UINT flags, CPoint point);
-    void OnRButtonUp(UINT flags, CPoint point);
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnShowWindow(BOOL show, UINT status);
@@ -214,7 +201,6 @@ public:
     void OnKillFocus(CWnd* next);
     void OnMouseLeave();
     void OnDropFiles(HDROP drop);
-    HCURSOR OnQueryDragIcon();
 
 protected:
     static const win::MessageMap* GetThisMessageMap();

@@ -13,7 +13,6 @@ class CMenu;
 
 struct HDROP__ {
     std::vector<std::string> files;
-    POINT point;
 };
 
 struct CWnd::Impl {

@@ -239,16 +239,6 @@ BOOL CWnd::BringWindowToTop()
     return FALSE;
 }
 
-BOOL CWnd::SetForegroundWindow()
-{
-    if (QWidget* f = frameWidget()) {
-        f->raise();
-        f->activateWindow();
-        return TRUE;
-    }
-    return FALSE;
-}
-
 // ---- State ----------------------------------------------------------------------
 
 namespace {
@@ -504,10 +494,4 @@ CWnd* CWnd::GetFocus()
 {
     QWidget* w = QApplication::focusWidget();
     return w ? FromHandle(HandleOfWidget(w)) : nullptr;
-}
-
-void CWnd::GotoDlgCtrl(CWnd* control)
-{
-    if (control)
-        control->SetFocus();
 }

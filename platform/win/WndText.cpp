@@ -22,8 +22,6 @@ void CWnd::SetWindowText(const std::string& text)
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void CWnd::GetWindowText(std::string& text) const { text = GetWindowText(); }
-
 std::string CWnd::GetWindowText() const
 {
     auto* self = const_cast<CWnd*>(this);

@@ -50,7 +50,6 @@ END_MESSAGE_MAP()
 class DropHost : public CWnd {
 public:
     std::vector<std::string> dropped;
-    POINT at{-1, -1};
     DropHost()
     {
         CreateEx(WS_EX_ACCEPTFILES, nullptr, "Drops", WS_POPUP | WS_CAPTION, CRect(0, 0, 300, 200), nullptr, 0);
@@ -68,7 +67,6 @@ protected:
             DragQueryFile(drop, i, buffer.data(), UINT(buffer.size()));
             dropped.emplace_back(buffer.data());
         }
-        DragQueryPoint(drop, &at);
         DragFinish(drop);
     }
 };
@@ -135,22 +133,7 @@ TEST(Viewport, FilesDroppedOnAControlReachTheWindowThatAcceptsThem)
     QApplication::sendEvent(viewport, &drop);
     const std::vector<std::string> expected = {"/music/one song.mp3", "/lyrics/two.pdf"};
     EXPECT_EQ(host.dropped, expected);
-    POINT p{5, 6};
-    CRect frame;
-    edit.GetWindowRect(frame);
-    host.ScreenToClient(frame);
-    EXPECT_GE(host.at.x, frame.left + p.x);
-    EXPECT_GE(host.at.y, frame.top + p.y);
     EXPECT_EQ(edit.GetWindowText(), "") << "the edit did not take the drop as text";
-
-    // A window that stops accepting files gets none.
-    host.dropped.clear();
-    DragAcceptFiles(host.m_hWnd, FALSE);
-    QDragEnterEvent enterAgain(QPoint(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enterAgain);
-    QDropEvent again(QPointF(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &again);
-    EXPECT_TRUE(host.dropped.empty());
 }
 
 } // namespace
