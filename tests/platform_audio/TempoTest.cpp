@@ -525,7 +525,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         double best = -1;
         for (size_t place = direct - 2 * 1764; place <= direct + 2 * 1764; place += 2)
             best = std::max(best, match(place));
-        EXPECT_GT(match(direct), 0.7);
+        EXPECT_GT(match(direct), 0.85);
         EXPECT_GT(match(direct), best - 0.02);
     }
 }
