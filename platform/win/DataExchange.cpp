@@ -2,9 +2,7 @@
 
 #include "platform/win/Button.h"
 #include "platform/win/ComboBox.h"
-#include "platform/win/ListBox.h"
 #include "platform/win/MessageBox.h"
-#include "platform/win/SliderCtrl.h"
 
 #include <cerrno>
 #include <cmath>
@@ -202,22 +200,4 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& value)
         value = combo->GetCurSel();
     else
         combo->SetCurSel(value);
-}
-
-void DDX_LBIndex(CDataExchange* dx, int id, int& value)
-{
-    CListBox* list = dx->PrepareCtrlOf<CListBox>(id, "DDX_LBIndex", "CListBox");
-    if (dx->m_bSaveAndValidate)
-        value = list->GetCurSel();
-    else
-        list->SetCurSel(value);
-}
-
-void DDX_Slider(CDataExchange* dx, int id, int& value)
-{
-    CSliderCtrl* slider = dx->PrepareCtrlOf<CSliderCtrl>(id, "DDX_Slider", "CSliderCtrl");
-    if (dx->m_bSaveAndValidate)
-        value = slider->GetPos();
-    else
-        slider->SetPos(value);
 }

@@ -39,5 +39,3 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Radio(CDataExchange* dx, int id, int& value);
 void DDX_CBString(CDataExchange* dx, int id, std::string& value);
 void DDX_CBIndex(CDataExchange* dx, int id, int& value);
-void DDX_LBIndex(CDataExchange* dx, int id, int& value);
-void DDX_Slider(CDataExchange* dx, int id, int& value);

@@ -947,7 +947,7 @@ BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags)
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    return blit(x, y, width, height, nullptr, 0, 0, width, height, rop, std::nullopt, nullptr);
+    return blit(x, y, width, height, nullptr, 0, 0, width, height, rop, std::nullopt);
 }
 
 BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, ULONG meshCount, ULONG mode)

@@ -125,17 +125,6 @@ struct GRADIENT_RECT {
     ULONG LowerRight = 0;
 };
 
-// Alpha blending
-constexpr BYTE AC_SRC_OVER = 0;
-constexpr BYTE AC_SRC_ALPHA = 1;
-
-struct BLENDFUNCTION {
-    BYTE BlendOp = AC_SRC_OVER;
-    BYTE BlendFlags = 0;
-    BYTE SourceConstantAlpha = 255;
-    BYTE AlphaFormat = 0; // AC_SRC_ALPHA: the source holds premultiplied alpha
-};
-
 // DrawEdge
 constexpr UINT BDR_RAISEDOUTER = 0x1;
 constexpr UINT BDR_SUNKENOUTER = 0x2;
@@ -299,8 +288,6 @@ public:
     // Copies all pixels but those of the key colour.
     BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
                         int srcHeight, UINT keyColor);
-    BOOL AlphaBlend(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                    int srcHeight, BLENDFUNCTION blend);
 
     // Icons and images.
     BOOL DrawIcon(int x, int y, HICON icon);
@@ -366,7 +353,7 @@ private:
     void paintWithPainter(const std::function<void(QPainter&)>& paint);
     void textLine(int x, int y, const QString& text, int prefixAt, bool underlineAll = false);
     BOOL blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
-              DWORD rop, std::optional<COLORREF> key, const BLENDFUNCTION* blend);
+              DWORD rop, std::optional<COLORREF> key);
 
     std::unique_ptr<State> m_state;
     std::vector<State> m_saved;

@@ -26,12 +26,12 @@ using namespace win::detail::dc;
 // ---- Blits ----------------------------------------------------------------------------
 
 BOOL CDC::blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
-               DWORD rop, std::optional<COLORREF> key, const BLENDFUNCTION* blend)
+               DWORD rop, std::optional<COLORREF> key)
 {
     if (m_target->info)
         return FALSE;
     const uint8_t code = uint8_t((rop >> 16) & 0xff);
-    const bool needSource = key || blend || ropUsesSource(code);
+    const bool needSource = key || ropUsesSource(code);
     if (needSource && (!src || src->m_target->info))
         return FALSE;
     GUARD_TARGET();
@@ -80,7 +80,7 @@ BOOL CDC::blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY
     const bool sAlpha = needSource && keepsAlpha(*sImg);
     const int sImgWidth = needSource ? sImg->width() : 0;
     const bool plainOp = code == 0xcc || code == 0x88 || code == 0xee || code == 0x66;
-    if (plainOp && !key && !blend && sImg != dImg && sW == dRect.width() && sH == dRect.height() && !flipX &&
+    if (plainOp && !key && sImg != dImg && sW == dRect.width() && sH == dRect.height() && !flipX &&
         !flipY) {
         // Same size, no flip, a source combined with the destination by copy, AND, OR or XOR:
         // line by line (paint buffers going to the screen, picture masks and the buttons that
@@ -170,20 +170,7 @@ BOOL CDC::blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY
                 }
                 const uint32_t d = dAlpha ? dLine[px] : (dLine[px] & 0x00ffffff);
                 uint32_t v;
-                if (blend) {
-                    const int sca = blend->SourceConstantAlpha;
-                    auto ch = [](uint32_t c, int sh) { return int((c >> sh) & 0xff); };
-                    if (blend->AlphaFormat & AC_SRC_ALPHA) {
-                        const int sa = ch(s, 24) * sca / 255;
-                        auto mix = [&](int sh) {
-                            return std::min(255, (ch(s, sh) * sca + 127) / 255 + (ch(d, sh) * (255 - sa) + 127) / 255);
-                        };
-                        v = (uint32_t(mix(24)) << 24) | (uint32_t(mix(16)) << 16) | (uint32_t(mix(8)) << 8) | uint32_t(mix(0));
-                    } else {
-                        auto mix = [&](int sh) { return (ch(s, sh) * sca + ch(d, sh) * (255 - sca) + 127) / 255; };
-                        v = (uint32_t(mix(24)) << 24) | (uint32_t(mix(16)) << 16) | (uint32_t(mix(8)) << 8) | uint32_t(mix(0));
-                    }
-                } else if (key) {
+                if (key) {
                     v = s;
                 } else {
                     v = rop3(code, pat, s, d);
@@ -201,13 +188,13 @@ BOOL CDC::blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop)
 {
-    return blit(x, y, width, height, src, srcX, srcY, width, height, rop, std::nullopt, nullptr);
+    return blit(x, y, width, height, src, srcX, srcY, width, height, rop, std::nullopt);
 }
 
 BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
                      int srcHeight, DWORD rop)
 {
-    return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, std::nullopt, nullptr);
+    return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, std::nullopt);
 }
 
 BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
@@ -215,15 +202,7 @@ BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX
 {
     if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0)
         return FALSE;
-    return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY, COLORREF(keyColor), nullptr);
-}
-
-BOOL CDC::AlphaBlend(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                     int srcHeight, BLENDFUNCTION blend)
-{
-    if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0)
-        return FALSE;
-    return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY, std::nullopt, &blend);
+    return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY, COLORREF(keyColor));
 }
 
 // ---- Icons ----------------------------------------------------------------------------

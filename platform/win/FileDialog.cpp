@@ -43,30 +43,3 @@ INT_PTR CFileDialog::DoModal()
 }
 
 std::string CFileDialog::GetPathName() const { return m_paths.empty() ? std::string() : m_paths.front(); }
-
-std::string CFileDialog::GetFileName() const
-{
-    const std::string p = GetPathName();
-    return p.substr(nameStart(p));
-}
-
-std::string CFileDialog::GetFileExt() const
-{
-    const std::string name = GetFileName();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-std::string CFileDialog::GetFileTitle() const
-{
-    const std::string name = GetFileName();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string CFileDialog::GetFolderPath() const
-{
-    const std::string p = GetPathName();
-    const size_t start = nameStart(p);
-    return start == 0 ? std::string() : p.substr(0, start - 1);
-}

@@ -27,11 +27,7 @@ public:
     // IDOK with the chosen file(s), IDCANCEL otherwise.
     INT_PTR DoModal();
 
-    std::string GetPathName() const;  // the (first) chosen file
-    std::string GetFileName() const;  // its name with the extension
-    std::string GetFileExt() const;   // its extension without the dot
-    std::string GetFileTitle() const; // its name without the extension
-    std::string GetFolderPath() const;
+    std::string GetPathName() const; // the (first) chosen file
     const std::vector<std::string>& GetPathNames() const { return m_paths; }
 
     // What the dialog starts with, as the program sets it before DoModal.

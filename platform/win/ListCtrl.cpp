@@ -1543,33 +1543,3 @@ BOOL CListCtrl::RedrawItems(int first, int last)
 }
 
 // ---- Images ---------------------------------------------------------------------------
-
-CImageList* CListCtrl::CreateDragImage(int index, LPPOINT upperLeft)
-{
-    ListView* v = view(this);
-    CRect r;
-    if (!v || !GetItemRect(index, &r, LVIR_LABEL) || r.Width() <= 0)
-        return nullptr;
-    // The row's first cell as it would look unselected.
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap picture;
-    picture.CreateBitmap(r.Width(), r.Height(), 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&picture);
-    CFont* oldFont = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
-    CRect box(0, 0, r.Width(), r.Height());
-    dc.FillSolidRect(&box, v->windowColor());
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(resolve(v->textColor, COLOR_WINDOWTEXT));
-    box.DeflateRect(2, 0, 2, 0);
-    dc.DrawText(v->cellText(index, 0), &box, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    if (oldFont)
-        dc.SelectObject(oldFont);
-    dc.SelectObject(old);
-    auto* list = new CImageList;
-    list->Create(r.Width(), r.Height(), ILC_COLOR32 | ILC_MASK, 1, 0);
-    list->Add(&picture, static_cast<CBitmap*>(nullptr));
-    if (upperLeft)
-        *upperLeft = r.TopLeft();
-    return list;
-}

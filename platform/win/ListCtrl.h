@@ -264,9 +264,6 @@ public:
     BOOL Scroll(CSize size);
     BOOL RedrawItems(int first, int last);
 
-    // Images: the row's drag image (the caller deletes it).
-    CImageList* CreateDragImage(int index, LPPOINT upperLeft);
-
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -106,15 +106,6 @@ BOOL CRgn::CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, 
     return TRUE;
 }
 
-BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom)
-{
-    if (m_region)
-        return FALSE;
-    const QRect box = rectOf(left, top, right, bottom);
-    setRegion(ellipseRows(box.left(), box.top(), std::max(0, box.width() - 1), std::max(0, box.height() - 1)));
-    return TRUE;
-}
-
 BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
 {
     if (m_region || !points || count < 2)
@@ -174,11 +165,6 @@ int CRgn::GetRgnBox(LPRECT rect) const
     else
         *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     return win::RegionKind(*m_region);
-}
-
-BOOL CRgn::EqualRgn(const CRgn* other) const
-{
-    return m_region && other && other->m_region && *m_region == *other->m_region;
 }
 
 BOOL CRgn::SetRectRgn(int left, int top, int right, int bottom)

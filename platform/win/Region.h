@@ -34,7 +34,6 @@ public:
     BOOL CreateRectRgn(int left, int top, int right, int bottom);
     // As GDI makes them, one pixel short of the rectangle at its right and bottom.
     BOOL CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
-    BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
     BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
     BOOL DeleteObject() override;
 
@@ -46,7 +45,6 @@ public:
     BOOL PtInRegion(int x, int y) const;
     BOOL PtInRegion(POINT p) const { return PtInRegion(p.x, p.y); }
     int GetRgnBox(LPRECT rect) const;
-    BOOL EqualRgn(const CRgn* other) const;
     BOOL SetRectRgn(int left, int top, int right, int bottom);
     BOOL SetRectRgn(LPCRECT r) { return SetRectRgn(r->left, r->top, r->right, r->bottom); }
 

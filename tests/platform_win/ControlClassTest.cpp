@@ -178,36 +178,29 @@ TEST_F(ControlClasses, AnOwnerDrawnSubclassAnswersTextAndCheckThroughItsWindowPr
 TEST_F(ControlClasses, DataExchangeRoundTripsThroughTheClassInterface)
 {
     std::string edit = "typed";
-    int check = 1, radio = 1, combo = 1, list = 2, slider = 40;
+    int check = 1, radio = 1, combo = 1;
     dlg.exchange = [&](CDataExchange* dx) {
         if (!dx->m_bSaveAndValidate) {
             auto* c = static_cast<CComboBox*>(dlg.GetDlgItem(1004));
-            auto* l = static_cast<CListBox*>(dlg.GetDlgItem(1005));
             if (c->GetCount() == 0)
-                for (const char* s : {"Alpha", "Beta", "Gamma"}) {
+                for (const char* s : {"Alpha", "Beta", "Gamma"})
                     c->AddString(s);
-                    l->AddString(s);
-                }
         }
         DDX_Text(dx, 1001, edit);
         DDX_Check(dx, 1002, check);
         DDX_Radio(dx, 1009, radio);
         DDX_CBIndex(dx, 1004, combo);
-        DDX_LBIndex(dx, 1005, list);
-        DDX_Slider(dx, 1006, slider);
     };
     ASSERT_TRUE(dlg.Create(kKindsDialog));
     EXPECT_EQ(dlg.GetDlgItem(1004)->GetWindowText(), "Beta");
     EXPECT_EQ(dlg.GetCheckedRadioButton(1009, 1010), 1010);
     edit = "x";
-    check = radio = combo = list = slider = -5;
+    check = radio = combo = -5;
     ASSERT_TRUE(dlg.UpdateData(TRUE));
     EXPECT_EQ(edit, "typed");
     EXPECT_EQ(check, 1);
     EXPECT_EQ(radio, 1);
     EXPECT_EQ(combo, 1);
-    EXPECT_EQ(list, 2);
-    EXPECT_EQ(slider, 40);
 }
 
 TEST_F(ControlClasses, DataExchangeOnAControlOfAnotherClassFailsNamingIt)
@@ -224,10 +217,6 @@ TEST_F(ControlClasses, DataExchangeOnAControlOfAnotherClassFailsNamingIt)
          "DDX_Check: control 1001 is not a CButton"},
         {"index on a list box", [&](CDataExchange* dx) { DDX_CBIndex(dx, 1005, value); },
          "DDX_CBIndex: control 1005 is not a CComboBox"},
-        {"list index on a combo box", [&](CDataExchange* dx) { DDX_LBIndex(dx, 1004, value); },
-         "DDX_LBIndex: control 1004 is not a CListBox"},
-        {"slider on a progress bar", [&](CDataExchange* dx) { DDX_Slider(dx, 1007, value); },
-         "DDX_Slider: control 1007 is not a CSliderCtrl"},
         {"radio on a check box", [&](CDataExchange* dx) { DDX_Radio(dx, 1002, value); },
          "DDX_Radio: control 1002 is not a radio button"},
         {"a missing control", [&](CDataExchange* dx) { DDX_Check(dx, 4242, value); },

@@ -212,10 +212,6 @@ TEST(FileDialog, IsAnsweredByTheTestAndCancelledWhenNobodyAnswers)
     save.m_ofn.lpstrTitle = "Save list";
     EXPECT_EQ(save.DoModal(), IDOK);
     EXPECT_EQ(save.GetPathName(), "/music/lists/Saturday.m3u") << "the default extension is added";
-    EXPECT_EQ(save.GetFileName(), "Saturday.m3u");
-    EXPECT_EQ(save.GetFileTitle(), "Saturday");
-    EXPECT_EQ(save.GetFileExt(), "m3u");
-    EXPECT_EQ(save.GetFolderPath(), "/music/lists");
     ASSERT_EQ(win::FileDialogLog().size(), 1u);
     EXPECT_FALSE(win::FileDialogLog()[0].open);
     EXPECT_EQ(win::FileDialogLog()[0].fileName, "list.m3u");

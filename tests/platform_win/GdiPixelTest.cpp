@@ -180,28 +180,6 @@ const std::vector<PixelCase>& pixelCases()
              dc.GradientFill(v, 4, &vr, 1, GRADIENT_FILL_RECT_V);
          },
          {{0, 0, kBlack}, {2, 1, RGB(127, 0, 64)}, {3, 0, RGB(191, 0, 96)}, {0, 2, kBlack}, {3, 4, RGB(0, 127, 0)}, {0, 5, RGB(0, 191, 0)}}},
-        {"AlphaBlend with a constant half and with per-pixel alpha", 2, 1, kWhite, [](CDC& dc) {
-             Picture pic(1, 1, {kBlack});
-             BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
-             dc.AlphaBlend(0, 0, 1, 1, &pic.dc, 0, 0, 1, 1, half);
-             // A premultiplied 32-bit source: red at alpha 0x80.
-             BITMAPINFO bi{};
-             bi.bmiHeader.biWidth = 1;
-             bi.bmiHeader.biHeight = 1;
-             bi.bmiHeader.biBitCount = 32;
-             void* bits = nullptr;
-             HBITMAP dib = CreateDIBSection(&dc, &bi, DIB_RGB_COLORS, &bits);
-             const unsigned char px[4] = {0, 0, 0x80, 0x80};
-             std::memcpy(bits, px, 4);
-             CDC src;
-             src.CreateCompatibleDC(&dc);
-             src.SelectBitmap(dib);
-             BLENDFUNCTION alpha{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-             dc.AlphaBlend(1, 0, 1, 1, &src, 0, 0, 1, 1, alpha);
-             src.SelectBitmap(nullptr);
-             DeleteObject(dib);
-         },
-         {{0, 0, kGrey - RGB(1, 1, 1)}, {1, 0, RGB(255, 127, 127)}}},
         {"a plain copy takes the source pixels that exist and stays inside the clip", 4, 3, kWhite, [](CDC& dc) {
              Picture pic(2, 2, {kRed, kBlue, kMagenta, kBlack});
              dc.BitBlt(0, 0, 2, 1, &pic.dc, 1, 0, SRCCOPY);
@@ -385,7 +363,8 @@ TEST(GdiRegions, ShapesCombineAndTest)
     c.GetRgnBox(box);
     EXPECT_EQ(box, CRect(5, 5, 10, 10));
     EXPECT_EQ(c.CombineRgn(&a, nullptr, RGN_COPY), SIMPLEREGION);
-    EXPECT_TRUE(c.EqualRgn(&a));
+    c.GetRgnBox(box);
+    EXPECT_EQ(box, CRect(0, 0, 10, 10));
     c.OffsetRgn(100, 0);
     EXPECT_TRUE(c.PtInRegion(100, 0));
     EXPECT_FALSE(c.PtInRegion(110, 0));

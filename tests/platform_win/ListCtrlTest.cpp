@@ -536,11 +536,6 @@ TEST_F(ListCtrls, SortingOrdersRowsByTheirDataAndKeepsTheSelectionOnItsRow)
 
 TEST_F(ListCtrls, ADragImageFollowsThePointerWithItsHotSpotAndAMask)
 {
-    fillSmall(3);
-    std::unique_ptr<CImageList> image(small().CreateDragImage(1, nullptr));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->GetImageCount(), 1);
-
     // A picture whose white pixels are its mask.
     CBitmap picture;
     ASSERT_TRUE(picture.CreateBitmap(8, 4, 1, 32, nullptr));

@@ -169,7 +169,7 @@ TEST_F(WindowDrawing, AWindowRegionShapesPaintingAndHitTesting)
     Painted shaped;
     ASSERT_TRUE(shaped.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 40), &host, 2));
     CRgn round;
-    round.CreateEllipticRgn(0, 0, 40, 40);
+    round.CreateRoundRectRgn(0, 0, 41, 41, 40, 40);
     EXPECT_NE(shaped.SetWindowRgn(&round, TRUE), 0);
     win::PumpMessages(20);
 
