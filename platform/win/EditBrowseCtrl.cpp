@@ -25,14 +25,6 @@ void CMFCEditBrowseCtrl::EnableFileBrowseButton(const char* defaultExt, const ch
     showButton(true);
 }
 
-void CMFCEditBrowseCtrl::EnableBrowseButton(BOOL enable, const char* label)
-{
-    m_mode = enable ? BrowseMode_Default : BrowseMode_None;
-    showButton(enable);
-    if (m_button && label)
-        m_button->setToolTip(QString::fromUtf8(label));
-}
-
 void CMFCEditBrowseCtrl::showButton(bool show)
 {
     auto* edit = qobject_cast<QLineEdit*>(widget());

@@ -21,8 +21,6 @@ public:
     void EnableFolderBrowseButton(const char* title = nullptr);
     // The button opens the file choice (to open a file) at the file in the edit.
     void EnableFileBrowseButton(const char* defaultExt = nullptr, const char* filter = nullptr);
-    // BrowseMode_Default: the button calls OnBrowse, which a subclass gives a meaning; FALSE takes the button away.
-    void EnableBrowseButton(BOOL enable = TRUE, const char* label = "...");
     BrowseMode GetMode() const { return m_mode; }
 
 protected:

@@ -217,17 +217,6 @@ UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT flags)
     return previous;
 }
 
-UINT CMenu::EnableMenuItem(UINT idOrPosition, UINT flags)
-{
-    Item* it = find(idOrPosition, flags);
-    if (!it)
-        return 0xFFFFFFFF;
-    const UINT previous = it->flags & (MF_GRAYED | MF_DISABLED);
-    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-    syncAction(*it);
-    return previous;
-}
-
 UINT CMenu::GetMenuState(UINT idOrPosition, UINT flags) const
 {
     Item* it = find(idOrPosition, flags);

@@ -71,7 +71,6 @@ public:
 
     // Previous state (MF_CHECKED or MF_UNCHECKED), or 0xFFFFFFFF when there is no such item.
     UINT CheckMenuItem(UINT idOrPosition, UINT flags);
-    UINT EnableMenuItem(UINT idOrPosition, UINT flags);
     UINT GetMenuState(UINT idOrPosition, UINT flags) const;
     int GetMenuItemCount() const;
     UINT GetMenuItemID(int position) const;

@@ -132,10 +132,6 @@ TEST_F(BrowseEdits, TheFileButtonAsksToOpenAFileAtTheOneInTheEdit)
     EXPECT_EQ(win::FileDialogLog()[0].fileName, "Mirtal.db");
     EXPECT_EQ(dlg.file.GetWindowText(), "/old/backup/Mirtal.db");
     EXPECT_EQ(dlg.changed, (std::vector<int>{1502}));
-
-    // Without a mode there is no button.
-    dlg.file.EnableBrowseButton(FALSE);
-    EXPECT_FALSE(dlg.file.widget()->findChild<QAction*>("browse")->isVisible());
 }
 
 TEST_F(BrowseEdits, AFolderChoiceNobodyAnswersIsCancelledAndATestAnswerIsReturned)

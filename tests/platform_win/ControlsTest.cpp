@@ -131,8 +131,6 @@ TEST(Menu, ItemsSendTheirCommandsAndKeepTheCheckMarksTheProgramSets)
     EXPECT_EQ(text, "About &Mirtal");
     EXPECT_TRUE(menu.Choose(12));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"command 11", "command 12"}));
-    menu.EnableMenuItem(10, MF_GRAYED);
-    EXPECT_FALSE(menu.Choose(10)) << "a grayed item cannot be chosen";
 
     // The system menu carries the program's own items and sends system commands.
     CMenu* sys = host.GetSystemMenu(FALSE);
