@@ -14,8 +14,6 @@
 #include <QPalette>
 #include <QString>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace win {
@@ -47,29 +45,6 @@ void PaintNow(CWnd* control, const std::vector<CRect>& rects)
     for (const CRect& r : rects)
         region += QRect(r.left, r.top, r.Width(), r.Height());
     w->repaint(region);
-}
-
-void AddArrowButtons(CWnd* control, std::function<void(int)> step)
-{
-    QWidget* w = control ? control->widget() : nullptr;
-    if (!w)
-        return;
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (const auto& [type, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
-        auto* b = new QToolButton(w);
-        b->setArrowType(type);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        // A click is an event like any other: what its handler throws reaches the application's hook.
-        QObject::connect(b, &QToolButton::clicked, w, [step, d = delta, h = control->m_hWnd] {
-            ++detail::EventDepth();
-            detail::Guarded(h, WM_COMMAND, [&] { step(d); });
-            --detail::EventDepth();
-        });
-        layout->addWidget(b);
-    }
 }
 
 void EndAllWaitCursors()

@@ -26,9 +26,6 @@ void PaintsWholeClient(CWnd* control);
 // Repaints waiting elsewhere in its window come along.
 void PaintNow(CWnd* control, const std::vector<CRect>& rects);
 
-// Two arrow buttons filling the control, up above down; a click calls step with 1 or -1.
-void AddArrowButtons(CWnd* control, std::function<void(int)> step);
-
 // Ends every wait cursor still shown (after a handler failed between Begin and End).
 void EndAllWaitCursors();
 
