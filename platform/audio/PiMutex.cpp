@@ -26,9 +26,4 @@ void PiMutex::unlock()
     pthread_mutex_unlock(&m_mutex);
 }
 
-bool PiMutex::try_lock()
-{
-    return pthread_mutex_trylock(&m_mutex) == 0;
-}
-
 } // namespace audio

@@ -16,7 +16,6 @@ public:
 
     void lock();
     void unlock();
-    bool try_lock();
 
 private:
     pthread_mutex_t m_mutex;

@@ -128,22 +128,6 @@ BOOL CMenu::AppendMenu(UINT flags, std::unique_ptr<CMenu> popup, const char* tex
     return TRUE;
 }
 
-BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const char* text)
-{
-    if (flags & MF_POPUP)
-        return FALSE;
-    size_t at = m_items.size();
-    if (flags & MF_BYPOSITION) {
-        at = std::min<size_t>(position, m_items.size());
-    } else {
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i]->id == position && !(m_items[i]->flags & MF_POPUP))
-                at = i;
-    }
-    addItem(at, flags & ~MF_BYPOSITION, id, nullptr, text);
-    return TRUE;
-}
-
 CMenu::Item* CMenu::find(UINT idOrPosition, UINT flags, CMenu** owner) const
 {
     if (flags & MF_BYPOSITION) {
@@ -184,25 +168,6 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR newId, const char* te
     const UINT keep = it->flags & MF_POPUP;
     it->flags = (flags & ~MF_BYPOSITION & ~MF_POPUP) | keep;
     syncAction(*it);
-    return TRUE;
-}
-
-BOOL CMenu::DeleteMenu(UINT position, UINT flags)
-{
-    CMenu* owner = nullptr;
-    Item* it = find(position, flags, &owner);
-    if (!it)
-        return FALSE;
-    auto& items = owner->m_items;
-    for (auto i = items.begin(); i != items.end(); ++i) {
-        if (i->get() == it) {
-            owner->m_menu->removeAction(it->action);
-            if (!it->popup)
-                delete it->action;
-            items.erase(i);
-            break;
-        }
-    }
     return TRUE;
 }
 

@@ -24,7 +24,7 @@ constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
 // The item draws itself: its owner (or else its menu) gets WM_MEASUREITEM and
-// WM_DRAWITEM; the text argument of AppendMenu, InsertMenu and ModifyMenu is
+// WM_DRAWITEM; the text argument of AppendMenu and ModifyMenu is
 // then the item's data, handed back in itemData.
 constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_BYPOSITION = 0x0400;
@@ -64,10 +64,7 @@ public:
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr);
     // Appends a pop-up; the menu takes ownership of it.
     BOOL AppendMenu(UINT flags, std::unique_ptr<CMenu> popup, const char* text);
-    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, const char* text = nullptr);
     BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR newId = 0, const char* text = nullptr);
-    BOOL DeleteMenu(UINT position, UINT flags);
-    BOOL RemoveMenu(UINT position, UINT flags) { return DeleteMenu(position, flags); }
 
     // Previous state (MF_CHECKED or MF_UNCHECKED), or 0xFFFFFFFF when there is no such item.
     UINT CheckMenuItem(UINT idOrPosition, UINT flags);
