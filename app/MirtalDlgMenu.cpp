@@ -40,10 +40,12 @@ namespace {
 
 constexpr UINT kCommandSinkId = IDC_FOCUS_SINK;
 
-enum class Toggled { Created,
-                     Hidden,
-                     Shown,
-                     Failed };
+enum class Toggled {
+    Created,
+    Hidden,
+    Shown,
+    Failed
+};
 
 // Creates the window on first use, else hides a visible one or shows a hidden
 // one; the item's check mark follows. setUp runs between creation and showing.

@@ -9,9 +9,11 @@
 namespace {
 
 struct Token {
-    enum Kind { Number,
-                Word,
-                Separator } kind;
+    enum Kind {
+        Number,
+        Word,
+        Separator
+    } kind;
     std::string text;
     long value = 0; // of a number
     int digits = 0; // of a number

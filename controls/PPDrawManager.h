@@ -38,13 +38,15 @@ public:
         EFFECT_METAL
     };
     // Border styles.
-    enum { PEN_NULL = 0,
-           PEN_SOLID,
-           PEN_DASH,
-           PEN_DOT,
-           PEN_DASHDOT,
-           PEN_DASHDOTDOT,
-           PEN_DOUBLE };
+    enum {
+        PEN_NULL = 0,
+        PEN_SOLID,
+        PEN_DASH,
+        PEN_DOT,
+        PEN_DASHDOT,
+        PEN_DASHDOTDOT,
+        PEN_DOUBLE
+    };
 
     CPPDrawManager() = default;
     virtual ~CPPDrawManager() = default;

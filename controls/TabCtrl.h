@@ -128,10 +128,14 @@ public:
 class TabCtrl : public CWnd, public TabCtrlUserAbility, public ActivityHook::INotify, public KeyboardHook::Notify {
 public:
     using HTAB = ::HTAB;
-    enum Layout { LayoutTop = 0,
-                  LayoutBottom = 1 };
-    enum Behavior { BehaviorScale = 0,
-                    BehaviorScroll = 1 };
+    enum Layout {
+        LayoutTop = 0,
+        LayoutBottom = 1
+    };
+    enum Behavior {
+        BehaviorScale = 0,
+        BehaviorScroll = 1
+    };
     // Buttons share the item slots with tabs.
     static constexpr uintptr_t kButtonClose = 1, kButtonMenu = 2, kButtonScrollLeft = 3, kButtonScrollRight = 4;
 

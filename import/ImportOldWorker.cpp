@@ -278,17 +278,19 @@ namespace {
 
 // The keys of a section of the loop file, in the order they are tested: the first
 // whose name begins the line takes it ("Keychange_value" before "Keychange").
-enum LoopKey { kSpeed,
-               kPitch,
-               kTempo,
-               kVolume,
-               kLoopSet,
-               kLoopStop,
-               kKeyTime,
-               kKeyPitch,
-               kRate,
-               kMem,
-               kKeyCount };
+enum LoopKey {
+    kSpeed,
+    kPitch,
+    kTempo,
+    kVolume,
+    kLoopSet,
+    kLoopStop,
+    kKeyTime,
+    kKeyPitch,
+    kRate,
+    kMem,
+    kKeyCount
+};
 constexpr std::array<const char*, kKeyCount> kLoopKeys = {"Speed", "Pitch", "Tempo", "Volume",
                                                           "LoopSet", "LoopStop", "Keychange_value",
                                                           "Keychange", "Rate", "Mem"};

@@ -9,13 +9,15 @@
 
 namespace {
 
-enum class Opener { None,
-                    Plain,
-                    Cd,
-                    Midi,
-                    Wma,
-                    Flac,
-                    Aac };
+enum class Opener {
+    None,
+    Plain,
+    Cd,
+    Midi,
+    Wma,
+    Flac,
+    Aac
+};
 
 Opener OpenerOf(const std::string& path)
 {

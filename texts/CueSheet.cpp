@@ -66,10 +66,12 @@ constexpr ButtonInfo kButtons[10] = {
 };
 
 // Pattern indexes of the opener's list; the other two lists have two "Same as" entries first.
-enum { kCircleLeft = 0,
-       kGrandSquare = 1,
-       kLadiesChain = 2,
-       kEmpty = 3 };
+enum {
+    kCircleLeft = 0,
+    kGrandSquare = 1,
+    kLadiesChain = 2,
+    kEmpty = 3
+};
 constexpr int kSameEntries = 2;
 
 // Middle-break and closer list entries 0 and 1.

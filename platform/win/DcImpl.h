@@ -130,10 +130,12 @@ struct CDC::State {
 };
 
 struct CDC::Target {
-    enum Kind { Scratch,
-                Memory,
-                Widget,
-                Client } kind = Scratch;
+    enum Kind {
+        Scratch,
+        Memory,
+        Widget,
+        Client
+    } kind = Scratch;
     QImage own;
     QImage before;       // a client DC's pixels as it found them
     bool loaded = false; // a client DC reads them when first drawn on or read

@@ -53,8 +53,10 @@ class CWnd;
 
 namespace win {
 
-enum class DialogKind { MessageBox,
-                        Dialog };
+enum class DialogKind {
+    MessageBox,
+    Dialog
+};
 
 struct MessageBoxRequest {
     HWND owner = nullptr;

@@ -107,11 +107,13 @@ public:
     virtual std::string FormatProperty() const;
 
     // ---- the editing the grid does for the user
-    enum class Editor { None,
-                        Line,
-                        Combo,
-                        Spin,
-                        Button };
+    enum class Editor {
+        None,
+        Line,
+        Combo,
+        Spin,
+        Button
+    };
     virtual Editor EditorKind() const;
     // The "..." button of the cell or the colour pop-up; true when the value changed.
     virtual bool OnClickButton(CWnd* owner) { return (void)owner, false; }

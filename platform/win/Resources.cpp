@@ -139,14 +139,16 @@ const std::unordered_map<std::string, DWORD>& styleNames()
 }
 
 struct Token {
-    enum Kind { End,
-                Ident,
-                Number,
-                String,
-                Comma,
-                Bar,
-                Open,
-                Close } kind = End;
+    enum Kind {
+        End,
+        Ident,
+        Number,
+        String,
+        Comma,
+        Bar,
+        Open,
+        Close
+    } kind = End;
     std::string text;
     long long number = 0;
     int line = 0;

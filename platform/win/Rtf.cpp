@@ -48,10 +48,12 @@ char32_t nextUtf8(std::string_view s, size_t& i)
     return cp;
 }
 
-enum class Dest { Text,
-                  Skip,
-                  FontTable,
-                  ColorTable };
+enum class Dest {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable
+};
 
 struct State {
     bool bold = false;

@@ -432,9 +432,11 @@ struct CWebBrowser2::State {
     QEventLoop* settling = nullptr; // the wait of settle(), ended by a finished load
     QPointer<QWidget> pdfWidget;
     win::detail::PdfView* pdf = nullptr; // valid while pdfWidget lives (the stack owns it)
-    enum class Shown { Nothing,
-                       Html,
-                       Pdf } shown = Shown::Nothing;
+    enum class Shown {
+        Nothing,
+        Html,
+        Pdf
+    } shown = Shown::Nothing;
     bool loading = false;
     bool loadOk = false;
     int documentId = 0;

@@ -404,9 +404,11 @@ namespace {
 
 // The kinds of field where text is typed, and whether this one is open to typing;
 // Enter and the vertical moves belong to a field of many lines only.
-enum class FieldKind { None,
-                       Line,
-                       Lines };
+enum class FieldKind {
+    None,
+    Line,
+    Lines
+};
 
 FieldKind textField(const QWidget* w)
 {

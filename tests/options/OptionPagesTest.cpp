@@ -152,10 +152,12 @@ Keys asSet(const std::vector<std::string>& v) { return Keys(v.begin(), v.end());
 TEST_F(OptionsTest, CancelEscAndTheCloseBoxWriteNothing)
 {
     recordWrites();
-    enum How { CancelButton,
-               Esc,
-               CloseBox,
-               DefaultThenCancel };
+    enum How {
+        CancelButton,
+        Esc,
+        CloseBox,
+        DefaultThenCancel
+    };
     for (How how : {CancelButton, Esc, CloseBox, DefaultThenCancel}) {
         const auto leave = [how](COptionPage& page) {
             switch (how) {

@@ -468,9 +468,11 @@ TEST_F(ModelessDialog, KeysATextFieldTakesPassNoPreTranslationNorHook)
     CWnd* edit = dlg.GetDlgItem(1001);
     auto* line = qobject_cast<QLineEdit*>(edit->widget());
     ASSERT_NE(line, nullptr);
-    enum Field { Shown,
-                 ReadOnly,
-                 HiddenSink };
+    enum Field {
+        Shown,
+        ReadOnly,
+        HiddenSink
+    };
     struct Case {
         Field field;
         Qt::Key key;
