@@ -141,7 +141,9 @@ void CImportOldWorker::ConvertSettings()
                 if (!name.empty())
                     m_musicDb.SetSetting(name, value, 0);
         }
-        // The old file holds no tab counts: each level keeps the count the caller set.
+        // Every level shows the old version's nine tabs and one more.
+        for (int level = 1; level <= 10; ++level)
+            m_musicDb.SetSetting(keys::LevelTabCount(level), std::to_string(kTabCount), 0);
         for (const auto& level : kLevels)
             ConvertLevel(level.section, level.code);
     });

@@ -178,7 +178,8 @@ TEST_F(ImportTest, KeysTheOldFileLacksLeaveTheCurrentSettingsAlone)
     EXPECT_EQ(setting("2list_basic - type"), "2");
     EXPECT_EQ(setting("basic - headtab3"), "mine");
     EXPECT_FALSE(hasSetting("music - songmarker1"));
-    EXPECT_EQ(setting("1 - nrtabs"), "4") << "the old file has no tab counts";
+    for (int level = 1; level <= 10; ++level)
+        EXPECT_EQ(setting(std::to_string(level) + " - nrtabs"), "10") << "every level gets ten tabs";
     EXPECT_EQ(setting("0list_basic - fullscreen"), "false") << "a level the old file lacks keeps its layout";
     EXPECT_EQ(setting("9list_basic - index"), "3");
     EXPECT_FALSE(hasSetting("2list_basic - fullscreen"));
@@ -255,7 +256,7 @@ TEST_F(ImportTest, OneLevelBlockInFull)
     EXPECT_FALSE(hasSetting("6list_plus - type"));
     EXPECT_FALSE(hasSetting("basic - headtab2"));
     for (int n = 1; n <= 10; ++n)
-        EXPECT_FALSE(hasSetting(std::to_string(n) + " - nrtabs")) << "the level follows the global tab count";
+        EXPECT_EQ(setting(std::to_string(n) + " - nrtabs"), "10") << "whatever levels the old file has";
     EXPECT_FALSE(hasSetting("0list_basic - fullscreen")) << "no block for a level the old file lacks";
 }
 
