@@ -270,7 +270,9 @@ bool CImportOldWorker::ImportSettingsFile(const std::string& file)
                 m_musicDb.AddTempRow(section, line.substr(0, eq), line.substr(eq + 1), 0);
         }
     });
+    const size_t firstOfConversion = m_skipped.size();
     ConvertSettings();
+    ReportSkipped(file, firstOfConversion);
     return true;
 }
 

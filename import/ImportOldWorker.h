@@ -40,7 +40,9 @@ public:
     bool ImportSettingsFile(const std::string& file);
     bool ImportLoopFile(const std::string& file);
 
-    // Table temp into the current settings: only the keys the old file has are written.
+    // Table temp into the current settings: only the keys the old file has are written, and
+    // each level's tab count. A value no conversion can take (a fade that is no number) is
+    // refused and noted in Skipped(); the setting then gets its default.
     void ConvertSettings();
 
     // What a reader makes of a line: passed by as the older version did (blank

@@ -19,7 +19,13 @@ struct Mapping {
     const char* key;
     std::string names[3];
     Convert convert;
+    // A value the conversion cannot take: refused, and the setting gets this instead.
+    bool (*valid)(const std::string&) = nullptr;
+    const char* fallback = nullptr;
 };
+
+// The options' own fade time, for an old one that is no number.
+constexpr const char* kDefaultFade = "3";
 
 const Mapping kGeneral[] = {
     {"Lyrics", "Marry", {keys::kLyricsMarryDlg}, copy},
@@ -53,7 +59,7 @@ const Mapping kGeneral[] = {
     {"Music", "CountStop", {keys::kMusicTimerStop}, copy},
     {"Music", "ResetDot", {keys::kMusicTimerRestart}, copy},
     {"Music", "HdAutostart", {keys::kMusicRestart}, copy},
-    {"Music", "Fade", {keys::kMusicFade}, legacy::FadeTime},
+    {"Music", "Fade", {keys::kMusicFade}, legacy::FadeTime, legacy::IsWholeNumber, kDefaultFade},
     {"General", "ShowLyrics", {keys::kLyricsShow}, copy},
     {"Music", "Music_FontSize", {keys::kMusicListFontSize}, copy},
     {"Music", "Music_FontBold", {keys::kMusicListFontBold}, copy},
@@ -136,7 +142,15 @@ void CImportOldWorker::ConvertSettings()
             // A key the old file does not have leaves the current setting alone.
             if (!m_musicDb.FindTempValue(m.section, m.key, old, 0))
                 continue;
-            const std::string value = m.convert(old);
+            std::string value;
+            if (m.valid && !m.valid(old)) {
+                std::string note = "[";
+                note.append(m.section).append("] ").append(m.key).append("=").append(old);
+                m_skipped.push_back(std::move(note));
+                value = m.fallback;
+            } else {
+                value = m.convert(old);
+            }
             for (const std::string& name : m.names)
                 if (!name.empty())
                     m_musicDb.SetSetting(name, value, 0);

@@ -68,6 +68,28 @@ std::string Flag(const std::string& text) { return text == "0" ? "false" : "true
 
 std::string InvertedFlag(const std::string& text) { return text == "0" ? "true" : "false"; }
 
+bool IsWholeNumber(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t");
+    size_t i = first;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    if (i > last)
+        return false;
+    long long value = 0;
+    for (; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL)
+            return false;
+    }
+    return text[first] == '-' ? value <= 2147483648LL : value <= 2147483647LL;
+}
+
 std::string FadeTime(const std::string& text)
 {
     const MyFunctions fn;

@@ -25,6 +25,8 @@ bool IsPathLine(const std::string& line);
 std::string Flag(const std::string& text);
 // "true" for exactly "0", else "false".
 std::string InvertedFlag(const std::string& text);
+// Whether the text is a whole number that fits an int, blanks around it allowed.
+bool IsWholeNumber(const std::string& text);
 // Old fades of 1000 and more were milliseconds: whole seconds then, smaller values as they are.
 std::string FadeTime(const std::string& text);
 // 2 and above were choices the new lists do not have: "0"; others as they are.

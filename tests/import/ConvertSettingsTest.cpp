@@ -185,6 +185,46 @@ TEST_F(ImportTest, KeysTheOldFileLacksLeaveTheCurrentSettingsAlone)
     EXPECT_FALSE(hasSetting("2list_basic - fullscreen"));
 }
 
+// A fade that is no number is refused and said so; the fade is then the options' default.
+TEST_F(ImportTest, AFadeThatIsNoNumberGivesTheDefaultAndIsReported)
+{
+    const struct {
+        const char* old;
+        const char* fade;
+        bool refused;
+    } cases[] = {
+        {"NaN", "3", true},
+        {"nan", "3", true},
+        {"inf", "3", true},
+        {"", "3", true},
+        {"slow", "3", true},
+        {"1e9", "3", true},
+        {"3.5", "3", true},
+        {"99999999999", "3", true},
+        {"3000", "3", false},
+        {"  500", "500", false},
+        {"-2000", "-2000", false},
+        {"0", "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.old);
+        CMusicDb().SetSetting("music - fade", "7", 1);
+        win::ClearMessageBoxLog();
+        CImportOldWorker fresh;
+        const std::string file = oldFile("Mirtal.ini", std::string("[Music]\r\nFade=") + c.old + "\r\nAutostart=1\r\n");
+        ASSERT_TRUE(fresh.ImportSettingsFile(file));
+        EXPECT_EQ(setting("music - fade"), c.fade);
+        EXPECT_EQ(setting("music - autostart"), "1") << "the rest of the file is taken";
+        if (c.refused) {
+            EXPECT_EQ(fresh.Skipped(), Rows{std::string("[Music] Fade=") + c.old});
+            EXPECT_EQ(boxTexts(), Rows{"1 entry of " + file + " could not be imported:\n[Music] Fade=" + c.old});
+        } else {
+            EXPECT_TRUE(fresh.Skipped().empty());
+            EXPECT_TRUE(boxTexts().empty());
+        }
+    }
+}
+
 TEST_F(ImportTest, NoConversionWhenTheOldSettingsFileCannotBeRead)
 {
     CMusicDb db;
