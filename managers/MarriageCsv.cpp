@@ -1,7 +1,9 @@
 #include "managers/MarriageCsv.h"
 
 #include "managers/ListFile.h"
+#include "managers/MusicStream.h"
 #include "store/MusicDb.h"
+#include "store/MyFunctions.h"
 #include "store/TextReplace.h"
 
 #include <algorithm>
@@ -46,6 +48,15 @@ bool hasExtension(const std::string& path)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+// Lyrics the program shows: web pages, PDF, rich and plain text.
+bool isLyricsFile(const std::string& path)
+{
+    static const char* const kKinds[] = {"HTM", "HTML", "PDF", "RTF", "TXT", "MHT"};
+    const std::string ext = MyFunctions().GetExtension(path);
+    return hasExtension(path) && std::any_of(std::begin(kKinds), std::end(kKinds),
+                                             [&](const char* kind) { return ext == kind; });
+}
+
 bool hasControl(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -55,11 +66,11 @@ bool hasControl(const std::string& text)
 
 bool IsMarriage(const Marriage& m)
 {
-    if (hasControl(m.music) || hasControl(m.lyrics) || !hasExtension(m.music))
+    if (hasControl(m.music) || hasControl(m.lyrics) || !hasExtension(m.music) || !musicrows::IsMusicFile(m.music))
         return false;
     if (m.lyrics.rfind("[db]", 0) == 0)
         return m.lyrics.size() > 4 && m.lyrics.find(';') == std::string::npos;
-    return hasExtension(m.lyrics);
+    return isLyricsFile(m.lyrics);
 }
 
 Imported Import(const std::string& path, CMusicDb& db)

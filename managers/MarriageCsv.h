@@ -32,9 +32,10 @@ std::optional<Marriage> ParseLine(const std::string& line);
 bool Write(const std::string& path, const std::vector<Marriage>& marriages);
 
 // Whether a line read by ParseLine pairs a music file with lyrics: the music part is
-// the path of a file (a name with an extension), the lyrics part the path of one or a
-// cue-sheet reference ("[db]" and a label). The lines of other files (the music CSV
-// file, text, a playlist) are not.
+// the path of a song the program plays (MP3, OGG, MIDI ...), the lyrics part the path
+// of a document it shows (HTM, HTML, PDF, RTF, TXT, MHT) or a cue-sheet reference
+// ("[db]" and a label). The lines of other files (the music CSV file, text, a
+// playlist) are not.
 bool IsMarriage(const Marriage& m);
 
 struct Imported {

@@ -146,6 +146,10 @@ TEST_F(MarriageCsv, AFileOfAnotherKindStoresNothing)
         {"a playlist", testsupport::kPlaylist},
         {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR;x;\r\n", 20)},
         {"lines without lyrics", "/m/b.mp3;;\r\n/m/c.mp3;\r\n"},
+        {"music CSV lines ending in a decimal",
+         "/home/caller/Music/RR 100 - Song 0.mp3;44100;0;0;100;0.00;0.00;0;0;0;0;;0;184;;0;0.00;0.0\r\n"
+         "/m/b.mp3;44100;0;0;100;0.00;0.00;0;0;0;0;;0;184;;0;0.0\r\n"},
+        {"pairs of other files", "x.txt;y.doc\r\nreport.doc;summary.txt;\r\n"},
     };
     for (const auto& c : cases) {
         const std::string path = write("other.csv", c.text);
@@ -176,6 +180,18 @@ TEST_F(MarriageCsv, AMarriagePairsAMusicFileWithALyricsFileOrACueSheet)
         {{"Dear caller", " thanks for the dance."}, false},
         {{"/m/a.mp3", "44100;0;0;100;0.00;0.00;0;0;0;0;;0;184;;0;0.00;0"}, false},
         {{"/m/a.mp3", "/l/a.htm\x01"}, false},
+        // Only a song of a kind the program plays, with lyrics of a kind it shows.
+        {{"/m/a.mp3", "44100;0;0;100;0.00;0.00;0;0;0;0;;0;184;;0;0.00;0.0"}, false},
+        {{"x.txt", "y.doc"}, false},
+        {{"/m/notes.txt", "/l/a.htm"}, false},
+        {{"/m/a.mp3", "/l/a.doc"}, false},
+        {{"/m/a.mp3", "/l/.htm"}, false},
+        {{"/m/.mp3", "/l/a.htm"}, false},
+        {{"/m/a.ogg", "/l/a.PDF"}, true},
+        {{"/m/a.MID", "/l/a.rtf"}, true},
+        {{"/m/a.flac", "/l/a.txt"}, true},
+        {{"/m/a.m4a", "/l/a.mht"}, true},
+        {{"/m/a.wav", "/l/a.HTML"}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(marrycsv::IsMarriage(c.m), c.is) << c.m.music << " | " << c.m.lyrics;
