@@ -18,11 +18,29 @@ constexpr const char* kDefaultExt = ".ini";
 // created or written.
 bool Write(const std::string& path, const std::vector<std::string>& entries);
 
+// What reading a file as a list found.
+struct ListRead {
+    bool read = false;           // the file was opened and read
+    int strays = 0;              // lines that name no document and no database entry
+    int firstStray = 0;          // the number of the first such line (from 1); 0 when none
+    std::vector<CMemArray> rows; // the list's rows; none for a file that is no list
+    // A file with a line that is no entry (binary data, a record list, running text) is
+    // no choreography list: nothing of it is taken.
+    bool IsList() const { return read && strays == 0; }
+};
+
 // The rows of a list file: "#EXT" lines skipped (so an M3U playlist reads as a
 // list), stored-text markers turned back, title = the file title of the entry.
 // A path of four characters or fewer, or a file that cannot be opened, gives
 // no rows.
+ListRead ReadList(const std::string& path);
+// The rows alone (none for a file that is no list).
 std::vector<CMemArray> Read(const std::string& path);
+
+// Whether a line of a list file can be an entry: an encoded database reference, or
+// the path of a document (a name with an extension of a few letters and digits,
+// beginning with a letter). Blank lines and "#" lines are taken as they stand.
+bool IsEntryLine(const std::string& line);
 
 // The title a list shows for an entry: the text after the last folder
 // separator and before the last ".".

@@ -9,6 +9,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
 #include "store/AppGlobals.h"
 #include "store/ChoreoDb.h"
 #include "store/ChoreoRef.h"
@@ -220,7 +221,17 @@ void CToolsChoreo::LoadDatabase(const std::string& reference)
 
 void CToolsChoreo::LoadList(const std::string& path, int own)
 {
-    m_rightRows = choreolist::Read(path);
+    choreolist::ListRead list = choreolist::ReadList(path);
+    if (list.read && !list.IsList()) {
+        // Another kind of file picked by mistake: the list on the page stays.
+        AfxMessageBox("This file is no choreography list: " + std::to_string(list.strays) +
+                          (list.strays == 1 ? " line names" : " lines name") +
+                          " no document and no database entry (the first is line " +
+                          std::to_string(list.firstStray) + "). The list is unchanged:\n" + path,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_rightRows = std::move(list.rows);
     m_rightPath = path;
     m_listPath = path;
     ShowRight();

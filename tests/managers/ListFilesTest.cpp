@@ -56,6 +56,58 @@ TEST_F(ChoreoListFile, ShortPathsAndMissingFilesGiveNoRowsAndUnwritableFilesFail
     EXPECT_FALSE(choreolist::Write(dir.file("no/such/folder/list.ini"), {"x"}));
 }
 
+// Files of other kinds picked by mistake are no lists: nothing of them is taken.
+TEST_F(ChoreoListFile, AFileThatIsNoListGivesNoRowsAndNamesItsFirstStrayLine)
+{
+    std::string random(64 * 1024, '\0');
+    uint32_t seed = 99;
+    for (char& c : random) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    const auto pad = [](std::string s, size_t n) { return s + std::string(n - s.size(), ' '); };
+    std::string records;
+    for (int i = 0; i < 5; ++i)
+        records += pad("RYL " + std::to_string(100 + i), 11) + pad(i == 2 ? "MR. SANDMAN" : "SONG " + std::to_string(i), 53) +
+                   pad("CALLER", 50) + pad("ROYAL CO.", 24) + "\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int firstStray;
+    } cases[] = {
+        {"random bytes", random, 1},
+        {"a PNG image", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20), 1},
+        {"a record list", records, 1},
+        {"running text", testsupport::Prose(12), 1},
+        {"an INI file", testsupport::kIniFile, 1},
+        {"music CSV lines ending in a decimal",
+         "/m/RR 1 - A.mp3;44100;0;0;100;0.00;0.00;0;0;0;0;;0;184;;0;0.00;0.0\r\n", 1},
+        {"a list with a line of text in it", "/c/a.htm\r\nFigures for Friday\r\n/c/b.htm\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write("other.ini", c.text);
+        const choreolist::ListRead got = choreolist::ReadList(path);
+        EXPECT_TRUE(got.read) << c.what;
+        EXPECT_FALSE(got.IsList()) << c.what;
+        EXPECT_TRUE(got.rows.empty()) << c.what;
+        EXPECT_EQ(got.firstStray, c.firstStray) << c.what;
+        EXPECT_TRUE(choreolist::Read(path).empty()) << c.what;
+    }
+
+    // What the program and other players write is a list.
+    const std::string lists[] = {
+        "",
+        "/data/Choreo/a b.htm\r\nChoreo/rel.txt\r\nC:\\Choreo\\Plus\\x.PDF\r\n\\\\server\\c\\y.rtf\r\n",
+        "[choreotable]plus[choreoname]figure_1[choreotype]easy\r\n[choreotable]c1[choreoname]x[choreotype]\r\n",
+        std::string(testsupport::kPlaylist) + "# a comment\r\n\r\n/m/Bob[\xC2\xA4]s song.htm\r\n",
+    };
+    for (const std::string& text : lists) {
+        const choreolist::ListRead got = choreolist::ReadList(write("good.ini", text));
+        EXPECT_TRUE(got.IsList()) << text;
+        EXPECT_EQ(got.firstStray, 0) << text;
+    }
+}
+
 using MarriageCsv = DataTest;
 
 std::vector<std::vector<std::string>> marriages(CMusicDb& db)

@@ -256,6 +256,39 @@ TEST_F(ToolsChoreoTest, UpDownDeleteSaveAndReload)
     EXPECT_EQ(page->GetDlgItem(1204)->GetWindowText(), out);
 }
 
+TEST_F(ToolsChoreoTest, AFileThatIsNoListLeavesTheListAndSaysSo)
+{
+    open();
+    rightList({"A", "B"});
+    const std::string list = dir.file("right.ini");
+    std::string file;
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{file};
+    });
+    const auto pad = [](std::string s, size_t n) { return s + std::string(n - s.size(), ' '); };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"song.ini", std::string("ID3\x03\0\0\0\0\x0f\x76TIT2\0\0\0\x05\0\0\0Song\xff\xfb\x90\x64\r\n\x01\x02", 34),
+         "This file is no choreography list: 2 lines name no document and no database entry (the first is line 1)."},
+        {"records.txt", pad("RYL 101", 11) + pad("SONG", 53) + pad("CALLER", 50) + pad("ROYAL", 24) + "\r\n",
+         "This file is no choreography list: 1 line names no document and no database entry (the first is line 1)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file = dir.file(c.name);
+        testsupport::writeFile(file, c.text);
+        boxes.clear();
+        click(1199);
+        EXPECT_EQ(boxes, Texts{std::string(c.says) + " The list is unchanged:\n" + file});
+        EXPECT_EQ(col(page->RightRows(), 0), (Texts{"A", "B"}));
+        EXPECT_EQ(page->GetDlgItem(1204)->GetWindowText(), list);
+        EXPECT_EQ(stored("choreodlg - listpath"), list + "|");
+    }
+}
+
 TEST_F(ToolsChoreoTest, FindFileAndFindCallKeepTheSourceOrderAndRecordEachSearch)
 {
     std::filesystem::create_directories(dir.file("c"));
