@@ -62,7 +62,8 @@ int CUtilityDb::ImportCallsList(CImportChooser& chooser)
         }
         if (!line.empty() && line[0] == '[') {
             group = line.size() > 1 ? line.substr(1, line.size() - 2) : std::string();
-            levelGroup = NamesALevel(group);
+            // Judged by the whole line: "[Basic" without its bracket is a Basic group too.
+            levelGroup = NamesALevel(line.substr(1));
             continue;
         }
         if (chars(line) > kMaxCallChars) {

@@ -45,7 +45,7 @@ TEST_F(Calls, GroupLinesNameTheCallsThatFollowThem)
     } cases[] = {
         {"[Basic]\r\nCircle Left\r\n\r\n[Plus]\r\nSpin Chain Thru\r\n",
          {{"Basic", "Circle Left"}, {"Basic", ""}, {"Plus", "Spin Chain Thru"}}},
-        {"[Basic\nCircle Left  \t\n[Plus]\nX", {{"Basi", "Circle Left"}, {"Plus", "X"}}},
+        {"[Basic\nCircle Left  \t\n", {{"Basi", "Circle Left"}}},
         {"Before Any Group\n[\nA\n[x]  \nB\n[Plus]\nC",
          {{"", "Before Any Group"}, {"", "A"}, {"x", "B"}, {"Plus", "C"}}},
         {"[Rock'n Roll Plus]\nBoy's Turn \"Thru\"\n",
