@@ -78,8 +78,20 @@ public:
     CppSQLite3Table GetCallsOfLevel(const std::string& level, int own);
 
     // ---- cue sheets (UtilityDbCueSheets.cpp)
-    // Replaces the cue sheets by the "label - title.html" files of a folder the user chooses.
-    bool ImportCueSheets(CImportChooser& chooser);
+    // What a cue-sheet import did.
+    struct CueSheetImport {
+        bool replaced = false; // false: cancelled, the folder unreadable, or no sheet to keep
+        int read = 0;          // pages read as HTML text
+        int kept = 0;          // of those, stored: their label is a record of the catalogue
+        int leftOut = 0;       // files of the folder that are no HTML text or cannot be read
+        // "3 pages read, 2 kept for records of the catalogue, 1 file left out (not HTML text)."
+        std::string Counts() const;
+    };
+    // Replaces the cue sheets by the "label - title.html" files of a folder the user chooses,
+    // once the whole folder is read: a folder without a sheet for a record of the catalogue
+    // keeps the old sheets, and a box naming the folder says so. The records' flags then
+    // follow the table: "[yes]" for a label with a sheet, "[no]" for the others.
+    CueSheetImport ImportCueSheets(CImportChooser& chooser);
     // Builds cuesheetshort from cuesheet: only the header and lyrics blocks.
     void BuildShortCueSheets();
     // 1 cuesheet.txt, 2 cuesheetshort.txt, 3 cuesheetcsv.csv, 4 cuesheetshortcsv.csv in the

@@ -65,7 +65,25 @@ struct Sheet {
     std::string body;  // reduced, stored form
 };
 
-// Reads one cue-sheet file; false when it cannot be read. Problems of its content go to the log.
+// Text with markup: no control characters but tabs and form feeds, and at least one tag.
+bool isHtmlText(const std::vector<std::string>& lines, const std::string& body)
+{
+    for (const std::string& line : lines)
+        for (const char c : line) {
+            const auto b = static_cast<unsigned char>(c);
+            if ((b < 0x20 && b != '\t' && b != '\f' && b != '\r') || b == 0x7F)
+                return false;
+        }
+    for (size_t open = body.find('<'); open != std::string::npos; open = body.find('<', open + 1)) {
+        const auto next = open + 1 < body.size() ? static_cast<unsigned char>(body[open + 1]) : 0;
+        if ((std::isalpha(next) || next == '!' || next == '/') && body.find('>', open) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Reads one cue-sheet file; false when it cannot be read or is no HTML text. Problems of
+// its content go to the log.
 bool readSheet(const MyFunctions& fn, const fs::path& file, Sheet& sheet)
 {
     std::vector<std::string> lines;
@@ -74,6 +92,8 @@ bool readSheet(const MyFunctions& fn, const fs::path& file, Sheet& sheet)
     std::string body;
     for (const std::string& line : lines)
         body += line;
+    if (!isHtmlText(lines, body))
+        return false;
 
     const std::string name = file.filename().string();
     const std::string title = fn.FileTitleFromPath(name);
@@ -124,17 +144,25 @@ std::string shortForm(const std::string& text)
 
 } // namespace
 
-bool CUtilityDb::ImportCueSheets(CImportChooser& chooser)
+std::string CUtilityDb::CueSheetImport::Counts() const
 {
+    return std::to_string(read) + (read == 1 ? " page" : " pages") + " read, " + std::to_string(kept) +
+           " kept for records of the catalogue, " + std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") +
+           " left out (not HTML text).";
+}
+
+CUtilityDb::CueSheetImport CUtilityDb::ImportCueSheets(CImportChooser& chooser)
+{
+    CueSheetImport result;
     const std::string folder = chooser.ChooseFolder();
     if (folder.empty())
-        return false;
+        return result;
     // A folder that cannot be read must not cost the cue sheets already stored.
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
         AfxMessageBox("Can't read the folder " + folder + ".\nThe cue sheets are unchanged.", MB_ICONEXCLAMATION);
-        return false;
+        return result;
     }
     std::vector<fs::path> files;
     for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
@@ -149,31 +177,51 @@ bool CUtilityDb::ImportCueSheets(CImportChooser& chooser)
         Sheet sheet;
         if (readSheet(m_fn, file, sheet))
             sheets.push_back(std::move(sheet));
+        else
+            ++result.leftOut;
     }
+    result.read = int(sheets.size());
 
     {
         CppSQLite3DB db;
         OpenLocal(db);
         db.Execute("BEGIN");
-        if (db.TableExists("cuesheet"))
-            db.Execute("drop table cuesheet;");
         CreateMissingTables(db);
+        // Labels of the catalogue are in their stored form.
+        std::vector<std::pair<std::string, const Sheet*>> kept;
         for (const Sheet& sheet : sheets) {
-            // Labels of the catalogue are in their stored form.
             const std::string label = Sql(m_fn.EscapeSql(sheet.label));
-            if (db.GetTable("SELECT company FROM sqrecord WHERE label='" + label + "';").RowCount() > 0) {
-                db.Execute("insert into cuesheet values('" + label + "','" + Sql(sheet.body) + "');");
-                db.Execute("update sqrecord set cuesheet='[yes]' where label='" + label + "';");
-            } else if (!sheet.label.empty()) {
+            if (db.GetTable("SELECT company FROM sqrecord WHERE label='" + label + "';").RowCount() > 0)
+                kept.emplace_back(label, &sheet);
+            else if (!sheet.label.empty())
                 m_fn.WriteLog("Don\xC2\xB4t exist in DB: " + sheet.label);
-            }
         }
+        result.kept = int(kept.size());
+        if (kept.empty()) {
+            // An empty or wrong folder: the sheets stored stay.
+            db.Execute("ROLLBACK");
+            AfxMessageBox("The folder " + folder +
+                              " holds no cue sheet of a record of the catalogue (an HTML page named "
+                              "\"label - title.html\"): " +
+                              result.Counts() + "\nThe cue sheets are unchanged.",
+                          MB_ICONEXCLAMATION);
+            return result;
+        }
+        db.Execute("drop table cuesheet;");
+        CreateMissingTables(db);
+        for (const auto& [label, sheet] : kept)
+            db.Execute("insert into cuesheet values('" + label + "','" + Sql(sheet->body) + "');");
         db.Execute("create index idx_cuesheet on cuesheet (label);");
+        // A record is marked when the table holds its sheet, and only then.
+        db.Execute("update sqrecord set cuesheet='[no]' where cuesheet<>'[no]' and label not in "
+                   "(select label from cuesheet);");
+        db.Execute("update sqrecord set cuesheet='[yes]' where label in (select label from cuesheet);");
         db.Execute("COMMIT");
     }
+    result.replaced = true;
     BuildShortCueSheets();
     StampVersion();
-    return true;
+    return result;
 }
 
 void CUtilityDb::BuildShortCueSheets()

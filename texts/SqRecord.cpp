@@ -270,8 +270,8 @@ bool CSqRecord::RunKeyword(const std::string& text)
                        (calls == 1 ? " call." : " calls."));
         } else if (text == "glenpodwarbcut") {
             doing = "Importing the cue sheets failed.";
-            if (CUtilityDb().ImportCueSheets(chooser))
-                Report("The cue sheets are replaced.");
+            if (const CUtilityDb::CueSheetImport result = CUtilityDb().ImportCueSheets(chooser); result.replaced)
+                Report("The cue sheets are replaced: " + result.Counts());
         } else if (text == "hollyvanecropsteamy") {
             doing = "Building the short cue sheets failed.";
             CUtilityDb().BuildShortCueSheets();

@@ -49,7 +49,9 @@ TEST_F(CueSheets, AFolderOfPagesIsStoredUnderTheLabelsOfTheCatalogue)
     writeFile(sheets.file("My Song.html"), kSheet);
     std::filesystem::create_directories(sheets.path() / "old.html");
 
-    EXPECT_TRUE(db.ImportCueSheets(chooser));
+    const CUtilityDb::CueSheetImport result = db.ImportCueSheets(chooser);
+    EXPECT_TRUE(result.replaced);
+    EXPECT_EQ(result.Counts(), "4 pages read, 2 kept for records of the catalogue, 0 files left out (not HTML text).");
     EXPECT_EQ(chooser.asked, Texts{"folder"});
     const std::string stored = "<br>[header]OPENER</FONT>[lyrics]la la</span></FONT><br><br>[header]CLOSER</FONT>";
     EXPECT_EQ(Query("select * from cuesheet order by label;"),
@@ -75,7 +77,7 @@ TEST_F(CueSheets, ContentProblemsAreLoggedAndTheBodyKept)
               "<!DOCTYPE html PUBLIC \"x\"><html><body style=\"background-color: red\">ENDING</body></html>");
     writeFile(sheets.file("ZZ 1 - Styled.html"),
               "<head></head><p class=hdr>A</p><span style=\"background-color:blue\">x</span>");
-    EXPECT_TRUE(db.ImportCueSheets(chooser));
+    EXPECT_TRUE(db.ImportCueSheets(chooser).replaced);
     EXPECT_EQ(Col("select cuesheet from cuesheet where label='AB 123';"),
               Texts{"<!DOCTYPE html PUBLIC [\xC2\xA3]x[\xC2\xA3]><html><body style=[\xC2\xA3]background-color: "
                     "red[\xC2\xA3]>CLOSER</body></html>"});
@@ -96,15 +98,80 @@ TEST_F(CueSheets, TwoPagesOfOneLabelAreBothStored)
               (Texts{"<br>[header]ONE</FONT>", "<br>[header]TWO</FONT>"}));
 }
 
-TEST_F(CueSheets, AnotherImportReplacesTheSheetsButKeepsTheFlags)
+TEST_F(CueSheets, AnotherImportReplacesTheSheetsAndTheFlagsFollowTheTable)
 {
     writeFile(sheets.file("AB 123 - Old.html"), "<p class=hdr>OLD</p>");
     db.ImportCueSheets(chooser);
     std::filesystem::remove(sheets.file("AB 123 - Old.html"));
     writeFile(sheets.file("ZZ 1 - New.html"), "<p class=hdr>NEW</p>");
-    db.ImportCueSheets(chooser);
+    EXPECT_TRUE(db.ImportCueSheets(chooser).replaced);
     EXPECT_EQ(Query("select * from cuesheet;"), (Rows{{"ZZ 1", "<br>[header]NEW</FONT>"}}));
-    EXPECT_EQ(Col("select label from sqrecord where cuesheet='[yes]' order by label;"), (Texts{"AB 123", "ZZ 1"}));
+    EXPECT_EQ(Query("select label, cuesheet from sqrecord order by label;"),
+              (Rows{{"AB 123", "[no]"}, {"O" + kApos + "HARA 1", "[no]"}, {"ZZ 1", "[yes]"}}));
+}
+
+// A folder that holds no cue sheet of a record (empty, other files, pages of no record,
+// files that are no HTML text) keeps every sheet and flag, and a box naming it says so.
+TEST_F(CueSheets, AFolderWithoutASheetToKeepChangesNothingAndSaysSo)
+{
+    writeFile(sheets.file("AB 123 - Old.html"), "<p class=hdr>OLD</p>");
+    ASSERT_TRUE(db.ImportCueSheets(chooser).replaced);
+    const std::string everything = "select * from cuesheet union all select * from cuesheetshort union all "
+                                   "select label, cuesheet from sqrecord union all select * from ini;";
+    const Rows before = Query(everything);
+
+    std::string random(4096, '\0');
+    unsigned seed = 5;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* counts;
+    } cases[] = {
+        {"an empty folder", {}, "0 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
+        {"other files", {{"notes.txt", kSheet}, {"song.mp3", random}}, "0 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
+        {"pages of no record", {{"XY 9 - Unknown.html", kSheet}, {"My Song.html", kSheet}}, "2 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
+        {"files that are no HTML text",
+         {{"AB 123 - My Song.html", random},
+          {"ZZ 1 - Nul.htm", std::string("<p class=hdr>A</p>\0\0\0", 21)},
+          {"ZZ 1 - Plain.html", "just words, no markup"}},
+         "0 pages read, 0 kept for records of the catalogue, 3 files left out (not HTML text)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        for (const auto& [name, bytes] : c.files)
+            writeFile(folder.file(name), bytes);
+        storetest::FakeChooser answers;
+        answers.folder = folder.str();
+        win::ClearMessageBoxLog();
+        const CUtilityDb::CueSheetImport result = db.ImportCueSheets(answers);
+        EXPECT_FALSE(result.replaced);
+        EXPECT_EQ(result.Counts(), c.counts);
+        EXPECT_EQ(Query(everything), before);
+        ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(win::MessageBoxLog()[0].text, "The folder " + folder.str() +
+                                                    " holds no cue sheet of a record of the catalogue (an HTML page "
+                                                    "named \"label - title.html\"): " +
+                                                    c.counts + "\nThe cue sheets are unchanged.");
+    }
+}
+
+// A file that is no HTML text is left out and counted; the rest of the folder is taken.
+TEST_F(CueSheets, AFileThatIsNoHtmlTextIsLeftOutAndCounted)
+{
+    std::string binary = "\x89PNG\r\n\x1a\n";
+    binary += std::string("\0\0\0\rIHDR<p class=hdr>", 21);
+    writeFile(sheets.file("AB 123 - My Song.html"), binary);
+    writeFile(sheets.file("ZZ 1 - Good.html"), kHead + kSheet);
+    const CUtilityDb::CueSheetImport result = db.ImportCueSheets(chooser);
+    EXPECT_TRUE(result.replaced);
+    EXPECT_EQ(result.Counts(), "1 page read, 1 kept for records of the catalogue, 1 file left out (not HTML text).");
+    EXPECT_EQ(Col("select label from cuesheet;"), Texts{"ZZ 1"});
+    EXPECT_EQ(Col("select label from sqrecord where cuesheet='[yes]';"), Texts{"ZZ 1"});
 }
 
 TEST_F(CueSheets, ACancelledOrUnreadableFolderChangesNothing)
@@ -117,7 +184,7 @@ TEST_F(CueSheets, ACancelledOrUnreadableFolderChangesNothing)
     for (const std::string& folder : {std::string(), sheets.file("missing")}) {
         storetest::FakeChooser answers;
         answers.folder = folder;
-        EXPECT_FALSE(db.ImportCueSheets(answers)) << folder;
+        EXPECT_FALSE(db.ImportCueSheets(answers).replaced) << folder;
         EXPECT_EQ(Query("select * from cuesheet union all select * from cuesheetshort union all "
                         "select label, cuesheet from sqrecord union all select * from ini;"),
                   before);

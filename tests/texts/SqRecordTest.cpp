@@ -310,6 +310,25 @@ TEST_F(SqRecordTest, ARecordListImportReplacesTheCatalogueAndAFailureIsAMessage)
     EXPECT_EQ(labels(), Labels{"NEW 1"});
 }
 
+TEST_F(SqRecordTest, ACueSheetImportSaysWhatItReadAndAnEmptyFolderReplacesNothing)
+{
+    testsupport::TempDir sheets;
+    testsupport::writeFile(sheets.file("AB 123 - Sunny Day.html"), "<html><p class=hdr>OPENER</p></html>");
+    testsupport::writeFile(sheets.file("RR 7 - Apple Tree.html"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    fileAnswers = {sheets.str()};
+    search("glenpodwarbcut");
+    EXPECT_EQ(boxes, std::vector<std::string>{"The cue sheets are replaced: 1 page read, 1 kept for records of the "
+                                              "catalogue, 1 file left out (not HTML text)."});
+
+    testsupport::TempDir empty;
+    fileAnswers = {empty.str()};
+    boxes.clear();
+    search("glenpodwarbcut");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The folder " + empty.str() + " holds no cue sheet", 0), 0u) << boxes[0];
+    EXPECT_EQ(CUtilityDb().GetRecordsWithCueSheet().RowCount(), 1) << "the sheet stays";
+}
+
 TEST_F(SqRecordTest, HelpAndTheCloseBoxTellTheMainWindowAndEscOnlyHides)
 {
     w().SendMessage(WM_COMMAND, IDCANCEL, 0);
