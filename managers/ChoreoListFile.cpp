@@ -43,7 +43,8 @@ bool IsEntryLine(const std::string& line)
             return (b < 0x20 && b != '\t') || b == 0x7F;
         }))
         return false;
-    return CChoreoRef::IsReference(line) || hasDocumentExtension(line);
+    const bool web = line.compare(0, 5, "http:") == 0 || line.compare(0, 6, "https:") == 0;
+    return web || CChoreoRef::IsReference(line) || hasDocumentExtension(line);
 }
 
 ListRead ReadList(const std::string& path)

@@ -37,8 +37,8 @@ ListRead ReadList(const std::string& path);
 // The rows alone (none for a file that is no list).
 std::vector<CMemArray> Read(const std::string& path);
 
-// Whether a line of a list file can be an entry: an encoded database reference, or
-// the path of a document (a name with an extension of a few letters and digits,
+// Whether a line of a list file can be an entry: an encoded database reference, a web
+// address ("http:", "https:"), or the path of a document (a name with an extension of a few letters and digits,
 // beginning with a letter). Blank lines and "#" lines are taken as they stand.
 bool IsEntryLine(const std::string& line);
 

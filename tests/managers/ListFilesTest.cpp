@@ -99,6 +99,7 @@ TEST_F(ChoreoListFile, AFileThatIsNoListGivesNoRowsAndNamesItsFirstStrayLine)
         "",
         "/data/Choreo/a b.htm\r\nChoreo/rel.txt\r\nC:\\Choreo\\Plus\\x.PDF\r\n\\\\server\\c\\y.rtf\r\n",
         "[choreotable]plus[choreoname]figure_1[choreotype]easy\r\n[choreotable]c1[choreoname]x[choreotype]\r\n",
+        "https://www.example.org/plus/\r\nhttp://example.org/figures?level=plus\r\n",
         std::string(testsupport::kPlaylist) + "# a comment\r\n\r\n/m/Bob[\xC2\xA4]s song.htm\r\n",
     };
     for (const std::string& text : lists) {
