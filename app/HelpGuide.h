@@ -15,8 +15,11 @@ inline constexpr int kWidth = 900;
 inline constexpr int kHeight = 760;
 
 // The guide's start page for the program at programPath: "guide/index.html" beside it
-// (the build), else "../../share/mirtal/guide/index.html" (installed in lib/mirtal).
+// (the build), else "index.html" in installedFolder, taken from the program's folder.
 // Empty when neither is there.
+std::string Path(const std::string& programPath, const std::string& installedFolder);
+// The same with the install's own folders ("../../share/mirtal/guide" for lib/mirtal and
+// share; the build names it from where the install puts the program and the guide).
 std::string Path(const std::string& programPath);
 
 // Where the guide's window opens: beside the main window where the screen has room

@@ -8,6 +8,7 @@
 #include "store/DatabaseBackup.h"
 #include "store/FailureReport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,38 @@
 namespace {
 
 constexpr const char* kDataFolderOption = "--data-folder";
+
+#ifndef MIRTAL_VERSION
+#define MIRTAL_VERSION "unknown"
+#endif
+
+constexpr const char* kUsage =
+    "Usage: mirtal [--data-folder DIR]\n"
+    "Mirtal plays a square dance caller's music with exact tempo, pitch and key beside the\n"
+    "lyrics, cue sheets and choreography of the level being called.\n"
+    "\n"
+    "  --data-folder DIR  keep the databases in DIR, made when missing (the installed\n"
+    "                     starter names $MIRTAL_DATA, else ~/Mirtal); without it the\n"
+    "                     current directory\n"
+    "  --help             print this help and end\n"
+    "  --version          print the version and end\n";
+
+// --help and --version answer on the terminal, before anything needs a display or a data folder.
+bool answeredOnTerminal(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kDataFolderOption) == 0) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return true;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("Mirtal " MIRTAL_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The folder the option names, taken out of the arguments the window layer sees; empty without it.
 std::string takeDataFolder(int& argc, char** argv)
@@ -53,6 +86,8 @@ std::string enterDataFolder(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    if (answeredOnTerminal(argc, argv))
+        return 0;
     const std::string folder = takeDataFolder(argc, argv);
     const std::string cannot = folder.empty() ? std::string() : enterDataFolder(folder);
     if (cannot.empty()) {

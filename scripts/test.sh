@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-extra=()
+# The benchmarks are built (not run) with the normal build, so they keep compiling.
+extra=(-DMIRTAL_BENCH=ON)
 targets=()
 tests=()
 if [ "${1:-}" = "--sanitize" ]; then

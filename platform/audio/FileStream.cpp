@@ -6,6 +6,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Plugins.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace audio {
@@ -15,29 +16,21 @@ FileStream::FileStream(std::unique_ptr<Decoder> decoder, const std::string& path
     : Channel(flags, std::move(mixer)),
       m_source(std::move(decoder), bufferMs),
       m_path(path),
-      m_resampler(m_source.channels())
+      m_converter(m_source.channels())
 {
+    // A file at another rate than the output's is converted from the start: the
+    // converter made here rather than on the mixer's thread.
+    if (this->mixer() && this->mixer()->rate() != m_source.rate())
+        m_converter.prepare();
 }
 
 int FileStream::render(float* out, int frames, double outRate)
 {
     const double step = playbackRate() / outRate;
-    int n = 0;
-    if (!m_resampling && std::fabs(step - 1.0) < 1e-9) {
-        n = m_source.read(out, frames);
-        m_srcPos = double(m_source.position());
-    } else {
-        if (!m_resampling) {
-            // The resampler starts at the current source frame.
-            m_resampler.reset();
-            m_resampleBase = m_source.position();
-            m_resampling = true;
-        }
-        n = m_resampler.process(out, frames, step,
-                                [this](float* buf, int count) { return m_source.read(buf, count); });
-        m_srcPos = std::min(double(m_resampleBase) + m_resampler.sourcePosition(), double(lengthFrames()));
-    }
-    if (n < frames && m_source.ended())
+    const int n = m_converter.process(out, frames, std::fabs(step - 1.0) < 1e-9 ? 1.0 : step, m_pull);
+    // What the converter has pulled ahead has not been heard yet.
+    m_srcPos = std::min(std::max(0.0, double(m_source.position()) - m_converter.ahead()), double(lengthFrames()));
+    if (n < frames && m_converter.finished())
         m_sourceDone = true;
     return n;
 }
@@ -46,7 +39,7 @@ bool FileStream::seekSource(std::uint64_t frame)
 {
     if (!m_source.seek(frame))
         return false;
-    m_resampling = false;
+    m_converter.reset();
     return true;
 }
 

@@ -2,7 +2,7 @@
 // A stream of a file: its decoder behind a read-ahead buffer.
 #include "platform/audio/Channel.h"
 #include "platform/audio/ReadAhead.h"
-#include "platform/audio/Resampler.h"
+#include "platform/audio/RateConverter.h"
 
 namespace audio {
 
@@ -36,11 +36,23 @@ protected:
     void prepareToPlay() override { m_source.startBackground(); }
 
 private:
+    // The converter pulls from the read-ahead.
+    class Pull : public RateConverter::Source {
+    public:
+        explicit Pull(ReadAhead& source) : m_source(source) {}
+        int pull(float* out, int frames) override { return m_source.read(out, frames); }
+        bool ended() const override { return m_source.ended(); }
+
+    private:
+        ReadAhead& m_source;
+    };
+
     ReadAhead m_source;
     const std::string m_path;
-    Resampler m_resampler;
-    bool m_resampling = false;        // the resampler holds source frames since the last seek
-    std::uint64_t m_resampleBase = 0; // the source frame the resampler started at
+    // A frequency attribute or a file rate other than the output's: band-limited
+    // conversion, as the tempo stream's; at the same rate the frames pass as they are.
+    RateConverter m_converter;
+    Pull m_pull{m_source};
 };
 
 // Makes a stream of an opened decoder, playing on the current device or

@@ -23,6 +23,12 @@ TEST(HelpGuideTest, TheGuideIsFoundBesideTheProgramOrInItsInstalledPlace)
     testsupport::writeFile((root / "lib/mirtal/guide/index.html").string(), "<html></html>");
     EXPECT_EQ(helpguide::Path((root / "lib/mirtal/mirtal").string()), (root / "lib/mirtal/guide/index.html").string());
     EXPECT_EQ(helpguide::Path((root / "elsewhere/mirtal").string()), "");
+    // A packager's multiarch library folder: the guide one folder further up.
+    fs::create_directories(root / "usr/share/mirtal/guide");
+    fs::create_directories(root / "usr/lib/x86_64-linux-gnu/mirtal");
+    testsupport::writeFile((root / "usr/share/mirtal/guide/index.html").string(), "<html></html>");
+    EXPECT_EQ(helpguide::Path((root / "usr/lib/x86_64-linux-gnu/mirtal/mirtal").string(), "../../../share/mirtal/guide"),
+              (root / "usr/share/mirtal/guide/index.html").string());
 }
 
 TEST(HelpGuideTest, TheWindowOpensBesideOrOverTheMainWindowBelowItsMenuInsideTheScreen)

@@ -33,9 +33,9 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 # Architecture-independent files under share/, the program and its libraries under lib/mirtal.
-for file in bin/mirtal lib/mirtal/mirtal share/mirtal/guide/index.html share/applications/mirtal.desktop \
+for file in bin/mirtal lib/mirtal/mirtal share/mirtal/guide/index.html share/applications/org.mirtal.Mirtal.desktop \
             share/icons/hicolor/scalable/apps/mirtal.svg share/metainfo/org.mirtal.Mirtal.metainfo.xml \
-            share/man/man1/mirtal.1; do
+            share/man/man1/mirtal.1 share/doc/mirtal/LICENSE; do
   [ -f "$prefix/$file" ] || fail "no $file"
 done
 [ -e "$prefix/lib/mirtal/guide" ] && fail "the guide is still under lib/mirtal"
@@ -48,16 +48,40 @@ for size in 16 22 24 32 48 64 128 256; do
   fi
 done
 
-desktop-file-validate "$prefix/share/applications/mirtal.desktop" || fail "desktop-file-validate mirtal.desktop"
+desktop-file-validate "$prefix/share/applications/org.mirtal.Mirtal.desktop" \
+  || fail "desktop-file-validate org.mirtal.Mirtal.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" \
   || fail "appstreamcli validate org.mirtal.Mirtal.metainfo.xml"
 
-# One version: the About box's, in the metadata and the manual page.
+# The desktop file is named by the AppStream ID, and the metadata launches it.
+grep -q '<id>org.mirtal.Mirtal</id>' "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" \
+  || fail "the metadata's ID is not org.mirtal.Mirtal"
+grep -q '<launchable type="desktop-id">org.mirtal.Mirtal.desktop</launchable>' \
+  "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" || fail "the metadata does not launch org.mirtal.Mirtal.desktop"
+cmp -s "$source/LICENSE" "$prefix/share/doc/mirtal/LICENSE" || fail "the installed licence is not LICENSE"
+
+# One version: the About box's, in the metadata and the manual page; the page dated as the release.
 about="$(grep -o '"Mirtal, Version [0-9.]*"' "$source/res/app.rc" | grep -o '[0-9][0-9.]*')"
 grep -q "<release version=\"$about\"" "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" \
   || fail "the metadata's release is not the About box's version $about"
 grep -q "^\.TH MIRTAL 1 .*\"Mirtal $about\"" "$prefix/share/man/man1/mirtal.1" \
   || fail "the manual page does not name version $about"
+released="$(grep -o '<release version="[^"]*" date="[0-9-]*"' "$prefix/share/metainfo/org.mirtal.Mirtal.metainfo.xml" \
+  | grep -o 'date="[0-9-]*"' | grep -o '[0-9-]*')"
+grep -q "^\.TH MIRTAL 1 \"$released\" " "$prefix/share/man/man1/mirtal.1" \
+  || fail "the manual page is not dated as the release ($released)"
+
+# --version and --help answer on the terminal without a display, and make no data folder.
+mkdir -p "$work/nodisplay"
+version_out="$(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM MIRTAL_DATA="$work/nodata" \
+  timeout 10 "$prefix/bin/mirtal" --version 2>&1)" || fail "mirtal --version ended with an error: $version_out"
+[ "$version_out" = "Mirtal $about" ] || fail "mirtal --version printed \"$version_out\", not \"Mirtal $about\""
+help_out="$(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  timeout 10 "$prefix/lib/mirtal/mirtal" --help 2>&1)" || fail "mirtal --help ended with an error: $help_out"
+echo "$help_out" | grep -q "^Usage: mirtal" || fail "mirtal --help printed no usage: $help_out"
+echo "$help_out" | grep -q -- "--version" || fail "mirtal --help does not name --version"
+[ -e "$work/nodata" ] && fail "mirtal --version made the data folder"
+[ -e "$work/nodisplay/mirtal.db" ] && fail "mirtal --help wrote a database"
 
 # Nothing the installed program loads comes from the build tree.
 if ldd "$prefix/lib/mirtal/mirtal" | grep -q "$build"; then
