@@ -1,4 +1,5 @@
 #include "managers/DatabaseCheck.h"
+#include "managers/DatabaseCheckIds.h"
 #include "controls/RowColours.h"
 
 #include "controls/ModelessInitDlg.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int kList = 1009;
-constexpr int kSave = 1184;
-constexpr int kDeleteAll = 1183;
 
 CDatabaseCheck::Probe& probeOverride()
 {
@@ -57,8 +55,8 @@ constexpr Column kColumns[20] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDatabaseCheck, CDialogEx)
-    ON_BN_CLICKED(kSave, OnSaveToFile)
-    ON_BN_CLICKED(kDeleteAll, OnDeleteAll)
+    ON_BN_CLICKED(IDC_DBCHECK_SAVE, OnSaveToFile)
+    ON_BN_CLICKED(IDC_DBCHECK_DELETE_ALL, OnDeleteAll)
     ON_WM_HELPINFO()
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetCell)
 END_MESSAGE_MAP()
@@ -85,7 +83,7 @@ bool CDatabaseCheck::AudioReady()
 void CDatabaseCheck::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
+    DDX_Control(dx, IDC_DBCHECK_LIST, m_list);
 }
 
 BOOL CDatabaseCheck::OnInitDialog()

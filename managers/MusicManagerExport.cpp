@@ -1,23 +1,20 @@
 #include "managers/MusicManagerExport.h"
+#include "managers/MusicManagerExportIds.h"
+#include "store/ResourceIds.h"
 
 #include "platform/win/Button.h"
 #include "platform/win/DataExchange.h"
 #include "store/AppGlobals.h"
 
 namespace {
-constexpr int kOneFile = 1136;
-constexpr int kMultiple = 1137;
-constexpr int kSubdirs = 1307;
-constexpr int kOk = 1097;
-constexpr int kCancel = 1098;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMusicManagerExport, CDialogEx)
-    ON_BN_CLICKED(kOneFile, OnOneFile)
-    ON_BN_CLICKED(kMultiple, OnMultipleFiles)
-    ON_BN_CLICKED(kSubdirs, OnIncludeSubdirs)
-    ON_BN_CLICKED(kOk, OnOK)
-    ON_BN_CLICKED(kCancel, OnCancel)
+    ON_BN_CLICKED(IDC_MUSICEXPORT_ONE_FILE, OnOneFile)
+    ON_BN_CLICKED(IDC_MUSICEXPORT_MULTIPLE, OnMultipleFiles)
+    ON_BN_CLICKED(IDC_MUSICEXPORT_SUBDIRS, OnIncludeSubdirs)
+    ON_BN_CLICKED(IDC_OK, OnOK)
+    ON_BN_CLICKED(IDC_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CMusicManagerExport::CMusicManagerExport(int importForm, CWnd* parent)
@@ -29,13 +26,13 @@ BOOL CMusicManagerExport::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
-    SetDefID(kOk);
+    SetDefID(IDC_OK);
     if (m_import == 1) {
-        SetDlgItemText(kOneFile, "Import from one CSV file");
-        SetDlgItemText(kMultiple, "Import from multiple CSV files");
-        GetDlgItem(kSubdirs)->EnableWindow(FALSE);
+        SetDlgItemText(IDC_MUSICEXPORT_ONE_FILE, "Import from one CSV file");
+        SetDlgItemText(IDC_MUSICEXPORT_MULTIPLE, "Import from multiple CSV files");
+        GetDlgItem(IDC_MUSICEXPORT_SUBDIRS)->EnableWindow(FALSE);
     } else {
-        GetDlgItem(kSubdirs)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_MUSICEXPORT_SUBDIRS)->ShowWindow(SW_HIDE);
     }
     m_includeSubdirs = 0;
     m_mode = 0;
@@ -46,15 +43,15 @@ BOOL CMusicManagerExport::OnInitDialog()
 void CMusicManagerExport::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Radio(dx, kOneFile, m_mode);
-    DDX_Check(dx, kSubdirs, m_includeSubdirs);
+    DDX_Radio(dx, IDC_MUSICEXPORT_ONE_FILE, m_mode);
+    DDX_Check(dx, IDC_MUSICEXPORT_SUBDIRS, m_includeSubdirs);
 }
 
 void CMusicManagerExport::OnOneFile()
 {
     m_mode = 0;
     if (m_import == 1)
-        GetDlgItem(kSubdirs)->EnableWindow(FALSE);
+        GetDlgItem(IDC_MUSICEXPORT_SUBDIRS)->EnableWindow(FALSE);
     UpdateData(FALSE);
 }
 
@@ -62,7 +59,7 @@ void CMusicManagerExport::OnMultipleFiles()
 {
     m_mode = 1;
     if (m_import == 1)
-        GetDlgItem(kSubdirs)->EnableWindow(TRUE);
+        GetDlgItem(IDC_MUSICEXPORT_SUBDIRS)->EnableWindow(TRUE);
     UpdateData(FALSE);
 }
 

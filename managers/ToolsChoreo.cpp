@@ -1,4 +1,5 @@
 #include "managers/ToolsChoreo.h"
+#include "managers/ToolsChoreoIds.h"
 
 #include "controls/FolderPicker.h"
 #include "managers/ChoreoListFile.h"
@@ -28,32 +29,27 @@ int g_choreoSortColumn = 0;
 unsigned char g_choreoSortDescending = 0;
 
 namespace {
-constexpr int kLeftGroup = 1091, kSource = 1209, kLeft = 1009, kReload = 1197, kDatabase = 1272, kView = 1206;
-constexpr int kDir = 1195, kLeftCount = 1061, kSearch = 1067, kFindFile = 1207, kFindCall = 1198, kAdd = 1089;
-constexpr int kRelative = 1208, kChoreo = 1094, kCheckers = 1090, kRightGroup = 1092, kRightPath = 1204;
-constexpr int kRight = 1011, kDelete = 1201, kReloadList = 1202, kUp = 1203, kList = 1199, kSave = 1200;
-constexpr int kDown = 1093, kRightCount = 1062;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsChoreo, CTwoListPage)
-    ON_BN_CLICKED(kDir, OnDir)
-    ON_BN_CLICKED(kDatabase, OnDatabase)
-    ON_BN_CLICKED(kReload, OnReload)
-    ON_BN_CLICKED(kView, OnView)
-    ON_BN_CLICKED(kRelative, OnRelative)
-    ON_BN_CLICKED(kList, OnOpenList)
-    ON_BN_CLICKED(kReloadList, OnReloadList)
-    ON_BN_CLICKED(kSave, OnSave)
-    ON_BN_CLICKED(kDelete, OnDelete)
-    ON_BN_CLICKED(kUp, OnUp)
-    ON_BN_CLICKED(kDown, OnDown)
-    ON_BN_CLICKED(kAdd, OnAdd)
-    ON_BN_CLICKED(kChoreo, OnChoreography)
-    ON_BN_CLICKED(kCheckers, OnCheckers)
-    ON_BN_CLICKED(kFindFile, OnFindFile)
-    ON_BN_CLICKED(kFindCall, OnFindCall)
-    ON_EN_KILLFOCUS(kSearch, OnSearchKillFocus)
-    ON_NOTIFY(NM_DBLCLK, kLeft, OnLeftDoubleClick)
+    ON_BN_CLICKED(IDC_CHOREOMGR_DIR, OnDir)
+    ON_BN_CLICKED(IDC_CHOREOMGR_DATABASE, OnDatabase)
+    ON_BN_CLICKED(IDC_CHOREOMGR_RELOAD, OnReload)
+    ON_BN_CLICKED(IDC_CHOREOMGR_VIEW, OnView)
+    ON_BN_CLICKED(IDC_CHOREOMGR_RELATIVE, OnRelative)
+    ON_BN_CLICKED(IDC_CHOREOMGR_LIST, OnOpenList)
+    ON_BN_CLICKED(IDC_CHOREOMGR_RELOAD_LIST, OnReloadList)
+    ON_BN_CLICKED(IDC_CHOREOMGR_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_CHOREOMGR_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_CHOREOMGR_UP, OnUp)
+    ON_BN_CLICKED(IDC_CHOREOMGR_DOWN, OnDown)
+    ON_BN_CLICKED(IDC_CHOREOMGR_ADD, OnAdd)
+    ON_BN_CLICKED(IDC_CHOREOMGR_CHOREO, OnChoreography)
+    ON_BN_CLICKED(IDC_CHOREOMGR_CHECKERS, OnCheckers)
+    ON_BN_CLICKED(IDC_CHOREOMGR_FIND_FILE, OnFindFile)
+    ON_BN_CLICKED(IDC_CHOREOMGR_FIND_CALL, OnFindCall)
+    ON_EN_KILLFOCUS(IDC_CHOREOMGR_SEARCH, OnSearchKillFocus)
+    ON_NOTIFY(NM_DBLCLK, IDC_TWOLIST_LEFT, OnLeftDoubleClick)
 END_MESSAGE_MAP()
 
 CToolsChoreo::CToolsChoreo(CWnd* parent) : CTwoListPage(IDD, CMD_CHOREO_MGR_CLOSED, parent) {}
@@ -61,14 +57,14 @@ CToolsChoreo::CToolsChoreo(CWnd* parent) : CTwoListPage(IDD, CMD_CHOREO_MGR_CLOS
 void CToolsChoreo::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kLeft, m_left);
-    DDX_Control(dx, kRight, m_right);
-    DDX_Text(dx, kSource, m_sourceText);
-    DDX_Text(dx, kRightPath, m_rightPath);
-    DDX_Text(dx, kSearch, m_search);
-    DDX_Check(dx, kRelative, m_relative);
-    DDX_Text(dx, kLeftCount, m_leftCount);
-    DDX_Text(dx, kRightCount, m_rightCount);
+    DDX_Control(dx, IDC_TWOLIST_LEFT, m_left);
+    DDX_Control(dx, IDC_TWOLIST_RIGHT, m_right);
+    DDX_Text(dx, IDC_CHOREOMGR_SOURCE, m_sourceText);
+    DDX_Text(dx, IDC_CHOREOMGR_RIGHT_PATH, m_rightPath);
+    DDX_Text(dx, IDC_CHOREOMGR_SEARCH, m_search);
+    DDX_Check(dx, IDC_CHOREOMGR_RELATIVE, m_relative);
+    DDX_Text(dx, IDC_CHOREOMGR_LEFT_COUNT, m_leftCount);
+    DDX_Text(dx, IDC_CHOREOMGR_RIGHT_COUNT, m_rightCount);
 }
 
 BOOL CToolsChoreo::OnInitDialog()
@@ -96,26 +92,26 @@ BOOL CToolsChoreo::OnInitDialog()
     });
     managers::CreateTips(m_tips, this);
     const std::pair<int, const char*> tips[] = {
-        {kReload, "Reload the content of the listbox"},
-        {kView, "View the selected file"},
-        {kDatabase, "Open from the database to the listbox"},
-        {kDir, "Open a folder in the listbox"},
-        {kFindCall, "Search for a call in the listbox files"},
-        {kFindFile, "Search for filename in the listbox"},
-        {kReloadList, "Reload the content of the listbox"},
-        {kList, "Open a playlist in the listbox"},
-        {kDelete, "Delete a row in the listbox"},
-        {kSave, "Save the playlist"},
-        {kUp, "Move the row up one position"},
-        {kDown, "Move the row down one position"},
-        {kAdd, "Add the row(s) from the left listbox to the right listbox"},
-        {kChoreo, "Display the add choreography window"},
-        {kCheckers, "Open the externa Checkers program"},
+        {IDC_CHOREOMGR_RELOAD, "Reload the content of the listbox"},
+        {IDC_CHOREOMGR_VIEW, "View the selected file"},
+        {IDC_CHOREOMGR_DATABASE, "Open from the database to the listbox"},
+        {IDC_CHOREOMGR_DIR, "Open a folder in the listbox"},
+        {IDC_CHOREOMGR_FIND_CALL, "Search for a call in the listbox files"},
+        {IDC_CHOREOMGR_FIND_FILE, "Search for filename in the listbox"},
+        {IDC_CHOREOMGR_RELOAD_LIST, "Reload the content of the listbox"},
+        {IDC_CHOREOMGR_LIST, "Open a playlist in the listbox"},
+        {IDC_CHOREOMGR_DELETE, "Delete a row in the listbox"},
+        {IDC_CHOREOMGR_SAVE, "Save the playlist"},
+        {IDC_CHOREOMGR_UP, "Move the row up one position"},
+        {IDC_CHOREOMGR_DOWN, "Move the row down one position"},
+        {IDC_CHOREOMGR_ADD, "Add the row(s) from the left listbox to the right listbox"},
+        {IDC_CHOREOMGR_CHOREO, "Display the add choreography window"},
+        {IDC_CHOREOMGR_CHECKERS, "Open the externa Checkers program"},
     };
     for (const auto& [id, text] : tips)
         m_tips.AddTool(GetDlgItem(id), text);
-    m_tips.AddTool(GetDlgItem(kSource), m_sourceText);
-    m_tips.AddTool(GetDlgItem(kRightPath), m_rightPath);
+    m_tips.AddTool(GetDlgItem(IDC_CHOREOMGR_SOURCE), m_sourceText);
+    m_tips.AddTool(GetDlgItem(IDC_CHOREOMGR_RIGHT_PATH), m_rightPath);
     CRect client;
     GetClientRect(client);
     LayoutControls(client.Width(), client.Height());
@@ -282,7 +278,7 @@ void CToolsChoreo::OnDir()
         managers::WaitCursor wait(*this);
         g_choreoLeftDescending = 0;
         Guarded("Reading the folder", [&] { LoadSource(folder, 1); });
-        RenewTip(kSource, m_sourceText);
+        RenewTip(IDC_CHOREOMGR_SOURCE, m_sourceText);
     }
     UpdateData(FALSE);
 }
@@ -298,7 +294,7 @@ void CToolsChoreo::OnDatabase()
             m_sourcePath = reference;
             m_db.SetSetting(keys::kChoreoDlgDirPath, reference, 1);
         });
-        RenewTip(kSource, m_sourceText);
+        RenewTip(IDC_CHOREOMGR_SOURCE, m_sourceText);
     }
     UpdateData(FALSE);
 }
@@ -335,7 +331,7 @@ void CToolsChoreo::OnOpenList()
         managers::WaitCursor wait(*this);
         g_choreoRightDescending = 0;
         Guarded("Reading the choreography list", [&] { LoadList(dialog.GetPathName(), 1); });
-        RenewTip(kRightPath, m_rightPath);
+        RenewTip(IDC_CHOREOMGR_RIGHT_PATH, m_rightPath);
     }
     UpdateData(FALSE);
 }
@@ -360,7 +356,7 @@ void CToolsChoreo::OnSave()
             entries.push_back(row.GetCol(1));
         if (!choreolist::Write(m_listPath, entries))
             listfile::ReportCannotCreate();
-        RenewTip(kRightPath, m_rightPath);
+        RenewTip(IDC_CHOREOMGR_RIGHT_PATH, m_rightPath);
     }
     UpdateData(FALSE);
 }
@@ -554,58 +550,58 @@ void CToolsChoreo::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {kLeftGroup, 10, 10, m - 75, h - 20},
-        {kSource, 22, 28, m - 100, 21},
-        {kLeft, 22, 55, m - 100, h - 180},
-        {kReload, m - 458, h - 116, 92, 42},
-        {kView, m - 362, h - 116, 92, 42},
-        {kDatabase, m - 266, h - 116, 92, 42},
-        {kDir, m - 170, h - 116, 92, 42},
-        {kFindFile, m - 266, h - 68, 92, 42},
-        {kFindCall, m - 170, h - 68, 92, 42},
-        {kLeftCount, 22, h - 58, 35, 20},
-        {kSearch, 62, h - 58, m - 335, 21},
-        {kAdd, m - 55, 150, 110, 42},
-        {kRelative, m - 44, 210, 90, 20},
-        {kCheckers, m - 55, h - 116, 110, 42},
-        {kChoreo, m - 55, h - 68, 110, 42},
-        {kRightGroup, m + 64, 10, m - 75, h - 20},
-        {kRightPath, m + 78, 28, m - 100, 21},
-        {kRight, m + 78, 55, m - 100, h - 180},
-        {kDelete, m + 78, h - 116, 92, 42},
-        {kReloadList, m + 174, h - 116, 92, 42},
-        {kUp, m + 270, h - 116, 92, 42},
-        {kList, m + 78, h - 68, 92, 42},
-        {kSave, m + 174, h - 68, 92, 42},
-        {kDown, m + 270, h - 68, 92, 42},
-        {kRightCount, w - 56, h - 116, 35, 20},
+        {IDC_CHOREOMGR_LEFT_GROUP, 10, 10, m - 75, h - 20},
+        {IDC_CHOREOMGR_SOURCE, 22, 28, m - 100, 21},
+        {IDC_TWOLIST_LEFT, 22, 55, m - 100, h - 180},
+        {IDC_CHOREOMGR_RELOAD, m - 458, h - 116, 92, 42},
+        {IDC_CHOREOMGR_VIEW, m - 362, h - 116, 92, 42},
+        {IDC_CHOREOMGR_DATABASE, m - 266, h - 116, 92, 42},
+        {IDC_CHOREOMGR_DIR, m - 170, h - 116, 92, 42},
+        {IDC_CHOREOMGR_FIND_FILE, m - 266, h - 68, 92, 42},
+        {IDC_CHOREOMGR_FIND_CALL, m - 170, h - 68, 92, 42},
+        {IDC_CHOREOMGR_LEFT_COUNT, 22, h - 58, 35, 20},
+        {IDC_CHOREOMGR_SEARCH, 62, h - 58, m - 335, 21},
+        {IDC_CHOREOMGR_ADD, m - 55, 150, 110, 42},
+        {IDC_CHOREOMGR_RELATIVE, m - 44, 210, 90, 20},
+        {IDC_CHOREOMGR_CHECKERS, m - 55, h - 116, 110, 42},
+        {IDC_CHOREOMGR_CHOREO, m - 55, h - 68, 110, 42},
+        {IDC_CHOREOMGR_RIGHT_GROUP, m + 64, 10, m - 75, h - 20},
+        {IDC_CHOREOMGR_RIGHT_PATH, m + 78, 28, m - 100, 21},
+        {IDC_TWOLIST_RIGHT, m + 78, 55, m - 100, h - 180},
+        {IDC_CHOREOMGR_DELETE, m + 78, h - 116, 92, 42},
+        {IDC_CHOREOMGR_RELOAD_LIST, m + 174, h - 116, 92, 42},
+        {IDC_CHOREOMGR_UP, m + 270, h - 116, 92, 42},
+        {IDC_CHOREOMGR_LIST, m + 78, h - 68, 92, 42},
+        {IDC_CHOREOMGR_SAVE, m + 174, h - 68, 92, 42},
+        {IDC_CHOREOMGR_DOWN, m + 270, h - 68, 92, 42},
+        {IDC_CHOREOMGR_RIGHT_COUNT, w - 56, h - 116, 35, 20},
     };
     const Place large[] = {
-        {kLeftGroup, 10, 10, m - 75, h - 20},
-        {kSource, 22, 28, m - 100, 22},
-        {kLeft, 22, 55, m - 100, h - 200},
-        {kReload, m - 531, h - 134, 110, 54},
-        {kView, m - 416, h - 134, 110, 54},
-        {kDatabase, m - 301, h - 134, 110, 54},
-        {kDir, m - 186, h - 134, 110, 54},
-        {kFindFile, m - 301, h - 72, 110, 54},
-        {kFindCall, m - 186, h - 72, 110, 54},
-        {kLeftCount, 22, h - 58, 40, 22},
-        {kSearch, 74, h - 58, m - 384, 24},
-        {kAdd, m - 55, 150, 110, 54},
-        {kRelative, m - 52, 210, 108, 20},
-        {kCheckers, m - 55, h - 134, 110, 54},
-        {kChoreo, m - 55, h - 72, 110, 54},
-        {kRightGroup, m + 64, 10, m - 75, h - 22},
-        {kRightPath, m + 78, 28, m - 100, 22},
-        {kRight, m + 78, 55, m - 100, h - 200},
-        {kDelete, m + 78, h - 134, 110, 54},
-        {kReloadList, m + 193, h - 134, 110, 54},
-        {kUp, m + 308, h - 134, 110, 54},
-        {kList, m + 78, h - 72, 110, 54},
-        {kSave, m + 193, h - 72, 110, 54},
-        {kDown, m + 308, h - 72, 110, 54},
-        {kRightCount, w - 62, h - 134, 40, 22},
+        {IDC_CHOREOMGR_LEFT_GROUP, 10, 10, m - 75, h - 20},
+        {IDC_CHOREOMGR_SOURCE, 22, 28, m - 100, 22},
+        {IDC_TWOLIST_LEFT, 22, 55, m - 100, h - 200},
+        {IDC_CHOREOMGR_RELOAD, m - 531, h - 134, 110, 54},
+        {IDC_CHOREOMGR_VIEW, m - 416, h - 134, 110, 54},
+        {IDC_CHOREOMGR_DATABASE, m - 301, h - 134, 110, 54},
+        {IDC_CHOREOMGR_DIR, m - 186, h - 134, 110, 54},
+        {IDC_CHOREOMGR_FIND_FILE, m - 301, h - 72, 110, 54},
+        {IDC_CHOREOMGR_FIND_CALL, m - 186, h - 72, 110, 54},
+        {IDC_CHOREOMGR_LEFT_COUNT, 22, h - 58, 40, 22},
+        {IDC_CHOREOMGR_SEARCH, 74, h - 58, m - 384, 24},
+        {IDC_CHOREOMGR_ADD, m - 55, 150, 110, 54},
+        {IDC_CHOREOMGR_RELATIVE, m - 52, 210, 108, 20},
+        {IDC_CHOREOMGR_CHECKERS, m - 55, h - 134, 110, 54},
+        {IDC_CHOREOMGR_CHOREO, m - 55, h - 72, 110, 54},
+        {IDC_CHOREOMGR_RIGHT_GROUP, m + 64, 10, m - 75, h - 22},
+        {IDC_CHOREOMGR_RIGHT_PATH, m + 78, 28, m - 100, 22},
+        {IDC_TWOLIST_RIGHT, m + 78, 55, m - 100, h - 200},
+        {IDC_CHOREOMGR_DELETE, m + 78, h - 134, 110, 54},
+        {IDC_CHOREOMGR_RELOAD_LIST, m + 193, h - 134, 110, 54},
+        {IDC_CHOREOMGR_UP, m + 308, h - 134, 110, 54},
+        {IDC_CHOREOMGR_LIST, m + 78, h - 72, 110, 54},
+        {IDC_CHOREOMGR_SAVE, m + 193, h - 72, 110, 54},
+        {IDC_CHOREOMGR_DOWN, m + 308, h - 72, 110, 54},
+        {IDC_CHOREOMGR_RIGHT_COUNT, w - 62, h - 134, 40, 22},
     };
     for (const Place& p : g_largeLayout ? std::span<const Place>(large) : std::span<const Place>(normal))
         GetDlgItem(p.id)->MoveWindow(p.x, p.y, p.cx, p.cy);
@@ -613,7 +609,7 @@ void CToolsChoreo::LayoutControls(int w, int h)
     m_left.SetColumnWidth(0, titleWidth);
     m_right.SetColumnWidth(0, titleWidth);
     if (g_largeLayout)
-        GetDlgItem(kChoreo)->SetWindowText("Choreo");
+        GetDlgItem(IDC_CHOREOMGR_CHOREO)->SetWindowText("Choreo");
     UpdateData(FALSE);
     Invalidate();
 }

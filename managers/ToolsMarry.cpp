@@ -1,4 +1,5 @@
 #include "managers/ToolsMarry.h"
+#include "managers/ToolsMarryIds.h"
 
 #include "controls/FolderPicker.h"
 #include "managers/ListFile.h"
@@ -23,27 +24,21 @@ int g_marrySortColumn = 0;
 unsigned char g_marrySortDescending = 0;
 
 namespace {
-constexpr int kMusicList = 1009, kLyricsList = 1011, kMarriageList = 1446;
-constexpr int kMusicCount = 1061, kLyricsCount = 1062, kMarriageCount = 1522;
-constexpr int kMusicSource = 1526, kLyricsSource = 1527;
-constexpr int kList = 1088, kMusicDir = 1192, kAdd = 1089, kLyricsDir = 1193, kView = 1194, kDatabase = 1085;
-constexpr int kDelete = 1090, kExport = 1201, kImport = 1185;
-constexpr int kMusicGroup = 1091, kLyricsGroup = 1092, kMarriageGroup = 1093;
 constexpr const char* kPlaylistFilter = "Playlist files (*.M3u)|*.M3u|All Files (*.*)|*.*||";
 // A header click this far below the window's top edge sorts the marriages.
 constexpr int kMarriageTop = 301;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsMarry, CManagerPage)
-    ON_BN_CLICKED(kList, OnOpenList)
-    ON_BN_CLICKED(kMusicDir, OnMusicFolder)
-    ON_BN_CLICKED(kLyricsDir, OnLyricsFolder)
-    ON_BN_CLICKED(kDatabase, OnDatabase)
-    ON_BN_CLICKED(kAdd, OnAdd)
-    ON_BN_CLICKED(kDelete, OnDelete)
-    ON_BN_CLICKED(kView, OnView)
-    ON_BN_CLICKED(kExport, OnExport)
-    ON_BN_CLICKED(kImport, OnImport)
+    ON_BN_CLICKED(IDC_MARRYMGR_LIST, OnOpenList)
+    ON_BN_CLICKED(IDC_MARRYMGR_MUSIC_DIR, OnMusicFolder)
+    ON_BN_CLICKED(IDC_MARRYMGR_LYRICS_DIR, OnLyricsFolder)
+    ON_BN_CLICKED(IDC_MARRYMGR_DATABASE, OnDatabase)
+    ON_BN_CLICKED(IDC_MARRYMGR_ADD, OnAdd)
+    ON_BN_CLICKED(IDC_MARRYMGR_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_MARRYMGR_VIEW, OnView)
+    ON_BN_CLICKED(IDC_MARRYMGR_EXPORT, OnExport)
+    ON_BN_CLICKED(IDC_MARRYMGR_IMPORT, OnImport)
 END_MESSAGE_MAP()
 
 CToolsMarry::CToolsMarry(CWnd* parent) : CManagerPage(IDD, CMD_MARRY_MGR_CLOSED, parent) {}
@@ -51,14 +46,14 @@ CToolsMarry::CToolsMarry(CWnd* parent) : CManagerPage(IDD, CMD_MARRY_MGR_CLOSED,
 void CToolsMarry::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kMusicList, m_music);
-    DDX_Control(dx, kLyricsList, m_lyrics);
-    DDX_Control(dx, kMarriageList, m_marriages);
-    DDX_Text(dx, kMusicCount, m_musicCount);
-    DDX_Text(dx, kLyricsCount, m_lyricsCount);
-    DDX_Text(dx, kMarriageCount, m_marriageCount);
-    DDX_Text(dx, kMusicSource, m_musicSource);
-    DDX_Text(dx, kLyricsSource, m_lyricsSource);
+    DDX_Control(dx, IDC_MARRYMGR_MUSIC_LIST, m_music);
+    DDX_Control(dx, IDC_MARRYMGR_LYRICS_LIST, m_lyrics);
+    DDX_Control(dx, IDC_MARRYMGR_MARRIAGE_LIST, m_marriages);
+    DDX_Text(dx, IDC_MARRYMGR_MUSIC_COUNT, m_musicCount);
+    DDX_Text(dx, IDC_MARRYMGR_LYRICS_COUNT, m_lyricsCount);
+    DDX_Text(dx, IDC_MARRYMGR_MARRIAGE_COUNT, m_marriageCount);
+    DDX_Text(dx, IDC_MARRYMGR_MUSIC_SOURCE, m_musicSource);
+    DDX_Text(dx, IDC_MARRYMGR_LYRICS_SOURCE, m_lyricsSource);
 }
 
 BOOL CToolsMarry::OnInitDialog()
@@ -108,20 +103,20 @@ BOOL CToolsMarry::OnInitDialog()
     });
     managers::CreateTips(m_tips, this);
     const std::pair<int, const char*> tips[] = {
-        {kList, "Open a playlist in the listbox"},
-        {kMusicDir, "Open a folder in the listbox"},
-        {kLyricsDir, "Open a folder in the listbox"},
-        {kView, "View the selected file"},
-        {kDatabase, "Open from the database to the listbox"},
-        {kAdd, "Add the row(s) from the left listbox to the right listbox"},
-        {kDelete, "Delete a row in the listbox"},
-        {kExport, "Export married music and lyrics"},
-        {kImport, "Import married music and lyrics"},
+        {IDC_MARRYMGR_LIST, "Open a playlist in the listbox"},
+        {IDC_MARRYMGR_MUSIC_DIR, "Open a folder in the listbox"},
+        {IDC_MARRYMGR_LYRICS_DIR, "Open a folder in the listbox"},
+        {IDC_MARRYMGR_VIEW, "View the selected file"},
+        {IDC_MARRYMGR_DATABASE, "Open from the database to the listbox"},
+        {IDC_MARRYMGR_ADD, "Add the row(s) from the left listbox to the right listbox"},
+        {IDC_MARRYMGR_DELETE, "Delete a row in the listbox"},
+        {IDC_MARRYMGR_EXPORT, "Export married music and lyrics"},
+        {IDC_MARRYMGR_IMPORT, "Import married music and lyrics"},
     };
     for (const auto& [id, text] : tips)
         m_tips.AddTool(GetDlgItem(id), text);
-    m_tips.AddTool(GetDlgItem(kMusicSource), m_musicSource);
-    m_tips.AddTool(GetDlgItem(kLyricsSource), m_lyricsSource);
+    m_tips.AddTool(GetDlgItem(IDC_MARRYMGR_MUSIC_SOURCE), m_musicSource);
+    m_tips.AddTool(GetDlgItem(IDC_MARRYMGR_LYRICS_SOURCE), m_lyricsSource);
     CRect client;
     GetClientRect(client);
     LayoutControls(client.Width(), client.Height());
@@ -295,7 +290,7 @@ CListCtrl* CToolsMarry::ScrollTarget(CPoint at)
     if (focus == &m_music || focus == &m_lyrics || focus == &m_marriages)
         return nullptr;
     CRect group;
-    GetDlgItem(kMarriageGroup)->GetWindowRect(group);
+    GetDlgItem(IDC_MARRYMGR_MARRIAGE_GROUP)->GetWindowRect(group);
     if (at.y >= group.top)
         return &m_marriages;
     CRect window;
@@ -334,7 +329,7 @@ void CToolsMarry::OnOpenList()
         g_marryMusicDescending = 0;
         m_musicPlaylist = dialog.GetPathName();
         Guarded("Reading the playlist", [&] { LoadPlaylistFile(m_musicPlaylist, 1); });
-        RenewTip(kMusicSource, m_musicSource);
+        RenewTip(IDC_MARRYMGR_MUSIC_SOURCE, m_musicSource);
     }
     UpdateData(FALSE);
 }
@@ -346,7 +341,7 @@ void CToolsMarry::OnMusicFolder()
         managers::WaitCursor wait(*this);
         g_marryMusicDescending = 0;
         Guarded("Reading the music folder", [&] { LoadFolder(folder, 1, kMusic); });
-        RenewTip(kMusicSource, m_musicSource);
+        RenewTip(IDC_MARRYMGR_MUSIC_SOURCE, m_musicSource);
     }
     UpdateData(FALSE);
 }
@@ -358,7 +353,7 @@ void CToolsMarry::OnLyricsFolder()
         managers::WaitCursor wait(*this);
         g_marryLyricsDescending = 0;
         Guarded("Reading the lyrics folder", [&] { LoadFolder(folder, 1, kLyrics); });
-        RenewTip(kLyricsSource, m_lyricsSource);
+        RenewTip(IDC_MARRYMGR_LYRICS_SOURCE, m_lyricsSource);
     }
     UpdateData(FALSE);
 }
@@ -368,7 +363,7 @@ void CToolsMarry::OnDatabase()
     managers::WaitCursor wait(*this);
     g_marryLyricsDescending = 0;
     Guarded("Reading the cue sheets", [&] { LoadDatabaseList(1, kLyrics); });
-    RenewTip(kLyricsSource, m_lyricsSource);
+    RenewTip(IDC_MARRYMGR_LYRICS_SOURCE, m_lyricsSource);
     UpdateData(FALSE);
 }
 
@@ -475,48 +470,48 @@ void CToolsMarry::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {kMusicGroup, 10, 10, a - 65, 370},
-        {kMusicSource, 22, 28, a - 90, 21},
-        {kMusicList, 22, 55, a - 90, 260},
-        {kList, a - 254, 328, 92, 42},
-        {kMusicDir, a - 158, 328, 92, 42},
-        {kMusicCount, 22, 328, 38, 20},
-        {kAdd, a - 46, 150, 92, 42},
-        {kLyricsGroup, a + 54, 10, a - 65, 370},
-        {kLyricsSource, a + 68, 28, a - 90, 21},
-        {kLyricsList, a + 68, 55, a - 90, 260},
-        {kLyricsDir, a + 68, 328, 92, 42},
-        {kView, a + 164, 328, 92, 42},
-        {kDatabase, a + 260, 328, 92, 42},
-        {kLyricsCount, w - 59, 328, 38, 20},
-        {kMarriageGroup, 10, 384, w - 20, h - 394},
-        {kMarriageCount, 79, 398, 35, 20},
-        {kDelete, 22, 430, 92, 42},
-        {kExport, 22, 475, 92, 42},
-        {kImport, 22, 520, 92, 42},
-        {kMarriageList, 120, 398, w - 140, h - 418},
+        {IDC_MARRYMGR_MUSIC_GROUP, 10, 10, a - 65, 370},
+        {IDC_MARRYMGR_MUSIC_SOURCE, 22, 28, a - 90, 21},
+        {IDC_MARRYMGR_MUSIC_LIST, 22, 55, a - 90, 260},
+        {IDC_MARRYMGR_LIST, a - 254, 328, 92, 42},
+        {IDC_MARRYMGR_MUSIC_DIR, a - 158, 328, 92, 42},
+        {IDC_MARRYMGR_MUSIC_COUNT, 22, 328, 38, 20},
+        {IDC_MARRYMGR_ADD, a - 46, 150, 92, 42},
+        {IDC_MARRYMGR_LYRICS_GROUP, a + 54, 10, a - 65, 370},
+        {IDC_MARRYMGR_LYRICS_SOURCE, a + 68, 28, a - 90, 21},
+        {IDC_MARRYMGR_LYRICS_LIST, a + 68, 55, a - 90, 260},
+        {IDC_MARRYMGR_LYRICS_DIR, a + 68, 328, 92, 42},
+        {IDC_MARRYMGR_VIEW, a + 164, 328, 92, 42},
+        {IDC_MARRYMGR_DATABASE, a + 260, 328, 92, 42},
+        {IDC_MARRYMGR_LYRICS_COUNT, w - 59, 328, 38, 20},
+        {IDC_MARRYMGR_MARRIAGE_GROUP, 10, 384, w - 20, h - 394},
+        {IDC_MARRYMGR_MARRIAGE_COUNT, 79, 398, 35, 20},
+        {IDC_MARRYMGR_DELETE, 22, 430, 92, 42},
+        {IDC_MARRYMGR_EXPORT, 22, 475, 92, 42},
+        {IDC_MARRYMGR_IMPORT, 22, 520, 92, 42},
+        {IDC_MARRYMGR_MARRIAGE_LIST, 120, 398, w - 140, h - 418},
     };
     const Place largePlaces[] = {
-        {kMusicGroup, 10, 10, a - 65, 370},
-        {kMusicSource, 22, 28, a - 90, 22},
-        {kMusicList, 22, 58, a - 90, 250},
-        {kList, a - 291, 318, 110, 54},
-        {kMusicDir, a - 176, 318, 110, 54},
-        {kMusicCount, 22, 318, 40, 22},
-        {kAdd, a - 46, 150, 92, 54},
-        {kLyricsGroup, a + 54, 10, a - 65, 370},
-        {kLyricsSource, a + 68, 28, a - 90, 22},
-        {kLyricsList, a + 68, 58, a - 90, 250},
-        {kLyricsDir, a + 68, 318, 110, 54},
-        {kView, a + 183, 318, 110, 54},
-        {kDatabase, a + 298, 318, 110, 54},
-        {kLyricsCount, w - 62, 318, 40, 22},
-        {kMarriageGroup, 10, 384, w - 20, h - 394},
-        {kMarriageCount, 92, 402, 40, 22},
-        {kDelete, 22, 434, 110, 54},
-        {kExport, 22, 494, 110, 54},
-        {kImport, 22, 554, 110, 54},
-        {kMarriageList, 140, 402, w - 160, h - 424},
+        {IDC_MARRYMGR_MUSIC_GROUP, 10, 10, a - 65, 370},
+        {IDC_MARRYMGR_MUSIC_SOURCE, 22, 28, a - 90, 22},
+        {IDC_MARRYMGR_MUSIC_LIST, 22, 58, a - 90, 250},
+        {IDC_MARRYMGR_LIST, a - 291, 318, 110, 54},
+        {IDC_MARRYMGR_MUSIC_DIR, a - 176, 318, 110, 54},
+        {IDC_MARRYMGR_MUSIC_COUNT, 22, 318, 40, 22},
+        {IDC_MARRYMGR_ADD, a - 46, 150, 92, 54},
+        {IDC_MARRYMGR_LYRICS_GROUP, a + 54, 10, a - 65, 370},
+        {IDC_MARRYMGR_LYRICS_SOURCE, a + 68, 28, a - 90, 22},
+        {IDC_MARRYMGR_LYRICS_LIST, a + 68, 58, a - 90, 250},
+        {IDC_MARRYMGR_LYRICS_DIR, a + 68, 318, 110, 54},
+        {IDC_MARRYMGR_VIEW, a + 183, 318, 110, 54},
+        {IDC_MARRYMGR_DATABASE, a + 298, 318, 110, 54},
+        {IDC_MARRYMGR_LYRICS_COUNT, w - 62, 318, 40, 22},
+        {IDC_MARRYMGR_MARRIAGE_GROUP, 10, 384, w - 20, h - 394},
+        {IDC_MARRYMGR_MARRIAGE_COUNT, 92, 402, 40, 22},
+        {IDC_MARRYMGR_DELETE, 22, 434, 110, 54},
+        {IDC_MARRYMGR_EXPORT, 22, 494, 110, 54},
+        {IDC_MARRYMGR_IMPORT, 22, 554, 110, 54},
+        {IDC_MARRYMGR_MARRIAGE_LIST, 140, 402, w - 160, h - 424},
     };
     for (const Place& p : large ? std::span<const Place>(largePlaces) : std::span<const Place>(normal))
         GetDlgItem(p.id)->MoveWindow(p.x, p.y, p.cx, p.cy);

@@ -1,4 +1,5 @@
 #include "managers/ToolsMemory.h"
+#include "managers/ToolsMemoryIds.h"
 
 #include "managers/ChoreoListFile.h"
 #include "managers/ListFile.h"
@@ -12,20 +13,14 @@
 unsigned char g_memorySortDescending = 1;
 
 namespace {
-constexpr int kList = 1009;
-constexpr int kCount = 1068;
-constexpr int kEdit = 1189;
-constexpr int kDelete = 1183;
-constexpr int kCheckers = 1184;
-constexpr int kSave = 1200;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsMemory, CManagerPage)
-    ON_BN_CLICKED(kEdit, OnEdit)
-    ON_BN_CLICKED(kDelete, OnDelete)
-    ON_BN_CLICKED(kCheckers, OnCheckers)
-    ON_BN_CLICKED(kSave, OnSave)
-    ON_NOTIFY(NM_DBLCLK, kList, OnListDoubleClick)
+    ON_BN_CLICKED(IDC_MEMORYMGR_EDIT, OnEdit)
+    ON_BN_CLICKED(IDC_MEMORYMGR_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_MEMORYMGR_CHECKERS, OnCheckers)
+    ON_BN_CLICKED(IDC_MEMORYMGR_SAVE, OnSave)
+    ON_NOTIFY(NM_DBLCLK, IDC_MEMORYMGR_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
 CToolsMemory::CToolsMemory(CWnd* parent) : CManagerPage(IDD, CMD_MEMORY_CLOSED, parent) {}
@@ -33,18 +28,18 @@ CToolsMemory::CToolsMemory(CWnd* parent) : CManagerPage(IDD, CMD_MEMORY_CLOSED, 
 void CToolsMemory::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Text(dx, kCount, m_count);
+    DDX_Control(dx, IDC_MEMORYMGR_LIST, m_list);
+    DDX_Text(dx, IDC_MEMORYMGR_COUNT, m_count);
 }
 
 BOOL CToolsMemory::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
     managers::CreateTips(m_tips, this);
-    m_tips.AddTool(GetDlgItem(kDelete), "Delete a row in the listbox");
-    m_tips.AddTool(GetDlgItem(kEdit), "Edit the file from the selected row");
-    m_tips.AddTool(GetDlgItem(kCheckers), "Open the externa Checkers program");
-    m_tips.AddTool(GetDlgItem(kSave), "Save to a choreography file");
+    m_tips.AddTool(GetDlgItem(IDC_MEMORYMGR_DELETE), "Delete a row in the listbox");
+    m_tips.AddTool(GetDlgItem(IDC_MEMORYMGR_EDIT), "Edit the file from the selected row");
+    m_tips.AddTool(GetDlgItem(IDC_MEMORYMGR_CHECKERS), "Open the externa Checkers program");
+    m_tips.AddTool(GetDlgItem(IDC_MEMORYMGR_SAVE), "Save to a choreography file");
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
     m_count = 0;
     g_memorySortDescending = 1;
@@ -180,9 +175,9 @@ void CToolsMemory::LayoutControls(int w, int h)
         return;
     if (g_largeLayout) {
         m_list.MoveWindow(10, 80, w - 20, h - 90);
-        GetDlgItem(kEdit)->MoveWindow(70, 13, 110, 54);
-        GetDlgItem(kDelete)->MoveWindow(190, 13, 110, 54);
-        GetDlgItem(kCheckers)->MoveWindow(310, 13, 110, 54);
+        GetDlgItem(IDC_MEMORYMGR_EDIT)->MoveWindow(70, 13, 110, 54);
+        GetDlgItem(IDC_MEMORYMGR_DELETE)->MoveWindow(190, 13, 110, 54);
+        GetDlgItem(IDC_MEMORYMGR_CHECKERS)->MoveWindow(310, 13, 110, 54);
     } else {
         m_list.MoveWindow(10, 70, w - 20, h - 80);
     }

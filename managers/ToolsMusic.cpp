@@ -1,4 +1,5 @@
 #include "managers/ToolsMusic.h"
+#include "managers/ToolsMusicIds.h"
 
 #include "managers/ListFile.h"
 #include "managers/DatabaseCheck.h"
@@ -25,32 +26,6 @@
 
 namespace {
 
-constexpr int kList = 1009;
-constexpr int kTotal = 1068;
-constexpr int kSave = 1184;
-constexpr int kDelete = 1183;
-constexpr int kExport = 1201;
-constexpr int kImport = 1185;
-constexpr int kCheck = 1204;
-constexpr int kLoop = 1205;
-constexpr int kPath = 1186;
-constexpr int kComment = 1197;
-constexpr int kMarkers = 1196;
-constexpr int kLength = 1198;
-constexpr int kTempo = 1189;
-constexpr int kLoopStart = 1191;
-constexpr int kLoopStop = 1192;
-constexpr int kSpeed = 1187;
-constexpr int kPitch = 1188;
-constexpr int kVolume = 1190;
-constexpr int kEq1 = 1193;
-constexpr int kEq2 = 1194;
-constexpr int kEq3 = 1195;
-constexpr int kEqOn = 1203;
-constexpr int kRate = 1221;
-constexpr int kKeyPitch = 1199;
-constexpr int kKeyTime = 1200;
-constexpr int kFlags = 1202;
 constexpr UINT kIconPlaying = 307;
 constexpr UINT kIconPaused = 308;
 
@@ -99,17 +74,17 @@ constexpr Column kColumns[18] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsMusic, CManagerPage)
-    ON_BN_CLICKED(kSave, OnSave)
-    ON_BN_CLICKED(kDelete, OnDelete)
-    ON_BN_CLICKED(kExport, OnExport)
-    ON_BN_CLICKED(kImport, OnImport)
-    ON_BN_CLICKED(kCheck, OnCheck)
-    ON_BN_CLICKED(kLoop, OnLoop)
-    ON_NOTIFY(NM_DBLCLK, kList, OnRowDoubleClick)
-    ON_EN_KILLFOCUS(kComment, OnFieldKillFocus)
-    ON_EN_KILLFOCUS(kTempo, OnFieldKillFocus)
-    ON_EN_KILLFOCUS(kLoopStart, OnFieldKillFocus)
-    ON_EN_KILLFOCUS(kLoopStop, OnFieldKillFocus)
+    ON_BN_CLICKED(IDC_MUSICMGR_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_MUSICMGR_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_MUSICMGR_EXPORT, OnExport)
+    ON_BN_CLICKED(IDC_MUSICMGR_IMPORT, OnImport)
+    ON_BN_CLICKED(IDC_MUSICMGR_CHECK, OnCheck)
+    ON_BN_CLICKED(IDC_MUSICMGR_LOOP, OnLoop)
+    ON_NOTIFY(NM_DBLCLK, IDC_MUSICMGR_LIST, OnRowDoubleClick)
+    ON_EN_KILLFOCUS(IDC_MUSICMGR_COMMENT, OnFieldKillFocus)
+    ON_EN_KILLFOCUS(IDC_MUSICMGR_TEMPO, OnFieldKillFocus)
+    ON_EN_KILLFOCUS(IDC_MUSICMGR_LOOP_START, OnFieldKillFocus)
+    ON_EN_KILLFOCUS(IDC_MUSICMGR_LOOP_STOP, OnFieldKillFocus)
     ON_MESSAGE(kFillDone, OnFillDone)
     ON_MESSAGE(kFirstRowsDone, OnFirstRowsDone)
 END_MESSAGE_MAP()
@@ -140,39 +115,39 @@ void CToolsMusic::SetFillHook(std::function<void()> hook, FillStage stage) { fil
 void CToolsMusic::DoDataExchange(CDataExchange* dx)
 {
     CManagerPage::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Control(dx, kLoop, m_loopButton);
-    DDX_Text(dx, kPath, m_path);
-    DDX_Text(dx, kComment, m_comment);
-    DDX_Text(dx, kMarkers, m_markers);
-    DDX_Text(dx, kLength, m_lengthText);
-    DDX_Text(dx, kSpeed, m_speed);
-    DDX_Text(dx, kPitch, m_pitch);
-    DDX_Text(dx, kTempo, m_tempo);
-    DDX_Text(dx, kVolume, m_volume);
-    DDX_Text(dx, kLoopStart, m_loopStart);
-    DDX_Text(dx, kLoopStop, m_loopStop);
-    DDX_Text(dx, kEq1, m_eq1);
-    DDX_Text(dx, kEq2, m_eq2);
-    DDX_Text(dx, kEq3, m_eq3);
-    DDX_Text(dx, kEqOn, m_eqOn);
-    DDX_Text(dx, kRate, m_rate);
-    DDX_Text(dx, kKeyPitch, m_keyPitch);
-    DDX_Text(dx, kKeyTime, m_keyTime);
-    DDX_Text(dx, kFlags, m_flags);
-    DDX_Text(dx, kTotal, m_total);
+    DDX_Control(dx, IDC_MUSICMGR_LIST, m_list);
+    DDX_Control(dx, IDC_MUSICMGR_LOOP, m_loopButton);
+    DDX_Text(dx, IDC_MUSICMGR_PATH, m_path);
+    DDX_Text(dx, IDC_MUSICMGR_COMMENT, m_comment);
+    DDX_Text(dx, IDC_MUSICMGR_MARKERS, m_markers);
+    DDX_Text(dx, IDC_MUSICMGR_LENGTH, m_lengthText);
+    DDX_Text(dx, IDC_MUSICMGR_SPEED, m_speed);
+    DDX_Text(dx, IDC_MUSICMGR_PITCH, m_pitch);
+    DDX_Text(dx, IDC_MUSICMGR_TEMPO, m_tempo);
+    DDX_Text(dx, IDC_MUSICMGR_VOLUME, m_volume);
+    DDX_Text(dx, IDC_MUSICMGR_LOOP_START, m_loopStart);
+    DDX_Text(dx, IDC_MUSICMGR_LOOP_STOP, m_loopStop);
+    DDX_Text(dx, IDC_MUSICMGR_EQ1, m_eq1);
+    DDX_Text(dx, IDC_MUSICMGR_EQ2, m_eq2);
+    DDX_Text(dx, IDC_MUSICMGR_EQ3, m_eq3);
+    DDX_Text(dx, IDC_MUSICMGR_EQ_ON, m_eqOn);
+    DDX_Text(dx, IDC_MUSICMGR_RATE, m_rate);
+    DDX_Text(dx, IDC_MUSICMGR_KEY_PITCH, m_keyPitch);
+    DDX_Text(dx, IDC_MUSICMGR_KEY_TIME, m_keyTime);
+    DDX_Text(dx, IDC_MUSICMGR_FLAGS, m_flags);
+    DDX_Text(dx, IDC_MUSICMGR_TOTAL, m_total);
 }
 
 BOOL CToolsMusic::OnInitDialog()
 {
     CManagerPage::OnInitDialog();
     managers::CreateTips(m_tips, this);
-    m_tips.AddTool(GetDlgItem(kSave), "Save the setting for the music");
-    m_tips.AddTool(GetDlgItem(kDelete), "Delete the music from the database");
-    m_tips.AddTool(GetDlgItem(kImport), "Import a csv-file to the database");
-    m_tips.AddTool(GetDlgItem(kExport), "Export the database to a csv-file");
-    m_tips.AddTool(GetDlgItem(kCheck), "Check the database");
-    m_tips.AddTool(GetDlgItem(kPath), "");
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_SAVE), "Save the setting for the music");
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_DELETE), "Delete the music from the database");
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_IMPORT), "Import a csv-file to the database");
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_EXPORT), "Export the database to a csv-file");
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_CHECK), "Check the database");
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_PATH), "");
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
     m_loopButton.SetIcon(kIconPaused);
 
@@ -207,7 +182,7 @@ void CToolsMusic::Reload()
 void CToolsMusic::ShowCount()
 {
     m_total = int(m_rows.size());
-    SetDlgItemInt(kTotal, UINT(m_total));
+    SetDlgItemInt(IDC_MUSICMGR_TOTAL, UINT(m_total));
 }
 
 void CToolsMusic::FillList()
@@ -413,7 +388,7 @@ void CToolsMusic::FitFieldRow(int width)
 {
     if (m_fieldRow.empty()) {
         CRect path;
-        GetDlgItem(kPath)->GetWindowRect(path);
+        GetDlgItem(IDC_MUSICMGR_PATH)->GetWindowRect(path);
         ScreenToClient(path);
         for (CWnd* c : GetChildren()) {
             CRect r;
@@ -469,7 +444,7 @@ void CToolsMusic::OnRowDoubleClick(NMHDR*, LRESULT* result)
     m_lengthText = m_fn.SecondsToText(m_length);
     if (m_lengthText.size() == 4)
         m_lengthText = "0" + m_lengthText;
-    m_tips.AddTool(GetDlgItem(kPath), m_path);
+    m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_PATH), m_path);
     UpdateData(FALSE);
 }
 

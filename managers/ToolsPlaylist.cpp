@@ -1,4 +1,5 @@
 #include "managers/ToolsPlaylist.h"
+#include "managers/ToolsPlaylistIds.h"
 
 #include "controls/FolderPicker.h"
 #include "managers/ListFile.h"
@@ -23,33 +24,28 @@ int g_playlistSortColumn = 0;
 unsigned char g_playlistSortDescending = 0;
 
 namespace {
-constexpr int kDir = 1195, kList = 1196, kReload = 1197, kSearchButton = 1198, kSearch = 1067, kPlayLeft = 1237;
-constexpr int kAdd = 1089, kTrackInfo = 1177, kDelete = 1201, kReset = 1202, kUp = 1203, kDown = 1093;
-constexpr int kOpenRight = 1199, kSave = 1200, kToDir = 1094, kPlayRight = 1238;
-constexpr int kLeftPath = 1205, kRightPath = 1204, kLeftCount = 1061, kRightCount = 1062;
-constexpr int kLeftGroup = 1091, kRightGroup = 1092, kLeft = 1009, kRight = 1011;
 constexpr UINT kPlayIcon = 412, kPauseIcon = 411;
 constexpr const char* kPlaylistFilter = "Playlist files (*.M3u)|*.M3u|All Files (*.*)|*.*||";
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsPlaylist, CTwoListPage)
-    ON_BN_CLICKED(kDir, OnOpenFolder)
-    ON_BN_CLICKED(kList, OnOpenList)
-    ON_BN_CLICKED(kReload, OnReload)
-    ON_BN_CLICKED(kSearchButton, OnSearch)
-    ON_EN_KILLFOCUS(kSearch, OnSearchKillFocus)
-    ON_BN_CLICKED(kPlayLeft, OnPlayLeft)
-    ON_BN_CLICKED(kPlayRight, OnPlayRight)
-    ON_BN_CLICKED(kAdd, OnAddRows)
-    ON_BN_CLICKED(kTrackInfo, OnTrackInfo)
-    ON_BN_CLICKED(kDelete, OnDeleteRow)
-    ON_BN_CLICKED(kReset, OnReset)
-    ON_BN_CLICKED(kUp, OnMoveUp)
-    ON_BN_CLICKED(kDown, OnMoveDown)
-    ON_BN_CLICKED(kOpenRight, OnOpenPlaylist)
-    ON_BN_CLICKED(kSave, OnSave)
-    ON_BN_CLICKED(kToDir, OnCopyToFolder)
-    ON_NOTIFY(NM_DBLCLK, kLeft, OnLeftDoubleClick)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_DIR, OnOpenFolder)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_LIST, OnOpenList)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_RELOAD, OnReload)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_SEARCH_BUTTON, OnSearch)
+    ON_EN_KILLFOCUS(IDC_PLAYLISTMGR_SEARCH, OnSearchKillFocus)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_PLAY_LEFT, OnPlayLeft)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_PLAY_RIGHT, OnPlayRight)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_ADD, OnAddRows)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_TRACK_INFO, OnTrackInfo)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_DELETE, OnDeleteRow)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_RESET, OnReset)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_UP, OnMoveUp)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_DOWN, OnMoveDown)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_OPEN_RIGHT, OnOpenPlaylist)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_PLAYLISTMGR_TO_DIR, OnCopyToFolder)
+    ON_NOTIFY(NM_DBLCLK, IDC_TWOLIST_LEFT, OnLeftDoubleClick)
     ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
@@ -58,16 +54,16 @@ CToolsPlaylist::CToolsPlaylist(CWnd* parent) : CTwoListPage(IDD, CMD_PLAYLIST_MG
 void CToolsPlaylist::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kLeft, m_left);
-    DDX_Control(dx, kRight, m_right);
-    DDX_Control(dx, kPlayLeft, m_playLeft);
-    DDX_Control(dx, kPlayRight, m_playRight);
-    DDX_Text(dx, kLeftPath, m_leftPath);
-    DDX_Text(dx, kRightPath, m_rightPath);
-    DDX_Text(dx, kSearch, m_search);
-    DDX_Text(dx, kLeftCount, m_leftCount);
-    DDX_Text(dx, kRightCount, m_rightCount);
-    DDX_Check(dx, kTrackInfo, m_trackInfo);
+    DDX_Control(dx, IDC_TWOLIST_LEFT, m_left);
+    DDX_Control(dx, IDC_TWOLIST_RIGHT, m_right);
+    DDX_Control(dx, IDC_PLAYLISTMGR_PLAY_LEFT, m_playLeft);
+    DDX_Control(dx, IDC_PLAYLISTMGR_PLAY_RIGHT, m_playRight);
+    DDX_Text(dx, IDC_PLAYLISTMGR_LEFT_PATH, m_leftPath);
+    DDX_Text(dx, IDC_PLAYLISTMGR_RIGHT_PATH, m_rightPath);
+    DDX_Text(dx, IDC_PLAYLISTMGR_SEARCH, m_search);
+    DDX_Text(dx, IDC_PLAYLISTMGR_LEFT_COUNT, m_leftCount);
+    DDX_Text(dx, IDC_PLAYLISTMGR_RIGHT_COUNT, m_rightCount);
+    DDX_Check(dx, IDC_PLAYLISTMGR_TRACK_INFO, m_trackInfo);
 }
 
 BOOL CToolsPlaylist::OnInitDialog()
@@ -108,23 +104,23 @@ BOOL CToolsPlaylist::OnInitDialog()
     });
     managers::CreateTips(m_tips, this);
     const std::pair<int, const char*> tips[] = {
-        {kReload, "Reload the content of the listbox"},
-        {kReset, "Reset the content of the listbox"},
-        {kList, "Open a playlist in the listbox"},
-        {kOpenRight, "Open a playlist in the listbox"},
-        {kDir, "Open a folder in the listbox"},
-        {kSearchButton, "Search for a label/title in the listbox"},
-        {kDelete, "Delete a row in the listbox"},
-        {kSave, "Save the playlist"},
-        {kUp, "Move the row up one position"},
-        {kDown, "Move the row down one position"},
-        {kToDir, "Copy all the music to another folder"},
-        {kAdd, "Add the row(s) from the left listbox to the right listbox"},
+        {IDC_PLAYLISTMGR_RELOAD, "Reload the content of the listbox"},
+        {IDC_PLAYLISTMGR_RESET, "Reset the content of the listbox"},
+        {IDC_PLAYLISTMGR_LIST, "Open a playlist in the listbox"},
+        {IDC_PLAYLISTMGR_OPEN_RIGHT, "Open a playlist in the listbox"},
+        {IDC_PLAYLISTMGR_DIR, "Open a folder in the listbox"},
+        {IDC_PLAYLISTMGR_SEARCH_BUTTON, "Search for a label/title in the listbox"},
+        {IDC_PLAYLISTMGR_DELETE, "Delete a row in the listbox"},
+        {IDC_PLAYLISTMGR_SAVE, "Save the playlist"},
+        {IDC_PLAYLISTMGR_UP, "Move the row up one position"},
+        {IDC_PLAYLISTMGR_DOWN, "Move the row down one position"},
+        {IDC_PLAYLISTMGR_TO_DIR, "Copy all the music to another folder"},
+        {IDC_PLAYLISTMGR_ADD, "Add the row(s) from the left listbox to the right listbox"},
     };
     for (const auto& [id, text] : tips)
         m_tips.AddTool(GetDlgItem(id), text);
-    m_tips.AddTool(GetDlgItem(kLeftPath), m_leftPath);
-    m_tips.AddTool(GetDlgItem(kRightPath), m_rightPath);
+    m_tips.AddTool(GetDlgItem(IDC_PLAYLISTMGR_LEFT_PATH), m_leftPath);
+    m_tips.AddTool(GetDlgItem(IDC_PLAYLISTMGR_RIGHT_PATH), m_rightPath);
     CRect client;
     GetClientRect(client);
     LayoutControls(client.Width(), client.Height());
@@ -327,7 +323,7 @@ void CToolsPlaylist::OnOpenFolder()
             LoadFolder(folder, 0, kLeftList);
             m_db.CommitBatch();
         });
-        RenewTip(kLeftPath, m_leftPath);
+        RenewTip(IDC_PLAYLISTMGR_LEFT_PATH, m_leftPath);
         m_left.SetSelectionMark(-1);
     }
     m_useDefaultFolder = 0;
@@ -346,7 +342,7 @@ void CToolsPlaylist::OnOpenList()
             LoadPlaylistFile(dialog.GetPathName(), 0, kLeftList);
             m_db.CommitBatch();
         });
-        RenewTip(kLeftPath, m_leftPath);
+        RenewTip(IDC_PLAYLISTMGR_LEFT_PATH, m_leftPath);
         m_left.SetSelectionMark(-1);
     }
     UpdateData(FALSE);
@@ -514,7 +510,7 @@ void CToolsPlaylist::OnOpenPlaylist()
             LoadPlaylistFile(dialog.GetPathName(), 0, kRightList);
             m_db.CommitBatch();
         });
-        RenewTip(kRightPath, m_rightPath);
+        RenewTip(IDC_PLAYLISTMGR_RIGHT_PATH, m_rightPath);
         m_right.SetSelectionMark(-1);
     }
     UpdateData(FALSE);
@@ -535,7 +531,7 @@ void CToolsPlaylist::OnSave()
             paths.push_back(row.GetCol(playlistrows::kPath));
         if (!listfile::WriteLines(m_rightPath, paths))
             listfile::ReportCannotCreate();
-        RenewTip(kRightPath, m_rightPath);
+        RenewTip(IDC_PLAYLISTMGR_RIGHT_PATH, m_rightPath);
     }
     UpdateData(FALSE);
 }
@@ -632,57 +628,57 @@ void CToolsPlaylist::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {kAdd, hw - 46, 150, 92, 42},
-        {kTrackInfo, hw - 46, 210, 92, 22},
-        {kLeftPath, 22, 28, hw - 130, 21},
-        {kLeftCount, hw - 103, 28, 35, 21},
-        {kDir, hw - 158, h - 116, 92, 42},
-        {kList, hw - 254, h - 116, 92, 42},
-        {kReload, hw - 350, h - 116, 92, 42},
-        {kSearchButton, hw - 254, h - 68, 92, 42},
-        {kPlayLeft, hw - 158, h - 68, 92, 42},
-        {kSearch, hw - 444, h - 54, 186, 19},
-        {kLeftGroup, 10, 10, hw - 65, h - 20},
-        {kLeft, 22, 55, hw - 90, h - 180},
-        {kRightPath, hw + 68, 28, hw - 130, 21},
-        {kRightCount, w - 58, 28, 35, 21},
-        {kDelete, hw + 68, h - 116, 92, 42},
-        {kReset, hw + 164, h - 116, 92, 42},
-        {kUp, hw + 260, h - 116, 92, 42},
-        {kPlayRight, hw + 356, h - 116, 92, 42},
-        {kOpenRight, hw + 68, h - 68, 92, 42},
-        {kSave, hw + 164, h - 68, 92, 42},
-        {kDown, hw + 260, h - 68, 92, 42},
-        {kToDir, hw + 356, h - 68, 92, 42},
-        {kRightGroup, hw + 54, 10, hw - 65, h - 20},
-        {kRight, hw + 68, 55, hw - 90, h - 180},
+        {IDC_PLAYLISTMGR_ADD, hw - 46, 150, 92, 42},
+        {IDC_PLAYLISTMGR_TRACK_INFO, hw - 46, 210, 92, 22},
+        {IDC_PLAYLISTMGR_LEFT_PATH, 22, 28, hw - 130, 21},
+        {IDC_PLAYLISTMGR_LEFT_COUNT, hw - 103, 28, 35, 21},
+        {IDC_PLAYLISTMGR_DIR, hw - 158, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_LIST, hw - 254, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_RELOAD, hw - 350, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_SEARCH_BUTTON, hw - 254, h - 68, 92, 42},
+        {IDC_PLAYLISTMGR_PLAY_LEFT, hw - 158, h - 68, 92, 42},
+        {IDC_PLAYLISTMGR_SEARCH, hw - 444, h - 54, 186, 19},
+        {IDC_PLAYLISTMGR_LEFT_GROUP, 10, 10, hw - 65, h - 20},
+        {IDC_TWOLIST_LEFT, 22, 55, hw - 90, h - 180},
+        {IDC_PLAYLISTMGR_RIGHT_PATH, hw + 68, 28, hw - 130, 21},
+        {IDC_PLAYLISTMGR_RIGHT_COUNT, w - 58, 28, 35, 21},
+        {IDC_PLAYLISTMGR_DELETE, hw + 68, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_RESET, hw + 164, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_UP, hw + 260, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_PLAY_RIGHT, hw + 356, h - 116, 92, 42},
+        {IDC_PLAYLISTMGR_OPEN_RIGHT, hw + 68, h - 68, 92, 42},
+        {IDC_PLAYLISTMGR_SAVE, hw + 164, h - 68, 92, 42},
+        {IDC_PLAYLISTMGR_DOWN, hw + 260, h - 68, 92, 42},
+        {IDC_PLAYLISTMGR_TO_DIR, hw + 356, h - 68, 92, 42},
+        {IDC_PLAYLISTMGR_RIGHT_GROUP, hw + 54, 10, hw - 65, h - 20},
+        {IDC_TWOLIST_RIGHT, hw + 68, 55, hw - 90, h - 180},
     };
     // In the large layout the right Play sits above To Dir, like in the normal one.
     const Place large[] = {
-        {kAdd, hw - 46, 150, 92, 54},
-        {kTrackInfo, hw - 52, 210, 106, 22},
-        {kLeftPath, 22, 28, hw - 90, 22},
-        {kLeftCount, 22, h - 134, 40, 22},
-        {kDir, hw - 168, h - 134, 100, 54},
-        {kList, hw - 278, h - 134, 100, 54},
-        {kReload, hw - 388, h - 134, 100, 54},
-        {kSearchButton, hw - 278, h - 72, 100, 54},
-        {kPlayLeft, hw - 168, h - 72, 100, 54},
-        {kSearch, hw - 498, h - 58, 210, 24},
-        {kLeftGroup, 10, 10, hw - 65, h - 20},
-        {kLeft, 22, 55, hw - 90, h - 200},
-        {kRightPath, hw + 68, 28, hw - 90, 22},
-        {kRightCount, w - 62, h - 134, 40, 22},
-        {kDelete, hw + 68, h - 134, 100, 54},
-        {kReset, hw + 178, h - 134, 100, 54},
-        {kUp, hw + 288, h - 134, 100, 54},
-        {kPlayRight, hw + 398, h - 134, 100, 54},
-        {kOpenRight, hw + 68, h - 72, 100, 54},
-        {kSave, hw + 178, h - 72, 100, 54},
-        {kDown, hw + 288, h - 72, 100, 54},
-        {kToDir, hw + 398, h - 72, 100, 54},
-        {kRightGroup, hw + 54, 10, hw - 65, h - 20},
-        {kRight, hw + 68, 55, hw - 90, h - 200},
+        {IDC_PLAYLISTMGR_ADD, hw - 46, 150, 92, 54},
+        {IDC_PLAYLISTMGR_TRACK_INFO, hw - 52, 210, 106, 22},
+        {IDC_PLAYLISTMGR_LEFT_PATH, 22, 28, hw - 90, 22},
+        {IDC_PLAYLISTMGR_LEFT_COUNT, 22, h - 134, 40, 22},
+        {IDC_PLAYLISTMGR_DIR, hw - 168, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_LIST, hw - 278, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_RELOAD, hw - 388, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_SEARCH_BUTTON, hw - 278, h - 72, 100, 54},
+        {IDC_PLAYLISTMGR_PLAY_LEFT, hw - 168, h - 72, 100, 54},
+        {IDC_PLAYLISTMGR_SEARCH, hw - 498, h - 58, 210, 24},
+        {IDC_PLAYLISTMGR_LEFT_GROUP, 10, 10, hw - 65, h - 20},
+        {IDC_TWOLIST_LEFT, 22, 55, hw - 90, h - 200},
+        {IDC_PLAYLISTMGR_RIGHT_PATH, hw + 68, 28, hw - 90, 22},
+        {IDC_PLAYLISTMGR_RIGHT_COUNT, w - 62, h - 134, 40, 22},
+        {IDC_PLAYLISTMGR_DELETE, hw + 68, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_RESET, hw + 178, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_UP, hw + 288, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_PLAY_RIGHT, hw + 398, h - 134, 100, 54},
+        {IDC_PLAYLISTMGR_OPEN_RIGHT, hw + 68, h - 72, 100, 54},
+        {IDC_PLAYLISTMGR_SAVE, hw + 178, h - 72, 100, 54},
+        {IDC_PLAYLISTMGR_DOWN, hw + 288, h - 72, 100, 54},
+        {IDC_PLAYLISTMGR_TO_DIR, hw + 398, h - 72, 100, 54},
+        {IDC_PLAYLISTMGR_RIGHT_GROUP, hw + 54, 10, hw - 65, h - 20},
+        {IDC_TWOLIST_RIGHT, hw + 68, 55, hw - 90, h - 200},
     };
     for (const Place& p : g_largeLayout ? std::span<const Place>(large) : std::span<const Place>(normal))
         GetDlgItem(p.id)->MoveWindow(p.x, p.y, p.cx, p.cy);

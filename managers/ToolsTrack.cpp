@@ -1,4 +1,5 @@
 #include "managers/ToolsTrack.h"
+#include "managers/ToolsTrackIds.h"
 
 #include "managers/ListFile.h"
 #include "managers/MusicCsv.h"
@@ -94,11 +95,6 @@ std::function<void()>& fillHook()
     return hook;
 }
 
-constexpr int kList = 1009;
-constexpr int kCount = 1068;
-constexpr int kDelete = 1183;
-constexpr int kExport = 1184;
-constexpr int kImport = 1185;
 constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
 
 struct Column {
@@ -119,9 +115,9 @@ constexpr Column kColumns[7] = {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsTrack, CManagerPage)
-    ON_BN_CLICKED(kDelete, OnDelete)
-    ON_BN_CLICKED(kExport, OnExport)
-    ON_BN_CLICKED(kImport, OnImport)
+    ON_BN_CLICKED(IDC_TRACKMGR_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_TRACKMGR_EXPORT, OnExport)
+    ON_BN_CLICKED(IDC_TRACKMGR_IMPORT, OnImport)
     ON_MESSAGE(kFillDone, OnFillDone)
 END_MESSAGE_MAP()
 
@@ -141,17 +137,17 @@ void CToolsTrack::SetFillHook(std::function<void()> hook) { fillHook() = std::mo
 void CToolsTrack::DoDataExchange(CDataExchange* dx)
 {
     CManagerPage::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Text(dx, kCount, m_count);
+    DDX_Control(dx, IDC_TRACKMGR_LIST, m_list);
+    DDX_Text(dx, IDC_TRACKMGR_COUNT, m_count);
 }
 
 BOOL CToolsTrack::OnInitDialog()
 {
     CManagerPage::OnInitDialog();
     managers::CreateTips(m_tips, this);
-    m_tips.AddTool(GetDlgItem(kDelete), "Delete a row in the listbox");
-    m_tips.AddTool(GetDlgItem(kExport), "Save the content of the listbox to a csv-file");
-    m_tips.AddTool(GetDlgItem(kImport), "Import a csv-file to the database");
+    m_tips.AddTool(GetDlgItem(IDC_TRACKMGR_DELETE), "Delete a row in the listbox");
+    m_tips.AddTool(GetDlgItem(IDC_TRACKMGR_EXPORT), "Save the content of the listbox to a csv-file");
+    m_tips.AddTool(GetDlgItem(IDC_TRACKMGR_IMPORT), "Import a csv-file to the database");
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
     AddList(m_list);
     managers::StyleList(m_list);

@@ -1,4 +1,6 @@
 #include "managers/TrackName.h"
+#include "managers/TrackNameIds.h"
+#include "store/ResourceIds.h"
 #include "controls/RowColours.h"
 #include "store/SettingKeys.h"
 
@@ -9,15 +11,12 @@
 #include "store/SendCommand.h"
 
 namespace {
-constexpr int kName = 1086;
-constexpr int kList = 1191;
-constexpr int kOk = 1097;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTrackName, CDialogEx)
-    ON_BN_CLICKED(kOk, OnOK)
-    ON_NOTIFY(NM_CLICK, kList, OnListClick)
-    ON_NOTIFY(NM_DBLCLK, kList, OnListDoubleClick)
+    ON_BN_CLICKED(IDC_OK, OnOK)
+    ON_NOTIFY(NM_CLICK, IDC_TRACKNAME_LIST, OnListClick)
+    ON_NOTIFY(NM_DBLCLK, IDC_TRACKNAME_LIST, OnListDoubleClick)
     ON_WM_HELPINFO()
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetCell)
 END_MESSAGE_MAP()
@@ -30,15 +29,15 @@ CTrackName::CTrackName(const std::string& name, int level, CWnd* parent)
 void CTrackName::DoDataExchange(CDataExchange* dx)
 {
     CDialogEx::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
-    DDX_Text(dx, kName, m_name);
+    DDX_Control(dx, IDC_TRACKNAME_LIST, m_list);
+    DDX_Text(dx, IDC_TRACKNAME_NAME, m_name);
 }
 
 BOOL CTrackName::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
     SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
-    SetDefID(kOk);
+    SetDefID(IDC_OK);
     m_descending = 1;
     try {
         m_noLevel = m_db.GetSettingBool(keys::kMusicNoTrackLevel, 1);

@@ -3,8 +3,8 @@
 #include "platform/win/Input.h"
 
 BEGIN_MESSAGE_MAP(CTwoListPage, CManagerPage)
-    ON_NOTIFY(LVN_BEGINDRAG, kLeftListId, OnBeginDragLeft)
-    ON_NOTIFY(LVN_BEGINDRAG, kRightListId, OnBeginDragRight)
+    ON_NOTIFY(LVN_BEGINDRAG, IDC_TWOLIST_LEFT, OnBeginDragLeft)
+    ON_NOTIFY(LVN_BEGINDRAG, IDC_TWOLIST_RIGHT, OnBeginDragRight)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()

@@ -1,10 +1,11 @@
 #pragma once
 // What the playlist and choreography managers share: a source list on the
-// left (1009) and the list being built on the right (1011), rows dragged from
+// left (IDC_TWOLIST_LEFT) and the list being built on the right (IDC_TWOLIST_RIGHT), rows dragged from
 // one to the other or within the right one, each list sorted by its own
 // header, and the wheel and scroll keys given to the list under the pointer.
 #include "managers/ManagerPage.h"
 #include "managers/RowDrag.h"
+#include "managers/TwoListPageIds.h"
 
 class CTwoListPage : public CManagerPage {
 public:
@@ -17,9 +18,6 @@ public:
     virtual void SortRight(int column) = 0;
 
 protected:
-    static constexpr int kLeftListId = 1009;
-    static constexpr int kRightListId = 1011;
-
     virtual int LeftRowCount() const = 0;
     virtual int RightRowCount() const = 0;
 

@@ -18,7 +18,10 @@ The check fails, naming file, name and number, when
     be one of those templates itself);
   - a header defines one name twice, or a name means another number elsewhere;
   - one template gets two names for one number (a real alias carries the
-    comment marker `// alias` on its line).
+    comment marker `// alias` on its line);
+  - an entry of a message map (between BEGIN_MESSAGE_MAP and END_MESSAGE_MAP)
+    gives an id, a command or a message as a bare number (0, the id a list
+    control's header has, excepted).
 Ids the code makes itself (controls created at run time) belong in no such
 header: they are no template's.
 
@@ -95,8 +98,38 @@ def read_rc(path):
     return templates
 
 
+MAP_BEGIN = re.compile(r"^\s*BEGIN_MESSAGE_MAP\b")
+MAP_END = re.compile(r"^\s*END_MESSAGE_MAP\b")
+MAP_ENTRY = re.compile(r"^\s*(ON_[A-Z0-9_]+)\s*\((.*)\)\s*$")
+NUMBER = re.compile(r"^[+-]?(0[xX][0-9a-fA-F]+|\d+)[uUlL]*$")
+
+
+def bare_numbers_in_message_maps(errors):
+    """Every argument of a message map entry but the handler is a name, never a number."""
+    for folder in FOLDERS:
+        for path in sorted((ROOT / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or not path.is_file():
+                continue
+            rel = path.relative_to(ROOT).as_posix()
+            inside = False
+            for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+                if MAP_BEGIN.match(line):
+                    inside = True
+                    continue
+                if MAP_END.match(line):
+                    inside = False
+                    continue
+                entry = MAP_ENTRY.match(line) if inside else None
+                if not entry:
+                    continue
+                for arg in (a.strip() for a in entry.group(2).split(",")):
+                    if NUMBER.match(arg) and arg != "0":
+                        errors.append(f"{rel}:{number}: {entry.group(1)} gives the number {arg}: name it in <Class>Ids.h")
+
+
 def main():
     errors = []
+    bare_numbers_in_message_maps(errors)
     rc_cache = {}
 
     def rc(name):

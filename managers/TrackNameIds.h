@@ -1,0 +1,6 @@
+#pragma once
+// Control ids of the track name dialog (CTrackName).
+// template: res/manager-track.rc 227
+
+inline constexpr int IDC_TRACKNAME_NAME = 1086;
+inline constexpr int IDC_TRACKNAME_LIST = 1191;
