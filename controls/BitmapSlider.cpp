@@ -351,7 +351,12 @@ void CBitmapSlider::OnKeyDown(UINT key, UINT repeat, UINT flags)
     default: handled = false; break;
     }
     if (handled) {
+        const int before = m_nPos;
         SetPos(int(std::clamp<long long>(pos, INT_MIN, INT_MAX)));
+        // A key that moves the thumb tells the parent what a drag step tells it,
+        // so a parent that follows the drag follows the keys too.
+        if (m_nPos != before)
+            PostToParent(UWM_SLIDER_MOVING);
         PostToParent(UWM_SLIDER_MOVED);
     }
     CStatic::OnKeyDown(key, repeat, flags);

@@ -4,8 +4,9 @@
 // active variant (the channel's part on the minimum side of the thumb, the
 // thumb while dragged). Bitmaps may be drawn through a mask of a transparent
 // colour. The mouse and the keys move it; it posts UWM_SLIDER_MOVING to its
-// parent while dragged and UWM_SLIDER_MOVED when let go or after a key
-// (wParam the control id, lParam the position).
+// parent while dragged and after a key that moved the thumb, and
+// UWM_SLIDER_MOVED when let go or after a key (wParam the control id, lParam
+// the position).
 #include "platform/win/Controls.h"
 #include "platform/win/Gdi.h"
 

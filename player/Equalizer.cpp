@@ -4,6 +4,7 @@
 #include "platform/audio/Bass.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "player/EqualizerIds.h"
 #include "store/AppGlobals.h"
@@ -182,7 +183,11 @@ LRESULT CEqualizer::OnSliderMoving(WPARAM id, LPARAM)
     default:
         break;
     }
-    ParkFocus();
+    // A slider stepped by the keys keeps the focus for the next step; after the
+    // mouse the focus goes back.
+    const CWnd* slider = GetDlgItem(int(id));
+    if (!slider || CWnd::GetFocus() != slider || ::GetCapture() == slider->m_hWnd)
+        ParkFocus();
     SendCommand(CMD_APPLY_EQUALIZER);
     return 0;
 }

@@ -84,7 +84,7 @@ TEST(BitmapSlider, AClickBesideTheThumbCentresItAndAClickOnItKeepsTheGrip)
     EXPECT_TRUE(s.take().empty());
 }
 
-TEST(BitmapSlider, EveryKeyPostsTheNewPositionEvenWhenItStays)
+TEST(BitmapSlider, EveryKeyPostsTheNewPositionEvenWhenItStaysAndAMoveAsADragDoes)
 {
     const struct {
         UINT key;
@@ -109,7 +109,11 @@ TEST(BitmapSlider, EveryKeyPostsTheNewPositionEvenWhenItStays)
         s.slider.SetPos(c.from);
         s.slider.SendMessage(WM_KEYDOWN, c.key, 0);
         EXPECT_EQ(s.slider.GetPos(), c.to) << c.key;
-        EXPECT_EQ(s.take(), (std::vector<kit::Posted>{{UWM_SLIDER_MOVED, kId, c.to}})) << c.key;
+        // A parent that follows only the drag hears every key that moved the thumb.
+        std::vector<kit::Posted> want{{UWM_SLIDER_MOVED, kId, c.to}};
+        if (c.to != c.from)
+            want.insert(want.begin(), {UWM_SLIDER_MOVING, kId, c.to});
+        EXPECT_EQ(s.take(), want) << c.key;
     }
     Slider s;
     s.slider.SendMessage(WM_KEYDOWN, 'A', 0);

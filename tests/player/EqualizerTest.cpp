@@ -6,6 +6,9 @@
 #include "store/CommandCodes.h"
 #include "store/PlayerGlobals.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 using namespace playertest;
 
 namespace {
@@ -76,6 +79,42 @@ TEST_F(EqualizerTest, SlidersGiveGainsAndOffsetsWithTheMaximumAtTheTop)
     }
     EXPECT_EQ(static_cast<CNewLabel*>(eq->GetDlgItem(1025))->GetText(), "-5.00");
     shot(*eq, "equalizer.png");
+}
+
+// Keys on a focused slider step it as the mouse moves it: the value, its label and
+// the sound follow, and the slider keeps the focus for the next key.
+TEST_F(EqualizerTest, KeysOnAFocusedSliderSetTheValueAndKeepTheFocus)
+{
+    CEqualizer& w = open();
+    w.ShowWindow(SW_SHOW);
+    CWnd* pitch = w.GetDlgItem(1039);
+    pitch->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), pitch);
+    const auto press = [&](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+        win::PumpMessages();
+    };
+    const struct {
+        Qt::Key key;
+        int pitch;
+    } steps[] = {{Qt::Key_Up, 1}, {Qt::Key_Up, 2}, {Qt::Key_PageUp, 3}, {Qt::Key_PageDown, 2}, {Qt::Key_Down, 1}};
+    for (const auto& s : steps) {
+        mainWnd.codes.clear();
+        press(s.key);
+        EXPECT_EQ(g_eqPitch, s.pitch) << s.key;
+        EXPECT_EQ(mainWnd.count(CMD_APPLY_EQUALIZER), 1) << s.key;
+        EXPECT_EQ(CWnd::GetFocus(), pitch) << s.key;
+    }
+    EXPECT_EQ(static_cast<CNewLabel*>(w.GetDlgItem(1025))->GetText(), "1.00");
+    w.GetDlgItem(1041)->SetFocus();
+    press(Qt::Key_Up);
+    EXPECT_EQ(g_masterVolume, 81);
+    EXPECT_EQ(static_cast<CNewLabel*>(w.GetDlgItem(1027))->GetText(), "81");
 }
 
 TEST_F(EqualizerTest, OnOffIsStoredAndClosingLeavesFlatSoundAndStoresOff)
