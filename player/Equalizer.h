@@ -3,7 +3,7 @@
 // window: three bands, the master volume and master tempo and pitch offsets
 // on six inverted sliders, the equalizer on and off, named configurations in
 // table eq, and whether each song keeps its own equalizer. It writes the
-// player's values and asks the main window to apply them (706).
+// player's values and asks the main window to apply them (CMD_APPLY_EQUALIZER).
 #include "controls/ToolDialog.h"
 #include "player/ToolWindowKit.h"
 #include "controls/BitmapSlider.h"

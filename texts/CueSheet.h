@@ -38,7 +38,7 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     // Esc hides the window and keeps its contents; the close box tells the
-    // main window (937), which destroys it.
+    // main window (CMD_CUESHEET_CLOSED), which destroys it.
     void OnCancel() override;
     void OnClose();
     void OnOK() override {}

@@ -62,7 +62,7 @@ public:
     void OnIndexPlus10();
     // A random entry not shown since the marks were last cleared.
     void OnRandom();
-    // Adds the current entry to table memory and tells the main window (926).
+    // Adds the current entry to table memory and tells the main window (CMD_MEMORY_REFRESH).
     void OnSaveForReview();
     // Flips the page's full-screen layout and stores it.
     void ToggleFullScreen();

@@ -136,8 +136,6 @@ HRESULT DirectDrawCreateEx(const GUID* device, void** directDraw, const GUID& ii
 
 namespace ddraw {
 
-// What a display change does: every surface alive is lost.
-void LoseAllSurfaces();
 
 // The client area of a window that a clipper is bound to, in screen
 // coordinates, as last seen on the user-interface thread. Any thread; false
@@ -145,6 +143,14 @@ void LoseAllSurfaces();
 // so a window bound from another thread becomes known shortly after).
 bool ClientRectOnScreen(HWND window, RECT* rect);
 
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
+// What a display change does: every surface alive is lost.
+void LoseAllSurfaces();
 // Surfaces alive, for the tests of the owners that must release them.
 int LiveSurfaceCount();
 

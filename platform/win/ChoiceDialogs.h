@@ -31,11 +31,6 @@ struct FontDialogRequest {
 // The chosen colour or font; nothing for Cancel.
 using ColorDialogAnswerer = std::function<std::optional<COLORREF>(const ColorDialogRequest&)>;
 using FontDialogAnswerer = std::function<std::optional<LOGFONT>(const FontDialogRequest&)>;
-ColorDialogAnswerer SetColorDialogAnswerer(ColorDialogAnswerer answerer);
-FontDialogAnswerer SetFontDialogAnswerer(FontDialogAnswerer answerer);
-const std::vector<ColorDialogRequest>& ColorDialogLog();
-const std::vector<FontDialogRequest>& FontDialogLog();
-void ClearChoiceDialogLogs();
 
 // The colours the colour pop-ups offer (the grid's colour rows, the colour button).
 const std::vector<COLORREF>& PopupColors();
@@ -46,6 +41,17 @@ class QPixmap;
 namespace win {
 // A square of the colour with a black outline, as the pop-ups show it.
 QPixmap ColorSwatch(COLORREF color, int size = 12);
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
+ColorDialogAnswerer SetColorDialogAnswerer(ColorDialogAnswerer answerer);
+FontDialogAnswerer SetFontDialogAnswerer(FontDialogAnswerer answerer);
+const std::vector<ColorDialogRequest>& ColorDialogLog();
+const std::vector<FontDialogRequest>& FontDialogLog();
+void ClearChoiceDialogLogs();
 
 } // namespace win
 

@@ -16,7 +16,6 @@ struct DisplayMetrics {
 
 // The primary screen, or the stand-in a test installed.
 DisplayMetrics CurrentDisplay();
-void SetDisplayOverride(std::optional<DisplayMetrics> metrics);
 
 // The screen less the desktop's panels (the whole stand-in screen in tests).
 CRect WorkArea();
@@ -28,6 +27,13 @@ int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);
 // Maps a rectangle's place and size (x, y, width, height) to pixels.
 CRect DialogRectToPixels(int x, int y, int width, int height);
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
+void SetDisplayOverride(std::optional<DisplayMetrics> metrics);
 
 } // namespace win
 

@@ -69,6 +69,11 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 int ImageList_GetImageCount(HIMAGELIST list);
 
 namespace win {
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Where the drag image shows, in screen coordinates; empty while none shows (for tests).
 CRect DragImageRect();
 } // namespace win

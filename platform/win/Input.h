@@ -69,6 +69,12 @@ BOOL SetCursorPos(int x, int y);
 short GetKeyState(int virtualKey);
 
 namespace win {
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Tests hold modifier keys without a keyboard (MK_SHIFT, MK_CONTROL and 0x20 for
 // Alt); nullopt goes back to the keyboard.
 void SetHeldModifiers(std::optional<UINT> mkFlags);

@@ -120,6 +120,12 @@ struct PopupMenuRequest {
 // The command to choose (0 closes the menu without a choice), or nothing to
 // let the menu open as usual.
 using PopupMenuAnswerer = std::function<std::optional<UINT>(const PopupMenuRequest&)>;
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Installs (or, with an empty function, removes) the answerer; returns the previous one.
 PopupMenuAnswerer SetPopupMenuAnswerer(PopupMenuAnswerer answerer);
 

@@ -80,12 +80,6 @@ std::optional<int> AskAnswerer(const MessageBoxRequest& request);
 // Returns the button to press, or nothing to let the next rule decide.
 using MessageBoxAnswerer = std::function<std::optional<int>(const MessageBoxRequest&)>;
 
-// Installs (or, with an empty function, removes) the answerer; returns the previous one.
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
-
-// Every box shown since the last ClearMessageBoxLog, oldest first.
-const std::vector<MessageBoxRequest>& MessageBoxLog();
-void ClearMessageBoxLog();
 
 // The button a box answers with when nobody chooses: its default button.
 int DefaultMessageBoxResult(UINT type);
@@ -108,13 +102,25 @@ std::string QtFileFilter(const std::string& windowsFilter);
 // The chosen paths; nothing for Cancel.
 using FileDialogAnswerer =
     std::function<std::optional<std::vector<std::string>>(const FileDialogRequest&)>;
-FileDialogAnswerer SetFileDialogAnswerer(FileDialogAnswerer answerer);
-const std::vector<FileDialogRequest>& FileDialogLog();
-void ClearFileDialogLog();
 // Asks the user (or the answerer); headless and unanswered it is Cancel.
 std::optional<std::vector<std::string>> RunFileDialog(const FileDialogRequest& request);
 // A folder, or the empty text for Cancel.
 std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& startFolder);
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
+// Installs (or, with an empty function, removes) the answerer; returns the previous one.
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+// Every box shown since the last ClearMessageBoxLog, oldest first.
+const std::vector<MessageBoxRequest>& MessageBoxLog();
+void ClearMessageBoxLog();
+FileDialogAnswerer SetFileDialogAnswerer(FileDialogAnswerer answerer);
+const std::vector<FileDialogRequest>& FileDialogLog();
+void ClearFileDialogLog();
 
 } // namespace win
 

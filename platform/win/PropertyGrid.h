@@ -266,6 +266,8 @@ public:
     // Presses the cell's "..." button (or opens the colour pop-up) as a click would.
     void ClickButton(CMFCPropertyGridProperty* property);
 
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
     // What the grid shows, for the pages' tests and screenshots.
     bool IsShownBold(const CMFCPropertyGridProperty* property) const;
     std::string ShownValue(const CMFCPropertyGridProperty* property) const;
@@ -273,6 +275,7 @@ public:
     int GetLeftColumnWidth() const;
     // The open colour pop-up, or null.
     QWidget* ColorPopup() const;
+    // ---- end of the test interface
     int GetDpi() const;
 
     BOOL PreTranslateMessage(MSG* msg) override;

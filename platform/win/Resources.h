@@ -115,6 +115,11 @@ std::string FindIconPath(UINT id);
 // The bytes of a resource file (a WAVE sound), empty when there is none.
 std::string LoadResourceData(UINT id);
 
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Adds resources from a script to the program's (tests add their own
 // templates). A dialog whose id is taken is a mistake: ResourceError, and
 // nothing of the script is added. (Two scripts of res/ giving one dialog id

@@ -54,12 +54,6 @@ struct ShellRequest {
 // Starts the program for a request whose file exists; answers the shell result.
 using ShellLauncher = std::function<int(const ShellRequest&)>;
 
-// Installs (or, with an empty function, removes) the launcher; returns the previous one.
-ShellLauncher SetShellLauncher(ShellLauncher launcher);
-
-// Every request since the last ClearShellLog, oldest first.
-const std::vector<ShellRequest>& ShellLog();
-void ClearShellLog();
 
 // Whether the request starts its file as a program (and is not handed to the desktop).
 bool StartsAsProgram(const ShellRequest& request);
@@ -72,6 +66,18 @@ bool DesktopCanOpen(const std::string& target);
 std::string GetCurrentDirectory();
 // false when the folder cannot be entered.
 bool SetCurrentDirectory(const std::string& folder);
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
+// Installs (or, with an empty function, removes) the launcher; returns the previous one.
+ShellLauncher SetShellLauncher(ShellLauncher launcher);
+
+// Every request since the last ClearShellLog, oldest first.
+const std::vector<ShellRequest>& ShellLog();
+void ClearShellLog();
 
 } // namespace win
 

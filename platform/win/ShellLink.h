@@ -33,6 +33,12 @@ bool SaveShellLink(const ShellLink& link, const std::string& path);
 // The program's own executable file.
 std::string ProgramPath();
 
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Tests point the desktop folder elsewhere; empty gives the user's own back.
 void SetDesktopFolderOverride(const std::string& folder);
 

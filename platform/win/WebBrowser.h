@@ -67,11 +67,14 @@ public:
 
     bool AcceptsWidget(const QWidget* widget) const override;
 
-    // The engine's view once the engine runs for this view, else null (tests).
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
+    // The engine's view once the engine runs for this view, else null.
     QWidget* EngineView() const;
     // The message the view shows instead of a document (the engine could not start,
     // its page process ended); empty while it shows none.
     std::string ShownMessage() const;
+    // ---- end of the test interface
 
     struct State;
 
@@ -83,6 +86,12 @@ private:
 };
 
 namespace win {
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Lets the browser engine start now instead of after the first paint (benchmarks, tests):
 // views shown with a document start it at once.
 void StartWebEngineNow();

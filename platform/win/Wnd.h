@@ -251,9 +251,14 @@ namespace win {
 // its top-level window; true when one of them handled it.
 bool WalkPreTranslateTree(MSG* msg);
 
+
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // Runs posted messages and timers that are due, for tests and busy loops.
 void PumpMessages(int forMs = 0);
-
 // Number of windows alive (tests check that destruction frees them).
 size_t LiveWindowCount();
 
