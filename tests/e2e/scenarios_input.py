@@ -150,24 +150,21 @@ def keys_in_read_only_fields(s):
     rec = s.record()
     heard = sound_onset(rec, play(s, main) - 0.05)
     time.sleep(max(0.0, heard + 3.0 - time.monotonic()))
-    typed = []
+    calm = time.monotonic()                          # before any window opens
     for key, title, at in READ_ONLY_FIELDS:
         win = open_view_item(s, main, key, title)
         time.sleep(0.5)
         win = s.screen.find(title) or win
         s.screen.click(win[2] + at[0], win[3] + at[1])
         time.sleep(0.3)
-        typed_from = time.monotonic()
         s.screen.type("rrrrrrrrrr")                  # tempo up
         s.screen.type("bbbbbbbbbb")                  # volume down
-        typed_to = time.monotonic()
-        typed.append((title, typed_from, typed_to))
         time.sleep(0.3)
-    last = typed[-1][2]
+    last = time.monotonic()
     rec.wait_until(last + 4.0)
-    before = beat_interval(rec, heard + 0.3, typed[0][1])
+    before = beat_interval(rec, heard + 0.3, calm)
     after = beat_interval(rec, last + 0.5, last + 4.0)
-    loud_before = level(rec, typed[0][1] - 2.0, typed[0][1])
+    loud_before = level(rec, calm - 2.0, calm)
     loud_after = level(rec, last + 1.0, last + 4.0)
     ms = lambda t: "no" if t is None else f"{t * 1000:.1f}"
     print(f"beat {ms(before)} ms before the typing, {ms(after)} ms after; "
