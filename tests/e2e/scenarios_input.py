@@ -155,6 +155,7 @@ def keys_in_read_only_fields(s):
         win = open_view_item(s, main, key, title)
         time.sleep(0.5)
         win = s.screen.find(title) or win
+        focus_main(s, main)                          # the window not active: the click makes it so
         s.screen.click(win[2] + at[0], win[3] + at[1])
         time.sleep(0.3)
         s.screen.type("rrrrrrrrrr")                  # tempo up
@@ -172,7 +173,7 @@ def keys_in_read_only_fields(s):
     if before is None or after is None:
         raise Failed(f"too few beats heard around the typing (level {loud_before:.3f} before, {loud_after:.3f} "
                      "after): the song stopped or went quiet")
-    if abs(after / before - 1) > 0.004:
+    if abs(after / before - 1) > 0.02:               # the ten tempo keys make 5 %
         raise Failed(f"the song's tempo changed while the caller typed into fields that take no text (beat "
                      f"{before * 1000:.1f} ms before, {after * 1000:.1f} ms after)")
     if abs(loud_after / loud_before - 1) > 0.1:
