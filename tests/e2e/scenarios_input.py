@@ -5,9 +5,10 @@ import os
 import time
 
 import numpy as np
+from Xlib import X, protocol
 
 from harness import Failed, wait_for
-from scenarios import (FIND_LYRICS_OK, FORWARD, LYRICS_VIEW, TONE, colour_count, find_lyrics, first_run, focus_main,
+from scenarios import (FIND_LYRICS_OK, FORWARD, LYRICS_VIEW, colour_count, find_lyrics, first_run, focus_main,
                        onsets, open_view_item, play, ready, song_opened, sound_onset, window_rect)
 
 SCENARIOS = {}
@@ -37,7 +38,6 @@ def level(rec, start, end):
 
 def close_window(s, entry):
     """The window's close box, as a window manager asks it (WM_DELETE_WINDOW)."""
-    from Xlib import X, protocol
     d = s.screen.d
     proto = d.intern_atom("WM_PROTOCOLS")
     delete = d.intern_atom("WM_DELETE_WINDOW")
