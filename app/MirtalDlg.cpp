@@ -124,8 +124,14 @@ void CMirtalDlg::DoDataExchange(CDataExchange* dx)
 BOOL CMirtalDlg::PreTranslateMessage(MSG* msg)
 {
     // The music page keeps a few keys to its own controls (Backspace, Ctrl with a letter).
-    if (msg->message == WM_KEYDOWN && !m_dlgMp3.KeepsKey(*msg))
+    if (msg->message == WM_KEYDOWN && !m_dlgMp3.KeepsKey(*msg)) {
         OnKeyDown(UINT(msg->wParam), 0, 0);
+        // Space is the play/pause key wherever the focus is: a button that has the focus
+        // (a transport button just clicked) is not pressed by it as well.
+        if (msg->wParam == VK_SPACE)
+            if (CWnd* focus = CWnd::FromHandle(msg->hwnd); focus && (focus->SendMessage(WM_GETDLGCODE) & DLGC_BUTTON))
+                return TRUE;
+    }
     // Esc is never the dialog's Cancel: it goes on to the focused control.
     if (msg->wParam == VK_ESCAPE)
         return FALSE;

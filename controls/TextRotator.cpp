@@ -102,8 +102,6 @@ void CTextRotator::DrawAligned(const CRect& client)
         return;
     const int x = m_hAlign == 1 ? (client.Width() - w) / 2 : (m_hAlign == 2 ? client.Width() - w : 0);
     const int y = m_vAlign == 1 ? (client.Height() - h) / 2 : (m_vAlign == 2 ? client.Height() - h : 0);
-    // A centred block wider or higher than the client shows its middle.
-    const int fromX = m_hAlign == 1 ? (m_rect.Width() - w) / 2 : 0;
-    const int fromY = m_vAlign == 1 ? (m_rect.Height() - h) / 2 : 0;
-    m_target->BitBlt(client.left + x, client.top + y, w, h, m_memory.get(), fromX, fromY, SRCCOPY);
+    // A block wider or higher than the client shows its start, whatever the alignment.
+    m_target->BitBlt(client.left + x, client.top + y, w, h, m_memory.get(), 0, 0, SRCCOPY);
 }

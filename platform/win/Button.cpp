@@ -223,6 +223,16 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* b = qobject_cast<QAbstractButton*>(widget()))
             b->click();
         return 0;
+    case WM_GETDLGCODE:
+        switch (GetStyle() & BS_TYPEMASK) {
+        case BS_GROUPBOX: return DLGC_STATIC;
+        case BS_PUSHBUTTON:
+        case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        default: return DLGC_BUTTON;
+        }
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }

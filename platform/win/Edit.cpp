@@ -18,7 +18,7 @@ QWidget* CEdit::CreateWidget(QWidget* parent, DWORD style)
 {
     QWidget* w = nullptr;
     if (style & ES_MULTILINE) {
-        auto* e = new Widget<QPlainTextEdit>(parent);
+        auto* e = new TextViewWidget<QPlainTextEdit>(parent);
         e->setReadOnly(style & ES_READONLY);
         e->setLineWrapMode((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
                                                                             : QPlainTextEdit::WidgetWidth);

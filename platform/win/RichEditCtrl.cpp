@@ -17,7 +17,7 @@
 
 namespace {
 
-using win::detail::Widget;
+using win::detail::TextViewWidget;
 
 // Streams larger than this are cut; a rich-edit document of 64 MB is no lyrics sheet.
 constexpr size_t kMaxStreamBytes = 64u << 20;
@@ -141,7 +141,7 @@ BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 QWidget* CRichEditCtrl::CreateWidget(QWidget* parent, DWORD style)
 {
-    auto* e = new Widget<QTextEdit>(parent);
+    auto* e = new TextViewWidget<QTextEdit>(parent);
     e->setReadOnly(style & ES_READONLY);
     e->setLineWrapMode((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap
                                                                         : QTextEdit::WidgetWidth);

@@ -412,8 +412,10 @@ enum class FieldKind {
 
 FieldKind textField(const QWidget* w)
 {
-    if (auto* line = qobject_cast<const QLineEdit*>(w))
-        return line->isReadOnly() ? FieldKind::None : FieldKind::Line;
+    // A one-line field looks like a place to type even when it is read-only: what the
+    // caller types there does nothing rather than turning into a command.
+    if (qobject_cast<const QLineEdit*>(w))
+        return FieldKind::Line;
     if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
         return spin->isReadOnly() ? FieldKind::None : FieldKind::Line;
     if (auto* combo = qobject_cast<const QComboBox*>(w))

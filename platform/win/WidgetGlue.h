@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -75,6 +76,27 @@ protected:
     bool viewportEvent(QEvent* e) override
     {
         return RouteViewportEvent(this->viewport(), hwnd, e, [this](QEvent* ev) { return Base::viewportEvent(ev); });
+    }
+};
+
+// A text view (QTextEdit, QPlainTextEdit) inserts from the clipboard or a drop only data
+// it can take: Qt 6.4's text control ends the program on data of no format (Paste from an
+// empty clipboard under X) instead of ignoring it. Every way in (the paste keys, the
+// context menu, a Paste command, a drop) comes through here.
+template <class Base>
+class TextViewWidget : public Widget<Base> {
+public:
+    using Widget<Base>::Widget;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source && !source->formats().isEmpty() && Base::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (TextViewWidget::canInsertFromMimeData(source))
+            Base::insertFromMimeData(source);
     }
 };
 

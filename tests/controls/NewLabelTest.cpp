@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -240,12 +241,14 @@ TEST_F(NewLabels, FitATextTooWideInASmallerFontOrTwoLines)
             }
         }
     }
-    // Without fitting a text too wide shows its middle when centred.
+    // Without fitting a centred text too wide shows its start: here the capitals, not the
+    // blanks that make up its middle and end.
     label.SetFitText(FALSE);
+    label.SetText("MMMM" + std::string(120, ' ') + ".");
     const std::vector<CRect> cut = inkLines(shots::grab(label), back);
     ASSERT_EQ(cut.size(), 1u);
     EXPECT_LE(cut[0].left, 3);
-    EXPECT_GE(cut[0].right, client.right - 3);
+    EXPECT_LT(cut[0].right, client.Width() * 2 / 3);
 }
 
 TEST_F(NewLabels, KeepTheirColoursAfterASystemColourChangeAndEmbossWhenDisabled)

@@ -746,14 +746,18 @@ def viewer_pages(s):
     focus_main(s, main)
     s.screen.key("3")                                # List: its document was never made
     view = main.rect(VIEWER)
-    def one_line():
+    def one_paragraph():
+        # The line names the document by its path, which wraps when the temporary
+        # folder's path is long: lines of text, one right under the other, from the top.
         b = bands(ink(s.screen.grab(*view)))
-        return b if len(b) == 1 and b[0][1] - b[0][0] < 30 else None
+        lines = b and b[0][0] < 40 and all(last - first < 30 for first, last in b)
+        close = all(b[k + 1][0] - b[k][1] < 20 for k in range(len(b) - 1))
+        return b if lines and close else None
     try:
-        wait_for("one line in the view", one_line, 15)
+        wait_for("the line in the view", one_paragraph, 15)
     except Failed:
         raise Failed(f"the List tab of a fresh level shows ink in the row bands {bands(ink(s.screen.grab(*view)))} "
-                     "(want the one line naming the missing document)")
+                     "(want the line naming the missing document)")
     line = ink(s.screen.grab(*view))
     if line.any(axis=0).sum() < 200:
         raise Failed("the line naming the missing document is too short to name it")

@@ -252,6 +252,31 @@ TEST(DialogCode, AControlThatWantsAllKeysKeepsEnterAndEscFromItsDialog)
     dlg.DestroyWindow();
 }
 
+// A window that takes a key for a command asks whether the focus is a button.
+TEST(DialogCode, AButtonSaysWhatKindOfButtonItIs)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+    const struct {
+        DWORD style;
+        UINT code;
+    } cases[] = {
+        {BS_PUSHBUTTON, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+        {BS_DEFPUSHBUTTON, DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
+        {BS_OWNERDRAW, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+        {BS_AUTOCHECKBOX, DLGC_BUTTON},
+        {BS_AUTORADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
+        {BS_GROUPBOX, DLGC_STATIC},
+    };
+    for (const auto& c : cases) {
+        CButton button;
+        ASSERT_TRUE(button.Create("B", WS_CHILD | WS_VISIBLE | c.style, CRect(10, 10, 90, 30), &parent, 1));
+        EXPECT_EQ(UINT(button.SendMessage(WM_GETDLGCODE)), c.code) << "style " << c.style;
+        button.DestroyWindow();
+    }
+    parent.DestroyWindow();
+}
+
 // ---- WM_CTLCOLOR ------------------------------------------------------------------
 
 // A label that answers its own colours when its parent reflects the question.

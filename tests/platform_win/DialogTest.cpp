@@ -491,7 +491,9 @@ TEST_F(ModelessDialog, KeysATextFieldTakesPassNoPreTranslationNorHook)
         {Shown, Qt::Key_F5, Qt::NoModifier, "", true},
         {Shown, Qt::Key_Up, Qt::NoModifier, "", true},
         {Shown, Qt::Key_V, Qt::AltModifier, "v", true},
-        {ReadOnly, Qt::Key_R, Qt::NoModifier, "r", true},
+        {ReadOnly, Qt::Key_R, Qt::NoModifier, "r", false},
+        {ReadOnly, Qt::Key_Space, Qt::NoModifier, " ", false},
+        {ReadOnly, Qt::Key_F5, Qt::NoModifier, "", true},
         {HiddenSink, Qt::Key_R, Qt::NoModifier, "r", true},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,181 @@
+"""Input as a caller gives it: Paste with nothing on the clipboard, Space after a click
+on a transport button, keys typed into fields that take no text."""
+
+import os
+import time
+
+import numpy as np
+from Xlib import X, protocol
+
+from harness import Failed, wait_for
+from scenarios import (FIND_LYRICS_OK, FORWARD, LYRICS_VIEW, colour_count, find_lyrics, first_run, focus_main,
+                       onsets, open_view_item, play, ready, song_opened, sound_onset, window_rect)
+
+SCENARIOS = {}
+
+
+def scenario(f):
+    SCENARIOS[f.__name__] = f
+    return f
+
+
+LYRICS_EDIT = (41, 120)                  # the lyrics page's Edit button, main window pixels
+EDITOR_PASTE = (210, 40)                 # the editor's fifth tool button (Paste), editor pixels
+EDITOR_TEXT = (200, 120)                 # a point inside its text view
+EDITOR_VIEW = (10, 70, 600, 300)         # a part of its text view
+
+
+def beat_interval(rec, start, end):
+    beats = onsets(rec.mono()) + rec.start
+    d = np.diff(beats[(beats > start) & (beats < end)])
+    return float(np.median(d)) if len(d) >= 3 else None
+
+
+def level(rec, start, end):
+    a = rec.mono()[rec.sample_at(start):rec.sample_at(end)]
+    return float(np.sqrt(np.mean(a ** 2))) if len(a) else 0.0
+
+
+def close_window(s, entry):
+    """The window's close box, as a window manager asks it (WM_DELETE_WINDOW)."""
+    d = s.screen.d
+    proto = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    ev = protocol.event.ClientMessage(window=entry[0], client_type=proto, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    entry[0].send_event(ev)
+    d.flush()
+    s.screen.wait_gone(entry[0].id)
+
+
+@scenario
+def paste_empty_clipboard(s):
+    """Lyrics in TXT, RTF and HTML opened in the editor from the lyrics page while nothing
+    is on the clipboard: Ctrl+V, Shift+Insert and the editor's Paste button leave the
+    program running and the text as it was."""
+    first_run(s)
+    text = os.path.join(s.data, "text")
+    os.makedirs(text, exist_ok=True)
+    files = {
+        "RR 101 - Plain.txt": "CIRCLE LEFT\r\nSWING YOUR PARTNER\r\n",
+        "RR 102 - Rich.rtf": "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs48 CIRCLE LEFT\\par SWING\\par}",
+        "RR 103 - Page.htm": "<html><body><p style=\"font-size:32pt\">CIRCLE LEFT</p></body></html>",
+    }
+    for name, content in files.items():
+        with open(os.path.join(text, name), "w", newline="") as f:
+            f.write(content)
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("2")
+    view = main.rect(LYRICS_VIEW)
+    time.sleep(1.0)
+    for name in files:
+        title = name.split(" - ")[1].split(".")[0]
+        shown = s.screen.grab(*view)
+        dlg = find_lyrics(s, main, title, FIND_LYRICS_OK)
+        s.screen.wait_gone(dlg[0].id)
+        wait_for(f"{name} on the lyrics page", lambda: colour_count(s.screen.grab(*view), (0, 0, 0)) > 200
+                 and (s.screen.grab(*view) != shown).any(), 20)
+        time.sleep(0.5)
+        s.screen.click(*main.at(*LYRICS_EDIT))
+        editor = s.screen.wait_window(lambda t: t.endswith(name), 20)
+        ex, ey = editor[2], editor[3]
+        part = window_rect(editor, EDITOR_VIEW)
+        wait_for(f"{name} in the editor", lambda: colour_count(s.screen.grab(*part), (0, 0, 0), 60) > 200, 20)
+        time.sleep(1.5)                              # an HTML view is editable a moment after its load
+        s.screen.click(ex + EDITOR_TEXT[0], ey + EDITOR_TEXT[1])
+        time.sleep(0.3)
+        before = s.screen.grab(*part)
+        for how, act in (("Ctrl+V", lambda: s.screen.key("v", "Control_L")),
+                         ("Shift+Insert", lambda: s.screen.key("Insert", "Shift_L")),
+                         ("the Paste button", lambda: s.screen.click(ex + EDITOR_PASTE[0], ey + EDITOR_PASTE[1]))):
+            act()
+            time.sleep(0.7)
+            if not m.alive():
+                raise Failed(f"{how} with an empty clipboard in the editor of {name} ended the program")
+        changed = np.abs(s.screen.grab(*part).astype(int) - before.astype(int)).max(axis=2) > 40
+        columns = np.flatnonzero(changed.any(axis=0))
+        if len(columns) and columns[-1] - columns[0] > 4:       # wider than the caret's blink
+            raise Failed(f"Paste with an empty clipboard changed the text of {name} in the editor")
+        with open(os.path.join(text, name), newline="") as f:
+            if f.read() != files[name]:
+                raise Failed(f"Paste with an empty clipboard changed {name}")
+        close_window(s, editor)
+        # The page again: the next lyrics come from its Find Lyrics.
+        focus_main(s, main)
+
+
+@scenario
+def space_after_play_click(s):
+    """A click on Play starts the song; Space then pauses it and plays it again, as it does
+    from the list; after a click on Forward Space pauses it too."""
+    m, main = song_opened(s)
+    rec = s.record()
+    heard = sound_onset(rec, play(s, main) - 0.05)
+    time.sleep(max(0.0, heard + 2.0 - time.monotonic()))
+    playing = level(rec, heard + 0.5, time.monotonic())
+    steps = []
+
+    def space(after, want_sound):
+        pressed = time.monotonic()
+        s.screen.key("space")
+        rec.wait_until(pressed + 2.5)
+        now = level(rec, pressed + 1.0, pressed + 2.5)
+        steps.append(f"{now:.3f} after Space after {after}")
+        if (now > 0.5 * playing) != want_sound:
+            raise Failed(f"Space after {after} did not {'play the song again' if want_sound else 'pause the song'}: "
+                         f"level {playing:.3f} while playing, then {', '.join(steps)}")
+    try:
+        space("a click on Play", False)
+        space("Space", True)
+        s.screen.click(*main.page(*FORWARD))
+        time.sleep(0.3)
+        space("a click on Forward", False)
+    finally:
+        print(f"level {playing:.3f} while playing, {', '.join(steps)}")
+
+
+# Fields that look like edit fields but take no typed text, in their window's pixels:
+# Computer Cards' number (85, 40, 30 x 30) and Square Identification's boys' list
+# (99, 432, 358 x 18).
+READ_ONLY_FIELDS = (("p", "Computer Cards", (100, 55)), ("s", "Mirtal - Square Identification", (250, 441)))
+
+
+@scenario
+def keys_in_read_only_fields(s):
+    """While a song plays, letters typed into Computer Cards' number and Square
+    Identification's boys' list (hotkeys of tempo and volume among them) leave the song's
+    tempo and level as they were."""
+    m, main = song_opened(s)
+    rec = s.record()
+    heard = sound_onset(rec, play(s, main) - 0.05)
+    time.sleep(max(0.0, heard + 3.0 - time.monotonic()))
+    calm = time.monotonic()                          # before any window opens
+    for key, title, at in READ_ONLY_FIELDS:
+        win = open_view_item(s, main, key, title)
+        time.sleep(0.5)
+        win = s.screen.find(title) or win
+        focus_main(s, main)                          # the window not active: the click makes it so
+        s.screen.click(win[2] + at[0], win[3] + at[1])
+        time.sleep(0.3)
+        s.screen.type("rrrrrrrrrr")                  # tempo up
+        s.screen.type("bbbbbbbbbb")                  # volume down
+        time.sleep(0.3)
+    last = time.monotonic()
+    rec.wait_until(last + 4.0)
+    before = beat_interval(rec, heard + 0.3, calm)
+    after = beat_interval(rec, last + 0.5, last + 4.0)
+    loud_before = level(rec, calm - 2.0, calm)
+    loud_after = level(rec, last + 1.0, last + 4.0)
+    ms = lambda t: "no" if t is None else f"{t * 1000:.1f}"
+    print(f"beat {ms(before)} ms before the typing, {ms(after)} ms after; "
+          f"level {loud_before:.3f} before, {loud_after:.3f} after")
+    if before is None or after is None:
+        raise Failed(f"too few beats heard around the typing (level {loud_before:.3f} before, {loud_after:.3f} "
+                     "after): the song stopped or went quiet")
+    if abs(after / before - 1) > 0.02:               # the ten tempo keys make 5 %
+        raise Failed(f"the song's tempo changed while the caller typed into fields that take no text (beat "
+                     f"{before * 1000:.1f} ms before, {after * 1000:.1f} ms after)")
+    if abs(loud_after / loud_before - 1) > 0.1:
+        raise Failed(f"the song's level changed while the caller typed into fields that take no text "
+                     f"({loud_before:.3f} before, {loud_after:.3f} after)")
