@@ -122,11 +122,12 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
                 ReloadList(l);
     EndWaitCursor();
 
+    // Said before the song starts itself: the song is heard from its start once the box is answered.
+    if (midi)
+        TellSoundFont();
     // 13. Autostart by list type.
     if (startsItself)
         PlayPause();
-    if (midi)
-        TellSoundFont();
     RestoreFocus(1);
 }
 

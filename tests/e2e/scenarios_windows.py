@@ -210,7 +210,7 @@ def write_midi(path, seconds=30):
     tempo = b"\x00\xff\x51\x03\x07\xa1\x20"                    # 500 000 us a quarter note
     for k in range(seconds * 2):
         note = 57 + (k % 2) * 12
-        events += bytes([0x00, 0x90, note, 100]) + bytes([0x81, 0x60, 0x80, note, 0])   # 240 ticks on
+        events += bytes([0x00, 0x90, note, 100]) + bytes([0x83, 0x60, 0x80, note, 0])   # 480 ticks on
     events += b"\x00\xff\x2f\x00"
     track = tempo + bytes(events)
     with open(path, "wb") as f:
@@ -218,29 +218,57 @@ def write_midi(path, seconds=30):
         f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
+def open_midi_with_notice(s, main, rec):
+    """A double click on list 1's MIDI song: the notice box comes; answered with OK after a
+    second. Returns when the box came and when it went."""
+    s.screen.double_click(*main.page(*LIST_1_ROW))
+    box = s.screen.wait_window(lambda t: t == "Mirtal", 20)
+    came = time.monotonic()
+    s.screen.wait_focus(box[0].id)
+    time.sleep(1.0)
+    s.screen.key("Return")
+    s.screen.wait_gone(box[0].id)
+    return came, time.monotonic()
+
+
 @scenario
 def midi_after_notice(s):
     """A MIDI song opened where the chosen sound font is missing (a fresh folder's
-    "default.sf2") brings the notice box; after its OK the first Play sounds."""
+    "default.sf2") brings the notice box. After its OK the first Play sounds; with the
+    page's Autostart on, the song starts once the box is answered, not behind it."""
     s.pulse.require()
     folder = os.path.join(s.work, "songs")
     os.makedirs(folder)
     write_midi(os.path.join(folder, "RR 201 - Organ.mid"))
     first_run(s)
-    m = s.start()
-    main = ready(s, m)
-    load_folder(s, main, folder)
-    s.screen.double_click(*main.page(*LIST_1_ROW))
-    box = s.screen.wait_window(lambda t: t == "Mirtal", 20)
-    s.screen.wait_focus(box[0].id)
-    time.sleep(0.3)
-    s.screen.key("Return")
-    s.screen.wait_gone(box[0].id)
-    time.sleep(0.5)
-    rec = s.record()
-    clicked = play(s, main)
-    try:
-        heard = sound_onset(rec, clicked - 0.05, 5)
-    except Failed:
-        raise Failed("the first Play after the sound-font notice gave no sound within 5 s")
-    print(f"sound {(heard - clicked) * 1000:.0f} ms after the first Play")
+    for autostart in (False, True):
+        set_db_value(s.data, "music - autostart", "true" if autostart else "false")
+        m = s.start()
+        main = ready(s, m)
+        load_folder(s, main, folder)
+        rec = s.record()
+        came, answered = open_midi_with_notice(s, main, rec)
+        rec.wait_until(answered)
+        behind = rec.mono()[rec.sample_at(came):rec.sample_at(answered - 0.1)]
+        if np.abs(behind).max(initial=0) > 0.02:
+            raise Failed("the MIDI song " + ("started" if autostart else "sounded") +
+                         " behind the sound-font notice box, before it was answered")
+        if autostart:
+            try:
+                heard = sound_onset(rec, answered, 5)
+            except Failed:
+                raise Failed("the MIDI song with Autostart on did not start once the sound-font notice was answered")
+            print(f"with Autostart: sound {(heard - answered) * 1000:.0f} ms after the notice's OK")
+        else:
+            time.sleep(0.5)
+            clicked = play(s, main)
+            try:
+                heard = sound_onset(rec, clicked - 0.05, 5)
+            except Failed:
+                raise Failed("the first Play after the sound-font notice gave no sound within 5 s")
+            print(f"sound {(heard - clicked) * 1000:.0f} ms after the first Play")
+        rec.wait_until(heard + 2.0)
+        later = rec.mono()[rec.sample_at(heard + 1.0):rec.sample_at(heard + 2.0)]
+        if np.sqrt(np.mean(later ** 2)) < 0.003:
+            raise Failed("the MIDI song fell silent within two seconds of its start")
+        m.kill()
