@@ -14,8 +14,8 @@ from Xlib import X, Xatom
 from Xlib.error import XError
 
 from harness import Failed, Skipped, wait_for
-from scenarios import (LIST_1_ROW, TITLE, differs, first_run, focus_main, load_folder, make_songs,
-                       open_view_item, play, ready, set_db_value, sound_onset)
+from scenarios import (LIST_1_ROW, TITLE, differs, first_run, load_folder, make_songs, open_view_item, play,
+                       ready, set_db_value, sound_onset)
 
 SCENARIOS = {}
 
@@ -36,9 +36,10 @@ def start_openbox(s):
         raise Skipped("openbox is not installed")
     env = dict(os.environ, DISPLAY=s.xvfb.name, HOME=s.work)
     env.pop("XDG_CONFIG_HOME", None)
+    log = os.path.join(s.work, "openbox.log")
     proc = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(os.path.join(s.work, "openbox.log"), "wb"), start_new_session=True)
-    s.programs.append(_Helper(proc))
+                            stderr=open(log, "wb"), start_new_session=True)
+    s.programs.append(_Helper(proc, log))
     check = s.screen.d.intern_atom("_NET_SUPPORTING_WM_CHECK")
     wait_for("openbox to manage the screen", lambda: proc.poll() is None and s.screen.root.get_full_property(
         check, Xatom.WINDOW) is not None, 20)
@@ -46,11 +47,12 @@ def start_openbox(s):
 
 
 class _Helper:
-    """A process of the scenario's own, ended with the session as the program is."""
+    """A process of the scenario's own, ended with the session as the program is (its
+    log kept with a failure's)."""
 
-    def __init__(self, proc):
+    def __init__(self, proc, log):
         self.proc = proc
-        self.log = os.devnull
+        self.log = log
 
     def kill(self):
         if self.proc.poll() is None:
@@ -218,7 +220,7 @@ def write_midi(path, seconds=30):
         f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
-def open_midi_with_notice(s, main, rec):
+def open_midi_with_notice(s, main):
     """A double click on list 1's MIDI song: the notice box comes; answered with OK after a
     second. Returns when the box came and when it went."""
     s.screen.double_click(*main.page(*LIST_1_ROW))
@@ -247,7 +249,7 @@ def midi_after_notice(s):
         main = ready(s, m)
         load_folder(s, main, folder)
         rec = s.record()
-        came, answered = open_midi_with_notice(s, main, rec)
+        came, answered = open_midi_with_notice(s, main)
         rec.wait_until(answered)
         behind = rec.mono()[rec.sample_at(came):rec.sample_at(answered - 0.1)]
         if np.abs(behind).max(initial=0) > 0.02:
