@@ -99,7 +99,8 @@ def blue_count(img):
 def tool_window_above_main(s):
     """Under a window manager (openbox) the timer window restored at start stands above
     the maximised main window, transient for it: its readout is on the screen. A click
-    on the main window raises that, and the timer stays above it."""
+    on the main window raises that, and the timer stays above it; hidden and shown again
+    from the View menu, it stands above it again."""
     first_run(s, maximise=True)
     set_db_value(s.data, "music - timervisible", "true")
     start_openbox(s)
@@ -142,6 +143,14 @@ def tool_window_above_main(s):
         else (mx + mw - 30, my + mh - 8)
     s.screen.click(*spot)
     judge("after a click on the main window")
+    # View > Music Timer hides it, and again shows it: above the main window again.
+    for shown in (False, True):
+        s.screen.key("v", "Alt_L")
+        time.sleep(0.5)
+        s.screen.key("i")
+        wait_for("the timer window " + ("shown" if shown else "hidden"),
+                 lambda: any(w[1] == "Mirtal - Timer" for w in managed(s)) == shown, 10)
+    judge("shown again from the View menu")
 
 
 # ---- the karaoke window -----------------------------------------------------------
