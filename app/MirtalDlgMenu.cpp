@@ -142,7 +142,12 @@ void CMirtalDlg::ToggleToolWindow(UINT itemId)
     case ID_VIEW_MUSIC_CONTROL: toggle(*this, m_musicControl, itemId); break;
     case ID_VIEW_HOTKEYS: toggle(*this, m_hotkeysView, itemId); break;
     case ID_VIEW_KARAOKE:
-        toggle(*this, m_karaoke, itemId, [](CKaraoke& w) { w.PlaceWindow(); });
+        if (toggle(*this, m_karaoke, itemId, [](CKaraoke& w) { w.PlaceWindow(); }) == Toggled::Created &&
+            !g_currentSongPath.empty()) {
+            // The song loaded before the window opened shows its CD+G too.
+            m_dlgMp3.OpenCdgCompanion(true);
+            m_karaoke->SetSongTitle(g_currentSongPath);
+        }
         UpdateData(FALSE);
         return;
     case ID_VIEW_TAGS: toggle(*this, m_tags, itemId); break;

@@ -112,6 +112,9 @@ public:
     // list 1..3 a song list, 4 a file of no list; row or -1; autostart; naming mode.
     void OpenSong(int list, int row, const std::string& path, int listType, int autostart, int naming);
     void FreeSong();
+    // The same-named CD+G of the MP3 loaded, at the song's position and playing with it,
+    // for a karaoke window opened while the song is loaded; quiet: no box when it has none.
+    void OpenCdgCompanion(bool quiet);
     void InitSong();
     void ApplyListLoopRules(int list);
     void OpenPreviousSong();

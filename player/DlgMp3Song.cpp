@@ -89,14 +89,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     // 8. The CD+G companion of an MP3 while the karaoke window is open.
     if (g_karaokeOpen && ext == "MP3") {
         m_fn.WriteLog("Karaoke");
-        const std::string cdg = path.substr(0, path.size() - 3) + "cdg";
-        g_cdgStream = BASS_StreamCreateFile(FALSE, cdg.c_str(), 0, 0, 0);
-        if (!g_cdgStream) {
-            ShowBassError("No CDG file found!");
-        } else {
-            KARALUX_SetVideoWindow(g_cdgStream, m_hWnd);
-            BASS_ChannelSetAttribute(g_cdgStream, BASS_ATTRIB_VOL, 0.0f);
-        }
+        OpenCdgCompanion(false);
     }
 
     // 9. The song's settings, its row marked, the list's fixed tempo and pitch.
@@ -129,12 +122,35 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
                 ReloadList(l);
     EndWaitCursor();
 
+    // Said before the song starts itself: the song is heard from its start once the box is answered.
+    if (midi)
+        TellSoundFont();
     // 13. Autostart by list type.
     if (startsItself)
         PlayPause();
-    if (midi)
-        TellSoundFont();
     RestoreFocus(1);
+}
+
+void CDlgMp3::OpenCdgCompanion(bool quiet)
+{
+    const std::string& path = g_currentSongPath;
+    if (g_cdgStream || !m_stream || m_fn.GetExtension(path) != "MP3")
+        return;
+    const std::string cdg = path.substr(0, path.size() - 3) + "cdg";
+    g_cdgStream = BASS_StreamCreateFile(FALSE, cdg.c_str(), 0, 0, 0);
+    if (!g_cdgStream) {
+        if (!quiet)
+            ShowBassError("No CDG file found!");
+        return;
+    }
+    KARALUX_SetVideoWindow(g_cdgStream, m_hWnd);
+    BASS_ChannelSetAttribute(g_cdgStream, BASS_ATTRIB_VOL, 0.0f);
+    // Opened with the song already under way: the picture joins it where it is.
+    const double at = BASS_ChannelBytes2Seconds(m_stream, BASS_ChannelGetPosition(m_stream, BASS_POS_BYTE));
+    if (at > 0)
+        BASS_ChannelSetPosition(g_cdgStream, BASS_ChannelSeconds2Bytes(g_cdgStream, at), BASS_POS_BYTE);
+    if (g_playing)
+        BASS_ChannelPlay(g_cdgStream, FALSE);
 }
 
 void CDlgMp3::FreeSong()

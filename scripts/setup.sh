@@ -19,7 +19,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libaubio-dev
-  xvfb
+  xvfb openbox  # openbox: the scenarios under a window manager
   pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
   mpg123  # the benchmarks play the same song with it beside the program
   soundstretch rubberband-cli  # the tempo benchmarks' reference engines

@@ -6,6 +6,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiImpl.h"
 #include "platform/win/Hook.h"
+#include "platform/win/WindowSystem.h"
 #include "platform/win/WndImpl.h"
 
 #include <QAbstractSpinBox>
@@ -568,6 +569,8 @@ bool routeEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e, const std::
         const bool result = baseEvent(e);
         if (isFrame && e->type() == QEvent::Show) {
             wnd->OnFrameShown();
+            if (widget->isWindow())
+                StateOwnerAgainOnceShown(widget);
             // Qt delivers the size of a window made hidden before it counts as visible;
             // a window that lays itself out only while visible hears its place again now,
             // as a shown window does.

@@ -1,6 +1,10 @@
 #include "platform/win/WindowSystem.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -27,6 +31,59 @@ bool WindowManagerRuns()
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
     return check && xcb_get_property_value_length(check.get()) > 0;
+}
+
+void StateOwnerAgain(QWidget* owner)
+{
+    QWindow* ownerHandle = owner ? owner->windowHandle() : nullptr;
+    if (!ownerHandle)
+        return;
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    const auto ownerId = xcb_window_t(owner->winId());
+    for (QObject* child : owner->children()) {
+        auto* owned = qobject_cast<QWidget*>(child);
+        if (!owned || !owned->isWindow() || !owned->isVisible() || !owned->windowHandle())
+            continue;
+        if (owned->windowHandle()->transientParent() != ownerHandle)
+            owned->windowHandle()->setTransientParent(ownerHandle);
+        // The toolkit writes the hint only when it maps a window: written again, the
+        // window manager reads it anew (the same value is news too).
+        if (c)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(owned->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                                XCB_ATOM_WINDOW, 32, 1, &ownerId);
+        owned->raise();
+    }
+    if (c)
+        xcb_flush(c);
+}
+
+void StateOwnerAgainOnceShown(QWidget* owner)
+{
+    // Exposed, the window is mapped, and a window manager has taken it in first.
+    static constexpr const char* kName = "stateOwnerAgain";
+    class OnExpose : public QObject {
+    public:
+        explicit OnExpose(QWidget* w) : QObject(w), m_owner(w)
+        {
+            setObjectName(kName);
+            w->windowHandle()->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, m_owner, [w = m_owner] { StateOwnerAgain(w); });
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QWidget* m_owner;
+    };
+    if (owner && owner->windowHandle() && !owner->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+        new OnExpose(owner);
 }
 
 namespace {

@@ -2,11 +2,20 @@
 // What the window layer needs to know of the window system it runs on
 // (internal to the window layer).
 
+class QWidget;
+
 namespace win::detail {
 
 // False on an X display where no window manager runs (nothing then resizes a
 // window that asks to be maximised); true elsewhere.
 bool WindowManagerRuns();
+
+// A window shown before its owner was mapped: a window manager that took it in
+// then (openbox) knows no owner for it, and the owner mapped later covers it. Once
+// the owner is mapped its windows state their owner again and come up above it.
+void StateOwnerAgain(QWidget* owner);
+// The same once the owner is next exposed.
+void StateOwnerAgainOnceShown(QWidget* owner);
 
 // Before the toolkit starts: the dots per inch an X desktop gives its programs
 // (QT_FONT_DPI, else the Xft.dpi resource on the display of DISPLAY); 0 when it

@@ -195,6 +195,31 @@ def tool_window_places(s):
     if bad:
         raise Failed("; ".join(bad))
 
+    # The caller moves the jukebox (as a window manager moves it), ends the program with
+    # File > Exit and starts it again: the jukebox opens where it was put.
+    title = "Mirtal - Jukebox"
+    win = open_view_item(s, main, "j", title)
+    put = (main.x + main.w - win[4] - 40, main.y + main.h - win[5] - 40)
+    win[0].configure(x=put[0], y=put[1])
+    s.screen.d.sync()
+    wait_for("the jukebox at its new place", lambda: (s.screen.find(title) or win)[2:4] == put, 10)
+    time.sleep(0.5)
+    focus_main(s, main)
+    s.screen.key("f", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("e")
+    if m.wait_exit(10) is None:
+        raise Failed("File > Exit did not end the program")
+    stored = (db_value(s.data, "general - jukeboxpos_x"), db_value(s.data, "general - jukeboxpos_y"))
+    m = s.start()
+    main = ready(s, m)
+    win = open_view_item(s, main, "j", title)
+    time.sleep(0.3)
+    at = (s.screen.find(title) or win)[2:4]
+    print(f"jukebox put at {put}, stored as {stored}, at the next start at {at}")
+    if abs(at[0] - put[0]) > 2 or abs(at[1] - put[1]) > 2:
+        raise Failed(f"the jukebox put at {put} (stored as {stored}) opens at {at} at the next start")
+
 
 def open_view_item_close(s, main, key, title):
     """The View item again: the window closes."""
