@@ -131,6 +131,10 @@ BOOL CMirtalDlg::PreTranslateMessage(MSG* msg)
         if (msg->wParam == VK_SPACE)
             if (CWnd* focus = CWnd::FromHandle(msg->hwnd); focus && (focus->SendMessage(WM_GETDLGCODE) & DLGC_BUTTON))
                 return TRUE;
+        // The arrow and page keys scroll the lyrics: the position slider, focused by the click
+        // that moved the song, does not move the song with them as well.
+        if (msg->hwnd == m_slider.GetSafeHwnd() && msg->wParam >= VK_PRIOR && msg->wParam <= VK_DOWN)
+            return TRUE;
     }
     // Esc is never the dialog's Cancel: it goes on to the focused control.
     if (msg->wParam == VK_ESCAPE)
