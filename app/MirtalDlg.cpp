@@ -19,6 +19,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WinApp.h"
+#include "player/Mp3Markers.h"
 #include "store/StoreGlobals.h"
 
 #include <cstdio>
@@ -292,7 +293,7 @@ void CMirtalDlg::RunStartupSteps()
         return;
     }
     if (m_markersPanel)
-        m_dlgMp3.OnMarkersButton();
+        m_dlgMp3.Markers().OnMarkersButton();
     // The tool windows and the equalizer the settings ask for at start.
     try {
         if (g_timerVisible)

@@ -18,6 +18,7 @@
 #include "platform/win/Menu.h"
 #include "player/Equalizer.h"
 #include "player/Karaoke.h"
+#include "player/Mp3Markers.h"
 #include "store/PlayerGlobals.h"
 #include "player/Record.h"
 #include "texts/DlgEdit.h"
@@ -174,13 +175,13 @@ void CMirtalDlg::ToggleQueuedLyrics()
 
 void CMirtalDlg::ToggleMarkerPanel()
 {
-    if (m_dlgMp3.IsMarkersPanelShown()) {
+    if (m_dlgMp3.Markers().IsMarkersPanelShown()) {
         m_markersPanel = 0;
-        m_dlgMp3.ShowMarkersPanel(false, false);
+        m_dlgMp3.Markers().ShowMarkersPanel(false, false);
         ShowMarkerTimer(false);
     } else {
         m_markersPanel = 1;
-        m_dlgMp3.ShowMarkersPanel(true, false);
+        m_dlgMp3.Markers().ShowMarkersPanel(true, false);
         ShowMarkerTimer(g_markersTimer != 0);
     }
     UpdateData(FALSE);

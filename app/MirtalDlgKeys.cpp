@@ -9,6 +9,7 @@
 #include "app/ModelessLyrics.h"
 #include "platform/win/MessageBox.h"
 #include "player/Markers.h"
+#include "player/Mp3Markers.h"
 #include "store/PlayerGlobals.h"
 #include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
@@ -307,7 +308,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
         if (CMarkers* markers = m_markers.Get())
             markers->HotkeyCommand(command);
         if (g_markersShow)
-            m_dlgMp3.MarkerCommand(command);
+            m_dlgMp3.Markers().MarkerCommand(command);
     };
 
     // Numbers outside 0..86 (a damaged table row) name no function.

@@ -18,6 +18,7 @@
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
 #include "platform/win/Menu.h"
+#include "player/Mp3Markers.h"
 #include "player/Record.h"
 #include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
@@ -120,14 +121,14 @@ void CMirtalDlg::ApplySettings()
 
     // Markers between window and panel; the panel flag itself stays as it is.
     if (m_markersPanel && g_markersShow == 0) {
-        m_dlgMp3.ShowMarkersPanel(false, false);
+        m_dlgMp3.Markers().ShowMarkersPanel(false, false);
         OnViewMusicMarkers();
         m_markerTimer.Destroy();
     }
     if (m_markers && g_markersShow == 1) {
         m_markers.Destroy();
         CheckViewItem(ID_VIEW_MARKERS, MF_UNCHECKED); // no mark for a window that is gone
-        m_dlgMp3.ShowMarkersPanel(true, false);
+        m_dlgMp3.Markers().ShowMarkersPanel(true, false);
         ShowMarkerTimer(g_markersTimer != 0);
     }
 

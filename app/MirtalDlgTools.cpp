@@ -37,6 +37,7 @@
 #include "player/JukeBox.h"
 #include "player/Karaoke.h"
 #include "player/Markers.h"
+#include "player/Mp3Markers.h"
 #include "store/PlayerGlobals.h"
 #include "player/Record.h"
 #include "store/StoreGlobals.h"
@@ -137,7 +138,7 @@ void CMirtalDlg::OnToolWindowClosed(UINT code)
         if (code == CMD_TIMER_CLOSED)
             g_timerVisible = 0;
         if (code == CMD_MARKERS_CLOSED)
-            m_dlgMp3.ShowMarkersPanel(false, false);
+            m_dlgMp3.Markers().ShowMarkersPanel(false, false);
         return;
     }
 }
@@ -168,7 +169,7 @@ void CMirtalDlg::RefreshEqualizer()
 
 void CMirtalDlg::ReloadMarkers()
 {
-    m_dlgMp3.LoadSongMarkers();
+    m_dlgMp3.Markers().LoadSongMarkers();
     if (CMarkers* markers = m_markers.Get())
         markers->LoadMarkers();
 }

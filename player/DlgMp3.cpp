@@ -1,5 +1,6 @@
 // The music page: construction, its controls and the small handlers of the page.
 #include "player/DlgMp3.h"
+#include "player/Mp3Markers.h"
 
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
@@ -172,7 +173,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_AUTOSTART, OnAutostartButton)
     ON_BN_CLICKED(IDC_MUSIC_TRACKING, OnTrackingToggle)
     ON_BN_CLICKED(IDC_MUSIC_LYRICS_ON_PLAY, OnLyricsOnPlayToggle)
-    ON_BN_CLICKED(IDC_MUSIC_MARKERS, OnMarkersButton)
     ON_BN_CLICKED(IDC_MUSIC_LIST1_LYRICS_SEARCH, OnLyricsSearchList1)
     ON_BN_CLICKED(IDC_MUSIC_LIST2_LYRICS_SEARCH, OnLyricsSearchList2)
     ON_BN_CLICKED(IDC_MUSIC_LIST3_LYRICS_SEARCH, OnLyricsSearchList3)
@@ -184,21 +184,26 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_KEYCHANGE_HERE, SetKeychangeTimeHere)
     ON_BN_CLICKED(IDC_MUSIC_BREAK, OnBreakButton)
     ON_EN_KILLFOCUS(IDC_MUSIC_BREAK_MINUTES, OnBreakMinutesChanged)
-    // the markers panel
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_PREVIOUS, PreviousMarker)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_NEXT, NextMarker)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_MAKE, MakeMarker)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_DELETE, DeleteMarkers)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_FLAG, ToggleMarkerFlag)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_COMMENT, EditMarkerComment)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_AUTO_MEMORY, OnAutoMemoryToggle)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_LOCK, OnLockToggle)
-    ON_BN_CLICKED(IDC_MUSIC_MARKER_FADE_IN, OnFadeInToggle)
-    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_MARKER_LIST, OnMarkerListDoubleClick)
-    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_MARKER_LIST, OnMarkerListRightClick)
 END_MESSAGE_MAP()
 
-CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent) {}
+CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent), m_markers(std::make_unique<CMp3Markers>(*this)) {}
+
+BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CDialogEx::OnCommand(wParam, lParam))
+        return TRUE;
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    return m_markers->OnCommand(id, code);
+}
+
+BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (CDialogEx::OnNotify(wParam, lParam, result))
+        return TRUE;
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    return m_markers->OnNotify(UINT(hdr->idFrom), hdr->code, result);
+}
 
 CDlgMp3::~CDlgMp3() = default;
 
@@ -225,7 +230,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_VOLUME, m_volumeLabel);
     DDX_Control(dx, IDC_MUSIC_KEYCHANGE_TIME, m_keychangeTimeLabel);
     DDX_Control(dx, IDC_MUSIC_DANCE_TIMER, m_danceTimerLabel);
-    DDX_Control(dx, IDC_MUSIC_MARKER_TIME, m_markerTimeLabel);
     DDX_Control(dx, IDC_MUSIC_PEAK_METER, m_peakMeter);
     DDX_Control(dx, IDC_MUSIC_ANALOG_CLOCK, m_analogClock);
     DDX_Control(dx, IDC_MUSIC_DIGITAL_CLOCK, m_digitalClock);
@@ -241,9 +245,7 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_RATE_SPIN, m_ratingSpin);
     DDX_Control(dx, IDC_MUSIC_KEYCHANGE_SPIN, m_keychangeSpin);
     DDX_Control(dx, IDC_MUSIC_BREAK_SPIN, m_breakSpin);
-    DDX_Control(dx, IDC_MUSIC_MARKER_LIST, m_markersList);
     DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
-    DDX_Control(dx, IDC_MUSIC_MARKERS, m_markersToggle);
     DDX_Control(dx, IDC_MUSIC_AUTOSTART, m_autostartToggle);
     DDX_Control(dx, IDC_MUSIC_LYRICS_ON_PLAY, m_lyricsOnPlayToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
@@ -260,12 +262,10 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_FOCUS_SINK, m_commandText);
     DDX_Check(dx, IDC_MUSIC_TRACKING, m_trackingCheck);
     DDX_Text(dx, IDC_MUSIC_RATE, m_rating);
-    DDX_Check(dx, IDC_MUSIC_MARKER_AUTO_MEMORY, m_autoMemoryCheck);
-    DDX_Check(dx, IDC_MUSIC_MARKER_LOCK, m_lockCheck);
-    DDX_Check(dx, IDC_MUSIC_MARKERS, m_markersCheck);
     DDX_Text(dx, IDC_MUSIC_BREAK_MINUTES, m_breakMinutes);
     DDX_Text(dx, IDC_MUSIC_KEYCHANGE_STEPS, m_keychangeStepsValue);
     DDX_Check(dx, IDC_MUSIC_QUEUE_DELETE_ALL, m_deleteAllCheck);
+    m_markers->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()
@@ -279,7 +279,7 @@ void CDlgMp3::InitTooltips()
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_LOCK), "Lock markers");
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_FADE_IN), "Fade in on play");
     m_tooltip.AddTool(&m_trackingToggle, "Toggle tracking on/off");
-    m_tooltip.AddTool(&m_markersToggle, "Toggle markers on/off");
+    m_tooltip.AddTool(&m_markers->m_markersToggle, "Toggle markers on/off");
     m_tooltip.AddTool(&m_autostartToggle, "Toggle autostart on/off");
     m_tooltip.AddTool(&m_lyricsOnPlayToggle, "Toggle show lyrics on play on/off");
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_LOOP), "Toggle loop on/off");
@@ -301,7 +301,7 @@ void CDlgMp3::SetButtonTip(UINT id, bool add)
 
 void CDlgMp3::InitButtonImages()
 {
-    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyricsOnPlayToggle, &m_trackingToggle, &m_markersToggle})
+    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
         toggle->SetImage(211, 206);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         SetPicture(m_buttons[i], kPictureButtons[i].image);
@@ -440,13 +440,6 @@ void CDlgMp3::OnDblClkList3(NMHDR*, LRESULT* result)
 {
     OpenListRow(3, m_list[2].GetSelectionMark());
     *result = 0;
-}
-
-// ---- markers panel
-
-void CDlgMp3::OnMarkersButton()
-{
-    SendCommand(g_markersShow ? CMD_TOGGLE_MARKER_PANEL : CMD_TOGGLE_MARKERS);
 }
 
 // ---- lyrics view

@@ -18,7 +18,6 @@
 #include "controls/PPToolTip.h"
 #include "controls/PeakMeterCtrl.h"
 #include "controls/QuickList.h"
-#include "controls/ReportCtrl.h"
 #include "controls/XAnalogClock.h"
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassMidi.h"
@@ -51,6 +50,7 @@
 constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 
 class CMarkerList;
+class CMp3Markers;
 class CHtmlEditCtrl2;
 class CMarryDlg;
 
@@ -78,10 +78,11 @@ public:
     void ShowTitle(const std::string& text);
     // Shows the track-filter labels of the song lists.
     void InitTrackFilterLabels();
-    // Shows the markers: as a panel (command 912) or in the markers window (723).
-    void OnMarkersButton();
     // Loads the three song lists of a dance level.
     void LoadLevelPlaylists(int level);
+
+    // ======== the features, each with its controls
+    CMp3Markers& Markers() { return *m_markers; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -313,25 +314,6 @@ public:
     const std::string& LyricsDocumentPath() const { return m_lyricsDocPath; }
     bool IsLyricsOnPlayOn() const { return m_lyricsOnPlayCheck != 0; }
 
-    // ======== markers
-    void ShowMarkersPanel(bool show, bool skipLayout);
-    // Whether the markers panel is shown inside the page.
-    bool IsMarkersPanelShown() const { return m_markersPanelShown; }
-    void LoadSongMarkers();
-    // Markers command 0..6 of the hotkeys.
-    void MarkerCommand(int command);
-    // The panel's buttons and list (DlgMp3Markers.cpp).
-    void PreviousMarker();
-    void NextMarker();
-    void MakeMarker();
-    void DeleteMarkers();
-    void ToggleMarkerFlag();
-    void EditMarkerComment();
-    void GoToSelectedMarker();
-    void OnAutoMemoryToggle();
-    void OnLockToggle();
-    void OnFadeInToggle();
-
     // ======== dance timer, break, jukebox
     // 1 count up/down, 2 restart.
     void DanceTimerCommand(int type);
@@ -353,10 +335,6 @@ public:
     void ResetJukeboxMarks(int list);
     // The row the jukebox stands on in list 1..3 (-1 none).
     int JukeboxRow(int list) const { return list >= 1 && list <= 3 ? m_selectedRow[list - 1] : -1; }
-
-    // ======== markers panel (DlgMp3Markers.cpp)
-    // The panel's marker list (IDC_MUSIC_MARKER_LIST) with its flags.
-    CMarkerList& PanelMarkers();
 
     // ======== settings and layout (DlgMp3Layout.cpp)
     void ReloadSettings();
@@ -397,6 +375,9 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The features' controls reach their feature.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // Esc and Enter never close the page; they give the focus back.
     void OnOK() override { RestoreFocus(1); }
     void OnCancel() override { RestoreFocus(1); }
@@ -438,8 +419,6 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     LRESULT OnGetListCell(WPARAM wParam, LPARAM lParam);
-    void OnMarkerListDoubleClick(NMHDR* hdr, LRESULT* result);
-    void OnMarkerListRightClick(NMHDR* hdr, LRESULT* result);
     // ---- song lists and their sources
     void OnClickList1(NMHDR* hdr, LRESULT* result);
     void OnClickList2(NMHDR* hdr, LRESULT* result);
@@ -465,6 +444,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CMp3Markers;
+    std::unique_ptr<CMp3Markers> m_markers;
+
     // ---- transport steps
     void MoveStreams(float seconds);
     // g_position := the seconds clamped to the song; the streams and the label follow.
@@ -536,7 +518,6 @@ private:
     void ReadStartSettings();
     // The list columns, fonts, clocks and buttons as the settings ask.
     void ShowStartSettings();
-    void InitMarkersPanel();
     void InitSliders();
     // ---- layout steps (DlgMp3Layout.cpp)
     void ApplyLargeLayout(int width, int height);
@@ -551,7 +532,6 @@ private:
     int SongListOf(HWND wnd) const;
     // A key press on the page: true when the page used it up.
     bool HandleKey(const MSG& msg);
-    void SeekToSelectedMarker();
     // The button's tooltip registered again (add) or taken away.
     void SetButtonTip(UINT id, bool add);
     void OnWindowPosChanged(WINDOWPOS* pos);
@@ -570,7 +550,6 @@ private:
     CNewLabel m_volumeLabel;        // IDC_MUSIC_VOLUME
     CNewLabel m_keychangeTimeLabel; // IDC_MUSIC_KEYCHANGE_TIME
     CNewLabel m_danceTimerLabel;    // IDC_MUSIC_DANCE_TIMER
-    CNewLabel m_markerTimeLabel;    // IDC_MUSIC_MARKER_TIME
     CPeakMeterCtrl m_peakMeter;     // IDC_MUSIC_PEAK_METER
     CXAnalogClock m_analogClock;    // IDC_MUSIC_ANALOG_CLOCK
     CDigiClock m_digitalClock;      // IDC_MUSIC_DIGITAL_CLOCK
@@ -585,9 +564,7 @@ private:
     CSpinButtonCtrl m_ratingSpin;    // IDC_MUSIC_RATE_SPIN
     CSpinButtonCtrl m_keychangeSpin; // IDC_MUSIC_KEYCHANGE_SPIN
     CSpinButtonCtrl m_breakSpin;     // IDC_MUSIC_BREAK_SPIN
-    CReportCtrl m_markersList;       // IDC_MUSIC_MARKER_LIST
     CMFCButton m_trackingToggle;     // IDC_MUSIC_TRACKING
-    CMFCButton m_markersToggle;      // IDC_MUSIC_MARKERS
     CMFCButton m_autostartToggle;    // IDC_MUSIC_AUTOSTART
     CMFCButton m_lyricsOnPlayToggle; // IDC_MUSIC_LYRICS_ON_PLAY
     CButtonST m_buttons[49];         // the picture buttons, in the order of kPictureButtons
@@ -600,9 +577,6 @@ private:
     int m_lyricsOnPlayCheck = 0;   // IDC_MUSIC_LYRICS_ON_PLAY
     int m_trackingCheck = 0;       // IDC_MUSIC_TRACKING
     int m_rating = 0;              // IDC_MUSIC_RATE
-    int m_autoMemoryCheck = 0;     // IDC_MUSIC_MARKER_AUTO_MEMORY
-    int m_lockCheck = 0;           // IDC_MUSIC_MARKER_LOCK
-    int m_markersCheck = 0;        // IDC_MUSIC_MARKERS
     int m_breakMinutes = 1;        // IDC_MUSIC_BREAK_MINUTES
     int m_keychangeStepsValue = 0; // IDC_MUSIC_KEYCHANGE_STEPS
     int m_deleteAllCheck = 0;      // IDC_MUSIC_QUEUE_DELETE_ALL
@@ -676,7 +650,6 @@ private:
     // ======== view state
     bool m_listsShown = true;
     bool m_lyricsViewShown = false;
-    bool m_markersPanelShown = false;
     int m_keychangeArea = 1;
     std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
 
@@ -700,15 +673,6 @@ private:
 
     // ======== settings
     Mp3PageSettings m_set;
-
-    // ======== markers panel
-    std::shared_ptr<CMarkerList> m_panelMarkers;
-    void SwapMarkerTips(bool panel);
-    // The seconds since the current marker, and the list following the position.
-    void MarkerTick();
-    // The panel's list follows a position that moved while no poll runs.
-    void FollowMarkers();
-    void MoveToMarker(bool next);
 
     // ======== lyrics view and lookup
     std::shared_ptr<CHtmlEditCtrl2> m_lyricsView; // made for the first document shown

@@ -3,6 +3,7 @@
 // compressed and large views, the switch between the song lists and the lyrics
 // view, the page's colours and list fonts, and the keys that arrive on it.
 #include "player/DlgMp3.h"
+#include "player/Mp3Markers.h"
 
 #include "platform/win/Input.h"
 #include "platform/win/PropertyGrid.h"
@@ -118,7 +119,7 @@ void CDlgMp3::ReloadSettings()
     ApplyListFonts();
     ApplyClockSettings();
     Show(*this, {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT}, !m_set.hideRowCounts);
-    m_markersList.SetGridLines(m_set.markersGridLines);
+    m_markers->m_markersList.SetGridLines(m_set.markersGridLines);
     m_danceCountDown = m_danceLimit = LevelTimerSeconds();
 
     Show(*this, {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION}, m_set.rateActive && !g_compressedView);
@@ -170,10 +171,10 @@ void CDlgMp3::ApplyPageColors()
     SetBackgroundColor(c, TRUE);
     for (CNewLabel* l : {&m_positionLabel, &m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel,
                          &m_danceTimerLabel, &m_lengthLabel, &m_volumeLabel, &m_pitchLabel, &m_bpmLabel,
-                         &m_speedLabel, &m_markerTimeLabel})
+                         &m_speedLabel, &m_markers->m_markerTimeLabel})
         if (l->m_hWnd)
             l->SetBkColor(c);
-    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyricsOnPlayToggle, &m_trackingToggle, &m_markersToggle})
+    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
         if (toggle->m_hWnd)
             toggle->SetFaceColor(c, TRUE);
 }
@@ -182,7 +183,7 @@ void CDlgMp3::ApplyListFont(int size, int weight, int italic, const std::string&
 {
     CWnd* control = target >= 1 && target <= 3 ? static_cast<CWnd*>(&m_list[target - 1])
                     : target == 5              ? static_cast<CWnd*>(&m_queue.Box())
-                    : target == 6              ? static_cast<CWnd*>(&m_markersList)
+                    : target == 6              ? static_cast<CWnd*>(&m_markers->m_markersList)
                                                : nullptr;
     if (!control || !control->m_hWnd)
         return;
@@ -318,8 +319,8 @@ void CDlgMp3::ApplyLayout()
     GetClientRect(&client);
     const int width = client.Width();
     const int height = client.Height();
-    m_markersCheck = m_markersPanelShown ? 1 : 0;
-    m_markersToggle.SetCheck(m_markersCheck ? BST_CHECKED : BST_UNCHECKED);
+    m_markers->m_markersCheck = m_markers->m_markersPanelShown ? 1 : 0;
+    m_markers->m_markersToggle.SetCheck(m_markers->m_markersCheck ? BST_CHECKED : BST_UNCHECKED);
 
     if (g_largeLayout) {
         ApplyLargeLayout(width, height);
@@ -335,7 +336,7 @@ void CDlgMp3::ApplyLayout()
         AdjustColumnWidths(w, 0);
 
         const bool keychange = m_keychangeArea && m_set.keychangeVisible;
-        const bool breakBox = !m_markersPanelShown && m_set.breakTimerVisible;
+        const bool breakBox = !m_markers->m_markersPanelShown && m_set.breakTimerVisible;
         int r = 192;
         if (!compressed) {
             Show(*this,
@@ -379,8 +380,8 @@ void CDlgMp3::ApplyLayout()
                          {IDC_MUSIC_MARKER_FADE_IN, 584, 170, 100, 20},
                          {IDC_MUSIC_MARKER_LIST, 390, 59, 188, 127}});
             Move(*this, IDC_MUSIC_BPM, 598, m_set.bothTempoValues ? 22 : 20, m_set.bothTempoValues ? 72 : 60, 20);
-            Show(*this, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_markersPanelShown);
-            Show(*this, {IDC_MUSIC_MARKER_TIME}, m_markersPanelShown);
+            Show(*this, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_markers->m_markersPanelShown);
+            Show(*this, {IDC_MUSIC_MARKER_TIME}, m_markers->m_markersPanelShown);
             Show(*this,
                  {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
                   IDC_MUSIC_KEYCHANGE_TIME},
@@ -422,9 +423,9 @@ void CDlgMp3::ApplyLayout()
         Show(*this, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, breakBox);
         Move(*this, {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
         PlaceListButtonRows(w, r);
-        if (compressed && m_markersPanelShown) {
+        if (compressed && m_markers->m_markersPanelShown) {
             // The compressed view has no room for the markers panel.
-            ShowMarkersPanel(false, false);
+            m_markers->ShowMarkersPanel(false, false);
             Show(*this, {IDC_MUSIC_RESET, IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, false);
             Show(*this, {IDC_MUSIC_AUTOSTART, IDC_MUSIC_LYRICS_ON_PLAY}, true);
         }
@@ -524,9 +525,9 @@ void CDlgMp3::ApplyLargeLayout(int width, int height)
          {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
           IDC_MUSIC_KEYCHANGE_TIME},
          m_keychangeArea && m_set.keychangeVisible);
-    Show(*this, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_markersPanelShown);
-    Show(*this, {IDC_MUSIC_MARKER_TIME}, m_markersPanelShown);
-    Show(*this, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, !m_markersPanelShown && m_set.breakTimerVisible);
+    Show(*this, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_markers->m_markersPanelShown);
+    Show(*this, {IDC_MUSIC_MARKER_TIME}, m_markers->m_markersPanelShown);
+    Show(*this, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, !m_markers->m_markersPanelShown && m_set.breakTimerVisible);
     PlaceClocks(width);
     Move(*this, {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
     PlaceListButtonRows(w, 192);
@@ -623,8 +624,8 @@ bool CDlgMp3::HandleKey(const MSG& msg)
     }
     if (msg.wParam != VK_RETURN)
         return false;
-    if (IsWithin(m_markersList.m_hWnd, msg.hwnd)) {
-        SeekToSelectedMarker();
+    if (IsWithin(m_markers->m_markersList.m_hWnd, msg.hwnd)) {
+        m_markers->SeekToSelectedMarker();
         return true;
     }
     if (!list)
@@ -643,18 +644,4 @@ bool CDlgMp3::KeepsKey(const MSG& msg) const
     if (msg.wParam == VK_BACK)
         return true;
     return GetKeyState(VK_CONTROL) < 0 && !m_fn.KeyName(int(msg.wParam)).empty();
-}
-
-void CDlgMp3::SeekToSelectedMarker()
-{
-    int selected = -1;
-    if (POSITION pos = m_markersList.GetFirstSelectedItemPosition())
-        selected = m_markersList.GetNextSelectedItem(pos);
-    const std::string time = selected >= 0 ? m_markersList.GetItemText(selected, 0) : std::string();
-    g_position = time.empty() ? 0.0f : m_fn.TimeTextToSeconds(time);
-    SendCommand(CMD_SEEK_TO_MARKER);
-    if (!g_playing) {
-        g_fadeInNextPlay = m_set.markersFadeIn;
-        SendCommand(CMD_PLAY_PAUSE);
-    }
 }

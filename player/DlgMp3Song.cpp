@@ -2,6 +2,7 @@
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.
 #include "player/DlgMp3.h"
+#include "player/Mp3Markers.h"
 
 #include "controls/Comment.h"
 #include "controls/ModelessInitDlg.h"
@@ -212,7 +213,7 @@ void CDlgMp3::FreeSong()
         m_keychangeSpin.SetPos32(0);
         SetPlayButtonIcon(true);
         SetCommentButtonImage(false);
-        m_markerTimeLabel.SetText("0:00");
+        m_markers->m_markerTimeLabel.SetText("0:00");
         m_keychangeTimeLabel.SetText("0:00");
         m_speedSlider.SetPos(44100);
         m_pitchSlider.SetPos(0);
@@ -456,8 +457,8 @@ void CDlgMp3::ResetMusicSettings()
         g_tempo = 0;
         g_pitch = 0;
         g_songVolume = g_defaultVolume;
-        if (!m_lockCheck && m_markersList.m_hWnd) {
-            m_markersList.DeleteAllItems();
+        if (!m_markers->m_lockCheck && m_markers->m_markersList.m_hWnd) {
+            m_markers->m_markersList.DeleteAllItems();
             g_songMarkers.clear();
         }
         ApplyAttributes();

@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Markers.h"
 
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
@@ -15,7 +16,7 @@ BOOL CDlgMp3::OnInitDialog()
     InitStartValues();
     ReadStartSettings();
     ShowStartSettings();
-    InitMarkersPanel();
+    m_markers->InitMarkersPanel();
     InitSliders();
     m_listsShown = true;
     LoadStartSources(m_set.lengthActive != 0);
@@ -105,8 +106,8 @@ void CDlgMp3::ReadStartSettings()
     m_lyricsOnPlayCheck = m_set.lyricsOnPlay;
     m_trackingCheck = m_set.tracking;
     m_danceName = m_set.trackName;
-    m_autoMemoryCheck = m_set.markersAutoMemory;
-    m_lockCheck = m_set.markersLock;
+    m_markers->m_autoMemoryCheck = m_set.markersAutoMemory;
+    m_markers->m_lockCheck = m_set.markersLock;
     for (int i = 0; i < 3; ++i)
         for (const std::string& entry : m_set.comboHistory[i])
             if (!entry.empty() && m_combo[i].FindStringExact(-1, entry) < 0)
@@ -132,13 +133,6 @@ void CDlgMp3::ShowStartSettings()
     ShowFadeInButton(true);
 }
 
-void CDlgMp3::InitMarkersPanel()
-{
-    m_markerTimeLabel.SetTextColor(RGB(0, 0, 0)).SetFontSize(64).SetFontBold(TRUE).SetAlignment(18).SetText("0:00");
-    m_markersList.SetColumnHeader("Markers , 60; int, 0; Comment, 105");
-    m_markersList.SetGridLines(m_set.markersGridLines);
-    ShowMarkersPanel(false, true);
-}
 
 void CDlgMp3::InitSliders()
 {

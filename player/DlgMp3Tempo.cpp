@@ -3,6 +3,7 @@
 // music actions of the hotkeys, the fixed-BPM search, the volume decrease,
 // the fade to the next song and the three equalizer bands.
 #include "player/DlgMp3.h"
+#include "player/Mp3Markers.h"
 
 #include "platform/audio/BassFx.h"
 #include "player/DlgMp3Ids.h"
@@ -177,7 +178,7 @@ void CDlgMp3::MusicAction(int action)
         break;
     case 22:
     case 23:
-        m_markersCheck = action == 22 ? 1 : 0;
+        m_markers->m_markersCheck = action == 22 ? 1 : 0;
         if (m_hWnd)
             UpdateData(FALSE);
         break;

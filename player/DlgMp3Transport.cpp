@@ -1,6 +1,7 @@
 // The transport of the music page: play, pause, stop, restart, seeks, the loop,
 // the page's timers with the 200 ms position poll, and the status texts.
 #include "player/DlgMp3.h"
+#include "player/Mp3Markers.h"
 
 #include "controls/DpiMsg.h"
 #include "platform/win/MessageBox.h"
@@ -67,7 +68,7 @@ void CDlgMp3::SendTimerTick() { SendCommand(CMD_TIMER_TICK); }
 void CDlgMp3::StartMarkerTimers()
 {
     SendCommand(CMD_MARKERS_START_TIMER);
-    if (m_markersPanelShown)
+    if (m_markers->m_markersPanelShown)
         m_timers.Arm(kTimerMarkerTime, 1000);
 }
 
@@ -145,8 +146,8 @@ void CDlgMp3::ShowStart()
 {
     g_position = 0;
     g_sinceMarkerSeconds = 0;
-    m_markerTimeLabel.SetText("0:00");
-    FollowMarkers();
+    m_markers->m_markerTimeLabel.SetText("0:00");
+    m_markers->FollowMarkers();
     SendTimerTick();
     MoveStreams(0);
     BASS_Start();
@@ -344,9 +345,9 @@ void CDlgMp3::Rewind()
     SeekToPosition();
     if (stopped) {
         g_sinceMarkerSeconds -= m_set.fastForwardRewind;
-        m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
+        m_markers->m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
         SendTimerTick();
-        FollowMarkers();
+        m_markers->FollowMarkers();
     }
     RestoreFocus(1);
 }
@@ -358,9 +359,9 @@ void CDlgMp3::FastForward()
     SeekToPosition();
     if (stopped) {
         g_sinceMarkerSeconds += m_set.fastForwardRewind;
-        m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
+        m_markers->m_markerTimeLabel.SetText(m_fn.SecondsToText(g_sinceMarkerSeconds));
         SendTimerTick();
-        FollowMarkers();
+        m_markers->FollowMarkers();
     }
     RestoreFocus(1);
 }
@@ -490,7 +491,7 @@ void CDlgMp3::OnTimer(UINT_PTR id)
         m_timers.Stop(kTimerTrackRow);
         WriteTrackRow();
         break;
-    case kTimerMarkerTime: MarkerTick(); break;
+    case kTimerMarkerTime: m_markers->MarkerTick(); break;
     case kTimerAudioRetry: OpenAudioDevice(); break;
     case kTimerBpmScan: OnBpmScanDone(); break;
     case kTimerDance: DanceTimerTick(); break;

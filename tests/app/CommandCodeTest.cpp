@@ -1,5 +1,6 @@
 // The command codes that pages, panels and tool windows send to the main
 // window: each group reaches its handler with its argument.
+#include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
 
 #include <filesystem>
@@ -219,8 +220,8 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
         // The queued song's lyrics are taken from the queue: a song without lyrics has none.
         {911, [&] { dlg->MusicPage().QueueSong("/m/Queued.mp3", 1, 0, "1", 0); g_queuedLyricsPath = "/l/old.htm"; },
          [&] { return g_queuedLyricsPath.empty() && !dlg->m_lyricsWindow2; }},
-        {912, nullptr, [&] { return dlg->MusicPage().IsMarkersPanelShown(); }},
-        {912, nullptr, [&] { return !dlg->MusicPage().IsMarkersPanelShown(); }},
+        {912, nullptr, [&] { return dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
+        {912, nullptr, [&] { return !dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
         {917, [&] { dlg->MusicPage().ShowFindLyricsWindow(); },
          [&] { return dlg->MusicPage().FindLyricsDialog() == nullptr; }},
         {918, [&] { g_lyricsPath = "/old.htm"; dlg->MusicPage().ShowFindLyricsWindow(); },

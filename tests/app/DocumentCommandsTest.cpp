@@ -13,6 +13,7 @@
 #include "app/ToolWindow.h"
 #include "platform/win/Menu.h"
 #include "player/Equalizer.h"
+#include "player/Mp3Markers.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
@@ -221,18 +222,18 @@ TEST_F(DocumentCommandsTest, TheMarkersPanelTogglesWithItsTimerWindow)
 {
     g_markersTimer = 1;
     send(CMD_TOGGLE_MARKER_PANEL);
-    EXPECT_TRUE(dlg->MusicPage().IsMarkersPanelShown());
+    EXPECT_TRUE(dlg->MusicPage().Markers().IsMarkersPanelShown());
     ASSERT_TRUE(dlg->m_markerTimer);
     EXPECT_TRUE(dlg->m_markerTimer->IsWindowVisible());
     send(CMD_TOGGLE_MARKER_PANEL);
-    EXPECT_FALSE(dlg->MusicPage().IsMarkersPanelShown());
+    EXPECT_FALSE(dlg->MusicPage().Markers().IsMarkersPanelShown());
     ASSERT_TRUE(dlg->m_markerTimer) << "only hidden";
     EXPECT_FALSE(dlg->m_markerTimer->IsWindowVisible());
 
     // Without the timer option the panel comes alone.
     g_markersTimer = 0;
     send(CMD_TOGGLE_MARKER_PANEL);
-    EXPECT_TRUE(dlg->MusicPage().IsMarkersPanelShown());
+    EXPECT_TRUE(dlg->MusicPage().Markers().IsMarkersPanelShown());
     EXPECT_FALSE(dlg->m_markerTimer->IsWindowVisible());
 }
 

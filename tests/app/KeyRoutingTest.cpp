@@ -1,5 +1,6 @@
 // Real keys pressed in the main window and its pages, and the caller's
 // hotkeys: one dispatcher, as the keyboard reaches it.
+#include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
 #include "player/MarkerList.h"
 #include "LyricsPageHelper.h"
@@ -495,10 +496,10 @@ TEST_F(KeyRoutingTest, HotkeyFunctionsReachTheirActions)
 
     // Markers commands go to the music page while the markers are a panel.
     g_markersShow = 1;
-    const bool locked = dlg->MusicPage().PanelMarkers().locked;
+    const bool locked = dlg->MusicPage().Markers().PanelMarkers().locked;
     dlg->RunHotkeyFunction(62);
     g_markersShow = 0;
-    EXPECT_NE(dlg->MusicPage().PanelMarkers().locked, locked) << "the lock of the page's panel toggles";
+    EXPECT_NE(dlg->MusicPage().Markers().PanelMarkers().locked, locked) << "the lock of the page's panel toggles";
 }
 
 TEST_F(KeyRoutingTest, PlayPauseIfActsOnlyWhenItChangesSomething)

@@ -13,6 +13,7 @@
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WebBrowser.h"
+#include "player/Mp3Markers.h"
 #include "store/PlayerGlobals.h"
 #include "store/CppSQLite3.h"
 #include "store/StoreGlobals.h"

@@ -1,5 +1,6 @@
 // Re-applying the settings after a settings dialog ended with OK, and the
 // follow-up of Options > Choreography.
+#include "player/Mp3Markers.h"
 #include "player/Karaoke.h"
 #include "player/JukeBox.h"
 #include "player/Record.h"
@@ -199,7 +200,7 @@ TEST_F(ReapplyTest, MarkersMoveBetweenWindowAndPanel)
         dlg->ApplySettings();
         EXPECT_FALSE(dlg->m_markers);
         EXPECT_FALSE(dlg->GetMenu()->GetMenuState(32806, MF_BYCOMMAND) & MF_CHECKED);
-        EXPECT_TRUE(dlg->MusicPage().IsMarkersPanelShown());
+        EXPECT_TRUE(dlg->MusicPage().Markers().IsMarkersPanelShown());
         ASSERT_TRUE(dlg->m_markerTimer);
         EXPECT_TRUE(dlg->m_markerTimer->IsWindowVisible());
     }
@@ -210,7 +211,7 @@ TEST_F(ReapplyTest, MarkersMoveBetweenWindowAndPanel)
     set("markers - show", "0");
     {
         dlg->ApplySettings();
-        EXPECT_FALSE(dlg->MusicPage().IsMarkersPanelShown());
+        EXPECT_FALSE(dlg->MusicPage().Markers().IsMarkersPanelShown());
         ASSERT_TRUE(dlg->m_markers);
         EXPECT_TRUE(dlg->m_markers->IsWindowVisible());
         EXPECT_TRUE(dlg->GetMenu()->GetMenuState(32806, MF_BYCOMMAND) & MF_CHECKED);

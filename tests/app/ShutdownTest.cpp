@@ -1,5 +1,6 @@
 // The end of the main window: the window state stored in one transaction,
 // and what the next start makes of it.
+#include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
 
 #include "store/CommandCodes.h"
@@ -79,7 +80,7 @@ TEST_F(ShutdownTest, TheWindowStateIsStoredAndReadAgainAtTheNextStart)
         EXPECT_EQ(*s.global, value++) << s.key;
     EXPECT_TRUE(dlg->m_timerWindow.IsVisible());
     EXPECT_TRUE(checked(32805));
-    EXPECT_FALSE(dlg->MusicPage().IsMarkersPanelShown()) << "no markers panel at start";
+    EXPECT_FALSE(dlg->MusicPage().Markers().IsMarkersPanelShown()) << "no markers panel at start";
 }
 
 TEST_F(ShutdownTest, ATimerWindowClosedByTheUserIsNotReopened)

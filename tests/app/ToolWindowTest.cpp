@@ -1,5 +1,6 @@
 // The tool windows of the View and Tools menus: created on first use,
 // hidden, shown, reported closed, forgotten and freed, and made anew.
+#include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
 #include "store/MyFunctions.h"
 #include "store/MusicDb.h"
@@ -320,18 +321,18 @@ TEST_F(ToolWindowTest, MusicMarkersAreAWindowOrAPanelByTheSetting)
 
     // Closed by the user: the music page lays its markers area out without the panel.
     code(CMD_MARKERS_CLOSED);
-    EXPECT_FALSE(dlg->MusicPage().IsMarkersPanelShown());
+    EXPECT_FALSE(dlg->MusicPage().Markers().IsMarkersPanelShown());
     EXPECT_FALSE(dlg->MusicPage().GetDlgItem(1146)->IsWindowVisible());
     EXPECT_FALSE(checked(32806));
 
     // As a panel: the panel toggles and the item keeps its mark as it is.
     g_markersShow = 1;
     menu(32806);
-    EXPECT_TRUE(dlg->MusicPage().IsMarkersPanelShown());
+    EXPECT_TRUE(dlg->MusicPage().Markers().IsMarkersPanelShown());
     EXPECT_TRUE(dlg->MusicPage().GetDlgItem(1146)->IsWindowVisible());
     EXPECT_FALSE(dlg->MusicPage().GetDlgItem(1032)->IsWindowVisible()) << "in the loop controls' place";
     code(CMD_TOGGLE_MARKERS);
-    EXPECT_FALSE(dlg->MusicPage().IsMarkersPanelShown());
+    EXPECT_FALSE(dlg->MusicPage().Markers().IsMarkersPanelShown());
     EXPECT_TRUE(dlg->MusicPage().GetDlgItem(1032)->IsWindowVisible());
     EXPECT_FALSE(dlg->m_markers);
     EXPECT_FALSE(checked(32806));

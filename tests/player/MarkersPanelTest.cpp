@@ -1,6 +1,7 @@
 // The music page's markers panel: the song's markers loaded into it, the
 // hotkey functions, "next" that only moves forward, the panel taking the loop
 // controls' place, and its buttons and list.
+#include "player/Mp3Markers.h"
 #include "MusicPageFixture.h"
 #include "common/TextWidth.h"
 
@@ -24,9 +25,9 @@ protected:
         start();
         page->OpenSong(4, -1, wav("Song.wav", seconds), 0, 0, 0);
         g_songMarkers = markers;
-        page->LoadSongMarkers();
-        page->ShowMarkersPanel(true, true);
-        return page->PanelMarkers();
+        page->Markers().LoadSongMarkers();
+        page->Markers().ShowMarkersPanel(true, true);
+        return page->Markers().PanelMarkers();
     }
 };
 
@@ -34,22 +35,22 @@ TEST_F(MarkersPanelTest, HotkeysMakeMoveAndToggleOnThePanelsList)
 {
     start();
     g_songMarkers = "00:15;r01:30;02:45;";
-    page->LoadSongMarkers();
-    CMarkerList& m = page->PanelMarkers();
+    page->Markers().LoadSongMarkers();
+    CMarkerList& m = page->Markers().PanelMarkers();
     ASSERT_EQ(m.Count(), 3);
     EXPECT_TRUE(m.IsFlagged(1));
     g_position = 75.6f;
-    page->MarkerCommand(4);
+    page->Markers().MarkerCommand(4);
     EXPECT_EQ(g_songMarkers, "00:15;01:14;r01:30;02:45;");
     g_position = 170;
     m.Track();
-    page->MarkerCommand(2);
+    page->Markers().MarkerCommand(2);
     EXPECT_FLOAT_EQ(g_position, 170.0f) << "next on the last marker stays";
-    page->MarkerCommand(6);
+    page->Markers().MarkerCommand(6);
     EXPECT_TRUE(m.locked);
     EXPECT_EQ(CMusicDb().GetSetting("markers - lock", 1), "true");
     g_position = 20;
-    page->MarkerCommand(4);
+    page->Markers().MarkerCommand(4);
     EXPECT_EQ(m.Count(), 4) << "locked: nothing is made";
 }
 
@@ -59,12 +60,12 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
     auto visible = [&](int id) { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; };
     const int loopArea[] = {1248, 1249, 1250, 1032, 1022, 1023, 1064, 1071, 1039, 1040, 1041};
     const int panel[] = {1146, 1273, 1274, 1253, 1254, 1275, 1276, 1144, 1145, 1152, 1151};
-    EXPECT_FALSE(page->IsMarkersPanelShown());
+    EXPECT_FALSE(page->Markers().IsMarkersPanelShown());
     for (int id : panel)
         EXPECT_FALSE(visible(id)) << id;
 
-    page->ShowMarkersPanel(true, false);
-    EXPECT_TRUE(page->IsMarkersPanelShown());
+    page->Markers().ShowMarkersPanel(true, false);
+    EXPECT_TRUE(page->Markers().IsMarkersPanelShown());
     for (int id : panel)
         EXPECT_TRUE(visible(id)) << id;
     for (int id : loopArea)
@@ -76,7 +77,7 @@ TEST_F(MarkersPanelTest, ThePanelTakesTheLoopControlsPlaceAndGivesItBack)
         EXPECT_LE(testsupport::TextWidthIn(check, caption) + 18, testsupport::ClientWidth(check)) << caption;
     }
 
-    page->ShowMarkersPanel(false, false);
+    page->Markers().ShowMarkersPanel(false, false);
     for (int id : panel)
         EXPECT_FALSE(visible(id)) << id;
     for (int id : loopArea)
@@ -166,7 +167,7 @@ TEST_F(MarkersPanelTest, TheMarkerTickCountsFromTheCurrentMarker)
     page->Play();
     pollAt(20.2);
     page->Tick(kTimerMarkerTime);
-    EXPECT_EQ(page->PanelMarkers().Current(), 1);
+    EXPECT_EQ(page->Markers().PanelMarkers().Current(), 1);
     pollAt(23.4);
     page->Tick(kTimerMarkerTime);
     EXPECT_EQ(g_sinceMarkerSeconds, 3) << "seconds since the marker at 0:20";

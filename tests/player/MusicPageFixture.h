@@ -12,6 +12,7 @@
 #include "store/CommandCodes.h"
 #include "platform/win/Display.h"
 #include "platform/win/MessageBox.h"
+#include "player/Mp3Markers.h"
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
 #include "store/PlayerGlobals.h"

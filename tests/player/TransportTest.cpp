@@ -2,6 +2,7 @@
 // count, the key change, the status texts, the delayed start of a singing
 // call, fades that a later action ends, the played-track row and the played
 // row of a list.
+#include "player/Mp3Markers.h"
 #include "MusicPageFixture.h"
 
 #include "platform/win/ListCtrl.h"
@@ -225,7 +226,7 @@ TEST_F(TransportTest, ThePollKeepsItsPeriodWhileTheMarkersPanelCountsSeconds)
 {
     start();
     page->OpenSong(4, -1, wav("Song.wav", 10), 0, 0, 0);
-    page->ShowMarkersPanel(true, true);
+    page->Markers().ShowMarkersPanel(true, true);
     page->Play();
     EXPECT_EQ(page->Timers().Period(kTimerPoll), 200u);
     EXPECT_TRUE(page->Timers().IsArmed(kTimerMarkerTime));
