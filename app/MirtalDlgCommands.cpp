@@ -2,6 +2,7 @@
 // documents shown outside the pages: lyrics windows 1 and 2, the editor, the
 // markers panel and its timer window, the break timer, the recorder, the
 // computer cards, the equalizer and the managers.
+#include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 
 #include "app/BreakTime.h"
@@ -208,8 +209,8 @@ void CMirtalDlg::AutoScrollLyrics()
         m_dlgLyrics.ScrollBy(units, units);
         break;
     case 1:
-        if (m_dlgMp3.IsLyricsViewShown())
-            m_dlgMp3.ScrollLyricsOrList(units, units);
+        if (m_dlgMp3.Lyrics().IsLyricsViewShown())
+            m_dlgMp3.Lyrics().ScrollLyricsOrList(units, units);
         break;
     case 2:
         if (m_lyricsWindow1)
@@ -229,8 +230,8 @@ void CMirtalDlg::RefreshMemoryManager()
 void CMirtalDlg::ReloadLyrics()
 {
     m_dlgLyrics.ReloadFile();
-    if (m_dlgMp3.IsLyricsViewShown())
-        m_dlgMp3.ReloadLyricsDocument();
+    if (m_dlgMp3.Lyrics().IsLyricsViewShown())
+        m_dlgMp3.Lyrics().ReloadLyricsDocument();
     if (m_lyricsWindow1)
         m_lyricsWindow1->Reload();
     UpdateData(FALSE);

@@ -1,5 +1,6 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 
 #include "app/Calls.h"
@@ -194,8 +195,8 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
     case CMD_TOGGLE_SQUAREID: ToggleToolWindow(ID_VIEW_SQUAREID); break;
     case CMD_EDIT_HTML: ShowHtmlFile(g_htmlPath, true, 0); break;
     case CMD_SHOW_FOUND_LYRICS: ShowLyrics(g_foundLyricsPath, true); break;
-    case CMD_FIND_LYRICS_CLOSED: m_dlgMp3.CloseFindLyricsWindow(); break;
-    case CMD_LYRICS_PICKED: m_dlgMp3.TakeFoundLyrics(); break;
+    case CMD_FIND_LYRICS_CLOSED: m_dlgMp3.Lyrics().CloseFindLyricsWindow(); break;
+    case CMD_LYRICS_PICKED: m_dlgMp3.Lyrics().TakeFoundLyrics(); break;
     case CMD_SHOW_HTML_PLAIN: ShowHtmlFile(g_htmlPath, false, 0); break;
     case CMD_JUKEBOX_PLAY: m_dlgMp3.JukeboxPlayNext(); break;
     case CMD_LYRICS_PAGE_PICKED: m_dlgLyrics.ShowFindLyricsChoice(); break;
@@ -238,7 +239,7 @@ void CMirtalDlg::HandleKeyName(const std::string& keyName)
         static const int steps[] = {-2, -1, 1, 2};
         SetLevel(g_danceLevel + steps[name[1] - '2']);
     } else if (name == "F6") {
-        m_dlgMp3.CycleLyricsShowMode();
+        m_dlgMp3.Lyrics().CycleLyricsShowMode();
     } else if (name == "F7") {
         PlaySoundFile(3);
     } else if (name == "F8") {
@@ -290,7 +291,7 @@ void CMirtalDlg::HandleKeyName(const std::string& keyName)
     if (m_lyricsWindowKeys && m_lyricsWindow1 && g_lyricsShowMode >= 2)
         m_lyricsWindow1->ScrollBy(html);
     else if (page == 0)
-        m_dlgMp3.ScrollLyricsOrList(html, text);
+        m_dlgMp3.Lyrics().ScrollLyricsOrList(html, text);
     else if (page == 1)
         m_dlgLyrics.ScrollBy(html, text);
     else if (page - 2 < kListPageObjects)
@@ -381,15 +382,15 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 42: m_dlgMp3.ToggleListSource(number - 39); break;
     case 43: m_dlgMp3.OnAutostartToggle(); break;
     case 44: m_dlgMp3.OnTrackingToggle(); break;
-    case 45: m_dlgMp3.OnLyricsOnPlayToggle(); break;
-    case 46: m_dlgMp3.OnLyricsSearchList1(); break;
-    case 47: m_dlgMp3.OnLyricsSearchList2(); break;
-    case 48: m_dlgMp3.OnLyricsSearchList3(); break;
+    case 45: m_dlgMp3.Lyrics().OnLyricsOnPlayToggle(); break;
+    case 46: m_dlgMp3.Lyrics().ToggleLyricsSearch(1); break;
+    case 47: m_dlgMp3.Lyrics().ToggleLyricsSearch(2); break;
+    case 48: m_dlgMp3.Lyrics().ToggleLyricsSearch(3); break;
     case 49: m_dlgMp3.DanceTimerCommand(1); break;
     case 50: m_dlgMp3.DanceTimerCommand(2); break;
     case 51: m_dlgMp3.ToggleVolumeDecrease(); break;
     case 52: ToggleQueuedLyrics(); break;
-    case 53: m_dlgMp3.ShowFindLyricsWindow(); break;
+    case 53: m_dlgMp3.Lyrics().ShowFindLyricsWindow(); break;
     case 54: AdjustBreakMinute(true); break;
     case 55: AdjustBreakMinute(false); break;
     case 56:

@@ -1,4 +1,5 @@
 // The tab pages of the main window and the switch of the dance level.
+#include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "store/FailureReport.h"
@@ -262,10 +263,10 @@ void CMirtalDlg::ShowLyrics(const std::string& path, bool forced)
         SelectPage(1);
         break;
     case 1:
-        m_dlgMp3.LoadLyricsDocument(path);
+        m_dlgMp3.Lyrics().LoadLyricsDocument(path);
         if (forced) {
-            m_dlgMp3.ShowLyricsView();
-            m_dlgMp3.ShowLyricsButton();
+            m_dlgMp3.Lyrics().ShowLyricsView();
+            m_dlgMp3.Lyrics().ShowLyricsButton();
         } else {
             m_dlgMp3.ToggleLyricsView();
         }

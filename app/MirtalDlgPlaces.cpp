@@ -1,5 +1,6 @@
 // The main window's wheel, its move (which drags the marker timer window
 // along) and File > Restore Windows Positions.
+#include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 
 #include "app/BreakTime.h"
@@ -28,7 +29,7 @@ BOOL CMirtalDlg::OnMouseWheel(UINT flags, short delta, CPoint point)
         if (m_lyricsWindow1)
             m_lyricsWindow1->ScrollBy(amount);
         else
-            m_dlgMp3.ScrollLyricsOrList(amount, amount);
+            m_dlgMp3.Lyrics().ScrollLyricsOrList(amount, amount);
     } else if (page == 1) {
         m_dlgLyrics.ScrollBy(amount, amount);
     } else if (page <= 11) {

@@ -1,5 +1,6 @@
 // The music page: construction, its controls and the small handlers of the page.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
 #include "platform/win/DataExchange.h"
@@ -143,7 +144,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_QUEUE_DELETE_ALL, OnDeleteAllCheck)
     ON_BN_CLICKED(IDC_MUSIC_QUEUE_UP, OnQueueMoveUp)
     ON_BN_CLICKED(IDC_MUSIC_QUEUE_DOWN, OnQueueMoveDown)
-    ON_BN_CLICKED(IDC_MUSIC_QUEUE_LYRICS, OnQueuedLyricsButton)
     ON_NOTIFY(HDN_ITEMCLICK, 0, OnHeaderItemClick)
     ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST1, OnBeginDragList1)
     ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST2, OnBeginDragList2)
@@ -161,8 +161,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_PLAY_NEXT_QUEUED, OnPlayNextQueued)
     ON_BN_CLICKED(IDC_MUSIC_FADE_IN, OnFadeButton)
     ON_BN_CLICKED(IDC_MUSIC_FADE_OUT, OnFadeButton)
-    ON_BN_CLICKED(IDC_MUSIC_SHOW_LYRICS, OnShowLyricsButton)
-    ON_BN_CLICKED(IDC_MUSIC_FIND_LYRICS, ShowFindLyricsWindow)
     ON_BN_CLICKED(IDC_MUSIC_RESET, OnResetButton)
     ON_BN_CLICKED(IDC_MUSIC_SAVE_SETTINGS, OnSaveButton)
     ON_BN_CLICKED(IDC_MUSIC_COMMENT, OnCommentButton)
@@ -172,10 +170,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_LOOP, OnLoopButton)
     ON_BN_CLICKED(IDC_MUSIC_AUTOSTART, OnAutostartButton)
     ON_BN_CLICKED(IDC_MUSIC_TRACKING, OnTrackingToggle)
-    ON_BN_CLICKED(IDC_MUSIC_LYRICS_ON_PLAY, OnLyricsOnPlayToggle)
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_LYRICS_SEARCH, OnLyricsSearchList1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_LYRICS_SEARCH, OnLyricsSearchList2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_LYRICS_SEARCH, OnLyricsSearchList3)
     // tempo, pitch, speed, volume; dance and break timers
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMessage)
     ON_MESSAGE(UWM_SLIDER_MOVED, OnSliderMessage)
@@ -186,7 +180,11 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_EN_KILLFOCUS(IDC_MUSIC_BREAK_MINUTES, OnBreakMinutesChanged)
 END_MESSAGE_MAP()
 
-CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent), m_markers(std::make_unique<CMp3Markers>(*this)) {}
+CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
+{
+    m_markers = std::make_unique<CMp3Markers>(*this);
+    m_lyrics = std::make_unique<CMp3Lyrics>(*this);
+}
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -194,7 +192,7 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    return m_markers->OnCommand(id, code);
+    return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -247,7 +245,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_BREAK_SPIN, m_breakSpin);
     DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
     DDX_Control(dx, IDC_MUSIC_AUTOSTART, m_autostartToggle);
-    DDX_Control(dx, IDC_MUSIC_LYRICS_ON_PLAY, m_lyricsOnPlayToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         DDX_Control(dx, kPictureButtons[i].id, m_buttons[i]);
 
@@ -255,7 +252,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
         DDX_CBString(dx, kComboIds[i], m_comboText[i]);
     DDX_Check(dx, IDC_MUSIC_LOOP, m_loopCheck);
     DDX_Check(dx, IDC_MUSIC_AUTOSTART, m_autostartCheck);
-    DDX_Check(dx, IDC_MUSIC_LYRICS_ON_PLAY, m_lyricsOnPlayCheck);
     DDX_Text(dx, IDC_MUSIC_LIST1_COUNT, m_rowCount[0]);
     DDX_Text(dx, IDC_MUSIC_LIST2_COUNT, m_rowCount[1]);
     DDX_Text(dx, IDC_MUSIC_LIST3_COUNT, m_rowCount[2]);
@@ -266,6 +262,7 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_MUSIC_KEYCHANGE_STEPS, m_keychangeStepsValue);
     DDX_Check(dx, IDC_MUSIC_QUEUE_DELETE_ALL, m_deleteAllCheck);
     m_markers->DataExchange(dx);
+    m_lyrics->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()
@@ -281,7 +278,7 @@ void CDlgMp3::InitTooltips()
     m_tooltip.AddTool(&m_trackingToggle, "Toggle tracking on/off");
     m_tooltip.AddTool(&m_markers->m_markersToggle, "Toggle markers on/off");
     m_tooltip.AddTool(&m_autostartToggle, "Toggle autostart on/off");
-    m_tooltip.AddTool(&m_lyricsOnPlayToggle, "Toggle show lyrics on play on/off");
+    m_tooltip.AddTool(&m_lyrics->m_lyricsOnPlayToggle, "Toggle show lyrics on play on/off");
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_LOOP), "Toggle loop on/off");
     for (int i = 0; i < 3; ++i)
         m_tooltip.AddTool(&m_combo[i], m_comboText[i]);
@@ -301,7 +298,7 @@ void CDlgMp3::SetButtonTip(UINT id, bool add)
 
 void CDlgMp3::InitButtonImages()
 {
-    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
         toggle->SetImage(211, 206);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         SetPicture(m_buttons[i], kPictureButtons[i].image);
@@ -319,29 +316,10 @@ void CDlgMp3::SetCommentButtonImage(bool hasComment)
         SetPicture(*b, hasComment ? -485 : -413);
 }
 
-void CDlgMp3::CloseLyricsWindow() { SendCommand(CMD_LYRICS_WINDOW_CLOSE); }
-
-void CDlgMp3::ShowQueueLyricsButton()
-{
-    if (CButtonST* b = Button(IDC_MUSIC_QUEUE_LYRICS); b && b->m_hWnd)
-        b->ShowWindow(m_set.lyricsSearchQueue ? SW_SHOW : SW_HIDE);
-}
-
-void CDlgMp3::OnShowLyricsButton()
-{
-    if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
-        SendCommand(CMD_SHOW_LYRICS);
-    RestoreFocus(1);
-}
-
-int CDlgMp3::IsLyricsSearchOn(int list) const
-{
-    return list >= 1 && list <= 3 ? m_set.searchLyrics[list - 1] : 0;
-}
 
 void CDlgMp3::ShowSongLists(bool switchBack)
 {
-    if (m_lyricsViewShown && switchBack)
+    if (m_lyrics->m_lyricsViewShown && switchBack)
         ToggleLyricsView();
 }
 
@@ -441,7 +419,3 @@ void CDlgMp3::OnDblClkList3(NMHDR*, LRESULT* result)
     OpenListRow(3, m_list[2].GetSelectionMark());
     *result = 0;
 }
-
-// ---- lyrics view
-
-bool CDlgMp3::IsLyricsViewShown() { return m_lyricsViewShown; }

@@ -30,7 +30,6 @@
 #include "platform/win/MFCButton.h"
 #include "platform/win/SpinButtonCtrl.h"
 #include "player/DlgMp3Settings.h"
-#include "player/LyricsLookup.h"
 #include "player/PageTimers.h"
 #include "player/SongQueue.h"
 #include "player/SongRowDrag.h"
@@ -50,9 +49,8 @@
 constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 
 class CMarkerList;
+class CMp3Lyrics;
 class CMp3Markers;
-class CHtmlEditCtrl2;
-class CMarryDlg;
 
 class CDlgMp3 : public CDialogEx {
 public:
@@ -67,11 +65,8 @@ public:
     void InitButtonImages();
     void SetPlayButtonIcon(bool stopped);
     void SetCommentButtonImage(bool hasComment);
-    void CloseLyricsWindow();
-    void ShowQueueLyricsButton();
-    void OnShowLyricsButton();
-    // The list's search-lyrics flag; 0 for any number but 1..3.
-    int IsLyricsSearchOn(int list) const;
+    // The song lists and the lyrics view take turns in the lower part of the page.
+    void ToggleLyricsView();
     // With switchBack, the song lists come back when the lyrics view covers them.
     void ShowSongLists(bool switchBack);
     // Shows the title of the loaded song, its font size chosen by its length.
@@ -83,6 +78,7 @@ public:
 
     // ======== the features, each with its controls
     CMp3Markers& Markers() { return *m_markers; }
+    CMp3Lyrics& Lyrics() { return *m_lyrics; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -187,10 +183,6 @@ public:
     void ReloadAllLists();
     void ToggleListSource(int list);
     void OnTrackingToggle();
-    void OnLyricsOnPlayToggle();
-    void OnLyricsSearchList1();
-    void OnLyricsSearchList2();
-    void OnLyricsSearchList3();
     void ToggleSongFlag(int flag);
     void ClearComboHistories();
     // Adds the song of the path to list 1..3 (4: nothing) at the position; below 0 appends.
@@ -251,7 +243,6 @@ public:
     void OnDeleteAllCheck();
     void OnQueueMoveUp();
     void OnQueueMoveDown();
-    void OnQueuedLyricsButton();
     void LoadPlaylistIntoQueue();
     // g_queuedLyricsPath := the lyrics of the selected (or first) queue entry.
     void TakeQueuedLyrics();
@@ -284,35 +275,6 @@ public:
     void OnSearchList3() { OnSearchList(3); }
     // The list's real playlist or folder (the source combo may hold a filter's caption).
     std::string ListSource(int list) const;
-
-    // ======== lyrics
-    void CloseFindLyricsWindow();
-    void TakeFoundLyrics();
-    void ShowFindLyricsWindow();
-    // g_lyricsShowMode 0 -> 1 -> 2 -> 0.
-    void CycleLyricsShowMode();
-    // The lyrics view scrolls by the HTML amount; otherwise the song list under the pointer moves.
-    void ScrollLyricsOrList(int htmlAmount, int textAmount);
-    void LoadLyricsDocument(const std::string& path);
-    void ShowLyricsView();
-    void ShowLyricsButton();
-    void ToggleLyricsView();
-    bool IsLyricsViewShown();
-    void ReloadLyricsDocument();
-    // The lyrics reference for a song of list 0..4; empty when none is found.
-    // beforeChoice runs when the search has ended and the chooser is about to ask.
-    std::string FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst,
-                                  const std::function<void()>& beforeChoice = {});
-
-    // ======== lyrics view and lookup (DlgMp3Lyrics.cpp)
-    // A fresh view on the start page; the view is first made for the first document.
-    void RecreateLyricsView();
-    void SetLyricsSearchButton(int list, int on);
-    CHtmlEditCtrl2* LyricsView() const { return m_lyricsView.get(); }
-    CMarryDlg* FindLyricsDialog() const { return m_findLyrics.get(); }
-    const CLyricsLookup& LyricsLookup() const { return m_lyricsLookup; }
-    const std::string& LyricsDocumentPath() const { return m_lyricsDocPath; }
-    bool IsLyricsOnPlayOn() const { return m_lyricsOnPlayCheck != 0; }
 
     // ======== dance timer, break, jukebox
     // 1 count up/down, 2 restart.
@@ -445,7 +407,9 @@ protected:
 
 private:
     friend class CMp3Markers;
+    friend class CMp3Lyrics;
     std::unique_ptr<CMp3Markers> m_markers;
+    std::unique_ptr<CMp3Lyrics> m_lyrics;
 
     // ---- transport steps
     void MoveStreams(float seconds);
@@ -566,7 +530,6 @@ private:
     CSpinButtonCtrl m_breakSpin;     // IDC_MUSIC_BREAK_SPIN
     CMFCButton m_trackingToggle;     // IDC_MUSIC_TRACKING
     CMFCButton m_autostartToggle;    // IDC_MUSIC_AUTOSTART
-    CMFCButton m_lyricsOnPlayToggle; // IDC_MUSIC_LYRICS_ON_PLAY
     CButtonST m_buttons[49];         // the picture buttons, in the order of kPictureButtons
     CButtonST* Button(int id);
     CPPToolTip m_tooltip;
@@ -574,7 +537,6 @@ private:
     // values exchanged with the controls
     int m_loopCheck = 0;           // IDC_MUSIC_LOOP
     int m_autostartCheck = 0;      // IDC_MUSIC_AUTOSTART
-    int m_lyricsOnPlayCheck = 0;   // IDC_MUSIC_LYRICS_ON_PLAY
     int m_trackingCheck = 0;       // IDC_MUSIC_TRACKING
     int m_rating = 0;              // IDC_MUSIC_RATE
     int m_breakMinutes = 1;        // IDC_MUSIC_BREAK_MINUTES
@@ -649,7 +611,6 @@ private:
 
     // ======== view state
     bool m_listsShown = true;
-    bool m_lyricsViewShown = false;
     int m_keychangeArea = 1;
     std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
 
@@ -673,13 +634,4 @@ private:
 
     // ======== settings
     Mp3PageSettings m_set;
-
-    // ======== lyrics view and lookup
-    std::shared_ptr<CHtmlEditCtrl2> m_lyricsView; // made for the first document shown
-    std::shared_ptr<CMarryDlg> m_findLyrics;      // the page's modeless Find Lyrics
-    std::string m_lyricsDocPath;
-    int m_pdfShown = 0;
-    CLyricsLookup m_lyricsLookup{m_db, m_fn};
-    void ToggleLyricsSearch(int list);
-    void ReleaseLyricsWindows();
 };

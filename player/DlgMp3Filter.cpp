@@ -3,6 +3,7 @@
 // A filter starts from the remembered entries, never from what the list shows,
 // so it loses no song and one that passed nothing does not block the next.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 
 #include "controls/ModelessInitDlg.h"
 #include "player/Compare.h"
@@ -110,7 +111,7 @@ void CDlgMp3::FilterList(int type, const std::string& text, int exact, const std
     search.before = m_searchBefore;
     search.rateLow = m_searchRateLow;
     search.rateHigh = m_searchRateHigh;
-    search.findLyrics = [this, list](const std::string& path) { return FindLyricsForSong(path, list, true); };
+    search.findLyrics = [this, list](const std::string& path) { return m_lyrics->FindLyricsForSong(path, list, true); };
 
     m_db.BeginBatch();
     // The marks and the rates of the whole list come in one query: asked song by song, a

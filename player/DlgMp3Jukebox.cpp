@@ -1,6 +1,7 @@
 // The music page's jukebox: the next song of the chosen source when a song
 // has ended and faded, and the fade itself.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 
 #include "store/PlayerGlobals.h"
 
@@ -36,7 +37,7 @@ void CDlgMp3::JukeboxPlayNext()
 {
     m_timers.Stop(kTimerJukeboxFade);
     // Nobody may be there to answer the lyrics lookup: the next song must start.
-    const CLyricsLookup::Unattended unattended(m_lyricsLookup, true);
+    const CLyricsLookup::Unattended unattended(m_lyrics->m_lyricsLookup, true);
     std::string next;
     std::vector<int> candidates;
     const int mode = g_jukeboxMode;

@@ -3,6 +3,7 @@
 // compressed and large views, the switch between the song lists and the lyrics
 // view, the page's colours and list fonts, and the keys that arrive on it.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
 #include "platform/win/Input.h"
@@ -127,7 +128,7 @@ void CDlgMp3::ReloadSettings()
         m_timers.Arm(kTimerRefocus, 10000);
     else
         m_timers.Stop(kTimerRefocus);
-    ShowQueueLyricsButton();
+    m_lyrics->ShowQueueLyricsButton();
     ReloadList1();
     ReloadList2();
     ReloadList3();
@@ -174,7 +175,7 @@ void CDlgMp3::ApplyPageColors()
                          &m_speedLabel, &m_markers->m_markerTimeLabel})
         if (l->m_hWnd)
             l->SetBkColor(c);
-    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
         if (toggle->m_hWnd)
             toggle->SetFaceColor(c, TRUE);
 }
@@ -327,8 +328,8 @@ void CDlgMp3::ApplyLayout()
     } else {
         const bool compressed = g_compressedView != 0;
         const int top = compressed ? 200 : 262;
-        if (m_lyricsViewShown && m_lyricsView && m_lyricsView->m_hWnd)
-            m_lyricsView->MoveWindow(9, 194, width - 18, height - 204);
+        if (m_lyrics->m_lyricsViewShown && m_lyrics->m_lyricsView && m_lyrics->m_lyricsView->m_hWnd)
+            m_lyrics->m_lyricsView->MoveWindow(9, 194, width - 18, height - 204);
         int w = 0;
         PlaceSongLists(width, height, top, w);
         if (compressed)
@@ -344,7 +345,7 @@ void CDlgMp3::ApplyLayout()
                   IDC_MUSIC_QUEUE_DELETE_ALL, IDC_MUSIC_DANCE_TIMER},
                  true);
             // The queue's lyrics button keeps to "lyrics - searchqueue".
-            ShowQueueLyricsButton();
+            m_lyrics->ShowQueueLyricsButton();
             Move(*this, {{IDC_MUSIC_QUEUE_LYRICS, 320, 91, 38, 38},
                          {IDC_MUSIC_QUEUE_DELETE, 320, 129, 38, 38},
                          {IDC_MUSIC_PEAK_METER, 364, 22, 12, 162},
@@ -441,8 +442,8 @@ void CDlgMp3::ApplyLayout()
 void CDlgMp3::ApplyLargeLayout(int width, int height)
 {
     constexpr int top = 262;
-    if (m_lyricsViewShown && m_lyricsView && m_lyricsView->m_hWnd)
-        m_lyricsView->MoveWindow(9, 194, width - 18, height - 204);
+    if (m_lyrics->m_lyricsViewShown && m_lyrics->m_lyricsView && m_lyrics->m_lyricsView->m_hWnd)
+        m_lyrics->m_lyricsView->MoveWindow(9, 194, width - 18, height - 204);
     int w = 0;
     PlaceSongLists(width, height, top, w);
     AdjustColumnWidths(w, 8);
@@ -519,7 +520,7 @@ void CDlgMp3::ApplyLargeLayout(int width, int height)
                  {IDC_MUSIC_MARKER_LIST, 394, 56, 82, 130}});
     Move(*this, IDC_MUSIC_BPM, 600, 20, m_set.bothTempoValues ? 70 : 60, 20);
     Show(*this, {IDC_MUSIC_MARKERS}, true);
-    ShowQueueLyricsButton();
+    m_lyrics->ShowQueueLyricsButton();
     Show(*this, {IDC_MUSIC_QUEUE_DELETE_ALL}, false);
     Show(*this,
          {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
@@ -541,7 +542,7 @@ void CDlgMp3::ToggleLyricsView()
         return;
     CRect client;
     GetClientRect(&client);
-    const bool view = m_lyricsView && m_lyricsView->m_hWnd;
+    const bool view = m_lyrics->m_lyricsView && m_lyrics->m_lyricsView->m_hWnd;
     if (m_listsShown) {
         for (const auto& row : kListButtons)
             for (UINT id : row) {
@@ -553,14 +554,14 @@ void CDlgMp3::ToggleLyricsView()
             if (m_tooltip.m_hWnd)
                 m_tooltip.RemoveTool(&m_combo[i]);
         }
-        if (!m_lyricsViewShown) {
+        if (!m_lyrics->m_lyricsViewShown) {
             if (view)
-                m_lyricsView->MoveWindow(9, 194, client.Width() - 18, client.Height() - 204);
-            m_lyricsViewShown = true;
+                m_lyrics->m_lyricsView->MoveWindow(9, 194, client.Width() - 18, client.Height() - 204);
+            m_lyrics->m_lyricsViewShown = true;
         } else {
             if (view)
-                m_lyricsView->MoveWindow(9, 194, 0, 0);
-            m_lyricsViewShown = false;
+                m_lyrics->m_lyricsView->MoveWindow(9, 194, 0, 0);
+            m_lyrics->m_lyricsViewShown = false;
         }
         m_listsShown = false;
     } else {
@@ -577,21 +578,16 @@ void CDlgMp3::ToggleLyricsView()
             Show(*this, {kComboIds[i]}, !g_compressedView);
         }
         m_listsShown = true;
-        if (m_lyricsViewShown) {
+        if (m_lyrics->m_lyricsViewShown) {
             if (view)
-                m_lyricsView->MoveWindow(9, 194, 0, 0);
-            m_lyricsViewShown = false;
+                m_lyrics->m_lyricsView->MoveWindow(9, 194, 0, 0);
+            m_lyrics->m_lyricsViewShown = false;
         }
         ApplyLayout();
     }
     RestoreFocus(1);
 }
 
-void CDlgMp3::ShowLyricsView()
-{
-    if (m_listsShown)
-        ToggleLyricsView();
-}
 
 // ---- keys --------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The music page's queue (CSongQueue): filled from the song lists, played
 // from, and kept in table queuedfiles between runs.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
@@ -21,7 +22,7 @@ void CDlgMp3::QueueSong(const std::string& path, int list, int row, const std::s
                                                                         : std::string();
         std::string lyrics;
         if (m_set.lyricsSearchQueue && list < 4 && !name.empty()) {
-            lyrics = FindLyricsForSong(path, list, false);
+            lyrics = m_lyrics->FindLyricsForSong(path, list, false);
             if (!lyrics.empty())
                 name = "[L] " + name;
         }
@@ -97,7 +98,7 @@ void CDlgMp3::PlayNextQueued()
         g_lyricsPath = lyrics;
         const int type = m_fn.StringToInt(song.GetCol2());
         // A queued song that starts itself never waits for the lyrics chooser.
-        const CLyricsLookup::Unattended unattended(m_lyricsLookup, m_set.autostartQueue != 0);
+        const CLyricsLookup::Unattended unattended(m_lyrics->m_lyricsLookup, m_set.autostartQueue != 0);
         if (!lyrics.empty()) {
             // The lyrics were found when the song was queued: the opening must not search again.
             const auto saved = std::to_array(m_set.searchLyrics);
@@ -105,7 +106,7 @@ void CDlgMp3::PlayNextQueued()
             OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
             std::copy(saved.begin(), saved.end(), std::begin(m_set.searchLyrics));
             g_lyricsPath = lyrics;
-            ShowLyricsButton();
+            m_lyrics->ShowLyricsButton();
         } else {
             OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
         }
@@ -161,11 +162,6 @@ void CDlgMp3::OnQueueMoveDown()
     RestoreFocus(1);
 }
 
-void CDlgMp3::OnQueuedLyricsButton()
-{
-    SendCommand(CMD_TOGGLE_QUEUED_LYRICS);
-    RestoreFocus(1);
-}
 
 void CDlgMp3::TakeQueuedLyrics()
 {

@@ -2,6 +2,7 @@
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
 #include "controls/Comment.h"
@@ -98,7 +99,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     const bool startsItself = autostart && m_autostartCheck &&
                               (option == 0 || (option == 1 && m_listType == 1) || (option == 2 && m_listType < 2));
     {
-        const CLyricsLookup::Unattended unattended(m_lyricsLookup, startsItself);
+        const CLyricsLookup::Unattended unattended(m_lyrics->m_lyricsLookup, startsItself);
         InitSong();
     }
     if (m_set.markersSeconds == 0)
@@ -324,7 +325,7 @@ void CDlgMp3::InitSong()
     text("Searching for lyrics");
     step();
     // The bar would stand still beside a modal chooser: the window goes when the search has ended.
-    g_lyricsPath = FindLyricsForSong(g_currentSongPath, m_currentList, false, [&] { closeWait(); });
+    g_lyricsPath = m_lyrics->FindLyricsForSong(g_currentSongPath, m_currentList, false, [&] { closeWait(); });
     if (g_lyricsPath.empty()) {
         SendCommand(CMD_LYRICS_WINDOW_CLOSE);
     } else if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd) {

@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
 #include "player/DlgMp3Ids.h"
@@ -26,7 +27,7 @@ BOOL CDlgMp3::OnInitDialog()
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     // The saved queue, its lyrics button, the status texts, the focus and the layout.
     LoadQueue();
-    ShowQueueLyricsButton();
+    m_lyrics->ShowQueueLyricsButton();
     UpdateStatusTexts();
     RestoreFocus(1);
     ApplyLayout();
@@ -103,7 +104,7 @@ void CDlgMp3::ReadStartSettings()
     m_breakSpin.SetPos32(m_breakMinutes);
     m_loopCheck = m_set.loop;
     m_autostartCheck = m_set.autostart;
-    m_lyricsOnPlayCheck = m_set.lyricsOnPlay;
+    m_lyrics->m_lyricsOnPlayCheck = m_set.lyricsOnPlay;
     m_trackingCheck = m_set.tracking;
     m_danceName = m_set.trackName;
     m_markers->m_autoMemoryCheck = m_set.markersAutoMemory;
@@ -174,7 +175,7 @@ void CDlgMp3::ApplyClockSettings()
 
 void CDlgMp3::OnDestroy()
 {
-    ReleaseLyricsWindows();
+    m_lyrics->ReleaseLyricsWindows();
     if (g_playing && m_stream) {
         BASS_ChannelPause(m_stream);
         g_playing = 0;

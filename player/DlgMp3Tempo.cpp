@@ -3,6 +3,7 @@
 // music actions of the hotkeys, the fixed-BPM search, the volume decrease,
 // the fade to the next song and the three equalizer bands.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
 #include "platform/audio/BassFx.h"
@@ -148,7 +149,7 @@ void CDlgMp3::MusicAction(int action)
     case 8: g_speedHz = std::max(0, g_speedHz - 100); break;
     case 9: Rewind(); break;
     case 10: FastForward(); break;
-    case 11: OnShowLyricsButton(); break;
+    case 11: m_lyrics->OnShowLyricsButton(); break;
     case 12:
     case 13:
     case 14:

@@ -1,6 +1,7 @@
 // The transport of the music page: play, pause, stop, restart, seeks, the loop,
 // the page's timers with the 200 ms position poll, and the status texts.
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
 #include "controls/DpiMsg.h"
@@ -195,10 +196,10 @@ void CDlgMp3::Play()
         m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
         m_danceTimerStarted = 1;
     }
-    if (m_lyricsOnPlayCheck && !g_lyricsPath.empty()) {
+    if (m_lyrics->m_lyricsOnPlayCheck && !g_lyricsPath.empty()) {
         if (g_lyricsShowMode == 1) {
-            if (!m_lyricsViewShown) {
-                OnShowLyricsButton();
+            if (!m_lyrics->m_lyricsViewShown) {
+                m_lyrics->OnShowLyricsButton();
                 m_timers.Arm(kTimerLyricsShown, 500);
             }
         } else {
@@ -295,7 +296,7 @@ void CDlgMp3::PlayFromStart()
     }
     SendPosition();
     UpdateStatusTexts();
-    if (m_lyricsOnPlayCheck && m_set.restartMode != 2)
+    if (m_lyrics->m_lyricsOnPlayCheck && m_set.restartMode != 2)
         if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
             SendCommand(CMD_SHOW_LYRICS_FORCED);
     RestoreFocus(1);

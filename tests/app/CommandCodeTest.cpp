@@ -1,5 +1,6 @@
 // The command codes that pages, panels and tool windows send to the main
 // window: each group reaches its handler with its argument.
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
 
@@ -222,10 +223,10 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
          [&] { return g_queuedLyricsPath.empty() && !dlg->m_lyricsWindow2; }},
         {912, nullptr, [&] { return dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
         {912, nullptr, [&] { return !dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
-        {917, [&] { dlg->MusicPage().ShowFindLyricsWindow(); },
-         [&] { return dlg->MusicPage().FindLyricsDialog() == nullptr; }},
-        {918, [&] { g_lyricsPath = "/old.htm"; dlg->MusicPage().ShowFindLyricsWindow(); },
-         [&] { return g_lyricsPath.empty() && dlg->MusicPage().FindLyricsDialog(); }},
+        {917, [&] { dlg->MusicPage().Lyrics().ShowFindLyricsWindow(); },
+         [&] { return dlg->MusicPage().Lyrics().FindLyricsDialog() == nullptr; }},
+        {918, [&] { g_lyricsPath = "/old.htm"; dlg->MusicPage().Lyrics().ShowFindLyricsWindow(); },
+         [&] { return g_lyricsPath.empty() && dlg->MusicPage().Lyrics().FindLyricsDialog(); }},
         {923, [&] { lyricspage::showLong(*dlg, dir); }, [&] { return lyricspage::scrolled(*dlg) == 3; }},
         {926, [&] { open(ID_TOOLS_MEMORY_MANAGER)(); CMusicDb().AddMemory("/docs/Kept.htm", 1); },
          [&] { return dlg->m_memoryManager->Paths() == std::vector<std::string>{"/docs/Kept.htm"}; }},

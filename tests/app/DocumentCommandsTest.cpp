@@ -1,5 +1,6 @@
 // The command codes that open, close and refresh the lyrics windows, the
 // editor, the break timer, the markers panel, the equalizer and the managers.
+#include "player/Mp3Lyrics.h"
 #include "player/Karaoke.h"
 #include "ServicesFixture.h"
 #include "LyricsPageHelper.h"
@@ -258,7 +259,7 @@ TEST_F(DocumentCommandsInBrowserTest, AutomaticScrollGoesWhereTheLyricsModeSays)
     lyricspage::showLongOnMusicPage(*dlg, dir);
     lyricspage::showLong(*dlg, dir);
     for (const Case& c : cases) {
-        if (dlg->MusicPage().IsLyricsViewShown() != c.lyricsView)
+        if (dlg->MusicPage().Lyrics().IsLyricsViewShown() != c.lyricsView)
             dlg->MusicPage().ToggleLyricsView();
         if (c.window && !dlg->m_lyricsWindow1)
             openLyricsWindow1(lyricspage::longPage(dir));
@@ -414,12 +415,12 @@ TEST_F(DocumentCommandsInBrowserTest, ReloadAfterSavingReachesEveryLyricsView)
     dlg->LyricsPage().ShowFile("[db]RR 7");
     send(CMD_RELOAD_LYRICS);
     EXPECT_EQ(dlg->LyricsPage().GetShownFile(), "[db]RR 7");
-    EXPECT_EQ(dlg->MusicPage().LyricsView(), nullptr) << "the music page shows its lists";
+    EXPECT_EQ(dlg->MusicPage().Lyrics().LyricsView(), nullptr) << "the music page shows its lists";
     const std::string sheet = dir.file("sheet.htm");
     testsupport::writeFile(sheet, "<html><body><p>Before</p></body></html>");
-    dlg->MusicPage().LoadLyricsDocument(sheet);
+    dlg->MusicPage().Lyrics().LoadLyricsDocument(sheet);
     dlg->MusicPage().ToggleLyricsView();
-    ASSERT_TRUE(dlg->MusicPage().LyricsView()->EnsureDocument());
+    ASSERT_TRUE(dlg->MusicPage().Lyrics().LyricsView()->EnsureDocument());
     testsupport::writeFile(sheet, "<html><body><p>Saved</p></body></html>");
     const std::string saved = dir.file("saved.txt");
     testsupport::writeFile(saved, "Before the save\r\n");
@@ -428,7 +429,7 @@ TEST_F(DocumentCommandsInBrowserTest, ReloadAfterSavingReachesEveryLyricsView)
     send(CMD_RELOAD_LYRICS);
     std::string html;
     EXPECT_TRUE(testsupport::waitFor([&] {
-        dlg->MusicPage().LyricsView()->GetDocumentHtml(html);
+        dlg->MusicPage().Lyrics().LyricsView()->GetDocumentHtml(html);
         return html.find("Saved") != std::string::npos;
     })) << html;
     EXPECT_EQ(dlg->m_lyricsWindow1->GetTextView().GetWindowText().substr(0, 14), "After the save");

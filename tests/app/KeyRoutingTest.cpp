@@ -1,5 +1,6 @@
 // Real keys pressed in the main window and its pages, and the caller's
 // hotkeys: one dispatcher, as the keyboard reaches it.
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
 #include "player/MarkerList.h"
@@ -190,11 +191,11 @@ TEST_F(KeyRoutingTest, TGoesToTheLyricsWhereTheLyricsModeSays)
     // Mode 1: the music page switches between its song lists and its lyrics view.
     g_lyricsShowMode = 1;
     press(Qt::Key_T);
-    EXPECT_EQ(dlg->MusicPage().LyricsDocumentPath(), "/songs/Lyrics.htm");
-    EXPECT_TRUE(dlg->MusicPage().IsLyricsViewShown());
+    EXPECT_EQ(dlg->MusicPage().Lyrics().LyricsDocumentPath(), "/songs/Lyrics.htm");
+    EXPECT_TRUE(dlg->MusicPage().Lyrics().IsLyricsViewShown());
     EXPECT_FALSE(dlg->MusicPage().GetDlgItem(1009)->IsWindowVisible()) << "the view takes the lists' place";
     press(Qt::Key_T);
-    EXPECT_FALSE(dlg->MusicPage().IsLyricsViewShown());
+    EXPECT_FALSE(dlg->MusicPage().Lyrics().IsLyricsViewShown());
     EXPECT_EQ(dlg->GetCurrentPage(), 0);
 
     // Mode 2: lyrics window 1 comes, goes and comes again, given the document each time.
@@ -236,7 +237,7 @@ TEST_F(KeyRoutingInBrowserTest, ScrollKeysMoveTheDocumentOfThePageOrOfLyricsWind
     const int lyricsAt[] = {960, 560, 600, 1000, 0, -1}; // -1: the end, past 1000
     dlg->SelectPage(0);
     lyricspage::showLongOnMusicPage(*dlg, dir);
-    dlg->MusicPage().ScrollLyricsOrList(1000, 1000);
+    dlg->MusicPage().Lyrics().ScrollLyricsOrList(1000, 1000);
     for (size_t i = 0; i < std::size(keys); ++i) {
         press(keys[i].key);
         if (lyricsAt[i] < 0) {
@@ -439,13 +440,13 @@ TEST_F(KeyRoutingTest, HotkeyFunctionsReachTheirActions)
         {56},
         {86},
     };
-    const int searchWas = dlg->MusicPage().IsLyricsSearchOn(1);
+    const int searchWas = dlg->MusicPage().Lyrics().IsLyricsSearchOn(1);
     for (const Case& c : cases) {
         dlg->RunHotkeyFunction(c.number);
     }
-    EXPECT_NE(dlg->MusicPage().IsLyricsSearchOn(1), searchWas) << "46 switches list 1's lyrics search";
-    ASSERT_NE(dlg->MusicPage().FindLyricsDialog(), nullptr) << "53 shows Find Lyrics";
-    EXPECT_TRUE(dlg->MusicPage().FindLyricsDialog()->IsWindowVisible());
+    EXPECT_NE(dlg->MusicPage().Lyrics().IsLyricsSearchOn(1), searchWas) << "46 switches list 1's lyrics search";
+    ASSERT_NE(dlg->MusicPage().Lyrics().FindLyricsDialog(), nullptr) << "53 shows Find Lyrics";
+    EXPECT_TRUE(dlg->MusicPage().Lyrics().FindLyricsDialog()->IsWindowVisible());
     EXPECT_EQ(CMusicDb().GetSetting("music - listdir3", 1), "list");
     EXPECT_EQ(CMusicDb().GetAllFlags(1).RowCount(), 0);
 

@@ -1,5 +1,6 @@
 // Dance levels and tab pages: the level switch, the number of list tabs, the
 // tab captions, selecting pages and the lyrics shown where the mode says.
+#include "player/Mp3Lyrics.h"
 #include "MainWindowFixture.h"
 
 #include "app/ModelessLyrics.h"
@@ -377,11 +378,11 @@ TEST_F(LevelTest, LyricsGoWhereTheLyricsModeSays)
     start();
     g_lyricsShowMode = 1;
     dlg->ShowLyrics("/l/a.htm", true);
-    EXPECT_EQ(dlg->MusicPage().LyricsDocumentPath(), "/l/a.htm");
-    EXPECT_TRUE(dlg->MusicPage().IsLyricsViewShown());
+    EXPECT_EQ(dlg->MusicPage().Lyrics().LyricsDocumentPath(), "/l/a.htm");
+    EXPECT_TRUE(dlg->MusicPage().Lyrics().IsLyricsViewShown());
     EXPECT_TRUE(dlg->MusicPage().GetDlgItem(1243)->IsWindowVisible()) << "the show-lyrics button";
     dlg->ShowLyrics("/l/a.htm", true);
-    EXPECT_TRUE(dlg->MusicPage().IsLyricsViewShown()) << "forced, the view stays";
+    EXPECT_TRUE(dlg->MusicPage().Lyrics().IsLyricsViewShown()) << "forced, the view stays";
 
     // Mode 2 without force: shown, then hidden; the window gets the document both times.
     g_lyricsShowMode = 2;

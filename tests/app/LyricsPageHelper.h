@@ -1,6 +1,7 @@
 #pragma once
 // The lyrics page, or the music page's lyrics view, with a long HTML document to
 // scroll, and how far it is scrolled.
+#include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 #include "app/ModelessLyrics.h"
 #include "common/TestSupport.h"
@@ -41,10 +42,10 @@ inline int scrolled(CModelessLyrics& window)
 inline void showLongOnMusicPage(CMirtalDlg& dlg, const testsupport::TempDir& dir)
 {
     CDlgMp3& page = dlg.MusicPage();
-    page.LoadLyricsDocument(longPage(dir));
-    if (!page.IsLyricsViewShown())
+    page.Lyrics().LoadLyricsDocument(longPage(dir));
+    if (!page.Lyrics().IsLyricsViewShown())
         page.ToggleLyricsView();
-    CHtmlEditCtrl2* view = page.LyricsView();
+    CHtmlEditCtrl2* view = page.Lyrics().LyricsView();
     CRect place;
     view->GetWindowRect(&place);
     if (place.IsRectEmpty())
@@ -54,7 +55,7 @@ inline void showLongOnMusicPage(CMirtalDlg& dlg, const testsupport::TempDir& dir
 
 inline int musicPageScrolled(CMirtalDlg& dlg)
 {
-    CHtmlEditCtrl2* view = dlg.MusicPage().LyricsView();
+    CHtmlEditCtrl2* view = dlg.MusicPage().Lyrics().LyricsView();
     return view ? view->GetDocumentScrollY() : 0;
 }
 

@@ -3,6 +3,7 @@
 // views; column widths that follow the list width; list fonts; colours; the
 // switch to the lyrics view and back; settings read again; the keys the page
 // keeps, uses up or leaves to the main window.
+#include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 #include "common/TextWidth.h"
 
@@ -306,17 +307,17 @@ TEST_F(LayoutTest, TheLyricsViewTakesThePlaceOfTheListsAndGivesItBack)
     page->ShowSongLists(true);
     EXPECT_TRUE(visible(1009)) << "nothing to switch back from";
 
-    page->ShowLyricsView();
-    EXPECT_TRUE(page->IsLyricsViewShown());
+    page->Lyrics().ShowLyricsView();
+    EXPECT_TRUE(page->Lyrics().IsLyricsViewShown());
     for (UINT id : {1009u, 1011u, 1016u, 1017u, 1061u, 1247u, 1115u, 1199u})
         EXPECT_FALSE(visible(id)) << id;
-    page->ShowLyricsView();
-    EXPECT_TRUE(page->IsLyricsViewShown()) << "shown by force stays shown";
+    page->Lyrics().ShowLyricsView();
+    EXPECT_TRUE(page->Lyrics().IsLyricsViewShown()) << "shown by force stays shown";
     page->MoveWindow(0, 0, 1100, 700);
     EXPECT_FALSE(visible(1009)) << "a resize keeps the lists away";
 
     page->ShowSongLists(true);
-    EXPECT_FALSE(page->IsLyricsViewShown());
+    EXPECT_FALSE(page->Lyrics().IsLyricsViewShown());
     for (UINT id : {1009u, 1011u, 1016u, 1017u, 1061u, 1247u, 1199u})
         EXPECT_TRUE(visible(id)) << id;
     for (UINT id : {1012u, 1018u, 1201u})
@@ -326,7 +327,7 @@ TEST_F(LayoutTest, TheLyricsViewTakesThePlaceOfTheListsAndGivesItBack)
     page->ToggleLyricsView();
     page->ToggleLyricsView();
     EXPECT_TRUE(visible(1009));
-    EXPECT_FALSE(page->IsLyricsViewShown());
+    EXPECT_FALSE(page->Lyrics().IsLyricsViewShown());
 }
 
 TEST_F(LayoutTest, CompressedListsComeBackWithoutTheirCombos)

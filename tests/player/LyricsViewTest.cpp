@@ -1,6 +1,7 @@
 // The music page's lyrics: the lookup of an opened song (marriage, record
 // catalogue, lyrics folders in the four orders, the chooser), the view made for
 // the first document, scrolling, the switches and the page's Find Lyrics.
+#include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 
 #include "common/WaitFor.h"
@@ -123,7 +124,7 @@ TEST_F(LyricsViewTest, TheSearchNameIsThePartOfTheTitleTheListAsksFor)
         {"/m/Sunny.mp3", 0, 0, "Sunny"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(page->LyricsLookup().SearchName(c.file, c.format, c.part), c.name) << c.file << " " << c.format << c.part;
+        EXPECT_EQ(page->Lyrics().LyricsLookup().SearchName(c.file, c.format, c.part), c.name) << c.file << " " << c.format << c.part;
 }
 
 TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
@@ -172,7 +173,7 @@ TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
         record("ZZ 1", "Other");
         startWith(c.order, c.level, {{"music - searchlyricslist2", c.list == 2 ? "false" : "true"}});
         dialogs.clear();
-        std::string found = page->FindLyricsForSong("/music/RR 7 - Sunny Day.mp3", c.list, c.takeFirst);
+        std::string found = page->Lyrics().FindLyricsForSong("/music/RR 7 - Sunny Day.mp3", c.list, c.takeFirst);
         if (!found.empty() && found.front() == '/')
             found = found.substr(dir.str().size() + 1);
         // Two files listed in either order: the one the folder listed first is taken.
@@ -180,7 +181,7 @@ TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
             EXPECT_TRUE(found == "lyrics/RR 7 a.htm" || found == "lyrics/RR 7 b.htm") << found;
         else
             EXPECT_EQ(found, c.expected);
-        EXPECT_EQ(page->LyricsLookup().CandidateCount(), c.candidateCount);
+        EXPECT_EQ(page->Lyrics().LyricsLookup().CandidateCount(), c.candidateCount);
         EXPECT_TRUE(dialogs.empty());
     }
 }
@@ -191,12 +192,12 @@ TEST_F(LyricsViewTest, AMarriedSongNeedsNoSearchAndAnUndecidedOneAsksTheChooser)
     lyricsFile(listFolder, "RR 7 b.htm");
     CMusicDb().SetMarriage("/music/RR 7 - Sunny Day.mp3", "/docs/sunny.htm", 1);
     startWith(3);
-    EXPECT_EQ(page->FindLyricsForSong("/music/RR 7 - Sunny Day.mp3", 1, false), "/docs/sunny.htm");
+    EXPECT_EQ(page->Lyrics().FindLyricsForSong("/music/RR 7 - Sunny Day.mp3", 1, false), "/docs/sunny.htm");
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(candidates(), std::vector<std::string>{}) << "no search ran";
 
     // Two candidates and nobody said "first": Find Lyrics asks; Cancel gives nothing.
-    EXPECT_EQ(page->FindLyricsForSong("/music/RR 7 - Other.mp3", 1, false), "");
+    EXPECT_EQ(page->Lyrics().FindLyricsForSong("/music/RR 7 - Other.mp3", 1, false), "");
     EXPECT_EQ(dialogs, std::vector<UINT>{CMarryDlg::IDD});
     EXPECT_EQ(candidates(), (std::vector<std::string>{listFolder + "/RR 7 a.htm", listFolder + "/RR 7 b.htm"}));
 
@@ -213,9 +214,9 @@ TEST_F(LyricsViewTest, AMarriedSongNeedsNoSearchAndAnUndecidedOneAsksTheChooser)
         chooser->SendMessage(WM_COMMAND, MAKEWPARAM(1097, BN_CLICKED), 0);
         return IDOK;
     });
-    const std::string taken = page->FindLyricsForSong("/music/RR 7 - Other.mp3", 1, false);
+    const std::string taken = page->Lyrics().FindLyricsForSong("/music/RR 7 - Other.mp3", 1, false);
     EXPECT_TRUE(taken == listFolder + "/RR 7 a.htm" || taken == listFolder + "/RR 7 b.htm") << taken;
-    EXPECT_EQ(page->FindLyricsForSong("/music/Nobody - Here.mp3", 1, false), "");
+    EXPECT_EQ(page->Lyrics().FindLyricsForSong("/music/Nobody - Here.mp3", 1, false), "");
     EXPECT_EQ(rowsOffered, (std::vector<int>{2, 0}));
 }
 
@@ -232,7 +233,7 @@ TEST_F(LyricsViewTest, ASongThatPlaysByItselfNeverWaitsForTheChooser)
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(g_playing, 1);
     EXPECT_EQ(g_lyricsPath, "");
-    EXPECT_EQ(page->LyricsLookup().CandidateCount(), 2) << "kept for the Find Lyrics window";
+    EXPECT_EQ(page->Lyrics().LyricsLookup().CandidateCount(), 2) << "kept for the Find Lyrics window";
 
     // The jukebox's next song: the same.
     g_jukeboxMode = 1;
@@ -283,30 +284,30 @@ TEST_F(LyricsViewTest, TheViewIsMadeForTheFirstDocumentAndAfreshAfterAPdf)
     win::StartWebEngineNow();
     record("RR 7", "Sunny Day");
     start();
-    EXPECT_EQ(page->LyricsView(), nullptr) << "no browser before a document";
-    page->LoadLyricsDocument("");
-    EXPECT_EQ(page->LyricsView(), nullptr);
+    EXPECT_EQ(page->Lyrics().LyricsView(), nullptr) << "no browser before a document";
+    page->Lyrics().LoadLyricsDocument("");
+    EXPECT_EQ(page->Lyrics().LyricsView(), nullptr);
 
-    page->LoadLyricsDocument("[DB]RR 7");
-    CHtmlEditCtrl2* view = page->LyricsView();
+    page->Lyrics().LoadLyricsDocument("[DB]RR 7");
+    CHtmlEditCtrl2* view = page->Lyrics().LyricsView();
     ASSERT_NE(view, nullptr);
     std::string html;
     view->GetDocumentHtml(html);
     EXPECT_NE(html.find("Circle left, Sunny Day"), std::string::npos) << html;
-    EXPECT_EQ(page->LyricsDocumentPath(), "[DB]RR 7");
+    EXPECT_EQ(page->Lyrics().LyricsDocumentPath(), "[DB]RR 7");
 
     const std::string pdf = dir.file("sheet.pdf");
     testsupport::writeFile(pdf, "%PDF-1.4\n%%EOF\n");
-    page->LoadLyricsDocument(pdf);
-    EXPECT_EQ(page->LyricsView(), view) << "the view stays for the PDF";
-    page->ShowLyricsView();
-    page->ScrollLyricsOrList(80, 80); // nothing to scroll in a PDF, and no failure
+    page->Lyrics().LoadLyricsDocument(pdf);
+    EXPECT_EQ(page->Lyrics().LyricsView(), view) << "the view stays for the PDF";
+    page->Lyrics().ShowLyricsView();
+    page->Lyrics().ScrollLyricsOrList(80, 80); // nothing to scroll in a PDF, and no failure
 
     const std::string htm = lyricsFile(listFolder, "long.htm");
-    page->LoadLyricsDocument(htm);
-    ASSERT_NE(page->LyricsView(), nullptr);
-    EXPECT_TRUE(page->LyricsView()->EnsureDocument());
-    EXPECT_EQ(page->LyricsView()->GetLocationURL(), htm);
+    page->Lyrics().LoadLyricsDocument(htm);
+    ASSERT_NE(page->Lyrics().LyricsView(), nullptr);
+    EXPECT_TRUE(page->Lyrics().LyricsView()->EnsureDocument());
+    EXPECT_EQ(page->Lyrics().LyricsView()->GetLocationURL(), htm);
 
     // A kind the view does not show goes to its program.
     std::vector<std::string> opened;
@@ -315,7 +316,7 @@ TEST_F(LyricsViewTest, TheViewIsMadeForTheFirstDocumentAndAfreshAfterAPdf)
         return SE_OK;
     });
     testsupport::writeFile(dir.file("sheet.rtf"), "{\\rtf1 x}");
-    page->LoadLyricsDocument(dir.file("sheet.rtf"));
+    page->Lyrics().LoadLyricsDocument(dir.file("sheet.rtf"));
     win::SetShellLauncher({});
     EXPECT_EQ(opened, std::vector<std::string>{dir.file("sheet.rtf")});
 }
@@ -329,16 +330,16 @@ TEST_F(LyricsViewTest, TheViewScrollsItsDocument)
         body += "<p>Line " + std::to_string(i) + " of the song</p>";
     const std::string htm = dir.file("long.htm");
     testsupport::writeFile(htm, body + "</body></html>");
-    page->LoadLyricsDocument(htm);
-    page->ShowLyricsView();
-    ASSERT_NE(page->LyricsView(), nullptr);
-    page->LyricsView()->MoveWindow(9, 194, 1082, 496);
-    ASSERT_TRUE(page->LyricsView()->EnsureDocument());
-    page->ScrollLyricsOrList(240, 240);
-    EXPECT_TRUE(testsupport::waitFor([&] { return page->LyricsView()->GetDocumentScrollY() == 240; }))
-        << page->LyricsView()->GetDocumentScrollY();
-    page->ScrollLyricsOrList(-80, -80);
-    EXPECT_TRUE(testsupport::waitFor([&] { return page->LyricsView()->GetDocumentScrollY() == 160; }));
+    page->Lyrics().LoadLyricsDocument(htm);
+    page->Lyrics().ShowLyricsView();
+    ASSERT_NE(page->Lyrics().LyricsView(), nullptr);
+    page->Lyrics().LyricsView()->MoveWindow(9, 194, 1082, 496);
+    ASSERT_TRUE(page->Lyrics().LyricsView()->EnsureDocument());
+    page->Lyrics().ScrollLyricsOrList(240, 240);
+    EXPECT_TRUE(testsupport::waitFor([&] { return page->Lyrics().LyricsView()->GetDocumentScrollY() == 240; }))
+        << page->Lyrics().LyricsView()->GetDocumentScrollY();
+    page->Lyrics().ScrollLyricsOrList(-80, -80);
+    EXPECT_TRUE(testsupport::waitFor([&] { return page->Lyrics().LyricsView()->GetDocumentScrollY() == 160; }));
 }
 
 TEST_F(LyricsViewTest, TheScrollKeysMoveTheListUnderThePointerUnlessAListHasTheFocus)
@@ -361,7 +362,7 @@ TEST_F(LyricsViewTest, TheScrollKeysMoveTheListUnderThePointerUnlessAListHasTheF
         const int before[3] = {top(1009), top(1011), top(1012)};
         ::SetCursorPos(place.left + place.Width() * c.x / 100, place.top + 300);
         for (int i = 0; i < 5; ++i)
-            page->ScrollLyricsOrList(80, 80);
+            page->Lyrics().ScrollLyricsOrList(80, 80);
         for (int l = 0; l < 3; ++l) {
             const int id = l == 0 ? 1009 : (l == 1 ? 1011 : 1012);
             if (id == c.id)
@@ -373,7 +374,7 @@ TEST_F(LyricsViewTest, TheScrollKeysMoveTheListUnderThePointerUnlessAListHasTheF
     const int before = top(1012);
     page->GetDlgItem(1011)->SetFocus();
     ASSERT_TRUE(testsupport::waitFor([&] { return CWnd::GetFocus() == page->GetDlgItem(1011); }, 2000));
-    page->ScrollLyricsOrList(80, 80);
+    page->Lyrics().ScrollLyricsOrList(80, 80);
     EXPECT_EQ(top(1012), before) << "a list has the focus: the keys are its own";
 }
 
@@ -383,23 +384,23 @@ TEST_F(LyricsViewTest, SwitchesAreStoredAtOnce)
     g_lyricsShowMode = 0;
     std::vector<int> modes;
     for (int i = 0; i < 3; ++i) {
-        page->CycleLyricsShowMode();
+        page->Lyrics().CycleLyricsShowMode();
         modes.push_back(g_lyricsShowMode);
         EXPECT_EQ(CMusicDb().GetSetting("lyrics - show", 1), std::to_string(g_lyricsShowMode));
     }
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 0}));
 
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1071, BN_CLICKED), 0);
-    EXPECT_TRUE(page->IsLyricsOnPlayOn());
+    EXPECT_TRUE(page->Lyrics().IsLyricsOnPlayOn());
     EXPECT_EQ(CMusicDb().GetSetting("music - lyricsonplay", 1), "true");
-    page->OnLyricsOnPlayToggle();
+    page->Lyrics().OnLyricsOnPlayToggle();
     EXPECT_EQ(CMusicDb().GetSetting("music - lyricsonplay", 1), "false");
 
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1116, BN_CLICKED), 0);
-    EXPECT_EQ(page->IsLyricsSearchOn(2), 1);
+    EXPECT_EQ(page->Lyrics().IsLyricsSearchOn(2), 1);
     EXPECT_EQ(CMusicDb().GetSetting("music - searchlyricslist2", 1), "true");
-    page->OnLyricsSearchList2();
-    EXPECT_EQ(page->IsLyricsSearchOn(2), 0);
+    page->Lyrics().ToggleLyricsSearch(2);
+    EXPECT_EQ(page->Lyrics().IsLyricsSearchOn(2), 0);
     EXPECT_EQ(CMusicDb().GetSetting("music - searchlyricslist2", 1), "false");
 }
 
@@ -409,32 +410,32 @@ TEST_F(LyricsViewTest, ThePagesFindLyricsWindowOffersTheCandidatesAndHandsBackIt
     lyricsFile(listFolder, "RR 7 b.htm");
     startWith(3, false, {{"lyrics - firstifany", "false"}});
     g_currentSongPath = "/music/RR 7 - Sunny Day.mp3";
-    page->FindLyricsForSong(g_currentSongPath, 1, true);
-    ASSERT_EQ(page->LyricsLookup().CandidateCount(), 2);
+    page->Lyrics().FindLyricsForSong(g_currentSongPath, 1, true);
+    ASSERT_EQ(page->Lyrics().LyricsLookup().CandidateCount(), 2);
 
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1261, BN_CLICKED), 0);
-    CMarryDlg* window = page->FindLyricsDialog();
+    CMarryDlg* window = page->Lyrics().FindLyricsDialog();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsWindowVisible());
     EXPECT_EQ(window->GetRowCount(), 2);
-    EXPECT_EQ(page->LyricsLookup().CandidateCount(), 0);
+    EXPECT_EQ(page->Lyrics().LyricsLookup().CandidateCount(), 0);
     window->ShowWindow(SW_HIDE);
-    page->ShowFindLyricsWindow();
-    EXPECT_EQ(page->FindLyricsDialog(), window) << "one window, set up again";
+    page->Lyrics().ShowFindLyricsWindow();
+    EXPECT_EQ(page->Lyrics().FindLyricsDialog(), window) << "one window, set up again";
     EXPECT_TRUE(window->IsWindowVisible());
 
     window->GetList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     window->GetList().SetSelectionMark(1);
     window->OnOK();
     g_lyricsPath.clear();
-    page->TakeFoundLyrics();
+    page->Lyrics().TakeFoundLyrics();
     EXPECT_NE(g_lyricsPath.find(listFolder + "/RR 7 "), std::string::npos) << g_lyricsPath;
     EXPECT_TRUE(page->GetDlgItem(1243)->IsWindowVisible());
 
-    page->CloseFindLyricsWindow();
-    EXPECT_EQ(page->FindLyricsDialog(), nullptr);
-    page->ShowFindLyricsWindow();
-    ASSERT_NE(page->FindLyricsDialog(), nullptr) << "a new one after closing";
+    page->Lyrics().CloseFindLyricsWindow();
+    EXPECT_EQ(page->Lyrics().FindLyricsDialog(), nullptr);
+    page->Lyrics().ShowFindLyricsWindow();
+    ASSERT_NE(page->Lyrics().FindLyricsDialog(), nullptr) << "a new one after closing";
 }
 
 // The page with a generated cue sheet in its view; keeps music-page-lyrics.png where the
@@ -454,19 +455,19 @@ TEST_F(LyricsViewTest, ThePageShowsACueSheetInItsView)
                "and promenade home</span></FONT>' where label='RR 7';");
     db.Close();
     start();
-    page->LoadLyricsDocument("[db]RR 7");
-    page->ShowLyricsView();
+    page->Lyrics().LoadLyricsDocument("[db]RR 7");
+    page->Lyrics().ShowLyricsView();
     page->ApplyLayout();
-    ASSERT_NE(page->LyricsView(), nullptr);
-    EXPECT_TRUE(page->LyricsView()->IsWindowVisible());
+    ASSERT_NE(page->Lyrics().LyricsView(), nullptr);
+    EXPECT_TRUE(page->Lyrics().LyricsView()->IsWindowVisible());
     CRect place;
-    page->LyricsView()->GetWindowRect(&place);
+    page->Lyrics().LyricsView()->GetWindowRect(&place);
     page->ScreenToClient(&place);
     CRect client;
     page->GetClientRect(&client);
     EXPECT_EQ(place, CRect(9, 194, client.Width() - 9, client.Height() - 10));
     EXPECT_FALSE(page->GetDlgItem(1009)->IsWindowVisible()) << "the view takes the lists' place";
-    ASSERT_TRUE(page->LyricsView()->EnsureDocument());
+    ASSERT_TRUE(page->Lyrics().LyricsView()->EnsureDocument());
     testsupport::waitFor([] { return false; }, 800); // let the engine paint
     screenshot("music-page-lyrics.png");
 }

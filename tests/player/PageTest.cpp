@@ -1,5 +1,6 @@
 // The page itself: its kit controls, the settings it reads with their
 // substitutions, the focus sink, and a picture of the page with a song playing.
+#include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 
 #include "controls/BitmapSlider.h"
@@ -72,8 +73,8 @@ TEST_F(PageTest, GlobalEntriesOfTheSettingsAreSubstituted)
     EXPECT_EQ(s.bothTempoValues, 0);
     EXPECT_EQ(s.sortDescending[0] + s.sortDescending[1], 0);
     EXPECT_EQ(s.sortDescending[2], 1);
-    EXPECT_EQ(page->IsLyricsSearchOn(0), 0);
-    EXPECT_EQ(page->IsLyricsSearchOn(4), 0);
+    EXPECT_EQ(page->Lyrics().IsLyricsSearchOn(0), 0);
+    EXPECT_EQ(page->Lyrics().IsLyricsSearchOn(4), 0);
 }
 
 TEST_F(PageTest, EscEnterAndTypingLeaveThePageWithAnEmptySink)

@@ -1,4 +1,5 @@
 // The song rows of the music page: naming, lengths, facts, cell colours, marks and removal.
+#include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 
 #include "controls/QuickList.h"
@@ -266,8 +267,8 @@ TEST_F(SongLists, TrackingOffForgetsTheDanceAndTheSquareButtonAsksForTheWindow)
 TEST_F(SongLists, LyricsSearchSwitchIsStored)
 {
     start({{"music - searchlyricslist2", "false"}});
-    page->OnLyricsSearchList2();
-    EXPECT_EQ(page->IsLyricsSearchOn(2), 1);
+    page->Lyrics().ToggleLyricsSearch(2);
+    EXPECT_EQ(page->Lyrics().IsLyricsSearchOn(2), 1);
     EXPECT_EQ(CMusicDb().GetSetting("music - searchlyricslist2", 1), "true");
 }
 
