@@ -1,5 +1,7 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/Mp3DanceTimer.h"
+#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 
@@ -198,7 +200,7 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
     case CMD_FIND_LYRICS_CLOSED: m_dlgMp3.Lyrics().CloseFindLyricsWindow(); break;
     case CMD_LYRICS_PICKED: m_dlgMp3.Lyrics().TakeFoundLyrics(); break;
     case CMD_SHOW_HTML_PLAIN: ShowHtmlFile(g_htmlPath, false, 0); break;
-    case CMD_JUKEBOX_PLAY: m_dlgMp3.JukeboxPlayNext(); break;
+    case CMD_JUKEBOX_PLAY: m_dlgMp3.Jukebox().JukeboxPlayNext(); break;
     case CMD_LYRICS_PAGE_PICKED: m_dlgLyrics.ShowFindLyricsChoice(); break;
     case CMD_LYRICS_PAGE_FOUND: m_dlgLyrics.ShowFoundLyrics(); break;
     case CMD_SCROLL_LYRICS: AutoScrollLyrics(); break;
@@ -386,8 +388,8 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 46: m_dlgMp3.Lyrics().ToggleLyricsSearch(1); break;
     case 47: m_dlgMp3.Lyrics().ToggleLyricsSearch(2); break;
     case 48: m_dlgMp3.Lyrics().ToggleLyricsSearch(3); break;
-    case 49: m_dlgMp3.DanceTimerCommand(1); break;
-    case 50: m_dlgMp3.DanceTimerCommand(2); break;
+    case 49: m_dlgMp3.DanceTimer().DanceTimerCommand(1); break;
+    case 50: m_dlgMp3.DanceTimer().DanceTimerCommand(2); break;
     case 51: m_dlgMp3.ToggleVolumeDecrease(); break;
     case 52: ToggleQueuedLyrics(); break;
     case 53: m_dlgMp3.Lyrics().ShowFindLyricsWindow(); break;

@@ -1,5 +1,7 @@
 // The music page: construction, its controls and the small handlers of the page.
 #include "player/DlgMp3.h"
+#include "player/Mp3DanceTimer.h"
+#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
@@ -106,7 +108,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetListCell)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnCommandEditChange)
     ON_EN_KILLFOCUS(IDC_MUSIC_RATE, OnRatingKillFocus)
-    ON_STN_DBLCLK(IDC_MUSIC_DANCE_TIMER, OnDanceTimerDoubleClick)
     ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST1, OnDblClkList1)
     ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST2, OnDblClkList2)
     ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST3, OnDblClkList3)
@@ -176,14 +177,14 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_MESSAGE(UWM_AUDIO_OPENED, OnAudioOpened)
     ON_EN_KILLFOCUS(IDC_MUSIC_KEYCHANGE_STEPS, OnKeychangeStepsChanged)
     ON_BN_CLICKED(IDC_MUSIC_KEYCHANGE_HERE, SetKeychangeTimeHere)
-    ON_BN_CLICKED(IDC_MUSIC_BREAK, OnBreakButton)
-    ON_EN_KILLFOCUS(IDC_MUSIC_BREAK_MINUTES, OnBreakMinutesChanged)
 END_MESSAGE_MAP()
 
 CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
 {
     m_markers = std::make_unique<CMp3Markers>(*this);
     m_lyrics = std::make_unique<CMp3Lyrics>(*this);
+    m_jukebox = std::make_unique<CMp3Jukebox>(*this);
+    m_danceTimer = std::make_unique<CMp3DanceTimer>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -192,7 +193,7 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code);
+    return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -227,7 +228,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_SPEED, m_speedLabel);
     DDX_Control(dx, IDC_MUSIC_VOLUME, m_volumeLabel);
     DDX_Control(dx, IDC_MUSIC_KEYCHANGE_TIME, m_keychangeTimeLabel);
-    DDX_Control(dx, IDC_MUSIC_DANCE_TIMER, m_danceTimerLabel);
     DDX_Control(dx, IDC_MUSIC_PEAK_METER, m_peakMeter);
     DDX_Control(dx, IDC_MUSIC_ANALOG_CLOCK, m_analogClock);
     DDX_Control(dx, IDC_MUSIC_DIGITAL_CLOCK, m_digitalClock);
@@ -242,7 +242,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_QUEUE, m_queue.Box());
     DDX_Control(dx, IDC_MUSIC_RATE_SPIN, m_ratingSpin);
     DDX_Control(dx, IDC_MUSIC_KEYCHANGE_SPIN, m_keychangeSpin);
-    DDX_Control(dx, IDC_MUSIC_BREAK_SPIN, m_breakSpin);
     DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
     DDX_Control(dx, IDC_MUSIC_AUTOSTART, m_autostartToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
@@ -258,11 +257,11 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_FOCUS_SINK, m_commandText);
     DDX_Check(dx, IDC_MUSIC_TRACKING, m_trackingCheck);
     DDX_Text(dx, IDC_MUSIC_RATE, m_rating);
-    DDX_Text(dx, IDC_MUSIC_BREAK_MINUTES, m_breakMinutes);
     DDX_Text(dx, IDC_MUSIC_KEYCHANGE_STEPS, m_keychangeStepsValue);
     DDX_Check(dx, IDC_MUSIC_QUEUE_DELETE_ALL, m_deleteAllCheck);
     m_markers->DataExchange(dx);
     m_lyrics->DataExchange(dx);
+    m_danceTimer->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()
@@ -366,11 +365,6 @@ void CDlgMp3::OnRatingKillFocus()
     g_songRating = m_rating;
 }
 
-void CDlgMp3::OnDanceTimerDoubleClick()
-{
-    ResetDanceTimer();
-    StartDanceTimer();
-}
 
 void CDlgMp3::OnListRightDoubleClick(NMHDR*, LRESULT* result) { *result = 1; }
 

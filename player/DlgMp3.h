@@ -49,6 +49,8 @@
 constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 
 class CMarkerList;
+class CMp3DanceTimer;
+class CMp3Jukebox;
 class CMp3Lyrics;
 class CMp3Markers;
 
@@ -79,6 +81,8 @@ public:
     // ======== the features, each with its controls
     CMp3Markers& Markers() { return *m_markers; }
     CMp3Lyrics& Lyrics() { return *m_lyrics; }
+    CMp3Jukebox& Jukebox() { return *m_jukebox; }
+    CMp3DanceTimer& DanceTimer() { return *m_danceTimer; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -276,28 +280,6 @@ public:
     // The list's real playlist or folder (the source combo may hold a filter's caption).
     std::string ListSource(int list) const;
 
-    // ======== dance timer, break, jukebox
-    // 1 count up/down, 2 restart.
-    void DanceTimerCommand(int type);
-    void StartDanceTimer();
-    void ResetDanceTimer();
-    void DanceTimerTick();
-    void PlayDing();
-    // The dance time of the current level (or of every level), in seconds.
-    int LevelTimerSeconds() const;
-    // Opens or closes the break timer: how 1 automatically, 2 by the button.
-    void ToggleBreakTimer(int how);
-    void OnBreakButton();
-    void OnBreakMinutesChanged();
-    void JukeboxPlayNext();
-    void StartJukeboxFade();
-
-    // ======== jukebox (DlgMp3Jukebox.cpp)
-    // Sets every played mark of list 1..3 back to "0" once all its rows are played.
-    void ResetJukeboxMarks(int list);
-    // The row the jukebox stands on in list 1..3 (-1 none).
-    int JukeboxRow(int list) const { return list >= 1 && list <= 3 ? m_selectedRow[list - 1] : -1; }
-
     // ======== settings and layout (DlgMp3Layout.cpp)
     void ReloadSettings();
     // Places the page's controls for its size, layout and shown views.
@@ -351,7 +333,6 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnCommandEditChange();
     void OnRatingKillFocus();
-    void OnDanceTimerDoubleClick();
     void OnStopButton() { StopAndRewind(); }
     void OnRewindButton() { Rewind(); }
     void OnForwardButton() { FastForward(); }
@@ -408,8 +389,12 @@ protected:
 private:
     friend class CMp3Markers;
     friend class CMp3Lyrics;
+    friend class CMp3Jukebox;
+    friend class CMp3DanceTimer;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
+    std::unique_ptr<CMp3Jukebox> m_jukebox;
+    std::unique_ptr<CMp3DanceTimer> m_danceTimer;
 
     // ---- transport steps
     void MoveStreams(float seconds);
@@ -470,9 +455,6 @@ private:
     // The tempo the stream gets: the song's, with the equalizer window's share.
     float EffectiveTempo() const;
     std::string SpeedText() const;
-    void ShowDanceTimer(int seconds, COLORREF colour);
-    void AutoBreakTick();
-    void BreakCheckTick();
     void ApplySettingsToControls();
     // ---- the page's start, step by step (DlgMp3Start.cpp)
     void InitMeterAndClock();
@@ -513,7 +495,6 @@ private:
     CNewLabel m_speedLabel;         // IDC_MUSIC_SPEED
     CNewLabel m_volumeLabel;        // IDC_MUSIC_VOLUME
     CNewLabel m_keychangeTimeLabel; // IDC_MUSIC_KEYCHANGE_TIME
-    CNewLabel m_danceTimerLabel;    // IDC_MUSIC_DANCE_TIMER
     CPeakMeterCtrl m_peakMeter;     // IDC_MUSIC_PEAK_METER
     CXAnalogClock m_analogClock;    // IDC_MUSIC_ANALOG_CLOCK
     CDigiClock m_digitalClock;      // IDC_MUSIC_DIGITAL_CLOCK
@@ -527,7 +508,6 @@ private:
     int m_rowCount[3] = {0, 0, 0};   // IDC_MUSIC_LIST1_COUNT .. IDC_MUSIC_LIST3_COUNT
     CSpinButtonCtrl m_ratingSpin;    // IDC_MUSIC_RATE_SPIN
     CSpinButtonCtrl m_keychangeSpin; // IDC_MUSIC_KEYCHANGE_SPIN
-    CSpinButtonCtrl m_breakSpin;     // IDC_MUSIC_BREAK_SPIN
     CMFCButton m_trackingToggle;     // IDC_MUSIC_TRACKING
     CMFCButton m_autostartToggle;    // IDC_MUSIC_AUTOSTART
     CButtonST m_buttons[49];         // the picture buttons, in the order of kPictureButtons
@@ -539,7 +519,6 @@ private:
     int m_autostartCheck = 0;      // IDC_MUSIC_AUTOSTART
     int m_trackingCheck = 0;       // IDC_MUSIC_TRACKING
     int m_rating = 0;              // IDC_MUSIC_RATE
-    int m_breakMinutes = 1;        // IDC_MUSIC_BREAK_MINUTES
     int m_keychangeStepsValue = 0; // IDC_MUSIC_KEYCHANGE_STEPS
     int m_deleteAllCheck = 0;      // IDC_MUSIC_QUEUE_DELETE_ALL
 
@@ -613,17 +592,6 @@ private:
     bool m_listsShown = true;
     int m_keychangeArea = 1;
     std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
-
-    // ======== dance timer and break
-    int m_danceTimerStarted = 0;
-    int m_danceTimerPeriod = 500;
-    int m_danceHalfTick = 0;
-    int m_danceCountUp = 0;
-    int m_danceCountDown = 0;
-    int m_danceLimit = 0; // the level time at start: the count-up's overtime
-    int m_danceBlink = 0;
-    int m_danceAlarmDone = 0;
-    int m_autoBreakCount = 0; // seconds since the music stopped
 
     // ======== volume decrease (kept across songs)
     int m_volumeDecreased = 0;

@@ -3,6 +3,7 @@
 // compressed and large views, the switch between the song lists and the lyrics
 // view, the page's colours and list fonts, and the keys that arrive on it.
 #include "player/DlgMp3.h"
+#include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
@@ -111,8 +112,8 @@ void CDlgMp3::ReloadSettings()
         return;
 
     m_bpmLabel.SetFontSize(m_set.bothTempoValues ? 12 : 16);
-    m_breakMinutes = m_set.breakMinutes;
-    m_breakSpin.SetPos32(m_breakMinutes);
+    m_danceTimer->m_breakMinutes = m_set.breakMinutes;
+    m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
     for (CQuickList& list : m_list)
         for (int c = 5; c >= 0; --c)
             list.DeleteColumn(c);
@@ -121,7 +122,7 @@ void CDlgMp3::ReloadSettings()
     ApplyClockSettings();
     Show(*this, {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT}, !m_set.hideRowCounts);
     m_markers->m_markersList.SetGridLines(m_set.markersGridLines);
-    m_danceCountDown = m_danceLimit = LevelTimerSeconds();
+    m_danceTimer->m_danceCountDown = m_danceTimer->m_danceLimit = m_danceTimer->LevelTimerSeconds();
 
     Show(*this, {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION}, m_set.rateActive && !g_compressedView);
     if (m_set.focusTimer)
@@ -171,7 +172,7 @@ void CDlgMp3::ApplyPageColors()
     const COLORREF c = RGB(g_dlgColorR & 0xFF, g_dlgColorG & 0xFF, g_dlgColorB & 0xFF);
     SetBackgroundColor(c, TRUE);
     for (CNewLabel* l : {&m_positionLabel, &m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel,
-                         &m_danceTimerLabel, &m_lengthLabel, &m_volumeLabel, &m_pitchLabel, &m_bpmLabel,
+                         &m_danceTimer->m_danceTimerLabel, &m_lengthLabel, &m_volumeLabel, &m_pitchLabel, &m_bpmLabel,
                          &m_speedLabel, &m_markers->m_markerTimeLabel})
         if (l->m_hWnd)
             l->SetBkColor(c);

@@ -98,7 +98,7 @@ void CDlgMp3::PlayNextQueued()
         g_lyricsPath = lyrics;
         const int type = m_fn.StringToInt(song.GetCol2());
         // A queued song that starts itself never waits for the lyrics chooser.
-        const CLyricsLookup::Unattended unattended(m_lyrics->m_lyricsLookup, m_set.autostartQueue != 0);
+        const CLyricsLookup::Unattended unattended = m_lyrics->Unattended(m_set.autostartQueue != 0);
         if (!lyrics.empty()) {
             // The lyrics were found when the song was queued: the opening must not search again.
             const auto saved = std::to_array(m_set.searchLyrics);

@@ -2,6 +2,7 @@
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.
 #include "player/DlgMp3.h"
+#include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
@@ -99,7 +100,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     const bool startsItself = autostart && m_autostartCheck &&
                               (option == 0 || (option == 1 && m_listType == 1) || (option == 2 && m_listType < 2));
     {
-        const CLyricsLookup::Unattended unattended(m_lyrics->m_lyricsLookup, startsItself);
+        const CLyricsLookup::Unattended unattended = m_lyrics->Unattended(startsItself);
         InitSong();
     }
     if (m_set.markersSeconds == 0)
@@ -204,8 +205,8 @@ void CDlgMp3::FreeSong()
     if (g_eqEachSong)
         g_eqBass = g_eqMid = g_eqTreble = 0;
     if (!m_set.resetTimerZero) {
-        ResetDanceTimer();
-        m_danceAlarmDone = 0;
+        m_danceTimer->ResetDanceTimer();
+        m_danceTimer->m_danceAlarmDone = 0;
     }
 
     if (m_hWnd) {

@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
@@ -64,10 +65,10 @@ void CDlgMp3::InitMeterAndClock()
 
 void CDlgMp3::InitLabels()
 {
-    for (CNewLabel* l : {&m_danceTimerLabel, &m_title, &m_positionLabel, &m_lengthLabel, &m_pitchLabel, &m_bpmLabel,
+    for (CNewLabel* l : {&m_danceTimer->m_danceTimerLabel, &m_title, &m_positionLabel, &m_lengthLabel, &m_pitchLabel, &m_bpmLabel,
                          &m_speedLabel, &m_volumeLabel, &m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel})
         l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
-    m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
+    m_danceTimer->m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
     m_title.SetFontSize(18).SetAlignment(18).SetBorder(TRUE).SetText("Welcome to Mirtal");
     m_positionLabel.SetFontSize(26).SetAlignment(CNewLabel::kRight).SetText("0:00");
     m_lengthLabel.SetFontSize(26).SetAlignment(CNewLabel::kLeft).SetText("0:00");
@@ -90,7 +91,7 @@ void CDlgMp3::InitStartValues()
     m_rating = 0;
     m_currentList = 0;
     m_currentRow = -1;
-    m_danceTimerPeriod = 500;
+    m_danceTimer->m_danceTimerPeriod = 500;
 }
 
 void CDlgMp3::ReadStartSettings()
@@ -99,9 +100,9 @@ void CDlgMp3::ReadStartSettings()
     LoadMp3PageSettings(m_db, m_set, true);
     TakeSortSettings(true);
     m_searchAfter = m_searchBefore = std::time(nullptr);
-    m_breakSpin.SetRange32(1, 999);
-    m_breakMinutes = m_set.breakMinutes;
-    m_breakSpin.SetPos32(m_breakMinutes);
+    m_danceTimer->m_breakSpin.SetRange32(1, 999);
+    m_danceTimer->m_breakMinutes = m_set.breakMinutes;
+    m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
     m_loopCheck = m_set.loop;
     m_autostartCheck = m_set.autostart;
     m_lyrics->m_lyricsOnPlayCheck = m_set.lyricsOnPlay;

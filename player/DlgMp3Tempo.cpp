@@ -3,6 +3,7 @@
 // music actions of the hotkeys, the fixed-BPM search, the volume decrease,
 // the fade to the next song and the three equalizer bands.
 #include "player/DlgMp3.h"
+#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
@@ -336,5 +337,5 @@ void CDlgMp3::FadeToNextInList()
     if (m_set.activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
     g_jukeboxMode = m_currentList;
-    StartJukeboxFade();
+    m_jukebox->StartJukeboxFade();
 }

@@ -1,6 +1,8 @@
 // The transport of the music page: play, pause, stop, restart, seeks, the loop,
 // the page's timers with the 200 ms position poll, and the status texts.
 #include "player/DlgMp3.h"
+#include "player/Mp3DanceTimer.h"
+#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 
@@ -95,7 +97,7 @@ void CDlgMp3::StartAutoBreakCount()
 {
     if (m_set.autoBreakMinutes > 0)
         if (CButtonST* b = Button(IDC_MUSIC_BREAK); b && b->m_hWnd && b->IsWindowVisible()) {
-            m_autoBreakCount = 0;
+            m_danceTimer->m_autoBreakCount = 0;
             m_timers.Arm(kTimerAutoBreak, 1000);
         }
 }
@@ -188,13 +190,13 @@ void CDlgMp3::Play()
         if (g_autoScrollSec)
             m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     }
-    if (m_danceTimerStarted) {
+    if (m_danceTimer->m_danceTimerStarted) {
         if (m_set.timerStop)
-            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
+            m_timers.Arm(kTimerDance, UINT(m_danceTimer->m_danceTimerPeriod));
     } else {
-        StartDanceTimer();
-        m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
-        m_danceTimerStarted = 1;
+        m_danceTimer->StartDanceTimer();
+        m_timers.Arm(kTimerDance, UINT(m_danceTimer->m_danceTimerPeriod));
+        m_danceTimer->m_danceTimerStarted = 1;
     }
     if (m_lyrics->m_lyricsOnPlayCheck && !g_lyricsPath.empty()) {
         if (g_lyricsShowMode == 1) {
@@ -245,9 +247,9 @@ void CDlgMp3::StopAndRewind()
     StopPlaying();
     if (m_set.timerRestart) {
         m_timers.Stop(kTimerDance);
-        ResetDanceTimer();
-        if (m_danceTimerStarted && m_set.timerStop)
-            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
+        m_danceTimer->ResetDanceTimer();
+        if (m_danceTimer->m_danceTimerStarted && m_set.timerStop)
+            m_timers.Arm(kTimerDance, UINT(m_danceTimer->m_danceTimerPeriod));
     }
     SeekTo(0);
     ShowStart();
@@ -268,14 +270,14 @@ void CDlgMp3::PlayFromStart()
     if (!m_set.resetTimerZero) {
         if (m_set.timerRestart) {
             m_timers.Stop(kTimerDance);
-            ResetDanceTimer();
+            m_danceTimer->ResetDanceTimer();
         }
-        if (m_danceTimerStarted && m_set.timerStop) {
-            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
-        } else if (!m_danceTimerStarted && restarts) {
-            StartDanceTimer();
-            m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
-            m_danceTimerStarted = 1;
+        if (m_danceTimer->m_danceTimerStarted && m_set.timerStop) {
+            m_timers.Arm(kTimerDance, UINT(m_danceTimer->m_danceTimerPeriod));
+        } else if (!m_danceTimer->m_danceTimerStarted && restarts) {
+            m_danceTimer->StartDanceTimer();
+            m_timers.Arm(kTimerDance, UINT(m_danceTimer->m_danceTimerPeriod));
+            m_danceTimer->m_danceTimerStarted = 1;
         }
     }
     SeekTo(0);
@@ -472,7 +474,7 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     case kTimerFadeOut: EndFadeOut(); break;
     case kTimerJukeboxFade:
         m_timers.Stop(kTimerJukeboxFade);
-        JukeboxPlayNext();
+        m_jukebox->JukeboxPlayNext();
         break;
     case kTimerDelayedStart:
         m_timers.Stop(kTimerDelayedStart);
@@ -495,9 +497,9 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     case kTimerMarkerTime: m_markers->MarkerTick(); break;
     case kTimerAudioRetry: OpenAudioDevice(); break;
     case kTimerBpmScan: OnBpmScanDone(); break;
-    case kTimerDance: DanceTimerTick(); break;
-    case kTimerAutoBreak: AutoBreakTick(); break;
-    case kTimerBreakCheck: BreakCheckTick(); break;
+    case kTimerDance: m_danceTimer->DanceTimerTick(); break;
+    case kTimerAutoBreak: m_danceTimer->AutoBreakTick(); break;
+    case kTimerBreakCheck: m_danceTimer->BreakCheckTick(); break;
     case kTimerDpiNotice: {
         m_timers.Stop(kTimerDpiNotice);
         CDpiMsg notice(this);
@@ -524,7 +526,7 @@ void CDlgMp3::PollPosition()
     if (m_hWnd)
         UpdateData(TRUE);
     if (BreakDue())
-        OnBreakButton();
+        m_danceTimer->OnBreakButton();
     if (KeychangeDue()) {
         g_pitch += float(g_keychangeSteps);
         ApplyAttributes();
@@ -577,7 +579,7 @@ void CDlgMp3::EndOfSong()
     if (m_set.activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
     if (g_jukeboxMode > 0)
-        StartJukeboxFade();
+        m_jukebox->StartJukeboxFade();
     StartAutoBreakCount();
 }
 

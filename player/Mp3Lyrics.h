@@ -41,6 +41,9 @@ public:
     std::string FindLyricsForSong(const std::string& musicPath, int list, bool takeFirst,
                                   const std::function<void()>& beforeChoice = {});
     const CLyricsLookup& LyricsLookup() const { return m_lyricsLookup; }
+    // Held while a song opens that plays by itself: the choice among several is left
+    // to the Find Lyrics window.
+    CLyricsLookup::Unattended Unattended(bool on) { return CLyricsLookup::Unattended(m_lyricsLookup, on); }
 
     // ---- buttons and switches
     void ShowLyricsButton();

@@ -1,5 +1,6 @@
 // The dance timer (its four kinds, half-second ticks, red over time and the
 // ding) and the break timer that the page opens after the music stopped.
+#include "player/Mp3DanceTimer.h"
 #include "MusicPageFixture.h"
 
 #include "controls/NewLabel.h"
@@ -172,9 +173,9 @@ TEST_F(DanceTimerTest, CountingUpTurnsRedPastTheLevelTime)
 TEST_F(DanceTimerTest, TheHotkeysSwitchTheKindAndRestart)
 {
     start({{"music - timerup", "3"}, {"music - timertime", "1"}});
-    page->DanceTimerCommand(1);
+    page->DanceTimer().DanceTimerCommand(1);
     EXPECT_EQ(CMusicDb().GetSetting("music - timerup", 1), "0") << "type 3 turns into counting up";
-    page->DanceTimerCommand(1);
+    page->DanceTimer().DanceTimerCommand(1);
     EXPECT_EQ(CMusicDb().GetSetting("music - timerup", 1), "1");
 
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
@@ -182,12 +183,12 @@ TEST_F(DanceTimerTest, TheHotkeysSwitchTheKindAndRestart)
     ticks(10);
     EXPECT_EQ(shown(), "0:55");
     mainWnd.codes.clear();
-    page->DanceTimerCommand(2);
+    page->DanceTimer().DanceTimerCommand(2);
     EXPECT_EQ(shown(), "1:00");
     EXPECT_TRUE(page->Timers().IsArmed(kTimerDance)) << "still playing: it runs again";
     EXPECT_TRUE(mainWnd.sent(CMD_SLIDER_RESTYLE));
     page->Pause();
-    page->DanceTimerCommand(2);
+    page->DanceTimer().DanceTimerCommand(2);
     EXPECT_FALSE(page->Timers().IsArmed(kTimerDance));
 }
 
@@ -221,7 +222,7 @@ TEST_F(DanceTimerTest, TheBreakButtonOpensAndClosesTheBreakTimer)
     EXPECT_TRUE(page->Timers().IsArmed(kTimerBreakCheck));
     g_breakTimerOpen = 1;
     mainWnd.codes.clear();
-    page->OnBreakButton();
+    page->DanceTimer().OnBreakButton();
     EXPECT_TRUE(mainWnd.sent(CMD_BREAK_CLOSE));
     EXPECT_FALSE(page->Timers().IsArmed(kTimerBreakCheck));
 
@@ -252,7 +253,7 @@ TEST_F(DanceTimerTest, TheEndOfTheBreakStartsTheMusic)
         const std::string first = wav("First.wav", 20), queued = wav("Queued.wav", 20);
         page->OpenSong(4, -1, first, 0, 0, 0);
         page->QueueSong(queued, 1, 0, "0", 0);
-        page->OnBreakButton();
+        page->DanceTimer().OnBreakButton();
         g_breakTimerOpen = 1;
         g_breakSecondsLeft = 3;
         mainWnd.codes.clear();
@@ -272,7 +273,7 @@ TEST_F(DanceTimerTest, ABreakWindowClosedByHandEndsTheCheck)
 {
     start({{"music - pausestart", "true"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->OnBreakButton();
+    page->DanceTimer().OnBreakButton();
     ASSERT_TRUE(page->Timers().IsArmed(kTimerBreakCheck));
     // The user closed the break window; its count had run out.
     g_breakTimerOpen = 0;

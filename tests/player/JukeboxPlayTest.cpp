@@ -1,6 +1,7 @@
 // The music page's jukebox: the next row in order and at random, the queue
 // played without the queue's autostart, short play and the fade, and a
 // closed jukebox that plays nothing more.
+#include "player/Mp3Jukebox.h"
 #include "MusicPageFixture.h"
 
 #include "store/PlayerGlobals.h"
@@ -35,7 +36,7 @@ TEST_F(JukeboxPlayTest, InOrderTheRowAfterTheLastIsTheFirst)
     g_jukeboxMode = 2;
     std::string order;
     for (int i = 0; i < 4; ++i) {
-        page->JukeboxPlayNext();
+        page->Jukebox().JukeboxPlayNext();
         order += playing();
         EXPECT_EQ(g_playing, 1);
     }
@@ -49,10 +50,10 @@ TEST_F(JukeboxPlayTest, RandomPlaysTheUnplayedAndStartsAgainWhenAllArePlayed)
     g_jukeboxMode = 2;
     g_jukeboxRandom = 1;
     list2({"1", "0", "1"});
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(playing(), "b");
     list2({"1", "1", "1"});
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     int marked = 0;
     for (const CMemArray& r : page->SongRows(2))
         marked += r.GetCol(7) == "1" ? 1 : 0;
@@ -63,9 +64,9 @@ TEST_F(JukeboxPlayTest, AnEmptyListPlaysNothing)
 {
     start();
     g_jukeboxMode = 3;
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(g_playing, 0);
-    EXPECT_EQ(page->JukeboxRow(3), -1);
+    EXPECT_EQ(page->Jukebox().JukeboxRow(3), -1);
 }
 
 TEST_F(JukeboxPlayTest, TheQueuePlaysEachNextSongWithoutItsAutostart)
@@ -74,15 +75,15 @@ TEST_F(JukeboxPlayTest, TheQueuePlaysEachNextSongWithoutItsAutostart)
     page->QueueSong(wav("q1.wav", 3), 1, 0, "0", 0);
     page->QueueSong(wav("q2.wav", 3), 1, 1, "0", 0);
     g_jukeboxMode = 4;
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(g_playing, 1);
     const std::string first = playing();
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(g_playing, 1) << "the second queued song plays too";
     EXPECT_NE(playing(), first);
     // An empty queue: the song that ended is not played again.
     page->Pause();
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(g_playing, 0);
 }
 
@@ -93,7 +94,7 @@ TEST_F(JukeboxPlayTest, ShortPlayEndsTheSongFadesAndTheNextFollows)
     g_jukeboxMode = 2;
     g_jukeboxShortPlay = 1;
     g_jukeboxShortTime = 1;
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(playing(), "a");
     pollAt(1.2);
     ASSERT_TRUE(page->Timers().IsArmed(kTimerJukeboxFade)) << "the end of short play starts the fade";

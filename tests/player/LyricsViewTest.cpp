@@ -1,6 +1,7 @@
 // The music page's lyrics: the lookup of an opened song (marriage, record
 // catalogue, lyrics folders in the four orders, the chooser), the view made for
 // the first document, scrolling, the switches and the page's Find Lyrics.
+#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 
@@ -237,7 +238,7 @@ TEST_F(LyricsViewTest, ASongThatPlaysByItselfNeverWaitsForTheChooser)
 
     // The jukebox's next song: the same.
     g_jukeboxMode = 1;
-    page->JukeboxPlayNext();
+    page->Jukebox().JukeboxPlayNext();
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(g_currentSongPath, b);
     EXPECT_EQ(g_playing, 1);

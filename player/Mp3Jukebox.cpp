@@ -1,6 +1,9 @@
 // The music page's jukebox: the next song of the chosen source when a song
 // has ended and faded, and the fade itself.
+#include "player/Mp3Jukebox.h"
+
 #include "player/DlgMp3.h"
+#include "player/Mp3Lyrics.h"
 #include "player/Mp3Lyrics.h"
 
 #include "store/PlayerGlobals.h"
@@ -14,37 +17,42 @@ constexpr int kPlayedColumn = 7;
 
 } // namespace
 
-void CDlgMp3::StartJukeboxFade()
+int CMp3Jukebox::JukeboxRow(int list) const
 {
-    const UINT ms = UINT(std::max(0, m_set.fadeSeconds) * 1000);
-    if (m_stream)
-        BASS_ChannelSlideAttribute(m_stream, BASS_ATTRIB_VOL, 0.0f, ms);
-    m_timers.Arm(kTimerJukeboxFade, std::max(1u, ms));
+    return list >= 1 && list <= 3 ? m_page.m_selectedRow[list - 1] : -1;
 }
 
-void CDlgMp3::ResetJukeboxMarks(int list)
+void CMp3Jukebox::StartJukeboxFade()
+{
+    const UINT ms = UINT(std::max(0, m_page.m_set.fadeSeconds) * 1000);
+    if (m_page.m_stream)
+        BASS_ChannelSlideAttribute(m_page.m_stream, BASS_ATTRIB_VOL, 0.0f, ms);
+    m_page.m_timers.Arm(kTimerJukeboxFade, std::max(1u, ms));
+}
+
+void CMp3Jukebox::ResetJukeboxMarks(int list)
 {
     if (list < 1 || list > 3)
         return;
-    std::vector<CMemArray>& rows = m_rows[list - 1];
+    std::vector<CMemArray>& rows = m_page.m_rows[list - 1];
     if (std::any_of(rows.begin(), rows.end(), [](const CMemArray& r) { return r.GetCol(kPlayedColumn) != "1"; }))
         return;
     for (CMemArray& r : rows)
         r.SetCol(kPlayedColumn, "0");
 }
 
-void CDlgMp3::JukeboxPlayNext()
+void CMp3Jukebox::JukeboxPlayNext()
 {
-    m_timers.Stop(kTimerJukeboxFade);
+    m_page.m_timers.Stop(kTimerJukeboxFade);
     // Nobody may be there to answer the lyrics lookup: the next song must start.
-    const CLyricsLookup::Unattended unattended(m_lyrics->m_lyricsLookup, true);
+    const CLyricsLookup::Unattended unattended = m_page.m_lyrics->Unattended(true);
     std::string next;
     std::vector<int> candidates;
     const int mode = g_jukeboxMode;
     if (mode >= 1 && mode <= 3) {
-        m_currentList = mode;
-        std::vector<CMemArray>& rows = m_rows[mode - 1];
-        int& position = m_selectedRow[mode - 1];
+        m_page.m_currentList = mode;
+        std::vector<CMemArray>& rows = m_page.m_rows[mode - 1];
+        int& position = m_page.m_selectedRow[mode - 1];
         if (g_jukeboxRandom) {
             // Every song of the list plays before any repeats.
             ResetJukeboxMarks(mode);
@@ -52,7 +60,7 @@ void CDlgMp3::JukeboxPlayNext()
                 if (rows[r].GetCol(kPlayedColumn) != "1")
                     candidates.push_back(int(r));
             if (!candidates.empty())
-                position = candidates[size_t(m_fn.RandomIndex(int(candidates.size())))];
+                position = candidates[size_t(m_page.m_fn.RandomIndex(int(candidates.size())))];
         } else {
             ++position;
         }
@@ -64,16 +72,16 @@ void CDlgMp3::JukeboxPlayNext()
             position = -1;
     }
     if (!next.empty()) {
-        OpenSong(m_currentList, m_selectedRow[m_currentList - 1], next, m_set.listType[m_currentList - 1], 0,
-                 m_set.namingMode[m_currentList - 1]);
-        Play();
+        m_page.OpenSong(m_page.m_currentList, m_page.m_selectedRow[m_page.m_currentList - 1], next, m_page.m_set.listType[m_page.m_currentList - 1], 0,
+                        m_page.m_set.namingMode[m_page.m_currentList - 1]);
+        m_page.Play();
     }
     if (mode == 4) {
         // The jukebox plays each queued song itself, whatever the queue's autostart says.
-        const size_t queued = m_queue.Size();
-        PlayNextQueued();
-        if (m_queue.Size() < queued && !g_playing)
-            Play();
+        const size_t queued = m_page.m_queue.Size();
+        m_page.PlayNextQueued();
+        if (m_page.m_queue.Size() < queued && !g_playing)
+            m_page.Play();
     }
-    RestoreFocus(1);
+    m_page.RestoreFocus(1);
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The music page's dance timer (IDC_MUSIC_DANCE_TIMER, ticking every half
+// second: up from 0:00, or down from the level's time, the song's length or
+// what is left of the song; red and a ding once over time) and the break timer
+// that the page opens after the music stopped and closes when music plays.
+// The page owns one and passes it its controls' commands and its timer ticks.
+#include "controls/NewLabel.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/SpinButtonCtrl.h"
+
+class CDlgMp3;
+
+class CMp3DanceTimer {
+public:
+    explicit CMp3DanceTimer(CDlgMp3& page) : m_page(page) {}
+    CMp3DanceTimer(const CMp3DanceTimer&) = delete;
+    CMp3DanceTimer& operator=(const CMp3DanceTimer&) = delete;
+
+    // 1 count up/down, 2 restart.
+    void DanceTimerCommand(int type);
+    void StartDanceTimer();
+    void ResetDanceTimer();
+    void DanceTimerTick();
+    void PlayDing();
+    // The dance time of the current level (or of every level), in seconds.
+    int LevelTimerSeconds() const;
+    // Opens or closes the break timer: how 1 automatically, 2 by the button.
+    void ToggleBreakTimer(int how);
+    void OnBreakButton();
+    void OnBreakMinutesChanged();
+
+private:
+    friend class CDlgMp3;
+    // ---- what the page calls
+    void DataExchange(CDataExchange* dx);
+    // A command of the timer label or the break controls: true when taken.
+    bool OnCommand(UINT id, UINT code);
+    void AutoBreakTick();
+    void BreakCheckTick();
+
+    void ShowDanceTimer(int seconds, COLORREF colour);
+    void OnDanceTimerDoubleClick();
+
+    CDlgMp3& m_page;
+    CNewLabel m_danceTimerLabel; // IDC_MUSIC_DANCE_TIMER
+    CSpinButtonCtrl m_breakSpin; // IDC_MUSIC_BREAK_SPIN
+    int m_breakMinutes = 1;      // IDC_MUSIC_BREAK_MINUTES
+    int m_danceTimerStarted = 0;
+    int m_danceTimerPeriod = 500;
+    int m_danceHalfTick = 0;
+    int m_danceCountUp = 0;
+    int m_danceCountDown = 0;
+    int m_danceLimit = 0; // the level time at start: the count-up's overtime
+    int m_danceBlink = 0;
+    int m_danceAlarmDone = 0;
+    int m_autoBreakCount = 0; // seconds since the music stopped
+};
