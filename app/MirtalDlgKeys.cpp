@@ -1,5 +1,6 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
@@ -87,7 +88,7 @@ void CMirtalDlg::DispatchKey(UINT key, UINT repeat)
         return;
     }
     if (key == CMD_PLAYER_REWIND) {
-        m_dlgMp3.MusicAction(9);
+        m_dlgMp3.Tempo().MusicAction(9);
         return;
     }
     switch (key) {
@@ -127,12 +128,12 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
     // player commands
     case CMD_PLAYER_PLAY: m_dlgMp3.Play(); break;
     case CMD_PLAYER_STOP: m_dlgMp3.Pause(); break;
-    case CMD_PLAYER_FORWARD: m_dlgMp3.MusicAction(10); break;
-    case CMD_PLAYER_LYRICS: m_dlgMp3.MusicAction(11); break;
+    case CMD_PLAYER_FORWARD: m_dlgMp3.Tempo().MusicAction(10); break;
+    case CMD_PLAYER_LYRICS: m_dlgMp3.Tempo().MusicAction(11); break;
     case CMD_PLAYER_FADE: m_dlgMp3.FadeOut(); break;
-    case CMD_PLAYER_TEMPO_DOWN: m_dlgMp3.MusicAction(2); break;
-    case CMD_PLAYER_TEMPO_UP: m_dlgMp3.MusicAction(1); break;
-    case CMD_PLAYER_LOOP_OFF: m_dlgMp3.MusicAction(21); break;
+    case CMD_PLAYER_TEMPO_DOWN: m_dlgMp3.Tempo().MusicAction(2); break;
+    case CMD_PLAYER_TEMPO_UP: m_dlgMp3.Tempo().MusicAction(1); break;
+    case CMD_PLAYER_LOOP_OFF: m_dlgMp3.Tempo().MusicAction(21); break;
 
     // windows closed by the user
     case CMD_SQUAREID_CLOSED:
@@ -160,7 +161,7 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
     case CMD_LYRICS_WINDOW2_CLOSED: CloseLyricsWindow(2); break;
 
     // the other commands
-    case CMD_APPLY_EQUALIZER: m_dlgMp3.ApplyEqualizer(0); break;
+    case CMD_APPLY_EQUALIZER: m_dlgMp3.Tempo().ApplyEqualizer(0); break;
     case CMD_UPDATE_STATUS_TEXT: m_dlgMp3.UpdateStatusTexts(); break;
     case CMD_TAGS_REFRESH: RefreshTags(); break;
     case CMD_MARKERS_RELOAD: ReloadMarkers(); break;
@@ -378,7 +379,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 36:
     case 37:
     case 38:
-    case 39: m_dlgMp3.MusicAction(number - 29); break;
+    case 39: m_dlgMp3.Tempo().MusicAction(number - 29); break;
     case 40:
     case 41:
     case 42: m_dlgMp3.ToggleListSource(number - 39); break;
@@ -390,7 +391,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 48: m_dlgMp3.Lyrics().ToggleLyricsSearch(3); break;
     case 49: m_dlgMp3.DanceTimer().DanceTimerCommand(1); break;
     case 50: m_dlgMp3.DanceTimer().DanceTimerCommand(2); break;
-    case 51: m_dlgMp3.ToggleVolumeDecrease(); break;
+    case 51: m_dlgMp3.Tempo().ToggleVolumeDecrease(); break;
     case 52: ToggleQueuedLyrics(); break;
     case 53: m_dlgMp3.Lyrics().ShowFindLyricsWindow(); break;
     case 54: AdjustBreakMinute(true); break;
@@ -404,11 +405,11 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 62: markersCommand(number - 56); break;
     case 63:
     case 64:
-    case 65: m_dlgMp3.MusicAction(number - 51); break;
+    case 65: m_dlgMp3.Tempo().MusicAction(number - 51); break;
     case 66: ToggleToolWindow(ID_VIEW_KARAOKE); break;
-    case 67: m_dlgMp3.FadeToNextInList(); break;
-    case 68: m_dlgMp3.MusicAction(15); break;
-    case 69: m_dlgMp3.MusicAction(16); break;
+    case 67: m_dlgMp3.Tempo().FadeToNextInList(); break;
+    case 68: m_dlgMp3.Tempo().MusicAction(15); break;
+    case 69: m_dlgMp3.Tempo().MusicAction(16); break;
     case 70: m_dlgMp3.ToggleSongFlag(1); break;
     case 71: {
         const int jump = m_musicDb.GetSettingInt(keys::kMusicJumpBack, 1);
@@ -420,7 +421,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 73: m_dlgMp3.JumpToMiddle(); break;
     case 74:
     case 75:
-    case 76: m_dlgMp3.MusicAction(number - 57); break;
+    case 76: m_dlgMp3.Tempo().MusicAction(number - 57); break;
     case 77: ToggleToolWindow(ID_VIEW_TAGS); break;
     case 78: m_dlgMp3.LoadPlaylistIntoQueue(); break;
     case 79: m_dlgMp3.OpenPreviousSong(); break;
@@ -429,7 +430,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
         ShowHtmlFile(g_htmlPath, true, 0);
         break;
     case 81: m_dlgMp3.PlayPause(); break;
-    case 82: m_dlgMp3.MusicAction(20); break;
+    case 82: m_dlgMp3.Tempo().MusicAction(20); break;
     case 83: PlaySoundFile(1); break;
     case 84: PlaySoundFile(2); break;
     case 85: SelectPage(page == 0 ? 1 : 0); break;

@@ -2,6 +2,7 @@
 // dialogs and what follows them, Change Program, Fixed BPM, Pitch Adjustment,
 // Checkers and the music combos. Every command arrives through OnCommand,
 // which keeps a database error inside the command.
+#include "player/Mp3Tempo.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "store/ResourceIds.h"
@@ -162,9 +163,9 @@ void CMirtalDlg::OnViewMusicMarkers()
         const Toggled t = toggle(*this, m_markers, ID_VIEW_MARKERS);
         focusOwnSink(m_markers, t);
         if (t == Toggled::Created || t == Toggled::Shown)
-            m_dlgMp3.MusicAction(22);
+            m_dlgMp3.Tempo().MusicAction(22);
         else if (t == Toggled::Hidden)
-            m_dlgMp3.MusicAction(23);
+            m_dlgMp3.Tempo().MusicAction(23);
     } else {
         // The markers are a panel of the music page; the item keeps its mark.
         ToggleMarkerPanel();
@@ -257,7 +258,7 @@ void CMirtalDlg::ToggleFixedBpmList(int list)
         return;
     m_fixBpm[size_t(list - 1)] = on;
     CheckViewItem(ID_FIXED_BPM_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
-    m_dlgMp3.LoadFixedBpmSettings();
+    m_dlgMp3.Tempo().LoadFixedBpmSettings();
     UpdateData(FALSE);
 }
 
@@ -267,7 +268,7 @@ void CMirtalDlg::SetFixedBpmValue(int value)
         return;
     if (!StoreSetting("The Fixed BPM value could not be stored.", keys::kMusicFixBpmValue, std::to_string(value)))
         return;
-    m_dlgMp3.LoadFixedBpmSettings();
+    m_dlgMp3.Tempo().LoadFixedBpmSettings();
     for (UINT id = ID_FIXED_BPM_122; id <= ID_FIXED_BPM_122 + 10; ++id)
         CheckViewItem(id, MF_UNCHECKED);
     CheckViewItem(ID_FIXED_BPM_122 + UINT(value - 122), MF_CHECKED);
@@ -284,7 +285,7 @@ void CMirtalDlg::TogglePitchList(int list)
         return;
     m_adjustPitch[size_t(list - 1)] = on;
     CheckViewItem(ID_PITCH_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
-    m_dlgMp3.LoadAdjustPitchSettings();
+    m_dlgMp3.Tempo().LoadAdjustPitchSettings();
     UpdateData(FALSE);
 }
 
@@ -295,7 +296,7 @@ void CMirtalDlg::SetPitchValue(int step)
     if (!StoreSetting("The Pitch Adjustment value could not be stored.", keys::kMusicAdjustPitchValue,
                       std::to_string(step)))
         return;
-    m_dlgMp3.LoadAdjustPitchSettings();
+    m_dlgMp3.Tempo().LoadAdjustPitchSettings();
     for (UINT id = ID_PITCH_PLUS_5; id <= ID_PITCH_PLUS_5 + 9; ++id)
         CheckViewItem(id, MF_UNCHECKED);
     CheckViewItem(ID_PITCH_PLUS_5 + UINT(step > 0 ? 5 - step : 4 - step), MF_CHECKED);

@@ -4,6 +4,7 @@
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
+#include "player/Mp3Tempo.h"
 
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
@@ -175,8 +176,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMessage)
     ON_MESSAGE(UWM_SLIDER_MOVED, OnSliderMessage)
     ON_MESSAGE(UWM_AUDIO_OPENED, OnAudioOpened)
-    ON_EN_KILLFOCUS(IDC_MUSIC_KEYCHANGE_STEPS, OnKeychangeStepsChanged)
-    ON_BN_CLICKED(IDC_MUSIC_KEYCHANGE_HERE, SetKeychangeTimeHere)
 END_MESSAGE_MAP()
 
 CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
@@ -185,6 +184,7 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_lyrics = std::make_unique<CMp3Lyrics>(*this);
     m_jukebox = std::make_unique<CMp3Jukebox>(*this);
     m_danceTimer = std::make_unique<CMp3DanceTimer>(*this);
+    m_tempo = std::make_unique<CMp3Tempo>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -193,7 +193,8 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code);
+    return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code) ||
+           m_tempo->OnCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -223,25 +224,15 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_LENGTH, m_lengthLabel);
     DDX_Control(dx, IDC_MUSIC_LOOP_START, m_loopStartLabel);
     DDX_Control(dx, IDC_MUSIC_LOOP_STOP, m_loopEndLabel);
-    DDX_Control(dx, IDC_MUSIC_BPM, m_bpmLabel);
-    DDX_Control(dx, IDC_MUSIC_PITCH, m_pitchLabel);
-    DDX_Control(dx, IDC_MUSIC_SPEED, m_speedLabel);
-    DDX_Control(dx, IDC_MUSIC_VOLUME, m_volumeLabel);
-    DDX_Control(dx, IDC_MUSIC_KEYCHANGE_TIME, m_keychangeTimeLabel);
     DDX_Control(dx, IDC_MUSIC_PEAK_METER, m_peakMeter);
     DDX_Control(dx, IDC_MUSIC_ANALOG_CLOCK, m_analogClock);
     DDX_Control(dx, IDC_MUSIC_DIGITAL_CLOCK, m_digitalClock);
-    DDX_Control(dx, IDC_MUSIC_TEMPO_SLIDER, m_tempoSlider);
-    DDX_Control(dx, IDC_MUSIC_PITCH_SLIDER, m_pitchSlider);
-    DDX_Control(dx, IDC_MUSIC_SPEED_SLIDER, m_speedSlider);
-    DDX_Control(dx, IDC_MUSIC_VOLUME_SLIDER, m_volumeSlider);
     for (int i = 0; i < 3; ++i) {
         DDX_Control(dx, kListIds[i], m_list[i]);
         DDX_Control(dx, kComboIds[i], m_combo[i]);
     }
     DDX_Control(dx, IDC_MUSIC_QUEUE, m_queue.Box());
     DDX_Control(dx, IDC_MUSIC_RATE_SPIN, m_ratingSpin);
-    DDX_Control(dx, IDC_MUSIC_KEYCHANGE_SPIN, m_keychangeSpin);
     DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
     DDX_Control(dx, IDC_MUSIC_AUTOSTART, m_autostartToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
@@ -257,11 +248,11 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_FOCUS_SINK, m_commandText);
     DDX_Check(dx, IDC_MUSIC_TRACKING, m_trackingCheck);
     DDX_Text(dx, IDC_MUSIC_RATE, m_rating);
-    DDX_Text(dx, IDC_MUSIC_KEYCHANGE_STEPS, m_keychangeStepsValue);
     DDX_Check(dx, IDC_MUSIC_QUEUE_DELETE_ALL, m_deleteAllCheck);
     m_markers->DataExchange(dx);
     m_lyrics->DataExchange(dx);
     m_danceTimer->DataExchange(dx);
+    m_tempo->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()
@@ -412,4 +403,11 @@ void CDlgMp3::OnDblClkList3(NMHDR*, LRESULT* result)
 {
     OpenListRow(3, m_list[2].GetSelectionMark());
     *result = 0;
+}
+
+LRESULT CDlgMp3::OnSliderMessage(WPARAM id, LPARAM)
+{
+    m_tempo->OnSliderMoved(UINT(id));
+    RestoreFocus(0);
+    return 0;
 }

@@ -11,7 +11,6 @@
 // its own has a class of its own: the queue (SongQueue.h), the drag of a row
 // (SongRowDrag.h), the window timers (PageTimers.h), the lyrics lookup
 // (LyricsLookup.h); the lists' sort state is in SongSort.h.
-#include "controls/BitmapSlider.h"
 #include "controls/ButtonST.h"
 #include "controls/DigiClock.h"
 #include "controls/NewLabel.h"
@@ -53,6 +52,7 @@ class CMp3DanceTimer;
 class CMp3Jukebox;
 class CMp3Lyrics;
 class CMp3Markers;
+class CMp3Tempo;
 
 class CDlgMp3 : public CDialogEx {
 public:
@@ -83,6 +83,7 @@ public:
     CMp3Lyrics& Lyrics() { return *m_lyrics; }
     CMp3Jukebox& Jukebox() { return *m_jukebox; }
     CMp3DanceTimer& DanceTimer() { return *m_danceTimer; }
+    CMp3Tempo& Tempo() { return *m_tempo; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -146,33 +147,11 @@ public:
     void SetAutoLoop();
     void SetLoopStartHere();
     void SetLoopStopHere();
+    void FadeOut();
     // Rebuilds the four status texts and sends 900.
     void UpdateStatusTexts();
     // Whether a song counts as loaded: the title is neither the welcome text nor empty.
     bool IsSongLoaded() const;
-
-    // ======== tempo, pitch, volume, equalizer (applied to the song stream)
-    void ApplyAttributes();
-    // With create the equalizer bands are set up first; then the values reach the stream.
-    void ApplyEqualizer(int create);
-    void ApplyFixedBpm(float bpm);
-    void AdjustPitch(int semitones);
-    // 1/2 tempo up/down, 3/4 volume up/down, 5/6 pitch up/down, 7/8 speed up/down,
-    // 9/10 jump back/forward, 11 show lyrics, 12..14 focus song list 1..3, 15/16 loop
-    // start/end, 17..19 queue the selected row of list 1..3, 20 volume down to the
-    // lowest, 21 loop off, 22/23 markers on/off.
-    void MusicAction(int action);
-    void FadeOut();
-    void FadeToNextInList();
-    void ToggleVolumeDecrease();
-    // A slider of the page (tempo, pitch, speed or volume) was moved.
-    void OnSliderMoved(UINT id);
-    void OnKeychangeStepsChanged();
-    void SetKeychangeTimeHere();
-    // The gain in dB that equalizer band 0..2 of the song stream has now.
-    float EqualizerGain(int band) const;
-    // The beat scan's answer, as a test or a benchmark gives it.
-    void SetDetectedBpm(float bpm);
 
     // ======== song lists
     // The rows of song list 1..3 (column 3 is the full path).
@@ -292,8 +271,6 @@ public:
     // Whether the main window leaves this key to the page: the page keeps Backspace and
     // Ctrl with a letter key to its controls (their other keys reach the main window).
     bool KeepsKey(const MSG& msg) const;
-    void LoadFixedBpmSettings();
-    void LoadAdjustPitchSettings();
     const Mp3PageSettings& Settings() const { return m_set; }
 
     // ======== what the engine holds (read by tests and the benchmarks)
@@ -391,10 +368,12 @@ private:
     friend class CMp3Lyrics;
     friend class CMp3Jukebox;
     friend class CMp3DanceTimer;
+    friend class CMp3Tempo;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
     std::unique_ptr<CMp3DanceTimer> m_danceTimer;
+    std::unique_ptr<CMp3Tempo> m_tempo;
 
     // ---- transport steps
     void MoveStreams(float seconds);
@@ -449,12 +428,6 @@ private:
     void ShowBassError(const std::string& message, int code, const std::string& hint = {});
     HSTREAM CreateDecodeStream(const std::string& path, const std::string& ext) const;
     void ShowTimeLabels();
-    // ---- tempo and timer steps
-    float ShownBpm();
-    std::string BpmText(float effectiveTempo);
-    // The tempo the stream gets: the song's, with the equalizer window's share.
-    float EffectiveTempo() const;
-    std::string SpeedText() const;
     void ApplySettingsToControls();
     // ---- the page's start, step by step (DlgMp3Start.cpp)
     void InitMeterAndClock();
@@ -464,7 +437,6 @@ private:
     void ReadStartSettings();
     // The list columns, fonts, clocks and buttons as the settings ask.
     void ShowStartSettings();
-    void InitSliders();
     // ---- layout steps (DlgMp3Layout.cpp)
     void ApplyLargeLayout(int width, int height);
     void PlaceSongLists(int width, int height, int top, int& listWidth);
@@ -485,42 +457,31 @@ private:
     // ======== controls of template 130
     CEdit m_commandSink; // IDC_FOCUS_SINK
     std::string m_commandText;
-    CNewLabel m_title;              // IDC_MUSIC_TITLE
-    CNewLabel m_positionLabel;      // IDC_MUSIC_POSITION
-    CNewLabel m_lengthLabel;        // IDC_MUSIC_LENGTH
-    CNewLabel m_loopStartLabel;     // IDC_MUSIC_LOOP_START
-    CNewLabel m_loopEndLabel;       // IDC_MUSIC_LOOP_STOP
-    CNewLabel m_bpmLabel;           // IDC_MUSIC_BPM
-    CNewLabel m_pitchLabel;         // IDC_MUSIC_PITCH
-    CNewLabel m_speedLabel;         // IDC_MUSIC_SPEED
-    CNewLabel m_volumeLabel;        // IDC_MUSIC_VOLUME
-    CNewLabel m_keychangeTimeLabel; // IDC_MUSIC_KEYCHANGE_TIME
-    CPeakMeterCtrl m_peakMeter;     // IDC_MUSIC_PEAK_METER
-    CXAnalogClock m_analogClock;    // IDC_MUSIC_ANALOG_CLOCK
-    CDigiClock m_digitalClock;      // IDC_MUSIC_DIGITAL_CLOCK
-    CBitmapSlider m_tempoSlider;    // IDC_MUSIC_TEMPO_SLIDER
-    CBitmapSlider m_pitchSlider;    // IDC_MUSIC_PITCH_SLIDER
-    CBitmapSlider m_speedSlider;    // IDC_MUSIC_SPEED_SLIDER
-    CBitmapSlider m_volumeSlider;   // IDC_MUSIC_VOLUME_SLIDER
-    CQuickList m_list[3];           // IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3
-    CComboBox m_combo[3];           // IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE
+    CNewLabel m_title;           // IDC_MUSIC_TITLE
+    CNewLabel m_positionLabel;   // IDC_MUSIC_POSITION
+    CNewLabel m_lengthLabel;     // IDC_MUSIC_LENGTH
+    CNewLabel m_loopStartLabel;  // IDC_MUSIC_LOOP_START
+    CNewLabel m_loopEndLabel;    // IDC_MUSIC_LOOP_STOP
+    CPeakMeterCtrl m_peakMeter;  // IDC_MUSIC_PEAK_METER
+    CXAnalogClock m_analogClock; // IDC_MUSIC_ANALOG_CLOCK
+    CDigiClock m_digitalClock;   // IDC_MUSIC_DIGITAL_CLOCK
+    CQuickList m_list[3];        // IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3
+    CComboBox m_combo[3];        // IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE
     std::string m_comboText[3];
-    int m_rowCount[3] = {0, 0, 0};   // IDC_MUSIC_LIST1_COUNT .. IDC_MUSIC_LIST3_COUNT
-    CSpinButtonCtrl m_ratingSpin;    // IDC_MUSIC_RATE_SPIN
-    CSpinButtonCtrl m_keychangeSpin; // IDC_MUSIC_KEYCHANGE_SPIN
-    CMFCButton m_trackingToggle;     // IDC_MUSIC_TRACKING
-    CMFCButton m_autostartToggle;    // IDC_MUSIC_AUTOSTART
-    CButtonST m_buttons[49];         // the picture buttons, in the order of kPictureButtons
+    int m_rowCount[3] = {0, 0, 0}; // IDC_MUSIC_LIST1_COUNT .. IDC_MUSIC_LIST3_COUNT
+    CSpinButtonCtrl m_ratingSpin;  // IDC_MUSIC_RATE_SPIN
+    CMFCButton m_trackingToggle;   // IDC_MUSIC_TRACKING
+    CMFCButton m_autostartToggle;  // IDC_MUSIC_AUTOSTART
+    CButtonST m_buttons[49];       // the picture buttons, in the order of kPictureButtons
     CButtonST* Button(int id);
     CPPToolTip m_tooltip;
 
     // values exchanged with the controls
-    int m_loopCheck = 0;           // IDC_MUSIC_LOOP
-    int m_autostartCheck = 0;      // IDC_MUSIC_AUTOSTART
-    int m_trackingCheck = 0;       // IDC_MUSIC_TRACKING
-    int m_rating = 0;              // IDC_MUSIC_RATE
-    int m_keychangeStepsValue = 0; // IDC_MUSIC_KEYCHANGE_STEPS
-    int m_deleteAllCheck = 0;      // IDC_MUSIC_QUEUE_DELETE_ALL
+    int m_loopCheck = 0;      // IDC_MUSIC_LOOP
+    int m_autostartCheck = 0; // IDC_MUSIC_AUTOSTART
+    int m_trackingCheck = 0;  // IDC_MUSIC_TRACKING
+    int m_rating = 0;         // IDC_MUSIC_RATE
+    int m_deleteAllCheck = 0; // IDC_MUSIC_QUEUE_DELETE_ALL
 
     // ======== stores
     CMusicDb m_db;
@@ -532,7 +493,6 @@ private:
     float m_detectedBpm = 0;
     HSTREAM m_bpmScan = 0;          // a beat scan still running in the background
     bool m_fixedBpmPending = false; // the list's fixed BPM waits for the beat scan
-    HFX m_eqBands[3] = {0, 0, 0};
     HSOUNDFONT m_soundFont = 0;
     // What MIDI songs play with when the chosen sound font is missing, told at the first
     // MIDI song; a note of silence (no font at all) at every MIDI song.
@@ -592,10 +552,6 @@ private:
     bool m_listsShown = true;
     int m_keychangeArea = 1;
     std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
-
-    // ======== volume decrease (kept across songs)
-    int m_volumeDecreased = 0;
-    int m_savedVolume = 100;
 
     // ======== timers
     CPageTimers m_timers{*this};

@@ -1,6 +1,7 @@
 // The music page's audio engine: the start of the audio library, its errors,
 // the restart after a device change, the sound font and the song's beat scan.
 #include "player/DlgMp3.h"
+#include "player/Mp3Tempo.h"
 #include "player/SystemSoundFont.h"
 #include "store/SettingKeys.h"
 
@@ -269,9 +270,9 @@ void CDlgMp3::OnBpmScanDone()
     m_timers.Stop(kTimerBpmScan);
     if (m_fixedBpmPending) {
         m_fixedBpmPending = false;
-        ApplyFixedBpm(m_set.fixBpmValue);
+        m_tempo->ApplyFixedBpm(m_set.fixBpmValue);
     } else if (m_hWnd) {
-        m_bpmLabel.SetText(BpmText(EffectiveTempo()));
+        m_tempo->m_bpmLabel.SetText(m_tempo->BpmText(m_tempo->EffectiveTempo()));
         UpdateStatusTexts();
     }
 }

@@ -3,6 +3,7 @@
 // compressed and large views, the switch between the song lists and the lyrics
 // view, the page's colours and list fonts, and the keys that arrive on it.
 #include "player/DlgMp3.h"
+#include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
@@ -111,7 +112,7 @@ void CDlgMp3::ReloadSettings()
     if (!m_hWnd)
         return;
 
-    m_bpmLabel.SetFontSize(m_set.bothTempoValues ? 12 : 16);
+    m_tempo->m_bpmLabel.SetFontSize(m_set.bothTempoValues ? 12 : 16);
     m_danceTimer->m_breakMinutes = m_set.breakMinutes;
     m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
     for (CQuickList& list : m_list)
@@ -135,7 +136,7 @@ void CDlgMp3::ReloadSettings()
     ReloadList3();
     if (g_playing && g_autoScrollSec != 0)
         m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
-    ApplyAttributes();
+    m_tempo->ApplyAttributes();
     ApplyPageColors();
     ApplyLayout();
     RestoreFocus(1);
@@ -171,9 +172,9 @@ void CDlgMp3::ApplyPageColors()
 {
     const COLORREF c = RGB(g_dlgColorR & 0xFF, g_dlgColorG & 0xFF, g_dlgColorB & 0xFF);
     SetBackgroundColor(c, TRUE);
-    for (CNewLabel* l : {&m_positionLabel, &m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel,
-                         &m_danceTimer->m_danceTimerLabel, &m_lengthLabel, &m_volumeLabel, &m_pitchLabel, &m_bpmLabel,
-                         &m_speedLabel, &m_markers->m_markerTimeLabel})
+    for (CNewLabel* l : {&m_positionLabel, &m_loopStartLabel, &m_loopEndLabel, &m_tempo->m_keychangeTimeLabel,
+                         &m_danceTimer->m_danceTimerLabel, &m_lengthLabel, &m_tempo->m_volumeLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
+                         &m_tempo->m_speedLabel, &m_markers->m_markerTimeLabel})
         if (l->m_hWnd)
             l->SetBkColor(c);
     for (CMFCButton* toggle : {&m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})

@@ -2,6 +2,7 @@
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.
 #include "player/DlgMp3.h"
+#include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
@@ -111,12 +112,12 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
         if (m_set.fixBpm[m_currentList - 1] && m_bpmScan) {
             m_fixedBpmPending = true;
             if (m_hWnd)
-                m_bpmLabel.SetText(std::to_string(int(m_set.fixBpmValue)));
+                m_tempo->m_bpmLabel.SetText(std::to_string(int(m_set.fixBpmValue)));
         } else if (m_set.fixBpm[m_currentList - 1]) {
-            ApplyFixedBpm(m_set.fixBpmValue);
+            m_tempo->ApplyFixedBpm(m_set.fixBpmValue);
         }
         if (m_set.adjustPitch[m_currentList - 1])
-            AdjustPitch(m_set.adjustPitchValue);
+            m_tempo->AdjustPitch(m_set.adjustPitchValue);
     }
     // 11. The other lists show their played marks afresh.
     if (m_set.songMark123)
@@ -183,7 +184,7 @@ void CDlgMp3::FreeSong()
     m_stream = 0;
     m_bpmScan = 0;
     m_fixedBpmPending = false;
-    m_eqBands[0] = m_eqBands[1] = m_eqBands[2] = 0;
+    m_tempo->m_eqBands[0] = m_tempo->m_eqBands[1] = m_tempo->m_eqBands[2] = 0;
     g_cdgStream = 0;
     g_songLength = 0;
     g_songVolume = g_defaultVolume;
@@ -199,7 +200,7 @@ void CDlgMp3::FreeSong()
 
     m_playedRowRemoved = 0;
     m_fileRate = 0;
-    m_keychangeStepsValue = 0;
+    m_tempo->m_keychangeStepsValue = 0;
     m_keychangeDone = 0;
     m_loopCounter = 0;
     if (g_eqEachSong)
@@ -212,15 +213,15 @@ void CDlgMp3::FreeSong()
     if (m_hWnd) {
         m_lengthLabel.SetFontSize(26);
         m_positionLabel.SetFontSize(26);
-        m_keychangeSpin.SetPos32(0);
+        m_tempo->m_keychangeSpin.SetPos32(0);
         SetPlayButtonIcon(true);
         SetCommentButtonImage(false);
         m_markers->m_markerTimeLabel.SetText("0:00");
-        m_keychangeTimeLabel.SetText("0:00");
-        m_speedSlider.SetPos(44100);
-        m_pitchSlider.SetPos(0);
-        m_tempoSlider.SetPos(0);
-        m_volumeSlider.SetPos(g_songVolume);
+        m_tempo->m_keychangeTimeLabel.SetText("0:00");
+        m_tempo->m_speedSlider.SetPos(44100);
+        m_tempo->m_pitchSlider.SetPos(0);
+        m_tempo->m_tempoSlider.SetPos(0);
+        m_tempo->m_volumeSlider.SetPos(g_songVolume);
         if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS))
             b->ShowWindow(SW_HIDE);
     }
@@ -272,8 +273,8 @@ void CDlgMp3::InitSong()
     BASS_ChannelGetAttribute(m_stream, BASS_ATTRIB_TEMPO_FREQ, &rate);
     m_fileRate = rate;
     g_speedHz = int(rate);
-    if (m_speedSlider.m_hWnd)
-        m_speedSlider.SetRange(g_speedHz - 4000, g_speedHz + 4000);
+    if (m_tempo->m_speedSlider.m_hWnd)
+        m_tempo->m_speedSlider.SetRange(g_speedHz - 4000, g_speedHz + 4000);
 
     // 5. the beats of seconds 60 to 90, scanned in the background on a stream of
     // their own; the page does not wait: the BPM label fills in when the scan ends.
@@ -301,15 +302,15 @@ void CDlgMp3::InitSong()
     if (m_hWnd) {
         m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
         m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
-        m_keychangeTimeLabel.SetText(m_fn.SecondsToText(int(g_keychangeTime)));
+        m_tempo->m_keychangeTimeLabel.SetText(m_fn.SecondsToText(int(g_keychangeTime)));
     }
-    m_keychangeStepsValue = g_keychangeSteps;
+    m_tempo->m_keychangeStepsValue = g_keychangeSteps;
 
     ApplyListLoopRules(m_currentList);
-    ApplyAttributes();
+    m_tempo->ApplyAttributes();
     ShowTitle(m_fn.FileTitleFromPath(g_currentSongPath));
     ShowTimeLabels();
-    ApplyEqualizer(1);
+    m_tempo->ApplyEqualizer(1);
     SendCommand(CMD_EQUALIZER_REFRESH);
     step();
     UpdateStatusTexts();
@@ -463,7 +464,7 @@ void CDlgMp3::ResetMusicSettings()
             m_markers->m_markersList.DeleteAllItems();
             g_songMarkers.clear();
         }
-        ApplyAttributes();
+        m_tempo->ApplyAttributes();
         UpdateStatusTexts();
     }
     if (m_hWnd)

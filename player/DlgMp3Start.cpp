@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
@@ -19,7 +20,7 @@ BOOL CDlgMp3::OnInitDialog()
     ReadStartSettings();
     ShowStartSettings();
     m_markers->InitMarkersPanel();
-    InitSliders();
+    m_tempo->InitSliders();
     m_listsShown = true;
     LoadStartSources(m_set.lengthActive != 0);
     InitTooltips();
@@ -65,26 +66,26 @@ void CDlgMp3::InitMeterAndClock()
 
 void CDlgMp3::InitLabels()
 {
-    for (CNewLabel* l : {&m_danceTimer->m_danceTimerLabel, &m_title, &m_positionLabel, &m_lengthLabel, &m_pitchLabel, &m_bpmLabel,
-                         &m_speedLabel, &m_volumeLabel, &m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel})
+    for (CNewLabel* l : {&m_danceTimer->m_danceTimerLabel, &m_title, &m_positionLabel, &m_lengthLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
+                         &m_tempo->m_speedLabel, &m_tempo->m_volumeLabel, &m_loopStartLabel, &m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
         l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
     m_danceTimer->m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
     m_title.SetFontSize(18).SetAlignment(18).SetBorder(TRUE).SetText("Welcome to Mirtal");
     m_positionLabel.SetFontSize(26).SetAlignment(CNewLabel::kRight).SetText("0:00");
     m_lengthLabel.SetFontSize(26).SetAlignment(CNewLabel::kLeft).SetText("0:00");
-    for (CNewLabel* l : {&m_pitchLabel, &m_bpmLabel, &m_speedLabel})
+    for (CNewLabel* l : {&m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel, &m_tempo->m_speedLabel})
         l->SetFontSize(16).SetText("0");
-    m_volumeLabel.SetFontSize(16).SetText(std::to_string(g_defaultVolume));
-    for (CNewLabel* l : {&m_loopStartLabel, &m_loopEndLabel, &m_keychangeTimeLabel})
+    m_tempo->m_volumeLabel.SetFontSize(16).SetText(std::to_string(g_defaultVolume));
+    for (CNewLabel* l : {&m_loopStartLabel, &m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
         l->SetFontSize(16).SetText("0:00");
 }
 
 void CDlgMp3::InitStartValues()
 {
     m_keychangeArea = 1;
-    m_keychangeSpin.SetRange32(-9, 9);
-    m_keychangeSpin.SetPos32(0);
-    m_keychangeStepsValue = 0;
+    m_tempo->m_keychangeSpin.SetRange32(-9, 9);
+    m_tempo->m_keychangeSpin.SetPos32(0);
+    m_tempo->m_keychangeStepsValue = 0;
     m_keychangeDone = 0;
     m_ratingSpin.SetRange32(0, 9);
     m_ratingSpin.SetPos32(0);
@@ -124,7 +125,7 @@ void CDlgMp3::ShowStartSettings()
     BuildListColumns();
     m_deleteAllCheck = m_set.singleDeleteQueue ? 0 : 1;
     if (m_set.bothTempoValues)
-        m_bpmLabel.SetFontSize(12);
+        m_tempo->m_bpmLabel.SetFontSize(12);
     ApplyListFonts();
     for (int i = 0; i < 3; ++i)
         if (CButtonST* b = Button(int(IDC_MUSIC_LIST1_LYRICS_SEARCH + i)))
@@ -135,27 +136,6 @@ void CDlgMp3::ShowStartSettings()
     ShowFadeInButton(true);
 }
 
-
-void CDlgMp3::InitSliders()
-{
-    for (CBitmapSlider* s : {&m_speedSlider, &m_volumeSlider, &m_tempoSlider, &m_pitchSlider}) {
-        s->SetBitmapChannel(150, 153, FALSE);
-        s->SetBitmapThumb(159, 161, TRUE);
-        s->SetMargin(0, 0, 0, 0);
-        s->SetDrawFocusRect(FALSE);
-    }
-    m_speedSlider.SetRange(40100, 48100);
-    m_speedSlider.SetPageSize(100);
-    m_speedSlider.SetPos(0);
-    m_volumeSlider.SetRange(0, 100);
-    m_volumeSlider.SetPageSize(5);
-    m_volumeSlider.SetPos(g_defaultVolume);
-    m_tempoSlider.SetRange(-20, 20);
-    m_tempoSlider.SetPageSize(1);
-    m_tempoSlider.SetPos(0);
-    m_pitchSlider.SetRange(-20, 20);
-    m_pitchSlider.SetPos(0);
-}
 
 void CDlgMp3::ApplyListFonts()
 {

@@ -1,6 +1,7 @@
 // The transport of the music page: play, pause, stop, restart, seeks, the loop,
 // the page's timers with the 200 ms position poll, and the status texts.
 #include "player/DlgMp3.h"
+#include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
@@ -450,7 +451,7 @@ void CDlgMp3::UpdateStatusTexts()
     g_statusPlayText = g_playing ? " Music playing" : " Music stopped";
     g_statusLoopText = m_loopCheck && g_loopEnd > 0 ? " Loop active" : " Loop not active";
     std::string tempo = " Tempo ";
-    tempo += m_bpmLabel.GetText();
+    tempo += m_tempo->m_bpmLabel.GetText();
     g_statusTempoText.swap(tempo);
     SendCommand(CMD_UPDATE_STATUS_BAR);
 }
@@ -529,7 +530,7 @@ void CDlgMp3::PollPosition()
         m_danceTimer->OnBreakButton();
     if (KeychangeDue()) {
         g_pitch += float(g_keychangeSteps);
-        ApplyAttributes();
+        m_tempo->ApplyAttributes();
         m_keychangeDone = 1;
     }
     if (PlayedRowDue()) {

@@ -40,6 +40,13 @@ CMarkerList& CMp3Markers::PanelMarkers()
     return *m_panelMarkers;
 }
 
+void CMp3Markers::SetMarkersToggle(bool on)
+{
+    m_markersCheck = on ? 1 : 0;
+    if (m_page.m_hWnd)
+        m_page.UpdateData(FALSE);
+}
+
 void CMp3Markers::LoadSongMarkers()
 {
     CMarkerList& m = PanelMarkers();

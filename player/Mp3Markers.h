@@ -28,6 +28,8 @@ public:
     // The markers button: the panel (command CMD_TOGGLE_MARKER_PANEL) or the markers
     // window (CMD_TOGGLE_MARKERS), as the settings ask.
     void OnMarkersButton();
+    // The markers button shows on or off (the markers hotkeys).
+    void SetMarkersToggle(bool on);
     // The panel's buttons and list.
     void PreviousMarker();
     void NextMarker();

@@ -1,5 +1,6 @@
 // The dance timer (its four kinds, half-second ticks, red over time and the
 // ding) and the break timer that the page opens after the music stopped.
+#include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "MusicPageFixture.h"
 
@@ -77,10 +78,10 @@ TEST_F(DanceTimerTest, CountingDownShowsTheSecondsAndBlinksRedOverTime)
     if (const char* keep = std::getenv("MIRTAL_SCREENSHOT_DIR")) {
         if (!red())
             ticks(1);
-        page->SetDetectedBpm(120);
+        page->Tempo().SetDetectedBpm(120);
         g_tempo = 5;
         g_pitch = 1;
-        page->ApplyAttributes();
+        page->Tempo().ApplyAttributes();
         page->widget()->grab().toImage().save(QString::fromStdString(std::string(keep) + "/dance-timer-red.png"));
     }
 }

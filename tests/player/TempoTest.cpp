@@ -1,6 +1,7 @@
 // Tempo, pitch, speed and volume of the song: the BPM and speed labels, the
 // music actions with their bounds, the equalizer's offsets and bands, the
 // fixed-BPM search, the volume decrease and the fades.
+#include "player/Mp3Tempo.h"
 #include "MusicPageFixture.h"
 
 #include "common/WaitFor.h"
@@ -69,9 +70,9 @@ TEST_F(TempoTest, TheBpmLabelFollowsTheSettings)
         start(c.setting ? std::vector<std::pair<std::string, std::string>>{{c.setting, "true"}}
                         : std::vector<std::pair<std::string, std::string>>{});
         page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-        page->SetDetectedBpm(c.bpm);
+        page->Tempo().SetDetectedBpm(c.bpm);
         g_tempo = c.tempo;
-        page->ApplyAttributes();
+        page->Tempo().ApplyAttributes();
         EXPECT_EQ(label(1028), c.shown);
         EXPECT_EQ(g_statusTempoText, std::string(" Tempo ") + c.shown);
     }
@@ -82,20 +83,20 @@ TEST_F(TempoTest, TheSpeedLabelInPercentIsZeroWithoutASong)
     start({{"music - tempoprocent", "true"}});
     g_speedHz = 44100;
     g_tempo = 0;
-    page->ApplyAttributes();
+    page->Tempo().ApplyAttributes();
     EXPECT_EQ(label(1030), "0.0%") << "no file rate to divide by";
     EXPECT_EQ(label(1028), "0.0%");
 
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     g_speedHz = 8800;
-    page->ApplyAttributes();
+    page->Tempo().ApplyAttributes();
     EXPECT_EQ(label(1030), "10.0%");
 
     page->DestroyWindow();
     start({{"music - tempoprocent", "false"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     g_speedHz = 8800;
-    page->ApplyAttributes();
+    page->Tempo().ApplyAttributes();
     EXPECT_EQ(label(1030), "8800");
 }
 
@@ -133,7 +134,7 @@ TEST_F(TempoTest, MusicActionsChangeTheValuesWithinTheirBounds)
         g_pitch = c.pitch;
         g_speedHz = c.speed;
         g_songVolume = c.volume;
-        page->MusicAction(c.action);
+        page->Tempo().MusicAction(c.action);
         EXPECT_FLOAT_EQ(g_tempo, c.tempoAfter);
         EXPECT_FLOAT_EQ(g_pitch, c.pitchAfter);
         EXPECT_EQ(g_speedHz, c.speedAfter);
@@ -155,25 +156,25 @@ TEST_F(TempoTest, MusicActionsMoveLoopAndQueue)
     rows(2, {a, b});
     page->OpenSong(4, -1, a, 0, 0, 0);
     g_position = 10;
-    page->MusicAction(9);
+    page->Tempo().MusicAction(9);
     EXPECT_FLOAT_EQ(g_position, 6);
-    page->MusicAction(10);
-    page->MusicAction(10);
+    page->Tempo().MusicAction(10);
+    page->Tempo().MusicAction(10);
     EXPECT_FLOAT_EQ(g_position, 14);
     EXPECT_NEAR(streamSeconds(), 14, 0.05);
 
     g_loopStart = 3;
     g_loopEnd = 12;
-    page->MusicAction(15);
+    page->Tempo().MusicAction(15);
     EXPECT_EQ(g_playing, 1) << "the loop start plays";
     EXPECT_NEAR(g_position, 3, 0.05);
     ASSERT_TRUE(page->IsLoopOn());
-    page->MusicAction(16);
+    page->Tempo().MusicAction(16);
     EXPECT_FALSE(page->IsLoopOn()) << "the loop end switches the loop off";
     EXPECT_NEAR(g_position, 12, 0.05);
     EXPECT_EQ(CMusicDb().GetSetting("music - loop", 1), "true") << "without storing it";
     page->OnLoopToggle();
-    page->MusicAction(21);
+    page->Tempo().MusicAction(21);
     EXPECT_FALSE(page->IsLoopOn());
     EXPECT_EQ(CMusicDb().GetSetting("music - loop", 1), "false");
     page->Pause();
@@ -181,16 +182,16 @@ TEST_F(TempoTest, MusicActionsMoveLoopAndQueue)
     // 17..19: the selected row of the list joins the queue.
     auto* list = static_cast<CListCtrl*>(page->GetDlgItem(1011));
     list->SetSelectionMark(1);
-    page->MusicAction(18);
+    page->Tempo().MusicAction(18);
     auto* queue = static_cast<CListBox*>(page->GetDlgItem(1218));
     ASSERT_EQ(queue->GetCount(), 1);
     EXPECT_EQ(queue->GetText(0), "B");
-    page->MusicAction(17); // list 1 has no rows
+    page->Tempo().MusicAction(17); // list 1 has no rows
     EXPECT_EQ(queue->GetCount(), 1);
 
-    page->MusicAction(22);
+    page->Tempo().MusicAction(22);
     EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1175))->GetCheck(), BST_CHECKED);
-    page->MusicAction(23);
+    page->Tempo().MusicAction(23);
     EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1175))->GetCheck(), BST_UNCHECKED);
 }
 
@@ -217,7 +218,7 @@ TEST_F(TempoTest, TheEqualizerOffsetsAndBands)
         g_eqOn = c.on;
         g_eqTempo = c.eqTempo;
         g_eqPitch = c.eqPitch;
-        page->ApplyEqualizer(0);
+        page->Tempo().ApplyEqualizer(0);
         EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_TEMPO), c.tempo);
         EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_TEMPO_PITCH), c.pitch);
         EXPECT_FLOAT_EQ(g_tempo, 1) << "the song's own tempo stays";
@@ -229,15 +230,15 @@ TEST_F(TempoTest, TheEqualizerOffsetsAndBands)
     g_eqTreble = 10;
     g_masterVolume = 40;
     g_eqOn = 1;
-    page->ApplyEqualizer(0);
-    EXPECT_FLOAT_EQ(page->EqualizerGain(0), 6);
-    EXPECT_FLOAT_EQ(page->EqualizerGain(1), -4);
-    EXPECT_FLOAT_EQ(page->EqualizerGain(2), 10);
+    page->Tempo().ApplyEqualizer(0);
+    EXPECT_FLOAT_EQ(page->Tempo().EqualizerGain(0), 6);
+    EXPECT_FLOAT_EQ(page->Tempo().EqualizerGain(1), -4);
+    EXPECT_FLOAT_EQ(page->Tempo().EqualizerGain(2), 10);
     EXPECT_NEAR(BASS_GetVolume(), 0.4f, 1e-6);
     g_eqOn = 0;
-    page->ApplyEqualizer(0);
+    page->Tempo().ApplyEqualizer(0);
     for (int band = 0; band < 3; ++band)
-        EXPECT_FLOAT_EQ(page->EqualizerGain(band), 0) << band;
+        EXPECT_FLOAT_EQ(page->Tempo().EqualizerGain(band), 0) << band;
     EXPECT_EQ(g_eqBass, 6);
     BASS_SetVolume(1.0f);
 }
@@ -308,18 +309,18 @@ TEST_F(TempoTest, FixedBpmBringsTheSongToTheTarget)
 {
     start();
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->SetDetectedBpm(120);
+    page->Tempo().SetDetectedBpm(120);
     g_tempo = -3;
-    page->ApplyFixedBpm(126);
+    page->Tempo().ApplyFixedBpm(126);
     EXPECT_NEAR(g_tempo, 5, 0.11) << "searched from the recorded speed";
     EXPECT_NEAR(BASS_FX_TempoGetRateRatio(page->SongStream()) * 120, 126, 0.13);
     EXPECT_EQ(label(1028), "126");
     EXPECT_TRUE(boxes.empty());
 
-    page->SetDetectedBpm(90);
+    page->Tempo().SetDetectedBpm(90);
     g_tempo = 0;
-    page->ApplyAttributes();
-    page->ApplyFixedBpm(126);
+    page->Tempo().ApplyAttributes();
+    page->Tempo().ApplyFixedBpm(126);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("This MP3 cannot play back at the adjusted fixed speed, but will instead play back at "
                              "its recorded speed.",
@@ -333,8 +334,8 @@ TEST_F(TempoTest, FixedBpmBringsTheSongToTheTarget)
     db.SetSetting("music - fixbpm2", "true", 1);
     db.SetSetting("music - adjustpitchvalue", "-2", 1);
     db.SetSetting("music - adjustpitch3", "true", 1);
-    page->LoadFixedBpmSettings();
-    page->LoadAdjustPitchSettings();
+    page->Tempo().LoadFixedBpmSettings();
+    page->Tempo().LoadAdjustPitchSettings();
     EXPECT_FLOAT_EQ(page->Settings().fixBpmValue, 124);
     EXPECT_EQ(page->Settings().fixBpm[1], 1);
     EXPECT_EQ(page->Settings().fixBpm[0], 0);
@@ -370,8 +371,8 @@ TEST_F(TempoTest, VolumeDecreaseSlidesAndComesBackAcrossSongs)
     page->OpenSong(4, -1, wav("A.wav", 20), 0, 0, 0);
     page->Play();
     g_songVolume = 80;
-    page->ApplyAttributes();
-    page->ToggleVolumeDecrease();
+    page->Tempo().ApplyAttributes();
+    page->Tempo().ToggleVolumeDecrease();
     EXPECT_EQ(g_songVolume, 40);
     EXPECT_EQ(label(1031), "40");
     EXPECT_GT(attribute(BASS_ATTRIB_VOL), 0.5f) << "a slide, not a jump";
@@ -380,7 +381,7 @@ TEST_F(TempoTest, VolumeDecreaseSlidesAndComesBackAcrossSongs)
     // The saved volume survives the next song.
     page->OpenSong(4, -1, wav("B.wav", 20), 0, 0, 0);
     page->Play();
-    page->ToggleVolumeDecrease();
+    page->Tempo().ToggleVolumeDecrease();
     EXPECT_EQ(g_songVolume, 80);
     EXPECT_TRUE(waitFor([&] { return std::fabs(attribute(BASS_ATTRIB_VOL) - 0.8f) < 1e-4; }));
 }
@@ -420,7 +421,7 @@ TEST_F(TempoTest, FadeToNextInListHandsTheListToTheJukebox)
     page->OpenListRow(2, 0);
     page->Play();
     mainWnd.codes.clear();
-    page->FadeToNextInList();
+    page->Tempo().FadeToNextInList();
     EXPECT_EQ(g_playing, 0);
     EXPECT_EQ(g_jukeboxMode, 2);
     EXPECT_FALSE(page->Timers().IsArmed(kTimerPoll));
