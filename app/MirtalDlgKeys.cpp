@@ -1,5 +1,6 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Jukebox.h"
@@ -126,11 +127,11 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
 {
     switch (code) {
     // player commands
-    case CMD_PLAYER_PLAY: m_dlgMp3.Play(); break;
-    case CMD_PLAYER_STOP: m_dlgMp3.Pause(); break;
+    case CMD_PLAYER_PLAY: m_dlgMp3.Transport().Play(); break;
+    case CMD_PLAYER_STOP: m_dlgMp3.Transport().Pause(); break;
     case CMD_PLAYER_FORWARD: m_dlgMp3.Tempo().MusicAction(10); break;
     case CMD_PLAYER_LYRICS: m_dlgMp3.Tempo().MusicAction(11); break;
-    case CMD_PLAYER_FADE: m_dlgMp3.FadeOut(); break;
+    case CMD_PLAYER_FADE: m_dlgMp3.Transport().FadeOut(); break;
     case CMD_PLAYER_TEMPO_DOWN: m_dlgMp3.Tempo().MusicAction(2); break;
     case CMD_PLAYER_TEMPO_UP: m_dlgMp3.Tempo().MusicAction(1); break;
     case CMD_PLAYER_LOOP_OFF: m_dlgMp3.Tempo().MusicAction(21); break;
@@ -162,11 +163,11 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
 
     // the other commands
     case CMD_APPLY_EQUALIZER: m_dlgMp3.Tempo().ApplyEqualizer(0); break;
-    case CMD_UPDATE_STATUS_TEXT: m_dlgMp3.UpdateStatusTexts(); break;
+    case CMD_UPDATE_STATUS_TEXT: m_dlgMp3.Transport().UpdateStatusTexts(); break;
     case CMD_TAGS_REFRESH: RefreshTags(); break;
     case CMD_MARKERS_RELOAD: ReloadMarkers(); break;
-    case CMD_SEEK_TO_MARKER: m_dlgMp3.SeekToPosition(); break;
-    case CMD_PLAY_PAUSE: m_dlgMp3.PlayPause(); break;
+    case CMD_SEEK_TO_MARKER: m_dlgMp3.Transport().SeekToPosition(); break;
+    case CMD_PLAY_PAUSE: m_dlgMp3.Transport().PlayPause(); break;
     case CMD_MARKERS_START_TIMER: StartMarkersTimer(); break;
     case CMD_RECORDER_MUSIC_STARTED: OnRecorderMusicStarted(); break;
     case CMD_RECORDER_MUSIC_STOPPED: OnRecorderMusicStopped(); break;
@@ -250,7 +251,7 @@ void CMirtalDlg::HandleKeyName(const std::string& keyName)
     } else if (name == "F9") {
         PlaySoundFile(2);
     } else if (name == " ") {
-        m_dlgMp3.PlayPause();
+        m_dlgMp3.Transport().PlayPause();
     } else if (const int index = hotkeyIndex(name); index >= 0) {
         RunHotkeyFunction(m_hotkeys[size_t(index)]);
     }
@@ -365,10 +366,10 @@ void CMirtalDlg::RunHotkeyFunction(int number)
         if (list)
             list->OnSaveForReview();
         break;
-    case 25: m_dlgMp3.FadeOut(); break;
-    case 26: m_dlgMp3.PlayFromStart(); break;
-    case 27: m_dlgMp3.OnLoopToggle(); break;
-    case 28: m_dlgMp3.SetAutoLoop(); break;
+    case 25: m_dlgMp3.Transport().FadeOut(); break;
+    case 26: m_dlgMp3.Transport().PlayFromStart(); break;
+    case 27: m_dlgMp3.Transport().OnLoopToggle(); break;
+    case 28: m_dlgMp3.Transport().SetAutoLoop(); break;
     case 29: m_dlgMp3.OnPlayNextQueued(); break;
     case 30:
     case 31:
@@ -383,7 +384,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 40:
     case 41:
     case 42: m_dlgMp3.ToggleListSource(number - 39); break;
-    case 43: m_dlgMp3.OnAutostartToggle(); break;
+    case 43: m_dlgMp3.Transport().OnAutostartToggle(); break;
     case 44: m_dlgMp3.OnTrackingToggle(); break;
     case 45: m_dlgMp3.Lyrics().OnLyricsOnPlayToggle(); break;
     case 46: m_dlgMp3.Lyrics().ToggleLyricsSearch(1); break;
@@ -413,12 +414,12 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 70: m_dlgMp3.ToggleSongFlag(1); break;
     case 71: {
         const int jump = m_musicDb.GetSettingInt(keys::kMusicJumpBack, 1);
-        m_dlgMp3.SeekTo(g_position + float(jump));
-        m_dlgMp3.PlayPause();
+        m_dlgMp3.Transport().SeekTo(g_position + float(jump));
+        m_dlgMp3.Transport().PlayPause();
         break;
     }
     case 72: m_dlgMp3.SaveSongSettings(); break;
-    case 73: m_dlgMp3.JumpToMiddle(); break;
+    case 73: m_dlgMp3.Transport().JumpToMiddle(); break;
     case 74:
     case 75:
     case 76: m_dlgMp3.Tempo().MusicAction(number - 57); break;
@@ -429,7 +430,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
         g_htmlPath.clear();
         ShowHtmlFile(g_htmlPath, true, 0);
         break;
-    case 81: m_dlgMp3.PlayPause(); break;
+    case 81: m_dlgMp3.Transport().PlayPause(); break;
     case 82: m_dlgMp3.Tempo().MusicAction(20); break;
     case 83: PlaySoundFile(1); break;
     case 84: PlaySoundFile(2); break;
@@ -446,9 +447,9 @@ void CMirtalDlg::RunHotkeyFunction(int number)
 void CMirtalDlg::PlayPauseIf(int mode)
 {
     if (mode == 1 && !g_playing)
-        m_dlgMp3.Play();
+        m_dlgMp3.Transport().Play();
     else if (mode == 2 && g_playing)
-        m_dlgMp3.Pause();
+        m_dlgMp3.Transport().Pause();
 }
 
 // The second player comes with its own work; until then the sound is only asked for.

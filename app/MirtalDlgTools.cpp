@@ -2,6 +2,7 @@
 // the position slider, the tool windows it keeps (reported closed and
 // forgotten), the refreshes of open tool windows, the help file, and the
 // window state saved at shutdown.
+#include "player/Mp3Transport.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
 #include "app/MirtalDlgPlaces.h"
@@ -80,7 +81,7 @@ LRESULT CMirtalDlg::OnPositionSliderMoved(WPARAM id, LPARAM)
 {
     // The song follows the thumb while it is dragged.
     if (id == IDC_MAIN_POSITION_SLIDER)
-        m_dlgMp3.SeekTo(float(m_slider.GetPos()));
+        m_dlgMp3.Transport().SeekTo(float(m_slider.GetPos()));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The music page's song opening and its 200 ms position poll, on the silent
 // output device: a 4-minute MP3 (made with lame) with stored settings.
+#include "player/Mp3Transport.h"
 #include "Check.h"
 #include "BenchApp.h"
 
@@ -141,10 +142,10 @@ void BM_PositionPoll(benchmark::State& state)
         return;
     }
     rig.page->OpenSong(4, -1, rig.song, 0, 0, 0);
-    rig.page->Play();
+    rig.page->Transport().Play();
     for (auto _ : state)
         rig.page->Tick(kTimerPoll);
-    rig.page->Pause();
+    rig.page->Transport().Pause();
 }
 BENCHMARK(BM_PositionPoll)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -5,10 +5,12 @@
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "player/Mp3Tempo.h"
+#include "player/Mp3Transport.h"
 
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
+#include "controls/DpiMsg.h"
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
@@ -156,21 +158,10 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_LIST2_SEARCH, OnSearchList2)
     ON_BN_CLICKED(IDC_MUSIC_LIST3_SEARCH, OnSearchList3)
     ON_BN_CLICKED(IDC_MUSIC_ENTER, OnCancel)
-    ON_BN_CLICKED(IDC_MUSIC_PLAY_PAUSE, OnPlayPauseButton)
-    ON_BN_CLICKED(IDC_MUSIC_STOP, OnStopButton)
-    ON_BN_CLICKED(IDC_MUSIC_REWIND, OnRewindButton)
-    ON_BN_CLICKED(IDC_MUSIC_FORWARD, OnForwardButton)
     ON_BN_CLICKED(IDC_MUSIC_PLAY_NEXT_QUEUED, OnPlayNextQueued)
-    ON_BN_CLICKED(IDC_MUSIC_FADE_IN, OnFadeButton)
-    ON_BN_CLICKED(IDC_MUSIC_FADE_OUT, OnFadeButton)
     ON_BN_CLICKED(IDC_MUSIC_RESET, OnResetButton)
     ON_BN_CLICKED(IDC_MUSIC_SAVE_SETTINGS, OnSaveButton)
     ON_BN_CLICKED(IDC_MUSIC_COMMENT, OnCommentButton)
-    ON_BN_CLICKED(IDC_MUSIC_AUTO_LOOP, OnAutoLoopButton)
-    ON_BN_CLICKED(IDC_MUSIC_LOOP_START_HERE, OnLoopStartButton)
-    ON_BN_CLICKED(IDC_MUSIC_LOOP_STOP_HERE, OnLoopStopButton)
-    ON_BN_CLICKED(IDC_MUSIC_LOOP, OnLoopButton)
-    ON_BN_CLICKED(IDC_MUSIC_AUTOSTART, OnAutostartButton)
     ON_BN_CLICKED(IDC_MUSIC_TRACKING, OnTrackingToggle)
     // tempo, pitch, speed, volume; dance and break timers
     ON_MESSAGE(UWM_SLIDER_MOVING, OnSliderMessage)
@@ -185,6 +176,7 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_jukebox = std::make_unique<CMp3Jukebox>(*this);
     m_danceTimer = std::make_unique<CMp3DanceTimer>(*this);
     m_tempo = std::make_unique<CMp3Tempo>(*this);
+    m_transport = std::make_unique<CMp3Transport>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -194,7 +186,7 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code) ||
-           m_tempo->OnCommand(id, code);
+           m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -220,10 +212,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     CDialogEx::DoDataExchange(dx);
     DDX_Control(dx, IDC_FOCUS_SINK, m_commandSink);
     DDX_Control(dx, IDC_MUSIC_TITLE, m_title);
-    DDX_Control(dx, IDC_MUSIC_POSITION, m_positionLabel);
-    DDX_Control(dx, IDC_MUSIC_LENGTH, m_lengthLabel);
-    DDX_Control(dx, IDC_MUSIC_LOOP_START, m_loopStartLabel);
-    DDX_Control(dx, IDC_MUSIC_LOOP_STOP, m_loopEndLabel);
     DDX_Control(dx, IDC_MUSIC_PEAK_METER, m_peakMeter);
     DDX_Control(dx, IDC_MUSIC_ANALOG_CLOCK, m_analogClock);
     DDX_Control(dx, IDC_MUSIC_DIGITAL_CLOCK, m_digitalClock);
@@ -234,14 +222,11 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSIC_QUEUE, m_queue.Box());
     DDX_Control(dx, IDC_MUSIC_RATE_SPIN, m_ratingSpin);
     DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
-    DDX_Control(dx, IDC_MUSIC_AUTOSTART, m_autostartToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         DDX_Control(dx, kPictureButtons[i].id, m_buttons[i]);
 
     for (int i = 0; i < 3; ++i)
         DDX_CBString(dx, kComboIds[i], m_comboText[i]);
-    DDX_Check(dx, IDC_MUSIC_LOOP, m_loopCheck);
-    DDX_Check(dx, IDC_MUSIC_AUTOSTART, m_autostartCheck);
     DDX_Text(dx, IDC_MUSIC_LIST1_COUNT, m_rowCount[0]);
     DDX_Text(dx, IDC_MUSIC_LIST2_COUNT, m_rowCount[1]);
     DDX_Text(dx, IDC_MUSIC_LIST3_COUNT, m_rowCount[2]);
@@ -253,6 +238,7 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     m_lyrics->DataExchange(dx);
     m_danceTimer->DataExchange(dx);
     m_tempo->DataExchange(dx);
+    m_transport->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()
@@ -267,7 +253,7 @@ void CDlgMp3::InitTooltips()
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_FADE_IN), "Fade in on play");
     m_tooltip.AddTool(&m_trackingToggle, "Toggle tracking on/off");
     m_tooltip.AddTool(&m_markers->m_markersToggle, "Toggle markers on/off");
-    m_tooltip.AddTool(&m_autostartToggle, "Toggle autostart on/off");
+    m_tooltip.AddTool(&m_transport->m_autostartToggle, "Toggle autostart on/off");
     m_tooltip.AddTool(&m_lyrics->m_lyricsOnPlayToggle, "Toggle show lyrics on play on/off");
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_LOOP), "Toggle loop on/off");
     for (int i = 0; i < 3; ++i)
@@ -288,7 +274,7 @@ void CDlgMp3::SetButtonTip(UINT id, bool add)
 
 void CDlgMp3::InitButtonImages()
 {
-    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_transport->m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
         toggle->SetImage(211, 206);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         SetPicture(m_buttons[i], kPictureButtons[i].image);
@@ -410,4 +396,59 @@ LRESULT CDlgMp3::OnSliderMessage(WPARAM id, LPARAM)
     m_tempo->OnSliderMoved(UINT(id));
     RestoreFocus(0);
     return 0;
+}
+
+void CDlgMp3::OnTimer(UINT_PTR id)
+{
+    // A tick of a timer that has been stopped meanwhile is dropped.
+    if (!m_timers.IsArmed(id))
+        return;
+    // The ticks that run several times a second while playing leave the page's
+    // fields alone: they skip the exchange, which reads and compares every edit,
+    // combo box and check box of the page (the poll does it when it acts on them).
+    const bool exchange = m_hWnd && id != kTimerPoll && id != kTimerDance && id != kTimerMarkerTime;
+    if (exchange)
+        UpdateData(TRUE);
+    switch (id) {
+    case kTimerRefocus: RestoreFocus(1); break;
+    case kTimerPoll: m_transport->PollPosition(); break;
+    case kTimerFadeOut: m_transport->EndFadeOut(); break;
+    case kTimerJukeboxFade:
+        m_timers.Stop(kTimerJukeboxFade);
+        m_jukebox->JukeboxPlayNext();
+        break;
+    case kTimerDelayedStart:
+        m_timers.Stop(kTimerDelayedStart);
+        m_transport->StartDelayedStreams();
+        break;
+    case kTimerAutoScroll: SendCommand(CMD_SCROLL_LYRICS); break;
+    case kTimerTrackLabels:
+    case kTimerLyricsShown:
+        m_timers.Stop(id);
+        Invalidate();
+        break;
+    case kTimerMarkRow:
+        m_timers.Stop(kTimerMarkRow);
+        MarkRow(m_currentList, m_currentRow, g_currentSongPath);
+        break;
+    case kTimerTrackRow:
+        m_timers.Stop(kTimerTrackRow);
+        m_transport->WriteTrackRow();
+        break;
+    case kTimerMarkerTime: m_markers->MarkerTick(); break;
+    case kTimerAudioRetry: OpenAudioDevice(); break;
+    case kTimerBpmScan: OnBpmScanDone(); break;
+    case kTimerDance: m_danceTimer->DanceTimerTick(); break;
+    case kTimerAutoBreak: m_danceTimer->AutoBreakTick(); break;
+    case kTimerBreakCheck: m_danceTimer->BreakCheckTick(); break;
+    case kTimerDpiNotice: {
+        m_timers.Stop(kTimerDpiNotice);
+        CDpiMsg notice(this);
+        notice.DoModal();
+        break;
+    }
+    default: break;
+    }
+    if (exchange)
+        UpdateData(FALSE);
 }

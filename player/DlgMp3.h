@@ -53,6 +53,7 @@ class CMp3Jukebox;
 class CMp3Lyrics;
 class CMp3Markers;
 class CMp3Tempo;
+class CMp3Transport;
 
 class CDlgMp3 : public CDialogEx {
 public:
@@ -84,6 +85,7 @@ public:
     CMp3Jukebox& Jukebox() { return *m_jukebox; }
     CMp3DanceTimer& DanceTimer() { return *m_danceTimer; }
     CMp3Tempo& Tempo() { return *m_tempo; }
+    CMp3Transport& Transport() { return *m_transport; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -127,29 +129,6 @@ public:
     void EditSongComment();
     // A file dropped on the page: a document goes to the lyrics page, a song is opened.
     void DropFile(const std::string& path);
-
-    // ======== transport and position poll
-    void Play();
-    void Pause();
-    // Pause while a song plays (g_playing), else Play.
-    void PlayPause();
-    void StopAndRewind();
-    void PlayFromStart();
-    // g_position := the seconds clamped to the song, and the song moves there.
-    void SeekTo(float seconds);
-    // Moves the song to g_position.
-    void SeekToPosition();
-    void JumpToMiddle();
-    void Rewind();
-    void FastForward();
-    void OnLoopToggle();
-    void OnAutostartToggle();
-    void SetAutoLoop();
-    void SetLoopStartHere();
-    void SetLoopStopHere();
-    void FadeOut();
-    // Rebuilds the four status texts and sends 900.
-    void UpdateStatusTexts();
     // Whether a song counts as loaded: the title is neither the welcome text nor empty.
     bool IsSongLoaded() const;
 
@@ -279,13 +258,10 @@ public:
     // The beat scan's answer once it has ended, 0 before (and when it found none).
     float DetectedBpm();
     float FileRate() const { return m_fileRate; }
-    int LoopCounter() const { return m_loopCounter; }
     int CurrentList() const { return m_currentList; }
     int CurrentRow() const { return m_currentRow; }
     int CurrentListType() const { return m_listType; }
     bool IsTrackRowPending() const { return m_trackPending != 0; }
-    bool IsLoopOn() const { return m_loopCheck != 0; }
-    bool IsAutostartOn() const { return m_autostartCheck != 0; }
     // Runs the page's timer handler as a tick of the timer would.
     void Tick(UINT_PTR id) { OnTimer(id); }
     const CPageTimers& Timers() const { return m_timers; }
@@ -310,19 +286,9 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnCommandEditChange();
     void OnRatingKillFocus();
-    void OnStopButton() { StopAndRewind(); }
-    void OnRewindButton() { Rewind(); }
-    void OnForwardButton() { FastForward(); }
-    void OnPlayPauseButton() { PlayPause(); }
-    void OnLoopButton();
-    void OnAutostartButton();
-    void OnAutoLoopButton() { SetAutoLoop(); }
-    void OnLoopStartButton() { SetLoopStartHere(); }
-    void OnLoopStopButton() { SetLoopStopHere(); }
     void OnSaveButton() { SaveSongSettings(); }
     void OnResetButton() { ResetMusicSettings(); }
     void OnCommentButton() { EditSongComment(); }
-    void OnFadeButton() { FadeOut(); }
     LRESULT OnSliderMessage(WPARAM id, LPARAM pos);
     LRESULT OnAudioOpened(WPARAM, LPARAM);
     void OnDblClkList1(NMHDR* hdr, LRESULT* result);
@@ -369,45 +335,14 @@ private:
     friend class CMp3Jukebox;
     friend class CMp3DanceTimer;
     friend class CMp3Tempo;
+    friend class CMp3Transport;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
     std::unique_ptr<CMp3DanceTimer> m_danceTimer;
     std::unique_ptr<CMp3Tempo> m_tempo;
+    std::unique_ptr<CMp3Transport> m_transport;
 
-    // ---- transport steps
-    void MoveStreams(float seconds);
-    // g_position := the seconds clamped to the song; the streams and the label follow.
-    void PlaceStreams(float seconds);
-    // The song plays from where it stands (faded in with fadeIn), the karaoke stream with it;
-    // false when the song stream does not play.
-    bool StartStreams(bool fadeIn);
-    // g_playing := 1, and the page shows and follows the playing song.
-    void ShowPlaying();
-    // The song and the play timers stop; the page shows a stopped song.
-    void StopPlaying();
-    // The position, marker time and streams are at the start of the song.
-    void ShowStart();
-    void UpdateLevelMeter();
-    void WriteTrackRow();
-    void StartMarkerTimers();
-    void NotifyMusicStarted();
-    void NotifyMusicStopped();
-    void SendPosition();
-    void SendTimerTick();
-    void EnableSourceCombos(bool enable);
-    void ShowFadeInButton(bool fadeIn);
-    void PollPosition();
-    // What a poll does beyond showing the position, each when it is due.
-    bool BreakDue() const;
-    bool KeychangeDue() const;
-    bool PlayedRowDue() const;
-    bool LoopDue() const;
-    bool SongEnds() const;
-    void EndOfSong();
-    void StartAutoBreakCount();
-    void EndFadeOut();
-    void KillPlayTimers();
     int ListTypeOf(int list) const;
     void SortListBy(int list, int column, bool toggle);
     // Before a sort by the rate (2) or the last play (5): that column of every row from the store.
@@ -458,10 +393,6 @@ private:
     CEdit m_commandSink; // IDC_FOCUS_SINK
     std::string m_commandText;
     CNewLabel m_title;           // IDC_MUSIC_TITLE
-    CNewLabel m_positionLabel;   // IDC_MUSIC_POSITION
-    CNewLabel m_lengthLabel;     // IDC_MUSIC_LENGTH
-    CNewLabel m_loopStartLabel;  // IDC_MUSIC_LOOP_START
-    CNewLabel m_loopEndLabel;    // IDC_MUSIC_LOOP_STOP
     CPeakMeterCtrl m_peakMeter;  // IDC_MUSIC_PEAK_METER
     CXAnalogClock m_analogClock; // IDC_MUSIC_ANALOG_CLOCK
     CDigiClock m_digitalClock;   // IDC_MUSIC_DIGITAL_CLOCK
@@ -471,14 +402,11 @@ private:
     int m_rowCount[3] = {0, 0, 0}; // IDC_MUSIC_LIST1_COUNT .. IDC_MUSIC_LIST3_COUNT
     CSpinButtonCtrl m_ratingSpin;  // IDC_MUSIC_RATE_SPIN
     CMFCButton m_trackingToggle;   // IDC_MUSIC_TRACKING
-    CMFCButton m_autostartToggle;  // IDC_MUSIC_AUTOSTART
     CButtonST m_buttons[49];       // the picture buttons, in the order of kPictureButtons
     CButtonST* Button(int id);
     CPPToolTip m_tooltip;
 
     // values exchanged with the controls
-    int m_loopCheck = 0;      // IDC_MUSIC_LOOP
-    int m_autostartCheck = 0; // IDC_MUSIC_AUTOSTART
     int m_trackingCheck = 0;  // IDC_MUSIC_TRACKING
     int m_rating = 0;         // IDC_MUSIC_RATE
     int m_deleteAllCheck = 0; // IDC_MUSIC_QUEUE_DELETE_ALL
@@ -516,7 +444,6 @@ private:
     int m_prevNaming = 0;
     int m_trackPending = 0;
     int m_playedRowRemoved = 0;
-    int m_loopCounter = 0;
     int m_keychangeDone = 0;
     std::string m_danceName;
 

@@ -1,6 +1,7 @@
 // The music page's audio engine: the start of the audio library, its errors,
 // the restart after a device change, the sound font and the song's beat scan.
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/SystemSoundFont.h"
 #include "store/SettingKeys.h"
@@ -191,7 +192,7 @@ void CDlgMp3::RestartAudio()
     const std::string path = g_currentSongPath;
     const int list = m_currentList, row = m_currentRow, type = m_listType, naming = m_namingMode;
     if (g_playing)
-        Pause();
+        m_transport->Pause();
     FreeSong();
     BASS_Free();
     StartAudio();
@@ -273,6 +274,6 @@ void CDlgMp3::OnBpmScanDone()
         m_tempo->ApplyFixedBpm(m_set.fixBpmValue);
     } else if (m_hWnd) {
         m_tempo->m_bpmLabel.SetText(m_tempo->BpmText(m_tempo->EffectiveTempo()));
-        UpdateStatusTexts();
+        m_transport->UpdateStatusTexts();
     }
 }

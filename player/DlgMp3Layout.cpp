@@ -3,6 +3,7 @@
 // compressed and large views, the switch between the song lists and the lyrics
 // view, the page's colours and list fonts, and the keys that arrive on it.
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
@@ -172,12 +173,12 @@ void CDlgMp3::ApplyPageColors()
 {
     const COLORREF c = RGB(g_dlgColorR & 0xFF, g_dlgColorG & 0xFF, g_dlgColorB & 0xFF);
     SetBackgroundColor(c, TRUE);
-    for (CNewLabel* l : {&m_positionLabel, &m_loopStartLabel, &m_loopEndLabel, &m_tempo->m_keychangeTimeLabel,
-                         &m_danceTimer->m_danceTimerLabel, &m_lengthLabel, &m_tempo->m_volumeLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
+    for (CNewLabel* l : {&m_transport->m_positionLabel, &m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel,
+                         &m_danceTimer->m_danceTimerLabel, &m_transport->m_lengthLabel, &m_tempo->m_volumeLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
                          &m_tempo->m_speedLabel, &m_markers->m_markerTimeLabel})
         if (l->m_hWnd)
             l->SetBkColor(c);
-    for (CMFCButton* toggle : {&m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_transport->m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
         if (toggle->m_hWnd)
             toggle->SetFaceColor(c, TRUE);
 }

@@ -2,6 +2,7 @@
 // virtual lists ask for, played marks and flags, removal, tracking and the
 // column-width bookkeeping.
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 
 #include "managers/MusicStream.h"
 #include "managers/PlaylistRows.h"
@@ -212,7 +213,7 @@ void CDlgMp3::OpenSelectedRow(int list)
         m_lastOpenedRow[list - 1] = row;
         // A queued song opened before and never played must not keep this one unmarked.
         m_openedFromQueue = 0;
-        OpenSong(list, row, m_rows[list - 1][size_t(row)].GetCol(3), m_set.listType[list - 1], m_autostartCheck,
+        OpenSong(list, row, m_rows[list - 1][size_t(row)].GetCol(3), m_set.listType[list - 1], m_transport->m_autostartCheck,
                  m_set.namingMode[list - 1]);
     }
     RefreshListCount(list);
@@ -366,7 +367,7 @@ void CDlgMp3::OnTrackingToggle()
                     FilterList(2, m_danceName, 1, "Trackfilter:" + m_danceName, n);
         }
     }
-    UpdateStatusTexts();
+    m_transport->UpdateStatusTexts();
     RestoreFocus(1);
 }
 

@@ -1,6 +1,7 @@
 // The music page's queue (CSongQueue): filled from the song lists, played
 // from, and kept in table queuedfiles between runs.
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 
 #include "store/AppGlobals.h"
@@ -112,7 +113,7 @@ void CDlgMp3::PlayNextQueued()
         }
         ApplyListLoopRules(m_currentList);
         if (m_set.autostartQueue)
-            PlayPause();
+            m_transport->PlayPause();
     }
     RestoreFocus(1);
     if (m_hWnd)

@@ -2,6 +2,7 @@
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
@@ -86,7 +87,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
 
     // 4., 5. The old song stops and is freed.
     if (g_playing)
-        Pause();
+        m_transport->Pause();
     FreeSong();
     m_stream = tempo;
 
@@ -98,7 +99,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
 
     // 9. The song's settings, its row marked, the list's fixed tempo and pitch.
     const int option = m_set.autostartOption;
-    const bool startsItself = autostart && m_autostartCheck &&
+    const bool startsItself = autostart && m_transport->m_autostartCheck &&
                               (option == 0 || (option == 1 && m_listType == 1) || (option == 2 && m_listType < 2));
     {
         const CLyricsLookup::Unattended unattended = m_lyrics->Unattended(startsItself);
@@ -131,7 +132,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
         TellSoundFont();
     // 13. Autostart by list type.
     if (startsItself)
-        PlayPause();
+        m_transport->PlayPause();
     RestoreFocus(1);
 }
 
@@ -202,7 +203,7 @@ void CDlgMp3::FreeSong()
     m_fileRate = 0;
     m_tempo->m_keychangeStepsValue = 0;
     m_keychangeDone = 0;
-    m_loopCounter = 0;
+    m_transport->m_loopCounter = 0;
     if (g_eqEachSong)
         g_eqBass = g_eqMid = g_eqTreble = 0;
     if (!m_set.resetTimerZero) {
@@ -211,8 +212,8 @@ void CDlgMp3::FreeSong()
     }
 
     if (m_hWnd) {
-        m_lengthLabel.SetFontSize(26);
-        m_positionLabel.SetFontSize(26);
+        m_transport->m_lengthLabel.SetFontSize(26);
+        m_transport->m_positionLabel.SetFontSize(26);
         m_tempo->m_keychangeSpin.SetPos32(0);
         SetPlayButtonIcon(true);
         SetCommentButtonImage(false);
@@ -300,8 +301,8 @@ void CDlgMp3::InitSong()
 
     // 9. labels
     if (m_hWnd) {
-        m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
-        m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
+        m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
+        m_transport->m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
         m_tempo->m_keychangeTimeLabel.SetText(m_fn.SecondsToText(int(g_keychangeTime)));
     }
     m_tempo->m_keychangeStepsValue = g_keychangeSteps;
@@ -313,7 +314,7 @@ void CDlgMp3::InitSong()
     m_tempo->ApplyEqualizer(1);
     SendCommand(CMD_EQUALIZER_REFRESH);
     step();
-    UpdateStatusTexts();
+    m_transport->UpdateStatusTexts();
     SendCommand(CMD_SET_POSITION_RANGE, g_songLength);
 
     // 16. the comment
@@ -347,11 +348,11 @@ void CDlgMp3::ShowTimeLabels()
     if (!m_hWnd)
         return;
     const std::string length = m_fn.SecondsToText(g_songLength);
-    m_lengthLabel.SetText(length);
-    m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
+    m_transport->m_lengthLabel.SetText(length);
+    m_transport->m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
     if (length.size() > 5) {
-        m_lengthLabel.SetFontSize(18);
-        m_positionLabel.SetFontSize(18);
+        m_transport->m_lengthLabel.SetFontSize(18);
+        m_transport->m_positionLabel.SetFontSize(18);
     }
 }
 
@@ -365,18 +366,18 @@ void CDlgMp3::ApplyListLoopRules(int list)
     const int type = ListTypeOf(list);
     auto showLoop = [&] {
         if (m_hWnd) {
-            m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
-            m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
+            m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
+            m_transport->m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
         }
     };
     if (type == 1) {
-        m_loopCheck = 1;
+        m_transport->m_loopCheck = 1;
         if (g_loopStart == 0 && g_loopEnd == 0) {
             g_loopStart = autoStart;
             g_loopEnd = float(g_songLength) - autoStop;
         }
     } else if (type == 2) {
-        m_loopCheck = 0;
+        m_transport->m_loopCheck = 0;
     }
     if (m_set.alwaysLoopValue) {
         if (g_loopStart == 0)
@@ -451,8 +452,8 @@ void CDlgMp3::ResetMusicSettings()
                      MB_YESNO | MB_ICONQUESTION) == IDYES) {
         g_loopStart = g_loopEnd = 0;
         if (m_hWnd) {
-            m_loopStartLabel.SetText(m_fn.SecondsToText(0));
-            m_loopEndLabel.SetText(m_fn.SecondsToText(0));
+            m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(0));
+            m_transport->m_loopEndLabel.SetText(m_fn.SecondsToText(0));
         }
         float rate = 0;
         BASS_ChannelGetAttribute(m_stream, BASS_ATTRIB_FREQ, &rate);
@@ -465,7 +466,7 @@ void CDlgMp3::ResetMusicSettings()
             g_songMarkers.clear();
         }
         m_tempo->ApplyAttributes();
-        UpdateStatusTexts();
+        m_transport->UpdateStatusTexts();
     }
     if (m_hWnd)
         UpdateData(TRUE);

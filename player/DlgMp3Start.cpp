@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Lyrics.h"
@@ -30,7 +31,7 @@ BOOL CDlgMp3::OnInitDialog()
     // The saved queue, its lyrics button, the status texts, the focus and the layout.
     LoadQueue();
     m_lyrics->ShowQueueLyricsButton();
-    UpdateStatusTexts();
+    m_transport->UpdateStatusTexts();
     RestoreFocus(1);
     ApplyLayout();
     if (!m_set.dpiMessage && g_largeLayout)
@@ -66,17 +67,17 @@ void CDlgMp3::InitMeterAndClock()
 
 void CDlgMp3::InitLabels()
 {
-    for (CNewLabel* l : {&m_danceTimer->m_danceTimerLabel, &m_title, &m_positionLabel, &m_lengthLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
-                         &m_tempo->m_speedLabel, &m_tempo->m_volumeLabel, &m_loopStartLabel, &m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
+    for (CNewLabel* l : {&m_danceTimer->m_danceTimerLabel, &m_title, &m_transport->m_positionLabel, &m_transport->m_lengthLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
+                         &m_tempo->m_speedLabel, &m_tempo->m_volumeLabel, &m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
         l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
     m_danceTimer->m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
     m_title.SetFontSize(18).SetAlignment(18).SetBorder(TRUE).SetText("Welcome to Mirtal");
-    m_positionLabel.SetFontSize(26).SetAlignment(CNewLabel::kRight).SetText("0:00");
-    m_lengthLabel.SetFontSize(26).SetAlignment(CNewLabel::kLeft).SetText("0:00");
+    m_transport->m_positionLabel.SetFontSize(26).SetAlignment(CNewLabel::kRight).SetText("0:00");
+    m_transport->m_lengthLabel.SetFontSize(26).SetAlignment(CNewLabel::kLeft).SetText("0:00");
     for (CNewLabel* l : {&m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel, &m_tempo->m_speedLabel})
         l->SetFontSize(16).SetText("0");
     m_tempo->m_volumeLabel.SetFontSize(16).SetText(std::to_string(g_defaultVolume));
-    for (CNewLabel* l : {&m_loopStartLabel, &m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
+    for (CNewLabel* l : {&m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
         l->SetFontSize(16).SetText("0:00");
 }
 
@@ -104,8 +105,8 @@ void CDlgMp3::ReadStartSettings()
     m_danceTimer->m_breakSpin.SetRange32(1, 999);
     m_danceTimer->m_breakMinutes = m_set.breakMinutes;
     m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
-    m_loopCheck = m_set.loop;
-    m_autostartCheck = m_set.autostart;
+    m_transport->m_loopCheck = m_set.loop;
+    m_transport->m_autostartCheck = m_set.autostart;
     m_lyrics->m_lyricsOnPlayCheck = m_set.lyricsOnPlay;
     m_trackingCheck = m_set.tracking;
     m_danceName = m_set.trackName;
@@ -133,7 +134,7 @@ void CDlgMp3::ShowStartSettings()
     ApplyClockSettings();
     for (UINT id : {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT})
         GetDlgItem(id)->ShowWindow(m_set.hideRowCounts ? SW_HIDE : SW_SHOW);
-    ShowFadeInButton(true);
+    m_transport->ShowFadeInButton(true);
 }
 
 

@@ -5,6 +5,7 @@
 #include "player/Mp3DanceTimer.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 
 #include "platform/audio/PlaySound.h"
 #include "platform/win/Resources.h"
@@ -69,6 +70,15 @@ void CMp3DanceTimer::StartDanceTimer()
         m_danceCountDown = g_songLength - int(g_position);
     ShowDanceTimer(m_page.m_set.timerUp == 0 ? 0 : m_danceCountDown, kTimerNormal);
 }
+
+void CMp3DanceTimer::Begin()
+{
+    StartDanceTimer();
+    ResumeTicks();
+    m_danceTimerStarted = 1;
+}
+
+void CMp3DanceTimer::ResumeTicks() { m_page.m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod)); }
 
 void CMp3DanceTimer::ResetDanceTimer()
 {
@@ -203,9 +213,9 @@ void CMp3DanceTimer::BreakCheckTick()
         const size_t queued = m_page.m_queue.Size();
         m_page.PlayNextQueued();
         if (m_page.m_queue.Size() < queued && !g_playing)
-            m_page.Play();
+            m_page.Transport().Play();
     } else {
-        m_page.PlayPause();
+        m_page.Transport().PlayPause();
     }
 }
 

@@ -28,6 +28,14 @@ public:
     void ToggleBreakTimer(int how);
     void OnBreakButton();
     void OnBreakMinutesChanged();
+    // Whether the timer runs for this dance; its ticks may pause while the music stops.
+    bool IsStarted() const { return m_danceTimerStarted != 0; }
+    // The timer starts for this dance and ticks.
+    void Begin();
+    // The ticks go on.
+    void ResumeTicks();
+    // The music plays again: the automatic break counts from 0 when it next stops.
+    void ResetAutoBreakCount() { m_autoBreakCount = 0; }
 
 private:
     friend class CDlgMp3;

@@ -3,6 +3,7 @@
 #include "player/Mp3Jukebox.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Lyrics.h"
 
@@ -74,14 +75,14 @@ void CMp3Jukebox::JukeboxPlayNext()
     if (!next.empty()) {
         m_page.OpenSong(m_page.m_currentList, m_page.m_selectedRow[m_page.m_currentList - 1], next, m_page.m_set.listType[m_page.m_currentList - 1], 0,
                         m_page.m_set.namingMode[m_page.m_currentList - 1]);
-        m_page.Play();
+        m_page.Transport().Play();
     }
     if (mode == 4) {
         // The jukebox plays each queued song itself, whatever the queue's autostart says.
         const size_t queued = m_page.m_queue.Size();
         m_page.PlayNextQueued();
         if (m_page.m_queue.Size() < queued && !g_playing)
-            m_page.Play();
+            m_page.Transport().Play();
     }
     m_page.RestoreFocus(1);
 }

@@ -3,6 +3,7 @@
 #include "player/Mp3Markers.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 
 #include "player/DlgMp3Ids.h"
 #include "player/MarkerList.h"
@@ -64,11 +65,11 @@ void CMp3Markers::MarkerCommand(int command)
     case 0:
     case 1:
         if (m.Count() > 0) {
-            if (command == 1 && m_page.m_loopCheck)
-                m_page.OnLoopToggle();
-            m_page.SeekTo(float(markers::Seconds(m.TimeAt(m.Count() - 1))));
+            if (command == 1 && m_page.Transport().IsLoopOn())
+                m_page.Transport().OnLoopToggle();
+            m_page.Transport().SeekTo(float(markers::Seconds(m.TimeAt(m.Count() - 1))));
             if (!g_playing)
-                m_page.Play();
+                m_page.Transport().Play();
         }
         break;
     case 2: NextMarker(); break;
@@ -162,7 +163,7 @@ void CMp3Markers::ShowMarkersPanel(bool show, bool skipLayout)
         SwapMarkerTips(show);
     }
     if (show)
-        m_page.StartMarkerTimers();
+        m_page.Transport().StartMarkerTimers();
     else
         m_page.m_timers.Stop(kTimerMarkerTime);
     if (!skipLayout) {

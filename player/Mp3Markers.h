@@ -9,6 +9,7 @@
 #include "platform/win/MFCButton.h"
 
 #include <memory>
+#include <string>
 
 class CDlgMp3;
 class CMarkerList;
@@ -43,6 +44,10 @@ public:
     void OnFadeInToggle();
     // The panel's marker list (IDC_MUSIC_MARKER_LIST) with its flags.
     CMarkerList& PanelMarkers();
+    // The panel's list follows a position that moved while no poll runs.
+    void FollowMarkers();
+    // The time since the current marker, as the label shows it.
+    void ShowMarkerTime(const std::string& text) { m_markerTimeLabel.SetText(text); }
 
 private:
     friend class CDlgMp3;
@@ -54,8 +59,6 @@ private:
     void InitMarkersPanel();
     // The seconds since the current marker, and the list following the position.
     void MarkerTick();
-    // The panel's list follows a position that moved while no poll runs.
-    void FollowMarkers();
     void SeekToSelectedMarker();
 
     void SwapMarkerTips(bool panel);

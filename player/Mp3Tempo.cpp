@@ -5,6 +5,7 @@
 #include "player/Mp3Tempo.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Transport.h"
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
@@ -121,7 +122,7 @@ void CMp3Tempo::ApplyAttributes()
     m_pitchSlider.SetPos(int(pitch));
     m_tempoSlider.SetPos(int(tempo));
     m_volumeSlider.SetPos(g_songVolume);
-    m_page.UpdateStatusTexts();
+    m_page.Transport().UpdateStatusTexts();
     m_page.UpdateData(FALSE);
 }
 
@@ -176,8 +177,8 @@ void CMp3Tempo::MusicAction(int action)
     case 6: g_pitch -= 0.5f; break;
     case 7: g_speedHz += 100; break;
     case 8: g_speedHz = std::max(0, g_speedHz - 100); break;
-    case 9: m_page.Rewind(); break;
-    case 10: m_page.FastForward(); break;
+    case 9: m_page.Transport().Rewind(); break;
+    case 10: m_page.Transport().FastForward(); break;
     case 11: m_page.m_lyrics->OnShowLyricsButton(); break;
     case 12:
     case 13:
@@ -186,25 +187,25 @@ void CMp3Tempo::MusicAction(int action)
             list->SetFocus();
         break;
     case 15:
-        m_page.SeekTo(g_loopStart);
+        m_page.Transport().SeekTo(g_loopStart);
         if (!g_playing)
-            m_page.Play();
+            m_page.Transport().Play();
         break;
     case 16:
-        m_page.SeekTo(g_loopEnd);
-        m_page.m_loopCheck = 0;
+        m_page.Transport().SeekTo(g_loopEnd);
+        m_page.Transport().ClearLoopCheck();
         if (m_page.m_hWnd)
             m_page.UpdateData(FALSE);
         if (!g_playing)
-            m_page.Play();
+            m_page.Transport().Play();
         break;
     case 17:
     case 18:
     case 19: m_page.QueueSelectedRow(action - 16); break;
     case 20: g_songVolume = std::max(m_page.m_set.volumeLowest, g_songVolume - m_page.m_set.volumeStep); break;
     case 21:
-        if (m_page.m_loopCheck)
-            m_page.OnLoopToggle();
+        if (m_page.Transport().IsLoopOn())
+            m_page.Transport().OnLoopToggle();
         break;
     case 22:
     case 23:
@@ -286,7 +287,7 @@ void CMp3Tempo::ApplyFixedBpm(float target)
         shown = measured * 0.66f;
     if (m_page.m_hWnd) {
         m_bpmLabel.SetText(Format("%0.0f", double(shown)));
-        m_page.UpdateStatusTexts();
+        m_page.Transport().UpdateStatusTexts();
         m_page.UpdateData(FALSE);
     }
 }
@@ -353,7 +354,7 @@ void CMp3Tempo::FadeToNextInList()
     m_page.m_timers.Stop(kTimerPoll);
     g_playing = 0;
     m_page.ShowSongLists(true);
-    m_page.UpdateStatusTexts();
+    m_page.Transport().UpdateStatusTexts();
     if (m_page.m_set.activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
     g_jukeboxMode = m_page.m_currentList;

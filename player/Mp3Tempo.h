@@ -44,6 +44,8 @@ public:
     float EqualizerGain(int band) const;
     // The beat scan's answer, as a test or a benchmark gives it.
     void SetDetectedBpm(float bpm);
+    // What the BPM label shows.
+    std::string BpmLabelText() { return m_bpmLabel.GetText(); }
 
 private:
     friend class CDlgMp3;

@@ -1,5 +1,6 @@
 // The command codes that pages, panels and tool windows send to the main
 // window: each group reaches its handler with its argument.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
@@ -143,10 +144,10 @@ TEST_F(CommandCodeTest, PlayerMusicCodesChangeTheLoadedSong)
     code(600);
     EXPECT_FLOAT_EQ(g_position, 25);
     EXPECT_NEAR(songPosition(), 25, 0.05);
-    if (!page.IsLoopOn())
-        page.OnLoopToggle();
+    if (!page.Transport().IsLoopOn())
+        page.Transport().OnLoopToggle();
     code(608);
-    EXPECT_FALSE(page.IsLoopOn());
+    EXPECT_FALSE(page.Transport().IsLoopOn());
     // The equalizer's tempo offset, halved, while it is on.
     g_eqOn = 1;
     g_eqTempo = 6;

@@ -1,5 +1,6 @@
 // Real keys pressed in the main window and its pages, and the caller's
 // hotkeys: one dispatcher, as the keyboard reaches it.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "MainWindowFixture.h"
@@ -350,7 +351,7 @@ TEST_F(KeyRoutingTest, LettersCommaDotAndMinusRunTheirHotkeyFunctions)
     loadSong();
     press(Qt::Key_A);
     EXPECT_EQ(g_playing, 1) << "a fade-in starts the stopped song";
-    dlg->MusicPage().StopAndRewind();
+    dlg->MusicPage().Transport().StopAndRewind();
     press(Qt::Key_Z);
     EXPECT_EQ(g_playing, 1) << "play/pause";
     BASS_ChannelSetPosition(dlg->MusicPage().SongStream(), BASS_ChannelSeconds2Bytes(dlg->MusicPage().SongStream(), 20),
@@ -397,7 +398,7 @@ TEST_F(KeyRoutingTest, MusicHotkeyFunctionsChangeTheSong)
     EXPECT_NEAR(g_position, 10, 0.05);
     dlg->RunHotkeyFunction(69);
     EXPECT_NEAR(g_position, 90, 0.05);
-    EXPECT_FALSE(page.IsLoopOn());
+    EXPECT_FALSE(page.Transport().IsLoopOn());
 
     std::vector<CMemArray> rows(1);
     rows[0].SetAll("Label", "Queued", "0", song, "", "", "", "", "", "");
@@ -515,13 +516,13 @@ TEST_F(KeyRoutingTest, PlayPauseIfActsOnlyWhenItChangesSomething)
     const Case cases[] = {{0, 1, 1}, {1, 1, 1}, {1, 2, 0}, {0, 2, 0}, {0, 3, 0}, {1, 0, 1}};
     for (const Case& c : cases) {
         if (c.playing)
-            dlg->MusicPage().Play();
+            dlg->MusicPage().Transport().Play();
         else
-            dlg->MusicPage().Pause();
+            dlg->MusicPage().Transport().Pause();
         dlg->PlayPauseIf(c.mode);
         EXPECT_EQ(g_playing, c.after) << c.playing << " " << c.mode;
     }
-    dlg->MusicPage().Pause();
+    dlg->MusicPage().Transport().Pause();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The dance timer (its four kinds, half-second ticks, red over time and the
 // ding) and the break timer that the page opens after the music stopped.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "MusicPageFixture.h"
@@ -48,7 +49,7 @@ TEST_F(DanceTimerTest, CountingDownShowsTheSecondsAndBlinksRedOverTime)
 {
     start({{"music - timerup", "1"}, {"music - timertime", "1"}, {"music - timerred", "true"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     EXPECT_TRUE(page->Timers().IsArmed(kTimerDance));
     EXPECT_EQ(page->Timers().Period(kTimerDance), 500u);
     EXPECT_EQ(shown(), "1:00");
@@ -110,7 +111,7 @@ TEST_F(DanceTimerTest, TheOvertimeDingByListType)
                {"music - columetype1", std::to_string(c.listType)}});
         rows(1, {wav("Song.wav", 20)});
         page->OpenListRow(1, 0);
-        page->Play();
+        page->Transport().Play();
         mainWnd.codes.clear();
         ticks(121);
         EXPECT_EQ(dings(), 0) << "not before 0:00 is passed";
@@ -148,8 +149,8 @@ TEST_F(DanceTimerTest, TheKindsAndTheirStartValues)
                {"music - timertimeplus", "7"},
                {"music - timertimebasic", "3"}});
         page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-        page->SeekTo(5);
-        page->Play();
+        page->Transport().SeekTo(5);
+        page->Transport().Play();
         EXPECT_EQ(shown(), c.atStart);
         ticks(4);
         EXPECT_EQ(shown(), c.afterTwoSeconds);
@@ -160,7 +161,7 @@ TEST_F(DanceTimerTest, CountingUpTurnsRedPastTheLevelTime)
 {
     start({{"music - timerup", "0"}, {"music - timertime", "1"}, {"music - timerred", "true"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     ticks(120);
     EXPECT_EQ(shown(), "1:00");
     bool anyRed = false;
@@ -180,7 +181,7 @@ TEST_F(DanceTimerTest, TheHotkeysSwitchTheKindAndRestart)
     EXPECT_EQ(CMusicDb().GetSetting("music - timerup", 1), "1");
 
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     ticks(10);
     EXPECT_EQ(shown(), "0:55");
     mainWnd.codes.clear();
@@ -188,7 +189,7 @@ TEST_F(DanceTimerTest, TheHotkeysSwitchTheKindAndRestart)
     EXPECT_EQ(shown(), "1:00");
     EXPECT_TRUE(page->Timers().IsArmed(kTimerDance)) << "still playing: it runs again";
     EXPECT_TRUE(mainWnd.sent(CMD_SLIDER_RESTYLE));
-    page->Pause();
+    page->Transport().Pause();
     page->DanceTimer().DanceTimerCommand(2);
     EXPECT_FALSE(page->Timers().IsArmed(kTimerDance));
 }
@@ -197,8 +198,8 @@ TEST_F(DanceTimerTest, TheBreakTimerOpensAfterTheAutomaticBreakTime)
 {
     start({{"music - autobreaktime", "1"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->Play();
-    page->Pause();
+    page->Transport().Play();
+    page->Transport().Pause();
     ASSERT_TRUE(page->Timers().IsArmed(kTimerAutoBreak));
     EXPECT_EQ(page->Timers().Period(kTimerAutoBreak), 1000u);
     mainWnd.codes.clear();
@@ -211,7 +212,7 @@ TEST_F(DanceTimerTest, TheBreakTimerOpensAfterTheAutomaticBreakTime)
     EXPECT_TRUE(page->Timers().IsArmed(kTimerBreakCheck));
 
     // Playing again stops the count.
-    page->Play();
+    page->Transport().Play();
     EXPECT_FALSE(page->Timers().IsArmed(kTimerAutoBreak));
 }
 
@@ -265,7 +266,7 @@ TEST_F(DanceTimerTest, TheEndOfTheBreakStartsTheMusic)
         EXPECT_EQ(g_playing, c.plays ? 1 : 0);
         EXPECT_EQ(mainWnd.sent(CMD_BREAK_CLOSE), c.plays);
         EXPECT_EQ(g_currentSongPath, c.queuedSong ? queued : first);
-        page->Pause();
+        page->Transport().Pause();
         g_breakTimerOpen = 0;
     }
 }

@@ -1,6 +1,7 @@
 // The music page's jukebox: the next row in order and at random, the queue
 // played without the queue's autostart, short play and the fade, and a
 // closed jukebox that plays nothing more.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Jukebox.h"
 #include "MusicPageFixture.h"
 
@@ -82,7 +83,7 @@ TEST_F(JukeboxPlayTest, TheQueuePlaysEachNextSongWithoutItsAutostart)
     EXPECT_EQ(g_playing, 1) << "the second queued song plays too";
     EXPECT_NE(playing(), first);
     // An empty queue: the song that ended is not played again.
-    page->Pause();
+    page->Transport().Pause();
     page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(g_playing, 0);
 }

@@ -1,6 +1,7 @@
 // The music page's markers panel: the song's markers loaded into it, the
 // hotkey functions, "next" that only moves forward, the panel taking the loop
 // controls' place, and its buttons and list.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Markers.h"
 #include "MusicPageFixture.h"
 #include "common/TextWidth.h"
@@ -106,7 +107,7 @@ TEST_F(MarkersPanelTest, TheButtonsAndTheListEditAndMoveThroughTheMarkers)
     EXPECT_EQ(g_songMarkers, "00:15;00:39;01:30;02:45;") << "made one second before the position";
 
     g_position = 0;
-    page->SeekToPosition();
+    page->Transport().SeekToPosition();
     m.Track();
     click(1274);
     EXPECT_FLOAT_EQ(g_position, 15.0f) << "next";
@@ -164,7 +165,7 @@ TEST_F(MarkersPanelTest, TheButtonsAndTheListEditAndMoveThroughTheMarkers)
 TEST_F(MarkersPanelTest, TheMarkerTickCountsFromTheCurrentMarker)
 {
     openWithMarkers(60, "00:10;00:20;");
-    page->Play();
+    page->Transport().Play();
     pollAt(20.2);
     page->Tick(kTimerMarkerTime);
     EXPECT_EQ(page->Markers().PanelMarkers().Current(), 1);
@@ -182,22 +183,22 @@ TEST_F(MarkersPanelTest, MovesWithoutAPollLetTheListFollowThePosition)
     struct Case {
         const char* name;
         float from;
-        void (CDlgMp3::*move)();
+        void (CMp3Transport::*move)();
         int current;
     } cases[] = {
-        {"stop", 100, &CDlgMp3::StopAndRewind, -1},
-        {"restart", 100, &CDlgMp3::PlayFromStart, -1},
-        {"rewind", 92, &CDlgMp3::Rewind, 0},
-        {"forward", 162, &CDlgMp3::FastForward, 2},
+        {"stop", 100, &CMp3Transport::StopAndRewind, -1},
+        {"restart", 100, &CMp3Transport::PlayFromStart, -1},
+        {"rewind", 92, &CMp3Transport::Rewind, 0},
+        {"forward", 162, &CMp3Transport::FastForward, 2},
     };
     for (const Case& c : cases) {
         if (g_playing)
-            page->Pause();
+            page->Transport().Pause();
         g_position = c.from;
-        page->SeekToPosition();
+        page->Transport().SeekToPosition();
         m.Track();
         ASSERT_NE(m.Current(), c.current) << c.name;
-        ((*page).*c.move)();
+        (page->Transport().*c.move)();
         EXPECT_EQ(m.Current(), c.current) << c.name;
         for (int row = 0; row < m.Count(); ++row)
             EXPECT_EQ(list->GetItemBkColor(row, 0), row == c.current ? RGB(0, 0, 255) : RGB(255, 255, 255))

@@ -1,5 +1,6 @@
 // The page itself: its kit controls, the settings it reads with their
 // substitutions, the focus sink, and a picture of the page with a song playing.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(PageTest, PictureOfThePageWithASongPlaying)
     start({{"music - autostart", "false"}});
     rows(1, {wav("Red Boots - Hoedown.wav", 30), wav("Blue Moon - Singing call.wav", 30)});
     page->OpenListRow(1, 0);
-    page->Play();
+    page->Transport().Play();
     pollAt(12);
     QApplication::processEvents();
     const QImage shot = page->widget()->grab().toImage();

@@ -1,4 +1,5 @@
 // The song rows of the music page: naming, lengths, facts, cell colours, marks and removal.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 
@@ -191,7 +192,7 @@ TEST_F(SongLists, MarksGoUnderTheListsSourceAndNotToASongOpenedFromTheQueue)
     dynamic_cast<CQuickList*>(page->GetDlgItem(1009))->SetSelectionMark(1);
     page->OpenSelectedRow(1);
     if (!g_playing)
-        page->PlayPause();
+        page->Transport().PlayPause();
     page->Tick(kTimerMarkRow);
     EXPECT_EQ(col(1, 1, 7), "1");
     EXPECT_TRUE(db.IsMarked(b, 1, 1, playlist, 1));

@@ -1,6 +1,7 @@
 // Opening a song: by a double click in a list, from the queue and by a drop;
 // what a freed song leaves; the loop rules of the lists; autostart by list
 // type; files that are no song.
+#include "player/Mp3Transport.h"
 #include "MusicPageFixture.h"
 
 #include "platform/audio/BassMidi.h"
@@ -178,7 +179,7 @@ TEST_F(SongOpeningTest, AHoedownListLoopsTheSongByTheAutomaticLoopTimes)
         page->OpenListRow(1, c.row);
         EXPECT_FLOAT_EQ(g_loopStart, c.start) << c.row;
         EXPECT_FLOAT_EQ(g_loopEnd, c.end) << c.row;
-        EXPECT_TRUE(page->IsLoopOn()) << c.row;
+        EXPECT_TRUE(page->Transport().IsLoopOn()) << c.row;
     }
     EXPECT_EQ(CMusicDb().GetSetting("music - loop", 1), "false") << "the list's rule is not stored";
 }
@@ -201,7 +202,7 @@ TEST_F(SongOpeningTest, AFileThatIsNoSongIsRefusedBeforeTheSongStops)
     start();
     const std::string song = wav("Song.wav", 10);
     page->OpenSong(4, -1, song, 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     ASSERT_EQ(g_playing, 1);
     const HSTREAM stream = page->SongStream();
     const std::string text = dir.file("Notes.txt"), odd = dir.file("Noise.xyz"), broken = dir.file("Broken.mp3");

@@ -1,6 +1,7 @@
 // Tempo, pitch, speed and volume of the song: the BPM and speed labels, the
 // music actions with their bounds, the equalizer's offsets and bands, the
 // fixed-BPM search, the volume decrease and the fades.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "MusicPageFixture.h"
 
@@ -168,16 +169,16 @@ TEST_F(TempoTest, MusicActionsMoveLoopAndQueue)
     page->Tempo().MusicAction(15);
     EXPECT_EQ(g_playing, 1) << "the loop start plays";
     EXPECT_NEAR(g_position, 3, 0.05);
-    ASSERT_TRUE(page->IsLoopOn());
+    ASSERT_TRUE(page->Transport().IsLoopOn());
     page->Tempo().MusicAction(16);
-    EXPECT_FALSE(page->IsLoopOn()) << "the loop end switches the loop off";
+    EXPECT_FALSE(page->Transport().IsLoopOn()) << "the loop end switches the loop off";
     EXPECT_NEAR(g_position, 12, 0.05);
     EXPECT_EQ(CMusicDb().GetSetting("music - loop", 1), "true") << "without storing it";
-    page->OnLoopToggle();
+    page->Transport().OnLoopToggle();
     page->Tempo().MusicAction(21);
-    EXPECT_FALSE(page->IsLoopOn());
+    EXPECT_FALSE(page->Transport().IsLoopOn());
     EXPECT_EQ(CMusicDb().GetSetting("music - loop", 1), "false");
-    page->Pause();
+    page->Transport().Pause();
 
     // 17..19: the selected row of the list joins the queue.
     auto* list = static_cast<CListCtrl*>(page->GetDlgItem(1011));
@@ -369,7 +370,7 @@ TEST_F(TempoTest, VolumeDecreaseSlidesAndComesBackAcrossSongs)
 {
     start({{"music - volumedecrease", "40"}});
     page->OpenSong(4, -1, wav("A.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     g_songVolume = 80;
     page->Tempo().ApplyAttributes();
     page->Tempo().ToggleVolumeDecrease();
@@ -380,7 +381,7 @@ TEST_F(TempoTest, VolumeDecreaseSlidesAndComesBackAcrossSongs)
 
     // The saved volume survives the next song.
     page->OpenSong(4, -1, wav("B.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     page->Tempo().ToggleVolumeDecrease();
     EXPECT_EQ(g_songVolume, 80);
     EXPECT_TRUE(waitFor([&] { return std::fabs(attribute(BASS_ATTRIB_VOL) - 0.8f) < 1e-4; }));
@@ -393,14 +394,14 @@ TEST_F(TempoTest, FadesReachTheirVolumeAtTheFadeTime)
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     // Fade in: from silence to the song volume.
     g_songVolume = 60;
-    page->FadeOut();
+    page->Transport().FadeOut();
     EXPECT_EQ(g_playing, 1);
     EXPECT_LT(attribute(BASS_ATTRIB_VOL), 0.3f);
     EXPECT_TRUE(waitFor([&] { return std::fabs(attribute(BASS_ATTRIB_VOL) - 0.6f) < 1e-4; }, 20000));
 
     // Fade out: to silence, then the end of the fade pauses the song.
     mainWnd.codes.clear();
-    page->FadeOut();
+    page->Transport().FadeOut();
     EXPECT_TRUE(mainWnd.sent(CMD_CARDS_NEXT));
     EXPECT_TRUE(page->GetDlgItem(1269)->IsWindowVisible());
     EXPECT_FALSE(page->GetDlgItem(1270)->IsWindowVisible());
@@ -419,7 +420,7 @@ TEST_F(TempoTest, FadeToNextInListHandsTheListToTheJukebox)
     const std::string a = wav("A.wav", 20), b = wav("B.wav", 20);
     rows(2, {a, b});
     page->OpenListRow(2, 0);
-    page->Play();
+    page->Transport().Play();
     mainWnd.codes.clear();
     page->Tempo().FadeToNextInList();
     EXPECT_EQ(g_playing, 0);

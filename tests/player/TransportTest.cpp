@@ -2,6 +2,7 @@
 // count, the key change, the status texts, the delayed start of a singing
 // call, fades that a later action ends, the played-track row and the played
 // row of a list.
+#include "player/Mp3Transport.h"
 #include "player/Mp3Markers.h"
 #include "MusicPageFixture.h"
 
@@ -17,17 +18,17 @@ TEST_F(TransportTest, PauseJumpsBackAndPlayAtTheEndStartsAgain)
 {
     start({{"music - jumpback", "3"}});
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->Play();
-    page->SeekTo(10.4f);
-    page->Pause();
+    page->Transport().Play();
+    page->Transport().SeekTo(10.4f);
+    page->Transport().Pause();
     EXPECT_EQ(g_playing, 0);
     EXPECT_FLOAT_EQ(g_position, 7.4f);
     EXPECT_NEAR(streamSeconds(), 7.4, 0.01);
     EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PAUSED);
 
-    page->SeekTo(25);
+    page->Transport().SeekTo(25);
     EXPECT_FLOAT_EQ(g_position, 20) << "seeks stay inside the song";
-    page->Play();
+    page->Transport().Play();
     EXPECT_EQ(g_playing, 1);
     EXPECT_FLOAT_EQ(g_position, 0);
     EXPECT_LT(streamSeconds(), 1.0);
@@ -38,12 +39,12 @@ TEST_F(TransportTest, PauseJumpsBackAndPlayAtTheEndStartsAgain)
 TEST_F(TransportTest, PlayWithoutASongAsksForOne)
 {
     start();
-    page->Play();
+    page->Transport().Play();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Doubleclick on a song first!");
     EXPECT_EQ(g_playing, 0);
-    page->Pause();
-    page->StopAndRewind();
+    page->Transport().Pause();
+    page->Transport().StopAndRewind();
     EXPECT_EQ(boxes.size(), 1u) << "the other operations do nothing";
 }
 
@@ -53,17 +54,17 @@ TEST_F(TransportTest, TheLoopRepeatsItsCountThenTheSongRunsOn)
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     g_loopStart = 2;
     g_loopEnd = 8;
-    page->Play();
+    page->Transport().Play();
     for (int i = 1; i <= 3; ++i) {
         pollAt(8.5);
         EXPECT_NEAR(streamSeconds(), 2.0, 0.3) << i;
-        EXPECT_EQ(page->LoopCounter(), i);
+        EXPECT_EQ(page->Transport().LoopCounter(), i);
     }
-    EXPECT_FALSE(page->IsLoopOn()) << "the loop switch goes off";
+    EXPECT_FALSE(page->Transport().IsLoopOn()) << "the loop switch goes off";
     EXPECT_EQ(CMusicDb().GetSetting("music - loop", 1), "true") << "not stored";
     pollAt(8.5);
     EXPECT_GT(streamSeconds(), 8.0);
-    EXPECT_EQ(page->LoopCounter(), 3);
+    EXPECT_EQ(page->Transport().LoopCounter(), 3);
 }
 
 TEST_F(TransportTest, ThePollFollowsTheLoopCheckBoxAsItStands)
@@ -74,36 +75,36 @@ TEST_F(TransportTest, ThePollFollowsTheLoopCheckBoxAsItStands)
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
     g_loopStart = 2;
     g_loopEnd = 8;
-    page->Play();
+    page->Transport().Play();
     page->CheckDlgButton(1032, BST_CHECKED);
     pollAt(8.5);
     EXPECT_NEAR(streamSeconds(), 2.0, 0.3) << "looped by the ticked box";
-    EXPECT_TRUE(page->IsLoopOn());
+    EXPECT_TRUE(page->Transport().IsLoopOn());
     page->CheckDlgButton(1032, BST_UNCHECKED);
     pollAt(8.5);
     EXPECT_GT(streamSeconds(), 8.0) << "the cleared box lets the song run on";
-    EXPECT_FALSE(page->IsLoopOn());
+    EXPECT_FALSE(page->Transport().IsLoopOn());
 }
 
 TEST_F(TransportTest, ALoopEndAtOrBelowOneSecondNeverLoops)
 {
     start({{"music - loop", "true"}});
     page->OpenSong(4, -1, wav("Song.wav", 10), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     for (float end : {1.0f, 0.5f}) {
         g_loopStart = 0;
         g_loopEnd = end;
         pollAt(3);
         EXPECT_GT(streamSeconds(), 2.9) << end;
     }
-    EXPECT_EQ(page->LoopCounter(), 0);
+    EXPECT_EQ(page->Transport().LoopCounter(), 0);
 }
 
 TEST_F(TransportTest, TheKeyChangeIsAppliedOnceAtItsTimeAndNeverWhenNegative)
 {
     start();
     page->OpenSong(4, -1, wav("Song.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     g_keychangeSteps = 2;
     g_keychangeTime = 5;
     g_pitch = 1;
@@ -118,7 +119,7 @@ TEST_F(TransportTest, TheKeyChangeIsAppliedOnceAtItsTimeAndNeverWhenNegative)
     EXPECT_FLOAT_EQ(g_pitch, 3) << "once";
 
     page->OpenSong(4, -1, wav("Other.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     g_keychangeSteps = -2;
     g_keychangeTime = 5;
     pollAt(6);
@@ -135,7 +136,7 @@ TEST_F(TransportTest, TheStatusTextsSayWhatPlays)
     EXPECT_EQ(g_statusTempoText, " Tempo " + page->GetDlgItem(1028)->GetWindowText());
     g_loopEnd = 8;
     mainWnd.codes.clear();
-    page->Play();
+    page->Transport().Play();
     EXPECT_EQ(g_statusPlayText, " Music playing");
     EXPECT_EQ(g_statusLoopText, " Loop active");
     EXPECT_TRUE(mainWnd.sent(CMD_UPDATE_STATUS_BAR));
@@ -147,7 +148,7 @@ TEST_F(TransportTest, ADelayedSingingCallStaysSilentWhenStoppedDuringTheDelay)
     start({{"music - columetype1", "2"}, {"music - delaysingingcall", "2"}, {"music - autostart", "false"}});
     rows(1, {wav("Singing.wav", 20)});
     page->OpenListRow(1, 0);
-    page->Play();
+    page->Transport().Play();
     EXPECT_EQ(g_playing, 1);
     EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PAUSED) << "waits";
     ASSERT_TRUE(page->Timers().IsArmed(kTimerDelayedStart));
@@ -155,9 +156,9 @@ TEST_F(TransportTest, ADelayedSingingCallStaysSilentWhenStoppedDuringTheDelay)
     page->Tick(kTimerDelayedStart);
     EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING) << "then plays";
 
-    page->Pause();
-    page->Play();
-    page->StopAndRewind();
+    page->Transport().Pause();
+    page->Transport().Play();
+    page->Transport().StopAndRewind();
     EXPECT_FALSE(page->Timers().IsArmed(kTimerDelayedStart));
     page->Tick(kTimerDelayedStart);
     EXPECT_NE(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING);
@@ -168,16 +169,16 @@ TEST_F(TransportTest, ASongResumedOrOpenedDuringAFadeOutKeepsPlaying)
 {
     start({{"music - fade", "3"}, {"music - autostart", "true"}});
     page->OpenSong(4, -1, wav("A.wav", 20), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     ASSERT_EQ(g_playing, 1);
-    page->FadeOut();
+    page->Transport().FadeOut();
     EXPECT_TRUE(page->Timers().IsArmed(kTimerFadeOut));
-    page->Pause();
-    page->Play();
+    page->Transport().Pause();
+    page->Transport().Play();
     page->Tick(kTimerFadeOut);
     EXPECT_EQ(g_playing, 1) << "resumed";
 
-    page->FadeOut();
+    page->Transport().FadeOut();
     page->OpenSong(4, -1, wav("B.wav", 20), 0, 1, 0);
     page->Tick(kTimerFadeOut);
     EXPECT_EQ(g_playing, 1) << "opened";
@@ -189,7 +190,7 @@ TEST_F(TransportTest, ThePlayedTrackRowIsWrittenAfterTheTrackTime)
     start({{"music - tracking", "true"}, {"music - tracktime", "3"}, {"music - trackname", "Plus dance"}});
     const std::string song = wav("Song.wav", 10);
     page->OpenSong(4, -1, song, 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     ASSERT_TRUE(page->Timers().IsArmed(kTimerTrackRow));
     EXPECT_EQ(page->Timers().Period(kTimerTrackRow), 3000u);
     EXPECT_EQ(CMusicDb().GetTrackLog(1).RowCount(), 0);
@@ -198,8 +199,8 @@ TEST_F(TransportTest, ThePlayedTrackRowIsWrittenAfterTheTrackTime)
     ASSERT_EQ(log.RowCount(), 1);
     EXPECT_FALSE(page->IsTrackRowPending());
     EXPECT_TRUE(mainWnd.sent(CMD_TRACK_MGR_REFRESH));
-    page->Pause();
-    page->Play();
+    page->Transport().Pause();
+    page->Transport().Play();
     EXPECT_FALSE(page->Timers().IsArmed(kTimerTrackRow)) << "one row per opening";
 }
 
@@ -209,7 +210,7 @@ TEST_F(TransportTest, DeletePlayedFilesRemovesThePlayedRowNotTheSelectedOne)
     const std::string a = wav("A.wav", 10), b = wav("B.wav", 10), c = wav("C.wav", 10);
     rows(1, {a, b, c});
     page->OpenListRow(1, 1);
-    page->Play();
+    page->Transport().Play();
     // The caller selects another row meanwhile.
     auto* list = static_cast<CListCtrl*>(page->GetDlgItem(1009));
     list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
@@ -227,7 +228,7 @@ TEST_F(TransportTest, ThePollKeepsItsPeriodWhileTheMarkersPanelCountsSeconds)
     start();
     page->OpenSong(4, -1, wav("Song.wav", 10), 0, 0, 0);
     page->Markers().ShowMarkersPanel(true, true);
-    page->Play();
+    page->Transport().Play();
     EXPECT_EQ(page->Timers().Period(kTimerPoll), 200u);
     EXPECT_TRUE(page->Timers().IsArmed(kTimerMarkerTime));
     EXPECT_EQ(page->Timers().Period(kTimerMarkerTime), 1000u);
@@ -241,7 +242,7 @@ TEST_F(TransportTest, TheEndOfTheSongStopsThePoll)
 {
     start();
     page->OpenSong(4, -1, wav("Song.wav", 5), 0, 0, 0);
-    page->Play();
+    page->Transport().Play();
     pollAt(5);
     EXPECT_EQ(g_playing, 0);
     EXPECT_FALSE(page->Timers().IsArmed(kTimerPoll));

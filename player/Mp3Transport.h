@@ -1,0 +1,101 @@
+#pragma once
+// The music page's transport: play, pause, stop, restart, seeks, the loop and
+// autostart, the 200 ms position poll with what it does when due (loop, key
+// change, break, the played row, the end of the song), the fade-out and the
+// status texts. The page owns one and passes it its controls' commands and
+// its timer ticks.
+#include "controls/NewLabel.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MFCButton.h"
+
+class CDlgMp3;
+
+class CMp3Transport {
+public:
+    explicit CMp3Transport(CDlgMp3& page) : m_page(page) {}
+    CMp3Transport(const CMp3Transport&) = delete;
+    CMp3Transport& operator=(const CMp3Transport&) = delete;
+
+    void Play();
+    void Pause();
+    // Pause while a song plays (g_playing), else Play.
+    void PlayPause();
+    void StopAndRewind();
+    void PlayFromStart();
+    // g_position := the seconds clamped to the song, and the song moves there.
+    void SeekTo(float seconds);
+    // Moves the song to g_position.
+    void SeekToPosition();
+    void JumpToMiddle();
+    void Rewind();
+    void FastForward();
+    void OnLoopToggle();
+    void OnAutostartToggle();
+    void SetAutoLoop();
+    void SetLoopStartHere();
+    void SetLoopStopHere();
+    void FadeOut();
+    // Rebuilds the four status texts and sends CMD_UPDATE_STATUS_TEXT.
+    void UpdateStatusTexts();
+    bool IsLoopOn() const { return m_loopCheck != 0; }
+    bool IsAutostartOn() const { return m_autostartCheck != 0; }
+    int LoopCounter() const { return m_loopCounter; }
+    // The loop check box shows off (the loop's end jumped to).
+    void ClearLoopCheck() { m_loopCheck = 0; }
+    // The markers panel's time since the marker ticks while a song plays.
+    void StartMarkerTimers();
+
+private:
+    friend class CDlgMp3;
+    // ---- what the page calls
+    void DataExchange(CDataExchange* dx);
+    // A command of one of the transport buttons: true when taken.
+    bool OnCommand(UINT id, UINT code);
+    // The delayed start of a singing call is due.
+    void StartDelayedStreams();
+    void PollPosition();
+    void EndFadeOut();
+    void KillPlayTimers();
+    void WriteTrackRow();
+    void EnableSourceCombos(bool enable);
+    void ShowFadeInButton(bool fadeIn);
+    void StartAutoBreakCount();
+    void UpdateLevelMeter();
+    void SendPosition();
+    void SendTimerTick();
+
+    // ---- steps
+    void MoveStreams(float seconds);
+    // g_position := the seconds clamped to the song; the streams and the label follow.
+    void PlaceStreams(float seconds);
+    // The song plays from where it stands (faded in with fadeIn), the karaoke stream with it;
+    // false when the song stream does not play.
+    bool StartStreams(bool fadeIn);
+    // g_playing := 1, and the page shows and follows the playing song.
+    void ShowPlaying();
+    // The song and the play timers stop; the page shows a stopped song.
+    void StopPlaying();
+    // The position, marker time and streams are at the start of the song.
+    void ShowStart();
+    void NotifyMusicStarted();
+    void NotifyMusicStopped();
+    void OnLoopButton();
+    void OnAutostartButton();
+    // What a poll does beyond showing the position, each when it is due.
+    bool BreakDue() const;
+    bool KeychangeDue() const;
+    bool PlayedRowDue() const;
+    bool LoopDue() const;
+    bool SongEnds() const;
+    void EndOfSong();
+
+    CDlgMp3& m_page;
+    CNewLabel m_positionLabel;    // IDC_MUSIC_POSITION
+    CNewLabel m_lengthLabel;      // IDC_MUSIC_LENGTH
+    CNewLabel m_loopStartLabel;   // IDC_MUSIC_LOOP_START
+    CNewLabel m_loopEndLabel;     // IDC_MUSIC_LOOP_STOP
+    CMFCButton m_autostartToggle; // IDC_MUSIC_AUTOSTART
+    int m_loopCheck = 0;          // IDC_MUSIC_LOOP
+    int m_autostartCheck = 0;     // IDC_MUSIC_AUTOSTART
+    int m_loopCounter = 0;
+};
