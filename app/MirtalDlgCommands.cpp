@@ -2,6 +2,7 @@
 // documents shown outside the pages: lyrics windows 1 and 2, the editor, the
 // markers panel and its timer window, the break timer, the recorder, the
 // computer cards, the equalizer and the managers.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 
@@ -154,7 +155,7 @@ void CMirtalDlg::ToggleQueuedLyrics()
 {
     CModelessLyrics* lyrics = m_lyricsWindow2.Get();
     if (!lyrics) {
-        m_dlgMp3.TakeQueuedLyrics();
+        m_dlgMp3.Queue().TakeQueuedLyrics();
         if (g_queuedLyricsPath.empty())
             return;
         lyrics = m_lyricsWindow2.Create(this, nullptr, 2);
@@ -166,7 +167,7 @@ void CMirtalDlg::ToggleQueuedLyrics()
     } else if (lyrics->IsWindowVisible()) {
         lyrics->ShowWindow(SW_HIDE);
     } else {
-        m_dlgMp3.TakeQueuedLyrics();
+        m_dlgMp3.Queue().TakeQueuedLyrics();
         if (g_queuedLyricsPath.empty())
             return;
         lyrics->ShowWindow(SW_SHOW);

@@ -1,5 +1,6 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
@@ -370,7 +371,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 26: m_dlgMp3.Transport().PlayFromStart(); break;
     case 27: m_dlgMp3.Transport().OnLoopToggle(); break;
     case 28: m_dlgMp3.Transport().SetAutoLoop(); break;
-    case 29: m_dlgMp3.OnPlayNextQueued(); break;
+    case 29: m_dlgMp3.Queue().OnPlayNextQueued(); break;
     case 30:
     case 31:
     case 32:

@@ -4,6 +4,7 @@
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3Transport.h"
 
@@ -140,14 +141,9 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST1, OnListRightDoubleClick)
     ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST2, OnListRightDoubleClick)
     ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST3, OnListRightDoubleClick)
-    ON_LBN_DBLCLK(IDC_MUSIC_QUEUE, OnPlayNextQueued)
     ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST1, OnRClickList1)
     ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST2, OnRClickList2)
     ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST3, OnRClickList3)
-    ON_BN_CLICKED(IDC_MUSIC_QUEUE_DELETE, OnQueueDelete)
-    ON_BN_CLICKED(IDC_MUSIC_QUEUE_DELETE_ALL, OnDeleteAllCheck)
-    ON_BN_CLICKED(IDC_MUSIC_QUEUE_UP, OnQueueMoveUp)
-    ON_BN_CLICKED(IDC_MUSIC_QUEUE_DOWN, OnQueueMoveDown)
     ON_NOTIFY(HDN_ITEMCLICK, 0, OnHeaderItemClick)
     ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST1, OnBeginDragList1)
     ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST2, OnBeginDragList2)
@@ -158,7 +154,6 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_BN_CLICKED(IDC_MUSIC_LIST2_SEARCH, OnSearchList2)
     ON_BN_CLICKED(IDC_MUSIC_LIST3_SEARCH, OnSearchList3)
     ON_BN_CLICKED(IDC_MUSIC_ENTER, OnCancel)
-    ON_BN_CLICKED(IDC_MUSIC_PLAY_NEXT_QUEUED, OnPlayNextQueued)
     ON_BN_CLICKED(IDC_MUSIC_RESET, OnResetButton)
     ON_BN_CLICKED(IDC_MUSIC_SAVE_SETTINGS, OnSaveButton)
     ON_BN_CLICKED(IDC_MUSIC_COMMENT, OnCommentButton)
@@ -177,6 +172,7 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_danceTimer = std::make_unique<CMp3DanceTimer>(*this);
     m_tempo = std::make_unique<CMp3Tempo>(*this);
     m_transport = std::make_unique<CMp3Transport>(*this);
+    m_songQueue = std::make_unique<CMp3Queue>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -186,7 +182,8 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code) ||
-           m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code);
+           m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code) ||
+           m_songQueue->OnCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -219,7 +216,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, kListIds[i], m_list[i]);
         DDX_Control(dx, kComboIds[i], m_combo[i]);
     }
-    DDX_Control(dx, IDC_MUSIC_QUEUE, m_queue.Box());
     DDX_Control(dx, IDC_MUSIC_RATE_SPIN, m_ratingSpin);
     DDX_Control(dx, IDC_MUSIC_TRACKING, m_trackingToggle);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
@@ -233,12 +229,12 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_FOCUS_SINK, m_commandText);
     DDX_Check(dx, IDC_MUSIC_TRACKING, m_trackingCheck);
     DDX_Text(dx, IDC_MUSIC_RATE, m_rating);
-    DDX_Check(dx, IDC_MUSIC_QUEUE_DELETE_ALL, m_deleteAllCheck);
     m_markers->DataExchange(dx);
     m_lyrics->DataExchange(dx);
     m_danceTimer->DataExchange(dx);
     m_tempo->DataExchange(dx);
     m_transport->DataExchange(dx);
+    m_songQueue->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()

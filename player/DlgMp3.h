@@ -30,7 +30,6 @@
 #include "platform/win/SpinButtonCtrl.h"
 #include "player/DlgMp3Settings.h"
 #include "player/PageTimers.h"
-#include "player/SongQueue.h"
 #include "player/SongRowDrag.h"
 #include "store/MemArray.h"
 #include "store/MusicDb.h"
@@ -52,6 +51,7 @@ class CMp3DanceTimer;
 class CMp3Jukebox;
 class CMp3Lyrics;
 class CMp3Markers;
+class CMp3Queue;
 class CMp3Tempo;
 class CMp3Transport;
 
@@ -86,6 +86,7 @@ public:
     CMp3DanceTimer& DanceTimer() { return *m_danceTimer; }
     CMp3Tempo& Tempo() { return *m_tempo; }
     CMp3Transport& Transport() { return *m_transport; }
+    CMp3Queue& Queue() { return *m_songQueue; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -191,32 +192,11 @@ public:
     void OnOpenPlaylist(int list);
     void OnBrowseFolder(int list);
     void OnSavePlaylist(int list);
-
-    // ======== queue (DlgMp3Queue.cpp): the records in play order, entry i of the queue box shows record i
-    void QueueSong(const std::string& path, int list, int row, const std::string& type, int naming);
-    // Marks and queues the selected row of list 1..3.
-    void QueueSelectedRow1() { QueueSelectedRow(1); }
-    void QueueSelectedRow2() { QueueSelectedRow(2); }
-    void QueueSelectedRow3() { QueueSelectedRow(3); }
-    void QueueSelectedRow(int list);
-    void OnPlayNextQueued();
-    void PlayNextQueued();
-    void OnQueueDelete();
-    void OnDeleteAllCheck();
-    void OnQueueMoveUp();
-    void OnQueueMoveDown();
+    // A playlist chosen in the file dialog goes into the queue.
     void LoadPlaylistIntoQueue();
-    // g_queuedLyricsPath := the lyrics of the selected (or first) queue entry.
-    void TakeQueuedLyrics();
-    // Table queuedfiles := the queue ("music - savequeuedfiles" off: empty).
-    void SaveQueue();
     // What the page keeps for the next start (list histories, queue), saved once as the
     // program ends: answers a line for each part that could not be saved, "" when all was.
     std::string SaveAtExit();
-    void LoadQueue();
-    const std::vector<MemoryList2>& QueuedSongs() const { return m_queue.Records(); }
-    // Set while a queued song opens, so that its list row is not marked; the next marking clears it.
-    bool IsOpenedFromQueue() const { return m_openedFromQueue != 0; }
 
     // ======== sorting and drag and drop (DlgMp3Sort.cpp)
     // Sorts list 1..3 by the row column; with toggle a second sort of the same column reverses.
@@ -336,12 +316,14 @@ private:
     friend class CMp3DanceTimer;
     friend class CMp3Tempo;
     friend class CMp3Transport;
+    friend class CMp3Queue;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
     std::unique_ptr<CMp3DanceTimer> m_danceTimer;
     std::unique_ptr<CMp3Tempo> m_tempo;
     std::unique_ptr<CMp3Transport> m_transport;
+    std::unique_ptr<CMp3Queue> m_songQueue;
 
     int ListTypeOf(int list) const;
     void SortListBy(int list, int column, bool toggle);
@@ -352,8 +334,6 @@ private:
     void BeginRowDrag(int list, NMHDR* hdr);
     // 1..3 for the song list controls, 4 for any other window.
     int ListNumberOf(const CWnd* control) const;
-    // MarkRow and QueueSong for row R of list 1..3; false when there is no such row.
-    bool MarkAndQueueRow(int list, int row);
     void OpenAudioDevice();
     // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
     void OnBpmScanDone();
@@ -407,9 +387,8 @@ private:
     CPPToolTip m_tooltip;
 
     // values exchanged with the controls
-    int m_trackingCheck = 0;  // IDC_MUSIC_TRACKING
-    int m_rating = 0;         // IDC_MUSIC_RATE
-    int m_deleteAllCheck = 0; // IDC_MUSIC_QUEUE_DELETE_ALL
+    int m_trackingCheck = 0; // IDC_MUSIC_TRACKING
+    int m_rating = 0;        // IDC_MUSIC_RATE
 
     // ======== stores
     CMusicDb m_db;
@@ -450,8 +429,6 @@ private:
     // ======== song lists and queue
     std::vector<CMemArray> m_rows[3];
     int m_selectedRow[3] = {-1, -1, -1};
-    CSongQueue m_queue; // with its box IDC_MUSIC_QUEUE
-    int m_openedFromQueue = 0;
     CSongRowDrag m_drag;
 
     // ======== music search state

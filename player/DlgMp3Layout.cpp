@@ -3,6 +3,7 @@
 // compressed and large views, the switch between the song lists and the lyrics
 // view, the page's colours and list fonts, and the keys that arrive on it.
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
@@ -186,7 +187,7 @@ void CDlgMp3::ApplyPageColors()
 void CDlgMp3::ApplyListFont(int size, int weight, int italic, const std::string& faceName, int target)
 {
     CWnd* control = target >= 1 && target <= 3 ? static_cast<CWnd*>(&m_list[target - 1])
-                    : target == 5              ? static_cast<CWnd*>(&m_queue.Box())
+                    : target == 5              ? static_cast<CWnd*>(&m_songQueue->m_queue.Box())
                     : target == 6              ? static_cast<CWnd*>(&m_markers->m_markersList)
                                                : nullptr;
     if (!control || !control->m_hWnd)
@@ -630,7 +631,7 @@ bool CDlgMp3::HandleKey(const MSG& msg)
     if (!list)
         return false;
     if (GetKeyState(VK_CONTROL) < 0)
-        QueueSelectedRow(list);
+        m_songQueue->QueueSelectedRow(list);
     else
         OpenListRow(list, m_list[list - 1].GetSelectionMark());
     return true;

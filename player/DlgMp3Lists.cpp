@@ -2,6 +2,7 @@
 // virtual lists ask for, played marks and flags, removal, tracking and the
 // column-width bookkeeping.
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 
 #include "managers/MusicStream.h"
@@ -212,7 +213,7 @@ void CDlgMp3::OpenSelectedRow(int list)
     if (row >= 0 && row < int(m_rows[list - 1].size())) {
         m_lastOpenedRow[list - 1] = row;
         // A queued song opened before and never played must not keep this one unmarked.
-        m_openedFromQueue = 0;
+        m_songQueue->m_openedFromQueue = 0;
         OpenSong(list, row, m_rows[list - 1][size_t(row)].GetCol(3), m_set.listType[list - 1], m_transport->m_autostartCheck,
                  m_set.namingMode[list - 1]);
     }
@@ -263,7 +264,7 @@ void CDlgMp3::RemovePlayedRow(int list, const std::string& path)
 // Marks are kept under the list's playlist or folder, also while a filter caption is shown.
 void CDlgMp3::MarkRow(int list, int row, const std::string& path)
 {
-    if (list >= 1 && list <= 3 && !IsOpenedFromQueue()) {
+    if (list >= 1 && list <= 3 && !m_songQueue->IsOpenedFromQueue()) {
         auto& rows = m_rows[list - 1];
         if (row >= 0 && row < int(rows.size())) {
             CMemArray& r = rows[size_t(row)];
@@ -275,7 +276,7 @@ void CDlgMp3::MarkRow(int list, int row, const std::string& path)
         if (m_list[list - 1].m_hWnd)
             m_list[list - 1].Invalidate();
     }
-    m_openedFromQueue = 0;
+    m_songQueue->m_openedFromQueue = 0;
 }
 
 void CDlgMp3::UnmarkRows(int list, int row, const std::string& path)
@@ -425,4 +426,22 @@ void CDlgMp3::TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::v
         memory.push_back(std::move(entry));
     }
     RefreshListCount(list);
+}
+
+void CDlgMp3::OnRClickList1(NMHDR*, LRESULT* result)
+{
+    m_songQueue->QueueSelectedRow(1);
+    *result = 0;
+}
+
+void CDlgMp3::OnRClickList2(NMHDR*, LRESULT* result)
+{
+    m_songQueue->QueueSelectedRow(2);
+    *result = 0;
+}
+
+void CDlgMp3::OnRClickList3(NMHDR*, LRESULT* result)
+{
+    m_songQueue->QueueSelectedRow(3);
+    *result = 0;
 }

@@ -2,6 +2,7 @@
 // source combos with their ten-entry histories, reloading and switching a
 // list's source, the playlists per dance level and a playlist into the queue.
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 
 #include "controls/FolderPicker.h"
 #include "controls/ModelessInitDlg.h"
@@ -12,6 +13,7 @@
 #include "store/SettingKeys.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -90,9 +92,9 @@ std::string CDlgMp3::SaveAtExit()
     m_savedAtExit = true;
     // The rest of the program's end still runs when a part fails (a full disk).
     std::string failed;
-    const auto save = [&](const char* what, void (CDlgMp3::*part)()) {
+    const auto save = [&](const char* what, const std::function<void()>& part) {
         try {
-            (this->*part)();
+            part();
         } catch (const CppSQLite3Exception& e) {
             m_db.AbortBatch();
             if (!failed.empty())
@@ -100,8 +102,8 @@ std::string CDlgMp3::SaveAtExit()
             failed.append(what).append(" could not be saved: ").append(e.what());
         }
     };
-    save("The list histories", &CDlgMp3::SaveComboHistories);
-    save("The queue", &CDlgMp3::SaveQueue);
+    save("The list histories", [this] { SaveComboHistories(); });
+    save("The queue", [this] { m_songQueue->SaveQueue(); });
     return failed;
 }
 
@@ -172,7 +174,7 @@ void CDlgMp3::LoadPlaylistFile(const std::string& path, int target)
         RecordSource(target, "list", keys::MusicListPath(target), m_comboText[target - 1]);
     } else if (target == 4) {
         for (const std::string& line : accepted)
-            QueueSong(line, 4, 0, "4", 4);
+            m_songQueue->QueueSong(line, 4, 0, "4", 4);
     }
     RestoreFocus(1);
 }

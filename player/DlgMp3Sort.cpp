@@ -1,6 +1,7 @@
 // The music page's song lists: sorting by a header click or after a load, and
 // dragging rows within a list, to another list or onto the queue.
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 
 #include "platform/win/Input.h"
 #include "player/SongSort.h"
@@ -160,6 +161,6 @@ void CDlgMp3::DropOnSongList(CListCtrl* source, int dragRow, CListCtrl* target, 
 void CDlgMp3::DropOnQueue(CListCtrl* source, int dragRow)
 {
     const int list = ListNumberOf(source);
-    MarkAndQueueRow(list, dragRow);
+    m_songQueue->MarkAndQueueRow(list, dragRow);
     RestoreFocus(1);
 }

@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
@@ -29,7 +30,7 @@ BOOL CDlgMp3::OnInitDialog()
         for (UINT id : {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION})
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     // The saved queue, its lyrics button, the status texts, the focus and the layout.
-    LoadQueue();
+    m_songQueue->LoadQueue();
     m_lyrics->ShowQueueLyricsButton();
     m_transport->UpdateStatusTexts();
     RestoreFocus(1);
@@ -124,7 +125,7 @@ void CDlgMp3::ReadStartSettings()
 void CDlgMp3::ShowStartSettings()
 {
     BuildListColumns();
-    m_deleteAllCheck = m_set.singleDeleteQueue ? 0 : 1;
+    m_songQueue->m_deleteAllCheck = m_set.singleDeleteQueue ? 0 : 1;
     if (m_set.bothTempoValues)
         m_tempo->m_bpmLabel.SetFontSize(12);
     ApplyListFonts();

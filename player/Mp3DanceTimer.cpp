@@ -5,6 +5,7 @@
 #include "player/Mp3DanceTimer.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 
 #include "platform/audio/PlaySound.h"
@@ -210,9 +211,9 @@ void CMp3DanceTimer::BreakCheckTick()
         return;
     OnBreakButton();
     if (m_page.m_set.afterBreakFromQueue) {
-        const size_t queued = m_page.m_queue.Size();
-        m_page.PlayNextQueued();
-        if (m_page.m_queue.Size() < queued && !g_playing)
+        const size_t queued = m_page.Queue().Size();
+        m_page.Queue().PlayNextQueued();
+        if (m_page.Queue().Size() < queued && !g_playing)
             m_page.Transport().Play();
     } else {
         m_page.Transport().PlayPause();

@@ -3,6 +3,7 @@
 #include "player/Mp3Jukebox.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Lyrics.h"
@@ -79,9 +80,9 @@ void CMp3Jukebox::JukeboxPlayNext()
     }
     if (mode == 4) {
         // The jukebox plays each queued song itself, whatever the queue's autostart says.
-        const size_t queued = m_page.m_queue.Size();
-        m_page.PlayNextQueued();
-        if (m_page.m_queue.Size() < queued && !g_playing)
+        const size_t queued = m_page.Queue().Size();
+        m_page.Queue().PlayNextQueued();
+        if (m_page.Queue().Size() < queued && !g_playing)
             m_page.Transport().Play();
     }
     m_page.RestoreFocus(1);

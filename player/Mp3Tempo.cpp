@@ -5,6 +5,7 @@
 #include "player/Mp3Tempo.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
@@ -201,7 +202,7 @@ void CMp3Tempo::MusicAction(int action)
         break;
     case 17:
     case 18:
-    case 19: m_page.QueueSelectedRow(action - 16); break;
+    case 19: m_page.Queue().QueueSelectedRow(action - 16); break;
     case 20: g_songVolume = std::max(m_page.m_set.volumeLowest, g_songVolume - m_page.m_set.volumeStep); break;
     case 21:
         if (m_page.Transport().IsLoopOn())

@@ -1,5 +1,6 @@
 // The command codes that pages, panels and tool windows send to the main
 // window: each group reaches its handler with its argument.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
@@ -220,7 +221,7 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
          [&] { return dlg->m_editor.IsVisible() && dlg->m_editor->GetDocument() == "/docs/Cue.htm"; }},
         {919, nullptr, [&] { return lyricsWindow2Shows(0, "/docs/Cue.htm"); }},
         // The queued song's lyrics are taken from the queue: a song without lyrics has none.
-        {911, [&] { dlg->MusicPage().QueueSong("/m/Queued.mp3", 1, 0, "1", 0); g_queuedLyricsPath = "/l/old.htm"; },
+        {911, [&] { dlg->MusicPage().Queue().QueueSong("/m/Queued.mp3", 1, 0, "1", 0); g_queuedLyricsPath = "/l/old.htm"; },
          [&] { return g_queuedLyricsPath.empty() && !dlg->m_lyricsWindow2; }},
         {912, nullptr, [&] { return dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
         {912, nullptr, [&] { return !dlg->MusicPage().Markers().IsMarkersPanelShown(); }},

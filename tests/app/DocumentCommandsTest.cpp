@@ -1,5 +1,6 @@
 // The command codes that open, close and refresh the lyrics windows, the
 // editor, the break timer, the markers panel, the equalizer and the managers.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Karaoke.h"
 #include "ServicesFixture.h"
@@ -82,7 +83,7 @@ TEST_F(DocumentCommandsTest, QueuedLyricsShowHideAndShowTheSelectedEntryAgain)
 
     // Hidden, with a queued song without lyrics now first: taken again, it stays hidden.
     send(CMD_TOGGLE_QUEUED_LYRICS);
-    dlg->MusicPage().QueueSong("/m/Plain.mp3", 1, 0, "1", 0);
+    dlg->MusicPage().Queue().QueueSong("/m/Plain.mp3", 1, 0, "1", 0);
     send(CMD_TOGGLE_QUEUED_LYRICS);
     EXPECT_TRUE(g_queuedLyricsPath.empty());
     EXPECT_FALSE(window->IsWindowVisible());

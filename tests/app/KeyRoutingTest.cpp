@@ -1,5 +1,6 @@
 // Real keys pressed in the main window and its pages, and the caller's
 // hotkeys: one dispatcher, as the keyboard reaches it.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
@@ -458,7 +459,7 @@ TEST_F(KeyRoutingTest, HotkeyFunctionsReachTheirActions)
     const std::string second = loadSong(5, "Second.wav");
     dlg->RunHotkeyFunction(79);
     EXPECT_EQ(g_currentSongPath, first);
-    dlg->MusicPage().QueueSong(second, 1, 0, "0", 0);
+    dlg->MusicPage().Queue().QueueSong(second, 1, 0, "0", 0);
     dlg->RunHotkeyFunction(29);
     EXPECT_EQ(g_currentSongPath, second);
     dlg->RunHotkeyFunction(79);

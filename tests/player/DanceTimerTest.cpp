@@ -1,5 +1,6 @@
 // The dance timer (its four kinds, half-second ticks, red over time and the
 // ding) and the break timer that the page opens after the music stopped.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
@@ -254,7 +255,7 @@ TEST_F(DanceTimerTest, TheEndOfTheBreakStartsTheMusic)
         start({{"music - pausestart", c.pauseStart}, {"music - afterbreakplayfromque", c.fromQueue}});
         const std::string first = wav("First.wav", 20), queued = wav("Queued.wav", 20);
         page->OpenSong(4, -1, first, 0, 0, 0);
-        page->QueueSong(queued, 1, 0, "0", 0);
+        page->Queue().QueueSong(queued, 1, 0, "0", 0);
         page->DanceTimer().OnBreakButton();
         g_breakTimerOpen = 1;
         g_breakSecondsLeft = 3;

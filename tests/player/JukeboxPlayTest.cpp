@@ -1,6 +1,7 @@
 // The music page's jukebox: the next row in order and at random, the queue
 // played without the queue's autostart, short play and the fade, and a
 // closed jukebox that plays nothing more.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Jukebox.h"
 #include "MusicPageFixture.h"
@@ -73,8 +74,8 @@ TEST_F(JukeboxPlayTest, AnEmptyListPlaysNothing)
 TEST_F(JukeboxPlayTest, TheQueuePlaysEachNextSongWithoutItsAutostart)
 {
     start({{"music - autostartqueue", "false"}});
-    page->QueueSong(wav("q1.wav", 3), 1, 0, "0", 0);
-    page->QueueSong(wav("q2.wav", 3), 1, 1, "0", 0);
+    page->Queue().QueueSong(wav("q1.wav", 3), 1, 0, "0", 0);
+    page->Queue().QueueSong(wav("q2.wav", 3), 1, 1, "0", 0);
     g_jukeboxMode = 4;
     page->Jukebox().JukeboxPlayNext();
     EXPECT_EQ(g_playing, 1);

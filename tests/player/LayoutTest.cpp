@@ -3,6 +3,7 @@
 // views; column widths that follow the list width; list fonts; colours; the
 // switch to the lyrics view and back; settings read again; the keys the page
 // keeps, uses up or leaves to the main window.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
 #include "common/TextWidth.h"
@@ -355,7 +356,7 @@ TEST_F(LayoutTest, KeysOnTheListsAreUsedUpAndOthersGoOnToTheMainWindow)
     auto* queue = static_cast<CListBox*>(page->GetDlgItem(1218));
     ASSERT_EQ(queue->GetCount(), 1) << "Ctrl+Enter queues the row";
     EXPECT_EQ(queue->GetText(0), "Blue Moon - Singing call");
-    EXPECT_EQ(page->QueuedSongs().front().GetRow(), 1);
+    EXPECT_EQ(page->Queue().QueuedSongs().front().GetRow(), 1);
     pressOn(1009, Qt::Key_Backspace);
     ASSERT_EQ(page->SongRows(1).size(), 1u) << "Backspace removes the selected row";
     EXPECT_NE(page->SongRows(1)[0].GetCol(3).find("Red Boots"), std::string::npos);

@@ -1,6 +1,7 @@
 // The music page's lyrics: the lookup of an opened song (marriage, record
 // catalogue, lyrics folders in the four orders, the chooser), the view made for
 // the first document, scrolling, the switches and the page's Find Lyrics.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
@@ -247,8 +248,8 @@ TEST_F(LyricsViewTest, ASongThatPlaysByItselfNeverWaitsForTheChooser)
     page->DestroyWindow();
     g_jukeboxMode = 0;
     startWith(3, false, {{"music - autostart", "false"}, {"music - autostartqueue", "true"}});
-    page->QueueSong(a, 1, 0, "0", 0);
-    page->PlayNextQueued();
+    page->Queue().QueueSong(a, 1, 0, "0", 0);
+    page->Queue().PlayNextQueued();
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(g_playing, 1);
 

@@ -1,6 +1,7 @@
 // The music page's queue: what a queued song shows, which song each entry
 // plays, the delete modes, moving entries, the queued song's lyrics, and the
 // queue kept in table queuedfiles from one run to the next.
+#include "player/Mp3Queue.h"
 #include "MusicPageFixture.h"
 
 #include "platform/win/ListBox.h"
@@ -26,7 +27,7 @@ protected:
     std::vector<std::string> queuedPaths()
     {
         std::vector<std::string> out;
-        for (const MemoryList2& q : page->QueuedSongs())
+        for (const MemoryList2& q : page->Queue().QueuedSongs())
             out.push_back(q.GetCol1());
         return out;
     }
@@ -65,20 +66,20 @@ TEST_F(QueueTest, TwoFilesOfTheSameNameAreTwoEntriesThatEachPlayTheirOwnFile)
     std::filesystem::create_directories(dir.file("one"));
     std::filesystem::create_directories(dir.file("two"));
     const std::string first = wav("one/Bop.wav", 2), second = wav("two/Bop.wav", 3);
-    page->QueueSong(first, 1, 0, "1", 0);
-    page->QueueSong(second, 2, 4, "2", 1);
+    page->Queue().QueueSong(first, 1, 0, "1", 0);
+    page->Queue().QueueSong(second, 2, 4, "2", 1);
     EXPECT_EQ(entries(), (std::vector<std::string>{"Bop", "Bop"}));
 
-    page->OnPlayNextQueued();
+    page->Queue().OnPlayNextQueued();
     EXPECT_EQ(g_currentSongPath, first);
     EXPECT_EQ(page->CurrentList(), 1);
-    page->OnPlayNextQueued();
+    page->Queue().OnPlayNextQueued();
     EXPECT_EQ(g_currentSongPath, second);
     EXPECT_EQ(page->CurrentList(), 2);
     EXPECT_EQ(page->CurrentRow(), 4);
     EXPECT_EQ(box().GetCount(), 0);
 
-    page->OnPlayNextQueued(); // an empty queue opens nothing
+    page->Queue().OnPlayNextQueued(); // an empty queue opens nothing
     EXPECT_EQ(g_currentSongPath, second);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -105,14 +106,14 @@ TEST_F(QueueTest, QueuedNamesAndWhatIsRefused)
     };
     for (const Case& c : cases) {
         const int before = box().GetCount();
-        page->QueueSong(c.path, c.list, c.row, c.type, c.naming);
+        page->Queue().QueueSong(c.path, c.list, c.row, c.type, c.naming);
         if (c.entry.empty()) {
             EXPECT_EQ(box().GetCount(), before) << c.path;
             continue;
         }
         ASSERT_EQ(box().GetCount(), before + 1) << c.path;
         EXPECT_EQ(box().GetText(before), c.entry);
-        const MemoryList2& q = page->QueuedSongs().back();
+        const MemoryList2& q = page->Queue().QueuedSongs().back();
         EXPECT_EQ(q.GetCol1(), c.path);
         EXPECT_EQ(q.GetCol2(), c.type);
         EXPECT_EQ(q.GetList(), c.list);
@@ -135,7 +136,7 @@ TEST_F(QueueTest, ARightClickQueuesTheSelectedRowWithItsListsTypeAndNaming)
     list->SetSelectionMark(1);
     page->SendMessage(WM_NOTIFY, 1012, reinterpret_cast<LPARAM>(&hdr));
     ASSERT_EQ(entries(), std::vector<std::string>{"B"});
-    const MemoryList2& q = page->QueuedSongs().front();
+    const MemoryList2& q = page->Queue().QueuedSongs().front();
     EXPECT_EQ(q.GetCol1(), "/m/B.mp3");
     EXPECT_EQ(q.GetCol2(), "2");
     EXPECT_EQ(q.GetList(), 3);
@@ -159,11 +160,11 @@ TEST_F(QueueTest, NextTakesTheSelectedEntryOrTheTop)
     };
     for (const Case& k : cases) {
         box().ResetContent();
-        page->OnQueueDelete(); // delete all: the records go too
+        page->Queue().OnQueueDelete(); // delete all: the records go too
         for (const std::string& p : {a, b, c, d})
-            page->QueueSong(p, 1, 0, "1", 0);
+            page->Queue().QueueSong(p, 1, 0, "1", 0);
         box().SetCurSel(k.selected);
-        page->OnPlayNextQueued();
+        page->Queue().OnPlayNextQueued();
         EXPECT_EQ(g_currentSongPath, k.opened) << k.selected;
         EXPECT_EQ(entries(), k.left) << k.selected;
         EXPECT_EQ(box().GetCurSel(), k.selectionAfter) << k.selected;
@@ -176,16 +177,16 @@ TEST_F(QueueTest, DeleteAllOrTheSelectedEntryByTheCheckOfDeleteAll)
     start({{"music - singledeletequeue", "false"}});
     EXPECT_EQ(page->IsDlgButtonChecked(1309), 1u) << "Delete All checked";
     for (const char* p : {"/m/A.mp3", "/m/B.mp3", "/m/C.mp3"})
-        page->QueueSong(p, 1, 0, "1", 0);
+        page->Queue().QueueSong(p, 1, 0, "1", 0);
     click(1244);
     EXPECT_EQ(box().GetCount(), 0);
-    EXPECT_TRUE(page->QueuedSongs().empty());
+    EXPECT_TRUE(page->Queue().QueuedSongs().empty());
 
     click(1309); // Delete All cleared: single entries
     EXPECT_EQ(page->IsDlgButtonChecked(1309), 0u);
     EXPECT_EQ(CMusicDb().GetSetting("music - singledeletequeue", 1), "true");
     for (const char* p : {"/m/A.mp3", "/m/B.mp3", "/m/C.mp3"})
-        page->QueueSong(p, 1, 0, "1", 0);
+        page->Queue().QueueSong(p, 1, 0, "1", 0);
     click(1244);
     EXPECT_EQ(box().GetCount(), 3) << "nothing selected, nothing deleted";
     box().SetCurSel(1);
@@ -204,7 +205,7 @@ TEST_F(QueueTest, MovingEntriesChangesThePlayOrderOfTheirSongs)
 {
     start();
     for (const char* p : {"/m/A.mp3", "/x/A.mp3", "/m/B.mp3"})
-        page->QueueSong(p, 1, 0, "1", 0);
+        page->Queue().QueueSong(p, 1, 0, "1", 0);
     box().SetCurSel(0);
     click(1271); // up at the top: nothing
     EXPECT_EQ(queuedPaths(), (std::vector<std::string>{"/m/A.mp3", "/x/A.mp3", "/m/B.mp3"}));
@@ -230,29 +231,29 @@ TEST_F(QueueTest, TheQueueIsKeptBetweenRunsWithItsLyricsUnchanged)
     }
     start({{"music - savequeuedfiles", "true"}});
     ASSERT_EQ(entries(), (std::vector<std::string>{"[L] Bop", "Hoe"}));
-    EXPECT_EQ(page->QueuedSongs()[0].GetCol1(), "/m/O'Neil/Bop.mp3");
-    EXPECT_EQ(page->QueuedSongs()[0].GetCol3(), lyrics);
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetCol1(), "/m/O'Neil/Bop.mp3");
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetCol3(), lyrics);
 
     // The queued song's lyrics: the selected entry, else the first.
     g_queuedLyricsPath = "before";
     box().SetCurSel(1);
-    page->TakeQueuedLyrics();
+    page->Queue().TakeQueuedLyrics();
     EXPECT_EQ(g_queuedLyricsPath, "");
     box().SetCurSel(-1);
-    page->TakeQueuedLyrics();
+    page->Queue().TakeQueuedLyrics();
     EXPECT_EQ(g_queuedLyricsPath, lyrics);
 
-    page->QueueSong("/m/New.mp3", 3, 1, "1", 2);
+    page->Queue().QueueSong("/m/New.mp3", 3, 1, "1", 2);
     restart({});
     EXPECT_EQ(entries(), (std::vector<std::string>{"[L] Bop", "Hoe", "New"}));
-    EXPECT_EQ(page->QueuedSongs()[0].GetCol3(), lyrics);
-    EXPECT_EQ(page->QueuedSongs()[2].GetList(), 3);
-    EXPECT_EQ(page->QueuedSongs()[2].GetNaming(), 2);
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetCol3(), lyrics);
+    EXPECT_EQ(page->Queue().QueuedSongs()[2].GetList(), 3);
+    EXPECT_EQ(page->Queue().QueuedSongs()[2].GetNaming(), 2);
 
     // With storing off, the table is emptied at page end and the next start is empty.
     restart({{"music - savequeuedfiles", "false"}});
     EXPECT_EQ(box().GetCount(), 0);
-    page->QueueSong("/m/Other.mp3", 1, 0, "1", 0);
+    page->Queue().QueueSong("/m/Other.mp3", 1, 0, "1", 0);
     page->DestroyWindow();
     EXPECT_TRUE(storedQueue().empty());
     page.reset();
@@ -264,7 +265,7 @@ TEST_F(QueueTest, AnEmptyQueueLeavesTheQueuedLyricsAsTheyWere)
 {
     start();
     g_queuedLyricsPath = "/lyrics/kept.htm";
-    page->TakeQueuedLyrics();
+    page->Queue().TakeQueuedLyrics();
     EXPECT_EQ(g_queuedLyricsPath, "/lyrics/kept.htm");
     mainWnd.codes.clear();
     click(1245);

@@ -1,4 +1,5 @@
 // The song rows of the music page: naming, lengths, facts, cell colours, marks and removal.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
@@ -177,18 +178,18 @@ TEST_F(SongLists, MarksGoUnderTheListsSourceAndNotToASongOpenedFromTheQueue)
     EXPECT_EQ(col(1, 0, 6), "1") << "the reloaded playlist shows the mark";
 
     // A song taken from the queue is not marked by its opening, and the next marking is free again.
-    page->QueueSong(c, 1, 2, "0", 0);
-    page->PlayNextQueued();
-    EXPECT_FALSE(page->IsOpenedFromQueue());
+    page->Queue().QueueSong(c, 1, 2, "0", 0);
+    page->Queue().PlayNextQueued();
+    EXPECT_FALSE(page->Queue().IsOpenedFromQueue());
     EXPECT_EQ(col(1, 2, 7), "0");
     EXPECT_FALSE(db.IsMarked(c, 1, 0, "", 1));
 
     // Marks by the timer: a song opened from its list after a queued song that never played
     // is marked when its timer comes.
     set({{"markers - value", "5"}});
-    page->QueueSong(c, 1, 2, "0", 0);
-    page->PlayNextQueued();
-    EXPECT_TRUE(page->IsOpenedFromQueue());
+    page->Queue().QueueSong(c, 1, 2, "0", 0);
+    page->Queue().PlayNextQueued();
+    EXPECT_TRUE(page->Queue().IsOpenedFromQueue());
     dynamic_cast<CQuickList*>(page->GetDlgItem(1009))->SetSelectionMark(1);
     page->OpenSelectedRow(1);
     if (!g_playing)

@@ -1,6 +1,7 @@
 // Opening a song: by a double click in a list, from the queue and by a drop;
 // what a freed song leaves; the loop rules of the lists; autostart by list
 // type; files that are no song.
+#include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "MusicPageFixture.h"
 
@@ -40,8 +41,8 @@ TEST_F(SongOpeningTest, ADoubleClickTheQueueAndADropEachOpenTheirSong)
     EXPECT_EQ(page->GetDlgItem(1010)->GetWindowText(), "B");
 
     // The queue: the song keeps the list it was queued from.
-    page->QueueSong(a, 2, 0, "1", 0);
-    page->OnPlayNextQueued();
+    page->Queue().QueueSong(a, 2, 0, "1", 0);
+    page->Queue().OnPlayNextQueued();
     EXPECT_EQ(g_currentSongPath, a);
     EXPECT_EQ(page->CurrentList(), 2);
     EXPECT_EQ(page->CurrentRow(), 0);

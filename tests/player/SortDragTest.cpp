@@ -1,6 +1,7 @@
 // Sorting the song lists (header clicks, the key order, the byte order of the
 // texts) and dragging rows: moves within a list, copies to another list and
 // drops on the queue.
+#include "player/Mp3Queue.h"
 #include "MusicPageFixture.h"
 
 #include "platform/win/Input.h"
@@ -330,18 +331,18 @@ TEST_F(SortDragTest, ADropOnTheQueueMarksAndQueuesTheRow)
     CRect r;
     box.GetClientRect(&r);
     drag(2, 1, box, r.CenterPoint());
-    ASSERT_EQ(page->QueuedSongs().size(), 1u);
-    EXPECT_EQ(page->QueuedSongs()[0].GetCol1(), b);
-    EXPECT_EQ(page->QueuedSongs()[0].GetList(), 2);
-    EXPECT_EQ(page->QueuedSongs()[0].GetRow(), 1);
-    EXPECT_EQ(page->QueuedSongs()[0].GetCol2(), "2");
+    ASSERT_EQ(page->Queue().QueuedSongs().size(), 1u);
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetCol1(), b);
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetList(), 2);
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetRow(), 1);
+    EXPECT_EQ(page->Queue().QueuedSongs()[0].GetCol2(), "2");
     EXPECT_EQ(box.GetText(0), "Beta");
     EXPECT_EQ(page->SongRows(2)[1].GetCol(7), "1") << "marked as played";
     EXPECT_TRUE(CMusicDb().IsMarked(b, 2, 0, "", 1));
 
     // A drop outside any list ends the drag without effect.
     drag(2, 0, *page, CPoint(5, 5));
-    EXPECT_EQ(page->QueuedSongs().size(), 1u);
+    EXPECT_EQ(page->Queue().QueuedSongs().size(), 1u);
     EXPECT_EQ(page->SongRows(2).size(), 2u);
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The music page's queue: the songs to play next (CSongQueue, with its box
+// IDC_MUSIC_QUEUE), filled from the song lists, played from, and kept in table
+// queuedfiles between runs. The page owns one and passes it its controls'
+// commands.
+#include "platform/win/DataExchange.h"
+#include "player/SongQueue.h"
+
+#include <string>
+#include <vector>
+
+class CDlgMp3;
+
+class CMp3Queue {
+public:
+    explicit CMp3Queue(CDlgMp3& page) : m_page(page) {}
+    CMp3Queue(const CMp3Queue&) = delete;
+    CMp3Queue& operator=(const CMp3Queue&) = delete;
+
+    void QueueSong(const std::string& path, int list, int row, const std::string& type, int naming);
+    // Marks and queues the selected row of list 1..3.
+    void QueueSelectedRow(int list);
+    // MarkRow and QueueSong for row R of list 1..3; false when there is no such row.
+    bool MarkAndQueueRow(int list, int row);
+    void OnPlayNextQueued();
+    void PlayNextQueued();
+    void OnQueueDelete();
+    void OnDeleteAllCheck();
+    void OnQueueMoveUp();
+    void OnQueueMoveDown();
+    // g_queuedLyricsPath := the lyrics of the selected (or first) queue entry.
+    void TakeQueuedLyrics();
+    // Table queuedfiles := the queue ("music - savequeuedfiles" off: empty).
+    void SaveQueue();
+    void LoadQueue();
+    const std::vector<MemoryList2>& QueuedSongs() const { return m_queue.Records(); }
+    std::size_t Size() const { return m_queue.Size(); }
+    // Set while a queued song opens, so that its list row is not marked; the next marking clears it.
+    bool IsOpenedFromQueue() const { return m_openedFromQueue != 0; }
+
+private:
+    friend class CDlgMp3;
+    // ---- what the page calls
+    void DataExchange(CDataExchange* dx);
+    // A command of the queue box or its buttons: true when taken.
+    bool OnCommand(UINT id, UINT code);
+
+    CDlgMp3& m_page;
+    CSongQueue m_queue;
+    int m_openedFromQueue = 0;
+    int m_deleteAllCheck = 0; // IDC_MUSIC_QUEUE_DELETE_ALL
+};
