@@ -112,47 +112,14 @@ BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
     ON_MESSAGE(UWM_QUICKLIST_GETITEM, OnGetListCell)
     ON_EN_CHANGE(IDC_FOCUS_SINK, OnCommandEditChange)
     ON_EN_KILLFOCUS(IDC_MUSIC_RATE, OnRatingKillFocus)
-    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST1, OnDblClkList1)
-    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST2, OnDblClkList2)
-    ON_NOTIFY(NM_DBLCLK, IDC_MUSIC_LIST3, OnDblClkList3)
-    ON_NOTIFY(NM_CLICK, IDC_MUSIC_LIST1, OnClickList1)
-    ON_NOTIFY(NM_CLICK, IDC_MUSIC_LIST2, OnClickList2)
-    ON_NOTIFY(NM_CLICK, IDC_MUSIC_LIST3, OnClickList3)
     ON_NOTIFY(HDN_ITEMCHANGED, 0, OnHeaderItemChanged)
-    ON_CBN_SELCHANGE(IDC_MUSIC_LIST1_SOURCE, OnSelChangeCombo1)
-    ON_CBN_SELCHANGE(IDC_MUSIC_LIST2_SOURCE, OnSelChangeCombo2)
-    ON_CBN_SELCHANGE(IDC_MUSIC_LIST3_SOURCE, OnSelChangeCombo3)
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_OPEN_PLAYLIST, OnOpenPlaylist1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_OPEN_PLAYLIST, OnOpenPlaylist2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_OPEN_PLAYLIST, OnOpenPlaylist3)
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_BROWSE_FOLDER, OnBrowseFolder1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_BROWSE_FOLDER, OnBrowseFolder2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_BROWSE_FOLDER, OnBrowseFolder3)
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_SAVE_PLAYLIST, OnSavePlaylist1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_SAVE_PLAYLIST, OnSavePlaylist2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_SAVE_PLAYLIST, OnSavePlaylist3)
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_RELOAD, ReloadList1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_RELOAD, ReloadList2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_RELOAD, ReloadList3)
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_UNMARK, OnUnmarkList1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_UNMARK, OnUnmarkList2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_UNMARK, OnUnmarkList3)
     ON_BN_CLICKED(IDC_MUSIC_SQUARE_ID, OnSquareIdButton)
     ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST1, OnListRightDoubleClick)
     ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST2, OnListRightDoubleClick)
     ON_NOTIFY(NM_RDBLCLK, IDC_MUSIC_LIST3, OnListRightDoubleClick)
-    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST1, OnRClickList1)
-    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST2, OnRClickList2)
-    ON_NOTIFY(NM_RCLICK, IDC_MUSIC_LIST3, OnRClickList3)
     ON_NOTIFY(HDN_ITEMCLICK, 0, OnHeaderItemClick)
-    ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST1, OnBeginDragList1)
-    ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST2, OnBeginDragList2)
-    ON_NOTIFY(LVN_BEGINDRAG, IDC_MUSIC_LIST3, OnBeginDragList3)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
-    ON_BN_CLICKED(IDC_MUSIC_LIST1_SEARCH, OnSearchList1)
-    ON_BN_CLICKED(IDC_MUSIC_LIST2_SEARCH, OnSearchList2)
-    ON_BN_CLICKED(IDC_MUSIC_LIST3_SEARCH, OnSearchList3)
     ON_BN_CLICKED(IDC_MUSIC_ENTER, OnCancel)
     ON_BN_CLICKED(IDC_MUSIC_RESET, OnResetButton)
     ON_BN_CLICKED(IDC_MUSIC_SAVE_SETTINGS, OnSaveButton)
@@ -183,7 +150,7 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(wParam);
     return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code) ||
            m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code) ||
-           m_songQueue->OnCommand(id, code);
+           m_songQueue->OnCommand(id, code) || OnListCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -191,7 +158,8 @@ BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (CDialogEx::OnNotify(wParam, lParam, result))
         return TRUE;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    return m_markers->OnNotify(UINT(hdr->idFrom), hdr->code, result);
+    return m_markers->OnNotify(UINT(hdr->idFrom), hdr->code, result) ||
+           OnListNotify(UINT(hdr->idFrom), hdr->code, reinterpret_cast<NMHDR*>(lParam), result);
 }
 
 CDlgMp3::~CDlgMp3() = default;
@@ -371,21 +339,6 @@ void CDlgMp3::OpenListRow(int list, int row)
     OpenSong(list, row, g_selectedSongPath, m_set.listType[list - 1], 1, m_set.namingMode[list - 1]);
 }
 
-void CDlgMp3::OnDblClkList1(NMHDR*, LRESULT* result)
-{
-    OpenListRow(1, m_list[0].GetSelectionMark());
-    *result = 0;
-}
-void CDlgMp3::OnDblClkList2(NMHDR*, LRESULT* result)
-{
-    OpenListRow(2, m_list[1].GetSelectionMark());
-    *result = 0;
-}
-void CDlgMp3::OnDblClkList3(NMHDR*, LRESULT* result)
-{
-    OpenListRow(3, m_list[2].GetSelectionMark());
-    *result = 0;
-}
 
 LRESULT CDlgMp3::OnSliderMessage(WPARAM id, LPARAM)
 {

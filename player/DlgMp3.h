@@ -153,9 +153,6 @@ public:
     // Row count := the rows held; the control shows that many and is repainted.
     void RefreshListCount(int list);
     void RemoveSelectedRow(int list);
-    void ReloadList1();
-    void ReloadList2();
-    void ReloadList3();
     // Refills list 1..3 with the remembered songs that pass filter type 1..11.
     void FilterList(int type, const std::string& text, int exact, const std::string& caption, int list);
     // Builds the rows of the paths for list 1..3 (4: only the lengths get stored) with the
@@ -212,9 +209,6 @@ public:
     // ======== music search (DlgMp3Filter.cpp)
     // IDC_MUSIC_LIST1_SEARCH .. LIST3_SEARCH: the search dialog for list 1..3, then its filter.
     void OnSearchList(int list);
-    void OnSearchList1() { OnSearchList(1); }
-    void OnSearchList2() { OnSearchList(2); }
-    void OnSearchList3() { OnSearchList(3); }
     // The list's real playlist or folder (the source combo may hold a filter's caption).
     std::string ListSource(int list) const;
 
@@ -271,41 +265,13 @@ protected:
     void OnCommentButton() { EditSongComment(); }
     LRESULT OnSliderMessage(WPARAM id, LPARAM pos);
     LRESULT OnAudioOpened(WPARAM, LPARAM);
-    void OnDblClkList1(NMHDR* hdr, LRESULT* result);
-    void OnDblClkList2(NMHDR* hdr, LRESULT* result);
-    void OnDblClkList3(NMHDR* hdr, LRESULT* result);
     void OnListRightDoubleClick(NMHDR* hdr, LRESULT* result);
-    void OnRClickList1(NMHDR* hdr, LRESULT* result);
-    void OnRClickList2(NMHDR* hdr, LRESULT* result);
-    void OnRClickList3(NMHDR* hdr, LRESULT* result);
     void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);
-    void OnBeginDragList1(NMHDR* hdr, LRESULT* result);
-    void OnBeginDragList2(NMHDR* hdr, LRESULT* result);
-    void OnBeginDragList3(NMHDR* hdr, LRESULT* result);
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     LRESULT OnGetListCell(WPARAM wParam, LPARAM lParam);
-    // ---- song lists and their sources
-    void OnClickList1(NMHDR* hdr, LRESULT* result);
-    void OnClickList2(NMHDR* hdr, LRESULT* result);
-    void OnClickList3(NMHDR* hdr, LRESULT* result);
     void OnHeaderItemChanged(NMHDR* hdr, LRESULT* result);
-    void OnUnmarkList1();
-    void OnUnmarkList2();
-    void OnUnmarkList3();
     void OnSquareIdButton();
-    void OnSelChangeCombo1() { OnSelChangeCombo(1); }
-    void OnSelChangeCombo2() { OnSelChangeCombo(2); }
-    void OnSelChangeCombo3() { OnSelChangeCombo(3); }
-    void OnOpenPlaylist1() { OnOpenPlaylist(1); }
-    void OnOpenPlaylist2() { OnOpenPlaylist(2); }
-    void OnOpenPlaylist3() { OnOpenPlaylist(3); }
-    void OnBrowseFolder1() { OnBrowseFolder(1); }
-    void OnBrowseFolder2() { OnBrowseFolder(2); }
-    void OnBrowseFolder3() { OnBrowseFolder(3); }
-    void OnSavePlaylist1() { OnSavePlaylist(1); }
-    void OnSavePlaylist2() { OnSavePlaylist(2); }
-    void OnSavePlaylist3() { OnSavePlaylist(3); }
 
     DECLARE_MESSAGE_MAP()
 
@@ -325,6 +291,9 @@ private:
     std::unique_ptr<CMp3Transport> m_transport;
     std::unique_ptr<CMp3Queue> m_songQueue;
 
+    // A command or notification of a song list or its buttons: true when taken.
+    bool OnListCommand(UINT id, UINT code);
+    bool OnListNotify(UINT id, UINT code, NMHDR* hdr, LRESULT* result);
     int ListTypeOf(int list) const;
     void SortListBy(int list, int column, bool toggle);
     // Before a sort by the rate (2) or the last play (5): that column of every row from the store.

@@ -133,9 +133,9 @@ void CDlgMp3::ReloadSettings()
     else
         m_timers.Stop(kTimerRefocus);
     m_lyrics->ShowQueueLyricsButton();
-    ReloadList1();
-    ReloadList2();
-    ReloadList3();
+    ReloadList(1);
+    ReloadList(2);
+    ReloadList(3);
     if (g_playing && g_autoScrollSec != 0)
         m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     m_tempo->ApplyAttributes();

@@ -188,21 +188,6 @@ void ClickList(CDlgMp3& page, std::vector<CMemArray> (&rows)[3], int (&selected)
 
 } // namespace
 
-void CDlgMp3::OnClickList1(NMHDR*, LRESULT* result)
-{
-    ClickList(*this, m_rows, m_selectedRow, m_list, 0);
-    *result = 0;
-}
-void CDlgMp3::OnClickList2(NMHDR*, LRESULT* result)
-{
-    ClickList(*this, m_rows, m_selectedRow, m_list, 1);
-    *result = 0;
-}
-void CDlgMp3::OnClickList3(NMHDR*, LRESULT* result)
-{
-    ClickList(*this, m_rows, m_selectedRow, m_list, 2);
-    *result = 0;
-}
 
 void CDlgMp3::OpenSelectedRow(int list)
 {
@@ -240,9 +225,6 @@ void CDlgMp3::RemoveSelectedRow(int list)
     ctl.SetSelectionMark(row);
 }
 
-void CDlgMp3::ReloadList1() { ReloadList(1); }
-void CDlgMp3::ReloadList2() { ReloadList(2); }
-void CDlgMp3::ReloadList3() { ReloadList(3); }
 
 void CDlgMp3::RemovePlayedRow(int list, const std::string& path)
 {
@@ -312,9 +294,6 @@ std::string SelectedPath(const std::vector<CMemArray>& rows, int row)
 
 } // namespace
 
-void CDlgMp3::OnUnmarkList1() { UnmarkRows(1, m_selectedRow[0], SelectedPath(m_rows[0], m_selectedRow[0])); }
-void CDlgMp3::OnUnmarkList2() { UnmarkRows(2, m_selectedRow[1], SelectedPath(m_rows[1], m_selectedRow[1])); }
-void CDlgMp3::OnUnmarkList3() { UnmarkRows(3, m_selectedRow[2], SelectedPath(m_rows[2], m_selectedRow[2])); }
 
 // The hotkey's number is not used: the flag always has the value "2".
 void CDlgMp3::ToggleSongFlag(int)
@@ -428,20 +407,68 @@ void CDlgMp3::TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::v
     RefreshListCount(list);
 }
 
-void CDlgMp3::OnRClickList1(NMHDR*, LRESULT* result)
+// ---- the commands of the three lists' controls
+
+namespace {
+
+struct ListIds {
+    UINT list, source, openPlaylist, browseFolder, savePlaylist, reload, unmark, search;
+};
+constexpr ListIds kListControls[3] = {
+    {IDC_MUSIC_LIST1, IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST1_OPEN_PLAYLIST, IDC_MUSIC_LIST1_BROWSE_FOLDER,
+     IDC_MUSIC_LIST1_SAVE_PLAYLIST, IDC_MUSIC_LIST1_RELOAD, IDC_MUSIC_LIST1_UNMARK, IDC_MUSIC_LIST1_SEARCH},
+    {IDC_MUSIC_LIST2, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST2_OPEN_PLAYLIST, IDC_MUSIC_LIST2_BROWSE_FOLDER,
+     IDC_MUSIC_LIST2_SAVE_PLAYLIST, IDC_MUSIC_LIST2_RELOAD, IDC_MUSIC_LIST2_UNMARK, IDC_MUSIC_LIST2_SEARCH},
+    {IDC_MUSIC_LIST3, IDC_MUSIC_LIST3_SOURCE, IDC_MUSIC_LIST3_OPEN_PLAYLIST, IDC_MUSIC_LIST3_BROWSE_FOLDER,
+     IDC_MUSIC_LIST3_SAVE_PLAYLIST, IDC_MUSIC_LIST3_RELOAD, IDC_MUSIC_LIST3_UNMARK, IDC_MUSIC_LIST3_SEARCH},
+};
+
+} // namespace
+
+bool CDlgMp3::OnListCommand(UINT id, UINT code)
 {
-    m_songQueue->QueueSelectedRow(1);
-    *result = 0;
+    for (int n = 1; n <= 3; ++n) {
+        const ListIds& ids = kListControls[n - 1];
+        if (code == CBN_SELCHANGE && id == ids.source) {
+            OnSelChangeCombo(n);
+            return true;
+        }
+        if (code != BN_CLICKED)
+            continue;
+        if (id == ids.openPlaylist)
+            OnOpenPlaylist(n);
+        else if (id == ids.browseFolder)
+            OnBrowseFolder(n);
+        else if (id == ids.savePlaylist)
+            OnSavePlaylist(n);
+        else if (id == ids.reload)
+            ReloadList(n);
+        else if (id == ids.unmark)
+            UnmarkRows(n, m_selectedRow[n - 1], SelectedPath(m_rows[n - 1], m_selectedRow[n - 1]));
+        else if (id == ids.search)
+            OnSearchList(n);
+        else
+            continue;
+        return true;
+    }
+    return false;
 }
 
-void CDlgMp3::OnRClickList2(NMHDR*, LRESULT* result)
+bool CDlgMp3::OnListNotify(UINT id, UINT code, NMHDR* hdr, LRESULT* result)
 {
-    m_songQueue->QueueSelectedRow(2);
+    int n = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (id == kListControls[i - 1].list)
+            n = i;
+    if (!n)
+        return false;
+    switch (code) {
+    case NM_DBLCLK: OpenListRow(n, m_list[n - 1].GetSelectionMark()); break;
+    case NM_CLICK: ClickList(*this, m_rows, m_selectedRow, m_list, n - 1); break;
+    case NM_RCLICK: m_songQueue->QueueSelectedRow(n); break;
+    case LVN_BEGINDRAG: BeginRowDrag(n, hdr); break;
+    default: return false;
+    }
     *result = 0;
-}
-
-void CDlgMp3::OnRClickList3(NMHDR*, LRESULT* result)
-{
-    m_songQueue->QueueSelectedRow(3);
-    *result = 0;
+    return true;
 }

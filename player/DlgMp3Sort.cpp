@@ -83,21 +83,6 @@ void CDlgMp3::BeginRowDrag(int list, NMHDR* hdr)
     m_drag.Begin(*this, m_list[list - 1], nm->iItem, at);
 }
 
-void CDlgMp3::OnBeginDragList1(NMHDR* hdr, LRESULT* result)
-{
-    BeginRowDrag(1, hdr);
-    *result = 0;
-}
-void CDlgMp3::OnBeginDragList2(NMHDR* hdr, LRESULT* result)
-{
-    BeginRowDrag(2, hdr);
-    *result = 0;
-}
-void CDlgMp3::OnBeginDragList3(NMHDR* hdr, LRESULT* result)
-{
-    BeginRowDrag(3, hdr);
-    *result = 0;
-}
 
 void CDlgMp3::OnMouseMove(UINT flags, CPoint point)
 {
