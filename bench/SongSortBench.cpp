@@ -89,7 +89,7 @@ void BM_SortSongList(benchmark::State& state)
         state.PauseTiming();
         rig.page->SetSongRows(1, rig.shuffled);
         state.ResumeTiming();
-        rig.page->SortList1(column, true);
+        rig.page->SortList(1, column, true);
         benchmark::DoNotOptimize(rig.page->SongRows(1).front().Col(column).size());
     }
     // Sorted by the column's fresh facts (rates 0 to 9, plays from 2010 on), in the direction

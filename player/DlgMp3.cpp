@@ -5,6 +5,7 @@
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "player/Mp3Queue.h"
+#include "player/Mp3Search.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3Transport.h"
 
@@ -140,6 +141,7 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_tempo = std::make_unique<CMp3Tempo>(*this);
     m_transport = std::make_unique<CMp3Transport>(*this);
     m_songQueue = std::make_unique<CMp3Queue>(*this);
+    m_search = std::make_unique<CMp3Search>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -24,8 +24,6 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
-#include "platform/win/ImageList.h"
-#include "platform/win/ListCtrl.h"
 #include "platform/win/MFCButton.h"
 #include "platform/win/SpinButtonCtrl.h"
 #include "player/DlgMp3Settings.h"
@@ -35,7 +33,6 @@
 #include "store/MusicDb.h"
 #include "store/MyFunctions.h"
 
-#include <ctime>
 #include <algorithm>
 #include <functional>
 #include <future>
@@ -52,6 +49,7 @@ class CMp3Jukebox;
 class CMp3Lyrics;
 class CMp3Markers;
 class CMp3Queue;
+class CMp3Search;
 class CMp3Tempo;
 class CMp3Transport;
 
@@ -87,6 +85,7 @@ public:
     CMp3Tempo& Tempo() { return *m_tempo; }
     CMp3Transport& Transport() { return *m_transport; }
     CMp3Queue& Queue() { return *m_songQueue; }
+    CMp3Search& Search() { return *m_search; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -153,8 +152,6 @@ public:
     // Row count := the rows held; the control shows that many and is repainted.
     void RefreshListCount(int list);
     void RemoveSelectedRow(int list);
-    // Refills list 1..3 with the remembered songs that pass filter type 1..11.
-    void FilterList(int type, const std::string& text, int exact, const std::string& caption, int list);
     // Builds the rows of the paths for list 1..3 (4: only the lengths get stored) with the
     // facts of all of them read in one query; paths that are no songs give no row.
     std::vector<CMemArray> MakeSongRows(const std::vector<std::string>& paths, int list);
@@ -197,20 +194,11 @@ public:
 
     // ======== sorting and drag and drop (DlgMp3Sort.cpp)
     // Sorts list 1..3 by the row column; with toggle a second sort of the same column reverses.
-    void SortList1(int column, bool toggle) { SortListBy(1, column, toggle); }
-    void SortList2(int column, bool toggle) { SortListBy(2, column, toggle); }
-    void SortList3(int column, bool toggle) { SortListBy(3, column, toggle); }
-    void SortList(int list, int column) { SortListBy(list, column, false); }
+    void SortList(int list, int column, bool toggle = false);
     // The row of the source list dropped on a row of the target (-1: below its last row).
     void DropOnSongList(CListCtrl* source, int dragRow, CListCtrl* target, int dropRow);
     void DropOnQueue(CListCtrl* source, int dragRow);
     bool IsDragging() const { return m_drag.IsDragging(); }
-
-    // ======== music search (DlgMp3Filter.cpp)
-    // IDC_MUSIC_LIST1_SEARCH .. LIST3_SEARCH: the search dialog for list 1..3, then its filter.
-    void OnSearchList(int list);
-    // The list's real playlist or folder (the source combo may hold a filter's caption).
-    std::string ListSource(int list) const;
 
     // ======== settings and layout (DlgMp3Layout.cpp)
     void ReloadSettings();
@@ -283,6 +271,7 @@ private:
     friend class CMp3Tempo;
     friend class CMp3Transport;
     friend class CMp3Queue;
+    friend class CMp3Search;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
@@ -290,12 +279,12 @@ private:
     std::unique_ptr<CMp3Tempo> m_tempo;
     std::unique_ptr<CMp3Transport> m_transport;
     std::unique_ptr<CMp3Queue> m_songQueue;
+    std::unique_ptr<CMp3Search> m_search;
 
     // A command or notification of a song list or its buttons: true when taken.
     bool OnListCommand(UINT id, UINT code);
     bool OnListNotify(UINT id, UINT code, NMHDR* hdr, LRESULT* result);
     int ListTypeOf(int list) const;
-    void SortListBy(int list, int column, bool toggle);
     // Before a sort by the rate (2) or the last play (5): that column of every row from the store.
     void RefreshSortedFacts(int list, int column);
     // The descending flags from the settings; with resetKeys the key orders start again at 0..19.
@@ -400,11 +389,6 @@ private:
     int m_selectedRow[3] = {-1, -1, -1};
     CSongRowDrag m_drag;
 
-    // ======== music search state
-    std::time_t m_searchAfter = 0;
-    std::time_t m_searchBefore = 0;
-    int m_searchRateLow = 0;
-    int m_searchRateHigh = 9;
     int m_lastOpenedRow[3] = {-1, -1, -1};
     // Puts the rows into list 1..3 and its remembered entries (the whole source as loaded).
     void TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::vector<std::string>& remembered);

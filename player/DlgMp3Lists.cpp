@@ -2,6 +2,7 @@
 // virtual lists ask for, played marks and flags, removal, tracking and the
 // column-width bookkeeping.
 #include "player/DlgMp3.h"
+#include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 
@@ -64,7 +65,7 @@ std::vector<SongFacts> CDlgMp3::SongFactsOf(const std::vector<std::string>& song
     request.danceName = m_danceName;
     for (int i = 0; i < 3; ++i) {
         request.marks[size_t(i)] = m_set.songMark123 ? true : (i == n && m_set.songMarker[n]);
-        request.sources[size_t(i)] = ListSource(i + 1); // a filter caption is no source
+        request.sources[size_t(i)] = m_search->ListSource(i + 1); // a filter caption is no source
     }
     request.marksBySource = m_set.marksPerList != 0;
     return m_db.GetSongFacts(songs, request, m_db.IsBatchOpen() ? 0 : 1);
@@ -254,7 +255,7 @@ void CDlgMp3::MarkRow(int list, int row, const std::string& path)
                 r.SetCol(6, "1");
             r.SetCol(7, "1");
         }
-        m_db.AddMark(list, path, m_currentRow, ListSource(list), 1);
+        m_db.AddMark(list, path, m_currentRow, m_search->ListSource(list), 1);
         if (m_list[list - 1].m_hWnd)
             m_list[list - 1].Invalidate();
     }
@@ -274,12 +275,12 @@ void CDlgMp3::UnmarkRows(int list, int row, const std::string& path)
             if (row < int(rows.size()))
                 rows[size_t(row)].SetCol(6, "0");
             RefreshListCount(list);
-            source = ListSource(list);
+            source = m_search->ListSource(list);
         }
         m_db.DeleteMarks(list, path, m_set.marksPerList, source, 1);
         return;
     }
-    m_db.DeleteMarks(list, "", m_set.marksPerList, ListSource(list), 1);
+    m_db.DeleteMarks(list, "", m_set.marksPerList, m_search->ListSource(list), 1);
     for (CMemArray& r : rows)
         r.SetCol(6, "0");
     RefreshListCount(list);
@@ -344,7 +345,7 @@ void CDlgMp3::OnTrackingToggle()
             }
             for (int n = 1; n <= 3; ++n)
                 if (m_set.trackFilter[n - 1])
-                    FilterList(2, m_danceName, 1, "Trackfilter:" + m_danceName, n);
+                    m_search->FilterList(2, m_danceName, 1, "Trackfilter:" + m_danceName, n);
         }
     }
     m_transport->UpdateStatusTexts();
@@ -365,7 +366,7 @@ void CDlgMp3::InitTrackFilterLabels()
     } else if (m_trackingCheck) {
         for (int n = 1; n <= 3; ++n)
             if (m_set.trackFilter[n - 1])
-                FilterList(2, m_danceName, 1, "Trackfilter:  " + m_danceName, n);
+                m_search->FilterList(2, m_danceName, 1, "Trackfilter:  " + m_danceName, n);
     }
     m_timers.Arm(kTimerTrackLabels, 500);
 }
@@ -446,7 +447,7 @@ bool CDlgMp3::OnListCommand(UINT id, UINT code)
         else if (id == ids.unmark)
             UnmarkRows(n, m_selectedRow[n - 1], SelectedPath(m_rows[n - 1], m_selectedRow[n - 1]));
         else if (id == ids.search)
-            OnSearchList(n);
+            m_search->OnSearchList(n);
         else
             continue;
         return true;

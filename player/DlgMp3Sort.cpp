@@ -31,7 +31,7 @@ void CDlgMp3::RefreshSortedFacts(int list, int column)
         rows[i].SetCol(column, rate ? m_fn.IntToString(facts[i].rate) : std::move(facts[i].lastPlayed));
 }
 
-void CDlgMp3::SortListBy(int list, int column, bool toggle)
+void CDlgMp3::SortList(int list, int column, bool toggle)
 {
     if (list < 1 || list > 3 || column < 0 || column > 19)
         return;
@@ -69,7 +69,7 @@ void CDlgMp3::OnHeaderItemClick(NMHDR* hdr, LRESULT* result)
         list = x < width / 3 ? 1 : (x < 2 * (width / 3) ? 2 : 3);
     if (list == 0 || m_rows[list - 1].empty())
         return;
-    SortListBy(list, column, true);
+    SortList(list, column, true);
     RefreshListCount(list);
 }
 

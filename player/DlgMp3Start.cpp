@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
@@ -102,7 +103,7 @@ void CDlgMp3::ReadStartSettings()
     m_db.BeginBatch();
     LoadMp3PageSettings(m_db, m_set, true);
     TakeSortSettings(true);
-    m_searchAfter = m_searchBefore = std::time(nullptr);
+    m_search->m_searchAfter = m_search->m_searchBefore = std::time(nullptr);
     m_danceTimer->m_breakSpin.SetRange32(1, 999);
     m_danceTimer->m_breakMinutes = m_set.breakMinutes;
     m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);

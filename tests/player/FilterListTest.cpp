@@ -1,6 +1,7 @@
 // The music page's filter of a song list: each filter type over a generated
 // list, the caption above the list, the remembered entries a filter starts
 // from, the marks of the list's real source, and the search button.
+#include "player/Mp3Search.h"
 #include "MusicPageFixture.h"
 
 #include "player/Compare.h"
@@ -90,7 +91,7 @@ TEST_F(FilterListTest, EachTypeRefillsTheListWithTheSongsThatPass)
     };
     for (const Case& c : cases) {
         const std::string title = "Filter " + std::to_string(c.type);
-        page->FilterList(c.type, c.text, c.exact, title, 1);
+        page->Search().FilterList(c.type, c.text, c.exact, title, 1);
         EXPECT_EQ(passed(), c.expected) << c.type << " " << c.text;
         EXPECT_EQ(shown(1), c.expected) << c.type << " " << c.text;
         EXPECT_EQ(page->GetDlgItemInt(1061), UINT(c.expected.size())) << "the row count";
@@ -102,26 +103,26 @@ TEST_F(FilterListTest, EachTypeRefillsTheListWithTheSongsThatPass)
 
 TEST_F(FilterListTest, AFilterThatPassedNothingDoesNotBlockTheNext)
 {
-    page->FilterList(8, "nothing like it", 0, "Searched for: nothing like it", 1);
+    page->Search().FilterList(8, "nothing like it", 0, "Searched for: nothing like it", 1);
     EXPECT_EQ(passed(), "");
     EXPECT_EQ(caption(1), "Searched for: nothing like it");
-    page->FilterList(8, "", 0, "Searched for: ", 1);
+    page->Search().FilterList(8, "", 0, "Searched for: ", 1);
     EXPECT_EQ(passed(), "abcd");
 
     // A list that was never loaded has nothing to filter: only its caption changes.
-    page->FilterList(8, "", 0, "Searched for: ", 2);
+    page->Search().FilterList(8, "", 0, "Searched for: ", 2);
     EXPECT_EQ(passed(), "");
     EXPECT_EQ(caption(2), "Searched for: ");
 }
 
 TEST_F(FilterListTest, MarksAfterAFilterAreThoseOfTheListsPlaylistNotOfTheCaption)
 {
-    page->FilterList(8, "", 0, "Searched for: ", 1);
-    page->FilterList(4, "", 0, "These Songs are marked", 1);
+    page->Search().FilterList(8, "", 0, "Searched for: ", 1);
+    page->Search().FilterList(4, "", 0, "These Songs are marked", 1);
     EXPECT_EQ(passed(), "a");
-    page->FilterList(4, "", 0, "These Songs are marked", 1);
+    page->Search().FilterList(4, "", 0, "These Songs are marked", 1);
     EXPECT_EQ(passed(), "a") << "the caption above the list is no source";
-    page->FilterList(5, "", 0, "These Songs are not marked", 1);
+    page->Search().FilterList(5, "", 0, "These Songs are not marked", 1);
     EXPECT_EQ(passed(), "bcd");
 }
 

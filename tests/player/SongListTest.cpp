@@ -1,4 +1,5 @@
 // The song rows of the music page: naming, lengths, facts, cell colours, marks and removal.
+#include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
@@ -170,7 +171,7 @@ TEST_F(SongLists, MarksGoUnderTheListsSourceAndNotToASongOpenedFromTheQueue)
     CMusicDb db;
 
     // A filter shows its caption above the list; the mark still belongs to the playlist.
-    page->FilterList(8, "", 0, "Searched for: ", 1);
+    page->Search().FilterList(8, "", 0, "Searched for: ", 1);
     page->MarkRow(1, 0, a);
     EXPECT_TRUE(db.IsMarked(a, 1, 1, playlist, 1));
     EXPECT_FALSE(db.IsMarked(a, 1, 1, "Searched for: ", 1));

@@ -133,16 +133,16 @@ TEST_F(SortDragTest, TheSameColumnSortsAscendingThenDescendingAndANewColumnAscen
 {
     start();
     table(1, {{"B", "y", ""}, {"C", "x", ""}, {"A", "z", ""}});
-    page->SortList1(1, true);
+    page->SortList(1, 1, true);
     EXPECT_EQ(column(1, 1), (std::vector<std::string>{"x", "y", "z"}));
-    page->SortList1(1, true);
+    page->SortList(1, 1, true);
     EXPECT_EQ(column(1, 1), (std::vector<std::string>{"z", "y", "x"}));
-    page->SortList1(0, true);
+    page->SortList(1, 0, true);
     EXPECT_EQ(column(1, 0), (std::vector<std::string>{"A", "B", "C"}));
     // Without the toggle (a load sorting again) the direction stays.
     page->SortList(1, 0);
     EXPECT_EQ(column(1, 0), (std::vector<std::string>{"A", "B", "C"}));
-    page->SortList1(0, true);
+    page->SortList(1, 0, true);
     EXPECT_EQ(column(1, 0), (std::vector<std::string>{"C", "B", "A"}));
 }
 
@@ -150,10 +150,10 @@ TEST_F(SortDragTest, TextsSortByTheirBytesAndEarlierSortsBreakTies)
 {
     start();
     table(2, {{"RR", "b", "10:00"}, {"AB", "a", "100:00"}, {"RR", "a", "09:59"}, {"ab", "c", "100:00"}});
-    page->SortList2(4, true);
+    page->SortList(2, 4, true);
     EXPECT_EQ(column(2, 4), (std::vector<std::string>{"09:59", "100:00", "100:00", "10:00"}));
-    page->SortList2(1, true);
-    page->SortList2(0, true);
+    page->SortList(2, 1, true);
+    page->SortList(2, 0, true);
     EXPECT_EQ(column(2, 0), (std::vector<std::string>{"AB", "RR", "RR", "ab"})) << "upper case first";
     EXPECT_EQ(column(2, 1), (std::vector<std::string>{"a", "a", "b", "c"})) << "ties ordered by the earlier sort";
 }
@@ -194,7 +194,7 @@ TEST_F(SortDragTest, ASortOrdersAsTheRowComparisonWithEqualRowsInTheirOrder)
     page->SetSongRows(1, rows);
     std::vector<CMemArray> expected = rows;
     for (const int column : {0, 5, 2, 2, 4, 1, 3, 3}) {
-        page->SortList1(column, true);
+        page->SortList(1, column, true);
         std::stable_sort(expected.begin(), expected.end(),
                          [](const CMemArray& a, const CMemArray& b) { return songsort::CompareRows(a, b) < 0; });
         std::vector<std::string> got, want;
@@ -222,10 +222,10 @@ TEST_F(SortDragTest, ASortByRateOrLastPlayTakesTheFactsAfresh)
     m.AddTrack("C", "Plus Tip", 0, "2025-01-10", "20:00", 1, "/m/C.mp3", 2, 1);
     m.AddTrack("A", "Mainstream", 0, "2025-06-01", "20:00", 1, "/m/A.mp3", 2, 1);
 
-    page->SortList1(2, true);
+    page->SortList(1, 2, true);
     EXPECT_EQ(column(1, 0), (std::vector<std::string>{"C", "B", "A"}));
     EXPECT_EQ(column(1, 2), (std::vector<std::string>{"0", "2", "7"}));
-    page->SortList1(5, true);
+    page->SortList(1, 5, true);
     EXPECT_EQ(column(1, 0), (std::vector<std::string>{"A", "C", "B"})) << "never played under the dance name first";
     EXPECT_EQ(column(1, 5), (std::vector<std::string>{"", "2025-01-10, 20:00", "2025-03-01, 20:00"}));
 }
@@ -251,9 +251,9 @@ TEST_F(SortDragTest, AHeaderClickSortsTheListUnderThePointer)
     for (const Case& c : cases) {
         for (int n = 1; n <= 3; ++n)
             table(n, {{"B", "a", ""}, {"A", "b", ""}});
-        page->SortList1(1, false); // every list's first key is now another column
-        page->SortList2(1, false);
-        page->SortList3(1, false);
+        page->SortList(1, 1, false); // every list's first key is now another column
+        page->SortList(2, 1, false);
+        page->SortList(3, 1, false);
         headerClick(c.x, 0);
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(column(n, 0)[0], n == c.sorted ? "A" : "B") << "x " << c.x << " list " << n;

@@ -2,6 +2,8 @@
 // that refills the list with those of its remembered songs that pass a test.
 // A filter starts from the remembered entries, never from what the list shows,
 // so it loses no song and one that passed nothing does not block the next.
+#include "player/Mp3Search.h"
+
 #include "player/DlgMp3.h"
 #include "player/Mp3Lyrics.h"
 
@@ -37,18 +39,18 @@ constexpr const char* kCaptions[11] = {
 
 } // namespace
 
-std::string CDlgMp3::ListSource(int list) const
+std::string CMp3Search::ListSource(int list) const
 {
     if (list < 1 || list > 3)
         return {};
-    return m_set.listSource[list - 1] == "list" ? m_set.playlistPath[list - 1] : m_set.folderPath[list - 1];
+    return m_page.m_set.listSource[list - 1] == "list" ? m_page.m_set.playlistPath[list - 1] : m_page.m_set.folderPath[list - 1];
 }
 
-void CDlgMp3::OnSearchList(int list)
+void CMp3Search::OnSearchList(int list)
 {
     if (list < 1 || list > 3)
         return;
-    CCompare search(m_set.trackName, list, m_searchBefore, m_searchAfter, nullptr);
+    CCompare search(m_page.m_set.trackName, list, m_searchBefore, m_searchAfter, nullptr);
     if (search.DoModal() == IDOK) {
         m_searchBefore = search.GetBeforeDate();
         m_searchAfter = search.GetAfterDate();
@@ -65,32 +67,32 @@ void CDlgMp3::OnSearchList(int list)
                 FilterList(type, "", 0, kCaptions[criterion], list);
         }
     }
-    RestoreFocus(1);
+    m_page.RestoreFocus(1);
 }
 
-void CDlgMp3::FilterList(int type, const std::string& text, int exact, const std::string& caption, int list)
+void CMp3Search::FilterList(int type, const std::string& text, int exact, const std::string& caption, int list)
 {
     g_filterMatches.clear();
     if (list < 1 || list > 3) {
-        RestoreFocus(1);
+        m_page.RestoreFocus(1);
         return;
     }
     const std::vector<MemoryList2>& entries = RememberedEntries(list);
-    m_rows[list - 1].clear();
-    RefreshListCount(list);
-    m_comboText[list - 1] = caption;
+    m_page.m_rows[list - 1].clear();
+    m_page.RefreshListCount(list);
+    m_page.m_comboText[list - 1] = caption;
     if (entries.empty()) {
-        RestoreFocus(1);
+        m_page.RestoreFocus(1);
         return;
     }
 
-    if (m_hWnd)
-        BeginWaitCursor();
+    if (m_page.m_hWnd)
+        m_page.BeginWaitCursor();
     // The progress window frees itself when its window is destroyed.
     CModelessInitDlg* progress = nullptr;
-    if (m_hWnd) {
+    if (m_page.m_hWnd) {
         progress = new CModelessInitDlg;
-        if (progress->Create(CModelessInitDlg::IDD, this)) {
+        if (progress->Create(CModelessInitDlg::IDD, &m_page)) {
             progress->ShowWindow(SW_SHOW);
             progress->UpdateWindow();
             progress->StartProgress(0, int(entries.size()), 1);
@@ -105,15 +107,15 @@ void CDlgMp3::FilterList(int type, const std::string& text, int exact, const std
     search.text = text;
     search.exact = exact;
     search.list = list;
-    search.marksListDir = m_set.marksPerList;
+    search.marksListDir = m_page.m_set.marksPerList;
     search.source = ListSource(list); // marks belong to the playlist or folder, not to the caption
     search.after = m_searchAfter;
     search.before = m_searchBefore;
     search.rateLow = m_searchRateLow;
     search.rateHigh = m_searchRateHigh;
-    search.findLyrics = [this, list](const std::string& path) { return m_lyrics->FindLyricsForSong(path, list, true); };
+    search.findLyrics = [this, list](const std::string& path) { return m_page.m_lyrics->FindLyricsForSong(path, list, true); };
 
-    m_db.BeginBatch();
+    m_page.m_db.BeginBatch();
     // The marks and the rates of the whole list come in one query: asked song by song, a
     // list of tens of thousands of songs would take seconds.
     const bool byMark = type == 4 || type == 5;
@@ -131,7 +133,7 @@ void CDlgMp3::FilterList(int type, const std::string& text, int exact, const std
             request.marksBySource = search.marksListDir != 0;
             request.sources[static_cast<size_t>(list - 1)] = search.source;
         }
-        facts = m_db.GetSongFacts(paths, request, 0);
+        facts = m_page.m_db.GetSongFacts(paths, request, 0);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const MemoryList2& entry = entries[i];
@@ -144,26 +146,26 @@ void CDlgMp3::FilterList(int type, const std::string& text, int exact, const std
         else if (type == 11)
             passes = facts[i].known && search.rateLow <= facts[i].rate && facts[i].rate <= search.rateHigh;
         else
-            passes = musicfilter::Passes(type, entry.GetCol0(), entry.GetCol1(), search, m_db);
+            passes = musicfilter::Passes(type, entry.GetCol0(), entry.GetCol1(), search, m_page.m_db);
         if (passes)
             g_filterMatches.push_back(entry.GetCol0());
     }
     // The rows of all the songs that passed in one go: their facts in one query, not one per row.
-    std::vector<CMemArray> passed = MakeSongRows(g_filterMatches, list);
-    auto& rows = m_rows[list - 1];
+    std::vector<CMemArray> passed = m_page.MakeSongRows(g_filterMatches, list);
+    auto& rows = m_page.m_rows[list - 1];
     rows.insert(rows.end(), std::make_move_iterator(passed.begin()), std::make_move_iterator(passed.end()));
-    m_db.CommitBatch();
+    m_page.m_db.CommitBatch();
 
-    RefreshListCount(list);
-    if (!m_rows[list - 1].empty() && m_set.sortColumn[list - 1] < 2) {
-        SortList(list, m_set.sortColumn[list - 1]);
-        RefreshListCount(list);
+    m_page.RefreshListCount(list);
+    if (!m_page.m_rows[list - 1].empty() && m_page.m_set.sortColumn[list - 1] < 2) {
+        m_page.SortList(list, m_page.m_set.sortColumn[list - 1]);
+        m_page.RefreshListCount(list);
     }
     if (progress) {
         progress->StepAndTest();
         progress->DestroyWindow();
     }
-    if (m_hWnd)
-        EndWaitCursor();
-    RestoreFocus(1);
+    if (m_page.m_hWnd)
+        m_page.EndWaitCursor();
+    m_page.RestoreFocus(1);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The music page's search: the search dialog of a song list and the filter
+// that refills the list with those of its remembered songs that pass a test.
+#include <ctime>
+#include <string>
+
+class CDlgMp3;
+
+class CMp3Search {
+public:
+    explicit CMp3Search(CDlgMp3& page) : m_page(page) {}
+    CMp3Search(const CMp3Search&) = delete;
+    CMp3Search& operator=(const CMp3Search&) = delete;
+
+    // IDC_MUSIC_LIST1_SEARCH .. LIST3_SEARCH: the search dialog for list 1..3, then its filter.
+    void OnSearchList(int list);
+    // Refills list 1..3 with the remembered songs that pass filter type 1..11.
+    void FilterList(int type, const std::string& text, int exact, const std::string& caption, int list);
+    // The list's real playlist or folder (the source combo may hold a filter's caption).
+    std::string ListSource(int list) const;
+
+private:
+    friend class CDlgMp3;
+    CDlgMp3& m_page;
+    std::time_t m_searchAfter = 0;
+    std::time_t m_searchBefore = 0;
+    int m_searchRateLow = 0;
+    int m_searchRateHigh = 9;
+};
