@@ -1,4 +1,5 @@
 // The tab pages of the main window and the switch of the dance level.
+#include "player/Mp3Layout.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
@@ -268,7 +269,7 @@ void CMirtalDlg::ShowLyrics(const std::string& path, bool forced)
             m_dlgMp3.Lyrics().ShowLyricsView();
             m_dlgMp3.Lyrics().ShowLyricsButton();
         } else {
-            m_dlgMp3.ToggleLyricsView();
+            m_dlgMp3.Layout().ToggleLyricsView();
         }
         break;
     case 2: {

@@ -2,6 +2,7 @@
 #include "player/DlgMp3.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Jukebox.h"
+#include "player/Mp3Layout.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "player/Mp3Queue.h"
@@ -10,6 +11,7 @@
 #include "player/Mp3Transport.h"
 
 #include "platform/win/DataExchange.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "controls/DpiMsg.h"
@@ -102,6 +104,22 @@ constexpr UINT kComboIds[3] = {IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, I
 constexpr UINT kLyricsSearchIds[3] = {IDC_MUSIC_LIST1_LYRICS_SEARCH, IDC_MUSIC_LIST2_LYRICS_SEARCH,
                                       IDC_MUSIC_LIST3_LYRICS_SEARCH};
 
+// Whether the window is the outer window or lies inside it.
+bool IsWithin(HWND outer, HWND wnd)
+{
+    for (CWnd* w = outer ? CWnd::FromHandle(wnd) : nullptr; w; w = w->GetParent())
+        if (w->m_hWnd == outer)
+            return true;
+    return false;
+}
+
+void Show(CWnd& page, std::initializer_list<UINT> ids, bool show)
+{
+    for (UINT id : ids)
+        if (CWnd* c = page.GetDlgItem(int(id)))
+            c->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgMp3, CDialogEx)
@@ -142,6 +160,7 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_transport = std::make_unique<CMp3Transport>(*this);
     m_songQueue = std::make_unique<CMp3Queue>(*this);
     m_search = std::make_unique<CMp3Search>(*this);
+    m_layout = std::make_unique<CMp3Layout>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -258,12 +277,6 @@ void CDlgMp3::SetCommentButtonImage(bool hasComment)
         SetPicture(*b, hasComment ? -485 : -413);
 }
 
-
-void CDlgMp3::ShowSongLists(bool switchBack)
-{
-    if (m_lyrics->m_lyricsViewShown && switchBack)
-        ToggleLyricsView();
-}
 
 void CDlgMp3::ShowTitle(const std::string& text)
 {
@@ -402,4 +415,104 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     }
     if (exchange)
         UpdateData(FALSE);
+}
+
+void CDlgMp3::ReloadSettings()
+{
+    m_db.BeginBatch();
+    LoadMp3PageSettings(m_db, m_set, false);
+    if (m_set.bassBuffer > 500)
+        BASS_SetConfig(BASS_CONFIG_BUFFER, DWORD(m_set.bassBuffer));
+    if (g_compressedView)
+        m_set.bothTempoValues = 0;
+    m_db.CommitBatch();
+    TakeSortSettings(false);
+    if (!m_hWnd)
+        return;
+
+    m_tempo->m_bpmLabel.SetFontSize(m_set.bothTempoValues ? 12 : 16);
+    m_danceTimer->m_breakMinutes = m_set.breakMinutes;
+    m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
+    for (CQuickList& list : m_list)
+        for (int c = 5; c >= 0; --c)
+            list.DeleteColumn(c);
+    m_layout->BuildListColumns();
+    m_layout->ApplyListFonts();
+    m_layout->ApplyClockSettings();
+    Show(*this, {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT}, !m_set.hideRowCounts);
+    m_markers->m_markersList.SetGridLines(m_set.markersGridLines);
+    m_danceTimer->m_danceCountDown = m_danceTimer->m_danceLimit = m_danceTimer->LevelTimerSeconds();
+
+    Show(*this, {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION}, m_set.rateActive && !g_compressedView);
+    if (m_set.focusTimer)
+        m_timers.Arm(kTimerRefocus, 10000);
+    else
+        m_timers.Stop(kTimerRefocus);
+    m_lyrics->ShowQueueLyricsButton();
+    ReloadList(1);
+    ReloadList(2);
+    ReloadList(3);
+    if (g_playing && g_autoScrollSec != 0)
+        m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
+    m_tempo->ApplyAttributes();
+    m_layout->ApplyPageColors();
+    m_layout->ApplyLayout();
+    RestoreFocus(1);
+}
+
+void CDlgMp3::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    CDialogEx::OnWindowPosChanged(pos);
+    m_layout->ApplyLayout();
+}
+
+int CDlgMp3::SongListOf(HWND wnd) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (IsWithin(m_list[i].m_hWnd, wnd))
+            return i + 1;
+    return 0;
+}
+
+BOOL CDlgMp3::PreTranslateMessage(MSG* msg)
+{
+    if (g_tooltipsOn && m_tooltip.m_hWnd)
+        m_tooltip.RelayEvent(msg);
+    if (msg->message == WM_KEYDOWN && HandleKey(*msg))
+        return TRUE;
+    // Every other key goes on to its control and, through the main window's own
+    // pre-translation, to its key dispatcher (unless KeepsKey holds it back).
+    return CDialogEx::PreTranslateMessage(msg);
+}
+
+bool CDlgMp3::HandleKey(const MSG& msg)
+{
+    const int list = SongListOf(msg.hwnd);
+    if (msg.wParam == VK_BACK) {
+        if (list)
+            RemoveSelectedRow(list);
+        return list != 0;
+    }
+    if (msg.wParam != VK_RETURN)
+        return false;
+    if (IsWithin(m_markers->m_markersList.m_hWnd, msg.hwnd)) {
+        m_markers->SeekToSelectedMarker();
+        return true;
+    }
+    if (!list)
+        return false;
+    if (GetKeyState(VK_CONTROL) < 0)
+        m_songQueue->QueueSelectedRow(list);
+    else
+        OpenListRow(list, m_list[list - 1].GetSelectionMark());
+    return true;
+}
+
+bool CDlgMp3::KeepsKey(const MSG& msg) const
+{
+    if (msg.message != WM_KEYDOWN || !IsWithin(m_hWnd, msg.hwnd))
+        return false;
+    if (msg.wParam == VK_BACK)
+        return true;
+    return GetKeyState(VK_CONTROL) < 0 && !m_fn.KeyName(int(msg.wParam)).empty();
 }

@@ -46,6 +46,7 @@ constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 class CMarkerList;
 class CMp3DanceTimer;
 class CMp3Jukebox;
+class CMp3Layout;
 class CMp3Lyrics;
 class CMp3Markers;
 class CMp3Queue;
@@ -66,10 +67,6 @@ public:
     void InitButtonImages();
     void SetPlayButtonIcon(bool stopped);
     void SetCommentButtonImage(bool hasComment);
-    // The song lists and the lyrics view take turns in the lower part of the page.
-    void ToggleLyricsView();
-    // With switchBack, the song lists come back when the lyrics view covers them.
-    void ShowSongLists(bool switchBack);
     // Shows the title of the loaded song, its font size chosen by its length.
     void ShowTitle(const std::string& text);
     // Shows the track-filter labels of the song lists.
@@ -86,6 +83,7 @@ public:
     CMp3Transport& Transport() { return *m_transport; }
     CMp3Queue& Queue() { return *m_songQueue; }
     CMp3Search& Search() { return *m_search; }
+    CMp3Layout& Layout() { return *m_layout; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -200,15 +198,8 @@ public:
     void DropOnQueue(CListCtrl* source, int dragRow);
     bool IsDragging() const { return m_drag.IsDragging(); }
 
-    // ======== settings and layout (DlgMp3Layout.cpp)
+    // ======== settings and keys
     void ReloadSettings();
-    // Places the page's controls for its size, layout and shown views.
-    void ApplyLayout();
-    // The page, its labels and toggles take the dialog colour.
-    void ApplyPageColors();
-    // A font from stored values (size as the font dialog gave it) for target 1..3 song
-    // list, 5 the queue, 6 the markers list; 4 receives nothing.
-    void ApplyListFont(int size, int weight, int italic, const std::string& faceName, int target);
     // Whether the main window leaves this key to the page: the page keeps Backspace and
     // Ctrl with a letter key to its controls (their other keys reach the main window).
     bool KeepsKey(const MSG& msg) const;
@@ -272,6 +263,7 @@ private:
     friend class CMp3Transport;
     friend class CMp3Queue;
     friend class CMp3Search;
+    friend class CMp3Layout;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
@@ -280,6 +272,7 @@ private:
     std::unique_ptr<CMp3Transport> m_transport;
     std::unique_ptr<CMp3Queue> m_songQueue;
     std::unique_ptr<CMp3Search> m_search;
+    std::unique_ptr<CMp3Layout> m_layout;
 
     // A command or notification of a song list or its buttons: true when taken.
     bool OnListCommand(UINT id, UINT code);
@@ -310,15 +303,6 @@ private:
     void ReadStartSettings();
     // The list columns, fonts, clocks and buttons as the settings ask.
     void ShowStartSettings();
-    // ---- layout steps (DlgMp3Layout.cpp)
-    void ApplyLargeLayout(int width, int height);
-    void PlaceSongLists(int width, int height, int top, int& listWidth);
-    void AdjustColumnWidths(int listWidth, int extraRest);
-    void PlaceListButtonRows(int listWidth, int top);
-    void PlaceClocks(int width);
-    void BuildListColumns();
-    void ApplyListFonts();
-    void ApplyClockSettings();
     // 1..3 when the window is song list 1..3 or inside it, else 0.
     int SongListOf(HWND wnd) const;
     // A key press on the page: true when the page used it up.
@@ -405,10 +389,8 @@ private:
     void SaveComboHistories();
     bool m_savedAtExit = false;
 
-    // ======== view state
-    bool m_listsShown = true;
+    // ======== view state (where the key change sits)
     int m_keychangeArea = 1;
-    std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
 
     // ======== timers
     CPageTimers m_timers{*this};

@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Layout.h"
 #include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
@@ -15,7 +16,7 @@
 BOOL CDlgMp3::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
-    ApplyPageColors();
+    m_layout->ApplyPageColors();
     InitButtonImages();
     InitMeterAndClock();
     InitLabels();
@@ -24,7 +25,7 @@ BOOL CDlgMp3::OnInitDialog()
     ShowStartSettings();
     m_markers->InitMarkersPanel();
     m_tempo->InitSliders();
-    m_listsShown = true;
+    m_layout->m_listsShown = true;
     LoadStartSources(m_set.lengthActive != 0);
     InitTooltips();
     if (!m_set.rateActive || g_compressedView)
@@ -35,7 +36,7 @@ BOOL CDlgMp3::OnInitDialog()
     m_lyrics->ShowQueueLyricsButton();
     m_transport->UpdateStatusTexts();
     RestoreFocus(1);
-    ApplyLayout();
+    m_layout->ApplyLayout();
     if (!m_set.dpiMessage && g_largeLayout)
         m_timers.Arm(kTimerDpiNotice, 400);
     StartAudio();
@@ -125,37 +126,20 @@ void CDlgMp3::ReadStartSettings()
 
 void CDlgMp3::ShowStartSettings()
 {
-    BuildListColumns();
+    m_layout->BuildListColumns();
     m_songQueue->m_deleteAllCheck = m_set.singleDeleteQueue ? 0 : 1;
     if (m_set.bothTempoValues)
         m_tempo->m_bpmLabel.SetFontSize(12);
-    ApplyListFonts();
+    m_layout->ApplyListFonts();
     for (int i = 0; i < 3; ++i)
         if (CButtonST* b = Button(int(IDC_MUSIC_LIST1_LYRICS_SEARCH + i)))
             b->SetIcon(m_set.searchLyrics[i] ? 324 : 335);
-    ApplyClockSettings();
+    m_layout->ApplyClockSettings();
     for (UINT id : {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT})
         GetDlgItem(id)->ShowWindow(m_set.hideRowCounts ? SW_HIDE : SW_SHOW);
     m_transport->ShowFadeInButton(true);
 }
 
-
-void CDlgMp3::ApplyListFonts()
-{
-    for (int target = 1; target <= 3; ++target)
-        ApplyListFont(m_set.listFontSize, m_set.listFontBold, m_set.listFontItalic, m_set.listFontName, target);
-    ApplyListFont(m_set.queueFontSize, m_set.queueFontBold, m_set.queueFontItalic, m_set.queueFontName, 5);
-    ApplyListFont(m_set.markersFontSize, m_set.markersFontBold, m_set.markersFontItalic, m_set.markersFontName, 6);
-}
-
-void CDlgMp3::ApplyClockSettings()
-{
-    m_digitalClock.SetBackColor(COLORREF(m_set.clockBackColor));
-    m_digitalClock.SetColor(COLORREF(m_set.clockBackColor), COLORREF(m_set.clockTextColor));
-    m_analogClock.ShowWindow(m_set.digitalClock == 0 ? SW_SHOW : SW_HIDE);
-    m_digitalClock.ShowWindow(m_set.digitalClock == 0 ? SW_HIDE : SW_SHOW);
-    m_digitalClock.SetTwelveHourMode(m_set.digitalClock == 1);
-}
 
 void CDlgMp3::OnDestroy()
 {

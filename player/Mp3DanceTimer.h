@@ -39,6 +39,7 @@ public:
 
 private:
     friend class CDlgMp3;
+    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
     void DataExchange(CDataExchange* dx);
     // A command of the timer label or the break controls: true when taken.

@@ -5,6 +5,7 @@
 #include "player/Mp3Lyrics.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Layout.h"
 #include "player/SongQueue.h"
 
 #include "platform/win/Input.h"
@@ -94,7 +95,7 @@ void CMp3Lyrics::LoadLyricsDocument(const std::string& path)
             }
         }
     }
-    m_page.ApplyLayout();
+    m_page.Layout().ApplyLayout();
 }
 
 void CMp3Lyrics::ReloadLyricsDocument()
@@ -264,8 +265,8 @@ bool CMp3Lyrics::IsLyricsViewShown() { return m_lyricsViewShown; }
 
 void CMp3Lyrics::ShowLyricsView()
 {
-    if (m_page.m_listsShown)
-        m_page.ToggleLyricsView();
+    if (m_page.Layout().AreSongListsShown())
+        m_page.Layout().ToggleLyricsView();
 }
 
 void CMp3Lyrics::OnQueuedLyricsButton()

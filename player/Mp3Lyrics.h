@@ -69,6 +69,7 @@ public:
 
 private:
     friend class CDlgMp3;
+    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
     void DataExchange(CDataExchange* dx);
     // A command of one of the lyrics controls: true when taken.

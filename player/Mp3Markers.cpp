@@ -3,6 +3,7 @@
 #include "player/Mp3Markers.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Layout.h"
 #include "player/Mp3Transport.h"
 
 #include "player/DlgMp3Ids.h"
@@ -167,7 +168,7 @@ void CMp3Markers::ShowMarkersPanel(bool show, bool skipLayout)
     else
         m_page.m_timers.Stop(kTimerMarkerTime);
     if (!skipLayout) {
-        m_page.ApplyLayout();
+        m_page.Layout().ApplyLayout();
         m_page.RestoreFocus(1);
     }
 }

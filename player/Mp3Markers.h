@@ -51,6 +51,7 @@ public:
 
 private:
     friend class CDlgMp3;
+    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
     void DataExchange(CDataExchange* dx);
     // A command or notification of one of the panel's controls: true when taken.

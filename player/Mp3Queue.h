@@ -40,6 +40,7 @@ public:
 
 private:
     friend class CDlgMp3;
+    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
     void DataExchange(CDataExchange* dx);
     // A command of the queue box or its buttons: true when taken.

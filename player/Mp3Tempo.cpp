@@ -5,6 +5,7 @@
 #include "player/Mp3Tempo.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Layout.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Jukebox.h"
@@ -354,7 +355,7 @@ void CMp3Tempo::FadeToNextInList()
     m_page.SetPlayButtonIcon(true);
     m_page.m_timers.Stop(kTimerPoll);
     g_playing = 0;
-    m_page.ShowSongLists(true);
+    m_page.Layout().ShowSongLists(true);
     m_page.Transport().UpdateStatusTexts();
     if (m_page.m_set.activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);

@@ -3,6 +3,7 @@
 #include "player/Mp3Transport.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Layout.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
 #include "player/Mp3Jukebox.h"
@@ -177,7 +178,7 @@ void CMp3Transport::StopPlaying()
     ToSongStreams(m_page.m_stream, BASS_ChannelPause);
     NotifyMusicStopped();
     g_playing = 0;
-    m_page.ShowSongLists(true);
+    m_page.Layout().ShowSongLists(true);
     StartAutoBreakCount();
     m_page.SetPlayButtonIcon(true);
 }
@@ -551,7 +552,7 @@ void CMp3Transport::EndOfSong()
     m_page.SetPlayButtonIcon(true);
     m_page.m_timers.Stop(kTimerPoll);
     g_playing = 0;
-    m_page.ShowSongLists(true);
+    m_page.Layout().ShowSongLists(true);
     UpdateStatusTexts();
     EnableSourceCombos(true);
     ShowFadeInButton(true);
@@ -574,7 +575,7 @@ void CMp3Transport::EndFadeOut()
     m_page.SetPlayButtonIcon(true);
     if (m_page.m_set.timerStop)
         m_page.m_timers.Stop(kTimerDance);
-    m_page.ShowSongLists(true);
+    m_page.Layout().ShowSongLists(true);
     UpdateStatusTexts();
 }
 

@@ -47,6 +47,7 @@ public:
 
 private:
     friend class CDlgMp3;
+    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
     void DataExchange(CDataExchange* dx);
     // A command of one of the transport buttons: true when taken.

@@ -1,5 +1,6 @@
 // The command codes that open, close and refresh the lyrics windows, the
 // editor, the break timer, the markers panel, the equalizer and the managers.
+#include "player/Mp3Layout.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Karaoke.h"
@@ -261,7 +262,7 @@ TEST_F(DocumentCommandsInBrowserTest, AutomaticScrollGoesWhereTheLyricsModeSays)
     lyricspage::showLong(*dlg, dir);
     for (const Case& c : cases) {
         if (dlg->MusicPage().Lyrics().IsLyricsViewShown() != c.lyricsView)
-            dlg->MusicPage().ToggleLyricsView();
+            dlg->MusicPage().Layout().ToggleLyricsView();
         if (c.window && !dlg->m_lyricsWindow1)
             openLyricsWindow1(lyricspage::longPage(dir));
         if (!c.window)
@@ -420,7 +421,7 @@ TEST_F(DocumentCommandsInBrowserTest, ReloadAfterSavingReachesEveryLyricsView)
     const std::string sheet = dir.file("sheet.htm");
     testsupport::writeFile(sheet, "<html><body><p>Before</p></body></html>");
     dlg->MusicPage().Lyrics().LoadLyricsDocument(sheet);
-    dlg->MusicPage().ToggleLyricsView();
+    dlg->MusicPage().Layout().ToggleLyricsView();
     ASSERT_TRUE(dlg->MusicPage().Lyrics().LyricsView()->EnsureDocument());
     testsupport::writeFile(sheet, "<html><body><p>Saved</p></body></html>");
     const std::string saved = dir.file("saved.txt");

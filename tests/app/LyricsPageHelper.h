@@ -1,6 +1,7 @@
 #pragma once
 // The lyrics page, or the music page's lyrics view, with a long HTML document to
 // scroll, and how far it is scrolled.
+#include "player/Mp3Layout.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 #include "app/ModelessLyrics.h"
@@ -44,7 +45,7 @@ inline void showLongOnMusicPage(CMirtalDlg& dlg, const testsupport::TempDir& dir
     CDlgMp3& page = dlg.MusicPage();
     page.Lyrics().LoadLyricsDocument(longPage(dir));
     if (!page.Lyrics().IsLyricsViewShown())
-        page.ToggleLyricsView();
+        page.Layout().ToggleLyricsView();
     CHtmlEditCtrl2* view = page.Lyrics().LyricsView();
     CRect place;
     view->GetWindowRect(&place);

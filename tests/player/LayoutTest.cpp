@@ -3,6 +3,7 @@
 // views; column widths that follow the list width; list fonts; colours; the
 // switch to the lyrics view and back; settings read again; the keys the page
 // keeps, uses up or leaves to the main window.
+#include "player/Mp3Layout.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Lyrics.h"
 #include "MusicPageFixture.h"
@@ -305,7 +306,7 @@ TEST_F(LayoutTest, TheLyricsViewTakesThePlaceOfTheListsAndGivesItBack)
     g_compressedView = 0;
     start({{"music - nrlistboxes", "2"}});
     page->MoveWindow(0, 0, 1000, 700);
-    page->ShowSongLists(true);
+    page->Layout().ShowSongLists(true);
     EXPECT_TRUE(visible(1009)) << "nothing to switch back from";
 
     page->Lyrics().ShowLyricsView();
@@ -317,7 +318,7 @@ TEST_F(LayoutTest, TheLyricsViewTakesThePlaceOfTheListsAndGivesItBack)
     page->MoveWindow(0, 0, 1100, 700);
     EXPECT_FALSE(visible(1009)) << "a resize keeps the lists away";
 
-    page->ShowSongLists(true);
+    page->Layout().ShowSongLists(true);
     EXPECT_FALSE(page->Lyrics().IsLyricsViewShown());
     for (UINT id : {1009u, 1011u, 1016u, 1017u, 1061u, 1247u, 1199u})
         EXPECT_TRUE(visible(id)) << id;
@@ -325,8 +326,8 @@ TEST_F(LayoutTest, TheLyricsViewTakesThePlaceOfTheListsAndGivesItBack)
         EXPECT_FALSE(visible(id)) << id << " belongs to list 3";
     EXPECT_EQ(rect(1011).left, 1100 / 2 - 2 - 15 + 20);
 
-    page->ToggleLyricsView();
-    page->ToggleLyricsView();
+    page->Layout().ToggleLyricsView();
+    page->Layout().ToggleLyricsView();
     EXPECT_TRUE(visible(1009));
     EXPECT_FALSE(page->Lyrics().IsLyricsViewShown());
 }
@@ -335,8 +336,8 @@ TEST_F(LayoutTest, CompressedListsComeBackWithoutTheirCombos)
 {
     g_compressedView = 1;
     start({{"music - nrlistboxes", "3"}});
-    page->ToggleLyricsView();
-    page->ToggleLyricsView();
+    page->Layout().ToggleLyricsView();
+    page->Layout().ToggleLyricsView();
     EXPECT_TRUE(visible(1012));
     for (UINT id : kCombos)
         EXPECT_FALSE(visible(id)) << id;

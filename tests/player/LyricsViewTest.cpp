@@ -1,6 +1,7 @@
 // The music page's lyrics: the lookup of an opened song (marriage, record
 // catalogue, lyrics folders in the four orders, the chooser), the view made for
 // the first document, scrolling, the switches and the page's Find Lyrics.
+#include "player/Mp3Layout.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
@@ -459,7 +460,7 @@ TEST_F(LyricsViewTest, ThePageShowsACueSheetInItsView)
     start();
     page->Lyrics().LoadLyricsDocument("[db]RR 7");
     page->Lyrics().ShowLyricsView();
-    page->ApplyLayout();
+    page->Layout().ApplyLayout();
     ASSERT_NE(page->Lyrics().LyricsView(), nullptr);
     EXPECT_TRUE(page->Lyrics().LyricsView()->IsWindowVisible());
     CRect place;
