@@ -4,13 +4,12 @@
 // windows read the player state (store/PlayerGlobals.h) and ask the main
 // window, which calls the page.
 //
-// The members are kept in sections (controls, engine, song, transport, lists,
-// queue, lyrics, markers, timers, settings), each with its own source file
-// (DlgMp3Start.cpp, DlgMp3Engine.cpp, DlgMp3Song.cpp, DlgMp3Transport.cpp,
-// ...); add new members to the section they belong to. State with a life of
-// its own has a class of its own: the queue (SongQueue.h), the drag of a row
-// (SongRowDrag.h), the window timers (PageTimers.h), the lyrics lookup
-// (LyricsLookup.h); the lists' sort state is in SongSort.h.
+// The page keeps the engine, the song opening and the song lists with their
+// sources; every other feature is an object the page owns, with its controls
+// (Mp3Transport.h, Mp3Tempo.h, Mp3Lyrics.h, Mp3Markers.h, Mp3Queue.h,
+// Mp3Jukebox.h, Mp3DanceTimer.h, Mp3Search.h, Mp3Layout.h). The page's
+// OnCommand hands a control's command to its feature; callers reach a feature
+// through the page: page.Transport().Play().
 #include "controls/ButtonST.h"
 #include "controls/DigiClock.h"
 #include "controls/NewLabel.h"
@@ -23,7 +22,6 @@
 #include "platform/win/ComboBox.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
-#include "platform/win/Gdi.h"
 #include "platform/win/MFCButton.h"
 #include "platform/win/SpinButtonCtrl.h"
 #include "player/DlgMp3Settings.h"
@@ -43,7 +41,6 @@
 // Posted by the device opening's worker when the device has answered.
 constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 
-class CMarkerList;
 class CMp3DanceTimer;
 class CMp3Jukebox;
 class CMp3Layout;
