@@ -1,6 +1,7 @@
 // Keeping the caller's data safe: the backup copy of the main database at
 // each start, Restore Database, Restore All Paths, and the imports of an
 // older version's data.
+#include "player/Mp3Sources.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgPlaces.h"
 
@@ -238,7 +239,7 @@ void CMirtalDlg::RestoreDatabase()
         return;
     WaitCursor wait(*this);
     m_musicDb.RestoreAllTables();
-    m_dlgMp3.ClearComboHistories();
+    m_dlgMp3.Sources().ClearComboHistories();
     CGlobal settings;
     settings.DoModal();
     ApplySettings();
@@ -263,7 +264,7 @@ void CMirtalDlg::RestoreAllPaths()
 {
     WaitCursor wait(*this);
     m_musicDb.SetDefaultPaths(0);
-    m_dlgMp3.ClearComboHistories();
+    m_dlgMp3.Sources().ClearComboHistories();
     wait.End();
     SetLevel(g_danceLevel);
     MessageBox(m_hWnd, "The Paths are restored.", kAppCaption, MB_OK | MB_ICONINFORMATION);

@@ -1,5 +1,6 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/Mp3Sources.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
@@ -214,7 +215,7 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
     case CMD_MUSIC_MGR_REFRESH:
     case CMD_TRACK_MGR_REFRESH:
     case CMD_MARRY_MGR_REFRESH: RefreshManager(code); break;
-    case CMD_RELOAD_MUSIC_LISTS: m_dlgMp3.ReloadAllLists(); break;
+    case CMD_RELOAD_MUSIC_LISTS: m_dlgMp3.Sources().ReloadAllLists(); break;
     case CMD_EQUALIZER_ON: SwitchEqualizer(true, false); break;
     case CMD_EQUALIZER_OFF: SwitchEqualizer(false, false); break;
     case CMD_PLAY_BREAK_MUSIC: PlaySoundFile(4); break;
@@ -384,7 +385,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 39: m_dlgMp3.Tempo().MusicAction(number - 29); break;
     case 40:
     case 41:
-    case 42: m_dlgMp3.ToggleListSource(number - 39); break;
+    case 42: m_dlgMp3.Sources().ToggleListSource(number - 39); break;
     case 43: m_dlgMp3.Transport().OnAutostartToggle(); break;
     case 44: m_dlgMp3.OnTrackingToggle(); break;
     case 45: m_dlgMp3.Lyrics().OnLyricsOnPlayToggle(); break;
@@ -425,7 +426,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
     case 75:
     case 76: m_dlgMp3.Tempo().MusicAction(number - 57); break;
     case 77: ToggleToolWindow(ID_VIEW_TAGS); break;
-    case 78: m_dlgMp3.LoadPlaylistIntoQueue(); break;
+    case 78: m_dlgMp3.Sources().LoadPlaylistIntoQueue(); break;
     case 79: m_dlgMp3.OpenPreviousSong(); break;
     case 80:
         g_htmlPath.clear();

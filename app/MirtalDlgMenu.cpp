@@ -2,6 +2,7 @@
 // dialogs and what follows them, Change Program, Fixed BPM, Pitch Adjustment,
 // Checkers and the music combos. Every command arrives through OnCommand,
 // which keeps a database error inside the command.
+#include "player/Mp3Sources.h"
 #include "player/Mp3Tempo.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
@@ -311,4 +312,4 @@ void CMirtalDlg::RunChecker()
     m_fn.OpenInFolder(m_musicDb.GetSetting(keys::kGeneralCheckerPath, 1));
 }
 
-void CMirtalDlg::ClearMusicCombos() { m_dlgMp3.ClearComboHistories(); }
+void CMirtalDlg::ClearMusicCombos() { m_dlgMp3.Sources().ClearComboHistories(); }

@@ -1,4 +1,5 @@
 // The tab pages of the main window and the switch of the dance level.
+#include "player/Mp3Sources.h"
 #include "player/Mp3Layout.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
@@ -90,7 +91,7 @@ void CMirtalDlg::SetLevel(int level)
         m_fn.WriteLog(std::string("The lyrics folder of the level could not be read: ") + e.what());
     }
 
-    m_dlgMp3.LoadLevelPlaylists(level);
+    m_dlgMp3.Sources().LoadLevelPlaylists(level);
     m_levelApplied = true;
     for (int n = 0; n < m_pageCount - 2; ++n) {
         CDlgList& page = m_dlgList[size_t(n)];

@@ -6,6 +6,7 @@
 // 5.5 times 10 000. Each rig's first folder load is left out of the figures (it alone
 // opens the database and first takes the memory of its rows) and the medians of five
 // repetitions are compared: single runs on a busy machine spread by 15 to 20 %.
+#include "player/Mp3Sources.h"
 #include "Check.h"
 #include "BenchApp.h"
 #include "SongRowsCheck.h"
@@ -131,11 +132,11 @@ void BM_LoadFolderSongs(benchmark::State& state)
 {
     ScanRig& rig = rigOf(int(state.range(0)));
     if (!rig.loaded) {
-        rig.page->LoadFolder(rig.music.string(), 1);
+        rig.page->Sources().LoadFolder(rig.music.string(), 1);
         rig.loaded = true;
     }
     for (auto _ : state) {
-        rig.page->LoadFolder(rig.music.string(), 1);
+        rig.page->Sources().LoadFolder(rig.music.string(), 1);
         benchmark::DoNotOptimize(rig.page->SongRows(1).size());
     }
     const std::vector<CMemArray>& rows = rig.page->SongRows(1);

@@ -1,6 +1,7 @@
 // Loading a song list of the music page from a folder of 10 000 songs whose
 // lengths are stored (rate, length and comment columns on, marks of list 1
 // shown): the folder scan, one facts query per 2 000 rows and the rows built.
+#include "player/Mp3Sources.h"
 #include "Check.h"
 #include "BenchApp.h"
 #include "SongRowsCheck.h"
@@ -75,7 +76,7 @@ void BM_LoadFolder10kSongs(benchmark::State& state)
 {
     static ListRig& rig = *new ListRig;
     for (auto _ : state) {
-        rig.page->LoadFolder(rig.music.string(), 1);
+        rig.page->Sources().LoadFolder(rig.music.string(), 1);
         benchmark::DoNotOptimize(rig.page->SongRows(1).size());
     }
     // Every song has its row, its stored length (never measured from the empty file) and its mark.

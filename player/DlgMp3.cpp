@@ -7,6 +7,7 @@
 #include "player/Mp3Markers.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Search.h"
+#include "player/Mp3Sources.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3Transport.h"
 
@@ -22,6 +23,7 @@
 #include "store/SendCommand.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -161,6 +163,7 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_songQueue = std::make_unique<CMp3Queue>(*this);
     m_search = std::make_unique<CMp3Search>(*this);
     m_layout = std::make_unique<CMp3Layout>(*this);
+    m_sources = std::make_unique<CMp3Sources>(*this);
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -449,9 +452,9 @@ void CDlgMp3::ReloadSettings()
     else
         m_timers.Stop(kTimerRefocus);
     m_lyrics->ShowQueueLyricsButton();
-    ReloadList(1);
-    ReloadList(2);
-    ReloadList(3);
+    m_sources->ReloadList(1);
+    m_sources->ReloadList(2);
+    m_sources->ReloadList(3);
     if (g_playing && g_autoScrollSec != 0)
         m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     m_tempo->ApplyAttributes();
@@ -515,4 +518,26 @@ bool CDlgMp3::KeepsKey(const MSG& msg) const
     if (msg.wParam == VK_BACK)
         return true;
     return GetKeyState(VK_CONTROL) < 0 && !m_fn.KeyName(int(msg.wParam)).empty();
+}
+
+std::string CDlgMp3::SaveAtExit()
+{
+    if (m_savedAtExit)
+        return {};
+    m_savedAtExit = true;
+    // The rest of the program's end still runs when a part fails (a full disk).
+    std::string failed;
+    const auto save = [&](const char* what, const std::function<void()>& part) {
+        try {
+            part();
+        } catch (const CppSQLite3Exception& e) {
+            m_db.AbortBatch();
+            if (!failed.empty())
+                failed += '\n';
+            failed.append(what).append(" could not be saved: ").append(e.what());
+        }
+    };
+    save("The list histories", [this] { m_sources->SaveComboHistories(); });
+    save("The queue", [this] { m_songQueue->SaveQueue(); });
+    return failed;
 }

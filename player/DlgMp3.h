@@ -48,6 +48,7 @@ class CMp3Lyrics;
 class CMp3Markers;
 class CMp3Queue;
 class CMp3Search;
+class CMp3Sources;
 class CMp3Tempo;
 class CMp3Transport;
 
@@ -68,8 +69,6 @@ public:
     void ShowTitle(const std::string& text);
     // Shows the track-filter labels of the song lists.
     void InitTrackFilterLabels();
-    // Loads the three song lists of a dance level.
-    void LoadLevelPlaylists(int level);
 
     // ======== the features, each with its controls
     CMp3Markers& Markers() { return *m_markers; }
@@ -81,6 +80,7 @@ public:
     CMp3Queue& Queue() { return *m_songQueue; }
     CMp3Search& Search() { return *m_search; }
     CMp3Layout& Layout() { return *m_layout; }
+    CMp3Sources& Sources() { return *m_sources; }
 
     // ======== engine: audio start and errors
     // Opens the output device on a worker thread and returns at once; the start
@@ -136,12 +136,8 @@ public:
     void MarkRow(int list, int row, const std::string& path);
     // Removes the row of the path from the list it was opened from.
     void RemovePlayedRow(int list, const std::string& path);
-    void ReloadList(int list);
-    void ReloadAllLists();
-    void ToggleListSource(int list);
     void OnTrackingToggle();
     void ToggleSongFlag(int flag);
-    void ClearComboHistories();
     // Adds the song of the path to list 1..3 (4: nothing) at the position; below 0 appends.
     void AddSongRow(const std::string& path, int list, int position);
     // Row count := the rows held; the control shows that many and is repainted.
@@ -168,21 +164,6 @@ public:
     // The text of the source combo of list 1..3: the playlist or folder shown, or a filter caption.
     const std::string& SourceText(int list) const { return m_comboText[std::clamp(list, 1, 3) - 1]; }
 
-    // ======== list sources (DlgMp3Playlists.cpp)
-    // target 1..3 a song list, 4 the queue.
-    void LoadPlaylistFile(const std::string& path, int target);
-    void LoadFolder(const std::string& folder, int list);
-    // History of the source combo of list 1..3: index 0 the newest of ten.
-    void AddComboHistory(int list, const std::string& path);
-    const std::string& ComboHistory(int list, int index) const;
-    // The sources the page start shows (step by the page's start).
-    void LoadStartSources(bool lengthsLater);
-    void OnSelChangeCombo(int list);
-    void OnOpenPlaylist(int list);
-    void OnBrowseFolder(int list);
-    void OnSavePlaylist(int list);
-    // A playlist chosen in the file dialog goes into the queue.
-    void LoadPlaylistIntoQueue();
     // What the page keeps for the next start (list histories, queue), saved once as the
     // program ends: answers a line for each part that could not be saved, "" when all was.
     std::string SaveAtExit();
@@ -261,6 +242,7 @@ private:
     friend class CMp3Queue;
     friend class CMp3Search;
     friend class CMp3Layout;
+    friend class CMp3Sources;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
@@ -270,6 +252,7 @@ private:
     std::unique_ptr<CMp3Queue> m_songQueue;
     std::unique_ptr<CMp3Search> m_search;
     std::unique_ptr<CMp3Layout> m_layout;
+    std::unique_ptr<CMp3Sources> m_sources;
 
     // A command or notification of a song list or its buttons: true when taken.
     bool OnListCommand(UINT id, UINT code);
@@ -373,17 +356,6 @@ private:
     int m_lastOpenedRow[3] = {-1, -1, -1};
     // Puts the rows into list 1..3 and its remembered entries (the whole source as loaded).
     void TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::vector<std::string>& remembered);
-    void SortAfterLoad(int list, bool playlist);
-    void RecordSource(int list, const char* kind, const std::string& key, const std::string& value);
-    // The list shows the playlist (folder) as its source, and the settings remember it.
-    void ShowPlaylist(int list, const std::string& path);
-    void ShowFolder(int list, const std::string& folder);
-    void ShowSourceLoaded(int list);
-    // Rows of many songs, with the please-wait window: the facts of all in one query (a query
-    // per step would read the whole table again for every step), the rows in steps.
-    std::vector<CMemArray> BuildRowsWithProgress(const std::vector<std::string>& paths, int list);
-    // The thirty history texts into the settings, in one batch.
-    void SaveComboHistories();
     bool m_savedAtExit = false;
 
     // ======== view state (where the key change sits)

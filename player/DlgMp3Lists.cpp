@@ -2,6 +2,7 @@
 // virtual lists ask for, played marks and flags, removal, tracking and the
 // column-width bookkeeping.
 #include "player/DlgMp3.h"
+#include "player/Mp3Sources.h"
 #include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
@@ -431,19 +432,19 @@ bool CDlgMp3::OnListCommand(UINT id, UINT code)
     for (int n = 1; n <= 3; ++n) {
         const ListIds& ids = kListControls[n - 1];
         if (code == CBN_SELCHANGE && id == ids.source) {
-            OnSelChangeCombo(n);
+            m_sources->OnSelChangeCombo(n);
             return true;
         }
         if (code != BN_CLICKED)
             continue;
         if (id == ids.openPlaylist)
-            OnOpenPlaylist(n);
+            m_sources->OnOpenPlaylist(n);
         else if (id == ids.browseFolder)
-            OnBrowseFolder(n);
+            m_sources->OnBrowseFolder(n);
         else if (id == ids.savePlaylist)
-            OnSavePlaylist(n);
+            m_sources->OnSavePlaylist(n);
         else if (id == ids.reload)
-            ReloadList(n);
+            m_sources->ReloadList(n);
         else if (id == ids.unmark)
             UnmarkRows(n, m_selectedRow[n - 1], SelectedPath(m_rows[n - 1], m_selectedRow[n - 1]));
         else if (id == ids.search)

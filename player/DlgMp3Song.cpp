@@ -2,6 +2,7 @@
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.
 #include "player/DlgMp3.h"
+#include "player/Mp3Sources.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
@@ -124,7 +125,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     if (m_set.songMark123)
         for (int l = 1; l <= 3; ++l)
             if (l != m_currentList)
-                ReloadList(l);
+                m_sources->ReloadList(l);
     EndWaitCursor();
 
     // Said before the song starts itself: the song is heard from its start once the box is answered.
@@ -427,7 +428,7 @@ void CDlgMp3::SaveSongSettings()
         m_db.CommitBatch();
     }
     if (m_currentList >= 1 && m_currentList <= 3)
-        ReloadList(m_currentList);
+        m_sources->ReloadList(m_currentList);
     SendCommand(CMD_MUSIC_MGR_REFRESH);
     RestoreFocus(1);
 }

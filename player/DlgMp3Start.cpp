@@ -1,5 +1,6 @@
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
+#include "player/Mp3Sources.h"
 #include "player/Mp3Layout.h"
 #include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
@@ -26,7 +27,7 @@ BOOL CDlgMp3::OnInitDialog()
     m_markers->InitMarkersPanel();
     m_tempo->InitSliders();
     m_layout->m_listsShown = true;
-    LoadStartSources(m_set.lengthActive != 0);
+    m_sources->LoadStartSources(m_set.lengthActive != 0);
     InitTooltips();
     if (!m_set.rateActive || g_compressedView)
         for (UINT id : {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION})
@@ -42,7 +43,7 @@ BOOL CDlgMp3::OnInitDialog()
     StartAudio();
     // Lengths are measured by the audio library, so the lists that show them load now.
     if (m_set.lengthActive)
-        ReloadAllLists();
+        m_sources->ReloadAllLists();
     m_set.useDefaultMusicFolder = 0;
     if (m_set.focusTimer)
         m_timers.Arm(kTimerRefocus, 10000);

@@ -3,6 +3,7 @@
 #include "player/Mp3Transport.h"
 
 #include "player/DlgMp3.h"
+#include "player/Mp3Sources.h"
 #include "player/Mp3Layout.h"
 #include "player/Mp3Tempo.h"
 #include "player/Mp3DanceTimer.h"
@@ -128,7 +129,7 @@ void CMp3Transport::WriteTrackRow()
     m_page.m_trackPending = 0;
     SendCommand(CMD_TRACK_MGR_REFRESH);
     if (m_page.m_set.trackDateTime && m_page.m_currentList >= 1 && m_page.m_currentList <= 3)
-        m_page.ReloadList(m_page.m_currentList);
+        m_page.Sources().ReloadList(m_page.m_currentList);
 }
 
 void CMp3Transport::StartAutoBreakCount()

@@ -1,5 +1,6 @@
 // The main menu: the Options dialogs and what follows them, Fixed BPM and
 // Pitch Adjustment with their check marks, Checkers, the music combos, About.
+#include "player/Mp3Sources.h"
 #include "MainWindowFixture.h"
 
 #include "app/ViewHotkeys.h"
@@ -238,9 +239,9 @@ TEST_F(MenuTest, CheckersCombosAndAbout)
     EXPECT_EQ(win::ShellLog()[0].show, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(boxes().empty()) << "whatever the checker does, the program says nothing";
 
-    dlg->MusicPage().AddComboHistory(2, "/old/list.m3u");
+    dlg->MusicPage().Sources().AddComboHistory(2, "/old/list.m3u");
     menu(32947);
-    EXPECT_EQ(dlg->MusicPage().ComboHistory(2, 0), "") << "the source histories are cleared";
+    EXPECT_EQ(dlg->MusicPage().Sources().ComboHistory(2, 0), "") << "the source histories are cleared";
     EXPECT_TRUE(boxes().empty());
 
     menu(32802);

@@ -1,5 +1,6 @@
 // The File menu's commands on the stored data: Restore Database, Restore All
 // Paths and the two imports of an older version's data.
+#include "player/Mp3Sources.h"
 #include "ServicesFixture.h"
 
 
@@ -51,7 +52,7 @@ TEST_F(RestoreTest, NoToTheQuestionChangesNothing)
 TEST_F(RestoreTest, YesEmptiesTheTablesKeepsTheSettingsAndReadsTheDefaultsAtOnce)
 {
     startWithData();
-    dlg->MusicPage().AddComboHistory(1, "/old/list.m3u");
+    dlg->MusicPage().Sources().AddComboHistory(1, "/old/list.m3u");
     boxAnswers[kQuestion] = IDYES;
     dlg->RestoreDatabase();
 
@@ -65,7 +66,7 @@ TEST_F(RestoreTest, YesEmptiesTheTablesKeepsTheSettingsAndReadsTheDefaultsAtOnce
     EXPECT_EQ(g_jukeboxPosX, 321) << "window places read again";
     EXPECT_NE(testsupport::readFile(dir.file("cuesheet2.css")), "old") << "style sheets rewritten";
     EXPECT_EQ(dialogs, std::vector<UINT>{407}) << "the user settings are walked through";
-    EXPECT_EQ(dlg->MusicPage().ComboHistory(1, 0), "") << "the source histories are cleared";
+    EXPECT_EQ(dlg->MusicPage().Sources().ComboHistory(1, 0), "") << "the source histories are cleared";
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{kQuestion, "The Database is restored."}));
     EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -77,10 +78,10 @@ TEST_F(RestoreTest, RestoreAllPathsAsksNothingAndSetsTheLevelDocumentsBack)
     startWithData();
     set("0list_basic - path", "/somewhere/else.pdf");
     set("basic - playlist1", dir.file("basic.m3u"));
-    dlg->MusicPage().AddComboHistory(1, "/old/list.m3u");
+    dlg->MusicPage().Sources().AddComboHistory(1, "/old/list.m3u");
     dlg->RestoreAllPaths();
     EXPECT_EQ(setting("0list_basic - path"), dir.str() + "/ListAndDef/B_List.pdf");
-    EXPECT_NE(dlg->MusicPage().ComboHistory(1, 1), "/old/list.m3u") << "the source histories are cleared";
+    EXPECT_NE(dlg->MusicPage().Sources().ComboHistory(1, 1), "/old/list.m3u") << "the source histories are cleared";
     EXPECT_EQ(setting("music - listpath1"), dir.file("basic.m3u")) << "the level is applied again";
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"The Paths are restored."});
     EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK | MB_ICONINFORMATION));

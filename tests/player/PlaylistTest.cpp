@@ -1,5 +1,6 @@
 // The sources of the song lists: M3U playlists, folders, the combo histories,
 // source switching, level playlists and a playlist into the queue.
+#include "player/Mp3Sources.h"
 #include "MusicPageFixture.h"
 
 #include "platform/win/ComboBox.h"
@@ -42,7 +43,7 @@ TEST_F(Playlists, ExtLinesAreSkippedAndOtherLinesTaken)
     start({{"music - onlyshowpaththatexist", "false"}});
     const std::string m3u = dir.file("ext.m3u");
     testsupport::writeFile(m3u, "#EXTM3U\r\n#EXTINF:123,Artist - Song\r\n/m/a.mp3 \t\r\n#extinf\n\n/m/b's.mp3\n");
-    page->LoadPlaylistFile(m3u, 1);
+    page->Sources().LoadPlaylistFile(m3u, 1);
     EXPECT_EQ(paths(1), (Strings{"/m/a.mp3", "/m/b's.mp3"}));
     // Every accepted line is remembered, the lower-case #extinf and the empty line too.
     ASSERT_EQ(g_listMemory1.size(), 4u);
@@ -58,7 +59,7 @@ TEST_F(Playlists, SavedListIsWrittenWithCrLfAndNoHeaderAndReadsBackTheSame)
     start({{"music - onlyshowpaththatexist", "false"}, {"music - colsort2", "3"}});
     const std::string source = dir.file("source.m3u");
     testsupport::writeFile(source, "/m/z.mp3\n/m/a's.mp3\n/m/m.flac\n/m/notes.txt\n");
-    page->LoadPlaylistFile(source, 2);
+    page->Sources().LoadPlaylistFile(source, 2);
     const std::string saved = dir.file("saved.m3u");
     answerFiles(saved);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1264, BN_CLICKED), 0);
@@ -99,7 +100,7 @@ TEST_F(Playlists, ComboChoiceTellsPlaylistsFromFolders)
         EXPECT_EQ(paths(3), c.rows);
     }
     EXPECT_EQ(setting("music - dirpath3"), folder);
-    page->ToggleListSource(3);
+    page->Sources().ToggleListSource(3);
     EXPECT_EQ(paths(3), (Strings{"/m/plus.mp3"})) << "the switch goes back to the playlist";
 }
 
@@ -107,10 +108,10 @@ TEST_F(Playlists, AnEleventhSourceDropsTheOldestHistoryEntryButNotTheComboItem)
 {
     start();
     for (int i = 1; i <= 11; ++i)
-        page->AddComboHistory(1, "  /lists/l" + std::to_string(i) + ".m3u ");
-    page->AddComboHistory(1, "/lists/l5.m3u"); // already there: nothing changes
-    EXPECT_EQ(page->ComboHistory(1, 0), "/lists/l11.m3u");
-    EXPECT_EQ(page->ComboHistory(1, 9), "/lists/l2.m3u");
+        page->Sources().AddComboHistory(1, "  /lists/l" + std::to_string(i) + ".m3u ");
+    page->Sources().AddComboHistory(1, "/lists/l5.m3u"); // already there: nothing changes
+    EXPECT_EQ(page->Sources().ComboHistory(1, 0), "/lists/l11.m3u");
+    EXPECT_EQ(page->Sources().ComboHistory(1, 9), "/lists/l2.m3u");
     EXPECT_GE(combo(1).FindStringExact(-1, "/lists/l1.m3u"), 0);
     EXPECT_EQ(combo(1).GetCount(), 11);
 
@@ -125,7 +126,7 @@ TEST_F(Playlists, CurrentDriveMovesOnlyDrivePaths)
     start({{"music - onlyshowpaththatexist", "false"}, {"general - currentdrive", "true"}});
     const std::string m3u = dir.file("drive.m3u");
     testsupport::writeFile(m3u, "E:\\Music\\a.mp3\n/music/b.mp3\nmusic/c.mp3\n");
-    page->LoadPlaylistFile(m3u, 1);
+    page->Sources().LoadPlaylistFile(m3u, 1);
     // The data folder here has no drive letter: no path is touched.
     EXPECT_EQ(paths(1), (Strings{"E:\\Music\\a.mp3", "/music/b.mp3", "music/c.mp3"}));
 }
@@ -136,7 +137,7 @@ TEST_F(Playlists, MissingFilesAreLeftOutWhenAsked)
     const std::string there = wav("there.wav", 0.2);
     const std::string m3u = dir.file("exist.m3u");
     testsupport::writeFile(m3u, there + "\n/nowhere/gone.mp3\n");
-    page->LoadPlaylistFile(m3u, 1);
+    page->Sources().LoadPlaylistFile(m3u, 1);
     EXPECT_EQ(paths(1), (Strings{there}));
 }
 
@@ -161,7 +162,7 @@ TEST_F(Playlists, ALongListBuiltInStepsKeepsEachSongsFacts)
     db.CommitBatch();
     const std::string m3u = dir.file("long.m3u");
     testsupport::writeFile(m3u, text);
-    page->LoadPlaylistFile(m3u, 1);
+    page->Sources().LoadPlaylistFile(m3u, 1);
     const std::vector<CMemArray>& rows = page->SongRows(1);
     ASSERT_EQ(rows.size(), size_t(kSongs));
     for (int i = 0; i < kSongs; ++i) {
@@ -211,9 +212,9 @@ TEST_F(Playlists, ALoadedListComesUpSortedByItsSortColumn)
         db.SetSetting("music - nonrlabel", c.noNumber, 1);
         page->ReloadSettings();
         if (c.playlist)
-            page->LoadPlaylistFile(m3u, 1);
+            page->Sources().LoadPlaylistFile(m3u, 1);
         else
-            page->LoadFolder(folder, 1);
+            page->Sources().LoadFolder(folder, 1);
         EXPECT_EQ(titles(), c.expected) << "sort column " << c.sortColumn << (c.playlist ? " playlist" : " folder");
         EXPECT_EQ(page->GetDlgItemInt(1061), 3u);
     }
@@ -233,12 +234,12 @@ TEST_F(Playlists, FolderScansDescendOnlyWhenAsked)
     EXPECT_EQ(setting("music - listdir2"), "dir");
     CMusicDb().SetSetting("music - subdir", "true", 1);
     page->ReloadSettings();
-    page->ReloadList(2);
+    page->Sources().ReloadList(2);
     std::vector<std::string> found = paths(2);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (Strings{folder + "/a.mp3", folder + "/sub/b.mp3"}));
     // An empty folder path shows an empty list and records nothing.
-    page->LoadFolder("", 2);
+    page->Sources().LoadFolder("", 2);
     EXPECT_TRUE(paths(2).empty());
     EXPECT_EQ(setting("music - dirpath2"), folder);
 }
@@ -267,11 +268,11 @@ TEST_F(Playlists, LevelPlaylistsReplaceTheListsWhenOneIsSet)
     testsupport::writeFile(m3u, "/m/plus.mp3\n");
     const std::string first = dir.file("first.m3u");
     testsupport::writeFile(first, "/m/one.mp3\n");
-    page->LoadPlaylistFile(first, 1);
-    page->LoadLevelPlaylists(2); // nothing set for mainstream: the lists stay
+    page->Sources().LoadPlaylistFile(first, 1);
+    page->Sources().LoadLevelPlaylists(2); // nothing set for mainstream: the lists stay
     EXPECT_EQ(paths(1), (Strings{"/m/one.mp3"}));
     CMusicDb().SetSetting("plus - playlist3", m3u, 1);
-    page->LoadLevelPlaylists(3);
+    page->Sources().LoadLevelPlaylists(3);
     EXPECT_TRUE(paths(1).empty());
     EXPECT_TRUE(paths(2).empty());
     EXPECT_EQ(paths(3), (Strings{"/m/plus.mp3"}));
@@ -285,7 +286,7 @@ TEST_F(Playlists, APlaylistGoesIntoTheQueueWithoutTouchingTheLists)
     testsupport::writeFile(m3u, "#EXTM3U\n/m/q1.mp3\n/m/q2.mp3\n");
     const std::string before = setting("music - listpath1");
     answerFiles(m3u);
-    page->LoadPlaylistIntoQueue();
+    page->Sources().LoadPlaylistIntoQueue();
     auto* box = dynamic_cast<CListBox*>(page->GetDlgItem(1218));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetCount(), 2);
@@ -297,13 +298,13 @@ TEST_F(Playlists, ClearingTheHistoriesEmptiesThemAndReloadsTheLists)
     start({{"music - onlyshowpaththatexist", "false"}});
     const std::string m3u = dir.file("keep.m3u");
     testsupport::writeFile(m3u, "/m/k.mp3\n");
-    page->AddComboHistory(1, "/old/one.m3u");
+    page->Sources().AddComboHistory(1, "/old/one.m3u");
     answerFiles(m3u);
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1247, BN_CLICKED), 0);
-    page->ClearComboHistories();
+    page->Sources().ClearComboHistories();
     EXPECT_EQ(combo(1).FindStringExact(-1, "/old/one.m3u"), -1);
-    EXPECT_EQ(page->ComboHistory(1, 0), m3u) << "the reload adds the current source again";
-    EXPECT_EQ(page->ComboHistory(1, 1), "");
+    EXPECT_EQ(page->Sources().ComboHistory(1, 0), m3u) << "the reload adds the current source again";
+    EXPECT_EQ(page->Sources().ComboHistory(1, 1), "");
     EXPECT_EQ(paths(1), (Strings{"/m/k.mp3"}));
 }
 

@@ -1,4 +1,5 @@
 // The song rows of the music page: naming, lengths, facts, cell colours, marks and removal.
+#include "player/Mp3Sources.h"
 #include "player/Mp3Search.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
@@ -154,7 +155,7 @@ TEST_F(SongLists, MarkingAndUnmarkingReachTheRowsAndTheStore)
     EXPECT_EQ(col(1, 1, 7), "1");
     CMusicDb db;
     EXPECT_TRUE(db.IsMarked("/m/b's.mp3", 1, 1, page->SourceText(1), 1));
-    page->ReloadList(1);
+    page->Sources().ReloadList(1);
     EXPECT_EQ(col(1, 1, 6), "1") << "a reload reads the mark back";
 
     page->UnmarkRows(1, -1, "");
@@ -175,7 +176,7 @@ TEST_F(SongLists, MarksGoUnderTheListsSourceAndNotToASongOpenedFromTheQueue)
     page->MarkRow(1, 0, a);
     EXPECT_TRUE(db.IsMarked(a, 1, 1, playlist, 1));
     EXPECT_FALSE(db.IsMarked(a, 1, 1, "Searched for: ", 1));
-    page->ReloadList(1);
+    page->Sources().ReloadList(1);
     EXPECT_EQ(col(1, 0, 6), "1") << "the reloaded playlist shows the mark";
 
     // A song taken from the queue is not marked by its opening, and the next marking is free again.

@@ -1,0 +1,375 @@
+// The sources of the music page's song lists: M3U playlists and folders, the
+// source combos with their ten-entry histories, reloading and switching a
+// list's source, the playlists per dance level and a playlist into the queue.
+#include "player/Mp3Sources.h"
+
+#include "player/DlgMp3.h"
+#include "player/Mp3Queue.h"
+
+#include "controls/FolderPicker.h"
+#include "controls/ModelessInitDlg.h"
+#include "managers/ListFile.h"
+#include "managers/PlaylistRows.h"
+#include "platform/win/FileDialog.h"
+#include "store/PlayerGlobals.h"
+#include "store/SettingKeys.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr const char* kPlaylistFilter = "Playlist files (*.M3u)|*.M3u|All Files (*.*)|*.*||";
+
+// Rows built in one go below this; above it the rows come in steps with the please-wait window.
+constexpr size_t kRowsPerStep = 2000;
+
+// A source text names a playlist when its fourth character from the end is "." (".m3u");
+// anything else (".m3u8" too) is taken as a folder.
+bool IsPlaylistSource(const std::string& text) { return text.size() > 4 && text[text.size() - 4] == '.'; }
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+// ---- histories
+
+void CMp3Sources::AddComboHistory(int list, const std::string& path)
+{
+    if (list < 1 || list > 3)
+        return;
+    const std::string p = Trimmed(path);
+    if (p.empty())
+        return;
+    CComboBox& combo = m_page.m_combo[list - 1];
+    if (combo.m_hWnd) {
+        // Exact and case-sensitive: two folders that differ in case are two folders here.
+        for (int i = 0; i < combo.GetCount(); ++i)
+            if (combo.GetLBText(i) == p)
+                return;
+        combo.AddString(p);
+    }
+    std::string(&history)[10] = m_page.m_set.comboHistory[list - 1];
+    std::move_backward(history, history + 9, history + 10);
+    history[0] = p;
+}
+
+const std::string& CMp3Sources::ComboHistory(int list, int index) const
+{
+    return m_page.m_set.comboHistory[std::clamp(list, 1, 3) - 1][std::clamp(index, 0, 9)];
+}
+
+void CMp3Sources::ClearComboHistories()
+{
+    for (int i = 0; i < 3; ++i) {
+        for (std::string& entry : m_page.m_set.comboHistory[i])
+            entry.clear();
+        if (m_page.m_combo[i].m_hWnd)
+            m_page.m_combo[i].ResetContent();
+    }
+    ReloadAllLists();
+}
+
+void CMp3Sources::SaveComboHistories()
+{
+    m_page.m_db.BeginBatch();
+    for (int i = 0; i < 10; ++i)
+        for (int c = 0; c < 3; ++c)
+            m_page.m_db.SetSetting(keys::MusicCombo(c + 1, i),
+                                   m_page.m_set.comboHistory[c][i], 0);
+    m_page.m_db.CommitBatch();
+}
+
+
+// ---- loading
+
+void CMp3Sources::ShowSourceLoaded(int list)
+{
+    AddComboHistory(list, m_page.m_comboText[list - 1]);
+    if (m_page.m_tooltip.m_hWnd)
+        m_page.m_tooltip.AddTool(&m_page.m_combo[list - 1], m_page.m_comboText[list - 1]);
+}
+
+std::vector<CMemArray> CMp3Sources::BuildRowsWithProgress(const std::vector<std::string>& paths, int list)
+{
+    if (paths.size() <= kRowsPerStep || !m_page.m_hWnd)
+        return m_page.MakeSongRows(paths, list);
+    CModelessInitDlg* wait = new CModelessInitDlg(&m_page);
+    if (!wait->Create(CModelessInitDlg::IDD, &m_page)) {
+        delete wait;
+        wait = nullptr;
+    }
+    // The first step is the facts of all songs.
+    const size_t steps = 1 + (paths.size() + kRowsPerStep - 1) / kRowsPerStep;
+    if (wait) {
+        wait->ShowWindow(SW_SHOW);
+        wait->SetText("Loading " + std::to_string(paths.size()) + " songs");
+        wait->StartProgress(0, int(steps), 1);
+    }
+    std::vector<std::string> kept;
+    const std::vector<std::string>& songs = m_page.SongsOf(paths, kept);
+    const std::vector<SongFacts> facts = m_page.SongFactsOf(songs, list);
+    if (wait)
+        wait->Step();
+    std::vector<CMemArray> rows;
+    if (list >= 1 && list <= 3)
+        rows.reserve(songs.size());
+    for (size_t from = 0; from < songs.size(); from += kRowsPerStep) {
+        m_page.AppendSongRows(songs, facts, from, std::min(songs.size(), from + kRowsPerStep), list, rows);
+        if (wait)
+            wait->Step();
+    }
+    if (wait)
+        wait->DestroyWindow();
+    return rows;
+}
+
+void CMp3Sources::LoadPlaylistFile(const std::string& path, int target)
+{
+    const bool toList = target >= 1 && target <= 3;
+    if (toList) {
+        m_page.TakeLoadedRows(target, {}, {});
+        ShowSourceLoaded(target);
+    }
+    std::vector<std::string> accepted;
+    for (std::string line : playlistrows::ReadPlaylist(path)) {
+        if (m_page.m_set.currentDrive)
+            line = m_page.m_fn.ReplaceDrive(line); // only a path with a drive letter moves
+        if (m_page.m_set.onlyExistingPaths && !m_page.m_fn.FileExists(line))
+            continue;
+        accepted.push_back(std::move(line));
+    }
+    m_page.m_db.BeginBatch();
+    std::vector<CMemArray> rows = BuildRowsWithProgress(accepted, target);
+    m_page.m_db.CommitBatch();
+    if (toList) {
+        m_page.TakeLoadedRows(target, std::move(rows), accepted);
+        SortAfterLoad(target, true);
+        RecordSource(target, "list", keys::MusicListPath(target), m_page.m_comboText[target - 1]);
+    } else if (target == 4) {
+        for (const std::string& line : accepted)
+            m_page.m_songQueue->QueueSong(line, 4, 0, "4", 4);
+    }
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::LoadFolder(const std::string& folder, int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    m_page.TakeLoadedRows(list, {}, {});
+    ShowSourceLoaded(list);
+    // While the page starts, the default music folder is read with its subfolders.
+    const bool subfolders = m_page.m_set.subfolders[list - 1] || m_page.m_set.useDefaultMusicFolder > 0;
+    if (folder.empty())
+        return;
+    std::vector<std::string> files;
+    playlistrows::ScanFolder(folder, subfolders, files);
+    m_page.m_db.BeginBatch();
+    std::vector<CMemArray> rows = BuildRowsWithProgress(files, list);
+    m_page.m_db.CommitBatch();
+    m_page.TakeLoadedRows(list, std::move(rows), files);
+    SortAfterLoad(list, false);
+    RecordSource(list, "dir", keys::MusicDirPath(list), m_page.m_comboText[list - 1]);
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::SortAfterLoad(int list, bool playlist)
+{
+    // A folder is never sorted by rate after its scan; a playlist may be.
+    const int column = m_page.m_set.sortColumn[list - 1];
+    if (m_page.m_rows[list - 1].empty() || column < 0 || column > (playlist ? 2 : 1))
+        return;
+    // Labels cut to their first word sort by title first, so equal labels stay in title order.
+    if (m_page.m_set.noNumberLabel)
+        m_page.SortList(list, 1);
+    m_page.SortList(list, column);
+    m_page.RefreshListCount(list);
+}
+
+void CMp3Sources::RecordSource(int list, const char* kind, const std::string& key, const std::string& value)
+{
+    m_page.m_db.SetSetting(keys::MusicListDir(list), kind, 1);
+    m_page.m_db.SetSetting(key, value, 1);
+}
+
+// ---- choosing, reloading and switching sources
+
+void CMp3Sources::ShowPlaylist(int list, const std::string& path)
+{
+    m_page.m_comboText[list - 1] = m_page.m_set.playlistPath[list - 1] = path;
+    m_page.m_set.listSource[list - 1] = "list";
+    LoadPlaylistFile(path, list);
+}
+
+void CMp3Sources::ShowFolder(int list, const std::string& folder)
+{
+    m_page.m_comboText[list - 1] = m_page.m_set.folderPath[list - 1] = folder;
+    m_page.m_set.listSource[list - 1] = "dir";
+    LoadFolder(folder, list);
+}
+
+void CMp3Sources::OnSelChangeCombo(int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    m_page.UpdateData(TRUE);
+    CComboBox& combo = m_page.m_combo[list - 1];
+    const int sel = combo.m_hWnd ? combo.GetCurSel() : -1;
+    const std::string chosen = sel >= 0 ? combo.GetLBText(sel) : m_page.m_comboText[list - 1];
+    m_page.BeginWaitCursor();
+    if (IsPlaylistSource(chosen))
+        ShowPlaylist(list, chosen);
+    else
+        ShowFolder(list, chosen);
+    m_page.EndWaitCursor();
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::OnOpenPlaylist(int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    CFileDialog dialog(TRUE, ".M3u", m_page.m_set.playlistPath[list - 1].c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kPlaylistFilter, &m_page);
+    if (dialog.DoModal() == IDOK) {
+        m_page.BeginWaitCursor();
+        ShowPlaylist(list, dialog.GetPathName());
+        m_page.EndWaitCursor();
+    }
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::OnBrowseFolder(int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    CComboBox& combo = m_page.m_combo[list - 1];
+    combo.EnableWindow(TRUE);
+    CFolderPicker picker;
+    const std::string folder = picker.BrowseEx(&m_page, "Select a folder:", 0, m_page.m_set.folderPath[list - 1], 64);
+    if (!folder.empty()) {
+        m_page.BeginWaitCursor();
+        ShowFolder(list, folder);
+        m_page.EndWaitCursor();
+    }
+    if (g_playing)
+        combo.EnableWindow(FALSE);
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::OnSavePlaylist(int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    m_page.UpdateData(TRUE);
+    CFileDialog dialog(FALSE, ".M3u", m_page.m_comboText[list - 1].c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kPlaylistFilter, &m_page);
+    if (dialog.DoModal() != IDOK) {
+        m_page.RestoreFocus(1);
+        return;
+    }
+    const std::string path = dialog.GetPathName();
+    m_page.BeginWaitCursor();
+    std::vector<std::string> lines;
+    lines.reserve(m_page.m_rows[list - 1].size());
+    for (const CMemArray& row : m_page.m_rows[list - 1])
+        lines.push_back(row.GetCol(3));
+    if (!listfile::WriteLines(path, lines))
+        listfile::ReportCannotCreate();
+    ShowPlaylist(list, path);
+    m_page.EndWaitCursor();
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::ReloadList(int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    m_page.BeginWaitCursor();
+    if (m_page.m_set.listSource[list - 1] == "list")
+        ShowPlaylist(list, m_page.m_set.playlistPath[list - 1]);
+    else
+        ShowFolder(list, m_page.m_set.folderPath[list - 1]);
+    m_page.EndWaitCursor();
+}
+
+void CMp3Sources::ReloadAllLists()
+{
+    for (int n = 1; n <= 3; ++n)
+        ReloadList(n);
+}
+
+void CMp3Sources::ToggleListSource(int list)
+{
+    if (list < 1 || list > 3)
+        return;
+    m_page.BeginWaitCursor();
+    if (m_page.m_set.listSource[list - 1] == "list")
+        ShowFolder(list, m_page.m_set.folderPath[list - 1]);
+    else
+        ShowPlaylist(list, m_page.m_set.playlistPath[list - 1]);
+    m_page.EndWaitCursor();
+}
+
+void CMp3Sources::LoadStartSources(bool lengthsLater)
+{
+    if (m_page.m_set.deleteMarksAtStart)
+        for (int n = 1; n <= 3; ++n)
+            m_page.UnmarkRows(n, -1, "");
+    for (int n = 1; n <= 3; ++n) {
+        const bool playlist = m_page.m_set.listSource[n - 1] == "list";
+        const std::string& source = playlist ? m_page.m_set.playlistPath[n - 1] : m_page.m_set.folderPath[n - 1];
+        m_page.m_comboText[n - 1] = source;
+        // With lengths shown the lists are read once the audio library runs (ReloadAllLists).
+        if (source.empty() || lengthsLater)
+            continue;
+        if (playlist)
+            LoadPlaylistFile(source, n);
+        else
+            LoadFolder(source, n);
+    }
+}
+
+void CMp3Sources::LoadLevelPlaylists(int level)
+{
+    if (level < 1 || level > 10)
+        return;
+    std::string lists[3];
+    try {
+        m_page.m_db.BeginBatch();
+        for (int n = 0; n < 3; ++n)
+            lists[n] =
+                m_page.m_db.GetSetting(keys::LevelPlaylist(keys::kLevelCodes[size_t(level - 1)], n + 1), 0);
+        m_page.m_db.CommitBatch();
+    } catch (const CppSQLite3Exception& e) {
+        // The level switch goes on; the lists stay as they are.
+        m_page.m_fn.WriteLog(std::string("The playlists of the level could not be read: ") + e.what());
+        return;
+    }
+    if (std::all_of(std::begin(lists), std::end(lists), [](const std::string& s) { return s.empty(); }))
+        return;
+    m_page.BeginWaitCursor();
+    for (int n = 1; n <= 3; ++n)
+        ShowPlaylist(n, lists[n - 1]);
+    m_page.EndWaitCursor();
+    m_page.RestoreFocus(1);
+}
+
+void CMp3Sources::LoadPlaylistIntoQueue()
+{
+    CFileDialog dialog(TRUE, ".M3u", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPlaylistFilter, &m_page);
+    if (dialog.DoModal() == IDOK) {
+        m_page.BeginWaitCursor();
+        LoadPlaylistFile(dialog.GetPathName(), 4);
+        m_page.EndWaitCursor();
+    }
+    m_page.RestoreFocus(1);
+}

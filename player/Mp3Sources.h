@@ -1,0 +1,55 @@
+#pragma once
+// The sources of the music page's song lists: M3U playlists and folders, the
+// source combos with their ten-entry histories, reloading and switching a
+// list's source, the playlists per dance level and a playlist into the queue.
+#include "store/MemArray.h"
+
+#include <string>
+#include <vector>
+
+class CDlgMp3;
+
+class CMp3Sources {
+public:
+    explicit CMp3Sources(CDlgMp3& page) : m_page(page) {}
+    CMp3Sources(const CMp3Sources&) = delete;
+    CMp3Sources& operator=(const CMp3Sources&) = delete;
+
+    // target 1..3 a song list, 4 the queue.
+    void LoadPlaylistFile(const std::string& path, int target);
+    void LoadFolder(const std::string& folder, int list);
+    void ReloadList(int list);
+    void ReloadAllLists();
+    void ToggleListSource(int list);
+    // Loads the three song lists of a dance level.
+    void LoadLevelPlaylists(int level);
+    // A playlist chosen in the file dialog goes into the queue.
+    void LoadPlaylistIntoQueue();
+    // History of the source combo of list 1..3: index 0 the newest of ten.
+    void AddComboHistory(int list, const std::string& path);
+    const std::string& ComboHistory(int list, int index) const;
+    void ClearComboHistories();
+    // The sources the page start shows (step by the page's start).
+    void LoadStartSources(bool lengthsLater);
+    // The source combo and the buttons of list 1..3.
+    void OnSelChangeCombo(int list);
+    void OnOpenPlaylist(int list);
+    void OnBrowseFolder(int list);
+    void OnSavePlaylist(int list);
+
+private:
+    friend class CDlgMp3;
+    void SortAfterLoad(int list, bool playlist);
+    void RecordSource(int list, const char* kind, const std::string& key, const std::string& value);
+    // The list shows the playlist (folder) as its source, and the settings remember it.
+    void ShowPlaylist(int list, const std::string& path);
+    void ShowFolder(int list, const std::string& folder);
+    void ShowSourceLoaded(int list);
+    // Rows of many songs, with the please-wait window: the facts of all in one query (a query
+    // per step would read the whole table again for every step), the rows in steps.
+    std::vector<CMemArray> BuildRowsWithProgress(const std::vector<std::string>& paths, int list);
+    // The thirty history texts into the settings, in one batch.
+    void SaveComboHistories();
+
+    CDlgMp3& m_page;
+};
