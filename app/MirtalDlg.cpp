@@ -19,6 +19,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WinApp.h"
+#include "player/DlgMp3.h"
 #include "player/Mp3Markers.h"
 #include "store/StoreGlobals.h"
 
@@ -89,7 +90,8 @@ BEGIN_MESSAGE_MAP(CMirtalDlg, CDialogEx)
     ON_WM_MOVE()
 END_MESSAGE_MAP()
 
-CMirtalDlg::CMirtalDlg(CWnd* parent) : CDialogEx(IDD, parent)
+CMirtalDlg::CMirtalDlg(CWnd* parent)
+    : CDialogEx(IDD, parent), m_musicPage(std::make_unique<CDlgMp3>()), m_dlgMp3(*m_musicPage)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(135) : LoadIconResource(135);
     m_firstPaintDone = 0;

@@ -24,7 +24,6 @@
 #include "controls/BitmapSlider.h"
 #include "controls/TabCtrlComplex.h"
 #include "platform/win/StatusBar.h"
-#include "player/DlgMp3.h"
 #include "store/ChoreoDb.h"
 #include "store/DatabaseBackup.h"
 #include "store/MusicDb.h"
@@ -37,6 +36,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 #include <string>
@@ -68,6 +68,8 @@ class CViewHotkeys;
 
 // The About item of the system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
+
+class CDlgMp3;
 
 class CMirtalDlg : public CDialogEx, public TabCtrlNotify {
 public:
@@ -413,7 +415,9 @@ private:
     std::array<CDlgList, kListPageObjects> m_dlgList;
     std::array<HTAB, kMaxPages> m_tabs{};
     CDlgLyrics m_dlgLyrics;
-    CDlgMp3 m_dlgMp3;
+    // The music page, held by pointer so that the main window's header needs only its name.
+    std::unique_ptr<CDlgMp3> m_musicPage;
+    CDlgMp3& m_dlgMp3;
     TabCtrlComplex m_tabCtrl;
     MyFunctions m_fn;
     CStatusBar m_statusBar;

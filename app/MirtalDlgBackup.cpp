@@ -1,6 +1,7 @@
 // Keeping the caller's data safe: the backup copy of the main database at
 // each start, Restore Database, Restore All Paths, and the imports of an
 // older version's data.
+#include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgPlaces.h"

@@ -2,6 +2,7 @@
 // documents shown outside the pages: lyrics windows 1 and 2, the editor, the
 // markers panel and its timer window, the break timer, the recorder, the
 // computer cards, the equalizer and the managers.
+#include "player/DlgMp3.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"

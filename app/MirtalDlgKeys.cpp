@@ -1,5 +1,6 @@
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
+#include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"

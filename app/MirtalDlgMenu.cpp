@@ -2,6 +2,7 @@
 // dialogs and what follows them, Change Program, Fixed BPM, Pitch Adjustment,
 // Checkers and the music combos. Every command arrives through OnCommand,
 // which keeps a database error inside the command.
+#include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"
 #include "player/Mp3Tempo.h"
 #include "app/MirtalDlg.h"

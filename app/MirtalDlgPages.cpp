@@ -1,4 +1,5 @@
 // The tab pages of the main window and the switch of the dance level.
+#include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"
 #include "player/Mp3Layout.h"
 #include "player/Mp3Lyrics.h"

@@ -1,5 +1,6 @@
 // The main window's wheel, its move (which drags the marker timer window
 // along) and File > Restore Windows Positions.
+#include "player/DlgMp3.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 

@@ -1,5 +1,6 @@
 // After a settings dialog ended with OK: the running program takes the new
 // values (the open tool windows, the shared globals, the pages).
+#include "player/DlgMp3.h"
 #include "player/Mp3Layout.h"
 #include "app/MirtalDlg.h"
 

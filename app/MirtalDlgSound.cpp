@@ -3,6 +3,8 @@
 // and the ding). A second press while a sound plays pauses it.
 #include "app/MirtalDlg.h"
 
+#include "player/DlgMp3.h"
+
 #include "managers/MusicStream.h"
 #include "platform/audio/Bass.h"
 #include "platform/win/MessageBox.h"

@@ -2,6 +2,7 @@
 // the position slider, the tool windows it keeps (reported closed and
 // forgotten), the refreshes of open tool windows, the help file, and the
 // window state saved at shutdown.
+#include "player/DlgMp3.h"
 #include "player/Mp3Transport.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"

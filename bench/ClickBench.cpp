@@ -6,6 +6,7 @@
 #include "Check.h"
 #include "RealisticLibrary.h"
 #include "app/MirtalDlg.h"
+#include "player/DlgMp3.h"
 #include "controls/DigiClock.h"
 #include "controls/PeakMeterCtrl.h"
 #include "controls/ToolWindowInfos.h"

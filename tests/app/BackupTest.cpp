@@ -1,5 +1,6 @@
 // The backup copy of the main database at each start, the backup offered in
 // place of a bad database, and the window state saved at exit.
+#include "player/DlgMp3.h"
 #include "ServicesFixture.h"
 
 #include "app/MirtalDlgPlaces.h"

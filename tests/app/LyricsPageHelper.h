@@ -4,6 +4,7 @@
 #include "player/Mp3Layout.h"
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
+#include "player/DlgMp3.h"
 #include "app/ModelessLyrics.h"
 #include "common/TestSupport.h"
 #include "texts/HtmlEditCtrl2.h"

@@ -7,6 +7,7 @@
 #include "common/WaitFor.h"
 #include "app/MirtalApp.h"
 #include "app/MirtalDlg.h"
+#include "player/DlgMp3.h"
 #include "common/TestSupport.h"
 #include "MainWindowBase.h"
 #include "platform/win/Display.h"

@@ -1,5 +1,6 @@
 // Re-applying the settings after a settings dialog ended with OK, and the
 // follow-up of Options > Choreography.
+#include "player/DlgMp3.h"
 #include "player/Mp3Markers.h"
 #include "player/Karaoke.h"
 #include "player/JukeBox.h"

@@ -1,5 +1,6 @@
 // The File menu's commands on the stored data: Restore Database, Restore All
 // Paths and the two imports of an older version's data.
+#include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"
 #include "ServicesFixture.h"
 

@@ -1,5 +1,6 @@
 // The program's start: databases, settings, first paint, placement, first
 // run, backup, layout, About box and splash window.
+#include "player/DlgMp3.h"
 #include "common/WaitFor.h"
 #include "app/AboutDlg.h"
 #include "app/MirtalApp.h"
