@@ -28,6 +28,9 @@ public:
     // Whether the mixer's ring runs ahead of the output by its lead (or is
     // mixed only when the output asks).
     virtual bool mixesAhead() const { return true; }
+    // Whether the output has lost its device or sound server and waits for
+    // it to come back (positions stand still meanwhile).
+    virtual bool lost() const { return false; }
 };
 
 class NoSoundOutput : public OutputDevice {

@@ -62,9 +62,20 @@ private:
 // A PulseAudio daemon of its own with a null sink, in the test's folder.
 class PulseServer {
 public:
-    explicit PulseServer(const testsupport::TempDir& dir) : m_socket(dir.file("native"))
+    explicit PulseServer(const testsupport::TempDir& dir) : m_dir(dir.str()), m_socket(dir.file("native")) { start(); }
+    ~PulseServer() { stop(); }
+    // A server stopped, or started again on the same socket.
+    void stop()
     {
-        const std::string script = dir.file("default.pa");
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = 0;
+    }
+    void start()
+    {
+        const std::string script = m_dir + "/default.pa";
         std::ofstream(script) << "load-module module-null-sink sink_name=test rate=44100 channels=2\n"
                               << "set-default-sink test\n"
                               << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << m_socket
@@ -72,9 +83,9 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
-        env.push_back("HOME=" + dir.str());
-        env.push_back("XDG_RUNTIME_DIR=" + dir.str());
-        env.push_back("PULSE_RUNTIME_PATH=" + dir.file("runtime"));
+        env.push_back("HOME=" + m_dir);
+        env.push_back("XDG_RUNTIME_DIR=" + m_dir);
+        env.push_back("PULSE_RUNTIME_PATH=" + m_dir + "/runtime");
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -94,18 +105,12 @@ public:
             m_pid = 0;
         posix_spawn_file_actions_destroy(&quiet);
     }
-    ~PulseServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
     bool spawned() const { return m_pid > 0; }
     const std::string& socket() const { return m_socket; }
     std::string address() const { return "unix:" + m_socket; }
 
 private:
+    std::string m_dir;
     std::string m_socket;
     pid_t m_pid = 0;
 };
@@ -164,6 +169,63 @@ TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
     ASSERT_EQ(song->play(true), BASS_OK);
     EXPECT_TRUE(waitUntil([&] { return taken.frames() > corked; }, 0.5));
     EXPECT_TRUE(waitUntil([&] { return song->position() > 0.2 * kRate; }, 2.0));
+    out.reset();
+    mixer->setMonitor(nullptr);
+}
+
+// The server stopped under a playing song and started again: the output says
+// it is lost while the server is away, the song's position stands meanwhile,
+// and once the server is back the output connects again by itself and the
+// song goes on from where it stood.
+TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
+{
+    testsupport::TempDir dir;
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    ServerAddress address(server.address());
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
+    Taken taken;
+    mixer->setMonitor(&taken);
+    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
+        GTEST_SKIP() << "the sound server did not start";
+    std::unique_ptr<audio::OutputDevice> out;
+    ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
+
+    const std::string path = dir.file("tone.wav");
+    writeWav16(path, sine(30.0, 440, 0.5));
+    int error = 0;
+    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
+    ASSERT_TRUE(decoder);
+    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
+    mixer->attach(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+    EXPECT_FALSE(out->lost());
+
+    server.stop();
+    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a server that went is noticed";
+    ASSERT_TRUE(waitUntil([&] { return standsStill(taken); }, 3.0));
+    const auto stood = song->position();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(song->position(), stood) << "nothing plays while the server is away";
+    EXPECT_EQ(song->activeState(), DWORD(BASS_ACTIVE_PLAYING)) << "the song itself still plays";
+
+    server.start();
+    ASSERT_TRUE(server.spawned());
+    EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the output connects again by itself";
+    // Goes on from where it stood, never from the start.
+    auto lowest = song->position();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            lowest = std::min(lowest, song->position());
+            return song->position() > stood + 0.5 * kRate;
+        },
+        10.0))
+        << "the song goes on once the server is back";
+    EXPECT_GE(lowest, stood);
+    const std::uint64_t back = taken.frames();
+    EXPECT_TRUE(waitUntil([&] { return taken.frames() > back + kRate / 4; }, 3.0));
     out.reset();
     mixer->setMonitor(nullptr);
 }
