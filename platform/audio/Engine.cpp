@@ -194,6 +194,17 @@ int Engine::pause()
     return BASS_OK;
 }
 
+DWORD Engine::outputState()
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_devices.find(m_current);
+    if (it == m_devices.end())
+        return BASS_ACTIVE_STOPPED;
+    if (it->second.output->lost())
+        return BASS_ACTIVE_PAUSED_DEVICE;
+    return it->second.mixer->paused() ? BASS_ACTIVE_PAUSED : BASS_ACTIVE_PLAYING;
+}
+
 int Engine::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
 {
     std::lock_guard lock(m_mutex);

@@ -7,9 +7,11 @@
 #include "platform/audio/DecoderRegistry.h"
 #include "platform/audio/FileStream.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/OutputDevice.h"
 #include "platform/audio/PulseOutput.h"
 #include "platform/audio/ServerOutput.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -228,6 +230,60 @@ TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
     EXPECT_TRUE(waitUntil([&] { return taken.frames() > back + kRate / 4; }, 3.0));
     out.reset();
     mixer->setMonitor(nullptr);
+}
+
+// The same through PortAudio and ALSA's pulse plug-in (the way where the
+// server's own module is missing): the stream that stops taking sound is
+// noticed, opened again once the server is back, and the song goes on.
+TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
+{
+    testsupport::TempDir dir;
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    ServerAddress address(server.address());
+    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
+        GTEST_SKIP() << "the sound server did not start";
+    // The devices are listed afresh, with this server answering.
+    audio::PortAudioOutput::shutdown();
+    const auto cards = audio::PortAudioOutput::devices();
+    auto card = std::find_if(cards.begin(), cards.end(), [](const auto& d) { return d.name == "pulse"; });
+    if (card == cards.end())
+        GTEST_SKIP() << "no ALSA pulse plug-in";
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
+    mixer->start();
+    int error = 0;
+    auto out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
+    ASSERT_TRUE(out) << error;
+
+    const std::string path = dir.file("tone.wav");
+    writeWav16(path, sine(30.0, 440, 0.5));
+    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
+    ASSERT_TRUE(decoder);
+    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
+    mixer->attach(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+    EXPECT_FALSE(out->lost());
+
+    server.stop();
+    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a stream that stopped taking sound is noticed";
+    const auto stood = song->position();
+    server.start();
+    ASSERT_TRUE(server.spawned());
+    EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the stream is opened again by itself";
+    auto lowest = song->position();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            lowest = std::min(lowest, song->position());
+            return song->position() > stood + 0.5 * kRate;
+        },
+        10.0))
+        << "the song goes on once the server is back";
+    EXPECT_GE(lowest, stood);
+    out.reset();
+    mixer->stop();
+    mixer->detach(song.get());
 }
 
 TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)
