@@ -165,6 +165,8 @@ BASSDEF(BOOL) BASS_Pause();
 // _PAUSED_DEVICE while it waits for its device or sound server to come back
 // (positions stand still; it goes on by itself), _STOPPED without a device.
 BASSDEF(DWORD) BASS_IsStarted();
+// Device 0 reads the list of cards afresh (where no card's stream is open),
+// so asking from 0 upward sees the devices there now.
 BASSDEF(BOOL) BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info);
 BASSDEF(BOOL) BASS_GetInfo(BASS_INFO* info);
 BASSDEF(BOOL) BASS_SetConfig(DWORD option, DWORD value);

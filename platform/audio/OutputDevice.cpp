@@ -94,7 +94,7 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
 
 } // namespace
 
-const std::vector<PortAudioDeviceInfo>& PortAudioOutput::devices()
+std::vector<PortAudioDeviceInfo> PortAudioOutput::devices()
 {
     return PortAudioHost::outputs();
 }

@@ -88,7 +88,7 @@ public:
     static constexpr int kReopenMs = 500;
 
     // The output devices in PortAudio's order; PortAudio starts on the first call.
-    static const std::vector<PortAudioDeviceInfo>& devices();
+    static std::vector<PortAudioDeviceInfo> devices();
     // Ends PortAudio once no output is open (library shutdown).
     static void shutdown();
 
