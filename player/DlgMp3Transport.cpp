@@ -26,13 +26,14 @@ BOOL ToSongStreams(HSTREAM song, BOOL (*call)(DWORD, Params...), Args... args)
 }
 
 // What the status bar says of the music. A song plays on while the output
-// waits for its sound server to come back, but nothing is heard meanwhile.
+// waits for its sound server to come back, but nothing is heard meanwhile
+// (the pane is narrow: the guide tells the rest).
 const char* PlayText()
 {
     if (!g_playing)
         return " Music stopped";
     if (BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE)
-        return " No sound output: waiting for the sound server";
+        return " No sound output";
     return " Music playing";
 }
 
