@@ -182,3 +182,56 @@ def output_chosen_again(s):
     print(f"song at {before:.1f} s when the dialog stood open, {again:.1f} s a second after the sound came again")
     if again < before - 0.5:
         raise Failed(f"the song started again at {again:.1f} s (it stood at {before:.1f} s)")
+
+
+def choose_output_again(s, main):
+    """Options > Select Output Device by the keyboard, answered with OK (the output as it stands)."""
+    s.screen.click(*main.at(main.w - 30, 10))
+    s.screen.wait_focus(main.window.id)
+    s.screen.key("o", "Alt_L")
+    time.sleep(0.5)
+    s.screen.key("s")
+    dlg = s.screen.wait_window("Mirtal - Select Output Device", 10)
+    s.screen.click(dlg[2] + int(OUTPUT_OK[0]), dlg[3] + int(OUTPUT_OK[1]))
+    s.screen.wait_gone(dlg[0].id)
+
+
+def answer_box(s, box):
+    s.screen.click(box[2] + box[4] - 52, box[3] + box[5] - 24)   # OK
+    s.screen.wait_gone(box[0].id)
+
+
+@scenario
+def sound_server_after_start(s):
+    """Mirtal started while no sound server runs: the box says no sound device was
+    found. The README's and the guide's advice then holds: once the sound server
+    runs, OK in Options > Select Output Device gives sound to the next song played."""
+    s.pulse.require()
+    folder = os.path.join(s.work, "songs")
+    os.makedirs(folder)
+    make_step_song(os.path.join(folder, "RR 201 - Steps.wav"))
+    first_run(s)
+    stop_server(s)
+    m = s.start()
+    main = ready(s, m)
+    box = s.screen.wait_window(lambda t: t == "Mirtal", 30)
+    answer_box(s, box)
+    time.sleep(6.0)                                      # the start's second try, five seconds on
+    extra = s.screen.find(lambda t: t == "Mirtal")
+    if extra:
+        answer_box(s, extra)
+    rec = start_server(s)
+    choose_output_again(s, main)
+    load_folder(s, main, folder)
+    try:
+        open_first_song(s, main)
+    except Failed:
+        if s.screen.find(lambda t: t == "Mirtal"):
+            raise Failed("the song could not be opened (a box) after the sound server started and the output "
+                         "was chosen again with OK")
+        raise
+    clicked = play(s, main)
+    try:
+        sound_onset(rec, clicked - 0.05, 5)
+    except Failed:
+        raise Failed("no sound after the sound server started and the output was chosen again with OK")
