@@ -115,6 +115,9 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
     error = out->openStreamLocked();
     if (error != BASS_OK)
         return nullptr;
+    // Counted until the output closes, through every reopening: PortAudio
+    // is not ended (to list its devices again) under an output that waits.
+    PortAudioHost::streamOpenedLocked();
     // The stream starts once something plays.
     out->m_controlThread = std::thread([o = out.get()] { o->controlLoop(); });
     mixer.setWakeHandler([o = out.get()] { o->wake(); });
@@ -143,7 +146,6 @@ int PortAudioOutput::openStreamLocked()
         PaAlsa_EnableRealtimeScheduling(stream, 1);
     if (const PaStreamInfo* si = Pa_GetStreamInfo(stream))
         m_latencyMs.store(int(std::lround(si->outputLatency * 1000.0)), std::memory_order_relaxed);
-    PortAudioHost::streamOpenedLocked();
     return BASS_OK;
 }
 
@@ -164,7 +166,6 @@ bool PortAudioOutput::reopen(std::unique_lock<std::mutex>& lock, bool resume)
         std::lock_guard host(PortAudioHost::mutex());
         Pa_CloseStream(m_stream);
         m_stream = nullptr;
-        PortAudioHost::streamClosedLocked();
     }
     for (;;) {
         {
@@ -204,12 +205,11 @@ PortAudioOutput::~PortAudioOutput()
     }
     m_control.notify_all();
     m_controlThread.join();
-    if (!m_stream)
-        return;
-    if (m_running.load())
+    if (m_stream && m_running.load())
         Pa_AbortStream(m_stream);
     std::lock_guard lock(PortAudioHost::mutex());
-    Pa_CloseStream(m_stream);
+    if (m_stream)
+        Pa_CloseStream(m_stream);
     PortAudioHost::streamClosedLocked();
 }
 
