@@ -237,6 +237,11 @@ TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
 // noticed, opened again once the server is back, and the song goes on.
 TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
 {
+#if defined(__SANITIZE_THREAD__)
+    // PortAudio's own thread ends inside PortAudio when its stream fails,
+    // which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
+    GTEST_SKIP() << "PortAudio's failing stream under ThreadSanitizer";
+#endif
     testsupport::TempDir dir;
     PulseServer server(dir);
     if (!server.spawned())
