@@ -291,6 +291,40 @@ TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     mixer->detach(song.get());
 }
 
+// The devices asked from the first one on are read afresh: a sound server
+// started after the first look shows up as ALSA's pulse device.
+TEST(PulseOutput, TheDeviceListIsReadAfreshFromTheFirstDevice)
+{
+    testsupport::TempDir dir;
+    auto names = [] {
+        std::vector<std::string> out;
+        BASS_DEVICEINFO info{};
+        for (DWORD device = 0; BASS_GetDeviceInfo(device, &info); ++device)
+            out.emplace_back(info.name ? info.name : "");
+        return out;
+    };
+    auto hasPulse = [](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), "pulse") != list.end();
+    };
+    std::optional<PulseServer> server;
+    std::optional<ServerAddress> address;
+    address.emplace("unix:" + dir.file("native"));
+    audio::PortAudioOutput::shutdown();
+    const auto before = names();
+    if (hasPulse(before))
+        GTEST_SKIP() << "ALSA's pulse device is listed without a server";
+    server.emplace(dir);
+    if (!server->spawned() || !waitUntil([&] { return std::filesystem::exists(server->socket()); }, 10.0))
+        GTEST_SKIP() << "no pulseaudio to play to";
+    if (hasPulse(names()))
+        return;
+    // Without the plug-in no list shows the device, however fresh.
+    audio::PortAudioOutput::shutdown();
+    if (!hasPulse(names()))
+        GTEST_SKIP() << "no ALSA pulse plug-in";
+    ADD_FAILURE() << "a sound server started after the first look did not show up in the list";
+}
+
 TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)
 {
     testsupport::TempDir dir;
