@@ -99,6 +99,7 @@ def first_song_playing(s):
     main = ready(s, m)
     load_folder(s, main, folder)
     open_first_song(s, main)
+    s.stopped_status = s.screen.grab(*main.rect(STATUS_PLAY))
     rec = s.record()
     clicked = play(s, main)
     heard = sound_onset(rec, clicked - 0.05)
@@ -125,6 +126,8 @@ def sound_server_restart(s):
         raise Failed(f"{time.monotonic() - stopped:.1f} s after the sound server went the status bar still "
                      "reads as while the music played")
     s.shot("waiting-for-server")
+    if not differs(s.screen.grab(*main.rect(STATUS_PLAY)), s.stopped_status, 0.02):
+        raise Failed("while the sound server was away the status bar read \"Music stopped\" (the song still plays)")
     label = s.screen.grab(*main.page_rect(POSITION))
     time.sleep(2.0)
     if differs(s.screen.grab(*main.page_rect(POSITION)), label):
