@@ -185,8 +185,6 @@ void PulseOutput::disconnect()
         pa_threaded_mainloop_unlock(m_loop);
         pa_threaded_mainloop_stop(m_loop);
         pa_threaded_mainloop_free(m_loop);
-    } else if (m_context) {
-        pa_context_unref(m_context);
     }
     m_loop = nullptr;
     m_context = nullptr;
