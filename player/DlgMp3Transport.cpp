@@ -25,6 +25,18 @@ BOOL ToSongStreams(HSTREAM song, BOOL (*call)(DWORD, Params...), Args... args)
     return done;
 }
 
+// What the status bar says of the music. A song plays on while the output
+// waits for its sound server to come back, but nothing is heard meanwhile
+// (the pane is narrow: the guide tells the rest).
+const char* PlayText()
+{
+    if (!g_playing)
+        return " Music stopped";
+    if (BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE)
+        return " No sound output";
+    return " Music playing";
+}
+
 } // namespace
 
 // ---- timers
@@ -443,7 +455,7 @@ void CDlgMp3::UpdateStatusTexts()
     if (m_trackingCheck)
         dance += " - Dancename: " + m_danceName;
     g_statusDanceText.swap(dance);
-    g_statusPlayText = g_playing ? " Music playing" : " Music stopped";
+    g_statusPlayText = PlayText();
     g_statusLoopText = m_loopCheck && g_loopEnd > 0 ? " Loop active" : " Loop not active";
     std::string tempo = " Tempo ";
     tempo += m_bpmLabel.GetText();
@@ -517,6 +529,9 @@ void CDlgMp3::PollPosition()
     m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
     UpdateLevelMeter();
     SendPosition();
+    // The output lost its sound server, or has it back.
+    if (g_statusPlayText != PlayText())
+        UpdateStatusTexts();
     if (!BreakDue() && !KeychangeDue() && !PlayedRowDue() && !LoopDue() && !SongEnds())
         return;
     if (m_hWnd)
