@@ -4,6 +4,7 @@
 #include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialogEx)
     ON_WM_WINDOWPOSCHANGED()
@@ -33,8 +34,11 @@ BOOL CAboutDlg::OnInitDialog()
         m_mainModified = e.what();
     }
     try {
-        m_utilityVersion = "Utility Database Version: " + m_utilityDb.GetVersionText();
-        m_utilityModified = "Last modified: " + m_utilityDb.GetModifiedText();
+        // A file no import has stamped yet holds the tables of this program's version.
+        const std::string stored = m_utilityDb.GetSetting(keys::kSystemVersion);
+        const std::string modified = m_utilityDb.GetModifiedText();
+        m_utilityVersion = "Utility Database Version: " + CUtilityDb::VersionText(stored.empty() ? g_utilityDbVersion : stored);
+        m_utilityModified = "Last modified: " + (modified.empty() ? std::string("never") : modified);
     } catch (const std::exception& e) {
         m_utilityVersion = "Utility Database Version: unknown";
         m_utilityModified = e.what();

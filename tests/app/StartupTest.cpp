@@ -389,7 +389,8 @@ TEST_F(StartupTest, TheAboutBoxShowsTheVersionsAndOpensWhereItWasLeft)
     });
     dlg->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX | 0x3, 0); // the low four bits do not matter
     EXPECT_EQ(version, "Mirtal Database Version: 9.22.07");
-    EXPECT_EQ(utilityVersion.rfind("Utility Database Version: ", 0), 0u) << utilityVersion;
+    // A utility.db no import has stamped yet shows the version of its tables, not a bare dot.
+    EXPECT_EQ(utilityVersion, "Utility Database Version: 2.03");
     EXPECT_EQ(where, CRect(-2000, 3000, -2000 + 330, 3000 + 310));
     EXPECT_EQ(g_aboutPosX, -2000);
 }
