@@ -21,6 +21,7 @@
 #include "platform/win/WinApp.h"
 #include "store/StoreGlobals.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -202,9 +203,9 @@ namespace {
 // The error as the user can read it, also where the exception names only a code.
 std::string describe(const std::exception& e)
 {
-    if (auto* db = dynamic_cast<const CppSQLite3Exception*>(&e); db && db->ErrorCode() < 1000)
-        return CppSQLite3Exception::ResultText(db->ErrorCode()) + " (" + db->ErrorMessage() + ")";
-    return e.what();
+    if (failure::IsDiskFull(e))
+        return failure::Cause(ENOSPC);
+    return failure::Words(e);
 }
 
 } // namespace

@@ -34,8 +34,10 @@ std::string inDataFolder(const std::string& file)
     return MyFunctions().AddBackslash(g_baseFolder) + file;
 }
 
+} // namespace
+
 // A database error in SQLite's words: "<code name>[<code>]: " is for the log, not for the caller.
-std::string words(const std::exception& error)
+std::string Words(const std::exception& error)
 {
     const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
     if (!db)
@@ -56,6 +58,8 @@ std::string words(const std::exception& error)
     return text;
 }
 
+namespace {
+
 std::string describeAlone(const std::exception& error)
 {
     const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
@@ -64,7 +68,7 @@ std::string describeAlone(const std::exception& error)
     if (IsDiskFull(error))
         return DiskFull(db->FileName());
     const std::string file = inDataFolder(db->FileName());
-    return file.empty() ? words(error) : "The database \"" + file + "\" answered: " + words(error);
+    return file.empty() ? Words(error) : "The database \"" + file + "\" answered: " + Words(error);
 }
 
 } // namespace
@@ -97,6 +101,13 @@ std::string Cause(int error)
     }
 }
 
+std::string InWords(const std::string& sqliteWords)
+{
+    if (sqliteWords == CppSQLite3Exception::ResultText(13)) // SQLITE_FULL
+        return Cause(ENOSPC);
+    return sqliteWords.empty() ? std::string("unknown error") : sqliteWords;
+}
+
 std::string Describe(const std::string& doing, const std::exception& error, const std::string& file)
 {
     if (IsDiskFull(error)) {
@@ -108,7 +119,7 @@ std::string Describe(const std::string& doing, const std::exception& error, cons
     const std::string named = !file.empty() ? file : (db ? db->FileName() : std::string());
     if (!named.empty())
         text += " (file \"" + inDataFolder(named) + "\")";
-    return text + "\n\n" + words(error);
+    return text + "\n\n" + Words(error);
 }
 
 std::string Describe(std::exception_ptr error)

@@ -18,12 +18,17 @@ std::string Describe(const std::string& doing, const std::exception& error, cons
 // for a database error.
 std::string Describe(std::exception_ptr error);
 
+// The error's own words: for a database error SQLite's, without its code name and number.
+std::string Words(const std::exception& error);
+
 // Whether the error is a write the disk had no room for.
 bool IsDiskFull(const std::exception& error);
 // That the disk is full, which file could not be written, and that what was saved is safe.
 std::string DiskFull(const std::string& file);
 // The cause of a failed file operation (an errno value) in words.
 std::string Cause(int error);
+// SQLite's words for a failure, with "the disk is full" for its "database or disk is full".
+std::string InWords(const std::string& sqliteWords);
 
 // Runs a write that the work in hand does not depend on (a played mark, a row of the
 // track log): when it fails the failure is told as Report tells it and the work goes on.
