@@ -9,9 +9,15 @@
 #include "store/StoreGlobals.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +96,32 @@ bool MyFunctions::FileExists(const std::string& path) const
 {
     // Only a regular file: opening a named pipe to test it would wait for a writer.
     return CDataFile::Exists(path) == CDataFile::kFileExists;
+}
+
+std::string MyFunctions::WhyNotReadable(const std::string& path) const
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        if (path.empty() || errno == ENOENT || errno == ENOTDIR)
+            return kNoSuchFile;
+        if (errno == EACCES)
+            return "You may not read it: a folder on its path does not let you in (permissions).";
+        return std::string("It cannot be read: ") + std::strerror(errno) + ".";
+    }
+    if (S_ISDIR(st.st_mode))
+        return "It is a folder, not a file.";
+    if (S_ISFIFO(st.st_mode))
+        return "It is a named pipe (FIFO), not a file.";
+    if (!S_ISREG(st.st_mode))
+        return "It is a device or a socket, not a file.";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return "You may not read it: its permissions do not let you.";
+        return std::string("It cannot be read: ") + std::strerror(errno) + ".";
+    }
+    ::close(fd);
+    return {};
 }
 
 std::string MyFunctions::FileNameFromPath(const std::string& path) const { return fileName(path); }
