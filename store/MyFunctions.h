@@ -67,7 +67,8 @@ public:
     // browser for a web page): then nothing is shown and false comes back.
     bool OpenDocumentWithProgram(const std::string& path) const;
     // Starts the program (the checker) in its own folder, which becomes the current
-    // directory; the one place that runs a file: documents are only ever opened.
+    // directory; the one place that runs a file: documents are only ever opened. A program
+    // that does not start gets a box that names it, says why and where it is chosen.
     void OpenInFolder(const std::string& path) const;
     void CopyToClipboard(const std::string& text) const;
 

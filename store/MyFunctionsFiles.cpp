@@ -54,9 +54,10 @@ std::string shellErrorText(INT_PTR result)
     }
 }
 
-void reportOpenFailure(INT_PTR result)
+// The box names the file before it says why.
+void reportOpenFailure(const std::string& path, INT_PTR result)
 {
-    AfxMessageBox("Unable to open File:\n\n" + shellErrorText(result), MB_ICONEXCLAMATION);
+    AfxMessageBox("Unable to open File:\n\n" + path + "\n\n" + shellErrorText(result), MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -177,7 +178,7 @@ std::string MyFunctions::GetCurrentSongPath() const { return g_currentSongPath; 
 void MyFunctions::OpenDocument(const std::string& path) const
 {
     if (!OpenDocumentWithProgram(path))
-        reportOpenFailure(SE_ERR_NOASSOC);
+        reportOpenFailure(path, SE_ERR_NOASSOC);
 }
 
 bool MyFunctions::OpenDocumentWithProgram(const std::string& path) const
@@ -186,7 +187,7 @@ bool MyFunctions::OpenDocumentWithProgram(const std::string& path) const
     if (result == SE_ERR_NOASSOC)
         return false;
     if (result != 33 && result != 42)
-        reportOpenFailure(result);
+        reportOpenFailure(path, result);
     return true;
 }
 
@@ -195,7 +196,13 @@ void MyFunctions::OpenInFolder(const std::string& path) const
     const size_t sep = lastSeparator(path);
     if (sep != std::string::npos)
         ChangeDir(path.substr(0, sep == 0 ? 1 : sep));
-    ShellExecute(nullptr, "run", path, "", "", SW_SHOWMAXIMIZED);
+    const INT_PTR result = ShellExecute(nullptr, "run", path, "", "", SW_SHOWMAXIMIZED);
+    // What the checker does once started is its own affair; a checker that does not start is told.
+    if (result <= 32)
+        AfxMessageBox("Unable to open File:\n\n" + (path.empty() ? std::string("(no checker program is chosen)") : path) +
+                          "\n\n" + shellErrorText(result) +
+                          "\n\nThe checker program is chosen in Options > Music (\"Checkers\").",
+                      MB_ICONEXCLAMATION);
 }
 
 void MyFunctions::CopyToClipboard(const std::string& text) const { win::SetClipboardText(text); }
