@@ -43,10 +43,11 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     if (path != g_currentSongPath && ext != "CDA" && !m_fn.FileExists(path)) {
         // A file that is there but cannot be read says why.
         const std::string why = m_fn.WhyNotReadable(path);
-        ::MessageBox(m_hWnd,
-                     why.empty() || why == MyFunctions::kNoSuchFile ? "Can\xC2\xB4t find the file: " + path
-                                                                    : "Can\xC2\xB4t read the file: " + path + "\n\n" + why,
-                     "Mirtal", MB_ICONEXCLAMATION);
+        const std::string text = why.empty() || why == MyFunctions::kNoSuchFile
+                                     ? "Can\xC2\xB4t find the file: " + path
+                                     : "Can\xC2\xB4t read the file: " + path + "\n\n" + why;
+        m_fn.WriteLog(text);
+        ::MessageBox(m_hWnd, text, "Mirtal", MB_ICONEXCLAMATION);
         RestoreFocus(1);
         return;
     }

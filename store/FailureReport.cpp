@@ -83,8 +83,9 @@ std::string DiskFull(const std::string& file)
 {
     const std::string path = inDataFolder(file);
     return kDiskFullHead + (path.empty() ? std::string("a file of the data folder") : "\"" + path + "\"") +
-           " could not be written.\n\nYour data is safe: everything saved before is kept; only the latest change "
-           "was not saved. Free some space on the disk, and Mirtal saves again.";
+           " could not be written.\n\nYour data is safe: everything saved before is kept, and songs still open "
+           "and play. Until there is room again, what you change is not saved. Free some space on the disk; "
+           "Mirtal saves again from then on.";
 }
 
 std::string Cause(int error)
@@ -147,7 +148,11 @@ bool Report(const std::string& text)
     for (char& c : line)
         if (c == '\n')
             c = ' ';
-    MyFunctions().WriteLog("Error: " + line);
+    // Where the log cannot take it (a full disk), standard error keeps the record.
+    if (!MyFunctions().WriteLog("Error: " + line)) {
+        std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
+        std::fflush(stderr);
+    }
     if (told)
         return false;
     AfxMessageBox(text, MB_OK | MB_ICONERROR);

@@ -1,7 +1,7 @@
 #pragma once
 // How the program tells the user that something failed: what it was doing,
 // the file, and the error's own words, in a box captioned "Mirtal", written to
-// the log too. The same text is shown and logged once per run, so a failure
+// the log too (to standard error where the log cannot take it). The same text is shown and logged once per run, so a failure
 // that repeats (a timer's tick, a key held down) gives one box, not one per try.
 #include "platform/win/WinTypes.h"
 
