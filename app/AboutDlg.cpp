@@ -3,6 +3,7 @@
 #include "app/AboutDlgIds.h"
 #include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
+#include "store/FailureReport.h"
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
 
@@ -31,7 +32,7 @@ BOOL CAboutDlg::OnInitDialog()
         m_mainModified = "Last modified: " + m_musicDb.GetModifiedText();
     } catch (const std::exception& e) {
         m_mainVersion = "Mirtal Database Version: unknown";
-        m_mainModified = e.what();
+        m_mainModified = failure::Words(e);
     }
     try {
         // A file no import has stamped yet holds the tables of this program's version.
@@ -41,7 +42,7 @@ BOOL CAboutDlg::OnInitDialog()
         m_utilityModified = "Last modified: " + (modified.empty() ? std::string("never") : modified);
     } catch (const std::exception& e) {
         m_utilityVersion = "Utility Database Version: unknown";
-        m_utilityModified = e.what();
+        m_utilityModified = failure::Words(e);
     }
     SetWindowPos(nullptr, g_aboutPosX, g_aboutPosY, 330, 310, SWP_SHOWWINDOW);
     GrowToHoldControls(*this);

@@ -21,7 +21,6 @@
 #include "platform/win/WinApp.h"
 #include "store/StoreGlobals.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -203,8 +202,6 @@ namespace {
 // The error as the user can read it, also where the exception names only a code.
 std::string describe(const std::exception& e)
 {
-    if (failure::IsDiskFull(e))
-        return failure::Cause(ENOSPC);
     return failure::Words(e);
 }
 

@@ -42,6 +42,8 @@ std::string Words(const std::exception& error)
     const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
     if (!db)
         return error.what();
+    if (IsDiskFull(error))
+        return Cause(ENOSPC);
     std::string text = db->ErrorMessage();
     const std::string head = std::string(CppSQLite3Exception::CodeName(db->ErrorCode())) + "[" +
                              std::to_string(db->ErrorCode()) + "]: ";

@@ -18,7 +18,8 @@ std::string Describe(const std::string& doing, const std::exception& error, cons
 // for a database error.
 std::string Describe(std::exception_ptr error);
 
-// The error's own words: for a database error SQLite's, without its code name and number.
+// The error's own words: for a database error SQLite's, without its code name and number
+// ("the disk is full" for a write the disk had no room for).
 std::string Words(const std::exception& error);
 
 // Whether the error is a write the disk had no room for.

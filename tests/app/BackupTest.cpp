@@ -424,6 +424,7 @@ TEST_F(BackupTest, AFullDiskAtExitIsSaidAndTheStoredStateStaysWhole)
                              "The window places and column widths could not be saved"})
         EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n"
                                                           << texts[0];
+    EXPECT_EQ(texts[0].find("SQLITE"), std::string::npos) << "in words, not the database's codes: " << texts[0];
     EXPECT_EQ(setting(key), before);
     EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='" + key + "';"), 1);
 }
