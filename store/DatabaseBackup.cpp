@@ -376,7 +376,7 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
     for (const std::string& b : backups)
         if (fs::exists(b, ec) && !isFile(b)) {
             if (detail)
-                *detail = b + " is in the way: it is not a file (a folder of that name?)";
+                *detail = b + " is in the way: it is not a file";
             return BackupResult::Failed;
         }
 

@@ -1,8 +1,9 @@
 #pragma once
 // How the program tells the user that something failed: what it was doing,
 // the file, and the error's own words, in a box captioned "Mirtal", written to
-// the log too (to standard error where the log cannot take it). The same text is shown and logged once per run, so a failure
-// that repeats (a timer's tick, a key held down) gives one box, not one per try.
+// the log too (to standard error where the log cannot take it). The same text
+// is shown and logged once per run, so a failure that repeats (a timer's tick,
+// a key held down) gives one box, not one per try; a full disk gives one box.
 #include "platform/win/WinTypes.h"
 
 #include <exception>
