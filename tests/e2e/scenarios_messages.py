@@ -78,13 +78,15 @@ def fill(folder):
 
 
 def integrity(path):
-    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+    """SQLite's own check of the file: "ok" when it is whole."""
     try:
-        return con.execute("PRAGMA integrity_check;").fetchone()[0]
+        con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+        try:
+            return con.execute("PRAGMA integrity_check;").fetchone()[0]
+        finally:
+            con.close()
     except sqlite3.Error as e:
         return str(e)
-    finally:
-        con.close()
 
 
 @scenario
