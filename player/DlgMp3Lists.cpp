@@ -8,6 +8,7 @@
 #include "managers/TrackName.h"
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
+#include "store/FailureReport.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
@@ -270,7 +271,9 @@ void CDlgMp3::MarkRow(int list, int row, const std::string& path)
                 r.SetCol(6, "1");
             r.SetCol(7, "1");
         }
-        m_db.AddMark(list, path, m_currentRow, ListSource(list), 1);
+        // The song plays without its mark when the mark cannot be stored.
+        failure::WriteOrTell("The song's played mark could not be stored.",
+                             [&] { m_db.AddMark(list, path, m_currentRow, ListSource(list), 1); });
         if (m_list[list - 1].m_hWnd)
             m_list[list - 1].Invalidate();
     }

@@ -10,6 +10,7 @@
 #include "platform/win/FileDialog.h"
 #include "store/PlayerGlobals.h"
 #include "store/SettingKeys.h"
+#include "store/FailureReport.h"
 
 #include <algorithm>
 
@@ -97,7 +98,7 @@ std::string CDlgMp3::SaveAtExit()
             m_db.AbortBatch();
             if (!failed.empty())
                 failed += '\n';
-            failed.append(what).append(" could not be saved: ").append(e.what());
+            failed.append(what).append(" could not be saved: ").append(failure::Words(e));
         }
     };
     save("The list histories", &CDlgMp3::SaveComboHistories);

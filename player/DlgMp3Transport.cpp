@@ -8,6 +8,7 @@
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
+#include "store/FailureReport.h"
 #include "store/SettingKeys.h"
 
 #include <algorithm>
@@ -94,7 +95,10 @@ void CDlgMp3::UpdateLevelMeter()
 
 void CDlgMp3::WriteTrackRow()
 {
-    m_db.AddTrack(m_title.GetText(), m_danceName, 1, "", "", m_currentList, g_currentSongPath, g_danceLevel, 1);
+    // The song plays on when its row of the track log cannot be written; it is not tried again.
+    failure::WriteOrTell("The song could not be written to the track log.", [&] {
+        m_db.AddTrack(m_title.GetText(), m_danceName, 1, "", "", m_currentList, g_currentSongPath, g_danceLevel, 1);
+    });
     m_trackPending = 0;
     SendCommand(CMD_TRACK_MGR_REFRESH);
     if (m_set.trackDateTime && m_currentList >= 1 && m_currentList <= 3)

@@ -247,6 +247,15 @@ TEST_F(MenuTest, CheckersCombosAndAbout)
     EXPECT_EQ(win::ShellLog()[0].show, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(boxes().empty()) << "whatever the checker does, the program says nothing";
 
+    // The first start's checker (the data folder's sd.exe) is not there: a box names it and says why.
+    set("general - checkerpath", dir.str() + "/sd.exe");
+    menu(32847);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].second, "Unable to open File:\n\n" + dir.str() +
+                                     "/sd.exe\n\nThe specified file was not found.\n\nThe checker program is chosen "
+                                     "in Options > Music (\"Checkers\").");
+    win::ClearMessageBoxLog();
+
     dlg->MusicPage().AddComboHistory(2, "/old/list.m3u");
     menu(32947);
     EXPECT_EQ(dlg->MusicPage().ComboHistory(2, 0), "") << "the source histories are cleared";
