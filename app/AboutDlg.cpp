@@ -3,7 +3,9 @@
 #include "app/AboutDlgIds.h"
 #include "controls/ToolDialog.h"
 #include "platform/win/DataExchange.h"
+#include "store/FailureReport.h"
 #include "store/SendCommand.h"
+#include "store/SettingKeys.h"
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialogEx)
     ON_WM_WINDOWPOSCHANGED()
@@ -30,14 +32,17 @@ BOOL CAboutDlg::OnInitDialog()
         m_mainModified = "Last modified: " + m_musicDb.GetModifiedText();
     } catch (const std::exception& e) {
         m_mainVersion = "Mirtal Database Version: unknown";
-        m_mainModified = e.what();
+        m_mainModified = failure::Words(e);
     }
     try {
-        m_utilityVersion = "Utility Database Version: " + m_utilityDb.GetVersionText();
-        m_utilityModified = "Last modified: " + m_utilityDb.GetModifiedText();
+        // A file no import has stamped yet holds the tables of this program's version.
+        const std::string stored = m_utilityDb.GetSetting(keys::kSystemVersion);
+        const std::string modified = m_utilityDb.GetModifiedText();
+        m_utilityVersion = "Utility Database Version: " + CUtilityDb::VersionText(stored.empty() ? g_utilityDbVersion : stored);
+        m_utilityModified = "Last modified: " + (modified.empty() ? std::string("never") : modified);
     } catch (const std::exception& e) {
         m_utilityVersion = "Utility Database Version: unknown";
-        m_utilityModified = e.what();
+        m_utilityModified = failure::Words(e);
     }
     SetWindowPos(nullptr, g_aboutPosX, g_aboutPosY, 330, 310, SWP_SHOWWINDOW);
     GrowToHoldControls(*this);

@@ -205,9 +205,7 @@ namespace {
 // The error as the user can read it, also where the exception names only a code.
 std::string describe(const std::exception& e)
 {
-    if (auto* db = dynamic_cast<const CppSQLite3Exception*>(&e); db && db->ErrorCode() < 1000)
-        return CppSQLite3Exception::ResultText(db->ErrorCode()) + " (" + db->ErrorMessage() + ")";
-    return e.what();
+    return failure::Words(e);
 }
 
 } // namespace

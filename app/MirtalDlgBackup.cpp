@@ -120,7 +120,11 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
                       MB_OK | MB_ICONEXCLAMATION);
         break;
     case store::BackupResult::Failed:
-        AfxMessageBox("Can't copy mirtal.db to mirtal.dbtmp", MB_OK | MB_ICONEXCLAMATION);
+        // Which file, and why; mirtal.db itself is not touched by a failed copy.
+        AfxMessageBox("Can't copy mirtal.db to mirtal.dbtmp\n\n" +
+                          (outcome.detail.empty() ? dataFolder() + "/mirtal.db could not be read" : outcome.detail) +
+                          ".\n\nmirtal.db itself is unchanged; the backups of earlier starts are kept.",
+                      MB_OK | MB_ICONEXCLAMATION);
         break;
     }
 }

@@ -228,13 +228,13 @@ void CMirtalDlg::OnOptionsHotkeys()
 
 void CMirtalDlg::SelectOutputDevice()
 {
-    const int before = g_outputDevice;
     COutputDevice choice;
     if (choice.DoModal() != IDOK)
         return;
+    // OK opens the chosen output afresh, the same one too: that is how a
+    // caller gets the sound back from an output that stopped taking it.
     g_outputDevice = m_musicDb.GetSettingInt(keys::kMusicOutputDevice, 1);
-    if (g_outputDevice != before)
-        m_dlgMp3.RestartAudio();
+    m_dlgMp3.RestartAudio();
 }
 
 // ---- Fixed BPM and Pitch Adjustment ------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "store/SettingKeys.h"
+#include "store/FailureReport.h"
 
 #include <exception>
 
@@ -33,7 +34,8 @@ void CDpiMsg::OnOkButton()
             m_db.SetSetting(keys::kGeneralDpiMsg, "true", 1);
         } catch (const std::exception& e) {
             // The warning comes again next time; say why rather than pretend.
-            AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(failure::Describe("\"Don't show this message again\" could not be stored.", e),
+                          MB_OK | MB_ICONEXCLAMATION);
         }
     }
     EndDialog(IDOK);

@@ -94,6 +94,10 @@ BOOL CDatabaseCheck::OnInitDialog()
     managers::StyleList(m_list);
     for (const Column& c : kColumns)
         m_list.InsertColumn(m_list.GetColumnCount(), c.heading, LVCFMT_LEFT, c.width);
+    // The message column holds its longest message whole, in the list's font.
+    const int messageWidth = m_list.GetStringWidth(kUndecodable) + 16;
+    if (messageWidth > m_list.GetColumnWidth(19))
+        m_list.SetColumnWidth(19, messageWidth);
     m_sort.Reset(21, 20);
     RunCheck();
     return TRUE;

@@ -24,8 +24,9 @@ public:
     // shorter than a second measures 0 and is no failure).
     static int ProbeFile(const std::string& path);
 
-    // The messages of a failing row.
-    static constexpr const char* kMissing = "File missing";
+    // The messages of a failing row: no file to open (missing, unreadable, not a
+    // file), or a file whose content the audio library cannot decode.
+    static constexpr const char* kMissing = "Invalid path";
     static constexpr const char* kUndecodable = "Cannot be decoded";
 
     const std::vector<CMemArrayLarge>& Rows() const { return m_rows; }

@@ -7,6 +7,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
+#include "store/FailureReport.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void COptionPage::ReportDatabaseError(const std::exception& e, bool saving)
     const std::string what = saving ? "The settings could not be saved; the changes of the failed step were not "
                                       "stored and the page stays open."
                                     : "The settings could not be read; the page shows the default values.";
-    MessageBox(m_hWnd, what + "\n\n" + e.what(), kAppCaption, MB_OK | MB_ICONERROR);
+    MessageBox(m_hWnd, failure::Describe(what, e), kAppCaption, MB_OK | MB_ICONERROR);
 }
 
 void COptionPage::OnBnClickedOk()

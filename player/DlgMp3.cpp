@@ -18,6 +18,7 @@
 #include "controls/DpiMsg.h"
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
+#include "store/FailureReport.h"
 #include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
@@ -534,7 +535,7 @@ std::string CDlgMp3::SaveAtExit()
             m_db.AbortBatch();
             if (!failed.empty())
                 failed += '\n';
-            failed.append(what).append(" could not be saved: ").append(e.what());
+            failed.append(what).append(" could not be saved: ").append(failure::Words(e));
         }
     };
     save("The list histories", [this] { m_sources->SaveComboHistories(); });

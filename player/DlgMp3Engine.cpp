@@ -191,13 +191,24 @@ void CDlgMp3::RestartAudio()
     AwaitAudio();
     const std::string path = g_currentSongPath;
     const int list = m_currentList, row = m_currentRow, type = m_listType, naming = m_namingMode;
+    const float position = g_position;
+    const bool wasPlaying = g_playing != 0;
     if (g_playing)
         m_transport->Pause();
     FreeSong();
     BASS_Free();
     StartAudio();
-    if (!path.empty())
-        OpenSong(list, row, path, type, 1, naming);
+    if (path.empty())
+        return;
+    OpenSong(list, row, path, type, 1, naming);
+    // A playing song goes on where it was: the caller who picks the output
+    // again in the middle of a dance keeps the dancers' place.
+    if (g_currentSongPath != path)
+        return;
+    if (position > 0)
+        m_transport->SeekTo(position);
+    if (wasPlaying && !g_playing)
+        m_transport->Play();
 }
 
 void CDlgMp3::LoadSoundFont()

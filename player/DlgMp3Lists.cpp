@@ -12,6 +12,7 @@
 #include "managers/TrackName.h"
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
+#include "store/FailureReport.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
@@ -256,7 +257,9 @@ void CDlgMp3::MarkRow(int list, int row, const std::string& path)
                 r.SetCol(6, "1");
             r.SetCol(7, "1");
         }
-        m_db.AddMark(list, path, m_currentRow, m_search->ListSource(list), 1);
+        // The song plays without its mark when the mark cannot be stored.
+        failure::WriteOrTell("The song's played mark could not be stored.",
+                             [&] { m_db.AddMark(list, path, m_currentRow, m_search->ListSource(list), 1); });
         if (m_list[list - 1].m_hWnd)
             m_list[list - 1].Invalidate();
     }

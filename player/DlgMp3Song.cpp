@@ -47,7 +47,13 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     const std::string ext = m_fn.GetExtension(path);
     // 1. The file must be there (a CD track is no file on disk) or be the loaded song.
     if (path != g_currentSongPath && ext != "CDA" && !m_fn.FileExists(path)) {
-        ::MessageBox(m_hWnd, "Can\xC2\xB4t find the file: " + path, "Mirtal", MB_ICONEXCLAMATION);
+        // A file that is there but cannot be read says why.
+        const std::string why = m_fn.WhyNotReadable(path);
+        const std::string text = why.empty() || why == MyFunctions::kNoSuchFile
+                                     ? "Can\xC2\xB4t find the file: " + path
+                                     : "Can\xC2\xB4t read the file: " + path + "\n\n" + why;
+        m_fn.WriteLog(text);
+        ::MessageBox(m_hWnd, text, "Mirtal", MB_ICONEXCLAMATION);
         RestoreFocus(1);
         return;
     }

@@ -15,6 +15,7 @@
 #include "platform/win/MessageBox.h"
 #include "player/DlgMp3Ids.h"
 #include "store/AppGlobals.h"
+#include "store/FailureReport.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
@@ -32,6 +33,18 @@ BOOL ToSongStreams(HSTREAM song, BOOL (*call)(DWORD, Params...), Args... args)
     if (g_cdgStream)
         call(g_cdgStream, Params(args)...);
     return done;
+}
+
+// What the status bar says of the music. A song plays on while the output
+// waits for its sound server to come back, but nothing is heard meanwhile
+// (the pane is narrow: the guide tells the rest).
+const char* PlayText()
+{
+    if (!g_playing)
+        return " Music stopped";
+    if (BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE)
+        return " No sound output";
+    return " Music playing";
 }
 
 } // namespace
@@ -125,7 +138,11 @@ void CMp3Transport::UpdateLevelMeter()
 
 void CMp3Transport::WriteTrackRow()
 {
-    m_page.m_db.AddTrack(m_page.m_title.GetText(), m_page.m_danceName, 1, "", "", m_page.m_currentList, g_currentSongPath, g_danceLevel, 1);
+    // The song plays on when its row of the track log cannot be written; it is not tried again.
+    failure::WriteOrTell("The song could not be written to the track log.", [&] {
+        m_page.m_db.AddTrack(m_page.m_title.GetText(), m_page.m_danceName, 1, "", "", m_page.m_currentList,
+                             g_currentSongPath, g_danceLevel, 1);
+    });
     m_page.m_trackPending = 0;
     SendCommand(CMD_TRACK_MGR_REFRESH);
     if (m_page.m_set.trackDateTime && m_page.m_currentList >= 1 && m_page.m_currentList <= 3)
@@ -482,7 +499,7 @@ void CMp3Transport::UpdateStatusTexts()
     if (m_page.m_trackingCheck)
         dance += " - Dancename: " + m_page.m_danceName;
     g_statusDanceText.swap(dance);
-    g_statusPlayText = g_playing ? " Music playing" : " Music stopped";
+    g_statusPlayText = PlayText();
     g_statusLoopText = m_loopCheck && g_loopEnd > 0 ? " Loop active" : " Loop not active";
     std::string tempo = " Tempo ";
     tempo += m_page.Tempo().BpmLabelText();
@@ -502,6 +519,9 @@ void CMp3Transport::PollPosition()
     m_positionLabel.SetText(m_page.m_fn.SecondsToText(int(g_position)));
     UpdateLevelMeter();
     SendPosition();
+    // The output lost its sound server, or has it back.
+    if (g_statusPlayText != PlayText())
+        UpdateStatusTexts();
     if (!BreakDue() && !KeychangeDue() && !PlayedRowDue() && !LoopDue() && !SongEnds())
         return;
     if (m_page.m_hWnd)

@@ -4,22 +4,42 @@
 #include "platform/win/WholeFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Blocks the file system may take beside the text itself.
+constexpr std::uintmax_t kRoomToSpare = 64 * 1024;
+
+// Writes the file in place. The old text is overwritten only when the disk has room for the
+// new one, and cut to the new length only after it stands: a full disk leaves the file as it was.
 bool writeBytes(const std::string& path, const std::string& bytes)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::error_code ec;
+    const std::uintmax_t old = fs::file_size(path, ec);
+    if (ec)
+        return false;
+    if (bytes.size() > old) {
+        const fs::space_info space = fs::space(fs::absolute(path, ec).parent_path(), ec);
+        if (ec || space.available < bytes.size() - old + kRoomToSpare) {
+            errno = ENOSPC;
+            return false;
+        }
+    }
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = std::fflush(f) == 0 && written;
+    written = written && ::ftruncate(::fileno(f), static_cast<off_t>(bytes.size())) == 0;
     const bool closed = std::fclose(f) == 0;
-    return written && flushed && closed;
+    return written && closed;
 }
 
 } // namespace

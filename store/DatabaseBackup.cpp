@@ -2,6 +2,7 @@
 
 #include "store/CppSQLite3.h"
 #include "store/DbAccess.h"
+#include "store/FailureReport.h"
 
 #include <sqlite3.h>
 
@@ -373,12 +374,18 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
     std::error_code ec;
     // Something else where a backup belongs is left alone, and so are the backups.
     for (const std::string& b : backups)
-        if (fs::exists(b, ec) && !isFile(b))
+        if (fs::exists(b, ec) && !isFile(b)) {
+            if (detail)
+                *detail = b + " is in the way: it is not a file";
             return BackupResult::Failed;
+        }
 
     const std::string fresh = backups.front() + ".new";
-    if (!CppSQLite3DB::CopyDatabase(main, fresh) || CheckDatabaseFile(fresh) != DbState::Good) {
+    std::string why;
+    if (!CppSQLite3DB::CopyDatabase(main, fresh, &why) || CheckDatabaseFile(fresh, &why) != DbState::Good) {
         fs::remove(fresh, ec);
+        if (detail)
+            *detail = backups.front() + " could not be written: " + failure::InWords(why);
         return BackupResult::Failed;
     }
     // Oldest out, each one down, the fresh copy in front.
@@ -388,6 +395,8 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
             fs::rename(backups[i - 1], backups[i], ec);
     fs::rename(fresh, backups.front(), ec);
     if (ec) {
+        if (detail)
+            *detail = backups.front() + " could not be written: " + ec.message();
         fs::remove(fresh, ec);
         return BackupResult::Failed;
     }

@@ -1,10 +1,13 @@
 #include "store/FailureReport.h"
 
 #include "platform/win/MessageBox.h"
+#include "store/CppSQLite3.h"
 #include "store/MyFunctions.h"
 #include "store/StoreGlobals.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace failure {
@@ -16,16 +19,110 @@ std::set<std::string>& reported()
     return texts;
 }
 
+const char* const kDiskFullHead = "The disk is full: ";
+
+bool& diskFullTold()
+{
+    static bool told = false;
+    return told;
+}
+
+std::string inDataFolder(const std::string& file)
+{
+    if (file.empty() || file.front() == '/' || g_baseFolder.empty())
+        return file;
+    return MyFunctions().AddBackslash(g_baseFolder) + file;
+}
+
 } // namespace
+
+// A database error in SQLite's words: "<code name>[<code>]: " is for the log, not for the caller.
+std::string Words(const std::exception& error)
+{
+    const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
+    if (!db)
+        return error.what();
+    if (IsDiskFull(error))
+        return Cause(ENOSPC);
+    std::string text = db->ErrorMessage();
+    const std::string head = std::string(CppSQLite3Exception::CodeName(db->ErrorCode())) + "[" +
+                             std::to_string(db->ErrorCode()) + "]: ";
+    if (text.compare(0, head.size(), head) == 0)
+        text.erase(0, head.size());
+    // The file is named by the text around it, with its folder.
+    if (!db->FileName().empty()) {
+        const std::string tail = " (file \"" + db->FileName() + "\")";
+        if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+            text.erase(text.size() - tail.size());
+    }
+    if (text.empty())
+        text = CppSQLite3Exception::ResultText(db->ErrorCode());
+    return text;
+}
+
+namespace {
+
+std::string describeAlone(const std::exception& error)
+{
+    const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
+    if (!db)
+        return error.what();
+    if (IsDiskFull(error))
+        return DiskFull(db->FileName());
+    const std::string file = inDataFolder(db->FileName());
+    return file.empty() ? Words(error) : "The database \"" + file + "\" answered: " + Words(error);
+}
+
+} // namespace
+
+bool IsDiskFull(const std::exception& error)
+{
+    const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
+    return db && (db->ErrorCode() & 0xff) == 13; // SQLITE_FULL
+}
+
+std::string DiskFull(const std::string& file)
+{
+    const std::string path = inDataFolder(file);
+    return kDiskFullHead + (path.empty() ? std::string("a file of the data folder") : "\"" + path + "\"") +
+           " could not be written.\n\nYour data is safe: everything saved before is kept, and songs still open "
+           "and play. Until there is room again, what you change is not saved. Free some space on the disk; "
+           "Mirtal saves again from then on.";
+}
+
+std::string Cause(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EACCES:
+    case EPERM: return "you may not write there (permissions)";
+    case EROFS: return "the disk is read-only";
+    case EISDIR: return "a folder has that name";
+    case ENOENT: return "its folder is missing";
+    default: return std::strerror(error);
+    }
+}
+
+std::string InWords(const std::string& sqliteWords)
+{
+    if (sqliteWords == CppSQLite3Exception::ResultText(13)) // SQLITE_FULL
+        return Cause(ENOSPC);
+    return sqliteWords.empty() ? std::string("unknown error") : sqliteWords;
+}
 
 std::string Describe(const std::string& doing, const std::exception& error, const std::string& file)
 {
-    std::string text = doing;
-    if (!file.empty()) {
-        const std::string path = g_baseFolder.empty() ? file : MyFunctions().AddBackslash(g_baseFolder) + file;
-        text += " (file \"" + path + "\")";
+    if (IsDiskFull(error)) {
+        const auto& db = static_cast<const CppSQLite3Exception&>(error);
+        return DiskFull(db.FileName().empty() ? file : db.FileName());
     }
-    return text + "\n\n" + error.what();
+    std::string text = doing;
+    const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
+    const std::string named = !file.empty() ? file : (db ? db->FileName() : std::string());
+    if (!named.empty())
+        text += " (file \"" + inDataFolder(named) + "\")";
+    return text + "\n\n" + Words(error);
 }
 
 std::string Describe(std::exception_ptr error)
@@ -34,7 +131,7 @@ std::string Describe(std::exception_ptr error)
         if (error)
             std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return e.what();
+        return describeAlone(e);
     } catch (...) {
     }
     return "Unknown error";
@@ -44,16 +141,31 @@ bool Report(const std::string& text)
 {
     if (!reported().insert(text).second)
         return false;
+    // One full disk is one box, whichever files it refuses after the first.
+    const bool diskFull = text.rfind(kDiskFullHead, 0) == 0;
+    const bool told = diskFull && diskFullTold();
+    if (diskFull)
+        diskFullTold() = true;
     std::string line = text;
     for (char& c : line)
         if (c == '\n')
             c = ' ';
-    MyFunctions().WriteLog("Error: " + line);
+    // Where the log cannot take it (a full disk), standard error keeps the record.
+    if (!MyFunctions().WriteLog("Error: " + line)) {
+        std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
+        std::fflush(stderr);
+    }
+    if (told)
+        return false;
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
     return true;
 }
 
-void ForgetReported() { reported().clear(); }
+void ForgetReported()
+{
+    reported().clear();
+    diskFullTold() = false;
+}
 
 void WriteCannotStart(const std::string& text)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // How the program tells the user that something failed: what it was doing,
 // the file, and the error's own words, in a box captioned "Mirtal", written to
-// the log too. The same text is shown and logged once per run, so a failure
-// that repeats (a timer's tick, a key held down) gives one box, not one per try.
+// the log too (to standard error where the log cannot take it). The same text
+// is shown and logged once per run, so a failure that repeats (a timer's tick,
+// a key held down) gives one box, not one per try; a full disk gives one box.
 #include "platform/win/WinTypes.h"
 
 #include <exception>
@@ -10,10 +11,32 @@
 
 namespace failure {
 
-// "<doing>\n\n<the error's text>"; for a database error also the file it concerns.
+// "<doing>\n\n<the error's text>"; for a database error also the file it concerns, and
+// the error in SQLite's words without its code. A write refused by a full disk gets the
+// words of DiskFull instead, whatever was being done.
 std::string Describe(const std::string& doing, const std::exception& error, const std::string& file = std::string());
-// The text of any exception (what() of a standard one, else "Unknown error").
+// The text of any exception (what() of a standard one, else "Unknown error"), as above
+// for a database error.
 std::string Describe(std::exception_ptr error);
+
+// The error's own words: for a database error SQLite's, without its code name and number
+// ("the disk is full" for a write the disk had no room for).
+std::string Words(const std::exception& error);
+
+// Whether the error is a write the disk had no room for.
+bool IsDiskFull(const std::exception& error);
+// That the disk is full, which file could not be written, and that what was saved is safe.
+std::string DiskFull(const std::string& file);
+// The cause of a failed file operation (an errno value) in words.
+std::string Cause(int error);
+// SQLite's words for a failure, with "the disk is full" for its "database or disk is full".
+std::string InWords(const std::string& sqliteWords);
+
+// Runs a write that the work in hand does not depend on (a played mark, a row of the
+// track log): when it fails the failure is told as Report tells it and the work goes on.
+// Answers whether the write was made.
+template <class F>
+bool WriteOrTell(const std::string& doing, F&& write);
 
 // Logs the text and shows it, each distinct text once; answers whether it was shown now.
 bool Report(const std::string& text);
@@ -26,5 +49,17 @@ void ForgetReported();
 void CannotStart(const std::string& text, HWND owner = nullptr);
 // Its line on standard error alone, for an end before the window layer can show a box.
 void WriteCannotStart(const std::string& text);
+
+template <class F>
+bool WriteOrTell(const std::string& doing, F&& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const std::exception& e) {
+        Report(Describe(doing, e));
+        return false;
+    }
+}
 
 } // namespace failure

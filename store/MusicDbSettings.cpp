@@ -1,5 +1,6 @@
 // CMusicDb: the settings of table ini, one row per setting, read and written by name.
 #include "store/MusicDb.h"
+#include "store/FailureReport.h"
 
 #include <sqlite3.h>
 
@@ -76,7 +77,7 @@ std::vector<std::string> CMusicDb::SetSettings(const std::vector<std::pair<std::
         AbortBatch();
         code = e.ErrorCode() & 0xFF;
         if (error)
-            *error = e.what();
+            *error = failure::Words(e);
     }
     std::vector<std::string> lost;
     // Only room is worth a second try: another program holding the file would make each

@@ -37,6 +37,10 @@ public:
     std::string GetExtension(const std::string& path) const; // upper-cased, without the dot
     bool IsAudioFile(const std::string& path) const;
     bool FileExists(const std::string& path) const;
+    // Why a file cannot be read, in words ("" when it can, kNoSuchFile when nothing has that
+    // name). What is no regular file is never opened: a named pipe would wait for a writer.
+    std::string WhyNotReadable(const std::string& path) const;
+    static constexpr const char* kNoSuchFile = "no such file";
     std::string FileNameFromPath(const std::string& path) const;
     std::string FileTitleFromPath(const std::string& path) const;
     std::string LabelPart(const std::string& path) const;      // "ABC 123 - Song.mp3" -> "ABC 123"
@@ -63,7 +67,8 @@ public:
     // browser for a web page): then nothing is shown and false comes back.
     bool OpenDocumentWithProgram(const std::string& path) const;
     // Starts the program (the checker) in its own folder, which becomes the current
-    // directory; the one place that runs a file: documents are only ever opened.
+    // directory; the one place that runs a file: documents are only ever opened. A program
+    // that does not start gets a box that names it, says why and where it is chosen.
     void OpenInFolder(const std::string& path) const;
     void CopyToClipboard(const std::string& text) const;
 

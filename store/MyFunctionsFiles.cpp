@@ -9,9 +9,15 @@
 #include "store/StoreGlobals.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,9 +54,10 @@ std::string shellErrorText(INT_PTR result)
     }
 }
 
-void reportOpenFailure(INT_PTR result)
+// The box names the file before it says why.
+void reportOpenFailure(const std::string& path, INT_PTR result)
 {
-    AfxMessageBox("Unable to open File:\n\n" + shellErrorText(result), MB_ICONEXCLAMATION);
+    AfxMessageBox("Unable to open File:\n\n" + path + "\n\n" + shellErrorText(result), MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -90,6 +97,32 @@ bool MyFunctions::FileExists(const std::string& path) const
 {
     // Only a regular file: opening a named pipe to test it would wait for a writer.
     return CDataFile::Exists(path) == CDataFile::kFileExists;
+}
+
+std::string MyFunctions::WhyNotReadable(const std::string& path) const
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        if (path.empty() || errno == ENOENT || errno == ENOTDIR)
+            return kNoSuchFile;
+        if (errno == EACCES)
+            return "You may not read it: a folder on its path does not let you in (permissions).";
+        return std::string("It cannot be read: ") + std::strerror(errno) + ".";
+    }
+    if (S_ISDIR(st.st_mode))
+        return "It is a folder, not a file.";
+    if (S_ISFIFO(st.st_mode))
+        return "It is a named pipe (FIFO), not a file.";
+    if (!S_ISREG(st.st_mode))
+        return "It is a device or a socket, not a file.";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return "You may not read it: its permissions do not let you.";
+        return std::string("It cannot be read: ") + std::strerror(errno) + ".";
+    }
+    ::close(fd);
+    return {};
 }
 
 std::string MyFunctions::FileNameFromPath(const std::string& path) const { return fileName(path); }
@@ -145,7 +178,7 @@ std::string MyFunctions::GetCurrentSongPath() const { return g_currentSongPath; 
 void MyFunctions::OpenDocument(const std::string& path) const
 {
     if (!OpenDocumentWithProgram(path))
-        reportOpenFailure(SE_ERR_NOASSOC);
+        reportOpenFailure(path, SE_ERR_NOASSOC);
 }
 
 bool MyFunctions::OpenDocumentWithProgram(const std::string& path) const
@@ -154,7 +187,7 @@ bool MyFunctions::OpenDocumentWithProgram(const std::string& path) const
     if (result == SE_ERR_NOASSOC)
         return false;
     if (result != 33 && result != 42)
-        reportOpenFailure(result);
+        reportOpenFailure(path, result);
     return true;
 }
 
@@ -163,7 +196,13 @@ void MyFunctions::OpenInFolder(const std::string& path) const
     const size_t sep = lastSeparator(path);
     if (sep != std::string::npos)
         ChangeDir(path.substr(0, sep == 0 ? 1 : sep));
-    ShellExecute(nullptr, "run", path, "", "", SW_SHOWMAXIMIZED);
+    const INT_PTR result = ShellExecute(nullptr, "run", path, "", "", SW_SHOWMAXIMIZED);
+    // What the checker does once started is its own affair; a checker that does not start is told.
+    if (result <= 32)
+        AfxMessageBox("Unable to open File:\n\n" + (path.empty() ? std::string("(no checker program is chosen)") : path) +
+                          "\n\n" + shellErrorText(result) +
+                          "\n\nThe checker program is chosen in Options > Music (\"Checkers\").",
+                      MB_ICONEXCLAMATION);
 }
 
 void MyFunctions::CopyToClipboard(const std::string& text) const { win::SetClipboardText(text); }

@@ -3,10 +3,13 @@
 
 #include "platform/win/MessageBox.h"
 #include "store/DataFile.h"
+#include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 #include "store/TextReplace.h"
 
+#include <cerrno>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -23,9 +26,25 @@ std::string& lastReportedFailure()
     return path;
 }
 
-bool prepend(const std::string& line, const std::string& path, const char* failureText)
+// Why the file could not be written, as an errno value.
+int failureCause(const std::string& path, int error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return EISDIR;
+    const fs::path folder = fs::absolute(path, ec).parent_path();
+    const fs::space_info space = fs::space(folder, ec);
+    if (error == ENOSPC || (!ec && space.available == 0))
+        return ENOSPC;
+    return error ? error : EIO;
+}
+
+// The failure box is the text alone, or (`explain`) the text, the file and the cause.
+bool prepend(const std::string& line, const std::string& path, const char* failureText, bool explain)
 {
     bool written = false;
+    errno = 0;
     try {
         if (CDataFile::Exists(path) == CDataFile::kFileMissing)
             CDataFile().OpenAndClose(path, CDataFile::modeCreate);
@@ -40,9 +59,16 @@ bool prepend(const std::string& line, const std::string& path, const char* failu
             lastReportedFailure().clear();
         return true;
     }
+    const int cause = failureCause(path, errno);
     if (lastReportedFailure() != path) {
         lastReportedFailure() = path;
-        AfxMessageBox(failureText);
+        // A full disk is told once, with the database's own failure if it came first.
+        if (cause == ENOSPC)
+            failure::Report(failure::DiskFull(path));
+        else if (explain)
+            AfxMessageBox(std::string(failureText) + "\n\n" + path + ": " + failure::Cause(cause) + ".");
+        else
+            AfxMessageBox(failureText);
     }
     return false;
 }
@@ -72,12 +98,12 @@ bool MyFunctions::WriteLog(const std::string& message) const
         return true;
     const std::string path = (g_baseFolder.empty() ? std::string() : AddBackslash(g_baseFolder)) + "mirtal.log";
     const std::string record = "**********   " + NowText() + "   **********\n" + message + "\n\n";
-    return prepend(record, path, "Cant open logfile!");
+    return prepend(record, path, "Cant open logfile!", true);
 }
 
 bool MyFunctions::PrependLine(const std::string& line, const std::string& path) const
 {
-    return prepend(line, path, "Cant open file!");
+    return prepend(line, path, "Cant open file!", false);
 }
 
 void MyFunctions::DeleteFileIfExists(const std::string& path) const

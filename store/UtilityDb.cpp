@@ -176,9 +176,10 @@ std::string CUtilityDb::GetSetting(const std::string& name)
     return m_fn.UnescapeSql(t.FieldTextOr(1, ""));
 }
 
-std::string CUtilityDb::GetVersionText()
+std::string CUtilityDb::GetVersionText() { return VersionText(GetSetting(keys::kSystemVersion)); }
+
+std::string CUtilityDb::VersionText(const std::string& version)
 {
-    const std::string version = GetSetting(keys::kSystemVersion);
     const size_t at = std::min<size_t>(version.size() > 3 ? 2 : 1, version.size());
     return version.substr(0, at) + "." + version.substr(at);
 }

@@ -37,8 +37,10 @@ public:
     // Writes "system - version" and "system - modified" (now) into ini.
     void StampVersion();
     std::string GetSetting(const std::string& name);
-    // "203" -> "2.03", "1203" -> "12.03".
+    // "203" -> "2.03", "1203" -> "12.03"; "." before the first import stamps the file.
     std::string GetVersionText();
+    // A stored version as GetVersionText shows it.
+    static std::string VersionText(const std::string& version);
     std::string GetModifiedText();
 
     // ---- record catalogue (UtilityDbRecords.cpp)

@@ -73,6 +73,12 @@ BOOL BASS_Pause()
     return done(Engine::instance().pause());
 }
 
+DWORD BASS_IsStarted()
+{
+    done(BASS_OK);
+    return Engine::instance().outputState();
+}
+
 BOOL BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info)
 {
     if (!info)

@@ -74,6 +74,7 @@ constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 constexpr DWORD BASS_ACTIVE_STALLED = 2;
 constexpr DWORD BASS_ACTIVE_PAUSED = 3;
+constexpr DWORD BASS_ACTIVE_PAUSED_DEVICE = 4; // the output lost its device or sound server and waits for it
 
 // Channel attributes.
 constexpr DWORD BASS_ATTRIB_FREQ = 1;    // playback rate in Hz; 0 = the source's own rate
@@ -160,6 +161,12 @@ BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const voi
 BASSDEF(BOOL) BASS_Free();
 BASSDEF(BOOL) BASS_Start();
 BASSDEF(BOOL) BASS_Pause();
+// The current device's output: BASS_ACTIVE_PLAYING, _PAUSED (BASS_Pause),
+// _PAUSED_DEVICE while it waits for its device or sound server to come back
+// (positions stand still; it goes on by itself), _STOPPED without a device.
+BASSDEF(DWORD) BASS_IsStarted();
+// Device 0 reads the list of cards afresh (where no card's stream is open),
+// so asking from 0 upward sees the devices there now.
 BASSDEF(BOOL) BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO* info);
 BASSDEF(BOOL) BASS_GetInfo(BASS_INFO* info);
 BASSDEF(BOOL) BASS_SetConfig(DWORD option, DWORD value);

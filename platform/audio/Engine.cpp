@@ -78,7 +78,7 @@ int Engine::init(int device, DWORD freq, DWORD flags)
     int paIndex = -1;
     bool toServer = false;
     if (device != 0) {
-        const auto& cards = PortAudioOutput::devices();
+        const auto cards = PortAudioOutput::devices();
         if (device == -1) {
             auto it = std::find_if(cards.begin(), cards.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
             if (it == cards.end())
@@ -194,8 +194,23 @@ int Engine::pause()
     return BASS_OK;
 }
 
+DWORD Engine::outputState()
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_devices.find(m_current);
+    if (it == m_devices.end())
+        return BASS_ACTIVE_STOPPED;
+    if (it->second.output->lost())
+        return BASS_ACTIVE_PAUSED_DEVICE;
+    return it->second.mixer->paused() ? BASS_ACTIVE_PAUSED : BASS_ACTIVE_PLAYING;
+}
+
 int Engine::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
 {
+    // Asked from the first device on, the list is read afresh: a device
+    // plugged in, or a sound server started, since the last look shows up.
+    if (device == 0)
+        PortAudioHost::refresh();
     std::lock_guard lock(m_mutex);
     if (device == 0) {
         info.name = "No sound";
@@ -203,12 +218,12 @@ int Engine::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
         info.flags = BASS_DEVICE_ENABLED | (m_devices.count(0) ? BASS_DEVICE_INIT : 0);
         return BASS_OK;
     }
-    const auto& cards = PortAudioOutput::devices();
+    const auto cards = PortAudioOutput::devices();
     if (device > cards.size())
         return BASS_ERROR_DEVICE;
     const PortAudioDeviceInfo& card = cards[device - 1];
-    info.name = card.name.c_str();
-    info.driver = card.driver.c_str();
+    info.name = PortAudioHost::lasting(card.name);
+    info.driver = PortAudioHost::lasting(card.driver);
     info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (m_devices.count(int(device)) ? BASS_DEVICE_INIT : 0);
     return BASS_OK;
 }

@@ -32,6 +32,8 @@ public:
     int free();
     int start();
     int pause();
+    // BASS_IsStarted's answer for the current device.
+    DWORD outputState();
     int deviceInfo(DWORD device, BASS_DEVICEINFO& info);
     int info(BASS_INFO& info);
     int setVolume(float volume);

@@ -94,7 +94,7 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
 
 } // namespace
 
-const std::vector<PortAudioDeviceInfo>& PortAudioOutput::devices()
+std::vector<PortAudioDeviceInfo> PortAudioOutput::devices()
 {
     return PortAudioHost::outputs();
 }
@@ -111,41 +111,92 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
         error = BASS_ERROR_DRIVER;
         return nullptr;
     }
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndex);
-    if (!info) {
-        error = BASS_ERROR_DEVICE;
+    std::unique_ptr<PortAudioOutput> out(new PortAudioOutput(mixer, paIndex));
+    error = out->openStreamLocked();
+    if (error != BASS_OK)
         return nullptr;
-    }
-    std::unique_ptr<PortAudioOutput> out(new PortAudioOutput(mixer));
-    PaStreamParameters params{};
-    params.device = paIndex;
-    params.channelCount = mixer.channels();
-    params.sampleFormat = paFloat32;
-    // A desktop player's buffer, not the low-latency default: a busy machine
-    // must not starve the card.
-    params.suggestedLatency = std::max(kBufferSeconds, info->defaultLowOutputLatency);
-    PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, nullptr, &params, mixer.rate(), paFramesPerBufferUnspecified, paClipOff, &paCallback,
-                      out.get()) != paNoError) {
-        error = BASS_ERROR_DRIVER;
-        return nullptr;
-    }
-    out->m_stream = stream;
-    if (const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi); host && host->type == paALSA)
-        PaAlsa_EnableRealtimeScheduling(stream, 1);
-    if (const PaStreamInfo* si = Pa_GetStreamInfo(stream))
-        out->m_latencyMs = int(std::lround(si->outputLatency * 1000.0));
-    // The stream starts once something plays.
+    // Counted until the output closes, through every reopening: PortAudio
+    // is not ended (to list its devices again) under an output that waits.
     PortAudioHost::streamOpenedLocked();
+    // The stream starts once something plays.
     out->m_controlThread = std::thread([o = out.get()] { o->controlLoop(); });
     mixer.setWakeHandler([o = out.get()] { o->wake(); });
     error = BASS_OK;
     return out;
 }
 
+int PortAudioOutput::openStreamLocked()
+{
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(m_paIndex);
+    if (!info)
+        return BASS_ERROR_DEVICE;
+    PaStreamParameters params{};
+    params.device = m_paIndex;
+    params.channelCount = m_mixer.channels();
+    params.sampleFormat = paFloat32;
+    // A desktop player's buffer, not the low-latency default: a busy machine
+    // must not starve the card.
+    params.suggestedLatency = std::max(kBufferSeconds, info->defaultLowOutputLatency);
+    PaStream* stream = nullptr;
+    if (Pa_OpenStream(&stream, nullptr, &params, m_mixer.rate(), paFramesPerBufferUnspecified, paClipOff, &paCallback,
+                      this) != paNoError)
+        return BASS_ERROR_DRIVER;
+    m_stream = stream;
+    if (const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi); host && host->type == paALSA)
+        PaAlsa_EnableRealtimeScheduling(stream, 1);
+    if (const PaStreamInfo* si = Pa_GetStreamInfo(stream))
+        m_latencyMs.store(int(std::lround(si->outputLatency * 1000.0)), std::memory_order_relaxed);
+    return BASS_OK;
+}
+
+bool PortAudioOutput::streamLost() const
+{
+    const std::int64_t now = Mixer::nowNs();
+    const std::int64_t since = std::max(m_startedNs.load(std::memory_order_relaxed), m_filledNs.load());
+    return Pa_IsStreamActive(m_stream) != 1 || now - since > std::int64_t(kLostMs) * 1000000;
+}
+
+bool PortAudioOutput::reopen(std::unique_lock<std::mutex>& lock, bool resume)
+{
+    m_lost.store(true);
+    m_running.store(false);
+    lock.unlock();
+    Pa_AbortStream(m_stream);
+    {
+        std::lock_guard host(PortAudioHost::mutex());
+        Pa_CloseStream(m_stream);
+        m_stream = nullptr;
+    }
+    for (;;) {
+        {
+            std::lock_guard host(PortAudioHost::mutex());
+            if (openStreamLocked() == BASS_OK)
+                break;
+        }
+        lock.lock();
+        if (m_control.wait_for(lock, std::chrono::milliseconds(kReopenMs), [&] { return m_closing; }))
+            return false;
+        lock.unlock();
+    }
+    bool started = false;
+    if (resume) {
+        m_mixer.startedAfterQuiet(0);
+        m_startedNs.store(Mixer::nowNs(), std::memory_order_relaxed);
+        started = Pa_StartStream(m_stream) == paNoError;
+        if (started)
+            raiseSoundServerThreads(Mixer::kMixerPriority);
+    }
+    lock.lock();
+    m_running.store(started);
+    // What started meanwhile is heard now.
+    m_woken = true;
+    m_lost.store(false);
+    return true;
+}
+
 PortAudioOutput::~PortAudioOutput()
 {
-    if (!m_stream)
+    if (!m_controlThread.joinable())
         return;
     m_mixer.setWakeHandler(nullptr);
     {
@@ -153,12 +204,12 @@ PortAudioOutput::~PortAudioOutput()
         m_closing = true;
     }
     m_control.notify_all();
-    if (m_controlThread.joinable())
-        m_controlThread.join();
-    if (m_running.load())
+    m_controlThread.join();
+    if (m_stream && m_running.load())
         Pa_AbortStream(m_stream);
-    Pa_CloseStream(m_stream);
     std::lock_guard lock(PortAudioHost::mutex());
+    if (m_stream)
+        Pa_CloseStream(m_stream);
     PortAudioHost::streamClosedLocked();
 }
 
@@ -188,13 +239,23 @@ void PortAudioOutput::controlLoop()
                 raiseSoundServerThreads(Mixer::kMixerPriority);
             lock.lock();
             m_running.store(started);
+            // A device that refuses to start has gone.
+            if (!started && !reopen(lock, true))
+                return;
             continue;
         }
-        // Running: look again now and then whether anything still plays.
-        m_control.wait_for(lock, std::chrono::milliseconds(kIdleStopMs / 4), [&] { return m_closing || m_woken; });
+        // Running: look again now and then whether anything still plays,
+        // and whether the stream still takes it.
+        m_control.wait_for(lock, std::chrono::milliseconds(kWatchMs), [&] { return m_closing || m_woken; });
         const bool woken = std::exchange(m_woken, false);
         if (m_closing)
             continue;
+        if (streamLost()) {
+            // Whether the song was playing when the stream stopped taking it.
+            if (!reopen(lock, m_mixer.hasPlayedWithin(kIdleStopMs)))
+                return;
+            continue;
+        }
         if (woken && m_mixer.startedAfterQuiet(kQuietRestartMs)) {
             // A song starts while the card holds nothing but silence: that
             // silence is dropped, so Play is heard as soon as from a stopped stream.
@@ -228,6 +289,7 @@ void PortAudioOutput::fill(float* out, unsigned long frames, double delay, bool 
     // of callbacks in a row (not counting a starting stream filling the
     // card's buffer).
     const std::int64_t now = Mixer::nowNs();
+    m_filledNs.store(now);
     m_burstFrames = now - m_lastFillNs < kBurstGapNs ? m_burstFrames + int(frames) : int(frames);
     m_lastFillNs = now;
     const bool settling = now - m_startedNs.load(std::memory_order_relaxed) < kSettleNs;

@@ -28,6 +28,9 @@ public:
     // Whether the mixer's ring runs ahead of the output by its lead (or is
     // mixed only when the output asks).
     virtual bool mixesAhead() const { return true; }
+    // Whether the output has lost its device or sound server and waits for
+    // it to come back (positions stand still meanwhile).
+    virtual bool lost() const { return false; }
 };
 
 class NoSoundOutput : public OutputDevice {
@@ -57,7 +60,10 @@ private:
 // plays: it starts when a channel starts playing and stops once nothing has
 // played for a while, so an idle program wakes no sound thread. Its buffer
 // is sized for a desktop player on a busy machine, and its thread (and the
-// mixer's) run at real-time priority where the system allows it.
+// mixer's) run at real-time priority where the system allows it. A stream
+// that stops taking sound while it runs (its device unplugged, the sound
+// server behind ALSA's plug-in gone) is noticed and opened again as soon as
+// the device answers; what played goes on from where it stood.
 class PortAudioOutput : public OutputDevice {
 public:
     // What the output is expected to take at once before it has taken
@@ -74,9 +80,15 @@ public:
     static constexpr int kIdleStopMs = 2000;
     // Nothing played this long before a start: the card holds only silence.
     static constexpr int kQuietRestartMs = 250;
+    // A running stream is looked at this often; one that has asked for no
+    // sound for kLostMs (once started) has lost its device.
+    static constexpr int kWatchMs = 250;
+    static constexpr int kLostMs = 500;
+    // While the device is away, it is tried again this often.
+    static constexpr int kReopenMs = 500;
 
     // The output devices in PortAudio's order; PortAudio starts on the first call.
-    static const std::vector<PortAudioDeviceInfo>& devices();
+    static std::vector<PortAudioDeviceInfo> devices();
     // Ends PortAudio once no output is open (library shutdown).
     static void shutdown();
 
@@ -84,16 +96,25 @@ public:
     static std::unique_ptr<PortAudioOutput> open(int paIndex, Mixer& mixer, int& error);
     ~PortAudioOutput() override;
 
-    int latencyMs() const override { return m_latencyMs; }
+    int latencyMs() const override { return m_latencyMs.load(std::memory_order_relaxed); }
     int periodFrames() const override { return kPeriodFrames; }
+    bool lost() const override { return m_lost.load(); }
     // PortAudio's callback: the mixer's output, or silence while paused;
     // `delay` is what the card holds before these frames are heard.
     void fill(float* out, unsigned long frames, double delay, bool priming);
 
 private:
-    explicit PortAudioOutput(Mixer& mixer) : m_mixer(mixer) {}
+    PortAudioOutput(Mixer& mixer, int paIndex) : m_mixer(mixer), m_paIndex(paIndex) {}
+    // Opens the stream (stopped); a BASS_ERROR_... code. Needs PortAudioHost::mutex().
+    int openStreamLocked();
     // Starts and stops the stream as playing begins and ends.
     void controlLoop();
+    // Whether a running stream has stopped asking for sound.
+    bool streamLost() const;
+    // Closes the lost stream and opens it again once the device answers;
+    // false when the output closes meanwhile. The control lock is held.
+    // `resume`: the stream starts again at once.
+    bool reopen(std::unique_lock<std::mutex>& lock, bool resume);
     void wake();
 
     // Callbacks closer than this belong to one host period.
@@ -107,14 +128,17 @@ private:
     static constexpr std::int64_t kLeadWindowNs = 5000000000;
 
     Mixer& m_mixer;
-    void* m_stream = nullptr;
+    const int m_paIndex;
+    void* m_stream = nullptr; // the control thread's, once it runs
     std::atomic<std::int64_t> m_startedNs{0};
     std::int64_t m_lastFillNs = 0; // the callback's own
+    std::atomic<std::int64_t> m_filledNs{0};
+    std::atomic<bool> m_lost{false};
     int m_burstFrames = 0;
     int m_leadPeak = 0; // the largest burst of this window, and of the one before
     int m_leadPeakBefore = 0;
     std::int64_t m_leadWindowNs = 0;
-    int m_latencyMs = 0;
+    std::atomic<int> m_latencyMs{0};
     std::atomic<bool> m_running{false};
     std::mutex m_controlMutex;
     std::condition_variable m_control;

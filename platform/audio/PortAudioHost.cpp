@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <portaudio.h>
+#include <set>
 
 namespace audio {
 
@@ -113,18 +114,39 @@ bool PortAudioHost::startLocked()
     return true;
 }
 
-const std::vector<PortAudioDeviceInfo>& PortAudioHost::outputs()
+std::vector<PortAudioDeviceInfo> PortAudioHost::outputs()
 {
     std::lock_guard lock(mutex());
     startLocked();
     return g_outputs;
 }
 
-const std::vector<PortAudioDeviceInfo>& PortAudioHost::inputs()
+std::vector<PortAudioDeviceInfo> PortAudioHost::inputs()
 {
     std::lock_guard lock(mutex());
     startLocked();
     return g_inputs;
+}
+
+void PortAudioHost::refresh()
+{
+    std::lock_guard lock(mutex());
+    if (g_started && g_open == 0) {
+        Pa_Terminate();
+        g_started = false;
+        g_outputs.clear();
+        g_inputs.clear();
+    }
+    startLocked();
+}
+
+const char* PortAudioHost::lasting(const std::string& text)
+{
+    // Names handed out stay valid after the list is read again.
+    static std::mutex guard;
+    static std::set<std::string> names;
+    std::lock_guard lock(guard);
+    return names.insert(text).first->c_str();
 }
 
 void PortAudioHost::streamOpenedLocked()

@@ -22,8 +22,14 @@ public:
     // Starts PortAudio and lists its devices; false when it cannot start. Needs mutex().
     static bool startLocked();
     // The devices with outputs and the devices with inputs, in PortAudio's order.
-    static const std::vector<PortAudioDeviceInfo>& outputs();
-    static const std::vector<PortAudioDeviceInfo>& inputs();
+    static std::vector<PortAudioDeviceInfo> outputs();
+    static std::vector<PortAudioDeviceInfo> inputs();
+    // Lists the devices afresh (PortAudio knows only those there at its
+    // start), unless a stream is open: PortAudio cannot look again without
+    // ending its streams.
+    static void refresh();
+    // A lasting copy of a device's name, for the C-style device records.
+    static const char* lasting(const std::string& text);
     // Counts the streams open; shutdown() leaves PortAudio running while any is. Need mutex().
     static void streamOpenedLocked();
     static void streamClosedLocked();

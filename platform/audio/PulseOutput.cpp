@@ -15,65 +15,86 @@ namespace audio {
 
 namespace {
 
-void contextChanged(pa_context*, void* loop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
-void streamChanged(pa_stream*, void* loop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
 void drop(pa_operation* op)
 {
     if (op)
         pa_operation_unref(op);
 }
 
+void wakeThrough(int fd)
+{
+    const std::uint64_t one = 1;
+    (void)!::write(fd, &one, sizeof one);
+}
+
 } // namespace
 
 std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName)
 {
-    std::unique_ptr<PulseOutput> out(new PulseOutput(mixer));
-    if (!out->connect(appName))
+    std::unique_ptr<PulseOutput> out(new PulseOutput(mixer, appName));
+    // A playing channel wakes the stream through the loop: the loop's lock
+    // cannot be taken where the channel's is held, as a request mixing the
+    // channel holds them the other way round. The same wake serves every
+    // connection the output makes.
+    out->m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (out->m_wakeFd < 0 || !out->connect(false))
         return nullptr;
+    mixer.setWakeHandler([fd = out->m_wakeFd] { wakeThrough(fd); });
+    // A channel may have started before the handler was there.
+    wakeThrough(out->m_wakeFd);
+    out->m_watchThread = std::thread([o = out.get()] { o->watchLoop(); });
     return out;
 }
 
 PulseOutput::~PulseOutput()
 {
-    close();
+    m_mixer.setWakeHandler(nullptr);
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_closing = true;
+    }
+    m_watch.notify_all();
+    if (m_watchThread.joinable())
+        m_watchThread.join();
+    disconnect();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
-bool PulseOutput::connect(const std::string& appName)
+bool PulseOutput::connect(bool resume)
 {
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
         return false;
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), appName.c_str());
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), m_appName.c_str());
     if (!m_context)
         return false;
-    pa_context_set_state_callback(m_context, &contextChanged, m_loop);
+    pa_context_set_state_callback(
+        m_context, [](pa_context*, void* self) { static_cast<PulseOutput*>(self)->stateChanged(); }, this);
     // No server of our own is started: without one the device is PortAudio's.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
     pa_threaded_mainloop_lock(m_loop);
-    const bool ready = pa_threaded_mainloop_start(m_loop) >= 0 && connectLocked(appName);
+    bool ready = pa_threaded_mainloop_start(m_loop) >= 0 && connectLocked();
+    if (ready) {
+        m_ready = true;
+        {
+            // Cleared before a failure of this connection can be told.
+            std::lock_guard lock(m_watchMutex);
+            m_lost.store(false);
+        }
+        // A song that played when the server went goes on at once; the
+        // mixer has not played since, so it would not wake the stream.
+        if (resume) {
+            m_mixer.startedAfterQuiet(0);
+            cork(false);
+        }
+    }
     pa_threaded_mainloop_unlock(m_loop);
-    if (!ready)
-        return false;
-    m_mixer.setWakeHandler([fd = m_wakeFd] {
-        const std::uint64_t one = 1;
-        (void)!::write(fd, &one, sizeof one);
-    });
-    // A channel may have started before the handler was there.
-    const std::uint64_t one = 1;
-    (void)!::write(m_wakeFd, &one, sizeof one);
-    return true;
+    return ready;
 }
 
-bool PulseOutput::connectLocked(const std::string& appName)
+bool PulseOutput::connectLocked()
 {
     // Waits on the loop until `ready` holds; false once `failed` does.
     auto await = [this](auto ready, auto failed) {
@@ -91,10 +112,11 @@ bool PulseOutput::connectLocked(const std::string& appName)
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(m_mixer.rate()), std::uint8_t(m_mixer.channels())};
     pa_channel_map map;
     pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    m_stream = pa_stream_new(m_context, appName.c_str(), &spec, &map);
+    m_stream = pa_stream_new(m_context, m_appName.c_str(), &spec, &map);
     if (!m_stream)
         return false;
-    pa_stream_set_state_callback(m_stream, &streamChanged, m_loop);
+    pa_stream_set_state_callback(
+        m_stream, [](pa_stream*, void* self) { static_cast<PulseOutput*>(self)->stateChanged(); }, this);
     pa_stream_set_write_callback(
         m_stream, [](pa_stream*, size_t bytes, void* self) { static_cast<PulseOutput*>(self)->write(bytes); }, this);
     // The server ran dry (not because of a flush): this thread answers at
@@ -116,22 +138,19 @@ bool PulseOutput::connectLocked(const std::string& appName)
     attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kRequestMs) * 1000, &spec));
     attr.fragsize = std::uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    m_corked = true;
+    m_refilling = true;
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0 || !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
                                                                                                     [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
         return false;
     const size_t frameBytes = pa_frame_size(&spec);
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream)) {
-        m_requestFrames = int(got->minreq / frameBytes);
+        m_requestFrames.store(int(got->minreq / frameBytes), std::memory_order_relaxed);
         m_lateBytes = size_t(got->minreq) * 3 / 2;
         // The sink's share is no longer in the stream's own length.
-        m_latencyMs = std::max(kBufferMs, int(pa_bytes_to_usec(got->tlength, &spec) / 1000));
+        m_latencyMs.store(std::max(kBufferMs, int(pa_bytes_to_usec(got->tlength, &spec) / 1000)),
+                          std::memory_order_relaxed);
     }
-    // A playing channel wakes the stream through the loop: the loop's lock
-    // cannot be taken where the channel's is held, as a request mixing the
-    // channel holds them the other way round.
-    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wakeFd < 0)
-        return false;
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
     m_wakeEvent = api->io_new(
         api, m_wakeFd, PA_IO_EVENT_INPUT,
@@ -144,15 +163,16 @@ bool PulseOutput::connectLocked(const std::string& appName)
     return true;
 }
 
-void PulseOutput::close()
+void PulseOutput::disconnect()
 {
-    m_mixer.setWakeHandler(nullptr);
     if (m_loop) {
         pa_threaded_mainloop_lock(m_loop);
+        m_ready = false;
         if (m_wakeEvent)
             pa_threaded_mainloop_get_api(m_loop)->io_free(m_wakeEvent);
         if (m_stream) {
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
@@ -166,8 +186,53 @@ void PulseOutput::close()
         pa_threaded_mainloop_stop(m_loop);
         pa_threaded_mainloop_free(m_loop);
     }
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
+    m_loop = nullptr;
+    m_context = nullptr;
+    m_stream = nullptr;
+    m_wakeEvent = nullptr;
+    // The next connection's thread starts at normal priority.
+    m_raised = false;
+}
+
+void PulseOutput::stateChanged()
+{
+    pa_threaded_mainloop_signal(m_loop, 0);
+    if (!m_ready)
+        return;
+    if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && m_stream &&
+        PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        return;
+    // The server went (or dropped the stream): nothing asks for sound any
+    // more, so the mixer's positions stand where the last request left them.
+    m_ready = false;
+    m_wasPlaying.store(!m_corked);
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_lost.store(true);
+    }
+    m_watch.notify_all();
+}
+
+void PulseOutput::watchLoop()
+{
+    std::unique_lock lock(m_watchMutex);
+    for (;;) {
+        m_watch.wait(lock, [&] { return m_closing || m_lost.load(); });
+        if (m_closing)
+            return;
+        lock.unlock();
+        disconnect();
+        while (!connect(m_wasPlaying.load())) {
+            disconnect();
+            lock.lock();
+            if (m_watch.wait_for(lock, std::chrono::milliseconds(kReconnectMs), [&] { return m_closing; }))
+                return;
+            lock.unlock();
+        }
+        // What started meanwhile is heard now.
+        wakeThrough(m_wakeFd);
+        lock.lock();
+    }
 }
 
 void PulseOutput::raiseToRealTime()

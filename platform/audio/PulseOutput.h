@@ -6,11 +6,18 @@
 // it at once, straight into the server's buffer: one thread wakes per request,
 // where PortAudio's thread, ALSA's pulse plug-in's thread and the mixer's own
 // each woke for every period. The stream runs only while something plays.
+// A server that goes away (restarted, updated, the session's sound moved) is
+// noticed at once; the output then connects again by itself as soon as a
+// server answers, and what played goes on from where it stood.
 #include "platform/audio/OutputDevice.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 struct pa_context;
 struct pa_io_event;
@@ -36,22 +43,28 @@ public:
     static constexpr int kQuietRestartMs = 250;
     // An underrun this soon after a flush is the flush's own, not a late answer.
     static constexpr std::int64_t kFlushSettleNs = 500000000;
+    // While the server is away, it is asked again this often.
+    static constexpr int kReconnectMs = 250;
 
     // Connects to the server and makes the stream (corked); null when no
     // server answers or it refuses the stream.
     static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName);
     ~PulseOutput() override;
 
-    int latencyMs() const override { return m_latencyMs; }
-    int periodFrames() const override { return m_requestFrames; }
+    int latencyMs() const override { return m_latencyMs.load(std::memory_order_relaxed); }
+    int periodFrames() const override { return m_requestFrames.load(std::memory_order_relaxed); }
     bool mixesAhead() const override { return false; }
+    bool lost() const override { return m_lost.load(); }
 
 private:
-    explicit PulseOutput(Mixer& mixer) : m_mixer(mixer) {}
-    bool connect(const std::string& appName);
-    bool connectLocked(const std::string& appName); // the loop's lock held
-    void close();
+    PulseOutput(Mixer& mixer, std::string appName) : m_mixer(mixer), m_appName(std::move(appName)) {}
+    bool connect(bool resume);
+    bool connectLocked(); // the loop's lock held
+    void disconnect();
+    // Connects again whenever the server is lost, until the output closes.
+    void watchLoop();
     // On the client library's thread (its lock held):
+    void stateChanged();
     void write(std::size_t bytes);
     void control();
     void cork(bool corked);
@@ -59,18 +72,29 @@ private:
     void raiseToRealTime();
 
     Mixer& m_mixer;
+    const std::string m_appName;
+    // The connection: made and ended by the opening thread, then by the
+    // watching thread only (the client library's thread runs in between).
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     pa_io_event* m_wakeEvent = nullptr;
     int m_wakeFd = -1;
+    bool m_ready = false; // the stream is up; a failure from now on is a loss
     bool m_corked = true;
     bool m_raised = false;
     bool m_refilling = true; // the next request fills the whole buffer
     std::int64_t m_flushedNs = 0;
     std::size_t m_lateBytes = SIZE_MAX;
-    int m_latencyMs = 0;
-    int m_requestFrames = 0;
+    std::atomic<int> m_latencyMs{0};
+    std::atomic<int> m_requestFrames{0};
+
+    std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_wasPlaying{false}; // when the server was lost
+    std::mutex m_watchMutex;
+    std::condition_variable m_watch;
+    bool m_closing = false;
+    std::thread m_watchThread;
 };
 
 } // namespace audio

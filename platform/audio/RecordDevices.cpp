@@ -41,8 +41,8 @@ int RecordDevices::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
     if (device > inputs.size())
         return BASS_ERROR_DEVICE;
     const PortAudioDeviceInfo& card = inputs[device - 1];
-    info.name = card.name.c_str();
-    info.driver = card.driver.c_str();
+    info.name = PortAudioHost::lasting(card.name);
+    info.driver = PortAudioHost::lasting(card.driver);
     // PulseAudio names the source that captures what a card plays "Monitor of ...".
     const bool loopback = card.name.rfind("Monitor of ", 0) == 0;
     info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (loopback ? BASS_DEVICE_LOOPBACK : 0) | initFlag;

@@ -24,7 +24,17 @@ public:
     }
 
     QWidget* widget() override { return this; }
-    void load(const QString& file) override { m_document->load(file); }
+    QString load(const QString& file) override
+    {
+        switch (m_document->load(file)) {
+        case QPdfDocument::Error::None: return {};
+        case QPdfDocument::Error::FileNotFound: return "The file cannot be found or read.";
+        case QPdfDocument::Error::InvalidFileFormat: return "The file is not a PDF document, or it is damaged.";
+        case QPdfDocument::Error::IncorrectPassword: return "The document is locked with a password.";
+        case QPdfDocument::Error::UnsupportedSecurityScheme: return "The document is locked in a way that cannot be opened.";
+        default: return "The document could not be read.";
+        }
+    }
 
 private:
     QPdfDocument* m_document;

@@ -14,8 +14,9 @@ class PdfView {
 public:
     virtual ~PdfView() = default;
     virtual QWidget* widget() = 0;
-    // Shows the file's pages, fitted to the width, one under another.
-    virtual void load(const QString& file) = 0;
+    // Shows the file's pages, fitted to the width, one under another; answers why it
+    // cannot (the file is missing, is no PDF, is locked), empty when it can.
+    virtual QString load(const QString& file) = 0;
 };
 
 // The module's entry, "mirtal_make_pdf_view": a new view in the parent.

@@ -634,7 +634,12 @@ struct CWebBrowser2::State {
             showMessage("The document cannot be shown: the PDF viewer could not be loaded.");
             return;
         }
-        pdf->load(url.toLocalFile());
+        // A file the view cannot read would leave an empty grey view without a word.
+        const QString why = pdf->load(url.toLocalFile());
+        if (!why.isEmpty()) {
+            showMessage("The document cannot be shown: " + url.toLocalFile().toStdString() + "\n\n" + why.toStdString());
+            return;
+        }
         stack->setCurrentWidget(pdfWidget);
     }
 };
@@ -704,7 +709,7 @@ void CWebBrowser2::Refresh()
 {
     State& s = *m_state;
     if (s.shown == State::Shown::Pdf && s.pdfWidget)
-        s.pdf->load(s.location.toLocalFile());
+        s.showPdf(s.location);
     else if (s.shown == State::Shown::Html && s.web() && s.pendingUrl.isEmpty())
         s.web()->reload();
 }

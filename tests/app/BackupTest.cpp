@@ -4,6 +4,7 @@
 #include "ServicesFixture.h"
 
 #include "app/MirtalDlgPlaces.h"
+#include "common/FileFaults.h"
 #include "store/DatabaseBackup.h"
 #include "store/DbAccess.h"
 #include "store/UtilityDb.h"
@@ -83,12 +84,41 @@ TEST_F(BackupTest, AFailedCopyIsReportedAndTheStartGoesOn)
     fs::create_directories(dir.path() / "mirtal.dbtmp" / "in the way");
     start();
     EXPECT_TRUE(dlg->IsFirstPaintDone());
-    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Can't copy mirtal.db to mirtal.dbtmp"});
+    // The box names the file and the cause.
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0].rfind("Can't copy mirtal.db to mirtal.dbtmp\n\n" + dir.file("mirtal.dbtmp") +
+                                      " is in the way: it is not a file",
+                                  0),
+              0u)
+        << boxTexts()[0];
     EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_FALSE(fileExists("mirtal.dbtmp.part")) << "no half copy is left behind";
     EXPECT_TRUE(fs::is_directory(dir.path() / "mirtal.dbtmp" / "in the way"));
     // Timer 1 still ends the wait.
     EXPECT_TRUE(waitFor([] { return QApplication::overrideCursor() == nullptr; }, 3000));
+}
+
+TEST_F(BackupTest, ACopyOnAFullDiskSaysSoAndLeavesTheDatabaseAsItWas)
+{
+    start();
+    testsupport::SmallDisk disk(dir.file("small"), 1024);
+    if (!disk.Available())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
+    fs::copy_file(dir.file("mirtal.db"), disk.File("mirtal.db"));
+    const std::string before = testsupport::readFile(disk.File("mirtal.db"));
+    disk.Fill();
+    const std::string saved = g_baseFolder;
+    g_baseFolder = disk.Folder();
+    win::ClearMessageBoxLog();
+    dlg->BackupDatabase();
+    g_baseFolder = saved;
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], "Can't copy mirtal.db to mirtal.dbtmp\n\n" + disk.File("mirtal.dbtmp") +
+                                 " could not be written: the disk is full.\n\nmirtal.db itself is unchanged; the "
+                                 "backups of earlier starts are kept.");
+    EXPECT_EQ(testsupport::readFile(disk.File("mirtal.db")), before);
+    for (const char* left : {"mirtal.dbtmp", "mirtal.dbtmp.new", "mirtal.dbtmp.new.part"})
+        EXPECT_FALSE(fs::exists(disk.File(left))) << left;
 }
 
 // A damaged utility.db or choreo.db does not stop the start: each is kept under a name of its
@@ -395,6 +425,7 @@ TEST_F(BackupTest, AFullDiskAtExitIsSaidAndTheStoredStateStaysWhole)
                              "The window places and column widths could not be saved"})
         EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n"
                                                           << texts[0];
+    EXPECT_EQ(texts[0].find("SQLITE"), std::string::npos) << "in words, not the database's codes: " << texts[0];
     EXPECT_EQ(setting(key), before);
     EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='" + key + "';"), 1);
 }

@@ -328,6 +328,27 @@ TEST_F(CommandCodeTest, DraggingTheSliderSeeksAtEveryPositionChange)
     EXPECT_FLOAT_EQ(g_position, 45.0f);
 }
 
+TEST_F(CommandCodeTest, ArrowAndPageKeysOnTheFocusedPositionSliderLeaveTheSongWhereItIs)
+{
+    start();
+    loadSong();
+    code(904, g_songLength);
+    dlg->PositionSlider().SetPos(30);
+    dlg->SendMessage(UWM_SLIDER_MOVING, 1002, 30);
+    ASSERT_NEAR(songPosition(), 30.0, 0.01);
+    // As the message loop does: the windows up from the slider first, then the slider itself.
+    for (UINT key : {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT, VK_NEXT, VK_PRIOR, VK_END, VK_HOME}) {
+        MSG msg{};
+        msg.hwnd = dlg->PositionSlider().m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        if (!win::WalkPreTranslateTree(&msg))
+            dlg->PositionSlider().SendMessage(WM_KEYDOWN, key, 0);
+        win::PumpMessages();
+        EXPECT_NEAR(songPosition(), 30.0, 0.01) << "key " << key;
+    }
+}
+
 TEST_F(CommandCodeTest, TheStatusBarShowsTheFiveStatusTexts)
 {
     start();

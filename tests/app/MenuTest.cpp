@@ -183,7 +183,9 @@ TEST_F(MenuTest, OptionsEndedWithOkMakeTheProgramTakeTheNewSettings)
         << dlg->m_hotkeysView->Text();
 }
 
-TEST_F(MenuTest, ANewOutputDeviceRestartsTheAudioAndTheSameOneDoesNot)
+// OK opens the chosen output afresh, the one in use too (how a caller gets the
+// sound back from an output that stopped taking it); Cancel leaves it.
+TEST_F(MenuTest, OkInTheOutputDeviceChoiceRestartsTheAudioTheSameDeviceToo)
 {
     preset({{"music - outputdevice", "0"}});
     start();
@@ -194,10 +196,13 @@ TEST_F(MenuTest, ANewOutputDeviceRestartsTheAudioAndTheSameOneDoesNot)
         return BASS_Init(0, freq, flags, nullptr, nullptr);
     };
     std::string chosen;
+    int answer = IDOK;
     dialogAnswers[237] = [&](CWnd*) {
-        CMusicDb db;
-        db.SetSetting("music - outputdevice", chosen, 1);
-        return IDOK;
+        if (answer == IDOK) {
+            CMusicDb db;
+            db.SetSetting("music - outputdevice", chosen, 1);
+        }
+        return answer;
     };
     // The device opens on a worker; the page's wait for it ends the start.
     auto menuAndOpen = [&](UINT id) {
@@ -208,20 +213,24 @@ TEST_F(MenuTest, ANewOutputDeviceRestartsTheAudioAndTheSameOneDoesNot)
         code(c);
         dlg->MusicPage().AwaitAudio();
     };
-    chosen = "0";
+    answer = IDCANCEL;
     menuAndOpen(32820);
     EXPECT_TRUE(opened.empty());
+    answer = IDOK;
+    chosen = "0";
+    menuAndOpen(32820);
+    EXPECT_EQ(opened, std::vector<int>{0});
     chosen = "2";
     menuAndOpen(32820);
     EXPECT_EQ(g_outputDevice, 2);
-    EXPECT_EQ(opened, std::vector<int>{2});
+    EXPECT_EQ(opened, (std::vector<int>{0, 2}));
     // The codes 742 and 815 ask the same.
     chosen = "3";
     codeAndOpen(742);
     chosen = "4";
     codeAndOpen(815);
     EXPECT_EQ(g_outputDevice, 4);
-    EXPECT_EQ(opened, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(opened, (std::vector<int>{0, 2, 3, 4}));
     CDlgMp3::InitHook() = nullptr;
 }
 
@@ -238,6 +247,15 @@ TEST_F(MenuTest, CheckersCombosAndAbout)
     EXPECT_EQ(win::ShellLog()[0].file, dir.str() + "/tools/sdcheck");
     EXPECT_EQ(win::ShellLog()[0].show, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(boxes().empty()) << "whatever the checker does, the program says nothing";
+
+    // The first start's checker (the data folder's sd.exe) is not there: a box names it and says why.
+    set("general - checkerpath", dir.str() + "/sd.exe");
+    menu(32847);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].second, "Unable to open File:\n\n" + dir.str() +
+                                     "/sd.exe\n\nThe specified file was not found.\n\nThe checker program is chosen "
+                                     "in Options > Music (\"Checkers\").");
+    win::ClearMessageBoxLog();
 
     dlg->MusicPage().Sources().AddComboHistory(2, "/old/list.m3u");
     menu(32947);

@@ -369,6 +369,7 @@ TEST_F(StartupTest, AMainDatabaseThatCannotBeOpenedEndsTheProgramWithAMessage)
     EXPECT_EQ(box.kind, win::DialogKind::MessageBox);
     EXPECT_NE(box.text.find(dir.file("mirtal.db")), std::string::npos) << box.text;
     EXPECT_NE(box.text.find("file is not a database"), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find("SQLITE"), std::string::npos) << "words, not the database's codes: " << box.text;
     EXPECT_FALSE(fs::exists(dir.file("mirtal.dbtmp"))) << "nothing goes on after the failure";
 }
 
@@ -390,7 +391,8 @@ TEST_F(StartupTest, TheAboutBoxShowsTheVersionsAndOpensWhereItWasLeft)
     });
     dlg->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX | 0x3, 0); // the low four bits do not matter
     EXPECT_EQ(version, "Mirtal Database Version: 9.22.07");
-    EXPECT_EQ(utilityVersion.rfind("Utility Database Version: ", 0), 0u) << utilityVersion;
+    // A utility.db no import has stamped yet shows the version of its tables, not a bare dot.
+    EXPECT_EQ(utilityVersion, "Utility Database Version: 2.03");
     EXPECT_EQ(where, CRect(-2000, 3000, -2000 + 330, 3000 + 310));
     EXPECT_EQ(g_aboutPosX, -2000);
 }

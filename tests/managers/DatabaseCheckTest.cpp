@@ -73,7 +73,9 @@ TEST_F(DatabaseCheckTest, ListsTheRowsWhoseFileDoesNotOpenAndSaysWhy)
         EXPECT_EQ(c.Rows()[0].GetCol(3), "3") << "the integer pitch";
         EXPECT_EQ(c.Rows()[0].GetCol(18), "6");
         EXPECT_EQ(c.List().GetColumnWidth(1), 350);
-        EXPECT_EQ(c.List().GetColumnWidth(19), 80);
+        // Each message stands whole in its column (a cell keeps 6 pixels free at each side).
+        for (const char* message : {CDatabaseCheck::kMissing, CDatabaseCheck::kUndecodable})
+            EXPECT_GE(c.List().GetColumnWidth(19) - 12, c.List().GetStringWidth(message)) << message;
         EXPECT_EQ(c.List().GetColumnWidth(4), 0);
 
         // Saved as 19 fields, field 2 the integer pitch.
@@ -84,7 +86,7 @@ TEST_F(DatabaseCheckTest, ListsTheRowsWhoseFileDoesNotOpenAndSaysWhy)
     EXPECT_EQ(std::count(probed.begin(), probed.end(), "dummydb"), 0) << "the dummy row is never probed";
     EXPECT_EQ(testsupport::readFile(dir.file("check.csv")),
               present + ";44100;3;0.0;100;0.0;0.0;0;0;0;0;;0;10;;0;0.0;6;Cannot be decoded\r\n" + dir.file("gone.mp3") +
-                  ";44100;3;0.0;100;0.0;0.0;0;0;0;0;;0;10;;0;0.0;0;File missing\r\n");
+                  ";44100;3;0.0;100;0.0;0.0;0;0;0;0;;0;10;;0;0.0;0;Invalid path\r\n");
     ASSERT_TRUE(musiccsv::ParseLine(testsupport::readFile(dir.file("check.csv")).substr(0, 200)));
 }
 

@@ -7,9 +7,11 @@
 #include "platform/audio/DecoderRegistry.h"
 #include "platform/audio/FileStream.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/OutputDevice.h"
 #include "platform/audio/PulseOutput.h"
 #include "platform/audio/ServerOutput.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -62,9 +64,20 @@ private:
 // A PulseAudio daemon of its own with a null sink, in the test's folder.
 class PulseServer {
 public:
-    explicit PulseServer(const testsupport::TempDir& dir) : m_socket(dir.file("native"))
+    explicit PulseServer(const testsupport::TempDir& dir) : m_dir(dir.str()), m_socket(dir.file("native")) { start(); }
+    ~PulseServer() { stop(); }
+    // A server stopped, or started again on the same socket.
+    void stop()
     {
-        const std::string script = dir.file("default.pa");
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = 0;
+    }
+    void start()
+    {
+        const std::string script = m_dir + "/default.pa";
         std::ofstream(script) << "load-module module-null-sink sink_name=test rate=44100 channels=2\n"
                               << "set-default-sink test\n"
                               << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << m_socket
@@ -72,9 +85,9 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
-        env.push_back("HOME=" + dir.str());
-        env.push_back("XDG_RUNTIME_DIR=" + dir.str());
-        env.push_back("PULSE_RUNTIME_PATH=" + dir.file("runtime"));
+        env.push_back("HOME=" + m_dir);
+        env.push_back("XDG_RUNTIME_DIR=" + m_dir);
+        env.push_back("PULSE_RUNTIME_PATH=" + m_dir + "/runtime");
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -94,18 +107,12 @@ public:
             m_pid = 0;
         posix_spawn_file_actions_destroy(&quiet);
     }
-    ~PulseServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
     bool spawned() const { return m_pid > 0; }
     const std::string& socket() const { return m_socket; }
     std::string address() const { return "unix:" + m_socket; }
 
 private:
+    std::string m_dir;
     std::string m_socket;
     pid_t m_pid = 0;
 };
@@ -166,6 +173,156 @@ TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
     EXPECT_TRUE(waitUntil([&] { return song->position() > 0.2 * kRate; }, 2.0));
     out.reset();
     mixer->setMonitor(nullptr);
+}
+
+// The server stopped under a playing song and started again: the output says
+// it is lost while the server is away, the song's position stands meanwhile,
+// and once the server is back the output connects again by itself and the
+// song goes on from where it stood.
+TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
+{
+    testsupport::TempDir dir;
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    ServerAddress address(server.address());
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
+    Taken taken;
+    mixer->setMonitor(&taken);
+    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
+        GTEST_SKIP() << "the sound server did not start";
+    std::unique_ptr<audio::OutputDevice> out;
+    ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
+
+    const std::string path = dir.file("tone.wav");
+    writeWav16(path, sine(30.0, 440, 0.5));
+    int error = 0;
+    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
+    ASSERT_TRUE(decoder);
+    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
+    mixer->attach(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+    EXPECT_FALSE(out->lost());
+
+    server.stop();
+    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a server that went is noticed";
+    ASSERT_TRUE(waitUntil([&] { return standsStill(taken); }, 3.0));
+    const auto stood = song->position();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(song->position(), stood) << "nothing plays while the server is away";
+    EXPECT_EQ(song->activeState(), DWORD(BASS_ACTIVE_PLAYING)) << "the song itself still plays";
+
+    server.start();
+    ASSERT_TRUE(server.spawned());
+    EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the output connects again by itself";
+    // Goes on from where it stood, never from the start.
+    auto lowest = song->position();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            lowest = std::min(lowest, song->position());
+            return song->position() > stood + 0.5 * kRate;
+        },
+        10.0))
+        << "the song goes on once the server is back";
+    EXPECT_GE(lowest, stood);
+    const std::uint64_t back = taken.frames();
+    EXPECT_TRUE(waitUntil([&] { return taken.frames() > back + kRate / 4; }, 3.0));
+    out.reset();
+    mixer->setMonitor(nullptr);
+}
+
+// The same through PortAudio and ALSA's pulse plug-in (the way where the
+// server's own module is missing): the stream that stops taking sound is
+// noticed, opened again once the server is back, and the song goes on.
+TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
+{
+#if defined(__SANITIZE_THREAD__)
+    // PortAudio's own thread ends inside PortAudio when its stream fails,
+    // which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
+    GTEST_SKIP() << "PortAudio's failing stream under ThreadSanitizer";
+#endif
+    testsupport::TempDir dir;
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    ServerAddress address(server.address());
+    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
+        GTEST_SKIP() << "the sound server did not start";
+    // The devices are listed afresh, with this server answering.
+    audio::PortAudioOutput::shutdown();
+    const auto cards = audio::PortAudioOutput::devices();
+    auto card = std::find_if(cards.begin(), cards.end(), [](const auto& d) { return d.name == "pulse"; });
+    if (card == cards.end())
+        GTEST_SKIP() << "no ALSA pulse plug-in";
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
+    mixer->start();
+    int error = 0;
+    auto out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
+    ASSERT_TRUE(out) << error;
+
+    const std::string path = dir.file("tone.wav");
+    writeWav16(path, sine(30.0, 440, 0.5));
+    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
+    ASSERT_TRUE(decoder);
+    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
+    mixer->attach(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+    EXPECT_FALSE(out->lost());
+
+    server.stop();
+    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a stream that stopped taking sound is noticed";
+    const auto stood = song->position();
+    server.start();
+    ASSERT_TRUE(server.spawned());
+    EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the stream is opened again by itself";
+    auto lowest = song->position();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            lowest = std::min(lowest, song->position());
+            return song->position() > stood + 0.5 * kRate;
+        },
+        10.0))
+        << "the song goes on once the server is back";
+    EXPECT_GE(lowest, stood);
+    out.reset();
+    mixer->stop();
+    mixer->detach(song.get());
+}
+
+// The devices asked from the first one on are read afresh: a sound server
+// started after the first look shows up as ALSA's pulse device.
+TEST(PulseOutput, TheDeviceListIsReadAfreshFromTheFirstDevice)
+{
+    testsupport::TempDir dir;
+    auto names = [] {
+        std::vector<std::string> out;
+        BASS_DEVICEINFO info{};
+        for (DWORD device = 0; BASS_GetDeviceInfo(device, &info); ++device)
+            out.emplace_back(info.name ? info.name : "");
+        return out;
+    };
+    auto hasPulse = [](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), "pulse") != list.end();
+    };
+    std::optional<PulseServer> server;
+    std::optional<ServerAddress> address;
+    address.emplace("unix:" + dir.file("native"));
+    audio::PortAudioOutput::shutdown();
+    const auto before = names();
+    if (hasPulse(before))
+        GTEST_SKIP() << "ALSA's pulse device is listed without a server";
+    server.emplace(dir);
+    if (!server->spawned() || !waitUntil([&] { return std::filesystem::exists(server->socket()); }, 10.0))
+        GTEST_SKIP() << "no pulseaudio to play to";
+    if (hasPulse(names()))
+        return;
+    // Without the plug-in no list shows the device, however fresh.
+    audio::PortAudioOutput::shutdown();
+    if (!hasPulse(names()))
+        GTEST_SKIP() << "no ALSA pulse plug-in";
+    ADD_FAILURE() << "a sound server started after the first look did not show up in the list";
 }
 
 TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)

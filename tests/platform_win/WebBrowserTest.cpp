@@ -375,6 +375,17 @@ TEST(WebBrowser, APdfShowsItsFirstPage)
     },
                                      10000));
     shot.save(QString::fromStdString(screenshotPath("pdf-view.png")));
+    EXPECT_EQ(browser.ShownMessage(), "");
+
+    // A file that is no PDF says so in the view, naming it, instead of an empty grey view.
+    const std::string notPdf = dir.file("Cues.pdf");
+    testsupport::writeFile(notPdf, "<html>not a pdf</html>");
+    browser.Navigate(notPdf);
+    EXPECT_EQ(browser.ShownMessage(), "The document cannot be shown: " + notPdf +
+                                          "\n\nThe file is not a PDF document, or it is damaged.");
+    // The first one again shows its pages.
+    browser.Navigate(pdfPath);
+    EXPECT_EQ(browser.ShownMessage(), "");
     host.DestroyWindow();
 }
 

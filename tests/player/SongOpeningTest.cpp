@@ -5,6 +5,7 @@
 #include "player/Mp3Transport.h"
 #include "MusicPageFixture.h"
 
+#include "common/FileFaults.h"
 #include "platform/audio/BassMidi.h"
 #include "platform/win/ListCtrl.h"
 #include "player/SystemSoundFont.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -239,6 +242,46 @@ TEST_F(SongOpeningTest, AFileThatIsNoSongIsRefusedBeforeTheSongStops)
         EXPECT_EQ(page->SongStream(), stream);
         EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING) << c.path;
     }
+}
+
+// A song that is there but cannot be read is not called missing: the box says why, the
+// song on stage plays on, and a named pipe is never opened (it would wait for a writer).
+// Root reads files of mode 000: the refused ones are opened as their owner would open them.
+TEST_F(SongOpeningTest, ASongThatCannotBeReadSaysWhyAndNothingWaits)
+{
+    start();
+    const std::string song = wav("Song.wav", 10);
+    page->OpenSong(4, -1, song, 0, 0, 0);
+    page->Transport().Play();
+    const std::string locked = wav("Locked.wav", 2), pipe = dir.file("Pipe.mp3"), folder = dir.file("Folder.mp3");
+    const std::string closed = dir.file("closed"), inside = closed + "/Inside.wav";
+    std::filesystem::create_directory(closed);
+    testsupport::writeSineWav(inside, 2, 8000, 1);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {locked, "You may not read it: its permissions do not let you."},
+        {inside, "You may not read it: a folder on its path does not let you in (permissions)."},
+        {pipe, "It is a named pipe (FIFO), not a file."},
+        {folder, "It is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        {
+            testsupport::OwnerRights asOwner;
+            page->OpenFileDirect(c.path);
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.path;
+        EXPECT_EQ(boxes[0], "Can\xC2\xB4t read the file: " + c.path + "\n\n" + c.why);
+        EXPECT_EQ(g_currentSongPath, song);
+        EXPECT_EQ(BASS_ChannelIsActive(page->SongStream()), BASS_ACTIVE_PLAYING) << c.path;
+    }
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
 }
 
 // An MP3 saved under a ".wav" name is played by what it holds.

@@ -1,7 +1,9 @@
 #include "store/MyFunctions.h"
 
+#include "common/FileFaults.h"
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
+#include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +88,8 @@ TEST_F(LogFile, UnwritableLogIsReportedOnceAndNeverBlocks)
     EXPECT_FALSE(fn.WriteLog("two"));
     EXPECT_FALSE(fn.WriteLog("three"));
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(win::MessageBoxLog()[0].text, "Cant open logfile!");
+    // The box names the file and the cause.
+    EXPECT_EQ(win::MessageBoxLog()[0].text, "Cant open logfile!\n\n" + dir.file("mirtal.log") + ": a folder has that name.");
 
     // Once it can be written again, a later failure is reported again.
     std::filesystem::remove(dir.file("mirtal.log"));
@@ -116,6 +119,30 @@ TEST_F(LogFile, DeleteFileIfExists)
     testsupport::writeFile(path, "x");
     fn.DeleteFileIfExists(path);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(LogFile, AFullDiskIsSaidInWordsOnce)
+{
+    testsupport::SmallDisk disk(dir.file("small"), 256);
+    if (!disk.Available())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
+    g_baseFolder = disk.Folder();
+    failure::ForgetReported();
+    EXPECT_TRUE(fn.WriteLog("before"));
+    disk.Fill();
+    // Records longer than the room the log's last block has left.
+    const std::string one(6000, '1'), two(6000, '2');
+    EXPECT_FALSE(fn.WriteLog(one));
+    EXPECT_FALSE(fn.WriteLog(two));
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    const std::string text = win::MessageBoxLog()[0].text;
+    EXPECT_EQ(text.rfind("The disk is full: \"" + disk.File("mirtal.log") + "\" could not be written.", 0), 0u) << text;
+    EXPECT_NE(text.find("Your data is safe"), std::string::npos) << text;
+    // The log as it was, not cut by the failed rewrite.
+    const std::string log = readFile(disk.File("mirtal.log"));
+    EXPECT_NE(log.find("before\r\n\r\n"), std::string::npos) << log.size();
+    EXPECT_EQ(log.find("111"), std::string::npos);
+    failure::ForgetReported();
 }
 
 } // namespace

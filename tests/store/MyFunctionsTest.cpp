@@ -354,7 +354,8 @@ TEST(MyFunctionsShell, OpenDocumentReportsTheShellsFailures)
             continue;
         }
         ASSERT_EQ(win::MessageBoxLog().size(), 1u) << c.text;
-        EXPECT_EQ(win::MessageBoxLog()[0].text, std::string("Unable to open File:\n\n") + c.text);
+        // The file is named before the reason.
+        EXPECT_EQ(win::MessageBoxLog()[0].text, "Unable to open File:\n\n" + c.path + "\n\n" + c.text);
         EXPECT_EQ(win::MessageBoxLog()[0].type & 0xf0, MB_ICONEXCLAMATION);
     }
     win::SetShellLauncher(old);
