@@ -35,7 +35,7 @@ public:
     void SetLoopStartHere();
     void SetLoopStopHere();
     void FadeOut();
-    // Rebuilds the four status texts and sends CMD_UPDATE_STATUS_TEXT.
+    // Rebuilds the four status texts and sends CMD_UPDATE_STATUS_BAR.
     void UpdateStatusTexts();
     bool IsLoopOn() const { return m_loopCheck != 0; }
     bool IsAutostartOn() const { return m_autostartCheck != 0; }
