@@ -348,12 +348,11 @@ private:
     int m_keychangeDone = 0;
     std::string m_danceName;
 
-    // ======== song lists and queue
+    // ======== song lists
     std::vector<CMemArray> m_rows[3];
     int m_selectedRow[3] = {-1, -1, -1};
-    CSongRowDrag m_drag;
-
     int m_lastOpenedRow[3] = {-1, -1, -1};
+    CSongRowDrag m_drag;
     // Puts the rows into list 1..3 and its remembered entries (the whole source as loaded).
     void TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::vector<std::string>& remembered);
     bool m_savedAtExit = false;
