@@ -237,8 +237,10 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     }
     for (int id : win::buttons(type))
         box.addButton(win::toQt(id));
-    if ((type & 0xf) == MB_RETRYQUIT)
+    if ((type & 0xf) == MB_RETRYQUIT) {
+        box.button(QMessageBox::Retry)->setText("&Retry");
         box.button(QMessageBox::Cancel)->setText("&Quit");
+    }
     box.setDefaultButton(win::toQt(win::DefaultMessageBoxResult(type)));
     const int pressed = box.exec();
     for (int id : win::buttons(type))
