@@ -15,6 +15,7 @@
 #include "store/StoreGlobals.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -169,8 +170,11 @@ bool CMirtalDlg::WaitForHeldDatabases(store::StartCheck& check)
     std::vector<std::string> paths = held();
     while (!paths.empty()) {
         {
+            std::vector<std::string> files;
+            for (const std::string& path : paths)
+                files.push_back(std::filesystem::path(path).filename().string());
             win::WaitNote note(kAppCaption + std::string(" waits"),
-                               "Waiting for " + namesOf(paths) + ", used by another program...");
+                               "Waiting for " + namesOf(files) + ", used by another program...");
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeldWaitMs);
             while (!paths.empty() && std::chrono::steady_clock::now() < end) {
                 note.Wait(kHeldPollMs);

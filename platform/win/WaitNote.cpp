@@ -21,6 +21,9 @@ WaitNote::WaitNote(const std::string& caption, const std::string& text)
     layout->setContentsMargins(24, 18, 24, 18);
     auto* line = new QLabel(QString::fromStdString(text), m_window.get());
     line->setTextInteractionFlags(Qt::NoTextInteraction);
+    line->setWordWrap(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        line->setMaximumWidth(screen->availableGeometry().width() / 2);
     layout->addWidget(line);
     m_window->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -178,8 +178,9 @@ def held_briefly_waits(s):
         m = s.start()
         note = s.screen.wait_window(lambda t: t == "Mirtal waits", 20)
         s.shot("note")
-        if note[4] < 200:
-            raise Failed(f"the note is {note[4]} pixels wide")
+        _, _, x, y, w, h = note
+        if w < 200 or x < 0 or y < 0 or x + w > s.screen.size[0] or y + h > s.screen.size[1]:
+            raise Failed(f"the note lies at {x}, {y}, {w} x {h}")
         main_or_box(s, m)
     finally:
         let_go(holder)
