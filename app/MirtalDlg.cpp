@@ -15,6 +15,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Display.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
@@ -195,6 +196,8 @@ BOOL CMirtalDlg::OnInitDialog()
     RunStartupSteps();
     if (m_startupFailed)
         return TRUE;
+    // From here on a logout ends the program as File > Exit does, saving what it keeps.
+    win::MainWindowStarted();
 
     UpdateData(FALSE);
     return TRUE;

@@ -289,10 +289,17 @@ public:
     void PrepareBackupThread();
     // Lets a prepared thread that got no copy end, and waits for it.
     void EndBackupThread();
-    // Before mirtal.db is opened: a missing, empty or damaged one with a good backup
-    // beside it gets the backup offered; a data folder that cannot be written is named
-    // and the run is read-only. False when the start must stop (said in a box).
+    // Before mirtal.db is opened: a file another program holds is waited for; a missing,
+    // empty or damaged one with a good backup beside it gets the backup offered; a damaged
+    // one without is copied aside before anything writes it; a data folder that cannot be
+    // written is named and the run is read-only. False when the start must stop (said in a box,
+    // or Quit chosen while a file is held).
     bool CheckDatabaseAtStart();
+    // Waits for the databases another program holds (a note says which), then asks Retry or
+    // Quit; the check is made again once they are free. False for Quit: nothing was changed.
+    bool WaitForHeldDatabases(store::StartCheck& check);
+    // A damaged mirtal.db without a backup: copied aside as it is, and the box says where.
+    bool KeepDamagedCopy(const store::StartCheck& check);
     // Before utility.db and choreo.db are opened: a damaged one is kept under a name of its
     // own and a new one made in its place, and a box says which and what the caller loses.
     void SetAsideDamagedDatabases();

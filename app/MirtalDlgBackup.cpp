@@ -10,13 +10,16 @@
 #include "import/ImportOld.h"
 #include "import/ImportOldWorker.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/WaitNote.h"
 #include "store/DatabaseBackup.h"
 #include "store/DbAccess.h"
 #include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 
 
@@ -129,10 +132,87 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     }
 }
 
+namespace {
+
+// At start a database another program holds is waited for this long before the caller is asked.
+constexpr int kHeldWaitMs = 10000;
+constexpr int kHeldPollMs = 200;
+
+std::string namesOf(const std::vector<std::string>& paths)
+{
+    std::string names;
+    for (size_t i = 0; i < paths.size(); ++i)
+        names += (i == 0 ? "" : (i + 1 == paths.size() ? " and " : ", ")) + paths[i];
+    return names;
+}
+
+std::vector<std::string> stillHeld(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> held;
+    for (const std::string& path : paths)
+        if (store::HeldByAnother(path))
+            held.push_back(path);
+    return held;
+}
+
+} // namespace
+
+bool CMirtalDlg::WaitForHeldDatabases(store::StartCheck& check)
+{
+    const std::string folder = dataFolder();
+    // A lock is no damage: nothing held is judged, renamed or replaced, only waited for.
+    const auto held = [&] {
+        std::vector<std::string> paths;
+        const auto add = [&](const std::string& file, store::DbState state) {
+            const std::string path = m_fn.AddBackslash(folder) + file;
+            if (state == store::DbState::Locked || store::HeldByAnother(path))
+                paths.push_back(path);
+        };
+        add("mirtal.db", check.state);
+        for (const store::OtherCheck& other : check.others)
+            add(other.file, other.state);
+        return paths;
+    };
+    std::vector<std::string> paths = held();
+    while (!paths.empty()) {
+        {
+            std::vector<std::string> files;
+            for (const std::string& path : paths)
+                files.push_back(std::filesystem::path(path).filename().string());
+            win::WaitNote note(kAppCaption + std::string(" waits"),
+                               "Waiting for " + namesOf(files) + ", used by another program...");
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeldWaitMs);
+            while (!paths.empty() && std::chrono::steady_clock::now() < end) {
+                note.Wait(kHeldPollMs);
+                paths = stillHeld(paths);
+            }
+            if (paths.empty()) {
+                // Let go: judged now, as the first check could not judge a held file.
+                std::future<store::StartCheck> again =
+                    std::async(std::launch::async, [folder] { return store::CheckAtStart(folder); });
+                while (again.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    note.Wait(20);
+                check = again.get();
+                paths = held();
+                continue;
+            }
+        }
+        const std::string text = namesOf(paths) + (paths.size() == 1 ? " is" : " are") +
+                                 " used by another program (a backup or sync tool, or a second Mirtal).\n\n"
+                                 "Mirtal has waited and changed nothing. Retry once the other program has let " +
+                                 (paths.size() == 1 ? "it" : "them") + " go; Quit ends Mirtal.";
+        if (MessageBox(m_hWnd, text, kAppCaption, MB_RETRYQUIT | MB_ICONWARNING | MB_DEFBUTTON2) != IDRETRY)
+            return false;
+    }
+    return true;
+}
+
 bool CMirtalDlg::CheckDatabaseAtStart()
 {
     const std::string folder = dataFolder();
-    const store::StartCheck check = store::TakeCheckAtStart(folder);
+    store::StartCheck check = store::TakeCheckAtStart(folder);
+    if (!WaitForHeldDatabases(check))
+        return false;
     m_otherChecks = check.others;
     // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
     const std::string why = store::WhyNotWritable(folder);
@@ -142,11 +222,11 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         return true;
     }
     m_soundDatabase = check.state != store::DbState::Damaged;
+    const bool damaged = check.state == store::DbState::Damaged;
     if (check.backup.empty())
-        return true;
+        return !damaged || KeepDamagedCopy(check);
     m_soundDatabase = false;
 
-    const bool damaged = check.state == store::DbState::Damaged;
     const char* what = check.state == store::DbState::Missing ? "missing" : (damaged ? "damaged" : "empty");
     // A new database must never be copied over the caller's data in the starts to come:
     // after No the backup offered is set aside.
@@ -185,6 +265,26 @@ bool CMirtalDlg::CheckDatabaseAtStart()
                              ".\n\nMirtal stops rather than start a new database beside it.",
                          m_hWnd);
     return false;
+}
+
+bool CMirtalDlg::KeepDamagedCopy(const store::StartCheck& check)
+{
+    // Without a backup the damaged file is all there is: copied as it is before anything writes it.
+    const std::string main = m_fn.AddBackslash(dataFolder()) + "mirtal.db";
+    std::string why;
+    const std::string copy = store::KeepCopy(main, &why);
+    std::string text = main + " is damaged" + (check.detail.empty() ? "" : " (" + check.detail + ")") +
+                       ", and there is no backup of it.\n\n";
+    if (!copy.empty()) {
+        text += "A copy of it as it is now is kept as " + copy + ", before Mirtal writes anything to it.";
+    } else {
+        // Written to, a damaged file can only get worse; the other files stay writable.
+        CDbAccess::SetReadOnly(true, true);
+        text += "It could not be copied (" + why +
+                "), so Mirtal starts with it as it is, read-only: no change to it will be saved.";
+    }
+    MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void CMirtalDlg::SetAsideDamagedDatabases()

@@ -103,8 +103,27 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
     sqlite3* db = nullptr;
     DbState state = DbState::Damaged;
     std::string words;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
+    // A journal beside the file holds the pages of a write cut short (a kill, a crash, a lost
+    // power): the file alone is not the database until SQLite has rolled it back, and a
+    // read-only connection cannot. Opened for writing, the first read rolls it back.
+    int opened = SQLITE_CANTOPEN;
+    if (fs::exists(fs::symlink_status(path + "-journal", ec))) {
+        opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (opened != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+    if (opened != SQLITE_OK)
+        opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Another program's lock is no fault of the file.
+    const auto locked = [&db] {
+        const int code = sqlite3_errcode(db) & 0xff;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    };
+    if (opened == SQLITE_OK) {
+        // Short: the start waits for a held file where the caller sees it wait.
+        sqlite3_busy_timeout(db, 500);
         if (mapped)
             sqlite3_exec(db, "PRAGMA mmap_size=1073741824;", nullptr, nullptr, nullptr);
         int tables = -1;
@@ -116,7 +135,9 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
         sqlite3_finalize(stmt);
         if (readable)
             *readable = tables >= 0;
-        if (tables == 0) {
+        if (tables < 0 && locked()) {
+            state = DbState::Locked;
+        } else if (tables == 0) {
             state = DbState::Empty;
         } else if (tables > 0 && !everyPage) {
             state = DbState::Good;
@@ -131,10 +152,13 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
                 if (line != "ok")
                     words += (words.empty() ? "" : "; ") + line;
             }
+            const bool held = (!ok || rc != SQLITE_DONE) && locked();
             if (!ok || rc != SQLITE_DONE)
                 words += (words.empty() ? "" : "; ") + std::string(sqlite3_errmsg(db));
             sqlite3_finalize(stmt);
-            if (words.empty())
+            if (held)
+                state = DbState::Locked;
+            else if (words.empty())
                 state = DbState::Good;
         }
     } else {
@@ -220,7 +244,8 @@ StartCheck CheckAtStart(const std::string& folder)
             checkFile(inFolder(folder, file), &other.detail, nullptr, true, !untouchedSinceCleanEnd(folder, file));
         check.others.push_back(std::move(other));
     }
-    if (check.state == DbState::Good)
+    // A file another program holds is waited for, never replaced.
+    if (check.state == DbState::Good || check.state == DbState::Locked)
         return check;
     // The rotation's copies hold the newest data; a copy set aside is the last resort.
     std::vector<std::string> candidates = BackupFiles(folder);
@@ -279,6 +304,52 @@ StartCheck TakeCheckAtStart(const std::string& folder)
             return check;
     }
     return CheckAtStart(folder);
+}
+
+bool HeldByAnother(const std::string& path)
+{
+    if (!isFile(path))
+        return false;
+    sqlite3* db = nullptr;
+    bool held = false;
+    // A write lock asked for and given back at once: a reader beside does not stop the program's
+    // writes, a writer does. Where the file cannot be written, only a lock that stops reading counts.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
+        held = (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) & 0xff) == SQLITE_BUSY;
+        if (!held)
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_close(db);
+        db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 0);
+            held = (sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) & 0xff) ==
+                   SQLITE_BUSY;
+        }
+    }
+    sqlite3_close(db);
+    return held;
+}
+
+std::string KeepCopy(const std::string& path, std::string* why)
+{
+    std::error_code ec;
+    const std::string copy = FreeName(path + ".damaged");
+    const std::string part = copy + ".part";
+    // Built beside under a name of its own: a copy cut short never stands under the kept name.
+    fs::remove(part, ec);
+    fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(part, copy, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        if (why)
+            *why = ec.message();
+        return std::string();
+    }
+    return copy;
 }
 
 std::string SetAside(const std::string& path, std::string* why)
@@ -367,6 +438,11 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
     const DbState state = CheckDatabaseFile(main, detail);
     if (state == DbState::Empty || state == DbState::Damaged)
         return BackupResult::SourceBad;
+    if (state == DbState::Locked) {
+        if (detail)
+            *detail = main + " is used by another program";
+        return BackupResult::Failed;
+    }
     if (state == DbState::Missing)
         return BackupResult::Failed;
 

@@ -16,10 +16,13 @@ enum class DbState {
     Empty,   // zero bytes, or a database without tables
     Damaged, // not a database, or SQLite's quick check finds faults
     Good,
+    Locked, // another program holds it: it cannot be read now, which says nothing of its health
 };
 
-// SQLite's quick check of a database file, read-only; `detail` gets SQLite's words for a fault,
+// SQLite's quick check of a database file; `detail` gets SQLite's words for a fault,
 // `readable` whether its tables can be listed at all (a damaged file may still be read in part).
+// The file is only read, unless a journal lies beside it: that is the rollback data of a
+// write cut short, part of the database, and SQLite rolls it back before the file is judged.
 DbState CheckDatabaseFile(const std::string& path, std::string* detail = nullptr, bool* readable = nullptr);
 
 constexpr int kKeptBackups = 3;
@@ -44,7 +47,7 @@ struct StartCheck {
     DbState state = DbState::Good;  // of mirtal.db
     std::string detail;             // SQLite's words when damaged
     bool readable = true;           // a damaged mirtal.db's tables can still be listed
-    std::string backup;             // the newest good backup, when mirtal.db is not good; else empty
+    std::string backup;             // the newest good backup, when mirtal.db is missing, empty or damaged
     std::vector<OtherCheck> others; // utility.db and choreo.db, in the order of kOtherDatabases
 };
 // Before the databases are opened at start. Every page is read, unless the file is exactly
@@ -55,6 +58,14 @@ StartCheck CheckAtStart(const std::string& folder);
 // SQLite's change counter) in "<file>clean" (mirtal.dbclean), so the next start need not
 // read every page while nothing else touched it.
 void NoteCleanEnd(const std::string& folder, const std::string& file = "mirtal.db");
+
+// Whether another program holds a database file now, so that this one could not write it
+// (a backup or sync tool, the sqlite3 shell, a second copy of the program); asks without waiting.
+bool HeldByAnother(const std::string& path);
+
+// Copies a damaged database file as it is, beside it, to the next free name of
+// "<path>.damaged" (FreeName) and answers that name; empty, with `why`, when it cannot.
+std::string KeepCopy(const std::string& path, std::string* why = nullptr);
 
 // Moves a damaged database file out of the way, its journal and write-ahead log with it,
 // to the next free name of "<path>.damaged" (FreeName), and answers that name; empty, with
@@ -80,7 +91,8 @@ bool KeepBackupAside(const std::string& folder, const std::string& backup);
 enum class BackupResult {
     Copied,    // mirtal.db is now the newest backup, the older ones moved down
     SourceBad, // mirtal.db is damaged or empty: the backups were left as they are
-    Failed,    // the copy could not be made: the backups were left as they are
+    Failed,    // the copy could not be made (also while another program holds mirtal.db): the backups
+               // were left as they are
     Skipped,   // the program runs read-only (CDbAccess::IsReadOnly): nothing was tried
 };
 // The copy made at each start. A damaged or empty mirtal.db never replaces a backup.

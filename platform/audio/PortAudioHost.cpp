@@ -131,12 +131,7 @@ std::vector<PortAudioDeviceInfo> PortAudioHost::inputs()
 void PortAudioHost::refresh()
 {
     std::lock_guard lock(mutex());
-    if (g_started && g_open == 0) {
-        Pa_Terminate();
-        g_started = false;
-        g_outputs.clear();
-        g_inputs.clear();
-    }
+    endIfIdleLocked();
     startLocked();
 }
 
@@ -162,6 +157,11 @@ void PortAudioHost::streamClosedLocked()
 void PortAudioHost::shutdown()
 {
     std::lock_guard lock(mutex());
+    endIfIdleLocked();
+}
+
+void PortAudioHost::endIfIdleLocked()
+{
     if (g_started && g_open == 0) {
         Pa_Terminate();
         g_started = false;

@@ -34,6 +34,10 @@ public:
     static void streamOpenedLocked();
     static void streamClosedLocked();
     static void shutdown();
+
+private:
+    // Ends PortAudio and forgets its lists unless a stream is open. Needs mutex().
+    static void endIfIdleLocked();
 };
 
 } // namespace audio

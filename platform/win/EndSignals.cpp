@@ -18,6 +18,7 @@ namespace {
 
 // The handler only writes the signal's number here; the event loop reads it.
 int g_pipe[2] = {-1, -1};
+bool g_started = false;
 
 extern "C" void onEndSignal(int signal)
 {
@@ -33,7 +34,7 @@ void endAsAsked(int signal)
     if (ending)
         return;
     CWnd* main = AfxGetMainWnd();
-    if (!main || !main->m_hWnd) {
+    if (!main || !main->m_hWnd || !g_started) {
         // Nothing open that keeps anything: the signal's own end.
         std::signal(signal, SIG_DFL);
         ::raise(signal);
@@ -53,6 +54,8 @@ void endAsAsked(int signal)
 }
 
 } // namespace
+
+void MainWindowStarted() { g_started = true; }
 
 void CloseMainWindowOnSignals()
 {

@@ -13,4 +13,10 @@ namespace win {
 // application object exists.
 void CloseMainWindowOnSignals();
 
+// Until the main window calls this at the end of its start, such a signal ends the
+// program at once, without writing anything: a start that still asks or waits (a box
+// about the databases, a file another program holds) has nothing of the caller's to
+// save, and a logout must not wait for an answer nobody gives.
+void MainWindowStarted();
+
 } // namespace win

@@ -3,6 +3,7 @@
 #include "platform/win/FileDialogImpl.h"
 #include "platform/win/Wnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QDateTime>
@@ -49,7 +50,8 @@ std::vector<int> buttons(UINT type)
     case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
     case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
     case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_RETRYCANCEL:
+    case MB_RETRYQUIT: return {IDRETRY, IDCANCEL};
     default: return {IDOK};
     }
 }
@@ -235,6 +237,10 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     }
     for (int id : win::buttons(type))
         box.addButton(win::toQt(id));
+    if ((type & 0xf) == MB_RETRYQUIT) {
+        box.button(QMessageBox::Retry)->setText("&Retry");
+        box.button(QMessageBox::Cancel)->setText("&Quit");
+    }
     box.setDefaultButton(win::toQt(win::DefaultMessageBoxResult(type)));
     const int pressed = box.exec();
     for (int id : win::buttons(type))

@@ -20,6 +20,8 @@ constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
 constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
 constexpr UINT MB_RETRYCANCEL = 0x5;
+// This program's own: Retry and Quit, answered IDRETRY and IDCANCEL.
+constexpr UINT MB_RETRYQUIT = 0x7;
 // Icons
 constexpr UINT MB_ICONHAND = 0x10;
 constexpr UINT MB_ICONERROR = MB_ICONHAND;

@@ -11,6 +11,10 @@
 
 #include <csignal>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -428,6 +432,114 @@ TEST_F(BackupTest, AFullDiskAtExitIsSaidAndTheStoredStateStaysWhole)
     EXPECT_EQ(texts[0].find("SQLITE"), std::string::npos) << "in words, not the database's codes: " << texts[0];
     EXPECT_EQ(setting(key), before);
     EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='" + key + "';"), 1);
+}
+
+// Without a backup a damaged mirtal.db is all there is: copied as it is before anything writes it.
+TEST_F(BackupTest, ADamagedDatabaseWithoutABackupIsCopiedBeforeAnythingWritesIt)
+{
+    startedOnceAfresh("kept");
+    addFiller(dir.file("mirtal.db"), 3000);
+    for (const std::string& backup : store::BackupFiles(dir.str()))
+        fs::remove(backup);
+    damageLatePage(dir.file("mirtal.db"));
+    const std::string damaged = testsupport::readFile(dir.file("mirtal.db"));
+
+    win::ClearMessageBoxLog();
+    start();
+    ASSERT_FALSE(dlg->StartupFailed());
+    const auto texts = boxTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].rfind(dir.file("mirtal.db") + " is damaged", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("no backup"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("kept as " + dir.file("mirtal.db.damaged")), std::string::npos) << texts[0];
+    dlg->DestroyWindow();
+    dlg.reset();
+    EXPECT_TRUE(testsupport::readFile(dir.file("mirtal.db.damaged")) == damaged) << "the file as it was before the run";
+}
+
+// Another program holding BEGIN EXCLUSIVE on files of the folder, for `ms` or until released.
+struct Holder {
+    pid_t pid = -1;
+    int release = -1;
+    void end()
+    {
+        // Closed, the pipe lets the holder go (a holder that let go already never reads it).
+        ::close(release);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+Holder holdFiles(const std::vector<std::string>& paths, int ms)
+{
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(release[1]);
+        std::vector<sqlite3*> open;
+        for (const std::string& path : paths) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            sqlite3_exec(db, "begin exclusive; create table held(x);", nullptr, nullptr, nullptr);
+            open.push_back(db);
+        }
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+            _exit(1);
+        if (ms >= 0)
+            ::usleep(useconds_t(ms) * 1000);
+        else if (::read(release[0], &byte, 1) < 0)
+            _exit(1);
+        _exit(0); // unfinished: the writes roll back
+    }
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    for (int fd : {ready[0], ready[1], release[0]})
+        ::close(fd);
+    EXPECT_TRUE(started);
+    return {pid, release[1]};
+}
+
+// A lock is no damage: the start waits for the file, and a file still held after the wait gets
+// a box with Retry and Quit; nothing held is ever renamed, replaced or judged.
+TEST_F(BackupTest, ADatabaseAnotherProgramHoldsIsWaitedForAndNeverSetAside)
+{
+    struct Case {
+        const char* what;
+        int holdMs; // -1: past the start's wait
+    } cases[] = {{"let go after a while", 1500}, {"held past the wait", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startedOnceAfresh("kept");
+        const std::vector<std::string> files = {dir.file("mirtal.db"), dir.file("choreo.db"), dir.file("utility.db")};
+        win::ClearMessageBoxLog();
+        Holder holder = holdFiles(files, c.holdMs);
+        start();
+        const auto texts = boxTexts();
+        if (c.holdMs >= 0) {
+            EXPECT_FALSE(dlg->StartupFailed());
+            EXPECT_TRUE(texts.empty()) << texts.front();
+            EXPECT_EQ(setting("music - headname"), "kept");
+        } else {
+            EXPECT_TRUE(dlg->StartupFailed()) << "Quit, the box's default, ends the start";
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].rfind(dir.file("mirtal.db") + ", " + dir.file("utility.db") + " and " +
+                                         dir.file("choreo.db") + " are used by another program",
+                                     0),
+                      0u)
+                << texts[0];
+            EXPECT_EQ(win::MessageBoxLog().back().type & 0xf, UINT(MB_RETRYQUIT));
+        }
+        dlg->DestroyWindow();
+        dlg.reset();
+        holder.end();
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos) << entry.path();
+        for (const std::string& file : files)
+            EXPECT_EQ(store::CheckDatabaseFile(file), store::DbState::Good) << file;
+        EXPECT_EQ(backupSetting(dir.file("mirtal.db"), "music - headname"), "kept");
+    }
 }
 
 } // namespace

@@ -125,6 +125,35 @@ bool standsStill(const Taken& taken)
     return taken.frames() == before;
 }
 
+// A tone of the given length in the test's folder, attached to the mixer, not yet playing.
+std::shared_ptr<audio::FileStream> toneStream(const testsupport::TempDir& dir, const std::shared_ptr<audio::Mixer>& mixer,
+                                              double seconds)
+{
+    const std::string path = dir.file("tone.wav");
+    writeWav16(path, sine(seconds, 440, 0.5));
+    int error = 0;
+    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
+    if (!decoder)
+        return nullptr;
+    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
+    mixer->attach(song);
+    return song;
+}
+
+// The song goes on from where it stood once the server is back, never from the start.
+void expectGoesOnFrom(audio::FileStream& song, std::uint64_t stood)
+{
+    auto lowest = song.position();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            lowest = std::min(lowest, song.position());
+            return song.position() > stood + 0.5 * kRate;
+        },
+        10.0))
+        << "the song goes on once the server is back";
+    EXPECT_GE(lowest, stood);
+}
+
 TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
 {
     testsupport::TempDir dir;
@@ -140,13 +169,8 @@ TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
     std::unique_ptr<audio::OutputDevice> out;
     ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
 
-    const std::string path = dir.file("tone.wav");
-    writeWav16(path, sine(2.0, 440, 0.5));
-    int error = 0;
-    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
-    ASSERT_TRUE(decoder);
-    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
-    mixer->attach(song);
+    auto song = toneStream(dir, mixer, 2.0);
+    ASSERT_TRUE(song);
 
     std::this_thread::sleep_for(200ms); // the server's first request, answered with silence
     EXPECT_TRUE(standsStill(taken)) << "a stream that nothing plays into is corked";
@@ -194,13 +218,8 @@ TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
     std::unique_ptr<audio::OutputDevice> out;
     ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
 
-    const std::string path = dir.file("tone.wav");
-    writeWav16(path, sine(30.0, 440, 0.5));
-    int error = 0;
-    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
-    ASSERT_TRUE(decoder);
-    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
-    mixer->attach(song);
+    auto song = toneStream(dir, mixer, 30.0);
+    ASSERT_TRUE(song);
     ASSERT_EQ(song->play(false), BASS_OK);
     ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
     EXPECT_FALSE(out->lost());
@@ -216,16 +235,7 @@ TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
     server.start();
     ASSERT_TRUE(server.spawned());
     EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the output connects again by itself";
-    // Goes on from where it stood, never from the start.
-    auto lowest = song->position();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            lowest = std::min(lowest, song->position());
-            return song->position() > stood + 0.5 * kRate;
-        },
-        10.0))
-        << "the song goes on once the server is back";
-    EXPECT_GE(lowest, stood);
+    expectGoesOnFrom(*song, stood);
     const std::uint64_t back = taken.frames();
     EXPECT_TRUE(waitUntil([&] { return taken.frames() > back + kRate / 4; }, 3.0));
     out.reset();
@@ -261,12 +271,8 @@ TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     auto out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
     ASSERT_TRUE(out) << error;
 
-    const std::string path = dir.file("tone.wav");
-    writeWav16(path, sine(30.0, 440, 0.5));
-    auto decoder = audio::DecoderRegistry::instance().find(path)(path, error);
-    ASSERT_TRUE(decoder);
-    auto song = std::make_shared<audio::FileStream>(std::move(decoder), path, 0, mixer, 500);
-    mixer->attach(song);
+    auto song = toneStream(dir, mixer, 30.0);
+    ASSERT_TRUE(song);
     ASSERT_EQ(song->play(false), BASS_OK);
     ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
     EXPECT_FALSE(out->lost());
@@ -277,15 +283,7 @@ TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     server.start();
     ASSERT_TRUE(server.spawned());
     EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the stream is opened again by itself";
-    auto lowest = song->position();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            lowest = std::min(lowest, song->position());
-            return song->position() > stood + 0.5 * kRate;
-        },
-        10.0))
-        << "the song goes on once the server is back";
-    EXPECT_GE(lowest, stood);
+    expectGoesOnFrom(*song, stood);
     out.reset();
     mixer->stop();
     mixer->detach(song.get());

@@ -1,5 +1,6 @@
 // A logout, kill, Ctrl+C or closed terminal ends the program through its main
-// window's close, as its close box does, also while a dialog waits for an answer.
+// window's close, as its close box does, also while a dialog waits for an answer;
+// before the main window's start is over it ends the program at once.
 // Each case runs in a process of its own (the signal is the process's).
 #include "platform/win/Dialog.h"
 #include "platform/win/EndSignals.h"
@@ -37,7 +38,7 @@ END
 
 // The exit code tells how the main window ended: 0 closed (Cancel, as its close
 // box), 2 ended otherwise, 3 the dialog inside it was not closed first.
-[[noreturn]] void runUntilSignal(int signal, bool asking)
+[[noreturn]] void runUntilSignal(int signal, bool asking, bool started = true)
 {
     win::AddResourceScript(kScript);
     CWinApp app;
@@ -46,6 +47,8 @@ END
     INT_PTR innerResult = 0;
     app.m_pMainWnd = &main;
     win::CloseMainWindowOnSignals();
+    if (started)
+        win::MainWindowStarted();
     win::SetMessageBoxAnswerer([&](const win::MessageBoxRequest& r) -> std::optional<int> {
         if (r.kind != win::DialogKind::Dialog)
             return std::nullopt;
@@ -69,6 +72,14 @@ TEST(EndSignals, EachEndsTheProgramThroughItsMainWindow)
     for (const auto& c : cases)
         EXPECT_EXIT(runUntilSignal(c.signal, c.asking), ::testing::ExitedWithCode(0), "")
             << strsignal(c.signal) << (c.asking ? " while a dialog asks" : "");
+}
+
+// A start still asking has nothing to save: the signal's own end, the box left unanswered.
+TEST(EndSignals, BeforeTheStartIsOverEachEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGHUP})
+        EXPECT_EXIT(runUntilSignal(signal, true, false), ::testing::KilledBySignal(signal), "") << strsignal(signal);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -275,6 +277,8 @@ TEST_F(DatabaseBackup, TheOtherDatabasesAreCheckedAtStartAndADamagedOneIsSetAsid
     testsupport::writeFile(file("utility.db-journal"), "x");
     EXPECT_EQ(states()[0].second, DbState::Damaged);
 
+    // The check rolled that journal back (one of nothing); a journal beside moves with its file.
+    testsupport::writeFile(file("utility.db-journal"), "x");
     const std::string bytes = testsupport::readFile(file("utility.db"));
     EXPECT_EQ(store::SetAside(file("utility.db")), file("utility.db.damaged"));
     EXPECT_FALSE(fs::exists(file("utility.db")));
@@ -544,5 +548,116 @@ TEST_F(DatabaseBackup, OnlyAFileAsTheLastCleanEndLeftItSkipsTheFullRead)
             store::NoteCleanEnd(folder);
         c.after();
         EXPECT_EQ(store::CheckAtStart(folder).state, c.state) << c.name;
+    }
+}
+
+// A write cut short by a kill leaves SQLite's journal beside the file: it is part of the
+// database, never damage. The check lets SQLite roll it back and then judges the file.
+TEST_F(DatabaseBackup, AJournalLeftByAKillIsRolledBackAndTheFileJudgedGood)
+{
+    const char* const files[] = {"mirtal.db", "utility.db", "choreo.db"};
+    makeDb("mirtal.dbtmp", "backup");
+    std::map<std::string, std::string> committed;
+    for (const char* name : files) {
+        makeDb(name, "committed");
+        committed[name] = testsupport::readFile(file(name));
+    }
+    // Each file in the middle of a write large enough to spill pages into the file itself.
+    const int answer = inChild([&] {
+        std::vector<std::unique_ptr<CppSQLite3DB>> open;
+        for (const char* name : files) {
+            open.push_back(std::make_unique<CppSQLite3DB>());
+            CppSQLite3DB& db = *open.back();
+            db.Open(file(name));
+            db.Execute("pragma cache_size = 8; begin; update ini set value = 'cut';");
+            for (int i = 0; i < 3000; ++i)
+                db.Execute("insert into songs values('/cut/" + std::to_string(i) + ".mp3', '" + std::string(150, 'c') +
+                           "');");
+        }
+        ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+    ASSERT_EQ(answer, -1) << "killed";
+    for (const char* name : files) {
+        ASSERT_GT(fs::file_size(file(std::string(name) + "-journal")), 0u) << name;
+        ASSERT_FALSE(testsupport::readFile(file(name)) == committed[name]) << name << ": the cut write reached the file";
+    }
+
+    const store::StartCheck check = store::CheckAtStart(dir.str());
+    EXPECT_EQ(check.state, DbState::Good) << check.detail;
+    EXPECT_EQ(check.backup, "") << "no backup is offered for a whole database";
+    for (const store::OtherCheck& other : check.others)
+        EXPECT_EQ(other.state, DbState::Good) << other.file << ": " << other.detail;
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(file(std::string(name) + "-journal")));
+        EXPECT_TRUE(testsupport::readFile(file(name)) == committed[name]) << "the file as its last commit left it";
+        EXPECT_EQ(markOf(name), "committed");
+    }
+}
+
+// Another program's lock says nothing of a file's health: it is never judged damaged, no backup
+// is offered for it, and whether it is held is asked without waiting.
+TEST_F(DatabaseBackup, AFileHeldByAnotherProgramIsNeitherDamagedNorReplaced)
+{
+    const char* const files[] = {"mirtal.db", "utility.db", "choreo.db"};
+    makeDb("mirtal.dbtmp", "backup");
+    for (const char* name : files)
+        makeDb(name, "kept");
+    const std::string backup = testsupport::readFile(file("mirtal.dbtmp"));
+    struct Case {
+        const char* hold;
+        DbState state; // what the check finds while it is held
+        bool held;     // the program could not write it
+    } cases[] = {
+        {"begin exclusive; insert into ini values('held', 'x');", DbState::Locked, true},
+        {"begin immediate; insert into ini values('held', 'x');", DbState::Good, true},
+        {"begin; select count(*) from songs;", DbState::Good, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hold);
+        int ready[2], release[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            std::vector<std::unique_ptr<CppSQLite3DB>> open;
+            for (const char* name : files) {
+                open.push_back(std::make_unique<CppSQLite3DB>());
+                open.back()->Open(file(name));
+                open.back()->GetTable(c.hold);
+            }
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1)
+                _exit(1);
+            _exit(0); // the transactions end unfinished, as a program that is killed leaves them
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+        const store::StartCheck check = store::CheckAtStart(dir.str());
+        EXPECT_EQ(check.state, c.state) << check.detail;
+        EXPECT_EQ(check.backup, "");
+        for (const store::OtherCheck& other : check.others)
+            EXPECT_EQ(other.state, c.state) << other.file << ": " << other.detail;
+        for (const char* name : files)
+            EXPECT_EQ(store::HeldByAnother(file(name)), c.held) << name;
+        std::string detail;
+        EXPECT_NE(store::BackupAtStart(dir.str(), &detail), BackupResult::SourceBad) << detail;
+        if (c.state == DbState::Locked) {
+            EXPECT_TRUE(testsupport::readFile(file("mirtal.dbtmp")) == backup) << "the backups stay as they were";
+        }
+
+        ASSERT_EQ(::write(release[1], &byte, 1), 1);
+        waitpid(holder, nullptr, 0);
+        for (int fd : {ready[0], ready[1], release[0], release[1]})
+            ::close(fd);
+        for (const char* name : files) {
+            EXPECT_FALSE(store::HeldByAnother(file(name))) << name;
+            EXPECT_EQ(markOf(name), "kept");
+        }
+        EXPECT_EQ(store::CheckAtStart(dir.str()).state, DbState::Good);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos) << entry.path();
     }
 }

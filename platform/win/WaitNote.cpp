@@ -1,0 +1,51 @@
+#include "platform/win/WaitNote.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace win {
+
+WaitNote::WaitNote(const std::string& caption, const std::string& text)
+    : m_window(std::make_unique<QWidget>(nullptr, Qt::Dialog))
+{
+    m_window->setWindowTitle(QString::fromStdString(caption));
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(24, 18, 24, 18);
+    auto* line = new QLabel(QString::fromStdString(text), m_window.get());
+    line->setTextInteractionFlags(Qt::NoTextInteraction);
+    line->setWordWrap(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        line->setMaximumWidth(screen->availableGeometry().width() / 2);
+    layout->addWidget(line);
+    m_window->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = m_window->frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        m_window->move(place.topLeft());
+    }
+    m_window->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitNote::~WaitNote()
+{
+    QApplication::restoreOverrideCursor();
+    m_window->hide();
+}
+
+void WaitNote::Wait(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace win
