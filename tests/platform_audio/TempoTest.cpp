@@ -495,21 +495,36 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     // Untouched again soon after each return; back from another tempo, laid
     // where the sound heard before the return continues (another key has
     // changed the waveform itself).
-    for (const int back : {100, 220, 282, 480}) {
-        SCOPED_TRACE(testing::Message() << "back at block " << back);
-        const size_t probe = at(back + 4);
+    // Where untouched output at `probe` lies in the source.
+    const auto placeOf = [&](size_t probe) {
         size_t q = 0;
         while (q + 1024 < source.size() && !std::equal(out.begin() + long(probe), out.begin() + long(probe) + 1024,
                                                        source.begin() + long(q)))
             q += 2;
+        return q;
+    };
+    for (const int back : {100, 220, 282, 480}) {
+        SCOPED_TRACE(testing::Message() << "back at block " << back);
+        const size_t probe = at(back + 4);
+        const size_t q = placeOf(probe);
         ASSERT_LT(q + 1024, source.size()) << "the frames do not pass untouched";
         if (back == 220 || back == 480)
             continue;
+        // The song goes on where the stretched sound had taken it: the source
+        // frame at the return is the one at the last untouched block before
+        // the tempo left, moved on by the blocks played at the other tempo.
+        const int left = back == 100 ? 40 : 280;
+        const double speed = back == 100 ? 1.08 : 0.94;
+        const size_t before = placeOf(at(left - 1));
+        ASSERT_LT(before + 1024, source.size());
+        const double expected = double(before / 2 + 512) + 512.0 * (back - left) * speed;
+        const double returned = double((q - (probe - at(back))) / 2);
+        EXPECT_NEAR(returned, expected, 0.005 * kRate) << "the song's position jumped at the return";
         // The 512 frames heard just before the return, against the source
         // frames just before the direct path's place at the return: the
-        // best match within 40 ms. A stretch that keeps partials exact turns
-        // each partial's phase its own way, so the waveform matches only in
-        // part.
+        // best match within the 5 ms the song's position may move. A stretch
+        // that keeps partials exact turns each partial's phase its own way,
+        // so the waveform matches only in part.
         const size_t direct = q - (probe - at(back));
         const auto match = [&](size_t place) {
             double dot = 0, heard = 0, src = 0;
@@ -523,9 +538,15 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
             return dot / std::sqrt(heard * src);
         };
         double best = -1;
-        for (size_t place = direct - 2 * 1764; place <= direct + 2 * 1764; place += 2)
+        for (size_t place = direct - 2 * 220; place <= direct + 2 * 220; place += 2)
             best = std::max(best, match(place));
-        EXPECT_GT(match(direct), 0.85);
+        // At the song's own place the waveform matches only as far as the
+        // stretcher kept each partial's phase: about 0.5 after 60 blocks at
+        // +8 %, 0.98 after two at -6 %. The 0.91 once measured here came from
+        // laying the untouched frames 11 to 25 ms away (a skip heard in the
+        // song), so the bound is the phase the stretcher leaves; the steps
+        // and bends above hold the cross-fade free of clicks.
+        EXPECT_GT(match(direct), 0.45);
         EXPECT_GT(match(direct), best - 0.02);
     }
 }
