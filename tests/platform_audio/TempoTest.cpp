@@ -428,7 +428,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     // Five sines that never line up again: no period the join could slip by.
     const double hz[] = {131.0, 197.3, 263.9, 349.1, 441.7};
     Pcm music;
-    const size_t total = size_t(8 * kRate);
+    const size_t total = size_t(10 * kRate);
     music.samples.resize(2 * total);
     double steepest = 0;
     for (const double f : hz)
@@ -458,7 +458,15 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         DWORD attrib;
         float value;
     };
-    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {450, BASS_ATTRIB_TEMPO_FREQ, 42500}, {480, BASS_ATTRIB_TEMPO_FREQ, 0}};
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {450, BASS_ATTRIB_TEMPO_FREQ, 42500}, {480, BASS_ATTRIB_TEMPO_FREQ, 0},
+                              // The key into and out of the song's own at another tempo.
+                              {520, BASS_ATTRIB_TEMPO, 5},
+                              {560, BASS_ATTRIB_TEMPO_PITCH, 2},
+                              {600, BASS_ATTRIB_TEMPO_PITCH, 0},
+                              {640, BASS_ATTRIB_TEMPO_PITCH, -1},
+                              {641, BASS_ATTRIB_TEMPO_PITCH, 1},
+                              {680, BASS_ATTRIB_TEMPO_PITCH, 0},
+                              {720, BASS_ATTRIB_TEMPO, 0}};
     std::vector<float> out;
     std::vector<float> block(512 * 2);
     for (int b = 0;; ++b) {
@@ -474,7 +482,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     }
     BASS_StreamFree(t);
     const auto at = [](int b) { return size_t(b) * 512 * 2; };
-    ASSERT_GT(out.size(), at(540));
+    ASSERT_GT(out.size(), at(760));
 
     // Untouched before the first change.
     for (size_t i = 0; i < at(40); ++i)
