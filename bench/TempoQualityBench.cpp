@@ -94,13 +94,15 @@ std::vector<float> kicks(double seconds)
 std::vector<float> kickedChord(double seconds)
 {
     std::vector<float> v = chord(seconds);
+    for (float& x : v)
+        x *= 0.6f;
     const size_t n = v.size() / 2;
     for (double at = kFirstBeat * kRate; at < double(n); at += kBeatSeconds * kRate) {
         for (size_t i = 0; i < size_t(0.4 * kRate) && size_t(at) + i < n; ++i) {
             const double t = double(i) / kRate;
-            const float s = float(0.8 * std::exp(-25 * t) * std::sin(2 * M_PI * 70 * t));
-            for (size_t c = 0; c < 2; ++c)
-                v[2 * (size_t(at) + i) + c] = 0.6f * v[2 * (size_t(at) + i) + c] + 0.6f * s;
+            const float s = float(0.48 * std::exp(-25 * t) * std::sin(2 * M_PI * 70 * t));
+            v[2 * (size_t(at) + i)] += s;
+            v[2 * (size_t(at) + i) + 1] += s;
         }
     }
     return v;
