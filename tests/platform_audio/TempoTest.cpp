@@ -8,6 +8,8 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/TempoStream.h"
 
+#include <rubberband/RubberBandStretcher.h>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -318,6 +320,75 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
             EXPECT_LT(rise, sourceRise + 2.0) << "kick " << i;
         }
     }
+}
+
+// A chord under a 70 Hz kick on every beat in other keys: Rubber Band's
+// engine smears the chord at each kick whatever the stream does, but the
+// stream keeps it at least as clean as the engine run as a player runs it
+// (`rubberband -3 --realtime`: its default pitch path, channels apart).
+TEST_F(TempoQualityTest, AChordUnderKicksKeepsTheEnginesOwnQuality)
+{
+    Pcm music = chord(4.0);
+    for (float& x : music.samples)
+        x *= 0.6f;
+    const size_t frames = music.samples.size() / 2;
+    for (double at = 0.25 * kRate; at < double(frames); at += 0.5 * kRate) {
+        for (size_t i = 0; i < size_t(0.4 * kRate) && size_t(at) + i < frames; ++i) {
+            const double t = double(i) / kRate;
+            const auto k = float(0.48 * std::exp(-25 * t) * std::sin(2 * M_PI * 70 * t));
+            music.samples[2 * (size_t(at) + i)] += k;
+            music.samples[2 * (size_t(at) + i) + 1] += k;
+        }
+    }
+    // The engine alone, fed and trimmed as its documentation asks.
+    const auto player = [&](float pitch) {
+        using RB = RubberBand::RubberBandStretcher;
+        RB rb(kRate, 2, RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionThreadingNever, 1.0,
+              std::pow(2.0, pitch / 12.0));
+        constexpr size_t kBlock = 512;
+        rb.setMaxProcessSize(kBlock);
+        std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f);
+        float* planes[] = {left.data(), right.data()};
+        for (size_t pad = rb.getPreferredStartPad(); pad > 0; pad -= std::min(pad, kBlock))
+            rb.process(planes, std::min(pad, kBlock), false);
+        size_t trim = rb.getStartDelay();
+        std::vector<float> out;
+        for (size_t at = 0; at < frames;) {
+            const size_t n = std::min(kBlock, frames - at);
+            for (size_t i = 0; i < n; ++i) {
+                left[i] = music.samples[2 * (at + i)];
+                right[i] = music.samples[2 * (at + i) + 1];
+            }
+            at += n;
+            rb.process(planes, n, at == frames);
+            for (int ready; (ready = rb.available()) > 0;) {
+                const size_t got = rb.retrieve(planes, std::min(size_t(ready), kBlock));
+                for (size_t i = std::min(trim, got); i < got; ++i) {
+                    out.push_back(left[i]);
+                    out.push_back(right[i]);
+                }
+                trim -= std::min(trim, got);
+            }
+        }
+        return out;
+    };
+    // The worst partial and sideband of the chord over the keys.
+    const auto judge = [&](const std::vector<float>& out, float pitch, double& cents, double& db) {
+        const double shift = std::pow(2.0, pitch / 12.0);
+        for (const auto& [channel, hz] : {std::pair{0, 220 * shift}, std::pair{0, 330 * shift}, std::pair{1, 277 * shift}}) {
+            const Spectrum s = spectrumOf(out, 2, channel, kRate / 2, 2 * kRate, kRate);
+            const Partial p = partialNear(s, hz, 30);
+            cents = std::max(cents, std::fabs(centsBetween(p.hz, hz)));
+            db = std::max(db, sidebandDb(s, p, 4, 50));
+        }
+    };
+    double cents = 0, db = -300, playerCents = 0, playerDb = -300;
+    for (const float pitch : {-2.0f, 2.0f, 6.0f}) {
+        judge(render(music, 0, pitch), pitch, cents, db);
+        judge(player(pitch), pitch, playerCents, playerDb);
+    }
+    EXPECT_LT(cents, playerCents + 0.5);
+    EXPECT_LT(db, playerDb + 1.0);
 }
 
 // A 48 kHz song on a 44.1 kHz output at its own tempo and key: the chord
