@@ -2,7 +2,10 @@
 // Time stretch and pitch shift of interleaved float frames as they come,
 // through Rubber Band's finer engine in its real-time mode: partials stay
 // exact and clean. The engine's own start delay is padded and trimmed here,
-// so the first frame out after a clear is the first frame put's own.
+// so the first frame out after a clear is the first frame put's own. The
+// engine resamples only off the song's own key; where the key goes into, out
+// of or across it, a second engine started on the same input takes over,
+// cross-faded.
 //
 // The engine's long windows spread a little of each sharp onset (a kick
 // after a quiet moment) over the 30 ms before it and weaken its first cycle.
