@@ -161,5 +161,6 @@ record mirtal ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds"
 record "mirtal at tempo +5 %" ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds" 5
 if [ -n "${BEFORE:-}" ]; then
   record before ${own_session:+setsid -w} env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds"
+  record "before at tempo +5 %" ${own_session:+setsid -w} env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds" 5
 fi
 record paplay timeout "$seconds" paplay "$work/song.wav" || true
