@@ -17,9 +17,12 @@
 //   to its peak than in the source (pre-echo and a softened attack both show),
 //   and how far its peak moved, the worst kick of both; apart, the same at
 //   tempo +10 % two semitones up (each kick's own pitch changes its shape);
+// - chord under kicks: the chord with a 70 Hz kick on every beat under it, in
+//   other keys (-2, +2 and +6 semitones at the song's tempo); the worst partial
+//   and sideband as for the chord alone;
 // - CPU: seconds of CPU for 60 s of stereo music (the chord and the kicks
-//   together) at tempo +5 %, as a share of a core (the command lines with their
-//   start and file I/O);
+//   together) at tempo +5 % and at key +2, as a share of a core (the command
+//   lines with their start and file I/O);
 // - delay: what the engine holds back from its first frame in, in ms (the
 //   stream pads and trims it: its output starts with its input).
 // The table goes to stdout; the stream's figures are the counters.
@@ -56,6 +59,7 @@ struct Case {
 };
 constexpr Case kChordCases[] = {{10, 0}, {-10, 0}, {0, 2}, {0, -2}, {10, 2}, {-10, -2}, {5, 1}};
 constexpr float kKickTempi[] = {10, -10};
+constexpr float kKickedChordKeys[] = {-2, 2, 6};
 constexpr double kBeatSeconds = 0.5;
 constexpr double kFirstBeat = 0.25;
 
@@ -81,6 +85,24 @@ std::vector<float> kicks(double seconds)
             const double phase = 2 * M_PI * (50 * t + 100 * (1 - std::exp(-30 * t)) / 30);
             const float s = float(0.8 * std::exp(-18 * t) * std::sin(phase));
             v[2 * (size_t(at) + i)] = v[2 * (size_t(at) + i) + 1] = s;
+        }
+    }
+    return v;
+}
+
+// The chord with a 70 Hz kick on every beat under it.
+std::vector<float> kickedChord(double seconds)
+{
+    std::vector<float> v = chord(seconds);
+    for (float& x : v)
+        x *= 0.6f;
+    const size_t n = v.size() / 2;
+    for (double at = kFirstBeat * kRate; at < double(n); at += kBeatSeconds * kRate) {
+        for (size_t i = 0; i < size_t(0.4 * kRate) && size_t(at) + i < n; ++i) {
+            const double t = double(i) / kRate;
+            const float s = float(0.48 * std::exp(-25 * t) * std::sin(2 * M_PI * 70 * t));
+            v[2 * (size_t(at) + i)] += s;
+            v[2 * (size_t(at) + i) + 1] += s;
         }
     }
     return v;
@@ -256,7 +278,10 @@ struct Figures {
     double peakDb = 0;
     double keySmearMs = 0; // the kicks at tempo +10 % and two semitones up
     double keyPeakDb = 0;
+    double kickedCents = 0; // the chord under kicks in other keys
+    double kickedDb = -300;
     double cpuShare = 0; // of a core, while playing in real time
+    double keyCpuShare = 0;
     bool ok = true;
 };
 
@@ -338,6 +363,7 @@ void BM_TempoQuality(benchmark::State& state)
     std::filesystem::create_directories(dir);
     const std::string chordPath = (dir / "chord.wav").string();
     const std::string kickPath = (dir / "kicks.wav").string();
+    const std::string kickedPath = (dir / "kicked-chord.wav").string();
     const std::string musicPath = (dir / "music.wav").string();
     const std::string outPath = (dir / "out.wav").string();
     const std::vector<float> chordPcm = chord(4.0);
@@ -347,9 +373,11 @@ void BM_TempoQuality(benchmark::State& state)
         music[i] = 0.6f * music[i] + 0.6f * kickPcm[i % kickPcm.size()];
     writeWav(chordPath, chordPcm);
     writeWav(kickPath, kickPcm);
+    writeWav(kickedPath, kickedChord(4.0));
     writeWav(musicPath, music);
     // The files as the engines read them (16 bits).
-    const std::vector<float> chordIn = readWav(chordPath), kickIn = readWav(kickPath), musicIn = readWav(musicPath);
+    const std::vector<float> chordIn = readWav(chordPath), kickIn = readWav(kickPath), musicIn = readWav(musicPath),
+                             kickedIn = readWav(kickedPath);
 
     const auto program = [&](const std::string& head, const std::string& tail) {
         return [=](const std::vector<float>&, const std::string& path, const Case&) {
@@ -384,6 +412,13 @@ void BM_TempoQuality(benchmark::State& state)
                                },
                                true});
         }
+        // As a player would run it (its default pitch path, channels apart).
+        engines.push_back({"rubberband -3 --realtime",
+                           [&](const std::vector<float>& pcm, const std::string& path, const Case& c) {
+                               return program("rubberband -q -3 --realtime",
+                                              "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch " + std::to_string(c.pitch))(pcm, path, c);
+                           },
+                           true});
     }
     const struct {
         const char* name;
@@ -410,25 +445,36 @@ void BM_TempoQuality(benchmark::State& state)
             for (const float tempo : kKickTempi)
                 judgeKicks(kickIn, engines[e].run(kickIn, kickPath, Case{tempo, 0}), tempo, f.smearMs, f.peakDb, f.ok);
             judgeKicks(kickIn, engines[e].run(kickIn, kickPath, Case{10, 2}), 10, f.keySmearMs, f.keyPeakDb, f.ok);
-            const double t0 = engines[e].external ? childrenSeconds() : processSeconds();
-            const std::vector<float> out = engines[e].run(musicIn, musicPath, Case{5, 0});
-            const double cpu = (engines[e].external ? childrenSeconds() : processSeconds()) - t0;
-            f.ok = f.ok && out.size() / 2 > size_t(50 * kRate);
-            f.cpuShare = cpu / 60.0;
+            for (const float key : kKickedChordKeys) {
+                Figures k;
+                judgeChord(engines[e].run(kickedIn, kickedPath, Case{0, key}), Case{0, key}, k);
+                f.ok = f.ok && k.ok;
+                f.kickedCents = std::max(f.kickedCents, k.cents);
+                f.kickedDb = std::max(f.kickedDb, k.sidebandDb);
+            }
+            const auto cpuOf = [&](const Case& c) {
+                const double t0 = engines[e].external ? childrenSeconds() : processSeconds();
+                const std::vector<float> out = engines[e].run(musicIn, musicPath, c);
+                f.ok = f.ok && out.size() / 2 > size_t(50 * kRate);
+                return ((engines[e].external ? childrenSeconds() : processSeconds()) - t0) / 60.0;
+            };
+            f.cpuShare = cpuOf(Case{5, 0});
+            f.keyCpuShare = cpuOf(Case{0, 2});
         }
     }
     std::filesystem::remove_all(dir);
 
     std::printf("\n| engine | worst partial | strongest sideband | kick: longer rise | kick: peak | the same a tone up "
-                "| CPU at +5 %% | delay |\n|---|---|---|---|---|---|---|---|\n");
+                "| chord under kicks, keys -2/+2/+6 | CPU at +5 %% | CPU at key +2 | delay |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (size_t e = 0; e < engines.size(); ++e) {
         const Figures& f = figures[e];
         if (!f.ok) {
-            std::printf("| %s | failed | | | | | | |\n", engines[e].name);
+            std::printf("| %s | failed | | | | | | | | |\n", engines[e].name);
             continue;
         }
-        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.1f %% |", engines[e].name,
-                    f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb, 100 * f.cpuShare);
+        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.2f cents, %.1f dB | %.1f %% | %.1f %% |",
+                    engines[e].name, f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb, f.kickedCents,
+                    f.kickedDb, 100 * f.cpuShare, 100 * f.keyCpuShare);
         if (engines[e].delayMs >= 0)
             std::printf(" %.0f ms |\n", engines[e].delayMs);
         else
@@ -442,7 +488,10 @@ void BM_TempoQuality(benchmark::State& state)
     state.counters["kick_peak_dB"] = ours.peakDb;
     state.counters["key_kick_smear_ms"] = ours.keySmearMs;
     state.counters["key_kick_peak_dB"] = ours.keyPeakDb;
+    state.counters["kicked_chord_cents"] = ours.kickedCents;
+    state.counters["kicked_chord_dB"] = ours.kickedDb;
     state.counters["cpu_pct"] = 100 * ours.cpuShare;
+    state.counters["key_cpu_pct"] = 100 * ours.keyCpuShare;
     // What the caller is promised wherever tempo or key differ from the song's own.
     if (!ours.ok)
         bench::Fail(state, "the tempo stream's renderings were cut short");
@@ -452,6 +501,11 @@ void BM_TempoQuality(benchmark::State& state)
         bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak " + std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
     if (ours.keySmearMs > 2.0 || ours.keyPeakDb > 1.0)
         bench::Fail(state, "kicks a tone up rose " + std::to_string(ours.keySmearMs) + " ms slower with their peak " + std::to_string(ours.keyPeakDb) + " dB off (at most 2 ms, 1 dB)");
+    for (size_t e = 0; e < engines.size(); ++e) {
+        const Figures& f = figures[e];
+        if (std::string(engines[e].name) == "rubberband -3 --realtime" && f.ok && (ours.kickedCents > f.kickedCents + 0.5 || ours.kickedDb > f.kickedDb + 1.0))
+            bench::Fail(state, "the chord under kicks came out " + std::to_string(ours.kickedCents) + " cents, " + std::to_string(ours.kickedDb) + " dB against rubberband -3 --realtime's " + std::to_string(f.kickedCents) + " cents, " + std::to_string(f.kickedDb) + " dB");
+    }
     if (!soundstretch || !rubberband)
         state.SetLabel("reference programs missing: soundstretch, rubberband (rubberband-cli)");
 }

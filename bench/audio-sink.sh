@@ -22,8 +22,11 @@
 # runs all three in this script's session: the server's main thread (not
 # real-time on a desktop either) then waits up to 100 ms for a processor
 # behind the busy loops, and the sink runs dry.
-# Needs pulseaudio, pulseaudio-utils, libasound2-plugins, lame and, for the
-# quality references, soundstretch and rubberband-cli.
+# NO_REALTIME=1 plays without the right to real-time scheduling (as a caller
+# without an rtprio allowance, also when the script runs as root).
+# Needs pulseaudio, pulseaudio-utils, libasound2-plugins, lame, stress-ng (busy
+# shell loops without it) and, for the quality references, soundstretch and
+# rubberband-cli.
 set -euo pipefail
 
 build=${1:-build}
@@ -96,10 +99,18 @@ else
   echo "no $bench: quality and latency left out" >&2
 fi
 
-for _ in $(seq "$busy"); do
-  nice -n "${BUSY_NICE:-0}" sh -c 'while :; do :; done' &
+# The load: stress-ng's CPU workers (as the load was first seen), else busy shell loops.
+if command -v stress-ng >/dev/null && [ "$busy" -gt 0 ]; then
+  nice -n "${BUSY_NICE:-0}" stress-ng --cpu "$busy" --quiet &
   pids+=($!)
-done
+  load_tool="stress-ng --cpu $busy"
+else
+  for _ in $(seq "$busy"); do
+    nice -n "${BUSY_NICE:-0}" sh -c 'while :; do :; done' &
+    pids+=($!)
+  done
+  load_tool="$busy busy loops"
+fi
 sleep 2
 
 # Prints the gaps of a raw mono s16 recording between its first and last sound.
@@ -131,6 +142,9 @@ PY
 
 record() {  # NAME COMMAND...
   local name=$1; shift
+  if [ -n "${NO_REALTIME:-}" ]; then
+    set -- setpriv --bounding-set -sys_nice sh -c 'ulimit -r 0 && exec "$@"' sh "$@"
+  fi
   parec --device=gaps.monitor --format=s16le --rate=44100 --channels=1 --latency-msec=50 >"$work/$name.raw" &
   local rec=$!
   sleep 0.5
@@ -139,7 +153,7 @@ record() {  # NAME COMMAND...
   "$@"
   sleep 0.5
   kill "$rec"; wait "$rec" 2>/dev/null || true
-  echo "load $before to $(cut -d' ' -f1 /proc/loadavg) ($busy busy processes of ours at nice ${BUSY_NICE:-0}, $(nproc) cores)"
+  echo "load $before to $(cut -d' ' -f1 /proc/loadavg) ($load_tool of ours at nice ${BUSY_NICE:-0}, $(nproc) cores${NO_REALTIME:+, no real-time scheduling})"
   analyse "$work/$name.raw" "$name"
 }
 
@@ -147,5 +161,6 @@ record mirtal ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds"
 record "mirtal at tempo +5 %" ${own_session:+setsid -w} "$probe" "$work/song.mp3" "$seconds" 5
 if [ -n "${BEFORE:-}" ]; then
   record before ${own_session:+setsid -w} env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds"
+  record "before at tempo +5 %" ${own_session:+setsid -w} env LD_LIBRARY_PATH="$BEFORE" "$probe" "$work/song.mp3" "$seconds" 5
 fi
 record paplay timeout "$seconds" paplay "$work/song.wav" || true

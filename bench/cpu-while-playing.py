@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """CPU of the program with its window shown: a song opened and stopped, then
 playing, then playing at tempo +5 % (ten presses of the tempo key: the
-stretcher at work); then the lyrics page shown once (key 2, back with key 1) and the song
+stretcher at work) and at key +2 (four presses of the key's); then the lyrics page shown once (key 2, back with key 1) and the song
 playing and paused again; beside mpg123 playing the same file to the same output
 in the same run.
     bench/cpu-while-playing.py build/bin/mirtal [seconds per phase, default 60]
@@ -83,6 +83,14 @@ def main():
         figures["playing at tempo +5 %"] = share(pid, seconds)
         for _ in range(10):
             s.screen.key("e")
+        time.sleep(2)
+        # Two semitones up by four presses of the key's hotkey, then back.
+        for _ in range(4):
+            s.screen.key("f")
+        time.sleep(2)
+        figures["playing at key +2"] = share(pid, seconds)
+        for _ in range(4):
+            s.screen.key("d")
         time.sleep(2)
         # The lyrics page once, by the keys a caller presses, then back to the music page.
         sc.focus_main(s, main_window)

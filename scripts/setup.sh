@@ -23,6 +23,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils libasound2-plugins python3 python3-numpy python3-xlib
   mpg123  # the benchmarks play the same song with it beside the program
   soundstretch rubberband-cli  # the tempo benchmarks' reference engines
+  stress-ng  # the load beside the sound benchmarks
   desktop-file-utils appstream file  # the install test validates what it installs
   librsvg2-bin  # scripts/make-icons.sh
 )

@@ -14,10 +14,15 @@ using RB = RubberBand::RubberBandStretcher;
 constexpr size_t kBlock = 1024;
 
 // The finer engine with its standard windows: the short window leaves
-// sidebands near -50 dB on a chord and softens kicks by 3 dB. Pitch changes
-// on the fly without a step, also through the song's own key; the stereo
+// sidebands near -50 dB on a chord and softens kicks by 3 dB. Its pitch path
+// for quality resamples only off the song's own key (at the key it costs a
+// fifth less than the path that always resamples, with the same sound off
+// it) and moves the key on the fly without a step except into or out of the
+// song's own key: there a second engine takes over, cross-faded. The stereo
 // image held together; no threads of its own (it runs on the mixer's).
-constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether | RB::OptionThreadingNever;
+constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard | RB::OptionPitchHighQuality | RB::OptionChannelsTogether | RB::OptionThreadingNever;
+// The cross-fade from one engine to the other.
+constexpr int kSwitchMs = 12;
 
 constexpr double kInputSeconds = 0.5;
 // An onset: a millisecond at least 20 dB above the loudest of the 3rd to
@@ -51,14 +56,20 @@ constexpr int kRiseMs = 5;
 
 Stretcher::Stretcher(int rate, int channels)
     : m_engine(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)),
+      m_spare(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)),
       m_channels(channels),
       m_slot(std::max<size_t>(1, size_t(rate) / 1000)),
-      m_rise(kRiseMs * m_slot)
+      m_rise(kRiseMs * m_slot),
+      m_switchFrames(kSwitchMs * m_slot)
 {
     m_engine->setMaxProcessSize(kBlock);
+    m_spare->setMaxProcessSize(kBlock);
     m_planar.resize(kBlock * size_t(channels));
-    for (int c = 0; c < channels; ++c)
+    m_sparePlanar.resize(kBlock * size_t(channels));
+    for (int c = 0; c < channels; ++c) {
         m_planes.push_back(m_planar.data() + size_t(c) * kBlock);
+        m_sparePlanes.push_back(m_sparePlanar.data() + size_t(c) * kBlock);
+    }
     m_inputFrames = size_t(kInputSeconds * rate);
     m_input.resize(m_inputFrames * size_t(channels));
     m_slotPeaks.resize(kSlotHistory);
@@ -71,17 +82,87 @@ void Stretcher::set(double speed, double pitchScale)
 {
     if (speed != m_speed) {
         m_engine->setTimeRatio(1.0 / speed);
+        if (m_switchLeft > 0)
+            m_spare->setTimeRatio(1.0 / speed);
         m_speed = speed;
     }
     if (pitchScale != m_pitch) {
-        m_engine->setPitchScale(pitchScale);
+        // Into, out of or across the song's own key the engine's resampler
+        // starts, stops or turns round, a step in its output: another
+        // engine takes over there. The engine's key is the one it started
+        // with; the last key asked for waits for a cross-fade under way.
+        const auto side = [](double p) { return p > 1.0 ? 1 : p < 1.0 ? -1
+                                                                      : 0; };
+        const double engineKey = m_switchLeft > 0 ? m_spareKey : m_engineKey;
         m_pitch = pitchScale;
+        if (!m_started) {
+            m_engine->setPitchScale(pitchScale);
+            m_engineKey = pitchScale;
+        } else if (side(pitchScale) != side(engineKey)) {
+            if (m_switchLeft > 0)
+                m_switchPending = true;
+            else
+                switchEngine();
+        } else if (m_switchLeft > 0) {
+            m_spare->setPitchScale(pitchScale);
+            m_spareKey = pitchScale;
+            m_switchPending = false;
+        } else {
+            m_engine->setPitchScale(pitchScale);
+            m_engineKey = pitchScale;
+        }
     }
+}
+
+void Stretcher::switchEngine()
+{
+    m_switchPending = false;
+    // The spare starts on the input of the next frame out, from the ring:
+    // its output then goes on from there.
+    const auto from = std::max(std::int64_t(std::llround(m_outPos)), std::max<std::int64_t>(0, m_putFrames - std::int64_t(m_inputFrames) + 1));
+    m_spare->reset();
+    m_spare->setTimeRatio(1.0 / m_speed);
+    m_spare->setPitchScale(m_pitch);
+    m_spareKey = m_pitch;
+    const size_t ch = size_t(m_channels);
+    for (size_t pad = m_spare->getPreferredStartPad(); pad > 0;) {
+        const size_t n = std::min(pad, kBlock);
+        for (size_t c = 0; c < ch; ++c)
+            std::fill_n(m_sparePlanes[c], n, 0.0f);
+        m_spare->process(m_sparePlanes.data(), n, false);
+        pad -= n;
+    }
+    m_spareTrim = m_spare->getStartDelay();
+    for (std::int64_t at = from; at < m_putFrames;) {
+        const size_t n = std::min(size_t(m_putFrames - at), kBlock);
+        for (size_t i = 0; i < n; ++i) {
+            const float* f = m_input.data() + size_t((at + std::int64_t(i)) % std::int64_t(m_inputFrames)) * ch;
+            // Rising from the pad's silence, as after a start.
+            const std::int64_t k = at + std::int64_t(i) - from;
+            const float g = k < std::int64_t(m_rise) ? float(0.5 - 0.5 * std::cos(M_PI * double(k + 1) / double(m_rise + 1))) : 1.0f;
+            for (size_t c = 0; c < ch; ++c)
+                m_sparePlanes[c][i] = f[c] * g;
+        }
+        m_spare->process(m_sparePlanes.data(), n, false);
+        at += std::int64_t(n);
+    }
+    if (m_trim > 0 || m_outPos == 0) {
+        // Nothing of the engine's heard yet: the spare takes over at once.
+        std::swap(m_engine, m_spare);
+        m_engineKey = m_spareKey;
+        m_trim = m_spareTrim;
+        return;
+    }
+    m_switchLeft = m_switchFrames;
 }
 
 void Stretcher::clear()
 {
+    m_switchLeft = 0;
+    m_switchPending = false;
     m_engine->reset();
+    m_engine->setPitchScale(m_pitch);
+    m_engineKey = m_pitch;
     m_started = false;
     m_trim = 0;
     m_flushing = false;
@@ -122,6 +203,8 @@ void Stretcher::process(const float* frames, size_t count, bool final, std::int6
         }
     }
     m_engine->process(m_planes.data(), count, final);
+    if (m_switchLeft > 0)
+        m_spare->process(m_planes.data(), count, final);
 }
 
 void Stretcher::start()
@@ -335,12 +418,32 @@ int Stretcher::receive(float* out, int frames)
             }
             if (ready == 0 && m_flushing && !m_finalSent) {
                 m_engine->process(m_planes.data(), 0, true);
+                if (m_switchLeft > 0)
+                    m_spare->process(m_planes.data(), 0, true);
                 m_finalSent = true;
                 continue;
             }
             break;
         }
-        const size_t want = m_trim > 0 ? m_trim : size_t(frames) - got;
+        size_t want = m_trim > 0 ? m_trim : size_t(frames) - got;
+        if (m_switchLeft > 0 && m_trim == 0) {
+            // Both engines' frames, as many as both have.
+            const int spareReady = m_spare->available();
+            if (spareReady <= 0) {
+                if (spareReady < 0 || m_flushing) {
+                    // The spare has ended: the engine plays out alone.
+                    m_switchLeft = 0;
+                    m_switchPending = false;
+                    continue;
+                }
+                break;
+            }
+            if (m_spareTrim > 0) {
+                m_spareTrim -= m_spare->retrieve(m_sparePlanes.data(), std::min({size_t(spareReady), m_spareTrim, kBlock}));
+                continue;
+            }
+            want = std::min({want, size_t(spareReady), m_switchLeft});
+        }
         const size_t n = m_engine->retrieve(m_planes.data(), std::min({size_t(ready), want, kBlock}));
         if (n == 0)
             break;
@@ -349,13 +452,31 @@ int Stretcher::receive(float* out, int frames)
             continue;
         }
         float* o = out + got * ch;
-        for (size_t c = 0; c < ch; ++c) {
-            const float* plane = m_planes[c];
-            for (size_t i = 0; i < n; ++i)
-                o[i * ch + c] = plane[i];
+        if (m_switchLeft > 0) {
+            const size_t m = m_spare->retrieve(m_sparePlanes.data(), n);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t done = m_switchFrames - m_switchLeft + i + 1;
+                const double g = i < m ? 0.5 - 0.5 * std::cos(M_PI * double(done) / double(m_switchFrames)) : 0.0;
+                for (size_t c = 0; c < ch; ++c)
+                    o[i * ch + c] = float((1 - g) * double(m_planes[c][i]) + g * double(i < m ? m_sparePlanes[c][i] : 0.0f));
+            }
+            m_switchLeft -= n;
+            if (m_switchLeft == 0) {
+                std::swap(m_engine, m_spare);
+                m_engineKey = m_spareKey;
+                m_trim = 0;
+            }
+        } else {
+            for (size_t c = 0; c < ch; ++c) {
+                const float* plane = m_planes[c];
+                for (size_t i = 0; i < n; ++i)
+                    o[i * ch + c] = plane[i];
+            }
         }
         shape(o, n);
         got += n;
+        if (m_switchPending && m_switchLeft == 0)
+            switchEngine();
     }
     return int(got);
 }

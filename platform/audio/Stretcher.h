@@ -2,7 +2,10 @@
 // Time stretch and pitch shift of interleaved float frames as they come,
 // through Rubber Band's finer engine in its real-time mode: partials stay
 // exact and clean. The engine's own start delay is padded and trimmed here,
-// so the first frame out after a clear is the first frame put's own.
+// so the first frame out after a clear is the first frame put's own. The
+// engine resamples only off the song's own key; where the key goes into, out
+// of or across it, a second engine started on the same input takes over,
+// cross-faded.
 //
 // The engine's long windows spread a little of each sharp onset (a kick
 // after a quiet moment) over the 30 ms before it and weaken its first cycle.
@@ -51,6 +54,9 @@ private:
     };
 
     void start();
+    // Another engine takes over at the key now set, started on the input
+    // of the next frame out, and cross-fades in.
+    void switchEngine();
     // The zeros of a pad or the frames of `frames`, a block at most, the
     // first of them input frame `first`.
     void process(const float* frames, size_t count, bool final, std::int64_t first = 0);
@@ -61,9 +67,17 @@ private:
     void shape(float* frames, size_t count);
 
     std::unique_ptr<RubberBand::RubberBandStretcher> m_engine;
+    // The engine that takes over into or out of the song's own key, made
+    // with the first: the mixer's thread makes nothing.
+    std::unique_ptr<RubberBand::RubberBandStretcher> m_spare;
     const int m_channels;
     const size_t m_slot; // frames in a millisecond
     const size_t m_rise; // input frames faded in after a start
+    const size_t m_switchFrames;
+    size_t m_switchLeft = 0;                // output frames of the cross-fade to the spare still to go
+    size_t m_spareTrim = 0;                 // the spare's start delay still to drop
+    bool m_switchPending = false;           // another switch once this one is done
+    double m_engineKey = 1, m_spareKey = 1; // the key each engine plays in
     double m_speed = 1, m_pitch = 1;
     bool m_started = false;
     size_t m_trim = 0; // frames still to drop from the output: the engine's start delay
@@ -73,6 +87,8 @@ private:
     // Planar scratch of the engine's calls, sized once.
     std::vector<float> m_planar;
     std::vector<float*> m_planes;
+    std::vector<float> m_sparePlanar;
+    std::vector<float*> m_sparePlanes;
 
     // The input of the last half second, a ring indexed by input frame.
     std::vector<float> m_input;

@@ -209,13 +209,18 @@ std::int64_t TempoStream::alignDirect(double estimate)
         }
         return dot / std::sqrt(energy + 1e-12);
     };
-    // Every fourth frame, then the frames around the best; ties keep the estimate.
+    // Every fourth frame, then the frames around the best; ties keep the
+    // estimate. A tone matches again a period away, nearly as well: the match
+    // nearest the estimate wins unless one farther matches clearly better.
+    const auto near = [&](std::int64_t q) {
+        return 1.0 - 0.25 * double(std::abs(q - guess)) / double(m_alignFrames);
+    };
     std::int64_t best = std::clamp(guess, from, to);
-    double bestScore = score(best);
+    double bestScore = score(best) * near(best);
     const auto consider = [&](std::int64_t q) {
         if (q < from || q > to)
             return;
-        const double sc = score(q);
+        const double sc = score(q) * near(q);
         if (sc > bestScore + 1e-9) {
             bestScore = sc;
             best = q;

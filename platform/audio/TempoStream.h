@@ -43,9 +43,12 @@ protected:
 private:
     static constexpr int kFeedFrames = 128;
     // The cross-fade between the stretcher and the direct path, and how far from
-    // the estimated source frame the direct path may be laid.
+    // the estimated source frame the direct path may be laid: the estimate is
+    // exact to a frame, so the reach only finds the phase of the partials
+    // heard. A wider reach found the waveform again a few periods away and
+    // skipped tens of milliseconds of the song.
     static constexpr double kFadeSeconds = 0.012;
-    static constexpr double kAlignSeconds = 0.040;
+    static constexpr double kAlignSeconds = 0.004;
     // Source frames kept after they were read: what the stretcher holds
     // back and the alignment's reach.
     static constexpr double kHistorySeconds = 0.5;

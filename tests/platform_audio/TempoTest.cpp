@@ -8,6 +8,8 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/TempoStream.h"
 
+#include <rubberband/RubberBandStretcher.h>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -320,6 +322,75 @@ TEST_F(TempoQualityTest, KicksLandWhereTheTempoPutsThem)
     }
 }
 
+// A chord under a 70 Hz kick on every beat in other keys: Rubber Band's
+// engine smears the chord at each kick whatever the stream does, but the
+// stream keeps it at least as clean as the engine run as a player runs it
+// (`rubberband -3 --realtime`: its default pitch path, channels apart).
+TEST_F(TempoQualityTest, AChordUnderKicksKeepsTheEnginesOwnQuality)
+{
+    Pcm music = chord(4.0);
+    for (float& x : music.samples)
+        x *= 0.6f;
+    const size_t frames = music.samples.size() / 2;
+    for (double at = 0.25 * kRate; at < double(frames); at += 0.5 * kRate) {
+        for (size_t i = 0; i < size_t(0.4 * kRate) && size_t(at) + i < frames; ++i) {
+            const double t = double(i) / kRate;
+            const auto k = float(0.48 * std::exp(-25 * t) * std::sin(2 * M_PI * 70 * t));
+            music.samples[2 * (size_t(at) + i)] += k;
+            music.samples[2 * (size_t(at) + i) + 1] += k;
+        }
+    }
+    // The engine alone, fed and trimmed as its documentation asks.
+    const auto player = [&](float pitch) {
+        using RB = RubberBand::RubberBandStretcher;
+        RB rb(kRate, 2, RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionThreadingNever, 1.0,
+              std::pow(2.0, pitch / 12.0));
+        constexpr size_t kBlock = 512;
+        rb.setMaxProcessSize(kBlock);
+        std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f);
+        float* planes[] = {left.data(), right.data()};
+        for (size_t pad = rb.getPreferredStartPad(); pad > 0; pad -= std::min(pad, kBlock))
+            rb.process(planes, std::min(pad, kBlock), false);
+        size_t trim = rb.getStartDelay();
+        std::vector<float> out;
+        for (size_t at = 0; at < frames;) {
+            const size_t n = std::min(kBlock, frames - at);
+            for (size_t i = 0; i < n; ++i) {
+                left[i] = music.samples[2 * (at + i)];
+                right[i] = music.samples[2 * (at + i) + 1];
+            }
+            at += n;
+            rb.process(planes, n, at == frames);
+            for (int ready; (ready = rb.available()) > 0;) {
+                const size_t got = rb.retrieve(planes, std::min(size_t(ready), kBlock));
+                for (size_t i = std::min(trim, got); i < got; ++i) {
+                    out.push_back(left[i]);
+                    out.push_back(right[i]);
+                }
+                trim -= std::min(trim, got);
+            }
+        }
+        return out;
+    };
+    // The worst partial and sideband of the chord over the keys.
+    const auto judge = [&](const std::vector<float>& out, float pitch, double& cents, double& db) {
+        const double shift = std::pow(2.0, pitch / 12.0);
+        for (const auto& [channel, hz] : {std::pair{0, 220 * shift}, std::pair{0, 330 * shift}, std::pair{1, 277 * shift}}) {
+            const Spectrum s = spectrumOf(out, 2, channel, kRate / 2, 2 * kRate, kRate);
+            const Partial p = partialNear(s, hz, 30);
+            cents = std::max(cents, std::fabs(centsBetween(p.hz, hz)));
+            db = std::max(db, sidebandDb(s, p, 4, 50));
+        }
+    };
+    double cents = 0, db = -300, playerCents = 0, playerDb = -300;
+    for (const float pitch : {-2.0f, 2.0f, 6.0f}) {
+        judge(render(music, 0, pitch), pitch, cents, db);
+        judge(player(pitch), pitch, playerCents, playerDb);
+    }
+    EXPECT_LT(cents, playerCents + 0.5);
+    EXPECT_LT(db, playerDb + 1.0);
+}
+
 // A 48 kHz song on a 44.1 kHz output at its own tempo and key: the chord
 // comes out at its own pitch and clean, through the rate converter alone.
 TEST_F(TempoQualityTest, AFileAtAnotherRateThanTheOutputsKeepsItsChord)
@@ -428,7 +499,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     // Five sines that never line up again: no period the join could slip by.
     const double hz[] = {131.0, 197.3, 263.9, 349.1, 441.7};
     Pcm music;
-    const size_t total = size_t(8 * kRate);
+    const size_t total = size_t(10 * kRate);
     music.samples.resize(2 * total);
     double steepest = 0;
     for (const double f : hz)
@@ -458,7 +529,15 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         DWORD attrib;
         float value;
     };
-    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {450, BASS_ATTRIB_TEMPO_FREQ, 42500}, {480, BASS_ATTRIB_TEMPO_FREQ, 0}};
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {450, BASS_ATTRIB_TEMPO_FREQ, 42500}, {480, BASS_ATTRIB_TEMPO_FREQ, 0},
+                              // The key into and out of the song's own at another tempo.
+                              {520, BASS_ATTRIB_TEMPO, 5},
+                              {560, BASS_ATTRIB_TEMPO_PITCH, 2},
+                              {600, BASS_ATTRIB_TEMPO_PITCH, 0},
+                              {640, BASS_ATTRIB_TEMPO_PITCH, -1},
+                              {641, BASS_ATTRIB_TEMPO_PITCH, 1},
+                              {680, BASS_ATTRIB_TEMPO_PITCH, 0},
+                              {720, BASS_ATTRIB_TEMPO, 0}};
     std::vector<float> out;
     std::vector<float> block(512 * 2);
     for (int b = 0;; ++b) {
@@ -474,7 +553,7 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     }
     BASS_StreamFree(t);
     const auto at = [](int b) { return size_t(b) * 512 * 2; };
-    ASSERT_GT(out.size(), at(540));
+    ASSERT_GT(out.size(), at(760));
 
     // Untouched before the first change.
     for (size_t i = 0; i < at(40); ++i)
@@ -495,21 +574,36 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     // Untouched again soon after each return; back from another tempo, laid
     // where the sound heard before the return continues (another key has
     // changed the waveform itself).
-    for (const int back : {100, 220, 282, 480}) {
-        SCOPED_TRACE(testing::Message() << "back at block " << back);
-        const size_t probe = at(back + 4);
+    // Where untouched output at `probe` lies in the source.
+    const auto placeOf = [&](size_t probe) {
         size_t q = 0;
         while (q + 1024 < source.size() && !std::equal(out.begin() + long(probe), out.begin() + long(probe) + 1024,
                                                        source.begin() + long(q)))
             q += 2;
+        return q;
+    };
+    for (const int back : {100, 220, 282, 480}) {
+        SCOPED_TRACE(testing::Message() << "back at block " << back);
+        const size_t probe = at(back + 4);
+        const size_t q = placeOf(probe);
         ASSERT_LT(q + 1024, source.size()) << "the frames do not pass untouched";
         if (back == 220 || back == 480)
             continue;
+        // The song goes on where the stretched sound had taken it: the source
+        // frame at the return is the one at the last untouched block before
+        // the tempo left, moved on by the blocks played at the other tempo.
+        const int left = back == 100 ? 40 : 280;
+        const double speed = back == 100 ? 1.08 : 0.94;
+        const size_t before = placeOf(at(left - 1));
+        ASSERT_LT(before + 1024, source.size());
+        const double expected = double(before / 2 + 512) + 512.0 * (back - left) * speed;
+        const double returned = double((q - (probe - at(back))) / 2);
+        EXPECT_NEAR(returned, expected, 0.005 * kRate) << "the song's position jumped at the return";
         // The 512 frames heard just before the return, against the source
         // frames just before the direct path's place at the return: the
-        // best match within 40 ms. A stretch that keeps partials exact turns
-        // each partial's phase its own way, so the waveform matches only in
-        // part.
+        // best match within the 5 ms the song's position may move. A stretch
+        // that keeps partials exact turns each partial's phase its own way,
+        // so the waveform matches only in part.
         const size_t direct = q - (probe - at(back));
         const auto match = [&](size_t place) {
             double dot = 0, heard = 0, src = 0;
@@ -523,9 +617,15 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
             return dot / std::sqrt(heard * src);
         };
         double best = -1;
-        for (size_t place = direct - 2 * 1764; place <= direct + 2 * 1764; place += 2)
+        for (size_t place = direct - 2 * 220; place <= direct + 2 * 220; place += 2)
             best = std::max(best, match(place));
-        EXPECT_GT(match(direct), 0.85);
+        // At the song's own place the waveform matches only as far as the
+        // stretcher kept each partial's phase: about 0.5 after 60 blocks at
+        // +8 %, 0.98 after two at -6 %. The 0.91 once measured here came from
+        // laying the untouched frames 11 to 25 ms away (a skip heard in the
+        // song), so the bound is the phase the stretcher leaves; the steps
+        // and bends above hold the cross-fade free of clicks.
+        EXPECT_GT(match(direct), 0.45);
         EXPECT_GT(match(direct), best - 0.02);
     }
 }
