@@ -38,7 +38,8 @@ BOOL CAboutDlg::OnInitDialog()
         // A file no import has stamped yet holds the tables of this program's version.
         const std::string stored = m_utilityDb.GetSetting(keys::kSystemVersion);
         const std::string modified = m_utilityDb.GetModifiedText();
-        m_utilityVersion = "Utility Database Version: " + CUtilityDb::VersionText(stored.empty() ? g_utilityDbVersion : stored);
+        m_utilityVersion =
+            "Utility Database Version: " + CUtilityDb::VersionText(stored.empty() ? g_utilityDbVersion : stored);
         m_utilityModified = "Last modified: " + (modified.empty() ? std::string("never") : modified);
     } catch (const std::exception& e) {
         m_utilityVersion = "Utility Database Version: unknown";

@@ -72,10 +72,7 @@ void CBreakTime::Start(bool automatic)
     SetTimer(kTick, 1000);
 }
 
-void CBreakTime::AdjustMinute(bool add)
-{
-    g_breakSecondsLeft += add ? 60 : -60;
-}
+void CBreakTime::AdjustMinute(bool add) { g_breakSecondsLeft += add ? 60 : -60; }
 
 void CBreakTime::ReloadSettings()
 {

@@ -29,10 +29,7 @@ constexpr int kLineIds[3] = {IDC_CALLS_LINE_1, IDC_CALLS_LINE_2, IDC_CALLS_LINE_
 int levelIndex() { return std::clamp(g_danceLevel, 1, 10) - 1; }
 
 // Characters, not bytes, decide how long a call is.
-int characters(const std::string& text)
-{
-    return win::TextLength(text);
-}
+int characters(const std::string& text) { return win::TextLength(text); }
 
 } // namespace
 
@@ -75,7 +72,10 @@ BOOL CCalls::OnInitDialog()
     CToolDialog::OnInitDialog();
     m_refreshing = false;
     for (CNewLabel& line : m_lines)
-        line.SetText("").SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE).SetAlignment(CNewLabel::kCentre | CNewLabel::kVCentre);
+        line.SetText("")
+            .SetTextColor(RGB(0, 0, 255))
+            .SetFontBold(TRUE)
+            .SetAlignment(CNewLabel::kCentre | CNewLabel::kVCentre);
     ApplyColors();
     m_scroll.SetImage(206, 211);
     m_hide.MoveWindow(20, 20, 100, 35);

@@ -85,20 +85,13 @@ BOOL CGlobal::OnInitDialog()
 void CGlobal::OnRadio(UINT id)
 {
     static const Radio radios[] = {
-        {IDC_USER_NAMING_LABEL_TITLE, &CGlobal::m_naming, 0},
-        {IDC_USER_NAMING_TITLE_LABEL, &CGlobal::m_naming, 1},
-        {IDC_USER_NAMING_TITLE, &CGlobal::m_naming, 2},
-        {IDC_USER_MUSIC_LATEST, &CGlobal::m_musicChoice, 0},
-        {IDC_USER_MUSIC_DEFAULT, &CGlobal::m_musicChoice, 1},
-        {IDC_USER_LYRICS_SELECT, &CGlobal::m_lyricsChoice, 0},
-        {IDC_USER_LYRICS_DEFAULT, &CGlobal::m_lyricsChoice, 1},
-        {IDC_USER_DATABASE_FIRST, &CGlobal::m_searchOrder, 0},
-        {IDC_USER_DIRECTORY_FIRST, &CGlobal::m_searchOrder, 1},
-        {IDC_USER_DATABASE_ONLY, &CGlobal::m_searchOrder, 2},
-        {IDC_USER_DIRECTORY_ONLY, &CGlobal::m_searchOrder, 3},
-        {IDC_USER_SEARCH_LABEL, &CGlobal::m_searchKey, 0},
-        {IDC_USER_SEARCH_TITLE, &CGlobal::m_searchKey, 1},
-        {IDC_USER_SEARCH_FILENAME, &CGlobal::m_searchKey, 2},
+        {IDC_USER_NAMING_LABEL_TITLE, &CGlobal::m_naming, 0},   {IDC_USER_NAMING_TITLE_LABEL, &CGlobal::m_naming, 1},
+        {IDC_USER_NAMING_TITLE, &CGlobal::m_naming, 2},         {IDC_USER_MUSIC_LATEST, &CGlobal::m_musicChoice, 0},
+        {IDC_USER_MUSIC_DEFAULT, &CGlobal::m_musicChoice, 1},   {IDC_USER_LYRICS_SELECT, &CGlobal::m_lyricsChoice, 0},
+        {IDC_USER_LYRICS_DEFAULT, &CGlobal::m_lyricsChoice, 1}, {IDC_USER_DATABASE_FIRST, &CGlobal::m_searchOrder, 0},
+        {IDC_USER_DIRECTORY_FIRST, &CGlobal::m_searchOrder, 1}, {IDC_USER_DATABASE_ONLY, &CGlobal::m_searchOrder, 2},
+        {IDC_USER_DIRECTORY_ONLY, &CGlobal::m_searchOrder, 3},  {IDC_USER_SEARCH_LABEL, &CGlobal::m_searchKey, 0},
+        {IDC_USER_SEARCH_TITLE, &CGlobal::m_searchKey, 1},      {IDC_USER_SEARCH_FILENAME, &CGlobal::m_searchKey, 2},
     };
     for (const Radio& r : radios)
         if (r.id == int(id)) {

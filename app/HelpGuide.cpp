@@ -12,17 +12,13 @@ namespace fs = std::filesystem;
 
 namespace helpguide {
 
-std::string Path(const std::string& programPath)
-{
-    return Path(programPath, MIRTAL_GUIDE_FROM_PROGRAM);
-}
+std::string Path(const std::string& programPath) { return Path(programPath, MIRTAL_GUIDE_FROM_PROGRAM); }
 
 std::string Path(const std::string& programPath, const std::string& installedFolder)
 {
     const fs::path folder = fs::path(programPath).parent_path();
     std::error_code ec;
-    for (const fs::path& page : {folder / "guide" / "index.html",
-                                 folder / installedFolder / "index.html"})
+    for (const fs::path& page : {folder / "guide" / "index.html", folder / installedFolder / "index.html"})
         if (fs::is_regular_file(page, ec))
             return page.lexically_normal().string();
     return {};

@@ -22,16 +22,15 @@ constexpr const char* kDataFolderOption = "--data-folder";
 #define MIRTAL_VERSION "unknown"
 #endif
 
-constexpr const char* kUsage =
-    "Usage: mirtal [--data-folder DIR]\n"
-    "Mirtal plays a square dance caller's music with exact tempo, pitch and key beside the\n"
-    "lyrics, cue sheets and choreography of the level being called.\n"
-    "\n"
-    "  --data-folder DIR  keep the databases in DIR, made when missing (the installed\n"
-    "                     starter names $MIRTAL_DATA, else ~/Mirtal); without it the\n"
-    "                     current directory\n"
-    "  --help             print this help and end\n"
-    "  --version          print the version and end\n";
+constexpr const char* kUsage = "Usage: mirtal [--data-folder DIR]\n"
+                               "Mirtal plays a square dance caller's music with exact tempo, pitch and key beside the\n"
+                               "lyrics, cue sheets and choreography of the level being called.\n"
+                               "\n"
+                               "  --data-folder DIR  keep the databases in DIR, made when missing (the installed\n"
+                               "                     starter names $MIRTAL_DATA, else ~/Mirtal); without it the\n"
+                               "                     current directory\n"
+                               "  --help             print this help and end\n"
+                               "  --version          print the version and end\n";
 
 // --help and --version answer on the terminal, before anything needs a display or a data folder.
 bool answeredOnTerminal(int argc, char** argv)

@@ -206,10 +206,7 @@ BOOL CMirtalDlg::OnInitDialog()
 namespace {
 
 // The error as the user can read it, also where the exception names only a code.
-std::string describe(const std::exception& e)
-{
-    return failure::Words(e);
-}
+std::string describe(const std::exception& e) { return failure::Words(e); }
 
 } // namespace
 
@@ -217,9 +214,9 @@ void CMirtalDlg::ReportStartupFailure(const std::string& file, const std::string
 {
     m_startupFailed = true;
     const std::string path = g_baseFolder.empty() ? file : m_fn.AddBackslash(g_baseFolder) + file;
-    failure::CannotStart(
-        "Mirtal cannot start: the database \"" + path + "\" could not be opened or brought up to date.\n\n" + error,
-        m_hWnd);
+    failure::CannotStart("Mirtal cannot start: the database \"" + path +
+                             "\" could not be opened or brought up to date.\n\n" + error,
+                         m_hWnd);
     // The program never runs half-started.
     EndDialog(IDABORT);
 }

@@ -463,8 +463,7 @@ private:
     void DispatchKey(UINT key, UINT repeat);
     void RunCommandCode(UINT code, UINT repeat);
     // Runs a command; an error it raises ends as CMirtalApp::HandleFailure.
-    template <class F>
-    void RunGuarded(F&& command);
+    template <class F> void RunGuarded(F&& command);
     // Stores one setting on a connection of its own; a failure is reported (once per
     // cause) as what was being done, with the file, and answers false.
     bool StoreSetting(const std::string& doing, const std::string& name, const std::string& value);

@@ -25,10 +25,7 @@
 
 namespace {
 
-std::string dataFolder()
-{
-    return g_baseFolder.empty() ? std::string(".") : g_baseFolder;
-}
+std::string dataFolder() { return g_baseFolder.empty() ? std::string(".") : g_baseFolder; }
 
 } // namespace
 
@@ -116,8 +113,7 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     // A failed copy is reported and the start goes on: nothing else depends on the backup.
     switch (outcome.result) {
     case store::BackupResult::Copied:
-    case store::BackupResult::Skipped:
-        break;
+    case store::BackupResult::Skipped: break;
     case store::BackupResult::SourceBad:
         AfxMessageBox("mirtal.db is damaged (" + outcome.detail + "), so it was not copied over its backups.",
                       MB_OK | MB_ICONEXCLAMATION);
@@ -231,11 +227,11 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     // A new database must never be copied over the caller's data in the starts to come:
     // after No the backup offered is set aside.
     const std::string kept = damaged ? std::string() : store::KeptName(folder, check.backup);
-    const std::string no =
-        !damaged         ? "No starts with an empty database; the backup is kept as " + kept + "."
-        : check.readable ? std::string("No starts with the damaged database as it is, read-only (no change to it "
-                                       "will be saved), or ends Mirtal if what a start reads is damaged.")
-                         : std::string("No leaves it as it is, and Mirtal cannot start.");
+    const std::string no = !damaged ? "No starts with an empty database; the backup is kept as " + kept + "."
+                           : check.readable
+                               ? std::string("No starts with the damaged database as it is, read-only (no change to it "
+                                             "will be saved), or ends Mirtal if what a start reads is damaged.")
+                               : std::string("No leaves it as it is, and Mirtal cannot start.");
     const std::string text = std::string("mirtal.db is ") + what +
                              (check.detail.empty() ? "" : " (" + check.detail + ")") +
                              ", but a good backup of it exists:\n" + check.backup + "\n\nStart with the backup? " + no;

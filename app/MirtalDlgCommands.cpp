@@ -207,9 +207,7 @@ void CMirtalDlg::AutoScrollLyrics()
 {
     const int units = g_autoScrollUnits;
     switch (g_lyricsShowMode) {
-    case 0:
-        m_dlgLyrics.ScrollBy(units, units);
-        break;
+    case 0: m_dlgLyrics.ScrollBy(units, units); break;
     case 1:
         if (m_dlgMp3.Lyrics().IsLyricsViewShown())
             m_dlgMp3.Lyrics().ScrollLyricsOrList(units, units);
@@ -218,8 +216,7 @@ void CMirtalDlg::AutoScrollLyrics()
         if (m_lyricsWindow1)
             m_lyricsWindow1->ScrollBy(units);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -269,10 +266,7 @@ void CMirtalDlg::SwitchEqualizer(bool on, bool selectStored)
     UpdateData(FALSE);
 }
 
-void CMirtalDlg::ToggleLyricsWindowKeys()
-{
-    m_lyricsWindowKeys = m_lyricsWindowKeys ? 0 : 1;
-}
+void CMirtalDlg::ToggleLyricsWindowKeys() { m_lyricsWindowKeys = m_lyricsWindowKeys ? 0 : 1; }
 
 void CMirtalDlg::AdjustBreakMinute(bool up)
 {

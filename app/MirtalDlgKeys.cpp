@@ -66,8 +66,7 @@ void CMirtalDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
     CDialogEx::OnKeyDown(key, repeat, flags);
 }
 
-template <class F>
-void CMirtalDlg::RunGuarded(F&& command)
+template <class F> void CMirtalDlg::RunGuarded(F&& command)
 {
     try {
         command();

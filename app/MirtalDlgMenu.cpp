@@ -43,17 +43,11 @@ namespace {
 
 constexpr UINT kCommandSinkId = IDC_FOCUS_SINK;
 
-enum class Toggled {
-    Created,
-    Hidden,
-    Shown,
-    Failed
-};
+enum class Toggled { Created, Hidden, Shown, Failed };
 
 // Creates the window on first use, else hides a visible one or shows a hidden
 // one; the item's check mark follows. setUp runs between creation and showing.
-template <class T, class SetUp>
-Toggled toggle(CMirtalDlg& dlg, ToolSlot<T>& slot, UINT item, SetUp&& setUp)
+template <class T, class SetUp> Toggled toggle(CMirtalDlg& dlg, ToolSlot<T>& slot, UINT item, SetUp&& setUp)
 {
     if (!slot) {
         T* w = slot.Create(&dlg);
@@ -90,15 +84,13 @@ void openTextCaseTool(CWnd& parent)
     tool->UpdateWindow();
 }
 
-template <class T>
-Toggled toggle(CMirtalDlg& dlg, ToolSlot<T>& slot, UINT item)
+template <class T> Toggled toggle(CMirtalDlg& dlg, ToolSlot<T>& slot, UINT item)
 {
     return toggle(dlg, slot, item, [](T&) {});
 }
 
 // The window's own hidden command sink takes the keyboard focus.
-template <class T>
-void focusOwnSink(ToolSlot<T>& slot, Toggled result)
+template <class T> void focusOwnSink(ToolSlot<T>& slot, Toggled result)
 {
     if (result != Toggled::Created)
         return;

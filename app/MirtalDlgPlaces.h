@@ -70,9 +70,6 @@ inline constexpr int* kColumnWidths[3][5] = {
     {&g_colWidth3_0, &g_colWidth3_1, &g_colWidth3_2, &g_colWidth3_3, &g_colWidth3_4},
 };
 
-inline std::string ColumnWidthKey(int list, int column)
-{
-    return keys::MusicColWidth(list + 1, column);
-}
+inline std::string ColumnWidthKey(int list, int column) { return keys::MusicColWidth(list + 1, column); }
 
 } // namespace mainplaces

@@ -286,10 +286,9 @@ std::string CMirtalDlg::SaveWindowState()
     const std::vector<std::string> lost = m_musicDb.SetSettings(state, &error);
     if (lost.empty())
         return {};
-    const std::string saved = lost.size() < state.size()
-                                  ? " (" + std::to_string(state.size() - lost.size()) + " of " +
-                                        std::to_string(state.size()) + " settings were saved)"
-                                  : std::string();
+    const std::string saved = lost.size() < state.size() ? " (" + std::to_string(state.size() - lost.size()) + " of " +
+                                                               std::to_string(state.size()) + " settings were saved)"
+                                                         : std::string();
     // Said in a box, not logged: on a full disk the log cannot be written either.
     return "The window places and column widths could not be saved" + saved + ": " + error;
 }
@@ -318,31 +317,11 @@ void CMirtalDlg::OnDestroy()
     CDialogEx::OnDestroy();
 
     ToolSlotBase* const order[] = {
-        &m_hotkeysView,
-        &m_musicControl,
-        &m_editor,
-        &m_memoryManager,
-        &m_musicManager,
-        &m_playlistManager,
-        &m_choreoManager,
-        &m_trackManager,
-        &m_marryManager,
-        &m_cueSheet,
-        &m_recorder,
-        &m_timerWindow,
-        &m_calls,
-        &m_karaoke,
-        &m_lyricsWindow1,
-        &m_lyricsWindow2,
-        &m_jukebox,
-        &m_markers,
-        &m_recordDb,
-        &m_squareId,
-        &m_equalizer,
-        &m_breakTimer,
-        &m_cards,
-        &m_tags,
-        &m_markerTimer,
+        &m_hotkeysView,     &m_musicControl,  &m_editor,       &m_memoryManager, &m_musicManager,
+        &m_playlistManager, &m_choreoManager, &m_trackManager, &m_marryManager,  &m_cueSheet,
+        &m_recorder,        &m_timerWindow,   &m_calls,        &m_karaoke,       &m_lyricsWindow1,
+        &m_lyricsWindow2,   &m_jukebox,       &m_markers,      &m_recordDb,      &m_squareId,
+        &m_equalizer,       &m_breakTimer,    &m_cards,        &m_tags,          &m_markerTimer,
     };
     for (ToolSlotBase* slot : order)
         slot->Destroy();

@@ -260,8 +260,7 @@ void CModelessLyrics::SetWindowNumber(int n)
 
 void CModelessLyrics::RestorePlacement()
 {
-    SetWindowPos(&wndTop, g_lyricsWindowX, g_lyricsWindowY, g_lyricsWindowWidth, g_lyricsWindowHeight,
-                 SWP_SHOWWINDOW);
+    SetWindowPos(&wndTop, g_lyricsWindowX, g_lyricsWindowY, g_lyricsWindowWidth, g_lyricsWindowHeight, SWP_SHOWWINDOW);
     UpdateData(FALSE);
 }
 

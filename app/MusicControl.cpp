@@ -86,10 +86,7 @@ void CMusicControl::RefreshText()
     ParkFocus();
 }
 
-void CMusicControl::ApplyDialogColor()
-{
-    SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
-}
+void CMusicControl::ApplyDialogColor() { SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB)); }
 
 void CMusicControl::PlaceWindow()
 {

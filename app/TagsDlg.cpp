@@ -16,8 +16,8 @@
 
 namespace {
 // Edits of the nine fields, in tag order.
-constexpr int kFieldIds[9] = {IDC_TAGS_TITLE, IDC_TAGS_ARTIST, IDC_TAGS_ALBUM, IDC_TAGS_GENRE, IDC_TAGS_YEAR,
-                              IDC_TAGS_COMMENT, IDC_TAGS_TRACK, IDC_TAGS_COMPOSER, IDC_TAGS_COPYRIGHT};
+constexpr int kFieldIds[9] = {IDC_TAGS_TITLE,   IDC_TAGS_ARTIST, IDC_TAGS_ALBUM,    IDC_TAGS_GENRE,    IDC_TAGS_YEAR,
+                              IDC_TAGS_COMMENT, IDC_TAGS_TRACK,  IDC_TAGS_COMPOSER, IDC_TAGS_COPYRIGHT};
 constexpr int kCommentField = 6;
 } // namespace
 
@@ -102,10 +102,7 @@ void CTagsDlg::ShowTags(const std::string& tags)
         UpdateData(FALSE);
 }
 
-void CTagsDlg::ApplyDialogColor()
-{
-    SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
-}
+void CTagsDlg::ApplyDialogColor() { SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB)); }
 
 void CTagsDlg::PlaceWindow()
 {

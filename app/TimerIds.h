@@ -1,5 +1,6 @@
 #pragma once
-// Ids of the timers: the dance timer (CTimer), the timer beside the markers panel (CTimerMarkers) and the break timer (CBreakTime).
+// Ids of the timers: the dance timer (CTimer), the timer beside the markers panel (CTimerMarkers)
+// and the break timer (CBreakTime).
 // template: res/app.rc 183
 // template: res/app.rc 304
 // template: res/app.rc 398

@@ -26,7 +26,11 @@ BOOL CTimerMarkers::OnInitDialog()
         int x;
     } looks[] = {{&m_left, RGB(0, 0, 255), 5}, {&m_right, RGB(0, 0, 0), 230}};
     for (const auto& l : looks) {
-        l.readOut->SetTextColor(l.colour).SetFontSize(80).SetFontBold(TRUE).SetAlignment(CNewLabel::kRight).SetText("0:00");
+        l.readOut->SetTextColor(l.colour)
+            .SetFontSize(80)
+            .SetFontBold(TRUE)
+            .SetAlignment(CNewLabel::kRight)
+            .SetText("0:00");
         l.readOut->MoveWindow(l.x, 5, 220, 70);
     }
     Reposition();

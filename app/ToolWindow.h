@@ -25,14 +25,9 @@ void FreePending();
 int LiveCount();
 int& LiveCounter();
 
-template <class T>
-class Owned final : public T {
+template <class T> class Owned final : public T {
 public:
-    template <class... A>
-    explicit Owned(A&&... args) : T(std::forward<A>(args)...)
-    {
-        ++LiveCounter();
-    }
+    template <class... A> explicit Owned(A&&... args) : T(std::forward<A>(args)...) { ++LiveCounter(); }
     ~Owned() override { --LiveCounter(); }
     // From now on, the window's destruction frees the object.
     void Adopt() { m_adopted = true; }
@@ -74,8 +69,7 @@ protected:
     HWND m_hWnd = nullptr;
 };
 
-template <class T>
-class ToolSlot : public ToolSlotBase {
+template <class T> class ToolSlot : public ToolSlotBase {
 public:
     // The window's object while its window exists, else null.
     T* Get() const { return dynamic_cast<T*>(Window()); }
@@ -85,8 +79,7 @@ public:
     // Builds the object (with the constructor's arguments) and creates its
     // window modeless from the class's template with the parent; null when the
     // window cannot be made. A window still in the slot is left alone.
-    template <class... A>
-    T* Create(CWnd* parent, A&&... args)
+    template <class... A> T* Create(CWnd* parent, A&&... args)
     {
         if (T* w = Get())
             return w;

@@ -79,35 +79,10 @@ void CViewHotkeys::BuildText()
         const char* shown;
     };
     static const Key keys[] = {
-        {"a", "A"},
-        {"b", "B"},
-        {"c", "C"},
-        {"d", "D"},
-        {"e", "E"},
-        {"f", "F"},
-        {"g", "G"},
-        {"h", "H"},
-        {"i", "I"},
-        {"j", "J"},
-        {"k", "K"},
-        {"l", "L"},
-        {"m", "M"},
-        {"n", "N"},
-        {"o", "O"},
-        {"p", "P"},
-        {"q", "Q"},
-        {"r", "R"},
-        {"s", "S"},
-        {nullptr, nullptr},
-        {"u", "U"},
-        {"v", "V"},
-        {"w", "W"},
-        {"x", "X"},
-        {"y", "Y"},
-        {"z", "Z"},
-        {"comma", ","},
-        {"dot", "."},
-        {"minus", "-"},
+        {"a", "A"}, {"b", "B"}, {"c", "C"},     {"d", "D"},         {"e", "E"},     {"f", "F"}, {"g", "G"}, {"h", "H"},
+        {"i", "I"}, {"j", "J"}, {"k", "K"},     {"l", "L"},         {"m", "M"},     {"n", "N"}, {"o", "O"}, {"p", "P"},
+        {"q", "Q"}, {"r", "R"}, {"s", "S"},     {nullptr, nullptr}, {"u", "U"},     {"v", "V"}, {"w", "W"}, {"x", "X"},
+        {"y", "Y"}, {"z", "Z"}, {"comma", ","}, {"dot", "."},       {"minus", "-"},
     };
     try {
         m_db.BeginBatch();
@@ -127,10 +102,7 @@ void CViewHotkeys::BuildText()
     ParkFocus();
 }
 
-void CViewHotkeys::ApplyDialogColor()
-{
-    SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB));
-}
+void CViewHotkeys::ApplyDialogColor() { SetBackgroundColor(RGB(g_dlgColorR, g_dlgColorG, g_dlgColorB)); }
 
 void CViewHotkeys::PlaceWindow()
 {

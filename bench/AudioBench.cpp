@@ -152,7 +152,9 @@ size_t layer(const std::string& path, HSTREAM (*create)(BOOL, const void*, QWORD
     const HSTREAM s = create(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
     std::vector<float> buffer(8192);
     size_t total = 0;
-    for (DWORD got; (got = BASS_ChannelGetData(s, buffer.data(), DWORD(buffer.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) && got > 0;)
+    for (DWORD got;
+         (got = BASS_ChannelGetData(s, buffer.data(), DWORD(buffer.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) &&
+         got > 0;)
         total += got / 8;
     BASS_StreamFree(s);
     return total;
@@ -233,7 +235,9 @@ void BM_AudioTempoChain(benchmark::State& state)
             BASS_FXSetParameters(BASS_ChannelSetFX(t, BASS_FX_DX8_PARAMEQ, 0), &p);
         }
         size_t frames = 0;
-        for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) && got > 0;)
+        for (DWORD got;
+             (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) &&
+             got > 0;)
             frames += got / 8;
         BASS_StreamFree(t);
         ours += processSeconds() - t0;
@@ -431,7 +435,13 @@ BENCHMARK_CAPTURE(BM_AudioDecode, flac, std::string("flac"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_AudioDecode, m4a, std::string("m4a"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, aac, std::string("aac"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AudioDecode, wma, std::string("wma"))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AudioTempoChain)->Args({3, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+BENCHMARK(BM_AudioTempoChain)
+    ->Args({3, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5);
 BENCHMARK(BM_AudioTempoOwnRate)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_AudioOpenToReady)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_AudioWmaOpenToReady)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -32,7 +32,8 @@ std::vector<float> musicLike()
         noise = noise * 1664525u + 1013904223u;
         const double n = (double(noise >> 8) / double(1 << 24) - 0.5) * 0.05;
         const double base = 110.0 * std::pow(2.0, std::floor(t / 2.0) / 12.0);
-        const double v = 0.25 * std::sin(2 * M_PI * base * t) + 0.15 * std::sin(2 * M_PI * base * 1.5 * t) + 0.1 * std::sin(2 * M_PI * base * 2.01 * t);
+        const double v = 0.25 * std::sin(2 * M_PI * base * t) + 0.15 * std::sin(2 * M_PI * base * 1.5 * t) +
+                         0.1 * std::sin(2 * M_PI * base * 2.01 * t);
         pcm[2 * i] = float(v + n);
         pcm[2 * i + 1] = float(v * 0.8 - n);
     }
@@ -42,8 +43,9 @@ std::vector<float> musicLike()
 void BM_AudioEncodeMp3(benchmark::State& state)
 {
     static const std::vector<float> pcm = musicLike();
-    const std::string out = (std::filesystem::temp_directory_path() / ("mirtal encode bench " + std::to_string(getpid()) + ".mp3"))
-                                .string();
+    const std::string out =
+        (std::filesystem::temp_directory_path() / ("mirtal encode bench " + std::to_string(getpid()) + ".mp3"))
+            .string();
     const std::string command = "lame - " + audio::encoderArgument(out);
     for (auto _ : state) {
         int error = 0;

@@ -186,7 +186,8 @@ public:
         in.channelCount = 1;
         in.sampleFormat = paFloat32;
         in.suggestedLatency = info->defaultLowInputLatency;
-        if (Pa_OpenStream(&m_stream, &in, nullptr, kRate, 256, paClipOff, &SinkListener::callback, this) != paNoError || Pa_StartStream(m_stream) != paNoError)
+        if (Pa_OpenStream(&m_stream, &in, nullptr, kRate, 256, paClipOff, &SinkListener::callback, this) != paNoError ||
+            Pa_StartStream(m_stream) != paNoError)
             m_stream = nullptr;
     }
     ~SinkListener()
@@ -226,10 +227,7 @@ private:
 
 // The default device, as the player opens it; false (the benchmark is
 // skipped) where there is none.
-bool openDefaultDevice()
-{
-    return BASS_Init(-1, 44100, 0, nullptr, nullptr) == TRUE;
-}
+bool openDefaultDevice() { return BASS_Init(-1, 44100, 0, nullptr, nullptr) == TRUE; }
 
 std::vector<float> recordHeard(const std::string& path, DWORD attrib, float value, double& at)
 {

@@ -47,8 +47,7 @@ bool right(double bpm, double truth)
 }
 
 // Fed in blocks as the layer feeds a detector from a decoding stream.
-template <class Feed>
-void inBlocks(const std::vector<float>& stereo, Feed feed)
+template <class Feed> void inBlocks(const std::vector<float>& stereo, Feed feed)
 {
     constexpr size_t kBlock = 8192;
     const size_t frames = stereo.size() / 2;

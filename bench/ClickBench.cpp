@@ -130,10 +130,22 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
 // A choreography sequence of about 30 lines, different for each number.
 std::string sequence(int n)
 {
-    static const char* const calls[] = {"Heads square thru 4", "Sides pass thru", "Swing thru", "Boys run",
-                                        "Ferris wheel", "Centers pass thru", "Star thru", "Right and left thru",
-                                        "Dive thru", "Slide thru", "Touch a quarter", "Scoot back",
-                                        "Recycle", "Veer left", "Couples circulate", "Bend the line"};
+    static const char* const calls[] = {"Heads square thru 4",
+                                        "Sides pass thru",
+                                        "Swing thru",
+                                        "Boys run",
+                                        "Ferris wheel",
+                                        "Centers pass thru",
+                                        "Star thru",
+                                        "Right and left thru",
+                                        "Dive thru",
+                                        "Slide thru",
+                                        "Touch a quarter",
+                                        "Scoot back",
+                                        "Recycle",
+                                        "Veer left",
+                                        "Couples circulate",
+                                        "Bend the line"};
     std::string text = "Sequence " + std::to_string(n) + "\n\n";
     for (int line = 0; line < 30; ++line)
         text += std::string(calls[(n * 7 + line * 3) % 16]) + (line % 5 == 4 ? ", left allemande\n" : "\n");
@@ -194,8 +206,8 @@ struct ClickRig {
                 std::string value = sequence(i);
                 for (size_t p = 0; (p = value.find('\n', p)) != std::string::npos;)
                     value.replace(p, 1, "<br>");
-                choreo.SaveEntry("basic", "basic_sequence " + std::to_string(i), i % 4 ? "singer" : "hoedown", value,
-                                 1, 0);
+                choreo.SaveEntry("basic", "basic_sequence " + std::to_string(i), i % 4 ? "singer" : "hoedown", value, 1,
+                                 0);
             }
             choreo.CommitBatch();
         }
@@ -379,24 +391,12 @@ BENCHMARK(BM_ClickOptionsPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)-
 // A tool window opened from its menu item (made, filled and shown); then closed as its
 // close box does, untimed.
 const ToolWindowInfo* const kToolWindows[] = {
-    &toolwindows::kTimer,
-    &toolwindows::kCalls,
-    &toolwindows::kSquareId,
-    &toolwindows::kEqualizer,
-    &toolwindows::kJukebox,
-    &toolwindows::kRecorder,
-    &toolwindows::kCards,
-    &toolwindows::kMusicControl,
-    &toolwindows::kHotkeys,
-    &toolwindows::kTags,
-    &toolwindows::kMusicManager,
-    &toolwindows::kPlaylistManager,
-    &toolwindows::kChoreoManager,
-    &toolwindows::kMemoryManager,
-    &toolwindows::kTrackManager,
-    &toolwindows::kMarryLyrics,
-    &toolwindows::kCueSheets,
-    &toolwindows::kRecordDatabase,
+    &toolwindows::kTimer,         &toolwindows::kCalls,         &toolwindows::kSquareId,
+    &toolwindows::kEqualizer,     &toolwindows::kJukebox,       &toolwindows::kRecorder,
+    &toolwindows::kCards,         &toolwindows::kMusicControl,  &toolwindows::kHotkeys,
+    &toolwindows::kTags,          &toolwindows::kMusicManager,  &toolwindows::kPlaylistManager,
+    &toolwindows::kChoreoManager, &toolwindows::kMemoryManager, &toolwindows::kTrackManager,
+    &toolwindows::kMarryLyrics,   &toolwindows::kCueSheets,     &toolwindows::kRecordDatabase,
 };
 
 void BM_ClickToolWindow(benchmark::State& state)

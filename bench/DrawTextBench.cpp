@@ -48,7 +48,8 @@ void BM_DrawTextListCell(benchmark::State& state)
     const std::string text = pathOf(size_t(state.range(0)));
     CRect cell(2, 0, 300, 18);
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.dc.DrawText(text, &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX));
+        benchmark::DoNotOptimize(
+            s.dc.DrawText(text, &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DrawTextListCell)->Arg(60)->Arg(30000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -30,8 +30,8 @@ struct LyricsFolder {
         std::filesystem::create_directories(lyrics);
         int made = 0;
         for (int n = 0; made < kFiles; ++n) {
-            const std::string name = lyrics + "/RR " + std::to_string(n) + " - " + (n % 10 == 0 ? "Sunny " : "Song ") +
-                                     std::to_string(n);
+            const std::string name =
+                lyrics + "/RR " + std::to_string(n) + " - " + (n % 10 == 0 ? "Sunny " : "Song ") + std::to_string(n);
             for (const char* ext : {".htm", ".mp3", ".pdf"}) {
                 if (made == kFiles || (ext[1] == 'p' && n % 4 != 0))
                     continue;

@@ -25,8 +25,8 @@ protected:
         if (h->code == LVN_GETDISPINFO) {
             auto* info = reinterpret_cast<NMLVDISPINFO*>(h);
             ++cells;
-            std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "Song %d, column %d",
-                          info->item.iItem, info->item.iSubItem);
+            std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "Song %d, column %d", info->item.iItem,
+                          info->item.iSubItem);
             *result = 0;
             return TRUE;
         }

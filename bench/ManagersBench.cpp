@@ -66,8 +66,7 @@ Tables& tables()
     return t;
 }
 
-template <class Page>
-std::unique_ptr<Page> openPage()
+template <class Page> std::unique_ptr<Page> openPage()
 {
     tables();
     auto page = std::make_unique<Page>();

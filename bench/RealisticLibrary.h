@@ -15,8 +15,7 @@ namespace bench {
 
 // `plays` plays of songs 0 .. songs - 1 in turn (song names each one's path), two dance
 // names taking turns, on days far apart; inside the caller's transaction.
-template <class SongPath>
-void InsertPlays(CppSQLite3DB& db, int plays, int songs, const SongPath& song)
+template <class SongPath> void InsertPlays(CppSQLite3DB& db, int plays, int songs, const SongPath& song)
 {
     for (int i = 0; i < plays; ++i) {
         char date[16];
@@ -43,7 +42,10 @@ inline std::filesystem::path MakeRealisticDataFolder(const std::string& name)
         music.SetSetting("system - setup", "false", 1);
     }
     g_baseFolder = saved;
-    auto song = [](int i) { return "/home/caller/music/Label " + std::to_string(i % 97) + "/ABC " + std::to_string(i) + " - A song title of a usual length.mp3"; };
+    auto song = [](int i) {
+        return "/home/caller/music/Label " + std::to_string(i % 97) + "/ABC " + std::to_string(i) +
+               " - A song title of a usual length.mp3";
+    };
     CppSQLite3DB db;
     db.Open((folder / "mirtal.db").string());
     db.Execute("BEGIN;");

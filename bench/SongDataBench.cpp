@@ -56,8 +56,7 @@ void fill(const std::filesystem::path& folder)
 class FilledFolder {
 public:
     explicit FilledFolder(const char* name)
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("mirtal-bench-" + std::to_string(getpid()) + "-" + name)),
+        : m_folder(std::filesystem::temp_directory_path() / ("mirtal-bench-" + std::to_string(getpid()) + "-" + name)),
           m_cwd(std::filesystem::current_path()), m_savedBase(g_baseFolder)
     {
         std::filesystem::remove_all(m_folder);

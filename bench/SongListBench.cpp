@@ -45,8 +45,8 @@ struct ListRig {
         g_outputDevice = 0;
         CMusicDb setup;
         setup.Init();
-        for (const char* key : {"music - rateactive", "music - lengthactive", "music - commentactive",
-                                "music - songmarker1"})
+        for (const char* key :
+             {"music - rateactive", "music - lengthactive", "music - commentactive", "music - songmarker1"})
             setup.SetSetting(key, "true", 1);
         setup.SetSetting("music - outputdevice", "0", 1);
         CppSQLite3DB db;
@@ -58,9 +58,8 @@ struct ListRig {
             const std::string path = (music / name).string();
             std::ofstream(path).put('\0');
             const std::string stored = CDbAccess::Sql(MyFunctions().EscapeSql(path));
-            db.Execute("insert into music values ('" + stored +
-                       "',44100,0,0.0,100,0.0,0.0,0,0,0,'',3," + std::to_string(120 + i % 200) +
-                       ",'a comment','',0,0,0,0,0,0,0,0,0.0,0.0);");
+            db.Execute("insert into music values ('" + stored + "',44100,0,0.0,100,0.0,0.0,0,0,0,'',3," +
+                       std::to_string(120 + i % 200) + ",'a comment','',0,0,0,0,0,0,0,0,0.0,0.0);");
             if (i % 10 == 0)
                 db.Execute("insert into markext1 values ('" + stored + "', 0, '');");
         }

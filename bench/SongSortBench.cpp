@@ -45,7 +45,10 @@ struct SortRig {
         g_baseFolder = folder.string();
         CMusicDb setup;
         setup.Init();
-        for (const auto& [k, v] : {std::pair{"music - outputdevice", "0"}, {"music - rateactive", "true"}, {"music - trackdatetime", "true"}, {"music - trackname", "Plus Tip"}})
+        for (const auto& [k, v] : {std::pair{"music - outputdevice", "0"},
+                                   {"music - rateactive", "true"},
+                                   {"music - trackdatetime", "true"},
+                                   {"music - trackname", "Plus Tip"}})
             setup.SetSetting(k, v, 1);
         g_outputDevice = 0;
         CppSQLite3DB db;
@@ -96,14 +99,21 @@ void BM_SortSongList(benchmark::State& state)
     // of the last click: a second click on the same column reverses the order.
     const std::vector<CMemArray>& rows = rig.page->SongRows(1);
     const bool descending = g_sortDescending1 != 0;
-    const bool sorted = std::is_sorted(rows.begin(), rows.end(), [column, descending](const CMemArray& a, const CMemArray& b) {
-        return descending ? b.Col(column) < a.Col(column) : a.Col(column) < b.Col(column);
-    });
+    const bool sorted =
+        std::is_sorted(rows.begin(), rows.end(), [column, descending](const CMemArray& a, const CMemArray& b) {
+            return descending ? b.Col(column) < a.Col(column) : a.Col(column) < b.Col(column);
+        });
     const std::string first = column == 2 ? "0" : "2010-01-01, 19:40";
     if (rows.size() != size_t(kSongs) || !sorted || (descending ? rows.back() : rows.front()).Col(column) != first)
         bench::Fail(state, "the list is not sorted by the column's stored facts");
     state.SetItemsProcessed(state.iterations() * kSongs);
 }
-BENCHMARK(BM_SortSongList)->Arg(5)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SortSongList)
+    ->Arg(5)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

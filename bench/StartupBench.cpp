@@ -174,8 +174,8 @@ double msToFirstPaint(const std::string& program, const std::filesystem::path& f
     pollfd p{pipeFds[0], POLLIN, 0};
     const auto deadline = t0 + limit;
     auto left = [&] {
-        return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                       .count());
+        return int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
     };
     while (ms < 0 && left() > 0 && poll(&p, 1, std::max(1, left())) > 0) {
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
@@ -291,7 +291,13 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state)
     state.counters["qt_max"] = qt.back();
     state.counters["ratio"] = ours[ours.size() / 2] / qt[qt.size() / 2];
 }
-BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
+BENCHMARK(BM_ProcessStartToFirstPaint)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11)
+    ->UseRealTime();
 
 // Memory at idle: the program started in the realistic library (100 000 songs), its
 // main window shown and nothing opened, resident memory 3 s after its first paint,

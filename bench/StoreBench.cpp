@@ -15,8 +15,7 @@ namespace {
 
 std::string tempDbPath(const char* name)
 {
-    return (std::filesystem::temp_directory_path() /
-            ("mirtal-bench-" + std::to_string(getpid()) + "-" + name))
+    return (std::filesystem::temp_directory_path() / ("mirtal-bench-" + std::to_string(getpid()) + "-" + name))
         .string();
 }
 
@@ -27,9 +26,9 @@ void createSongs(CppSQLite3DB& db, int rows)
                "comment varchar(150));");
     db.Execute("BEGIN;");
     for (int i = 0; i < rows; ++i)
-        db.Execute("insert into music values ('/home/caller/music/ABC " + std::to_string(i) +
-                   " - Song title.mp3'," + std::to_string(44100 + i % 100) + "," + std::to_string(i % 7) + "," +
-                   std::to_string(i % 13) + ".25,100,'a comment');");
+        db.Execute("insert into music values ('/home/caller/music/ABC " + std::to_string(i) + " - Song title.mp3'," +
+                   std::to_string(44100 + i % 100) + "," + std::to_string(i % 7) + "," + std::to_string(i % 13) +
+                   ".25,100,'a comment');");
     db.Execute("COMMIT;");
 }
 

@@ -169,7 +169,9 @@ std::vector<float> throughTempoStream(const std::string& path, const Case& c)
     BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO_PITCH, c.pitch);
     std::vector<float> out;
     std::vector<float> block(512 * 2);
-    for (DWORD got; (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) && got > 0;)
+    for (DWORD got;
+         (got = BASS_ChannelGetData(t, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT)) != DWORD(-1) &&
+         got > 0;)
         out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(got / 4));
     BASS_StreamFree(t);
     return out;
@@ -398,8 +400,10 @@ void BM_TempoQuality(benchmark::State& state)
                        }});
     const bool soundstretch = haveProgram("soundstretch"), rubberband = haveProgram("rubberband");
     if (soundstretch) {
-        engines.push_back({"soundstretch (defaults)", [&](const std::vector<float>& pcm, const std::string& path, const Case& c) {
-                               return program("soundstretch", "-tempo=" + std::to_string(c.tempo) + " -pitch=" + std::to_string(c.pitch))(pcm, path, c);
+        engines.push_back({"soundstretch (defaults)",
+                           [&](const std::vector<float>& pcm, const std::string& path, const Case& c) {
+                               return program("soundstretch", "-tempo=" + std::to_string(c.tempo) +
+                                                                  " -pitch=" + std::to_string(c.pitch))(pcm, path, c);
                            },
                            true});
     }
@@ -408,7 +412,8 @@ void BM_TempoQuality(benchmark::State& state)
             engines.push_back({engine[0] ? "rubberband -3 (R3, offline)" : "rubberband (R2, offline)",
                                [&, engine](const std::vector<float>& pcm, const std::string& path, const Case& c) {
                                    return program(std::string("rubberband -q ") + engine,
-                                                  "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch " + std::to_string(c.pitch))(pcm, path, c);
+                                                  "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch " +
+                                                      std::to_string(c.pitch))(pcm, path, c);
                                },
                                true});
         }
@@ -416,7 +421,8 @@ void BM_TempoQuality(benchmark::State& state)
         engines.push_back({"rubberband -3 --realtime",
                            [&](const std::vector<float>& pcm, const std::string& path, const Case& c) {
                                return program("rubberband -q -3 --realtime",
-                                              "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch " + std::to_string(c.pitch))(pcm, path, c);
+                                              "--tempo " + std::to_string(1.0 + c.tempo / 100.0) + " --pitch " +
+                                                  std::to_string(c.pitch))(pcm, path, c);
                            },
                            true});
     }
@@ -465,16 +471,18 @@ void BM_TempoQuality(benchmark::State& state)
     std::filesystem::remove_all(dir);
 
     std::printf("\n| engine | worst partial | strongest sideband | kick: longer rise | kick: peak | the same a tone up "
-                "| chord under kicks, keys -2/+2/+6 | CPU at +5 %% | CPU at key +2 | delay |\n|---|---|---|---|---|---|---|---|---|---|\n");
+                "| chord under kicks, keys -2/+2/+6 | CPU at +5 %% | CPU at key +2 | delay "
+                "|\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (size_t e = 0; e < engines.size(); ++e) {
         const Figures& f = figures[e];
         if (!f.ok) {
             std::printf("| %s | failed | | | | | | | | |\n", engines[e].name);
             continue;
         }
-        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.2f cents, %.1f dB | %.1f %% | %.1f %% |",
-                    engines[e].name, f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb, f.kickedCents,
-                    f.kickedDb, 100 * f.cpuShare, 100 * f.keyCpuShare);
+        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.2f cents, %.1f dB | %.1f "
+                    "%% | %.1f %% |",
+                    engines[e].name, f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb,
+                    f.kickedCents, f.kickedDb, 100 * f.cpuShare, 100 * f.keyCpuShare);
         if (engines[e].delayMs >= 0)
             std::printf(" %.0f ms |\n", engines[e].delayMs);
         else
@@ -496,15 +504,21 @@ void BM_TempoQuality(benchmark::State& state)
     if (!ours.ok)
         bench::Fail(state, "the tempo stream's renderings were cut short");
     if (ours.cents > 1.0 || ours.sidebandDb > -55.0)
-        bench::Fail(state, "the chord came out " + std::to_string(ours.cents) + " cents off with a sideband at " + std::to_string(ours.sidebandDb) + " dB (at most 1 cent, -55 dB)");
+        bench::Fail(state, "the chord came out " + std::to_string(ours.cents) + " cents off with a sideband at " +
+                               std::to_string(ours.sidebandDb) + " dB (at most 1 cent, -55 dB)");
     if (ours.smearMs > 2.0 || ours.peakDb > 1.0)
-        bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak " + std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
+        bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak " +
+                               std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
     if (ours.keySmearMs > 2.0 || ours.keyPeakDb > 1.0)
-        bench::Fail(state, "kicks a tone up rose " + std::to_string(ours.keySmearMs) + " ms slower with their peak " + std::to_string(ours.keyPeakDb) + " dB off (at most 2 ms, 1 dB)");
+        bench::Fail(state, "kicks a tone up rose " + std::to_string(ours.keySmearMs) + " ms slower with their peak " +
+                               std::to_string(ours.keyPeakDb) + " dB off (at most 2 ms, 1 dB)");
     for (size_t e = 0; e < engines.size(); ++e) {
         const Figures& f = figures[e];
-        if (std::string(engines[e].name) == "rubberband -3 --realtime" && f.ok && (ours.kickedCents > f.kickedCents + 0.5 || ours.kickedDb > f.kickedDb + 1.0))
-            bench::Fail(state, "the chord under kicks came out " + std::to_string(ours.kickedCents) + " cents, " + std::to_string(ours.kickedDb) + " dB against rubberband -3 --realtime's " + std::to_string(f.kickedCents) + " cents, " + std::to_string(f.kickedDb) + " dB");
+        if (std::string(engines[e].name) == "rubberband -3 --realtime" && f.ok &&
+            (ours.kickedCents > f.kickedCents + 0.5 || ours.kickedDb > f.kickedDb + 1.0))
+            bench::Fail(state, "the chord under kicks came out " + std::to_string(ours.kickedCents) + " cents, " +
+                                   std::to_string(ours.kickedDb) + " dB against rubberband -3 --realtime's " +
+                                   std::to_string(f.kickedCents) + " cents, " + std::to_string(f.kickedDb) + " dB");
     }
     if (!soundstretch || !rubberband)
         state.SetLabel("reference programs missing: soundstretch, rubberband (rubberband-cli)");

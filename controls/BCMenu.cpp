@@ -149,8 +149,7 @@ void BCMenu::GetItemBitmap(CImageList& list, int index, CBitmap& bitmap)
 
 namespace {
 
-template <class Recolour>
-void recolour(CBitmap& bitmap, COLORREF background, Recolour change)
+template <class Recolour> void recolour(CBitmap& bitmap, COLORREF background, Recolour change)
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
@@ -172,7 +171,8 @@ void BCMenu::MakeFadedBitmap(CBitmap& bitmap, COLORREF background)
 
 void BCMenu::MakeShadowBitmap(CBitmap& bitmap, COLORREF background)
 {
-    const COLORREF shadow = IsXpThemed() ? GetSysColor(COLOR_BTNSHADOW) : LightenColor(GetSysColor(COLOR_BTNSHADOW), 0.49);
+    const COLORREF shadow =
+        IsXpThemed() ? GetSysColor(COLOR_BTNSHADOW) : LightenColor(GetSysColor(COLOR_BTNSHADOW), 0.49);
     recolour(bitmap, background, [shadow](COLORREF) { return shadow; });
 }
 
@@ -187,7 +187,9 @@ void BCMenu::AddToGlobalImageList(CImageList& list, int index, UINT command)
     const int first = SharedImageOf(command);
     const bool hasThree = first >= 0 && first + 2 < int(commands.size()) && commands[size_t(first + 1)] == command &&
                           commands[size_t(first + 2)] == command;
-    const bool replace = first >= 0 && (three ? hasThree : !(first + 1 < int(commands.size()) && commands[size_t(first + 1)] == command));
+    const bool replace =
+        first >= 0 &&
+        (three ? hasThree : !(first + 1 < int(commands.size()) && commands[size_t(first + 1)] == command));
     if (first >= 0 && !replace)
         for (int i = int(commands.size()) - 1; i >= 0; --i)
             if (commands[size_t(i)] == command) {
@@ -383,11 +385,10 @@ BOOL BCMenu::ModifyItem(UINT idOrPosition, UINT flags, UINT command, const char*
     data->command = old.submenu ? 0 : command;
     data->flags = (flags & ~MF_BYPOSITION) | (old.flags & MF_POPUP);
     data->sharedImage = data->command ? SharedImageOf(data->command) : -1;
-    const BOOL done =
-        (flags & MF_OWNERDRAW)
-            ? ModifyMenu(UINT(position), data->flags | MF_BYPOSITION, data->command,
-                         reinterpret_cast<const char*>(data.get()))
-            : ModifyMenu(UINT(position), data->flags | MF_BYPOSITION, data->command, data->text.c_str());
+    const BOOL done = (flags & MF_OWNERDRAW)
+                          ? ModifyMenu(UINT(position), data->flags | MF_BYPOSITION, data->command,
+                                       reinterpret_cast<const char*>(data.get()))
+                          : ModifyMenu(UINT(position), data->flags | MF_BYPOSITION, data->command, data->text.c_str());
     if (done)
         m_items[size_t(position)] = std::move(data);
     return done;
@@ -457,7 +458,8 @@ void BCMenu::SynchronizeItems()
             record->text.clear();
         record->synchronised = true;
         record->flags = (state & ~MF_BYPOSITION) | MF_OWNERDRAW;
-        ModifyMenu(UINT(i), record->flags | MF_BYPOSITION, record->command, reinterpret_cast<const char*>(record.get()));
+        ModifyMenu(UINT(i), record->flags | MF_BYPOSITION, record->command,
+                   reinterpret_cast<const char*>(record.get()));
         ordered.push_back(std::move(record));
     }
     m_items = std::move(ordered);
@@ -643,8 +645,8 @@ void BCMenu::DrawItem(LPDRAWITEMSTRUCT dis)
     dis->hDC->RestoreDC(saved);
 }
 
-void BCMenu::DrawText(CDC& dc, const BCMenuData& data, CRect rect, int rightMargin, COLORREF colour,
-                      COLORREF shadow, bool disabled)
+void BCMenu::DrawText(CDC& dc, const BCMenuData& data, CRect rect, int rightMargin, COLORREF colour, COLORREF shadow,
+                      bool disabled)
 {
     const auto [before, accelerator] = splitAtTab(data.text);
     dc.SelectStockObject(DEFAULT_GUI_FONT);

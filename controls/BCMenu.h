@@ -162,8 +162,8 @@ private:
     BCMenuData* Record(UINT command) const;
     // The image list and position an item shows, or false.
     bool ImageOf(const BCMenuData& data, CImageList*& list, int& index) const;
-    void DrawText(CDC& dc, const BCMenuData& data, CRect rect, int rightMargin, COLORREF colour,
-                  COLORREF shadow, bool disabled);
+    void DrawText(CDC& dc, const BCMenuData& data, CRect rect, int rightMargin, COLORREF colour, COLORREF shadow,
+                  bool disabled);
     int OwnerDrawStart() const;
 
     std::vector<std::unique_ptr<BCMenuData>> m_items;

@@ -73,8 +73,7 @@ bool CBitmapSlider::Load(Image& image, UINT id, bool transparent, COLORREF color
     return true;
 }
 
-BOOL CBitmapSlider::SetBitmapChannel(UINT id, UINT activeId, BOOL transparent, COLORREF transparentColor, int x,
-                                     int y)
+BOOL CBitmapSlider::SetBitmapChannel(UINT id, UINT activeId, BOOL transparent, COLORREF transparentColor, int x, int y)
 {
     if (id == 0) {
         m_bChannel = false;
@@ -224,12 +223,12 @@ int CBitmapSlider::Pixel2Pos(int pixel) const
                                    : m_nWidth - m_nMarginLeft - m_nMarginRight - m_nThumbWidth;
     if (range <= 0 || travel <= 0)
         return m_nMin;
-    const int from = m_bVertical ? pixel - m_nMarginTop - m_nThumbHeight / 2 : pixel - m_nMarginLeft - m_nThumbWidth / 2;
+    const int from =
+        m_bVertical ? pixel - m_nMarginTop - m_nThumbHeight / 2 : pixel - m_nMarginLeft - m_nThumbWidth / 2;
     return int(std::trunc(m_nMin + double(from) / travel * range));
 }
 
-void CBitmapSlider::DrawBitmap(CDC* dc, int x, int y, int w, int h, Image& image, int srcX, int srcY,
-                               bool transparent)
+void CBitmapSlider::DrawBitmap(CDC* dc, int x, int y, int w, int h, Image& image, int srcX, int srcY, bool transparent)
 {
     CDC src;
     src.CreateCompatibleDC(dc);
@@ -288,10 +287,7 @@ void CBitmapSlider::OnPaint()
 LRESULT CBitmapSlider::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
 
 // Every key but Tab, which still moves the focus on.
-LRESULT CBitmapSlider::OnGetDlgCode(WPARAM key, LPARAM)
-{
-    return key == VK_TAB ? Default() : DLGC_WANTALLKEYS;
-}
+LRESULT CBitmapSlider::OnGetDlgCode(WPARAM key, LPARAM) { return key == VK_TAB ? Default() : DLGC_WANTALLKEYS; }
 
 void CBitmapSlider::OnLButtonDown(UINT flags, CPoint point)
 {
@@ -315,8 +311,8 @@ void CBitmapSlider::OnMouseMove(UINT, CPoint point)
         return;
     int pixel = (m_bVertical ? point.y : point.x) - m_nDragOffset;
     const int low = m_bVertical ? m_nMarginTop + m_nThumbHeight / 2 : m_nMarginLeft + m_nThumbWidth / 2;
-    const int high = m_bVertical ? m_nHeight - m_nMarginBottom - m_nThumbHeight / 2
-                                 : m_nWidth - m_nMarginRight - m_nThumbWidth / 2;
+    const int high =
+        m_bVertical ? m_nHeight - m_nMarginBottom - m_nThumbHeight / 2 : m_nWidth - m_nMarginRight - m_nThumbWidth / 2;
     if (pixel > high)
         pixel = high;
     if (pixel < low)

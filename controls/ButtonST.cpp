@@ -29,7 +29,10 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-bool isAuto(std::intptr_t value) { return value == CButtonST::BTNST_AUTO_GRAY || value == CButtonST::BTNST_AUTO_DARKER; }
+bool isAuto(std::intptr_t value)
+{
+    return value == CButtonST::BTNST_AUTO_GRAY || value == CButtonST::BTNST_AUTO_DARKER;
+}
 
 COLORREF greyOf(COLORREF c)
 {
@@ -133,8 +136,7 @@ DWORD CButtonST::SetBitmaps(UINT bitmapIn, COLORREF transparentIn, int bitmapOut
     return SetBitmapHandles(in, transparentIn, out, transparentOut);
 }
 
-DWORD CButtonST::SetBitmapHandles(HBITMAP bitmapIn, COLORREF transparentIn, HBITMAP bitmapOut,
-                                  COLORREF transparentOut)
+DWORD CButtonST::SetBitmapHandles(HBITMAP bitmapIn, COLORREF transparentIn, HBITMAP bitmapOut, COLORREF transparentOut)
 {
     FreeResources();
     if (bitmapIn) {
@@ -151,8 +153,8 @@ DWORD CButtonST::SetBitmapHandles(HBITMAP bitmapIn, COLORREF transparentIn, HBIT
         // Generated copies come from the unchanged pixels, before the mask blacks the key out.
         const auto outValue = reinterpret_cast<std::intptr_t>(bitmapOut);
         if (isAuto(outValue)) {
-            bitmapOut = CreateGrayscaleBitmap(bitmapIn, in.width, in.height, transparentIn,
-                                              outValue == BTNST_AUTO_DARKER);
+            bitmapOut =
+                CreateGrayscaleBitmap(bitmapIn, in.width, in.height, transparentIn, outValue == BTNST_AUTO_DARKER);
             transparentOut = transparentIn;
         }
         in.mask = CreateBitmapMask(bitmapIn, in.width, in.height, transparentIn);
@@ -234,8 +236,7 @@ HICON CButtonST::CreateGrayscaleIcon(HICON source, bool darker)
         return nullptr;
     // Black (the transparent part of the colour picture) stays black.
     CBitmap colour;
-    colour.Attach(CreateGrayscaleBitmap(info.hbmColor, int(info.xHotspot * 2), int(info.yHotspot * 2), kBlack,
-                                        darker));
+    colour.Attach(CreateGrayscaleBitmap(info.hbmColor, int(info.xHotspot * 2), int(info.yHotspot * 2), kBlack, darker));
     ICONINFO made;
     made.fIcon = TRUE;
     made.hbmMask = info.hbmMask;
@@ -555,9 +556,8 @@ BOOL CButtonST::OnClicked()
         BCMenu* popup = m_menu->GetSubMenu(0);
         if (m_hCallbackWnd)
             ::SendMessage(m_hCallbackWnd, m_nCallbackMessage, reinterpret_cast<WPARAM>(popup), m_lCallbackParam);
-        const UINT command =
-            popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD, rect.left,
-                                  rect.bottom, this);
+        const UINT command = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD,
+                                                   rect.left, rect.bottom, this);
         m_bMenuDisplayed = false;
         Invalidate();
         if (command)
@@ -703,8 +703,7 @@ void CButtonST::DrawBitmap(CDC* dc, bool hasTitle, const CRect* item, CRect* cap
     src.SelectBitmap(oldSrc);
 }
 
-void CButtonST::DrawText(CDC* dc, const std::string& title, const CRect*, CRect* caption, bool pressed,
-                         bool disabled)
+void CButtonST::DrawText(CDC* dc, const std::string& title, const CRect*, CRect* caption, bool pressed, bool disabled)
 {
     if (pressed && !m_bIsCheckBox)
         caption->OffsetRect(m_ptPressedOffset.x, m_ptPressedOffset.y);

@@ -53,10 +53,7 @@ RGBQUAD* CCeXDib::palette()
     return m_block.empty() ? nullptr : reinterpret_cast<RGBQUAD*>(m_block.data() + m_header.biSize);
 }
 
-BYTE* CCeXDib::GetBits()
-{
-    return m_block.empty() ? nullptr : m_block.data() + m_header.biSize + GetPaletteSize();
-}
+BYTE* CCeXDib::GetBits() { return m_block.empty() ? nullptr : m_block.data() + m_header.biSize + GetPaletteSize(); }
 
 void CCeXDib::SetPaletteIndex(BYTE index, BYTE red, BYTE green, BYTE blue)
 {
@@ -102,8 +99,8 @@ void CCeXDib::Draw(CDC* dc, int x, int y)
     if (m_block.empty() || !dc)
         return;
     if (!m_section) {
-        m_section = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(m_block.data()), DIB_RGB_COLORS,
-                                     &m_sectionBits);
+        m_section =
+            CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(m_block.data()), DIB_RGB_COLORS, &m_sectionBits);
         if (!m_section)
             return;
         m_memDc = new CDC;

@@ -9,11 +9,7 @@
 namespace {
 
 struct Token {
-    enum Kind {
-        Number,
-        Word,
-        Separator
-    } kind;
+    enum Kind { Number, Word, Separator } kind;
     std::string text;
     long value = 0; // of a number
     int digits = 0; // of a number
@@ -38,8 +34,8 @@ std::vector<Token> tokenize(const std::string& s, bool& ok)
                 ok = false;
                 return out;
             }
-            out.push_back({Token::Number, s.substr(i, j - i), std::strtol(s.substr(i, j - i).c_str(), nullptr, 10),
-                           int(j - i)});
+            out.push_back(
+                {Token::Number, s.substr(i, j - i), std::strtol(s.substr(i, j - i).c_str(), nullptr, 10), int(j - i)});
             i = j;
         } else if (std::isalpha(c)) {
             size_t j = i;
@@ -63,8 +59,9 @@ std::vector<Token> tokenize(const std::string& s, bool& ok)
 
 int monthOf(const std::string& word)
 {
-    static const std::array<const char*, 12> names = {"january", "february", "march", "april", "may", "june",
-                                                      "july", "august", "september", "october", "november", "december"};
+    static const std::array<const char*, 12> names = {"january",   "february", "march",    "april",
+                                                      "may",       "june",     "july",     "august",
+                                                      "september", "october",  "november", "december"};
     if (word.size() < 3)
         return 0;
     for (size_t m = 0; m < names.size(); ++m) {

@@ -192,8 +192,8 @@ void CDigiDisplay::OnPaint()
             continue;
         CBitmap* old = memDC.SelectObject(bitmap);
         const double frac = x - std::floor(x);
-        dc.StretchBlt(int(x + 0.5), 0, int(frac + 0.5 + size.cx * scale + 0.5), client.Height(), &memDC, 0, 0,
-                      size.cx, size.cy, SRCCOPY);
+        dc.StretchBlt(int(x + 0.5), 0, int(frac + 0.5 + size.cx * scale + 0.5), client.Height(), &memDC, 0, 0, size.cx,
+                      size.cy, SRCCOPY);
         memDC.SelectObject(old);
         x += size.cx * scale;
     }

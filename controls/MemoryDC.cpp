@@ -29,7 +29,6 @@ CMemoryDC::~CMemoryDC()
 {
     if (!m_memDC)
         return;
-    m_target->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
-                     SRCCOPY);
+    m_target->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top, SRCCOPY);
     SelectObject(m_oldBitmap);
 }

@@ -17,8 +17,7 @@ constexpr int kHorizontal = CNewLabel::kLeft | CNewLabel::kCentre | CNewLabel::k
 constexpr int kVertical = CNewLabel::kTop | CNewLabel::kVCentre | CNewLabel::kBottom;
 
 // Runs the work with a counter raised, so the label's own messages know themselves.
-template <class Work>
-auto ownUpdate(int& flag, Work work)
+template <class Work> auto ownUpdate(int& flag, Work work)
 {
     ++flag;
     struct Lower {
@@ -216,8 +215,7 @@ std::string CNewLabel::fittedText(CDC& dc, const CRect& client, CFont*& font)
             std::string first = m_text.substr(0, blank);
             while (!first.empty() && first.back() == ' ')
                 first.pop_back();
-            if (first.empty() || tail == std::string::npos ||
-                (dashesOnly && m_text.compare(tail, 2, "- ") != 0))
+            if (first.empty() || tail == std::string::npos || (dashesOnly && m_text.compare(tail, 2, "- ") != 0))
                 continue;
             std::vector<std::string> lines{first, m_text.substr(tail)};
             const long w = measure(twoLineSize, lines).cx;

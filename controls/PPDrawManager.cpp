@@ -265,8 +265,8 @@ void CPPDrawManager::FillGradient(CDC* dc, const RECT& r, COLORREF from, COLORRE
     }
 }
 
-void CPPDrawManager::FillEffect(CDC* dc, int effect, const RECT& rect, COLORREF begin, COLORREF middle,
-                                COLORREF end, BYTE granularity, BYTE highlight)
+void CPPDrawManager::FillEffect(CDC* dc, int effect, const RECT& rect, COLORREF begin, COLORREF middle, COLORREF end,
+                                BYTE granularity, BYTE highlight)
 {
     const CRect r(rect);
     const int hw = r.Width() / 2, hh = r.Height() / 2;
@@ -313,14 +313,13 @@ void CPPDrawManager::FillEffect(CDC* dc, int effect, const RECT& rect, COLORREF 
     }
 }
 
-bool CPPDrawManager::FillPattern(CDC*, int effect, const RECT& rect, COLORREF begin, COLORREF middle,
-                                 COLORREF end, BYTE granularity, BYTE highlight)
+bool CPPDrawManager::FillPattern(CDC*, int effect, const RECT& rect, COLORREF begin, COLORREF middle, COLORREF end,
+                                 BYTE granularity, BYTE highlight)
 {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     const int g = granularity;
     // Sizes the formulas cannot divide by are filled solid.
-    const bool tooSmall = w <= 0 || h <= 0 || w > 32767 || h > 32767 ||
-                          (effect == EFFECT_HARDBUMP && (w < 6 || h < 2));
+    const bool tooSmall = w <= 0 || h <= 0 || w > 32767 || h > 32767 || (effect == EFFECT_HARDBUMP && (w < 6 || h < 2));
     if (tooSmall || !m_texture.Create(w, h, 8)) {
         m_texture.Free();
         return false;
@@ -442,9 +441,8 @@ void CPPDrawManager::TileBlt(CDC* dst, int x, int y, int cx, int cy, CDC* src, i
             dst->BitBlt(x + tx, y + ty, std::min(tileCx, cx - tx), std::min(tileCy, cy - ty), src, sx, sy, SRCCOPY);
 }
 
-void CPPDrawManager::DrawBitmap(CDC* dc, int x, int y, int cx, int cy, HBITMAP bitmap, bool useMask,
-                                COLORREF mask, DWORD effect, bool shadow, int dx, int dy, int depthX, int depthY,
-                                COLORREF color)
+void CPPDrawManager::DrawBitmap(CDC* dc, int x, int y, int cx, int cy, HBITMAP bitmap, bool useMask, COLORREF mask,
+                                DWORD effect, bool shadow, int dx, int dy, int depthX, int depthY, COLORREF color)
 {
     m_alphaSeen = 0;
     if (!bitmap || cx <= 0 || cy <= 0)

@@ -38,15 +38,7 @@ public:
         EFFECT_METAL
     };
     // Border styles.
-    enum {
-        PEN_NULL = 0,
-        PEN_SOLID,
-        PEN_DASH,
-        PEN_DOT,
-        PEN_DASHDOT,
-        PEN_DASHDOTDOT,
-        PEN_DOUBLE
-    };
+    enum { PEN_NULL = 0, PEN_SOLID, PEN_DASH, PEN_DOT, PEN_DASHDOT, PEN_DASHDOTDOT, PEN_DOUBLE };
 
     CPPDrawManager() = default;
     virtual ~CPPDrawManager() = default;
@@ -56,8 +48,7 @@ public:
     void BlendBlt(CDC* dst, int x, int y, int cx, int cy, CDC* src, int sx, int sy, int percent);
     void AlphaChannelBlt(CDC* dst, int x, int y, int cx, int cy, CDC* src, int sx, int sy);
     // A new 32-bit DIB section (the caller's) of cx x cy with the effects applied.
-    HBITMAP ApplyImageEffect(HBITMAP bitmap, int cx, int cy, DWORD effect, bool useMask, COLORREF mask,
-                             COLORREF color);
+    HBITMAP ApplyImageEffect(HBITMAP bitmap, int cx, int cy, DWORD effect, bool useMask, COLORREF mask, COLORREF color);
 
     static DWORD GreyColor(DWORD pixel);
     static DWORD InvertColor(DWORD pixel);
@@ -75,8 +66,8 @@ public:
     bool FillPattern(CDC* dc, int effect, const RECT& rect, COLORREF begin, COLORREF middle, COLORREF end,
                      BYTE granularity, BYTE highlight);
     void TileBlt(CDC* dst, int x, int y, int cx, int cy, CDC* src, int sx, int sy, int tileCx, int tileCy);
-    void DrawBitmap(CDC* dc, int x, int y, int cx, int cy, HBITMAP bitmap, bool useMask, COLORREF mask,
-                    DWORD effect, bool shadow, int shadowDx, int shadowDy, int depthX, int depthY, COLORREF color);
+    void DrawBitmap(CDC* dc, int x, int y, int cx, int cy, HBITMAP bitmap, bool useMask, COLORREF mask, DWORD effect,
+                    bool shadow, int shadowDx, int shadowDy, int depthX, int depthY, COLORREF color);
     void DrawIcon(CDC* dc, int x, int y, int cx, int cy, HICON icon, DWORD effect, bool shadow, int shadowDx,
                   int shadowDy, int depthX, int depthY, COLORREF color);
     void DrawImageListItem(CDC* dc, int x, int y, int cx, int cy, HBITMAP strip, int index, int itemCx, int itemCy,

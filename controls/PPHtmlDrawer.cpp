@@ -17,20 +17,11 @@ SIZE HtmlTextDevice::Extent(CDC* dc, const std::string& text)
     return s;
 }
 
-void HtmlTextDevice::Metrics(CDC* dc, TEXTMETRIC* tm)
-{
-    dc->GetTextMetrics(tm);
-}
+void HtmlTextDevice::Metrics(CDC* dc, TEXTMETRIC* tm) { dc->GetTextMetrics(tm); }
 
-void HtmlTextDevice::Justify(CDC* dc, int extra, int breaks)
-{
-    dc->SetTextJustification(extra, breaks);
-}
+void HtmlTextDevice::Justify(CDC* dc, int extra, int breaks) { dc->SetTextJustification(extra, breaks); }
 
-void HtmlTextDevice::Output(CDC* dc, int x, int y, const std::string& text)
-{
-    dc->TextOut(x, y, text);
-}
+void HtmlTextDevice::Output(CDC* dc, int x, int y, const std::string& text) { dc->TextOut(x, y, text); }
 
 CPPHtmlDrawer::CPPHtmlDrawer()
 {
@@ -42,10 +33,7 @@ CPPHtmlDrawer::CPPHtmlDrawer()
 
 CPPHtmlDrawer::~CPPHtmlDrawer() = default;
 
-int CPPHtmlDrawer::Clamp(long long v, int limit)
-{
-    return int(std::clamp<long long>(v, -limit, limit));
-}
+int CPPHtmlDrawer::Clamp(long long v, int limit) { return int(std::clamp<long long>(v, -limit, limit)); }
 
 CPPHtmlDrawer& CPPHtmlDrawer::SetMaxWidth(int width)
 {

@@ -257,8 +257,7 @@ public:
     static std::string SplitTag(std::string& tag);
     static std::string GetNextProperty(const std::string& attributes, size_t& pos, std::string& name);
     // Calls visit(name, value) for each attribute in order, up to the first without a name.
-    template <class Visit>
-    static void ForEachAttribute(const std::string& attributes, Visit&& visit)
+    template <class Visit> static void ForEachAttribute(const std::string& attributes, Visit&& visit)
     {
         size_t pos = 0;
         std::string name;

@@ -39,10 +39,7 @@ HBITMAP LoadBitmapSource(int idres, const std::string& file)
     return nullptr;
 }
 
-bool IsAlnumDot(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
-}
+bool IsAlnumDot(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; }
 
 } // namespace
 

@@ -9,15 +9,9 @@
 
 namespace {
 
-int Blanks(const std::string& s)
-{
-    return int(std::count(s.begin(), s.end(), ' '));
-}
+int Blanks(const std::string& s) { return int(std::count(s.begin(), s.end(), ' ')); }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string TrimRight(std::string s)
 {
@@ -385,5 +379,6 @@ void CPPHtmlDrawer::AddLinkArea(int left, int top, int right, int bottom)
 {
     if (m_style.linkKind == 0 || m_measuring)
         return;
-    m_linkAreas.push_back(HtmlLinkArea{RECT{left, top, right, bottom}, m_style.linkKind, m_linkIndex, m_style.linkTarget});
+    m_linkAreas.push_back(
+        HtmlLinkArea{RECT{left, top, right, bottom}, m_style.linkKind, m_linkIndex, m_style.linkTarget});
 }

@@ -17,10 +17,7 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
     s.swap(out);
 }
 
-bool IsAlnumDot(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
-}
+bool IsAlnumDot(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; }
 
 } // namespace
 
@@ -29,18 +26,9 @@ std::string CPPHtmlDrawer::PrepareText(const std::string& text) const
     // Sorted by name; each a plain replace-all, so "&amp;lt;" ends as "<<" (one "<").
     // The replacements are the characters themselves in UTF-8.
     static const std::pair<const char*, const char*> entities[] = {
-        {"&amp;", "&"},
-        {"&bull;", "\u2022"},
-        {"&copy;", "\u00A9"},
-        {"&euro;", "\u20AC"},
-        {"&gt;", ">"},
-        {"&iquest;", "\u00BF"},
-        {"&lt;", "<<"},
-        {"&nbsp;", " "},
-        {"&para;", "\u00B6"},
-        {"&pound;", "\u00A3"},
-        {"&quot;", "\""},
-        {"&reg;", "\u00AE"},
+        {"&amp;", "&"},        {"&bull;", "\u2022"},   {"&copy;", "\u00A9"}, {"&euro;", "\u20AC"},
+        {"&gt;", ">"},         {"&iquest;", "\u00BF"}, {"&lt;", "<<"},       {"&nbsp;", " "},
+        {"&para;", "\u00B6"},  {"&pound;", "\u00A3"},  {"&quot;", "\""},     {"&reg;", "\u00AE"},
         {"&trade;", "\u2122"},
     };
     std::string s = text;

@@ -38,10 +38,7 @@ std::string TagAttributes(const std::string& text, size_t pos)
     return CPPHtmlDrawer::SplitTag(tag);
 }
 
-RECT Deflate(const RECT& r, int by)
-{
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
+RECT Deflate(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
 // Fills and borders are drawn only over a bounded area; anything larger than
 // a screen is far outside every drawing.
@@ -125,8 +122,7 @@ void CPPHtmlDrawer::FindEndOfCell(const std::string& text, size_t& pos)
     }
 }
 
-std::pair<int, int> CPPHtmlDrawer::ParseTableAttributes(const std::string& attributes, HtmlStyle& s,
-                                                        bool table) const
+std::pair<int, int> CPPHtmlDrawer::ParseTableAttributes(const std::string& attributes, HtmlStyle& s, bool table) const
 {
     int colspan = 1, rowspan = 1;
     if (attributes.empty())
@@ -219,8 +215,7 @@ std::pair<int, int> CPPHtmlDrawer::MeasureTableGrid(const std::string& text) con
             if (td >= rowEnd)
                 break;
             HtmlStyle scratch;
-            sum = std::min(sum + ParseTableAttributes(TagAttributes(text, td), scratch, false).first,
-                           kMaxTableColumns);
+            sum = std::min(sum + ParseTableAttributes(TagAttributes(text, td), scratch, false).first, kMaxTableColumns);
             size_t cellEnd = td;
             FindEndOfCell(text, cellEnd);
             c = std::max(cellEnd, td + 1);

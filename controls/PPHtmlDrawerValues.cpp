@@ -9,10 +9,7 @@
 
 namespace {
 
-bool IsAlnumDot(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
-}
+bool IsAlnumDot(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; }
 
 // The leading decimal integer (0 when there is none), kept within the bound.
 long long LeadingInt(const std::string& s, size_t from = 0)
@@ -41,10 +38,7 @@ int KeywordValue(const std::string& value, std::initializer_list<Keyword> keywor
 }
 
 // A whole value read with the C prefix rules (decimal, 0x hexadecimal, 0 octal).
-unsigned long long CNumber(const std::string& s)
-{
-    return std::strtoull(s.c_str(), nullptr, 0);
-}
+unsigned long long CNumber(const std::string& s) { return std::strtoull(s.c_str(), nullptr, 0); }
 
 } // namespace
 
@@ -312,9 +306,9 @@ int CPPHtmlDrawer::ParseLength(const std::string& raw, int current, bool htmlSiz
     if (value.empty())
         return current;
     if (value.back() == '%')
-        return Clamp(MulDiv(Clamp(current, kMaxLength), int(std::min<long long>(LeadingInt(value), kMaxRepeat * 100)),
-                            100),
-                     kMaxLength);
+        return Clamp(
+            MulDiv(Clamp(current, kMaxLength), int(std::min<long long>(LeadingInt(value), kMaxRepeat * 100)), 100),
+            kMaxLength);
     const long long n = std::min<long long>(LeadingInt(value), kMaxLength);
     const std::string unit = value.size() >= 2 ? value.substr(value.size() - 2) : std::string();
     long long result = 0;
@@ -400,9 +394,9 @@ int CPPHtmlDrawer::ParseBackgroundEffect(const std::string& v, int current) cons
 {
     if (v.empty())
         return current;
-    static const char* const effects[] = {"solid", "hgradient", "vgradient", "hcgradient", "vcgradient",
-                                          "3hgradient", "3vgradient", "noise", "diagshade", "hshade", "vshade",
-                                          "hbump", "vbump", "softbump", "hardbump", "metal"};
+    static const char* const effects[] = {
+        "solid",     "hgradient", "vgradient", "hcgradient", "vcgradient", "3hgradient", "3vgradient", "noise",
+        "diagshade", "hshade",    "vshade",    "hbump",      "vbump",      "softbump",   "hardbump",   "metal"};
     if (v == "transparent")
         return -1;
     for (int i = 0; i < int(std::size(effects)); ++i)

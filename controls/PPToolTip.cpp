@@ -15,10 +15,7 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool EmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // The screen point of a mouse message (its lParam is in the window's client coordinates).
 bool ScreenPointOf(const MSG* msg, CPoint& pt)
@@ -596,8 +593,7 @@ void CPPToolTip::PrepareTip(POINT P)
 
 CRect CPPToolTip::GetTipRect() const
 {
-    return CRect(m_windowPos.x, m_windowPos.y, m_windowPos.x + m_rcWindow.Width(),
-                 m_windowPos.y + m_rcWindow.Height());
+    return CRect(m_windowPos.x, m_windowPos.y, m_windowPos.x + m_rcWindow.Width(), m_windowPos.y + m_rcWindow.Height());
 }
 
 void CPPToolTip::DrawTip(CDC* target, int transparency)

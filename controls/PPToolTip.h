@@ -31,24 +31,10 @@ public:
     static constexpr UINT_PTR kTimerFadeOut = 259;
     static constexpr UINT_PTR kTimerAnimation = 260;
     // States
-    enum {
-        STATE_HIDDEN = 0,
-        STATE_APPEARING,
-        STATE_SHOWN,
-        STATE_DISAPPEARING
-    };
+    enum { STATE_HIDDEN = 0, STATE_APPEARING, STATE_SHOWN, STATE_DISAPPEARING };
     // Directions: a side plus an alignment along it.
-    enum {
-        SIDE_BELOW = 0,
-        SIDE_ABOVE = 16,
-        SIDE_RIGHT = 32,
-        SIDE_LEFT = 48
-    };
-    enum {
-        ALIGN_START = 0,
-        ALIGN_END = 1,
-        ALIGN_CENTER = 2
-    };
+    enum { SIDE_BELOW = 0, SIDE_ABOVE = 16, SIDE_RIGHT = 32, SIDE_LEFT = 48 };
+    enum { ALIGN_START = 0, ALIGN_END = 1, ALIGN_CENTER = 2 };
 
     CPPToolTip();
     ~CPPToolTip() override;

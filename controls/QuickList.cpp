@@ -57,8 +57,7 @@ ListCellData* CQuickList::RequestCell(int row, int column)
     cell.selected = (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) && inSelection && shown;
     cell.hot = GetHotItem() == row;
     if (CWnd* parent = GetParent())
-        parent->SendMessage(UWM_QUICKLIST_GETITEM, reinterpret_cast<WPARAM>(m_hWnd),
-                            reinterpret_cast<LPARAM>(&cell));
+        parent->SendMessage(UWM_QUICKLIST_GETITEM, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&cell));
     return &cell;
 }
 

@@ -52,11 +52,7 @@ bool wholeNumber(const std::string& text, double& value)
     return end != text.c_str() && (*end == '\0' || (end[0] == '%' && end[1] == '\0'));
 }
 
-template <class T>
-int order(const T& a, const T& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
+template <class T> int order(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 } // namespace
 
@@ -222,7 +218,8 @@ int CReportCtrl::InsertColumn(int index, const std::string& heading, int format,
         ReportRowData& d = *entry.second;
         const size_t i = std::min(size_t(at), d.texts.size());
         d.texts.insert(d.texts.begin() + long(i), std::string());
-        d.textColors.insert(d.textColors.begin() + long(std::min(i, d.textColors.size())), GetSysColor(COLOR_WINDOWTEXT));
+        d.textColors.insert(d.textColors.begin() + long(std::min(i, d.textColors.size())),
+                            GetSysColor(COLOR_WINDOWTEXT));
         d.backColors.insert(d.backColors.begin() + long(std::min(i, d.backColors.size())), GetSysColor(COLOR_WINDOW));
     }
     reloadTexts();

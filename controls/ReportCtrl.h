@@ -54,8 +54,7 @@ public:
     // right, else left; pieces are taken as they are (blanks kept). Deletes
     // every row and column first; TRUE when a column was made.
     BOOL SetColumnHeader(const std::string& spec);
-    int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1,
-                     int subItem = -1);
+    int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     BOOL DeleteColumn(int index);
     BOOL DeleteAllColumns();
 

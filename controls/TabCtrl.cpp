@@ -132,8 +132,7 @@ bool TabCtrl::Create(CWnd* parent, DWORD style, const RECT& rect, UINT id)
 {
     if (!m_fontNormal.IsCreated() && !copyFont(m_fontNormal, static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT))))
         return false;
-    if (!m_fontSelected.IsCreated() &&
-        !copyFont(m_fontSelected, static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT))))
+    if (!m_fontSelected.IsCreated() && !copyFont(m_fontSelected, static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT))))
         return false;
     const std::string cls = RegisterClassOnce("TabCtrl", kCsDblClks, nullptr, nullptr, nullptr);
     m_alive = std::make_shared<bool>(true);
@@ -557,8 +556,7 @@ void TabCtrl::Recalc(bool redraw)
     if (m_showScroll && images && m_behaviorKind == BehaviorScroll && m_ability->CanShowButtonScroll(this)) {
         const CRect mL = m_recalc->GetButtonScrollLeftHorzMargin(this, &m_service);
         const CRect mR = m_recalc->GetButtonScrollRightHorzMargin(this, &m_service);
-        m_btnScrollRight =
-            CRect(m_tabsArea.right - mR.right - bs.cx, bTop, m_tabsArea.right - mR.right, bTop + bs.cy);
+        m_btnScrollRight = CRect(m_tabsArea.right - mR.right - bs.cx, bTop, m_tabsArea.right - mR.right, bTop + bs.cy);
         const int slRight = m_btnScrollRight.left - mR.left - mL.right;
         m_btnScrollLeft = CRect(slRight - bs.cx, bTop, slRight, bTop + bs.cy);
         m_tabsArea.right = m_btnScrollLeft.left - mL.left;
@@ -601,7 +599,8 @@ void TabCtrl::Recalc(bool redraw)
             int run = x;
             for (int i = 0; i < n; ++i) {
                 if (i == n - 1) {
-                    widths[size_t(i)] = std::max(minWidth, int(m_tabsArea.right - run - margin.left - margin.right - 1));
+                    widths[size_t(i)] =
+                        std::max(minWidth, int(m_tabsArea.right - run - margin.left - margin.right - 1));
                 } else {
                     if (widths[size_t(i)] > avg && excess > 0)
                         widths[size_t(i)] = std::max(
@@ -653,9 +652,7 @@ void TabCtrl::OnPaint()
         }
         dc.SelectClipRgn(nullptr);
         dc.SelectObject(oldFont);
-        auto hover = [&](uintptr_t b) {
-            return GetHotItem() == b && (m_pushed == nullptr || GetPushedItem() == b);
-        };
+        auto hover = [&](uintptr_t b) { return GetHotItem() == b && (m_pushed == nullptr || GetPushedItem() == b); };
         if (!m_btnScrollLeft.IsRectEmpty())
             m_draw->DrawButtonScrollLeft(this, &dc, m_btnScrollLeft, hover(kButtonScrollLeft),
                                          GetPushedItem() == kButtonScrollLeft, m_canScrollLeft);
@@ -1010,9 +1007,7 @@ void TabCtrl::OnTimer(UINT_PTR id)
             Update(true);
         }
         break;
-    default:
-        CWnd::OnTimer(id);
-        return;
+    default: CWnd::OnTimer(id); return;
     }
 }
 

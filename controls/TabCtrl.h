@@ -128,14 +128,8 @@ public:
 class TabCtrl : public CWnd, public TabCtrlUserAbility, public ActivityHook::INotify, public KeyboardHook::Notify {
 public:
     using HTAB = ::HTAB;
-    enum Layout {
-        LayoutTop = 0,
-        LayoutBottom = 1
-    };
-    enum Behavior {
-        BehaviorScale = 0,
-        BehaviorScroll = 1
-    };
+    enum Layout { LayoutTop = 0, LayoutBottom = 1 };
+    enum Behavior { BehaviorScale = 0, BehaviorScroll = 1 };
     // Buttons share the item slots with tabs.
     static constexpr uintptr_t kButtonClose = 1, kButtonMenu = 2, kButtonScrollLeft = 3, kButtonScrollRight = 4;
 
@@ -302,7 +296,10 @@ protected:
     virtual void StopTimer(UINT_PTR id) { KillTimer(id); }
 
 private:
-    static bool isButton(HTAB item) { return reinterpret_cast<uintptr_t>(item) >= 1 && reinterpret_cast<uintptr_t>(item) <= 4; }
+    static bool isButton(HTAB item)
+    {
+        return reinterpret_cast<uintptr_t>(item) >= 1 && reinterpret_cast<uintptr_t>(item) <= 4;
+    }
     static HTAB button(uintptr_t id) { return reinterpret_cast<HTAB>(id); }
     void Recalc(bool redraw);
     void PlaceSelectedWindow(bool redraw);

@@ -363,7 +363,19 @@ void TabCtrlStyle_VS2008_client_base::DrawWndsAreaBack(TabCtrl* ctrl, CDC* dc, c
         CPen* old = dc->SelectObject(&pen);
         DrawBeveledFrame(dc, r, 2);
         dc->SelectObject(old);
-        setPixels(dc, {{l, t}, {l + 1, t}, {l, t + 1}, {rr - 1, t}, {rr - 2, t}, {rr - 1, t + 1}, {l, b - 1}, {l + 1, b - 1}, {l, b - 2}, {rr - 1, b - 1}, {rr - 2, b - 1}, {rr - 1, b - 2}},
+        setPixels(dc,
+                  {{l, t},
+                   {l + 1, t},
+                   {l, t + 1},
+                   {rr - 1, t},
+                   {rr - 2, t},
+                   {rr - 1, t + 1},
+                   {l, b - 1},
+                   {l + 1, b - 1},
+                   {l, b - 2},
+                   {rr - 1, b - 1},
+                   {rr - 2, b - 1},
+                   {rr - 1, b - 2}},
                   corner);
         r.DeflateRect(4, 4, 4, 4);
     } else if (top) {
@@ -424,27 +436,47 @@ COLORREF pick(bool selected, bool hover, bool disabled, COLORREF sel, COLORREF h
 
 const Scheme& classic()
 {
-    static const Scheme s = {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW),
-                             GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNFACE),
-                             GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE),
-                             GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DHIGHLIGHT),
-                             GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE),
-                             GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_3DHIGHLIGHT),
-                             GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)};
+    static const Scheme s = {
+        GetSysColor(COLOR_BTNSHADOW),   GetSysColor(COLOR_BTNSHADOW),   GetSysColor(COLOR_WINDOW),
+        GetSysColor(COLOR_BTNFACE),     GetSysColor(COLOR_BTNFACE),     GetSysColor(COLOR_BTNFACE),
+        GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_BTNFACE),
+        GetSysColor(COLOR_BTNFACE),     GetSysColor(COLOR_BTNFACE),     GetSysColor(COLOR_3DHIGHLIGHT),
+        GetSysColor(COLOR_BTNFACE),     GetSysColor(COLOR_BTNFACE)};
     return s;
 }
-const Scheme kBlue = {RGB(105, 161, 191), RGB(145, 150, 162), kWhite, RGB(140, 171, 204),
-                      RGB(242, 250, 255), RGB(140, 171, 204), RGB(252, 253, 254), RGB(247, 252, 254),
-                      RGB(207, 223, 237), RGB(236, 245, 252), RGB(210, 230, 250), RGB(129, 208, 241),
+const Scheme kBlue = {RGB(105, 161, 191), RGB(145, 150, 162), kWhite,
+                      RGB(140, 171, 204), RGB(242, 250, 255), RGB(140, 171, 204),
+                      RGB(252, 253, 254), RGB(247, 252, 254), RGB(207, 223, 237),
+                      RGB(236, 245, 252), RGB(210, 230, 250), RGB(129, 208, 241),
                       RGB(207, 223, 237), RGB(152, 180, 210)};
-const Scheme kSilver = {RGB(147, 145, 176), RGB(157, 157, 161), kWhite, RGB(172, 171, 196),
-                        kWhite, RGB(172, 171, 196), RGB(247, 247, 253), RGB(247, 247, 253),
-                        RGB(203, 205, 217), RGB(234, 235, 240), RGB(225, 226, 236), RGB(182, 185, 201),
-                        RGB(203, 205, 217), RGB(172, 171, 196)};
-const Scheme kOlive = {RGB(147, 160, 112), RGB(172, 168, 153), kWhite, RGB(165, 179, 133),
-                       kWhite, RGB(165, 179, 133), RGB(250, 251, 247), RGB(245, 247, 240),
-                       RGB(208, 217, 181), RGB(241, 244, 233), RGB(173, 190, 126), RGB(197, 210, 165),
-                       RGB(208, 217, 181), RGB(165, 179, 133)};
+const Scheme kSilver = {RGB(147, 145, 176),
+                        RGB(157, 157, 161),
+                        kWhite,
+                        RGB(172, 171, 196),
+                        kWhite,
+                        RGB(172, 171, 196),
+                        RGB(247, 247, 253),
+                        RGB(247, 247, 253),
+                        RGB(203, 205, 217),
+                        RGB(234, 235, 240),
+                        RGB(225, 226, 236),
+                        RGB(182, 185, 201),
+                        RGB(203, 205, 217),
+                        RGB(172, 171, 196)};
+const Scheme kOlive = {RGB(147, 160, 112),
+                       RGB(172, 168, 153),
+                       kWhite,
+                       RGB(165, 179, 133),
+                       kWhite,
+                       RGB(165, 179, 133),
+                       RGB(250, 251, 247),
+                       RGB(245, 247, 240),
+                       RGB(208, 217, 181),
+                       RGB(241, 244, 233),
+                       RGB(173, 190, 126),
+                       RGB(197, 210, 165),
+                       RGB(208, 217, 181),
+                       RGB(165, 179, 133)};
 
 COLORREF outlineOf(const Scheme& s, bool selected) { return selected ? s.outlineSel : s.outlineOther; }
 COLORREF innerOf(const Scheme& s, bool selected, bool hover, bool disabled, bool left)
@@ -474,19 +506,19 @@ void DrawWarmButtonFrame(CDC* dc, const CRect& rect, bool hover, bool pushed, CO
     DrawRectFrame(dc, rect, frame);
 }
 
-#define MIRTAL_SCHEME(Class, scheme)                                                                          \
-    COLORREF Class::GetTabOutlineColor(TabCtrl*, bool selected, bool) { return outlineOf(scheme, selected); } \
-    COLORREF Class::GetTabInsideOutlineColor(TabCtrl*, bool selected, bool hover, bool disabled, bool left)   \
-    {                                                                                                         \
-        return innerOf(scheme, selected, hover, disabled, left);                                              \
-    }                                                                                                         \
-    COLORREF Class::GetTabGradientLightColor(TabCtrl*, bool selected, bool hover, bool disabled)              \
-    {                                                                                                         \
-        return lightOf(scheme, selected, hover, disabled);                                                    \
-    }                                                                                                         \
-    COLORREF Class::GetTabGradientDarkColor(TabCtrl*, bool selected, bool hover, bool disabled)               \
-    {                                                                                                         \
-        return darkOf(scheme, selected, hover, disabled);                                                     \
+#define MIRTAL_SCHEME(Class, scheme)                                                                                   \
+    COLORREF Class::GetTabOutlineColor(TabCtrl*, bool selected, bool) { return outlineOf(scheme, selected); }          \
+    COLORREF Class::GetTabInsideOutlineColor(TabCtrl*, bool selected, bool hover, bool disabled, bool left)            \
+    {                                                                                                                  \
+        return innerOf(scheme, selected, hover, disabled, left);                                                       \
+    }                                                                                                                  \
+    COLORREF Class::GetTabGradientLightColor(TabCtrl*, bool selected, bool hover, bool disabled)                       \
+    {                                                                                                                  \
+        return lightOf(scheme, selected, hover, disabled);                                                             \
+    }                                                                                                                  \
+    COLORREF Class::GetTabGradientDarkColor(TabCtrl*, bool selected, bool hover, bool disabled)                        \
+    {                                                                                                                  \
+        return darkOf(scheme, selected, hover, disabled);                                                              \
     }
 
 MIRTAL_SCHEME(TabCtrlStyle_VS2008_client_classic, classic())

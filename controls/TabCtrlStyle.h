@@ -16,7 +16,10 @@ public:
     CRect GetTabHorzMargin(TabCtrl* c, ITabCtrlRecalc* b) override { return fwd(b)->GetTabHorzMargin(c, nullptr); }
     CRect GetTabPadding(TabCtrl* c, ITabCtrlRecalc* b) override { return fwd(b)->GetTabPadding(c, nullptr); }
     int GetTabImageTextGap(TabCtrl* c, ITabCtrlRecalc* b) override { return fwd(b)->GetTabImageTextGap(c, nullptr); }
-    int GetTabExtraWidth(TabCtrl* c, ITabCtrlRecalc* b, HTAB t) override { return fwd(b)->GetTabExtraWidth(c, nullptr, t); }
+    int GetTabExtraWidth(TabCtrl* c, ITabCtrlRecalc* b, HTAB t) override
+    {
+        return fwd(b)->GetTabExtraWidth(c, nullptr, t);
+    }
     int GetTabMinWidth(TabCtrl* c, ITabCtrlRecalc* b) override { return fwd(b)->GetTabMinWidth(c, nullptr); }
     CRect GetButtonScrollLeftHorzMargin(TabCtrl* c, ITabCtrlRecalc* b) override
     {
@@ -26,7 +29,10 @@ public:
     {
         return fwd(b)->GetButtonScrollRightHorzMargin(c, nullptr);
     }
-    CRect GetButtonMenuHorzMargin(TabCtrl* c, ITabCtrlRecalc* b) override { return fwd(b)->GetButtonMenuHorzMargin(c, nullptr); }
+    CRect GetButtonMenuHorzMargin(TabCtrl* c, ITabCtrlRecalc* b) override
+    {
+        return fwd(b)->GetButtonMenuHorzMargin(c, nullptr);
+    }
     CRect GetButtonCloseHorzMargin(TabCtrl* c, ITabCtrlRecalc* b) override
     {
         return fwd(b)->GetButtonCloseHorzMargin(c, nullptr);
@@ -69,12 +75,14 @@ public:
     void DrawButtonClose(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed) override;
     void DrawButtonMenu(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, bool partialView) override;
     void DrawButtonScrollLeft(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, bool scroll) override;
-    void DrawButtonScrollRight(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, bool scroll) override;
+    void DrawButtonScrollRight(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed,
+                               bool scroll) override;
     void DrawWndsAreaBack(TabCtrl* ctrl, CDC* dc, const CRect& rect) override;
 
 protected:
     // A button's frame and its image (1 pixel right and down when shifted).
-    void DrawButton(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, int image, bool shifted = false);
+    void DrawButton(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, int image,
+                    bool shifted = false);
 };
 
 class TabCtrlStyle_VS2008_client_base : public TabCtrlStyle_base, public TabCtrlRecalcStub, public TabCtrlBehaviorStub {
@@ -83,7 +91,8 @@ public:
     ITabCtrlBehavior* GetBehaviorManager() override { return this; }
 
     virtual COLORREF GetTabOutlineColor(TabCtrl* ctrl, bool selected, bool disabled) = 0;
-    virtual COLORREF GetTabInsideOutlineColor(TabCtrl* ctrl, bool selected, bool hover, bool disabled, bool leftSide) = 0;
+    virtual COLORREF GetTabInsideOutlineColor(TabCtrl* ctrl, bool selected, bool hover, bool disabled,
+                                              bool leftSide) = 0;
     virtual COLORREF GetTabGradientLightColor(TabCtrl* ctrl, bool selected, bool hover, bool disabled) = 0;
     virtual COLORREF GetTabGradientDarkColor(TabCtrl* ctrl, bool selected, bool hover, bool disabled) = 0;
 

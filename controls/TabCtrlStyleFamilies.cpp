@@ -25,7 +25,8 @@ void wndsAreaSides(TabCtrl* ctrl, CDC* dc, const CRect& r, COLORREF c)
     if (singleStrip(ctrl))
         DrawRectFrame(dc, r, c);
     else if (isTop(ctrl))
-        polyline(dc, {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}, {r.right - 1, r.top - 1}}, c);
+        polyline(dc, {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}, {r.right - 1, r.top - 1}},
+                 c);
     else
         polyline(dc, {{r.left, r.bottom - 1}, {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom}}, c);
 }
@@ -71,13 +72,13 @@ void TabCtrlStyle_VS2003_base::DrawButtonMenu(TabCtrl* ctrl, CDC* dc, const CRec
 {
     DrawButton(ctrl, dc, rect, hover, pushed, partialView ? 2 : 1, ShiftsPushedImage());
 }
-void TabCtrlStyle_VS2003_base::DrawButtonScrollLeft(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover,
-                                                    bool pushed, bool scroll)
+void TabCtrlStyle_VS2003_base::DrawButtonScrollLeft(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed,
+                                                    bool scroll)
 {
     DrawButton(ctrl, dc, rect, hover, pushed, scroll ? 3 : 4, ShiftsPushedImage());
 }
-void TabCtrlStyle_VS2003_base::DrawButtonScrollRight(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover,
-                                                     bool pushed, bool scroll)
+void TabCtrlStyle_VS2003_base::DrawButtonScrollRight(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed,
+                                                     bool scroll)
 {
     DrawButton(ctrl, dc, rect, hover, pushed, scroll ? 5 : 6, ShiftsPushedImage());
 }
@@ -323,11 +324,15 @@ struct BarsScheme {
 
 const BarsScheme& barsClassic()
 {
-    static const BarsScheme s = {sys(COLOR_3DDKSHADOW), sys(COLOR_BTNSHADOW), sys(COLOR_WINDOW), sys(COLOR_WINDOW),
-                                 MixColors(sys(COLOR_BTNSHADOW), kWhite, 75), MixColors(sys(COLOR_BTNSHADOW), kWhite, 55)};
+    static const BarsScheme s = {sys(COLOR_3DDKSHADOW),
+                                 sys(COLOR_BTNSHADOW),
+                                 sys(COLOR_WINDOW),
+                                 sys(COLOR_WINDOW),
+                                 MixColors(sys(COLOR_BTNSHADOW), kWhite, 75),
+                                 MixColors(sys(COLOR_BTNSHADOW), kWhite, 55)};
     return s;
 }
-const BarsScheme kBarsBlue = {RGB(60, 127, 177), RGB(137, 140, 149), RGB(250, 253, 254),
+const BarsScheme kBarsBlue = {RGB(60, 127, 177),  RGB(137, 140, 149), RGB(250, 253, 254),
                               RGB(252, 252, 252), RGB(167, 217, 245), RGB(207, 207, 207)};
 const BarsScheme kBarsSilver = {RGB(119, 119, 146), RGB(137, 140, 149), RGB(247, 247, 253),
                                 RGB(252, 252, 252), RGB(180, 179, 202), RGB(207, 207, 207)};
@@ -336,22 +341,22 @@ const BarsScheme kBarsOlive = {RGB(143, 158, 116), RGB(137, 140, 149), RGB(250, 
 
 } // namespace
 
-#define MIRTAL_BARS_COLORS(Class, scheme, frame)                                                                \
-    COLORREF Class::GetTabOutlineColor(TabCtrl*, bool hot) { return hot ? scheme.outlineHot : scheme.outline; } \
-    COLORREF Class::GetTabGradientLightColor(TabCtrl*, bool hover, bool disabled)                               \
-    {                                                                                                           \
-        return hover && !disabled ? scheme.lightHover : scheme.light;                                           \
-    }                                                                                                           \
-    COLORREF Class::GetTabGradientDarkColor(TabCtrl*, bool hover, bool disabled)                                \
-    {                                                                                                           \
-        return hover && !disabled ? scheme.darkHover : scheme.dark;                                             \
-    }                                                                                                           \
-    void Class::DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed)             \
-    {                                                                                                           \
-        if (frame)                                                                                              \
-            DrawWarmButtonFrame(dc, rect, hover, pushed, frame);                                                \
-        else                                                                                                    \
-            TabCtrlStyle_base::DrawButtonFrame(ctrl, dc, rect, hover, pushed);                                  \
+#define MIRTAL_BARS_COLORS(Class, scheme, frame)                                                                       \
+    COLORREF Class::GetTabOutlineColor(TabCtrl*, bool hot) { return hot ? scheme.outlineHot : scheme.outline; }        \
+    COLORREF Class::GetTabGradientLightColor(TabCtrl*, bool hover, bool disabled)                                      \
+    {                                                                                                                  \
+        return hover && !disabled ? scheme.lightHover : scheme.light;                                                  \
+    }                                                                                                                  \
+    COLORREF Class::GetTabGradientDarkColor(TabCtrl*, bool hover, bool disabled)                                       \
+    {                                                                                                                  \
+        return hover && !disabled ? scheme.darkHover : scheme.dark;                                                    \
+    }                                                                                                                  \
+    void Class::DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed)                    \
+    {                                                                                                                  \
+        if (frame)                                                                                                     \
+            DrawWarmButtonFrame(dc, rect, hover, pushed, frame);                                                       \
+        else                                                                                                           \
+            TabCtrlStyle_base::DrawButtonFrame(ctrl, dc, rect, hover, pushed);                                         \
     }
 
 MIRTAL_BARS_COLORS(TabCtrlStyle_VS2008_bars_classic, barsClassic(), COLORREF(0))
@@ -444,8 +449,8 @@ void TabCtrlStyle_VS2010_client::DrawTabBack(TabCtrl* ctrl, CDC* dc, HTAB tab, c
     DrawTabBackEx(ctrl, dc, rect, isTop(ctrl), LooksActive(ctrl), tab == ctrl->GetSelectedTab(), hover);
 }
 
-void TabCtrlStyle_VS2010_client::DrawTabBackEx(TabCtrl*, CDC* dc, const CRect& rc, bool top, bool active,
-                                               bool selected, bool hover)
+void TabCtrlStyle_VS2010_client::DrawTabBackEx(TabCtrl*, CDC* dc, const CRect& rc, bool top, bool active, bool selected,
+                                               bool hover)
 {
     const Vs2010Set& set = active ? kActive : kInactive;
     const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;

@@ -16,7 +16,8 @@ public:
     void DrawButtonClose(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed) override;
     void DrawButtonMenu(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, bool partialView) override;
     void DrawButtonScrollLeft(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, bool scroll) override;
-    void DrawButtonScrollRight(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed, bool scroll) override;
+    void DrawButtonScrollRight(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed,
+                               bool scroll) override;
 
 protected:
     // The custom1 styles draw their button images in place.
@@ -103,13 +104,13 @@ protected:
     int StripLineOffset() const override { return 0; }
 };
 
-#define MIRTAL_VS2008_BARS(Name, Base, OwnFrame)                                                           \
-    class Name : public Base {                                                                             \
-    public:                                                                                                \
-        COLORREF GetTabOutlineColor(TabCtrl* ctrl, bool hot) override;                                     \
-        COLORREF GetTabGradientLightColor(TabCtrl* ctrl, bool hover, bool disabled) override;              \
-        COLORREF GetTabGradientDarkColor(TabCtrl* ctrl, bool hover, bool disabled) override;               \
-        void DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed) override; \
+#define MIRTAL_VS2008_BARS(Name, Base, OwnFrame)                                                                       \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        COLORREF GetTabOutlineColor(TabCtrl* ctrl, bool hot) override;                                                 \
+        COLORREF GetTabGradientLightColor(TabCtrl* ctrl, bool hover, bool disabled) override;                          \
+        COLORREF GetTabGradientDarkColor(TabCtrl* ctrl, bool hover, bool disabled) override;                           \
+        void DrawButtonFrame(TabCtrl* ctrl, CDC* dc, const CRect& rect, bool hover, bool pushed) override;             \
     };
 MIRTAL_VS2008_BARS(TabCtrlStyle_VS2008_bars_classic, TabCtrlStyle_VS2008_bars_base, false)
 MIRTAL_VS2008_BARS(TabCtrlStyle_VS2008_bars_blue, TabCtrlStyle_VS2008_bars_base, false)

@@ -128,8 +128,7 @@ void DrawChamferedShape(CDC* dc, const RECT& rc, int side, int c, COLORREF outli
         p[0] = {l, t}, p[1] = {l, b - c - 1}, p[2] = {l + c, b - 1}, p[3] = {r - c - 1, b - 1},
         p[4] = {r - 1, b - c - 1}, p[5] = {r - 1, t};
         break;
-    default:
-        return; // not a side
+    default: return; // not a side
     }
     CPen fillPen(PS_SOLID, 1, fill);
     CBrush brush(fill);

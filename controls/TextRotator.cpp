@@ -26,8 +26,8 @@ std::vector<std::string> nonEmptyLines(const std::string& text)
 } // namespace
 
 CTextRotator::CTextRotator(CDC* target, const std::string& text, int hAlign, int vAlign)
-    : m_target(target), m_hAlign(hAlign), m_vAlign(vAlign), m_text(text),
-      m_backColor(GetSysColor(COLOR_BTNFACE)), m_textColor(GetSysColor(COLOR_WINDOWTEXT))
+    : m_target(target), m_hAlign(hAlign), m_vAlign(vAlign), m_text(text), m_backColor(GetSysColor(COLOR_BTNFACE)),
+      m_textColor(GetSysColor(COLOR_WINDOWTEXT))
 {
 }
 
@@ -73,8 +73,8 @@ BOOL CTextRotator::Render()
     m_memory->SetBkMode(TRANSPARENT);
     m_memory->FillSolidRect(0, 0, width, height, m_backColor);
 
-    const UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX |
-                        (m_hAlign == 1 ? DT_CENTER : (m_hAlign == 2 ? DT_RIGHT : DT_LEFT));
+    const UINT format =
+        DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (m_hAlign == 1 ? DT_CENTER : (m_hAlign == 2 ? DT_RIGHT : DT_LEFT));
     for (size_t i = 0; i < lines.size(); ++i) {
         CRect r(0, int(i) * lineHeight, width, int(i + 1) * lineHeight);
         if (m_disabled) {

@@ -257,7 +257,8 @@ void GrowToHoldControls(CWnd& window)
     window.GetWindowRect(outer);
     const CRect work = win::WorkArea();
     const int width = std::min<int>(outer.Width() + std::max<int>(0, right + marginX - client.right), work.Width());
-    const int height = std::min<int>(outer.Height() + std::max<int>(0, bottom + marginY - client.bottom), work.Height());
+    const int height =
+        std::min<int>(outer.Height() + std::max<int>(0, bottom + marginY - client.bottom), work.Height());
     const int x = std::max<int>(work.left, std::min<int>(outer.left, work.right - width));
     const int y = std::max<int>(work.top, std::min<int>(outer.top, work.bottom - height));
     if (CRect(x, y, x + width, y + height) != outer)
@@ -288,8 +289,10 @@ void CToolDialog::OnWindowPosChanged(WINDOWPOS* pos)
     CRect r;
     GetWindowRect(r);
     const ToolPlace& place = m_info.place;
-    const std::pair<int*, int> values[] = {
-        {place.x.value, r.left}, {place.y.value, r.top}, {place.width.value, r.Width()}, {place.height.value, r.Height()}};
+    const std::pair<int*, int> values[] = {{place.x.value, r.left},
+                                           {place.y.value, r.top},
+                                           {place.width.value, r.Width()},
+                                           {place.height.value, r.Height()}};
     for (const auto& [value, now] : values)
         if (value) {
             *value = now;

@@ -21,7 +21,9 @@ inline constexpr ToolWindowInfo kRecorder{
     CMD_RECORDER_CLOSED,
     {{&g_recorderPosX, keys::kGeneralRecordPosX}, {&g_recorderPosY, keys::kGeneralRecordPosY}}};
 inline constexpr ToolWindowInfo kTimer{
-    ID_VIEW_TIMER, CMD_TIMER_CLOSED, {{&g_timerPosX, keys::kGeneralTimerPosX}, {&g_timerPosY, keys::kGeneralTimerPosY}}};
+    ID_VIEW_TIMER,
+    CMD_TIMER_CLOSED,
+    {{&g_timerPosX, keys::kGeneralTimerPosX}, {&g_timerPosY, keys::kGeneralTimerPosY}}};
 inline constexpr ToolWindowInfo kMarkers{
     ID_VIEW_MARKERS,
     CMD_MARKERS_CLOSED,
@@ -93,30 +95,10 @@ inline constexpr ToolWindowInfo kMarkerTimer{0, 0, {}};
 
 // Every tool window above.
 inline constexpr const ToolWindowInfo* kAll[] = {
-    &kJukebox,
-    &kRecorder,
-    &kTimer,
-    &kMarkers,
-    &kSquareId,
-    &kCalls,
-    &kEqualizer,
-    &kMusicManager,
-    &kPlaylistManager,
-    &kChoreoManager,
-    &kMemoryManager,
-    &kTrackManager,
-    &kMarryLyrics,
-    &kCueSheets,
-    &kRecordDatabase,
-    &kCards,
-    &kMusicControl,
-    &kHotkeys,
-    &kKaraoke,
-    &kTags,
-    &kLyricsWindow1,
-    &kLyricsWindow2,
-    &kBreakTime,
-    &kMarkerTimer,
+    &kJukebox,     &kRecorder,     &kTimer,           &kMarkers,       &kSquareId,      &kCalls,
+    &kEqualizer,   &kMusicManager, &kPlaylistManager, &kChoreoManager, &kMemoryManager, &kTrackManager,
+    &kMarryLyrics, &kCueSheets,    &kRecordDatabase,  &kCards,         &kMusicControl,  &kHotkeys,
+    &kKaraoke,     &kTags,         &kLyricsWindow1,   &kLyricsWindow2, &kBreakTime,     &kMarkerTimer,
 };
 
 } // namespace toolwindows

@@ -280,22 +280,9 @@ namespace {
 
 // The keys of a section of the loop file, in the order they are tested: the first
 // whose name begins the line takes it ("Keychange_value" before "Keychange").
-enum LoopKey {
-    kSpeed,
-    kPitch,
-    kTempo,
-    kVolume,
-    kLoopSet,
-    kLoopStop,
-    kKeyTime,
-    kKeyPitch,
-    kRate,
-    kMem,
-    kKeyCount
-};
-constexpr std::array<const char*, kKeyCount> kLoopKeys = {"Speed", "Pitch", "Tempo", "Volume",
-                                                          "LoopSet", "LoopStop", "Keychange_value",
-                                                          "Keychange", "Rate", "Mem"};
+enum LoopKey { kSpeed, kPitch, kTempo, kVolume, kLoopSet, kLoopStop, kKeyTime, kKeyPitch, kRate, kMem, kKeyCount };
+constexpr std::array<const char*, kKeyCount> kLoopKeys = {
+    "Speed", "Pitch", "Tempo", "Volume", "LoopSet", "LoopStop", "Keychange_value", "Keychange", "Rate", "Mem"};
 
 struct LoopSection {
     std::string path;
@@ -345,9 +332,9 @@ bool CImportOldWorker::ImportLoopFile(const std::string& file)
                     m_skipped.push_back("[" + s.path + "] " + key + "=" + value);
                     return;
                 }
-            m_musicDb.ImportLoopRow(s.path, numbers[0].value, numbers[1].value, numbers[2].value,
-                                    numbers[3].value, numbers[4].value, numbers[5].value, s.markers,
-                                    numbers[6].value, numbers[7].value, numbers[8].value, "", 0);
+            m_musicDb.ImportLoopRow(s.path, numbers[0].value, numbers[1].value, numbers[2].value, numbers[3].value,
+                                    numbers[4].value, numbers[5].value, s.markers, numbers[6].value, numbers[7].value,
+                                    numbers[8].value, "", 0);
         };
         bool beforeFirstSection = true;
         for (const std::string& line : lines) {
@@ -366,7 +353,8 @@ bool CImportOldWorker::ImportLoopFile(const std::string& file)
             const size_t eq = line.find('=');
             const std::string value = eq == std::string::npos ? line : line.substr(eq + 1);
             for (int key = 0; key < kKeyCount; ++key) {
-                if (line.compare(0, std::char_traits<char>::length(kLoopKeys[size_t(key)]), kLoopKeys[size_t(key)]) != 0)
+                if (line.compare(0, std::char_traits<char>::length(kLoopKeys[size_t(key)]), kLoopKeys[size_t(key)]) !=
+                    0)
                     continue;
                 if (key == kMem)
                     s.markers += legacy::MarkerText(value);

@@ -48,12 +48,7 @@ public:
     // What a reader makes of a line: passed by as the older version did (blank
     // or too short), taken and showing the file is of its kind, taken without
     // showing it, or junk that is passed over and counted.
-    enum class LineKind {
-        Ignored,
-        Good,
-        Neutral,
-        Junk
-    };
+    enum class LineKind { Ignored, Good, Neutral, Junk };
 
     // Everything passed over since the worker was made, one line per row or section.
     const std::vector<std::string>& Skipped() const { return m_skipped; }

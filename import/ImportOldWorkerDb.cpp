@@ -24,8 +24,9 @@ CppSQLite3Table rowsOf(CppSQLite3DB& old, const std::string& table, const char* 
 
 // The values SaveMusicRow takes, in its order.
 constexpr std::array<const char*, 24> kMusicColumns = {
-    "path", "speed", "pitch", "tempo", "volume", "loopset", "loopstop", "eq1", "eq2", "eq3", "markers", "rate",
-    "length", "comment", "eq4", "eq5", "eq6", "eq7", "eq8", "eq9", "eq10", "keypitch", "keytime", "pitchfloat"};
+    "path", "speed", "pitch",   "tempo", "volume", "loopset",  "loopstop", "eq1",
+    "eq2",  "eq3",   "markers", "rate",  "length", "comment",  "eq4",      "eq5",
+    "eq6",  "eq7",   "eq8",     "eq9",   "eq10",   "keypitch", "keytime",  "pitchfloat"};
 
 } // namespace
 
@@ -168,9 +169,8 @@ bool CImportOldWorker::ImportMusicFromDb(const std::string& dbPath)
                 }
             }
             if (ok)
-                m_musicDb.SaveMusicRow(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                                       v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22],
-                                       v[23], 0);
+                m_musicDb.SaveMusicRow(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                                       v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], 0);
         }
     });
     ReportSkipped(dbPath, firstOfStep);

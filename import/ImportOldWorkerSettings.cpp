@@ -83,7 +83,10 @@ const Mapping kGeneral[] = {
     {"Record", "Device", {keys::kRecordDevice}, copy},
     {"Record", "Volume", {keys::kRecordVolume}, copy},
     {"Record", "DateName", {keys::kRecordDateName}, copy},
-    {"Music", "Songmarker", {keys::MusicSongMarker(1), keys::MusicSongMarker(2), keys::MusicSongMarker(3)}, legacy::Flag},
+    {"Music",
+     "Songmarker",
+     {keys::MusicSongMarker(1), keys::MusicSongMarker(2), keys::MusicSongMarker(3)},
+     legacy::Flag},
     {"Music", "PauseMin", {keys::kMusicPauseMin}, copy},
     {"Music", "PausePling", {keys::kMusicPausePling}, legacy::Flag},
     {"Music", "PauseStart", {keys::kMusicPauseStart}, legacy::Flag},
@@ -103,16 +106,11 @@ const struct {
     const char* section;
     const char* code;
 } kLevels[10] = {
-    {"Mainstream 53", keys::kLevelCodes[0]},
-    {"Mainstream", keys::kLevelCodes[1]},
-    {"Plus", keys::kLevelCodes[2]},
-    {"Advance 1", keys::kLevelCodes[3]},
-    {"Advance 2", keys::kLevelCodes[4]},
-    {"Challenge 1", keys::kLevelCodes[5]},
-    {"Challenge 2", keys::kLevelCodes[6]},
-    {"Challenge 3A", keys::kLevelCodes[7]},
-    {"Challenge 3B", keys::kLevelCodes[8]},
-    {"Challenge 4", keys::kLevelCodes[9]},
+    {"Mainstream 53", keys::kLevelCodes[0]}, {"Mainstream", keys::kLevelCodes[1]},
+    {"Plus", keys::kLevelCodes[2]},          {"Advance 1", keys::kLevelCodes[3]},
+    {"Advance 2", keys::kLevelCodes[4]},     {"Challenge 1", keys::kLevelCodes[5]},
+    {"Challenge 2", keys::kLevelCodes[6]},   {"Challenge 3A", keys::kLevelCodes[7]},
+    {"Challenge 3B", keys::kLevelCodes[8]},  {"Challenge 4", keys::kLevelCodes[9]},
 };
 
 // The choreography tabs 2 to 8 of a level: the old keys of their path and position.
@@ -120,13 +118,8 @@ const struct {
     const char* path;
     const char* index;
 } kListTabs[7] = {
-    {"Path_Start", "Start"},
-    {"Path_Figure", "Figure"},
-    {"Path_Home", "Home"},
-    {"Path_Getout", "Getout"},
-    {"Path_Sing", "Sing"},
-    {"Path_Odd", "Odd"},
-    {"Path_Notes", "Notes"},
+    {"Path_Start", "Start"}, {"Path_Figure", "Figure"}, {"Path_Home", "Home"},   {"Path_Getout", "Getout"},
+    {"Path_Sing", "Sing"},   {"Path_Odd", "Odd"},       {"Path_Notes", "Notes"},
 };
 
 // The tabs every level gets: the old version's nine and one more.

@@ -28,7 +28,8 @@ bool IsPathLine(const std::string& line)
     if (!IsTextLine(line) || line.size() < 2)
         return false;
     const auto letter = static_cast<unsigned char>(line[0]);
-    const bool drive = line.size() >= 3 && std::isalpha(letter) && line[1] == ':' && (line[2] == '\\' || line[2] == '/');
+    const bool drive =
+        line.size() >= 3 && std::isalpha(letter) && line[1] == ':' && (line[2] == '\\' || line[2] == '/');
     const bool share = line[0] == '\\' && line[1] == '\\';
     return drive || share || line[0] == '/';
 }

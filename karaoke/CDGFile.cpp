@@ -259,8 +259,7 @@ void CDGFile::Scroll(const uint8_t* data, bool wrapping)
     // Scroll Preset fills the band that came in.
     if (dy != 0) {
         const int top = dy > 0 ? 0 : kLastTileY;
-        std::memset(&m_image[static_cast<size_t>(top) * kWidth], colour,
-                    static_cast<size_t>(kTileHeight) * kWidth);
+        std::memset(&m_image[static_cast<size_t>(top) * kWidth], colour, static_cast<size_t>(kTileHeight) * kWidth);
     }
     if (dx != 0) {
         const int left = dx > 0 ? 0 : kLastTileX;

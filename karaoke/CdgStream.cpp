@@ -18,8 +18,8 @@ namespace {
 CdgStream* g_cdgStreams[kCdgSlots] = {};
 std::mutex g_tableMutex;
 
-const ADDON_FUNCTIONS kCdgFunctions = {0, CdgFree, CdgGetLength, nullptr, nullptr,
-                                       CdgGetInfo, CdgCanSetPosition, CdgSetPosition};
+const ADDON_FUNCTIONS kCdgFunctions = {0,       CdgFree,    CdgGetLength,      nullptr,
+                                       nullptr, CdgGetInfo, CdgCanSetPosition, CdgSetPosition};
 
 // A free slot, taken for the record at once so that two creations on two
 // threads never share one; -1 when the table is full.
@@ -126,8 +126,7 @@ std::optional<std::string> FindCompanionAudio(const std::string& name)
     if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
         return std::nullopt;
     const std::string stem = name.substr(0, dot + 1);
-    static const char* const kFamilies[][3] = {
-        {"mp3", "MP3", "Mp3"}, {"ogg", "OGG", "Ogg"}, {"flac", "FLAC", "Flac"}};
+    static const char* const kFamilies[][3] = {{"mp3", "MP3", "Mp3"}, {"ogg", "OGG", "Ogg"}, {"flac", "FLAC", "Flac"}};
     for (const auto& family : kFamilies) {
         for (const char* ext : family) {
             std::string path = stem + ext;

@@ -71,8 +71,7 @@ extern std::atomic<HWND> g_defaultVideoWindow;
 
 // Runs fn on the record of a stream handle with the table locked, so that
 // the record cannot be freed meanwhile; false when no record has the handle.
-template <class Fn>
-bool WithCdgStream(HSTREAM stream, Fn&& fn);
+template <class Fn> bool WithCdgStream(HSTREAM stream, Fn&& fn);
 
 // The table: its lock and its slots.
 std::mutex& CdgTableMutex();
@@ -80,8 +79,7 @@ CdgStream** CdgTable();
 // Records open now.
 int CdgStreamCount();
 
-template <class Fn>
-bool WithCdgStream(HSTREAM stream, Fn&& fn)
+template <class Fn> bool WithCdgStream(HSTREAM stream, Fn&& fn)
 {
     if (!stream)
         return false;

@@ -4,8 +4,7 @@
 
 namespace {
 
-template <class T>
-void releaseAndClear(T*& object)
+template <class T> void releaseAndClear(T*& object)
 {
     if (object) {
         object->Release();
@@ -30,7 +29,9 @@ bool VideoWindowRenderer::Create()
         return false;
     IDirectDrawClipper* clipper = nullptr;
     const HWND window = m_window.load();
-    bool ok = SUCCEEDED(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&m_directDraw), IID_IDirectDraw7, nullptr)) && SUCCEEDED(m_directDraw->SetCooperativeLevel(window, DDSCL_NORMAL));
+    bool ok =
+        SUCCEEDED(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&m_directDraw), IID_IDirectDraw7, nullptr)) &&
+        SUCCEEDED(m_directDraw->SetCooperativeLevel(window, DDSCL_NORMAL));
     if (ok) {
         DDSURFACEDESC2 desc;
         std::memset(&desc, 0, sizeof desc);
@@ -50,7 +51,8 @@ bool VideoWindowRenderer::Create()
         desc.ddpfPixelFormat = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
         ok = SUCCEEDED(m_directDraw->CreateSurface(&desc, &m_offscreen, nullptr));
     }
-    ok = ok && SUCCEEDED(m_directDraw->CreateClipper(0, &clipper, nullptr)) && SUCCEEDED(clipper->SetHWnd(0, window)) && SUCCEEDED(m_primary->SetClipper(clipper));
+    ok = ok && SUCCEEDED(m_directDraw->CreateClipper(0, &clipper, nullptr)) && SUCCEEDED(clipper->SetHWnd(0, window)) &&
+         SUCCEEDED(m_primary->SetClipper(clipper));
     // The primary surface holds the clipper from here on.
     releaseAndClear(clipper);
     if (!ok)

@@ -30,26 +30,10 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[20] = {
-    {"Title", 0},
-    {"Path", 350},
-    {"Speed", 0},
-    {"Pitch", 0},
-    {"Tempo", 0},
-    {"Volume", 0},
-    {"LoopSet", 0},
-    {"LoopStop", 0},
-    {"Eq1", 0},
-    {"Eq2", 0},
-    {"Eq3", 0},
-    {"Eq ON", 0},
-    {"Markers", 0},
-    {"Rate", 0},
-    {"Length", 0},
-    {"Comment", 0},
-    {"Keychange Pitch", 0},
-    {"Keychange Time", 0},
-    {"Flags", 0},
-    {"Message", 80},
+    {"Title", 0},   {"Path", 350},          {"Speed", 0},          {"Pitch", 0}, {"Tempo", 0},
+    {"Volume", 0},  {"LoopSet", 0},         {"LoopStop", 0},       {"Eq1", 0},   {"Eq2", 0},
+    {"Eq3", 0},     {"Eq ON", 0},           {"Markers", 0},        {"Rate", 0},  {"Length", 0},
+    {"Comment", 0}, {"Keychange Pitch", 0}, {"Keychange Time", 0}, {"Flags", 0}, {"Message", 80},
 };
 
 } // namespace

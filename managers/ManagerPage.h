@@ -53,8 +53,7 @@ void SelectAll(CListCtrl& list);
 // ---- sorting (texts compared byte by byte, case-sensitive: "10" < "100" < "9")
 
 // Compares two rows key by key; ascending puts the smaller text first.
-template <class Row>
-int CompareRows(const Row& a, const Row& b, const std::vector<int>& keys, bool descending)
+template <class Row> int CompareRows(const Row& a, const Row& b, const std::vector<int>& keys, bool descending)
 {
     for (int k : keys) {
         const int c = a.Col(k).compare(b.Col(k));
@@ -65,8 +64,7 @@ int CompareRows(const Row& a, const Row& b, const std::vector<int>& keys, bool d
 }
 
 // Sorts the rows by the keys (whole rows move once, after the order is known).
-template <class Row>
-void SortRows(std::vector<Row>& rows, const std::vector<int>& keys, bool descending)
+template <class Row> void SortRows(std::vector<Row>& rows, const std::vector<int>& keys, bool descending)
 {
     if (rows.size() < 2)
         return;
@@ -129,8 +127,7 @@ std::vector<int> ClickedFirstKeys(int column);
 // ---- rows read on a worker
 
 // Stops a fill under way (its `stop` set) and waits for its worker; its rows are dropped.
-template <class Fill>
-void StopFill(std::shared_ptr<Fill>& fill, std::future<void>& worker)
+template <class Fill> void StopFill(std::shared_ptr<Fill>& fill, std::future<void>& worker)
 {
     if (!fill)
         return;
@@ -180,8 +177,7 @@ protected:
     // Runs a database operation of a handler: a failure rolls the open batch
     // back, is shown as "<doing>" with the error's words, and the page's lists
     // are told the rows they really hold (AfterFailure). Answers success.
-    template <class F>
-    bool Guarded(const std::string& doing, F&& work)
+    template <class F> bool Guarded(const std::string& doing, F&& work)
     {
         try {
             work();

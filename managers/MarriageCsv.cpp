@@ -53,8 +53,8 @@ bool isLyricsFile(const std::string& path)
 {
     static const char* const kKinds[] = {"HTM", "HTML", "PDF", "RTF", "TXT", "MHT"};
     const std::string ext = MyFunctions().GetExtension(path);
-    return hasExtension(path) && std::any_of(std::begin(kKinds), std::end(kKinds),
-                                             [&](const char* kind) { return ext == kind; });
+    return hasExtension(path) &&
+           std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* kind) { return ext == kind; });
 }
 
 bool hasControl(const std::string& text)

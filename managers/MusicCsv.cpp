@@ -181,7 +181,10 @@ std::optional<Song> songOf(const std::vector<std::string>& fields)
         int field;
         const char* column;
         bool mayBeEmpty;
-    } kNumbers[] = {{1, "speed", false}, {3, "tempo", false}, {4, "volume", false}, {5, "loopset", false}, {6, "loopstop", false}, {7, "eq1", false}, {8, "eq2", false}, {9, "eq3", false}, {2, "pitchfloat", true}, {10, "eq4", true}, {12, "rate", true}, {13, "length", true}, {15, "keypitch", true}, {16, "keytime", true}, {kFlag, "flag", true}};
+    } kNumbers[] = {{1, "speed", false},     {3, "tempo", false},   {4, "volume", false}, {5, "loopset", false},
+                    {6, "loopstop", false},  {7, "eq1", false},     {8, "eq2", false},    {9, "eq3", false},
+                    {2, "pitchfloat", true}, {10, "eq4", true},     {12, "rate", true},   {13, "length", true},
+                    {15, "keypitch", true},  {16, "keytime", true}, {kFlag, "flag", true}};
     for (const auto& n : kNumbers)
         if (!numberOk(song[size_t(n.field)], n.column, n.mayBeEmpty))
             return std::nullopt;

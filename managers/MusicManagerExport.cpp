@@ -17,10 +17,7 @@ BEGIN_MESSAGE_MAP(CMusicManagerExport, CDialogEx)
     ON_BN_CLICKED(IDC_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CMusicManagerExport::CMusicManagerExport(int importForm, CWnd* parent)
-    : CDialogEx(IDD, parent), m_import(importForm)
-{
-}
+CMusicManagerExport::CMusicManagerExport(int importForm, CWnd* parent) : CDialogEx(IDD, parent), m_import(importForm) {}
 
 BOOL CMusicManagerExport::OnInitDialog()
 {

@@ -9,33 +9,15 @@
 
 namespace {
 
-enum class Opener {
-    None,
-    Plain,
-    Cd,
-    Midi,
-    Wma,
-    Flac,
-    Aac
-};
+enum class Opener { None, Plain, Cd, Midi, Wma, Flac, Aac };
 
 Opener OpenerOf(const std::string& path)
 {
     static const std::pair<const char*, Opener> kOpeners[] = {
-        {"MP1", Opener::Plain},
-        {"MP2", Opener::Plain},
-        {"MP3", Opener::Plain},
-        {"WAV", Opener::Plain},
-        {"OGG", Opener::Plain},
-        {"CDA", Opener::Cd},
-        {"MID", Opener::Midi},
-        {"MIDI", Opener::Midi},
-        {"KAR", Opener::Midi},
-        {"WMA", Opener::Wma},
-        {"FLAC", Opener::Flac},
-        {"AAC", Opener::Aac},
-        {"MP4", Opener::Aac},
-        {"M4A", Opener::Aac},
+        {"MP1", Opener::Plain}, {"MP2", Opener::Plain}, {"MP3", Opener::Plain}, {"WAV", Opener::Plain},
+        {"OGG", Opener::Plain}, {"CDA", Opener::Cd},    {"MID", Opener::Midi},  {"MIDI", Opener::Midi},
+        {"KAR", Opener::Midi},  {"WMA", Opener::Wma},   {"FLAC", Opener::Flac}, {"AAC", Opener::Aac},
+        {"MP4", Opener::Aac},   {"M4A", Opener::Aac},
     };
     const std::string ext = MyFunctions().GetExtension(path);
     for (const auto& [name, opener] : kOpeners)

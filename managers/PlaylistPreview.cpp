@@ -13,7 +13,8 @@ int ProbeLength(const std::string& path)
 std::string BassErrorText(const std::string& text, int code)
 {
     std::string message = text + "\n\nBASS error code: " + std::to_string(code);
-    message += code == BASS_ERROR_HANDLE ? "\r\n\r\nCheck the filepath." : "\r\n\r\nSee the helpfile for more information.";
+    message +=
+        code == BASS_ERROR_HANDLE ? "\r\n\r\nCheck the filepath." : "\r\n\r\nSee the helpfile for more information.";
     return message;
 }
 

@@ -18,12 +18,7 @@ std::string BassErrorText(const std::string& text, int code);
 
 class CPlaylistPreview {
 public:
-    enum class Outcome {
-        Nothing,
-        Paused,
-        Started,
-        Failed
-    };
+    enum class Outcome { Nothing, Paused, Started, Failed };
 
     CPlaylistPreview() = default;
     CPlaylistPreview(const CPlaylistPreview&) = delete;

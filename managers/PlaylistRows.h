@@ -14,13 +14,7 @@ class CMusicDb;
 namespace playlistrows {
 
 // Texts of a row: 0 label, 1 title, 2 path, 3 track count, 4 length.
-enum {
-    kLabel = 0,
-    kTitle = 1,
-    kPath = 2,
-    kTrack = 3,
-    kLength = 4
-};
+enum { kLabel = 0, kTitle = 1, kPath = 2, kTrack = 3, kLength = 4 };
 
 struct RowOptions {
     int namingMode = 0;     // "music - colnameglobal"

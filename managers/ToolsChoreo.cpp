@@ -222,8 +222,8 @@ void CToolsChoreo::LoadList(const std::string& path, int own)
         // Another kind of file picked by mistake: the list on the page stays.
         AfxMessageBox("This file is no choreography list: " + std::to_string(list.strays) +
                           (list.strays == 1 ? " line names" : " lines name") +
-                          " no document and no database entry (the first is line " +
-                          std::to_string(list.firstStray) + "). The list is unchanged:\n" + path,
+                          " no document and no database entry (the first is line " + std::to_string(list.firstStray) +
+                          "). The list is unchanged:\n" + path,
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -448,8 +448,7 @@ void CToolsChoreo::DropRows(CListCtrl* source, CListCtrl* target, int dropIndex,
                 added.push_back(copyOf(i));
         playlistrows::InsertRows(m_rightRows, dropIndex, added);
         ShowRight();
-    } else if (target == &m_right && source == &m_right && draggedItem >= 0 &&
-               draggedItem < int(m_rightRows.size())) {
+    } else if (target == &m_right && source == &m_right && draggedItem >= 0 && draggedItem < int(m_rightRows.size())) {
         playlistrows::MoveBlock(m_rightRows, {draggedItem}, dropIndex);
         ShowRight();
     }
@@ -550,57 +549,33 @@ void CToolsChoreo::LayoutControls(int w, int h)
         int id, x, y, cx, cy;
     };
     const Place normal[] = {
-        {IDC_CHOREOMGR_LEFT_GROUP, 10, 10, m - 75, h - 20},
-        {IDC_CHOREOMGR_SOURCE, 22, 28, m - 100, 21},
-        {IDC_TWOLIST_LEFT, 22, 55, m - 100, h - 180},
-        {IDC_CHOREOMGR_RELOAD, m - 458, h - 116, 92, 42},
-        {IDC_CHOREOMGR_VIEW, m - 362, h - 116, 92, 42},
-        {IDC_CHOREOMGR_DATABASE, m - 266, h - 116, 92, 42},
-        {IDC_CHOREOMGR_DIR, m - 170, h - 116, 92, 42},
-        {IDC_CHOREOMGR_FIND_FILE, m - 266, h - 68, 92, 42},
-        {IDC_CHOREOMGR_FIND_CALL, m - 170, h - 68, 92, 42},
-        {IDC_CHOREOMGR_LEFT_COUNT, 22, h - 58, 35, 20},
-        {IDC_CHOREOMGR_SEARCH, 62, h - 58, m - 335, 21},
-        {IDC_CHOREOMGR_ADD, m - 55, 150, 110, 42},
-        {IDC_CHOREOMGR_RELATIVE, m - 44, 210, 90, 20},
-        {IDC_CHOREOMGR_CHECKERS, m - 55, h - 116, 110, 42},
-        {IDC_CHOREOMGR_CHOREO, m - 55, h - 68, 110, 42},
-        {IDC_CHOREOMGR_RIGHT_GROUP, m + 64, 10, m - 75, h - 20},
-        {IDC_CHOREOMGR_RIGHT_PATH, m + 78, 28, m - 100, 21},
-        {IDC_TWOLIST_RIGHT, m + 78, 55, m - 100, h - 180},
-        {IDC_CHOREOMGR_DELETE, m + 78, h - 116, 92, 42},
-        {IDC_CHOREOMGR_RELOAD_LIST, m + 174, h - 116, 92, 42},
-        {IDC_CHOREOMGR_UP, m + 270, h - 116, 92, 42},
-        {IDC_CHOREOMGR_LIST, m + 78, h - 68, 92, 42},
-        {IDC_CHOREOMGR_SAVE, m + 174, h - 68, 92, 42},
-        {IDC_CHOREOMGR_DOWN, m + 270, h - 68, 92, 42},
+        {IDC_CHOREOMGR_LEFT_GROUP, 10, 10, m - 75, h - 20},   {IDC_CHOREOMGR_SOURCE, 22, 28, m - 100, 21},
+        {IDC_TWOLIST_LEFT, 22, 55, m - 100, h - 180},         {IDC_CHOREOMGR_RELOAD, m - 458, h - 116, 92, 42},
+        {IDC_CHOREOMGR_VIEW, m - 362, h - 116, 92, 42},       {IDC_CHOREOMGR_DATABASE, m - 266, h - 116, 92, 42},
+        {IDC_CHOREOMGR_DIR, m - 170, h - 116, 92, 42},        {IDC_CHOREOMGR_FIND_FILE, m - 266, h - 68, 92, 42},
+        {IDC_CHOREOMGR_FIND_CALL, m - 170, h - 68, 92, 42},   {IDC_CHOREOMGR_LEFT_COUNT, 22, h - 58, 35, 20},
+        {IDC_CHOREOMGR_SEARCH, 62, h - 58, m - 335, 21},      {IDC_CHOREOMGR_ADD, m - 55, 150, 110, 42},
+        {IDC_CHOREOMGR_RELATIVE, m - 44, 210, 90, 20},        {IDC_CHOREOMGR_CHECKERS, m - 55, h - 116, 110, 42},
+        {IDC_CHOREOMGR_CHOREO, m - 55, h - 68, 110, 42},      {IDC_CHOREOMGR_RIGHT_GROUP, m + 64, 10, m - 75, h - 20},
+        {IDC_CHOREOMGR_RIGHT_PATH, m + 78, 28, m - 100, 21},  {IDC_TWOLIST_RIGHT, m + 78, 55, m - 100, h - 180},
+        {IDC_CHOREOMGR_DELETE, m + 78, h - 116, 92, 42},      {IDC_CHOREOMGR_RELOAD_LIST, m + 174, h - 116, 92, 42},
+        {IDC_CHOREOMGR_UP, m + 270, h - 116, 92, 42},         {IDC_CHOREOMGR_LIST, m + 78, h - 68, 92, 42},
+        {IDC_CHOREOMGR_SAVE, m + 174, h - 68, 92, 42},        {IDC_CHOREOMGR_DOWN, m + 270, h - 68, 92, 42},
         {IDC_CHOREOMGR_RIGHT_COUNT, w - 56, h - 116, 35, 20},
     };
     const Place large[] = {
-        {IDC_CHOREOMGR_LEFT_GROUP, 10, 10, m - 75, h - 20},
-        {IDC_CHOREOMGR_SOURCE, 22, 28, m - 100, 22},
-        {IDC_TWOLIST_LEFT, 22, 55, m - 100, h - 200},
-        {IDC_CHOREOMGR_RELOAD, m - 531, h - 134, 110, 54},
-        {IDC_CHOREOMGR_VIEW, m - 416, h - 134, 110, 54},
-        {IDC_CHOREOMGR_DATABASE, m - 301, h - 134, 110, 54},
-        {IDC_CHOREOMGR_DIR, m - 186, h - 134, 110, 54},
-        {IDC_CHOREOMGR_FIND_FILE, m - 301, h - 72, 110, 54},
-        {IDC_CHOREOMGR_FIND_CALL, m - 186, h - 72, 110, 54},
-        {IDC_CHOREOMGR_LEFT_COUNT, 22, h - 58, 40, 22},
-        {IDC_CHOREOMGR_SEARCH, 74, h - 58, m - 384, 24},
-        {IDC_CHOREOMGR_ADD, m - 55, 150, 110, 54},
-        {IDC_CHOREOMGR_RELATIVE, m - 52, 210, 108, 20},
-        {IDC_CHOREOMGR_CHECKERS, m - 55, h - 134, 110, 54},
-        {IDC_CHOREOMGR_CHOREO, m - 55, h - 72, 110, 54},
-        {IDC_CHOREOMGR_RIGHT_GROUP, m + 64, 10, m - 75, h - 22},
-        {IDC_CHOREOMGR_RIGHT_PATH, m + 78, 28, m - 100, 22},
-        {IDC_TWOLIST_RIGHT, m + 78, 55, m - 100, h - 200},
-        {IDC_CHOREOMGR_DELETE, m + 78, h - 134, 110, 54},
-        {IDC_CHOREOMGR_RELOAD_LIST, m + 193, h - 134, 110, 54},
-        {IDC_CHOREOMGR_UP, m + 308, h - 134, 110, 54},
-        {IDC_CHOREOMGR_LIST, m + 78, h - 72, 110, 54},
-        {IDC_CHOREOMGR_SAVE, m + 193, h - 72, 110, 54},
-        {IDC_CHOREOMGR_DOWN, m + 308, h - 72, 110, 54},
+        {IDC_CHOREOMGR_LEFT_GROUP, 10, 10, m - 75, h - 20},   {IDC_CHOREOMGR_SOURCE, 22, 28, m - 100, 22},
+        {IDC_TWOLIST_LEFT, 22, 55, m - 100, h - 200},         {IDC_CHOREOMGR_RELOAD, m - 531, h - 134, 110, 54},
+        {IDC_CHOREOMGR_VIEW, m - 416, h - 134, 110, 54},      {IDC_CHOREOMGR_DATABASE, m - 301, h - 134, 110, 54},
+        {IDC_CHOREOMGR_DIR, m - 186, h - 134, 110, 54},       {IDC_CHOREOMGR_FIND_FILE, m - 301, h - 72, 110, 54},
+        {IDC_CHOREOMGR_FIND_CALL, m - 186, h - 72, 110, 54},  {IDC_CHOREOMGR_LEFT_COUNT, 22, h - 58, 40, 22},
+        {IDC_CHOREOMGR_SEARCH, 74, h - 58, m - 384, 24},      {IDC_CHOREOMGR_ADD, m - 55, 150, 110, 54},
+        {IDC_CHOREOMGR_RELATIVE, m - 52, 210, 108, 20},       {IDC_CHOREOMGR_CHECKERS, m - 55, h - 134, 110, 54},
+        {IDC_CHOREOMGR_CHOREO, m - 55, h - 72, 110, 54},      {IDC_CHOREOMGR_RIGHT_GROUP, m + 64, 10, m - 75, h - 22},
+        {IDC_CHOREOMGR_RIGHT_PATH, m + 78, 28, m - 100, 22},  {IDC_TWOLIST_RIGHT, m + 78, 55, m - 100, h - 200},
+        {IDC_CHOREOMGR_DELETE, m + 78, h - 134, 110, 54},     {IDC_CHOREOMGR_RELOAD_LIST, m + 193, h - 134, 110, 54},
+        {IDC_CHOREOMGR_UP, m + 308, h - 134, 110, 54},        {IDC_CHOREOMGR_LIST, m + 78, h - 72, 110, 54},
+        {IDC_CHOREOMGR_SAVE, m + 193, h - 72, 110, 54},       {IDC_CHOREOMGR_DOWN, m + 308, h - 72, 110, 54},
         {IDC_CHOREOMGR_RIGHT_COUNT, w - 62, h - 134, 40, 22},
     };
     for (const Place& p : g_largeLayout ? std::span<const Place>(large) : std::span<const Place>(normal))

@@ -135,7 +135,10 @@ const std::vector<CMemArray>& CToolsMarry::Rows(int list) const
     return list == kMusic ? m_musicRows : (list == kLyrics ? m_lyricsRows : m_marriageRows);
 }
 
-CQuickList& CToolsMarry::ListOf(int list) { return list == kMusic ? m_music : (list == kLyrics ? m_lyrics : m_marriages); }
+CQuickList& CToolsMarry::ListOf(int list)
+{
+    return list == kMusic ? m_music : (list == kLyrics ? m_lyrics : m_marriages);
+}
 
 int& CToolsMarry::CountOf(int list)
 {

@@ -12,11 +12,7 @@
 class CToolsMarry : public CManagerPage {
 public:
     enum { IDD = 390 };
-    enum {
-        kMusic = 1,
-        kLyrics = 2,
-        kMarriages = 3
-    };
+    enum { kMusic = 1, kLyrics = 2, kMarriages = 3 };
     explicit CToolsMarry(CWnd* parent = nullptr);
 
     // Refills the marriage list from table marry.

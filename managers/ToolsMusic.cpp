@@ -199,26 +199,26 @@ void CToolsMusic::FillList()
     // A list that shows none of the songs shows the first screen of them first.
     if (m_rows.empty() || m_firstRowsOnly)
         fill->firstCount = FirstScreenRows();
-    m_fillWorker = std::async(std::launch::async, [fill, folder, window, generation,
-                                                   hook = fillHook(FillStage::BeforeRead),
-                                                   firstHook = fillHook(FillStage::AfterFirstRows)] {
-        try {
-            if (hook)
-                hook();
-            fill->rows = musicrows::ReadSorted(folder, fill->keys, fill->descending != 0, fill->stop,
-                                               &fill->firstCount, [&](std::vector<CMemArrayLarge> first) {
-                                                   fill->first = std::move(first);
-                                                   ::PostMessage(window, kFirstRowsDone, generation, 0);
-                                                   if (firstHook)
-                                                       firstHook();
-                                               });
-        } catch (const musicrows::Stopped&) {
-            return;
-        } catch (...) {
-            fill->failure = std::current_exception();
-        }
-        ::PostMessage(window, kFillDone, generation, 0);
-    });
+    m_fillWorker =
+        std::async(std::launch::async, [fill, folder, window, generation, hook = fillHook(FillStage::BeforeRead),
+                                        firstHook = fillHook(FillStage::AfterFirstRows)] {
+            try {
+                if (hook)
+                    hook();
+                fill->rows = musicrows::ReadSorted(folder, fill->keys, fill->descending != 0, fill->stop,
+                                                   &fill->firstCount, [&](std::vector<CMemArrayLarge> first) {
+                                                       fill->first = std::move(first);
+                                                       ::PostMessage(window, kFirstRowsDone, generation, 0);
+                                                       if (firstHook)
+                                                           firstHook();
+                                                   });
+            } catch (const musicrows::Stopped&) {
+                return;
+            } catch (...) {
+                fill->failure = std::current_exception();
+            }
+            ::PostMessage(window, kFillDone, generation, 0);
+        });
     if (m_rows.empty()) {
         PlaceLoadingNote();
         m_loading.ShowWindow(SW_SHOW);

@@ -39,10 +39,7 @@ public:
     bool FillPending() const { return m_fill != nullptr; }
     // Tests: run on the worker before it reads, or once it has handed over the first rows (to
     // hold a fill back there).
-    enum class FillStage {
-        BeforeRead,
-        AfterFirstRows
-    };
+    enum class FillStage { BeforeRead, AfterFirstRows };
     static void SetFillHook(std::function<void()> hook, FillStage stage = FillStage::BeforeRead);
     // Only the rows of the first screen are shown yet.
     bool ShowsFirstRowsOnly() const { return m_firstRowsOnly; }

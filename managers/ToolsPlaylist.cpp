@@ -558,9 +558,8 @@ void CToolsPlaylist::OnCopyToFolder()
 void CToolsPlaylist::OnTrackInfo()
 {
     m_trackInfo = !m_trackInfo;
-    Guarded("Storing the Track DB Info option", [&] {
-        m_db.SetSetting(keys::kMusicPlaylistTrack, m_fn.BoolToString(m_trackInfo != 0), 1);
-    });
+    Guarded("Storing the Track DB Info option",
+            [&] { m_db.SetSetting(keys::kMusicPlaylistTrack, m_fn.BoolToString(m_trackInfo != 0), 1); });
     OnReload();
     // The playlist being built stays; its play counts follow the switch.
     Guarded("Counting the plays", [&] {

@@ -14,10 +14,7 @@
 class CToolsPlaylist : public CTwoListPage {
 public:
     enum { IDD = 251 };
-    enum {
-        kLeftList = 1,
-        kRightList = 2
-    };
+    enum { kLeftList = 1, kRightList = 2 };
     explicit CToolsPlaylist(CWnd* parent = nullptr);
 
     // Replaces the target list by the rows of an M3U file.

@@ -20,8 +20,8 @@ namespace tracklog {
 
 std::string Line(const CMemArray& row)
 {
-    return row.Col(1) + ";" + row.Col(2) + ";" + row.Col(0) + ";" + row.Col(3) + ";" + row.Col(4) + ";" +
-           row.Col(5) + ";" + row.Col(6);
+    return row.Col(1) + ";" + row.Col(2) + ";" + row.Col(0) + ";" + row.Col(3) + ";" + row.Col(4) + ";" + row.Col(5) +
+           ";" + row.Col(6);
 }
 
 bool ParseLine(const std::string& raw, Entry& entry)
@@ -103,13 +103,8 @@ struct Column {
     int format;
 };
 constexpr Column kColumns[7] = {
-    {"Title", 170, LVCFMT_LEFT},
-    {"Date", 110, LVCFMT_LEFT},
-    {"Time", 50, LVCFMT_CENTER},
-    {"Name", 70, LVCFMT_CENTER},
-    {"List", 50, LVCFMT_CENTER},
-    {"Path", 0, LVCFMT_CENTER},
-    {"Level", 70, LVCFMT_CENTER},
+    {"Title", 170, LVCFMT_LEFT}, {"Date", 110, LVCFMT_LEFT}, {"Time", 50, LVCFMT_CENTER},  {"Name", 70, LVCFMT_CENTER},
+    {"List", 50, LVCFMT_CENTER}, {"Path", 0, LVCFMT_CENTER}, {"Level", 70, LVCFMT_CENTER},
 };
 
 } // namespace

@@ -50,9 +50,8 @@ void COptionChoreo::BuildPage()
     }
     m_groups.push_back(options::ChoreoStylesheetGroup(g_baseFolder));
     for (const options::Group& g : m_groups)
-        m_top.push_back(options::BuildGroup(g, Dpi(), [this](CMFCPropertyGridProperty* group) {
-            m_propertyGrid.AddProperty(group, TRUE, TRUE);
-        }));
+        m_top.push_back(options::BuildGroup(
+            g, Dpi(), [this](CMFCPropertyGridProperty* group) { m_propertyGrid.AddProperty(group, TRUE, TRUE); }));
     m_globalGroup = m_top.front();
     for (size_t i = 0; i < 10; ++i)
         m_levelGroups[i] = m_top[i + 1];

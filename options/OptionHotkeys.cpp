@@ -8,8 +8,8 @@ void COptionHotkeys::BuildPage()
 {
     m_hotkeysGroup = new CMFCPropertyGridProperty("Hotkeys");
     for (const options::HotkeyRow& r : options::HotkeyRows()) {
-        auto* p = new CMFCPropertyGridProperty(r.label, COleVariant(options::HotkeyFunctionText(r.function)),
-                                               r.description);
+        auto* p =
+            new CMFCPropertyGridProperty(r.label, COleVariant(options::HotkeyFunctionText(r.function)), r.description);
         for (const char* name : options::HotkeyFunctionNames())
             p->AddOption(name, TRUE);
         p->AllowEdit(FALSE);

@@ -9,9 +9,8 @@ void COptionLyrics::BuildPage()
     m_groups = options::LyricsGroups(g_baseFolder);
     m_top.clear();
     for (const options::Group& g : m_groups)
-        m_top.push_back(options::BuildGroup(g, Dpi(), [this](CMFCPropertyGridProperty* group) {
-            m_propertyGrid.AddProperty(group, TRUE, TRUE);
-        }));
+        m_top.push_back(options::BuildGroup(
+            g, Dpi(), [this](CMFCPropertyGridProperty* group) { m_propertyGrid.AddProperty(group, TRUE, TRUE); }));
     m_globalGroup = m_top[0];
     m_lyricsGroup = m_top[1];
     m_stylesheetGroup = m_lyricsGroup->GetSubItem(int(m_groups[1].rows.size()));

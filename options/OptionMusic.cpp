@@ -11,15 +11,14 @@ void COptionMusic::BuildPage()
     m_groups = options::MusicGroups(g_baseFolder);
     m_top.clear();
     for (const options::Group& g : m_groups)
-        m_top.push_back(options::BuildGroup(g, Dpi(), [this](CMFCPropertyGridProperty* group) {
-            m_propertyGrid.AddProperty(group, TRUE, TRUE);
-        }));
+        m_top.push_back(options::BuildGroup(
+            g, Dpi(), [this](CMFCPropertyGridProperty* group) { m_propertyGrid.AddProperty(group, TRUE, TRUE); }));
     m_globalGroup = m_top[0];
     m_generalGroup = m_top[1];
     m_musicGroup = m_top[2];
-    CMFCPropertyGridProperty** subs[] = {&m_queuedMusicGroup, &m_listboxGeneralGroup,
-                                         &m_listbox1Group, &m_listbox2Group, &m_listbox3Group, &m_timerGroup,
-                                         &m_breakTimerGroup, &m_markersGroup};
+    CMFCPropertyGridProperty** subs[] = {&m_queuedMusicGroup, &m_listboxGeneralGroup, &m_listbox1Group,
+                                         &m_listbox2Group,    &m_listbox3Group,       &m_timerGroup,
+                                         &m_breakTimerGroup,  &m_markersGroup};
     for (int i = 0; i < 8; ++i)
         *subs[i] = m_musicGroup->GetSubItem(options::kMusicRowCount + i);
 }

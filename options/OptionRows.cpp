@@ -10,10 +10,7 @@
 namespace options {
 namespace {
 
-const std::vector<std::string>& numberTable(const Row& row)
-{
-    return row.numbers.empty() ? row.options : row.numbers;
-}
+const std::vector<std::string>& numberTable(const Row& row) { return row.numbers.empty() ? row.options : row.numbers; }
 
 LOGFONT constructionFont(const Row& row, int dpi)
 {
@@ -91,7 +88,7 @@ bool PresentKeys::Has(Table table, const std::string& key) const
 
 const std::vector<std::string>& HtmlSizeOptions()
 {
-    static const std::vector<std::string> sizes = {"1 (8pt)", "2 (10pt)", "3 (12pt)", "4 (14pt)",
+    static const std::vector<std::string> sizes = {"1 (8pt)",  "2 (10pt)", "3 (12pt)", "4 (14pt)",
                                                    "5 (18pt)", "6 (24pt)", "7 (36pt)"};
     return sizes;
 }
@@ -142,8 +139,8 @@ CMFCPropertyGridProperty* BuildRow(const Row& row, int dpi)
         break;
     }
     case Kind::Font:
-        p = new CMFCPropertyGridFontProperty(row.label, constructionFont(row, dpi), CF_SCREENFONTS, row.description,
-                                             0, COLORREF(-1));
+        p = new CMFCPropertyGridFontProperty(row.label, constructionFont(row, dpi), CF_SCREENFONTS, row.description, 0,
+                                             COLORREF(-1));
         break;
     case Kind::File:
         p = new CMFCPropertyGridFileProperty(row.label, TRUE, row.text,
@@ -313,8 +310,7 @@ void WriteValues(CMusicDb& db, const std::vector<StoredValue>& values)
 std::vector<StoredValue> ConstructionValues(const Group& group, int dpi)
 {
     std::vector<StoredValue> out;
-    std::unique_ptr<CMFCPropertyGridProperty> g(
-        BuildGroup(group, dpi, [](CMFCPropertyGridProperty*) {}));
+    std::unique_ptr<CMFCPropertyGridProperty> g(BuildGroup(group, dpi, [](CMFCPropertyGridProperty*) {}));
     ForEachRow(g.get(), group, [&](CMFCPropertyGridProperty* p, const Row& row) {
         std::vector<StoredValue> v = SaveRow(p, row);
         out.insert(out.end(), v.begin(), v.end());

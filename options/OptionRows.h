@@ -16,21 +16,9 @@ class CMusicDb;
 
 namespace options {
 
-enum class Kind {
-    Text,
-    Bool,
-    Number,
-    Choice,
-    Colour,
-    Font,
-    File,
-    Folder
-};
+enum class Kind { Text, Bool, Number, Choice, Colour, Font, File, Folder };
 // Where a row's keys live.
-enum class Table {
-    Ini,
-    Style
-};
+enum class Table { Ini, Style };
 // How a choice is stored.
 enum class Stored {
     Index,     // the position in the row's number table ("0", "1", ...)

@@ -267,7 +267,8 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
         boolean("Search in subdirectories", keys::kMusicSubDir, false, "Search through all subdirectroies"),
         font("Music Markers Font", keys::kMusicMarkers, "MS Sans Serif", 8,
              "Specifies the default font for Markers in the Music tab"),
-        number("Number of loops", keys::kMusicNrLoops, 0, 0, 99, "Number of loops before the music shall play to the end"),
+        number("Number of loops", keys::kMusicNrLoops, 0, 0, 99,
+               "Number of loops before the music shall play to the end"),
         boolean("Double BPM", keys::kMusicDoubleBpm, false, "Double BPM that are measured between 1-70 BPM."),
         boolean("66% BPM", keys::kMusic66ProcentBpm, false, "Use 66% of the BPM value between 180-210 BPM."),
         boolean("Always fade out the music", keys::kMusicAlwaysFadeOutMusic, false,
@@ -336,23 +337,23 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
     const MyFunctions fn;
     for (int i = 0; i < 10; ++i)
         timer.rows.push_back(number(fn.LevelDisplayName(i + 1) + " Length (min)",
-                                    keys::LevelTimerTime(Levels()[size_t(i)].code), 12, 0, 30,
-                                    kTimerDescription));
-    timer.rows.push_back(boolean("Red on overtime", keys::kMusicTimerRed, true,
-                                 "Select if the timer shall turn red on overtime"));
-    timer.rows.push_back(boolean("Stop timer with music", keys::kMusicTimerStop, true,
-                                 "Stop the timer when the music is not playing"));
+                                    keys::LevelTimerTime(Levels()[size_t(i)].code), 12, 0, 30, kTimerDescription));
+    timer.rows.push_back(
+        boolean("Red on overtime", keys::kMusicTimerRed, true, "Select if the timer shall turn red on overtime"));
+    timer.rows.push_back(
+        boolean("Stop timer with music", keys::kMusicTimerStop, true, "Stop the timer when the music is not playing"));
     timer.rows.push_back(boolean("Reset timer on restart", keys::kMusicTimerRestart, true,
                                  "Reset the timer when the music is restarted"));
     timer.rows.push_back(boolean("Pling on zero", keys::kMusicAlarmPling, true, "Pling when the timer is 0:00"));
-    timer.rows.push_back(boolean("Only pling on hoedown", keys::kMusicPlingHoedown, false,
-                                 "Pling only if the song type is howdown"));
+    timer.rows.push_back(
+        boolean("Only pling on hoedown", keys::kMusicPlingHoedown, false, "Pling only if the song type is howdown"));
     timer.rows.push_back(boolean("Reset on zero only", keys::kMusicResetTimerZero, false,
                                  "Reset only timer at zero and not when the music is selected"));
 
     Group breakTimer{"Break Timer", {}, {}};
     breakTimer.rows = {
-        number("Length (min)", keys::kMusicPauseMin, 5, 0, 60, "Number of minutes before the Break Timer is colored red "),
+        number("Length (min)", keys::kMusicPauseMin, 5, 0, 60,
+               "Number of minutes before the Break Timer is colored red "),
         boolean("Pling", keys::kMusicPausePling, true, "Select if the timer shall Pling when 0:00 is reached"),
         boolean("Play music on 0:00", keys::kMusicPauseStart, false,
                 "Select if the music shall start when 0:00 is reached"),
@@ -376,15 +377,16 @@ std::vector<Group> MusicGroups(const std::string& dataFolder)
         boolean("Lock - ON on select file", keys::kMarkersLockOnSel, false, "Lock - ON on select file with markers"),
         boolean("Lock - OFF on select file", keys::kMarkersLockOffSel, false,
                 "Lock - OFF on select file without markers"),
-        number("Scroll (Distance)", keys::kMarkersScroll, 10, 0, 500, "Distance that the listbox shall scroll on update"),
+        number("Scroll (Distance)", keys::kMarkersScroll, 10, 0, 500,
+               "Distance that the listbox shall scroll on update"),
         number("Time before the song is marked (sec)", keys::kMarkersValue, 0, 0, 500,
                "Time before the song is marked. Zero means that it s marked at once."),
         choice("Show Markers", keys::kMarkersShow, "Window", {"Window", "Music Tab"},
                "Select there the markers shall be displayed"),
     };
 
-    music.subgroups = {queued, listGeneral, listboxGroup(1), listboxGroup(2), listboxGroup(3), timer, breakTimer,
-                       markers};
+    music.subgroups = {queued,          listGeneral, listboxGroup(1), listboxGroup(2),
+                       listboxGroup(3), timer,       breakTimer,      markers};
     return {global, general, music};
 }
 
@@ -409,16 +411,17 @@ std::vector<Group> LyricsGroups(const std::string& dataFolder)
                 "Search through all directory levels as default"),
         choice("Show lyrics", keys::kLyricsShow, "Lyrics Tab", {"Lyrics Tab", "Music Tab", "Window"},
                "Select there the music shall be displayed"),
-        choice("Search Order", keys::kLyricsSearchOrder, "Database first, Directory second",
-               {"Database first, Directory second", "Directory first, Database second", "Database only",
-                "Directory only"},
-               "Selectin which order the program shall search for lyrics"),
+        choice(
+            "Search Order", keys::kLyricsSearchOrder, "Database first, Directory second",
+            {"Database first, Directory second", "Directory first, Database second", "Database only", "Directory only"},
+            "Selectin which order the program shall search for lyrics"),
         boolean("Lyrics Queue tracks", keys::kLyricsSearchQueue, false,
                 "Search for lyrics when music is added to queue tracks"),
         font("Font RTF", keys::kLyricsList, "Times New Roman", 16, "Specifies the default font for the RTF lyrics"),
         boolean("First If Any", keys::kLyricsFirstIfAny, false,
                 "Select first cuesheet if there is a not and don\xC2\xB4t show the lyrics search window"),
-        boolean("Cuesheets with only Lyrics", keys::kLyricsShort, false, "Short version of the lyrics with only lyrics"),
+        boolean("Cuesheets with only Lyrics", keys::kLyricsShort, false,
+                "Short version of the lyrics with only lyrics"),
         number("Auto scroll cuesheet (milliesec)", keys::kGeneralAutoSchrollSec, 0, 0, 10000,
                "Auto scroll the cuesheet every X millieseconds. The function is active when the value is greater "
                "than zero"),
@@ -436,7 +439,8 @@ std::vector<Group> LyricsGroups(const std::string& dataFolder)
         lyrics.rows.push_back(choice("Search for Lyrics Listbox " + s, keys::LyricsSearchFor(n), "Global",
                                      searchForGlobal, "Select what part of the filename the lyrics shall search for"));
     }
-    lyrics.rows.push_back(text("Load file/page at startup", keys::kLyricsLoadStart, "", "Load this file/page at startup"));
+    lyrics.rows.push_back(
+        text("Load file/page at startup", keys::kLyricsLoadStart, "", "Load this file/page at startup"));
 
     const auto size = [](std::string label, std::string key, std::string value, Stored stored) {
         return style(choice(std::move(label), std::move(key), std::move(value), HtmlSizeOptions(),
@@ -503,13 +507,13 @@ Group ChoreoGlobalGroup(const std::string& dataFolder)
 {
     Group g{"Global", {}, {}};
     g.rows.push_back(number("Number of Tabs", keys::kGlobalNrTabs, 9, 0, 15, kTabCountDescription));
-    g.rows.push_back(folder("Path Level Lyrics", keys::kGlobalLyricsDir, InFolder(dataFolder, "Text"),
-                            kLevelLyricsDescription));
-    const char* const names[9] = {"3 - List", "4 - Definitions", "5 - Start", "6 - Figure", "7 - Home",
-                                  "8 - Getout", "9 - Sing", "0 - Odd", "+ - Notes"};
+    g.rows.push_back(
+        folder("Path Level Lyrics", keys::kGlobalLyricsDir, InFolder(dataFolder, "Text"), kLevelLyricsDescription));
+    const char* const names[9] = {"3 - List",   "4 - Definitions", "5 - Start", "6 - Figure", "7 - Home",
+                                  "8 - Getout", "9 - Sing",        "0 - Odd",   "+ - Notes"};
     for (int k = 0; k < 15; ++k)
-        g.rows.push_back(text("Name Tab " + std::to_string(k + 1), keys::GlobalHeadTab(k),
-                              k < 9 ? names[k] : "Misc", "Select the tab name"));
+        g.rows.push_back(text("Name Tab " + std::to_string(k + 1), keys::GlobalHeadTab(k), k < 9 ? names[k] : "Misc",
+                              "Select the tab name"));
     return g;
 }
 
@@ -517,14 +521,13 @@ Group ChoreoLevelGroup(const Level& level, const std::string& caption, const std
 {
     const std::string code = level.code;
     Group g{caption, {}, {}};
-    g.rows.push_back(number("Number of Tabs", keys::LevelTabCount(level.number), 0, 0, 15,
-                            kTabCountDescription));
+    g.rows.push_back(number("Number of Tabs", keys::LevelTabCount(level.number), 0, 0, 15, kTabCountDescription));
     g.rows.push_back(text("Level Name", keys::LevelName(code), "Mirtal - " + caption,
                           "Namn that will be displayed in Mirtal Titlebar"));
     g.rows.push_back(folder("Path Level Lyrics", keys::LevelLyricsDir(code), "", kLevelLyricsDescription));
     for (int n = 1; n <= 3; ++n)
-        g.rows.push_back(file("Path Level Playlist " + std::to_string(n), keys::LevelPlaylist(code, n),
-                              dataFolder, "m3u", "m3u Files(*.m3u)|*.m3u|All Files(*.*)|*.*||",
+        g.rows.push_back(file("Path Level Playlist " + std::to_string(n), keys::LevelPlaylist(code, n), dataFolder,
+                              "m3u", "m3u Files(*.m3u)|*.m3u|All Files(*.*)|*.*||",
                               "Select a playlist for the level in listbox " + std::to_string(n)));
     for (int k = 0; k < 15; ++k) {
         const std::string t = std::to_string(k + 1);
@@ -655,34 +658,20 @@ const std::array<const char*, kHotkeyFunctionCount>& HotkeyFunctionNames()
 const std::array<HotkeyRow, 28>& HotkeyRows()
 {
     static const std::array<HotkeyRow, 28> rows = {{
-        {"A", "Hotkey A", "a", 20},
-        {"B", "Hotkey B", "b", 33},
-        {"C", "Hotkey C", "c", 37},
-        {"D", "Hotkey D", "d", 35},
-        {"E", "Hotkey E", "e", 31},
-        {"F", "Hotkey F", "f", 34},
-        {"G", "Hotkey G", "g", 0},
-        {"H", "Hotkey H", "h", 0},
-        {"I", "Hotkey I", "i", 2},
-        {"J", "Hotkey J", "j", 49},
-        {"K", "Hotkey K", "k", 29},
-        {"L", "Hotkey L", "l", 27},
-        {"M", "Hotkey M", "m", 0},
-        {"N", "Hotkey N", "n", 32},
-        {"O", "Hotkey O", "o", 0},
-        {"P", "Hotkey P", "p", 0},
-        {"Q", "Hotkey Q", "q", 22},
-        {"R", "Hotkey R", "r", 30},
-        {"S", "Hotkey S", "s", 19},
-        {"U", "Hotkey U", "u", 7},
-        {"V", "Hotkey V", "v", 36},
-        {"W", "Hotkey W", "w", 21},
-        {"X", "Hotkey X", "x", 23},
-        {"Y", "Hotkey Y", "y", 25},
-        {"Z", "Hotkey Z", "z", 24},
-        {"COMMA", "Hotkey comma", "comma", 0},
-        {"DOT", "Hotkey dot", "dot", 26},
-        {"MINUS", "Hotkey minus", "minus", 0},
+        {"A", "Hotkey A", "a", 20},       {"B", "Hotkey B", "b", 33},
+        {"C", "Hotkey C", "c", 37},       {"D", "Hotkey D", "d", 35},
+        {"E", "Hotkey E", "e", 31},       {"F", "Hotkey F", "f", 34},
+        {"G", "Hotkey G", "g", 0},        {"H", "Hotkey H", "h", 0},
+        {"I", "Hotkey I", "i", 2},        {"J", "Hotkey J", "j", 49},
+        {"K", "Hotkey K", "k", 29},       {"L", "Hotkey L", "l", 27},
+        {"M", "Hotkey M", "m", 0},        {"N", "Hotkey N", "n", 32},
+        {"O", "Hotkey O", "o", 0},        {"P", "Hotkey P", "p", 0},
+        {"Q", "Hotkey Q", "q", 22},       {"R", "Hotkey R", "r", 30},
+        {"S", "Hotkey S", "s", 19},       {"U", "Hotkey U", "u", 7},
+        {"V", "Hotkey V", "v", 36},       {"W", "Hotkey W", "w", 21},
+        {"X", "Hotkey X", "x", 23},       {"Y", "Hotkey Y", "y", 25},
+        {"Z", "Hotkey Z", "z", 24},       {"COMMA", "Hotkey comma", "comma", 0},
+        {"DOT", "Hotkey dot", "dot", 26}, {"MINUS", "Hotkey minus", "minus", 0},
     }};
     return rows;
 }

@@ -14,10 +14,10 @@
 namespace {
 
 // The radio buttons of criteria 0..10 and the filter type each asks for.
-constexpr int kCriterionIds[11] = {
-    IDC_SEARCH_NO_LYRICS, IDC_SEARCH_NOT_IN_MUSIC, IDC_SEARCH_MARKED, IDC_SEARCH_NOT_MARKED,
-    IDC_SEARCH_BY_TITLE, IDC_SEARCH_BY_RATE, IDC_SEARCH_IN_TRACKS, IDC_SEARCH_MATCH_DANCE,
-    IDC_SEARCH_NO_MATCH_DANCE, IDC_SEARCH_USED_BETWEEN, IDC_SEARCH_USED_BEFORE};
+constexpr int kCriterionIds[11] = {IDC_SEARCH_NO_LYRICS,    IDC_SEARCH_NOT_IN_MUSIC, IDC_SEARCH_MARKED,
+                                   IDC_SEARCH_NOT_MARKED,   IDC_SEARCH_BY_TITLE,     IDC_SEARCH_BY_RATE,
+                                   IDC_SEARCH_IN_TRACKS,    IDC_SEARCH_MATCH_DANCE,  IDC_SEARCH_NO_MATCH_DANCE,
+                                   IDC_SEARCH_USED_BETWEEN, IDC_SEARCH_USED_BEFORE};
 constexpr int kCriterionTypes[11] = {7, 6, 4, 5, 8, 11, 3, 1, 2, 9, 10};
 constexpr UINT_PTR kFocusTimer = 1;
 
@@ -38,30 +38,18 @@ int TypeOfCriterion(int criterion) { return criterion >= 0 && criterion <= 10 ? 
 bool Passes(int type, const std::string& path, const std::string& title, const Search& s, CMusicDb& db)
 {
     switch (type) {
-    case 1:
-        return db.IsInTrackLog(1, title, s.text, s.exact, 0);
-    case 2:
-        return !db.IsInTrackLog(2, title, s.text, s.exact, 0);
-    case 3:
-        return db.IsInTrackLog(3, title, s.text, s.exact, 0);
-    case 4:
-        return db.IsMarked(path, s.list, s.marksListDir, s.source, 0);
-    case 5:
-        return !db.IsMarked(path, s.list, s.marksListDir, s.source, 0);
-    case 6:
-        return !db.HasMusicRow(path, 0);
-    case 7:
-        return !s.findLyrics || s.findLyrics(path).size() < 4;
-    case 8:
-        return upper(title).find(upper(s.text)) != std::string::npos;
-    case 9:
-        return db.IsTrackInDateRange(path, s.after, s.before, 0, s.list, 0);
-    case 10:
-        return db.IsTrackInDateRange(path, s.after, s.before, 1, s.list, 0);
-    case 11:
-        return db.IsRateInRange(path, s.rateLow, s.rateHigh, 0);
-    default:
-        return false;
+    case 1: return db.IsInTrackLog(1, title, s.text, s.exact, 0);
+    case 2: return !db.IsInTrackLog(2, title, s.text, s.exact, 0);
+    case 3: return db.IsInTrackLog(3, title, s.text, s.exact, 0);
+    case 4: return db.IsMarked(path, s.list, s.marksListDir, s.source, 0);
+    case 5: return !db.IsMarked(path, s.list, s.marksListDir, s.source, 0);
+    case 6: return !db.HasMusicRow(path, 0);
+    case 7: return !s.findLyrics || s.findLyrics(path).size() < 4;
+    case 8: return upper(title).find(upper(s.text)) != std::string::npos;
+    case 9: return db.IsTrackInDateRange(path, s.after, s.before, 0, s.list, 0);
+    case 10: return db.IsTrackInDateRange(path, s.after, s.before, 1, s.list, 0);
+    case 11: return db.IsRateInRange(path, s.rateLow, s.rateHigh, 0);
+    default: return false;
     }
 }
 

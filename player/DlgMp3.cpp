@@ -174,8 +174,8 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code) ||
-           m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code) ||
-           m_songQueue->OnCommand(id, code) || OnListCommand(id, code);
+           m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code) || m_songQueue->OnCommand(id, code) ||
+           OnListCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -263,7 +263,8 @@ void CDlgMp3::SetButtonTip(UINT id, bool add)
 
 void CDlgMp3::InitButtonImages()
 {
-    for (CMFCButton* toggle : {&m_transport->m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle, &m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_transport->m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle,
+                               &m_markers->m_markersToggle})
         toggle->SetImage(211, 206);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         SetPicture(m_buttons[i], kPictureButtons[i].image);

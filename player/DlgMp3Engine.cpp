@@ -153,8 +153,8 @@ std::string CDlgMp3::BassErrorText(const std::string& message, int code, const s
     std::snprintf(head, sizeof head, "%s\n\nBASS error code: %d", message.c_str(), code);
     if (!hint.empty())
         return std::string(head) + "\r\n\r\n" + hint;
-    return std::string(head) +
-           (code == BASS_ERROR_HANDLE ? "\r\n\r\nCheck the filepath." : "\r\n\r\nSee the helpfile for more information.");
+    return std::string(head) + (code == BASS_ERROR_HANDLE ? "\r\n\r\nCheck the filepath."
+                                                          : "\r\n\r\nSee the helpfile for more information.");
 }
 
 std::string CDlgMp3::UnplayableSongHint(const std::string& path, int code)

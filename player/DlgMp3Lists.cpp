@@ -73,8 +73,8 @@ std::vector<SongFacts> CDlgMp3::SongFactsOf(const std::vector<std::string>& song
     return m_db.GetSongFacts(songs, request, m_db.IsBatchOpen() ? 0 : 1);
 }
 
-void CDlgMp3::AppendSongRows(const std::vector<std::string>& songs, const std::vector<SongFacts>& facts,
-                             size_t from, size_t to, int list, std::vector<CMemArray>& rows)
+void CDlgMp3::AppendSongRows(const std::vector<std::string>& songs, const std::vector<SongFacts>& facts, size_t from,
+                             size_t to, int list, std::vector<CMemArray>& rows)
 {
     const int naming = list >= 1 && list <= 3 ? m_set.namingMode[size_t(list - 1)] : 0;
     for (size_t i = from; i < to; ++i) {
@@ -202,8 +202,8 @@ void CDlgMp3::OpenSelectedRow(int list)
         m_lastOpenedRow[list - 1] = row;
         // A queued song opened before and never played must not keep this one unmarked.
         m_songQueue->m_openedFromQueue = 0;
-        OpenSong(list, row, m_rows[list - 1][size_t(row)].GetCol(3), m_set.listType[list - 1], m_transport->m_autostartCheck,
-                 m_set.namingMode[list - 1]);
+        OpenSong(list, row, m_rows[list - 1][size_t(row)].GetCol(3), m_set.listType[list - 1],
+                 m_transport->m_autostartCheck, m_set.namingMode[list - 1]);
     }
     RefreshListCount(list);
     RestoreFocus(1);

@@ -455,8 +455,8 @@ void CDlgMp3::EditSongComment()
 
 void CDlgMp3::ResetMusicSettings()
 {
-    if (::MessageBox(m_hWnd, "Do you want reset all the music settings?", "Mirtal",
-                     MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (::MessageBox(m_hWnd, "Do you want reset all the music settings?", "Mirtal", MB_YESNO | MB_ICONQUESTION) ==
+        IDYES) {
         g_loopStart = g_loopEnd = 0;
         if (m_hWnd) {
             m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(0));

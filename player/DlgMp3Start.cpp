@@ -71,8 +71,10 @@ void CDlgMp3::InitMeterAndClock()
 
 void CDlgMp3::InitLabels()
 {
-    for (CNewLabel* l : {&m_danceTimer->m_danceTimerLabel, &m_title, &m_transport->m_positionLabel, &m_transport->m_lengthLabel, &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel,
-                         &m_tempo->m_speedLabel, &m_tempo->m_volumeLabel, &m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
+    for (CNewLabel* l :
+         {&m_danceTimer->m_danceTimerLabel, &m_title, &m_transport->m_positionLabel, &m_transport->m_lengthLabel,
+          &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel, &m_tempo->m_speedLabel, &m_tempo->m_volumeLabel,
+          &m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
         l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
     m_danceTimer->m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
     m_title.SetFontSize(18).SetAlignment(18).SetBorder(TRUE).SetText("Welcome to Mirtal");

@@ -81,15 +81,16 @@ void CEqualizer::DoDataExchange(CDataExchange* dx)
 BOOL CEqualizer::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
-    toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {IDC_EQ_ON_OFF, "Toggle Equlizer On/Off"},
-                                                     {IDC_EQ_BASS_SLIDER, "Adjust the bass"},
-                                                     {IDC_EQ_MID_SLIDER, "Adjust the Mid"},
-                                                     {IDC_EQ_TREBLE_SLIDER, "Adjust the tremble"},
-                                                     {IDC_EQ_VOLUME_SLIDER, "Adjust the volume"},
-                                                     {IDC_EQ_TEMPO_SLIDER, "Adjust the tempo"},
-                                                     {IDC_EQ_PITCH_SLIDER, "Adjust the pitch"},
-                                                 });
+    toolkit::CreateBalloonTips(m_tooltip, *this,
+                               {
+                                   {IDC_EQ_ON_OFF, "Toggle Equlizer On/Off"},
+                                   {IDC_EQ_BASS_SLIDER, "Adjust the bass"},
+                                   {IDC_EQ_MID_SLIDER, "Adjust the Mid"},
+                                   {IDC_EQ_TREBLE_SLIDER, "Adjust the tremble"},
+                                   {IDC_EQ_VOLUME_SLIDER, "Adjust the volume"},
+                                   {IDC_EQ_TEMPO_SLIDER, "Adjust the tempo"},
+                                   {IDC_EQ_PITCH_SLIDER, "Adjust the pitch"},
+                               });
 
     ApplyDialogColour();
     m_onOff.SetImage(kImageOff, kImageOn);
@@ -180,8 +181,7 @@ LRESULT CEqualizer::OnSliderMoving(WPARAM id, LPARAM)
         g_eqTreble = (20 - m_treble.GetPos()) - 10;
         m_trebleLabel.SetText(std::to_string(g_eqTreble));
         break;
-    default:
-        break;
+    default: break;
     }
     // A slider stepped by the keys keeps the focus for the next step; after the
     // mouse the focus goes back.

@@ -48,16 +48,17 @@ void CJukeBox::DoDataExchange(CDataExchange* dx)
 BOOL CJukeBox::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
-    toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {IDC_JUKEBOX_LIST1, "Play from listbox 1"},
-                                                     {IDC_JUKEBOX_LIST2, "Play from listbox 2"},
-                                                     {IDC_JUKEBOX_LIST3, "Play from listbox 3"},
-                                                     {IDC_JUKEBOX_QUEUE, "Play from queued list"},
-                                                     {IDC_JUKEBOX_DISABLE, "Disable the jukebox"},
-                                                     {IDC_JUKEBOX_RANDOM, "Play next song randomly"},
-                                                     {IDC_JUKEBOX_SHORT, "Play only the first X seconds of next song"},
-                                                     {IDC_JUKEBOX_PLAY, "Play from the selected list"},
-                                                 });
+    toolkit::CreateBalloonTips(m_tooltip, *this,
+                               {
+                                   {IDC_JUKEBOX_LIST1, "Play from listbox 1"},
+                                   {IDC_JUKEBOX_LIST2, "Play from listbox 2"},
+                                   {IDC_JUKEBOX_LIST3, "Play from listbox 3"},
+                                   {IDC_JUKEBOX_QUEUE, "Play from queued list"},
+                                   {IDC_JUKEBOX_DISABLE, "Disable the jukebox"},
+                                   {IDC_JUKEBOX_RANDOM, "Play next song randomly"},
+                                   {IDC_JUKEBOX_SHORT, "Play only the first X seconds of next song"},
+                                   {IDC_JUKEBOX_PLAY, "Play from the selected list"},
+                               });
 
     CMFCButton* radios[] = {&m_list1, &m_list2, &m_list3, &m_queue, &m_disable};
     for (CMFCButton* b : {&m_list1, &m_list2, &m_list3, &m_queue, &m_disable, &m_randomButton, &m_shortButton})
@@ -230,7 +231,8 @@ void CJukeBox::PlaceWindow()
             radios[i]->MoveWindow(25, 30 + 50 * i, 125, 40);
         m_randomButton.MoveWindow(185, 30, 125, 40);
         m_shortButton.MoveWindow(185, 80, 125, 40);
-        GetDlgItem(IDC_JUKEBOX_SHORT_TIME_LABEL)->MoveWindow(210, 140, 110, 18); // 75 wide cut "Short time (sec):" in two
+        GetDlgItem(IDC_JUKEBOX_SHORT_TIME_LABEL)
+            ->MoveWindow(210, 140, 110, 18); // 75 wide cut "Short time (sec):" in two
     }
     const int x = g_jukeboxPosX, y = g_jukeboxPosY;
     SetWindowPos(&wndTop, x, y, w, h, SWP_SHOWWINDOW);

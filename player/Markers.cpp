@@ -75,18 +75,19 @@ BOOL CMarkers::OnInitDialog()
     m_markers.scrollAmount = scroll.empty() ? 10 : std::atoi(scroll.c_str());
     m_markers.SetUp("Markers , 60; int, 0; Comment, 110", grid);
 
-    toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {IDC_MARKERS_PREVIOUS, "Move to the previous marker"},
-                                                     {IDC_MARKERS_NEXT, "Move to the next marker"},
-                                                     {IDC_MARKERS_MARK, "Make a mark at the current position"},
-                                                     {IDC_MARKERS_DELETE, "Delete the selected marker"},
-                                                     {IDC_MARKERS_FLAG, "Flag the row "},
-                                                     {IDC_MARKERS_SAVE, "Save all the settings"},
-                                                     {IDC_MARKERS_COMMENT, "Add a comment to the marker"},
-                                                     {IDC_MARKERS_LOCK, "Lock markers"},
-                                                     {IDC_MARKERS_FADE_IN, "Fade in the music on start"},
-                                                     {IDC_MARKERS_LIST, "List with the markers"},
-                                                 });
+    toolkit::CreateBalloonTips(m_tooltip, *this,
+                               {
+                                   {IDC_MARKERS_PREVIOUS, "Move to the previous marker"},
+                                   {IDC_MARKERS_NEXT, "Move to the next marker"},
+                                   {IDC_MARKERS_MARK, "Make a mark at the current position"},
+                                   {IDC_MARKERS_DELETE, "Delete the selected marker"},
+                                   {IDC_MARKERS_FLAG, "Flag the row "},
+                                   {IDC_MARKERS_SAVE, "Save all the settings"},
+                                   {IDC_MARKERS_COMMENT, "Add a comment to the marker"},
+                                   {IDC_MARKERS_LOCK, "Lock markers"},
+                                   {IDC_MARKERS_FADE_IN, "Fade in the music on start"},
+                                   {IDC_MARKERS_LIST, "List with the markers"},
+                               });
     LoadMarkers();
     if (g_playing)
         StartRefreshTimer();

@@ -19,10 +19,7 @@ constexpr int kPlayedColumn = 7;
 
 } // namespace
 
-int CMp3Jukebox::JukeboxRow(int list) const
-{
-    return list >= 1 && list <= 3 ? m_page.m_selectedRow[list - 1] : -1;
-}
+int CMp3Jukebox::JukeboxRow(int list) const { return list >= 1 && list <= 3 ? m_page.m_selectedRow[list - 1] : -1; }
 
 void CMp3Jukebox::StartJukeboxFade()
 {
@@ -74,7 +71,8 @@ void CMp3Jukebox::JukeboxPlayNext()
             position = -1;
     }
     if (!next.empty()) {
-        m_page.OpenSong(m_page.m_currentList, m_page.m_selectedRow[m_page.m_currentList - 1], next, m_page.m_set.listType[m_page.m_currentList - 1], 0,
+        m_page.OpenSong(m_page.m_currentList, m_page.m_selectedRow[m_page.m_currentList - 1], next,
+                        m_page.m_set.listType[m_page.m_currentList - 1], 0,
                         m_page.m_set.namingMode[m_page.m_currentList - 1]);
         m_page.Transport().Play();
     }

@@ -30,12 +30,12 @@ constexpr UINT kComboIds[3] = {IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, I
 constexpr UINT kRowCountIds[3] = {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT};
 // The seven buttons above each song list: playlist, folder, save, search, reload, marks, lyrics.
 constexpr UINT kListButtons[3][7] = {
-    {IDC_MUSIC_LIST1_OPEN_PLAYLIST, IDC_MUSIC_LIST1_BROWSE_FOLDER, IDC_MUSIC_LIST1_SAVE_PLAYLIST, IDC_MUSIC_LIST1_SEARCH,
-     IDC_MUSIC_LIST1_RELOAD, IDC_MUSIC_LIST1_UNMARK, IDC_MUSIC_LIST1_LYRICS_SEARCH},
-    {IDC_MUSIC_LIST2_OPEN_PLAYLIST, IDC_MUSIC_LIST2_BROWSE_FOLDER, IDC_MUSIC_LIST2_SAVE_PLAYLIST, IDC_MUSIC_LIST2_SEARCH,
-     IDC_MUSIC_LIST2_RELOAD, IDC_MUSIC_LIST2_UNMARK, IDC_MUSIC_LIST2_LYRICS_SEARCH},
-    {IDC_MUSIC_LIST3_OPEN_PLAYLIST, IDC_MUSIC_LIST3_BROWSE_FOLDER, IDC_MUSIC_LIST3_SAVE_PLAYLIST, IDC_MUSIC_LIST3_SEARCH,
-     IDC_MUSIC_LIST3_RELOAD, IDC_MUSIC_LIST3_UNMARK, IDC_MUSIC_LIST3_LYRICS_SEARCH}};
+    {IDC_MUSIC_LIST1_OPEN_PLAYLIST, IDC_MUSIC_LIST1_BROWSE_FOLDER, IDC_MUSIC_LIST1_SAVE_PLAYLIST,
+     IDC_MUSIC_LIST1_SEARCH, IDC_MUSIC_LIST1_RELOAD, IDC_MUSIC_LIST1_UNMARK, IDC_MUSIC_LIST1_LYRICS_SEARCH},
+    {IDC_MUSIC_LIST2_OPEN_PLAYLIST, IDC_MUSIC_LIST2_BROWSE_FOLDER, IDC_MUSIC_LIST2_SAVE_PLAYLIST,
+     IDC_MUSIC_LIST2_SEARCH, IDC_MUSIC_LIST2_RELOAD, IDC_MUSIC_LIST2_UNMARK, IDC_MUSIC_LIST2_LYRICS_SEARCH},
+    {IDC_MUSIC_LIST3_OPEN_PLAYLIST, IDC_MUSIC_LIST3_BROWSE_FOLDER, IDC_MUSIC_LIST3_SAVE_PLAYLIST,
+     IDC_MUSIC_LIST3_SEARCH, IDC_MUSIC_LIST3_RELOAD, IDC_MUSIC_LIST3_UNMARK, IDC_MUSIC_LIST3_LYRICS_SEARCH}};
 constexpr int kButtonSize = 38;
 
 // A control's place in pixels of the page's client area.
@@ -125,12 +125,15 @@ void CMp3Layout::ApplyPageColors()
 {
     const COLORREF c = RGB(g_dlgColorR & 0xFF, g_dlgColorG & 0xFF, g_dlgColorB & 0xFF);
     m_page.SetBackgroundColor(c, TRUE);
-    for (CNewLabel* l : {&m_page.m_transport->m_positionLabel, &m_page.m_transport->m_loopStartLabel, &m_page.m_transport->m_loopEndLabel, &m_page.m_tempo->m_keychangeTimeLabel,
-                         &m_page.m_danceTimer->m_danceTimerLabel, &m_page.m_transport->m_lengthLabel, &m_page.m_tempo->m_volumeLabel, &m_page.m_tempo->m_pitchLabel, &m_page.m_tempo->m_bpmLabel,
+    for (CNewLabel* l : {&m_page.m_transport->m_positionLabel, &m_page.m_transport->m_loopStartLabel,
+                         &m_page.m_transport->m_loopEndLabel, &m_page.m_tempo->m_keychangeTimeLabel,
+                         &m_page.m_danceTimer->m_danceTimerLabel, &m_page.m_transport->m_lengthLabel,
+                         &m_page.m_tempo->m_volumeLabel, &m_page.m_tempo->m_pitchLabel, &m_page.m_tempo->m_bpmLabel,
                          &m_page.m_tempo->m_speedLabel, &m_page.m_markers->m_markerTimeLabel})
         if (l->m_hWnd)
             l->SetBkColor(c);
-    for (CMFCButton* toggle : {&m_page.m_transport->m_autostartToggle, &m_page.m_lyrics->m_lyricsOnPlayToggle, &m_page.m_trackingToggle, &m_page.m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_page.m_transport->m_autostartToggle, &m_page.m_lyrics->m_lyricsOnPlayToggle,
+                               &m_page.m_trackingToggle, &m_page.m_markers->m_markersToggle})
         if (toggle->m_hWnd)
             toggle->SetFaceColor(c, TRUE);
 }
@@ -148,8 +151,8 @@ void CMp3Layout::ApplyListFont(int size, int weight, int italic, const std::stri
     if (height < 1)
         height = 12;
     auto font = std::make_unique<CFont>();
-    font->CreateFont(height, 0, 0, 0, weight, BYTE(italic != 0), FALSE, FALSE, BYTE(g_japanese ? 128 : 1), 0, 0, 0,
-                     32, faceName.empty() ? "MS Sans Serif" : faceName.c_str());
+    font->CreateFont(height, 0, 0, 0, weight, BYTE(italic != 0), FALSE, FALSE, BYTE(g_japanese ? 128 : 1), 0, 0, 0, 32,
+                     faceName.empty() ? "MS Sans Serif" : faceName.c_str());
     control->SetFont(font.get(), TRUE);
     // The control holds the new font now; the one it had before can go.
     m_listFonts[target - 1] = std::move(font);
@@ -278,7 +281,8 @@ void CMp3Layout::ApplyLayout()
     } else {
         const bool compressed = g_compressedView != 0;
         const int top = compressed ? 200 : 262;
-        if (m_page.m_lyrics->m_lyricsViewShown && m_page.m_lyrics->m_lyricsView && m_page.m_lyrics->m_lyricsView->m_hWnd)
+        if (m_page.m_lyrics->m_lyricsViewShown && m_page.m_lyrics->m_lyricsView &&
+            m_page.m_lyrics->m_lyricsView->m_hWnd)
             m_page.m_lyrics->m_lyricsView->MoveWindow(9, 194, width - 18, height - 204);
         int w = 0;
         PlaceSongLists(width, height, top, w);
@@ -330,12 +334,14 @@ void CMp3Layout::ApplyLayout()
                           {IDC_MUSIC_MARKER_LOCK, 584, 150, 65, 20},
                           {IDC_MUSIC_MARKER_FADE_IN, 584, 170, 100, 20},
                           {IDC_MUSIC_MARKER_LIST, 390, 59, 188, 127}});
-            Move(m_page, IDC_MUSIC_BPM, 598, m_page.m_set.bothTempoValues ? 22 : 20, m_page.m_set.bothTempoValues ? 72 : 60, 20);
-            Show(m_page, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_page.m_markers->m_markersPanelShown);
+            Move(m_page, IDC_MUSIC_BPM, 598, m_page.m_set.bothTempoValues ? 22 : 20,
+                 m_page.m_set.bothTempoValues ? 72 : 60, 20);
+            Show(m_page, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER},
+                 !m_page.m_markers->m_markersPanelShown);
             Show(m_page, {IDC_MUSIC_MARKER_TIME}, m_page.m_markers->m_markersPanelShown);
             Show(m_page,
-                 {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
-                  IDC_MUSIC_KEYCHANGE_TIME},
+                 {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN,
+                  IDC_MUSIC_KEYCHANGE_HERE, IDC_MUSIC_KEYCHANGE_TIME},
                  keychange);
             PlaceClocks(width);
         } else {
@@ -476,9 +482,11 @@ void CMp3Layout::ApplyLargeLayout(int width, int height)
          {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
           IDC_MUSIC_KEYCHANGE_TIME},
          m_page.m_keychangeArea && m_page.m_set.keychangeVisible);
-    Show(m_page, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER}, !m_page.m_markers->m_markersPanelShown);
+    Show(m_page, {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER},
+         !m_page.m_markers->m_markersPanelShown);
     Show(m_page, {IDC_MUSIC_MARKER_TIME}, m_page.m_markers->m_markersPanelShown);
-    Show(m_page, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, !m_page.m_markers->m_markersPanelShown && m_page.m_set.breakTimerVisible);
+    Show(m_page, {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN},
+         !m_page.m_markers->m_markersPanelShown && m_page.m_set.breakTimerVisible);
     PlaceClocks(width);
     Move(m_page, {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
     PlaceListButtonRows(w, 192);
@@ -545,9 +553,12 @@ void CMp3Layout::ToggleLyricsView()
 void CMp3Layout::ApplyListFonts()
 {
     for (int target = 1; target <= 3; ++target)
-        ApplyListFont(m_page.m_set.listFontSize, m_page.m_set.listFontBold, m_page.m_set.listFontItalic, m_page.m_set.listFontName, target);
-    ApplyListFont(m_page.m_set.queueFontSize, m_page.m_set.queueFontBold, m_page.m_set.queueFontItalic, m_page.m_set.queueFontName, 5);
-    ApplyListFont(m_page.m_set.markersFontSize, m_page.m_set.markersFontBold, m_page.m_set.markersFontItalic, m_page.m_set.markersFontName, 6);
+        ApplyListFont(m_page.m_set.listFontSize, m_page.m_set.listFontBold, m_page.m_set.listFontItalic,
+                      m_page.m_set.listFontName, target);
+    ApplyListFont(m_page.m_set.queueFontSize, m_page.m_set.queueFontBold, m_page.m_set.queueFontItalic,
+                  m_page.m_set.queueFontName, 5);
+    ApplyListFont(m_page.m_set.markersFontSize, m_page.m_set.markersFontBold, m_page.m_set.markersFontItalic,
+                  m_page.m_set.markersFontName, 6);
 }
 
 void CMp3Layout::ApplyClockSettings()

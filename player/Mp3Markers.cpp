@@ -89,14 +89,27 @@ namespace {
 
 // Controls the panel takes the place of: loop, autostart, lyrics on play, and the
 // pitch, speed and volume sliders with their labels.
-constexpr UINT kLoopArea[] = {
-    IDC_MUSIC_AUTO_LOOP, IDC_MUSIC_LOOP_START_HERE, IDC_MUSIC_LOOP_STOP_HERE, IDC_MUSIC_LOOP,
-    IDC_MUSIC_LOOP_START_CAPTION, IDC_MUSIC_LOOP_STOP_CAPTION, IDC_MUSIC_LOOP_START, IDC_MUSIC_LOOP_STOP,
-    IDC_MUSIC_AUTOSTART, IDC_MUSIC_LYRICS_ON_PLAY,
-    IDC_MUSIC_PITCH, IDC_MUSIC_SPEED, IDC_MUSIC_VOLUME, IDC_MUSIC_PITCH_SLIDER, IDC_MUSIC_SPEED_SLIDER,
-    IDC_MUSIC_VOLUME_SLIDER, IDC_MUSIC_PITCH_CAPTION, IDC_MUSIC_SPEED_CAPTION, IDC_MUSIC_VOLUME_CAPTION};
-constexpr UINT kPanel[] = {IDC_MUSIC_MARKER_LIST, IDC_MUSIC_MARKER_NEXT, IDC_MUSIC_MARKER_PREVIOUS,
-                           IDC_MUSIC_MARKER_MAKE, IDC_MUSIC_MARKER_DELETE, IDC_MUSIC_MARKER_FLAG,
+constexpr UINT kLoopArea[] = {IDC_MUSIC_AUTO_LOOP,
+                              IDC_MUSIC_LOOP_START_HERE,
+                              IDC_MUSIC_LOOP_STOP_HERE,
+                              IDC_MUSIC_LOOP,
+                              IDC_MUSIC_LOOP_START_CAPTION,
+                              IDC_MUSIC_LOOP_STOP_CAPTION,
+                              IDC_MUSIC_LOOP_START,
+                              IDC_MUSIC_LOOP_STOP,
+                              IDC_MUSIC_AUTOSTART,
+                              IDC_MUSIC_LYRICS_ON_PLAY,
+                              IDC_MUSIC_PITCH,
+                              IDC_MUSIC_SPEED,
+                              IDC_MUSIC_VOLUME,
+                              IDC_MUSIC_PITCH_SLIDER,
+                              IDC_MUSIC_SPEED_SLIDER,
+                              IDC_MUSIC_VOLUME_SLIDER,
+                              IDC_MUSIC_PITCH_CAPTION,
+                              IDC_MUSIC_SPEED_CAPTION,
+                              IDC_MUSIC_VOLUME_CAPTION};
+constexpr UINT kPanel[] = {IDC_MUSIC_MARKER_LIST,    IDC_MUSIC_MARKER_NEXT,        IDC_MUSIC_MARKER_PREVIOUS,
+                           IDC_MUSIC_MARKER_MAKE,    IDC_MUSIC_MARKER_DELETE,      IDC_MUSIC_MARKER_FLAG,
                            IDC_MUSIC_MARKER_COMMENT, IDC_MUSIC_MARKER_AUTO_MEMORY, IDC_MUSIC_MARKER_LOCK,
                            IDC_MUSIC_MARKER_FADE_IN, IDC_MUSIC_MARKER_TIME};
 
@@ -302,10 +315,7 @@ void CMp3Markers::OnFadeInToggle()
     m_page.RestoreFocus(1);
 }
 
-void CMp3Markers::OnMarkersButton()
-{
-    SendCommand(g_markersShow ? CMD_TOGGLE_MARKER_PANEL : CMD_TOGGLE_MARKERS);
-}
+void CMp3Markers::OnMarkersButton() { SendCommand(g_markersShow ? CMD_TOGGLE_MARKER_PANEL : CMD_TOGGLE_MARKERS); }
 
 void CMp3Markers::InitMarkersPanel()
 {

@@ -71,7 +71,8 @@ bool CMp3Queue::MarkAndQueueRow(int list, int row)
     // The queued song counts as played in its list.
     const std::string path = m_page.m_rows[list - 1][size_t(row)].GetCol(3);
     m_page.MarkRow(list, row, path);
-    QueueSong(path, list, row, m_page.m_fn.IntToString(m_page.m_set.listType[list - 1]), m_page.m_set.namingMode[list - 1]);
+    QueueSong(path, list, row, m_page.m_fn.IntToString(m_page.m_set.listType[list - 1]),
+              m_page.m_set.namingMode[list - 1]);
     return true;
 }
 

@@ -43,7 +43,8 @@ std::string CMp3Search::ListSource(int list) const
 {
     if (list < 1 || list > 3)
         return {};
-    return m_page.m_set.listSource[list - 1] == "list" ? m_page.m_set.playlistPath[list - 1] : m_page.m_set.folderPath[list - 1];
+    return m_page.m_set.listSource[list - 1] == "list" ? m_page.m_set.playlistPath[list - 1]
+                                                       : m_page.m_set.folderPath[list - 1];
 }
 
 void CMp3Search::OnSearchList(int list)
@@ -113,7 +114,9 @@ void CMp3Search::FilterList(int type, const std::string& text, int exact, const 
     search.before = m_searchBefore;
     search.rateLow = m_searchRateLow;
     search.rateHigh = m_searchRateHigh;
-    search.findLyrics = [this, list](const std::string& path) { return m_page.m_lyrics->FindLyricsForSong(path, list, true); };
+    search.findLyrics = [this, list](const std::string& path) {
+        return m_page.m_lyrics->FindLyricsForSong(path, list, true);
+    };
 
     m_page.m_db.BeginBatch();
     // The marks and the rates of the whole list come in one query: asked song by song, a

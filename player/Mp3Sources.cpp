@@ -82,8 +82,7 @@ void CMp3Sources::SaveComboHistories()
     m_page.m_db.BeginBatch();
     for (int i = 0; i < 10; ++i)
         for (int c = 0; c < 3; ++c)
-            m_page.m_db.SetSetting(keys::MusicCombo(c + 1, i),
-                                   m_page.m_set.comboHistory[c][i], 0);
+            m_page.m_db.SetSetting(keys::MusicCombo(c + 1, i), m_page.m_set.comboHistory[c][i], 0);
     m_page.m_db.CommitBatch();
 }
 
@@ -237,8 +236,8 @@ void CMp3Sources::OnOpenPlaylist(int list)
 {
     if (list < 1 || list > 3)
         return;
-    CFileDialog dialog(TRUE, ".M3u", m_page.m_set.playlistPath[list - 1].c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kPlaylistFilter, &m_page);
+    CFileDialog dialog(TRUE, ".M3u", m_page.m_set.playlistPath[list - 1].c_str(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPlaylistFilter, &m_page);
     if (dialog.DoModal() == IDOK) {
         m_page.BeginWaitCursor();
         ShowPlaylist(list, dialog.GetPathName());
@@ -346,8 +345,7 @@ void CMp3Sources::LoadLevelPlaylists(int level)
     try {
         m_page.m_db.BeginBatch();
         for (int n = 0; n < 3; ++n)
-            lists[n] =
-                m_page.m_db.GetSetting(keys::LevelPlaylist(keys::kLevelCodes[size_t(level - 1)], n + 1), 0);
+            lists[n] = m_page.m_db.GetSetting(keys::LevelPlaylist(keys::kLevelCodes[size_t(level - 1)], n + 1), 0);
         m_page.m_db.CommitBatch();
     } catch (const CppSQLite3Exception& e) {
         // The level switch goes on; the lists stay as they are.

@@ -96,14 +96,12 @@ std::string CMp3Tempo::SpeedText() const
     if (!m_page.m_set.tempoPercent)
         return std::to_string(g_speedHz);
     // No song: no file rate to compare with, so no change.
-    const double change = m_page.m_fileRate > 0 ? (double(g_speedHz) - m_page.m_fileRate) / m_page.m_fileRate * 100.0 : 0.0;
+    const double change =
+        m_page.m_fileRate > 0 ? (double(g_speedHz) - m_page.m_fileRate) / m_page.m_fileRate * 100.0 : 0.0;
     return Format("%0.1f", change) + "%";
 }
 
-float CMp3Tempo::EffectiveTempo() const
-{
-    return g_tempo + (g_eqOn && g_eqTempo != 0 ? float(g_eqTempo / 2) : 0.0f);
-}
+float CMp3Tempo::EffectiveTempo() const { return g_tempo + (g_eqOn && g_eqTempo != 0 ? float(g_eqTempo / 2) : 0.0f); }
 
 void CMp3Tempo::ApplyAttributes()
 {
@@ -210,9 +208,7 @@ void CMp3Tempo::MusicAction(int action)
             m_page.Transport().OnLoopToggle();
         break;
     case 22:
-    case 23:
-        m_page.Markers().SetMarkersToggle(action == 22);
-        break;
+    case 23: m_page.Markers().SetMarkersToggle(action == 22); break;
     default: break;
     }
     ApplyAttributes();

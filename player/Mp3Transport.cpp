@@ -26,8 +26,7 @@ namespace {
 
 // Applies the audio library's call to the song stream and, when the song is a karaoke song,
 // to its CD+G stream beside it, so the picture keeps to the music; answers the song's result.
-template <class... Params, class... Args>
-BOOL ToSongStreams(HSTREAM song, BOOL (*call)(DWORD, Params...), Args... args)
+template <class... Params, class... Args> BOOL ToSongStreams(HSTREAM song, BOOL (*call)(DWORD, Params...), Args... args)
 {
     const BOOL done = call(song, Params(args)...);
     if (g_cdgStream)
@@ -385,7 +384,8 @@ void CMp3Transport::SeekToPosition()
 void CMp3Transport::JumpToMiddle()
 {
     if (g_songLength > 0) {
-        BASS_ChannelSetPosition(m_page.m_stream, BASS_ChannelSeconds2Bytes(m_page.m_stream, double(g_songLength / 2)), BASS_POS_BYTE);
+        BASS_ChannelSetPosition(m_page.m_stream, BASS_ChannelSeconds2Bytes(m_page.m_stream, double(g_songLength / 2)),
+                                BASS_POS_BYTE);
         if (!g_playing)
             Play();
     }
@@ -512,7 +512,8 @@ void CMp3Transport::UpdateStatusTexts()
 
 void CMp3Transport::PollPosition()
 {
-    g_position = float(BASS_ChannelBytes2Seconds(m_page.m_stream, BASS_ChannelGetPosition(m_page.m_stream, BASS_POS_BYTE)));
+    g_position =
+        float(BASS_ChannelBytes2Seconds(m_page.m_stream, BASS_ChannelGetPosition(m_page.m_stream, BASS_POS_BYTE)));
     // The one field the poll needs on every tick.
     if (m_page.m_hWnd)
         m_loopCheck = m_page.IsDlgButtonChecked(IDC_MUSIC_LOOP) == BST_CHECKED ? 1 : 0;
@@ -556,7 +557,10 @@ bool CMp3Transport::KeychangeDue() const
     return g_position >= g_keychangeTime && g_keychangeTime > 0 && g_keychangeSteps > 0 && !m_page.m_keychangeDone;
 }
 
-bool CMp3Transport::PlayedRowDue() const { return g_position > 5.0f && m_page.m_set.deletePlayedFiles && !m_page.m_playedRowRemoved; }
+bool CMp3Transport::PlayedRowDue() const
+{
+    return g_position > 5.0f && m_page.m_set.deletePlayedFiles && !m_page.m_playedRowRemoved;
+}
 
 bool CMp3Transport::LoopDue() const { return m_loopCheck && g_position >= g_loopEnd && g_loopEnd > 1.0f; }
 

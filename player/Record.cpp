@@ -134,19 +134,21 @@ BOOL CRecord::OnInitDialog()
     m_template = m_db.GetSetting(keys::kRecordFileName, 1);
     GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(m_naming == 1);
 
-    toolkit::CreateBalloonTips(m_tooltip, *this, {
-                                                     {IDC_REC_START, "Start recording"},
-                                                     {IDC_REC_STOP, "Stop the recording"},
-                                                     {IDC_REC_PAUSE, "Pause the recording"},
-                                                     {IDC_REC_PLAY, "Play the recorded music"},
-                                                     {IDC_REC_HIDE, "Hide the recording window"},
-                                                     {IDC_REC_LINK_TO_PLAYER, "Toggle start/stop recording when the music is started/stopped"},
-                                                     {IDC_REC_DEVICE, "Select the device for recording"},
-                                                     {IDC_REC_CHOOSE_FOLDER, "Select folder for the recrdings"},
-                                                     {IDC_REC_CHOOSE_NAME, "Select filename for recording"},
-                                                     {IDC_REC_NAME_BY_DATE, "Use date and time as filename"},
-                                                     {IDC_REC_NAME_BY_TEMPLATE, "Use the selected name as filename"},
-                                                 });
+    toolkit::CreateBalloonTips(
+        m_tooltip, *this,
+        {
+            {IDC_REC_START, "Start recording"},
+            {IDC_REC_STOP, "Stop the recording"},
+            {IDC_REC_PAUSE, "Pause the recording"},
+            {IDC_REC_PLAY, "Play the recorded music"},
+            {IDC_REC_HIDE, "Hide the recording window"},
+            {IDC_REC_LINK_TO_PLAYER, "Toggle start/stop recording when the music is started/stopped"},
+            {IDC_REC_DEVICE, "Select the device for recording"},
+            {IDC_REC_CHOOSE_FOLDER, "Select folder for the recrdings"},
+            {IDC_REC_CHOOSE_NAME, "Select filename for recording"},
+            {IDC_REC_NAME_BY_DATE, "Use date and time as filename"},
+            {IDC_REC_NAME_BY_TEMPLATE, "Use the selected name as filename"},
+        });
     m_tooltip.AddTool(GetDlgItem(IDC_REC_FOLDER), m_folder);
 
     if (m_counter < 1 || m_counter > 999)
@@ -449,7 +451,8 @@ void CRecord::OnTimer(UINT_PTR id)
         if (BASS_ChannelIsActive(m_channel) != BASS_ACTIVE_STOPPED) {
             char buffer[20000];
             BASS_ChannelGetData(m_channel, buffer, sizeof buffer);
-            const double seconds = BASS_ChannelBytes2Seconds(m_channel, BASS_ChannelGetPosition(m_channel, BASS_POS_BYTE));
+            const double seconds =
+                BASS_ChannelBytes2Seconds(m_channel, BASS_ChannelGetPosition(m_channel, BASS_POS_BYTE));
             m_timeLabel.SetText(m_fn.SecondsToText(int(seconds)));
             UpdateMeter();
         } else if (!m_encoderDeadShown) {
@@ -463,7 +466,8 @@ void CRecord::OnTimer(UINT_PTR id)
             ShowBassError("Error: The encoder died!\n");
         }
     } else if (id == kFastTimer && m_playback) {
-        const double seconds = BASS_ChannelBytes2Seconds(m_playback, BASS_ChannelGetPosition(m_playback, BASS_POS_BYTE));
+        const double seconds =
+            BASS_ChannelBytes2Seconds(m_playback, BASS_ChannelGetPosition(m_playback, BASS_POS_BYTE));
         m_timeLabel.SetText(m_fn.SecondsToText(int(seconds)));
     }
     UpdateData(FALSE);

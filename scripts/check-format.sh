@@ -36,6 +36,22 @@ if [ "$fix" -eq 1 ]; then
   exit 0
 fi
 
+# Lines clang-format cannot break (inside a raw string, say) are held to the same limit.
+limit=120
+mapfile -t long < <(printf '%s\0' "${files[@]}" | xargs -0 python3 -c '
+import sys
+for name in sys.argv[2:]:
+    with open(name, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            if len(line.rstrip("\n")) > int(sys.argv[1]):
+                print(f"{name}:{number}")
+' "$limit")
+if [ "${#long[@]}" -gt 0 ]; then
+  for at in "${long[@]}"; do echo "format: $at: longer than $limit characters"; done | head -n 40
+  echo "format: ${#long[@]} line(s) longer than $limit characters" >&2
+  exit 1
+fi
+
 # --dry-run warns at every line it would change ("file:line:col: warning: ...").
 mapfile -t bad < <(printf '%s\0' "${files[@]}" |
   xargs -0 -n 100 "$tool" --dry-run --style=file 2>&1 |

@@ -59,8 +59,8 @@ int g_colWidth2_0 = 70, g_colWidth2_1 = 212, g_colWidth2_2 = 20, g_colWidth2_3 =
 int g_colWidth3_0 = 70, g_colWidth3_1 = 212, g_colWidth3_2 = 20, g_colWidth3_3 = 20, g_colWidth3_4 = 20;
 
 std::string g_cssTextFontName = "Comic Sans MS";
-std::string g_cssHeaderFontSize = "4", g_cssLyricsFontSize = "3", g_cssTextFontSize = "14",
-            g_cssTitleFontSize = "4", g_cssLabelFontSize = "2";
+std::string g_cssHeaderFontSize = "4", g_cssLyricsFontSize = "3", g_cssTextFontSize = "14", g_cssTitleFontSize = "4",
+            g_cssLabelFontSize = "2";
 std::string g_cssHeaderFontWeight = "Bold", g_cssLyricsFontWeight = "Normal", g_cssTextFontWeight = "Normal",
             g_cssTitleFontWeight = "Normal", g_cssLabelFontWeight = "Normal";
 std::string g_cssHeaderColor = "#000000", g_cssLyricsColor = "#00FF00", g_cssLyricsBgColor = "#00FFFF",

@@ -71,8 +71,7 @@ extern int g_colWidth3_0, g_colWidth3_1, g_colWidth3_2, g_colWidth3_3, g_colWidt
 
 // Style-sheet values of the generated pages
 extern std::string g_cssTextFontName;
-extern std::string g_cssHeaderFontSize, g_cssLyricsFontSize, g_cssTextFontSize, g_cssTitleFontSize,
-    g_cssLabelFontSize;
+extern std::string g_cssHeaderFontSize, g_cssLyricsFontSize, g_cssTextFontSize, g_cssTitleFontSize, g_cssLabelFontSize;
 extern std::string g_cssHeaderFontWeight, g_cssLyricsFontWeight, g_cssTextFontWeight, g_cssTitleFontWeight,
     g_cssLabelFontWeight;
 extern std::string g_cssHeaderColor, g_cssLyricsColor, g_cssLyricsBgColor, g_cssTextBgColor, g_cssTextColor,

@@ -32,7 +32,7 @@ CChoreoDb::~CChoreoDb() = default;
 const std::array<const char*, 11>& CChoreoDb::Tables()
 {
     static const std::array<const char*, 11> tables = {"basic", "main", "plus", "a1", "a2", "c1",
-                                                       "c2", "c3a", "c3b", "c4", "any"};
+                                                       "c2",    "c3a",  "c3b",  "c4", "any"};
     return tables;
 }
 
@@ -87,13 +87,11 @@ void CChoreoDb::DeleteEntry(const std::string& table, const std::string& name, i
 {
     requireTable(table);
     const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
-    Run(own, [&](CppSQLite3DB& db) {
-        db.Execute("DELETE FROM " + table + " WHERE name = ?;", {storedName});
-    });
+    Run(own, [&](CppSQLite3DB& db) { db.Execute("DELETE FROM " + table + " WHERE name = ?;", {storedName}); });
 }
 
-void CChoreoDb::SetEntryType(const std::string& table, const std::string& name, const std::string& type,
-                             int append, int own)
+void CChoreoDb::SetEntryType(const std::string& table, const std::string& name, const std::string& type, int append,
+                             int own)
 {
     requireTable(table);
     const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
@@ -141,10 +139,7 @@ std::string CChoreoDb::GetEntryValue(const std::string& reference, int own)
     return GetEntryColumn(reference, 2, own);
 }
 
-std::string CChoreoDb::GetEntryType(const std::string& reference, int own)
-{
-    return GetEntryColumn(reference, 1, own);
-}
+std::string CChoreoDb::GetEntryType(const std::string& reference, int own) { return GetEntryColumn(reference, 1, own); }
 
 std::string CChoreoDb::NamePrefix(const std::string& name)
 {

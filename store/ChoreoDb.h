@@ -37,12 +37,11 @@ public:
 
     // Names and types are stored lower-cased, all three texts in their stored form.
     // An existing name is replaced only with overwrite nonzero.
-    void SaveEntry(const std::string& table, const std::string& name, const std::string& type,
-                   const std::string& value, int overwrite, int own);
+    void SaveEntry(const std::string& table, const std::string& name, const std::string& type, const std::string& value,
+                   int overwrite, int own);
     void DeleteEntry(const std::string& table, const std::string& name, int own);
     // Sets the type, or with append adds ", " and the type to the stored one; a missing name stays missing.
-    void SetEntryType(const std::string& table, const std::string& name, const std::string& type, int append,
-                      int own);
+    void SetEntryType(const std::string& table, const std::string& name, const std::string& type, int append, int own);
     // Whether the table holds the name, compared as saving stores it (lower case).
     bool HasEntry(const std::string& table, const std::string& name, int own);
     // The text and the type of the entry a choreography reference names; empty when there is none.

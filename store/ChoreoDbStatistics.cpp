@@ -66,10 +66,7 @@ std::vector<Row> rowsOf(const std::string& level)
 
 } // namespace
 
-std::string CChoreoDb::StatisticsPath()
-{
-    return MyFunctions().AddBackslash(g_baseFolder) + "driftwelkpon.csv";
-}
+std::string CChoreoDb::StatisticsPath() { return MyFunctions().AddBackslash(g_baseFolder) + "driftwelkpon.csv"; }
 
 void CChoreoDb::ExportStatistics()
 {

@@ -3,7 +3,8 @@
 // window as the key code of a key-down message (SendCommand in
 // store/SendCommand.h). All but CMD_HELP are above 255, beyond every real key
 // code; CMD_HELP (201) sits in a gap of the key codes that no key sends
-// (0xC1-0xD7), and the main window takes it among the keys. Further arguments travel in shared globals that the sender fills
+// (0xC1-0xD7), and the main window takes it among the keys. Further arguments travel in shared
+// globals that the sender fills
 // first; only CMD_SET_POSITION_RANGE carries one in the message (the low 16
 // bits of its second parameter, the song length in whole seconds).
 #include "platform/win/WinTypes.h"

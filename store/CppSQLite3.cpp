@@ -41,35 +41,12 @@ CppSQLite3Exception::CppSQLite3Exception(int code, const char* detail, bool free
 const char* CppSQLite3Exception::CodeName(int code)
 {
     static const char* const names[] = {
-        "SQLITE_OK",
-        "SQLITE_ERROR",
-        "SQLITE_INTERNAL",
-        "SQLITE_PERM",
-        "SQLITE_ABORT",
-        "SQLITE_BUSY",
-        "SQLITE_LOCKED",
-        "SQLITE_NOMEM",
-        "SQLITE_READONLY",
-        "SQLITE_INTERRUPT",
-        "SQLITE_IOERR",
-        "SQLITE_CORRUPT",
-        "SQLITE_NOTFOUND",
-        "SQLITE_FULL",
-        "SQLITE_CANTOPEN",
-        "SQLITE_PROTOCOL",
-        "SQLITE_EMPTY",
-        "SQLITE_SCHEMA",
-        "SQLITE_TOOBIG",
-        "SQLITE_CONSTRAINT",
-        "SQLITE_MISMATCH",
-        "SQLITE_MISUSE",
-        "SQLITE_NOLFS",
-        "SQLITE_AUTH",
-        "SQLITE_FORMAT",
-        "SQLITE_RANGE",
-        "SQLITE_NOTADB",
-        "SQLITE_NOTICE",
-        "SQLITE_WARNING",
+        "SQLITE_OK",       "SQLITE_ERROR",   "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+        "SQLITE_BUSY",     "SQLITE_LOCKED",  "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+        "SQLITE_IOERR",    "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE",  "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+        "SQLITE_RANGE",    "SQLITE_NOTADB",  "SQLITE_NOTICE",   "SQLITE_WARNING",
     };
     if (code >= 0 && code <= 28)
         return names[code];
@@ -88,10 +65,7 @@ const char* CppSQLite3Exception::CodeName(int code)
 
 CppSQLite3Table::CppSQLite3Table() = default;
 
-CppSQLite3Table::CppSQLite3Table(char** results, int rows, int cols)
-    : m_cols(cols), m_rows(rows), m_results(results)
-{
-}
+CppSQLite3Table::CppSQLite3Table(char** results, int rows, int cols) : m_cols(cols), m_rows(rows), m_results(results) {}
 
 CppSQLite3Table::CppSQLite3Table(CppSQLite3Table& other) noexcept { Take(other); }
 CppSQLite3Table::CppSQLite3Table(CppSQLite3Table&& other) noexcept { Take(other); }
@@ -394,8 +368,7 @@ CppSQLite3Table CppSQLite3DB::GetTableLimited(const std::string& sql, int maxRow
     // Checked every few thousand steps of SQLite's machine: a query that builds rows for ever
     // without handing one out is stopped as well.
     sqlite3_progress_handler(
-        m_db, 4000,
-        [](void* d) { return std::chrono::steady_clock::now() > static_cast<Deadline*>(d)->end ? 1 : 0; },
+        m_db, 4000, [](void* d) { return std::chrono::steady_clock::now() > static_cast<Deadline*>(d)->end ? 1 : 0; },
         &deadline);
     CppSQLite3Table table;
     bool tooMany = false;
@@ -404,11 +377,12 @@ CppSQLite3Table CppSQLite3DB::GetTableLimited(const std::string& sql, int maxRow
     sqlite3_finalize(stmt);
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     if (tooMany)
-        Raise(CPPSQLITE_ERROR, ("The query was stopped: it gives more than " + std::to_string(maxRows) + " rows.").c_str());
+        Raise(CPPSQLITE_ERROR,
+              ("The query was stopped: it gives more than " + std::to_string(maxRows) + " rows.").c_str());
     if (rc == SQLITE_INTERRUPT)
-        Raise(SQLITE_INTERRUPT, ("The query was stopped: it ran longer than " + std::to_string(maxMilliseconds / 1000) +
-                                 " seconds.")
-                                    .c_str());
+        Raise(SQLITE_INTERRUPT,
+              ("The query was stopped: it ran longer than " + std::to_string(maxMilliseconds / 1000) + " seconds.")
+                  .c_str());
     if (rc != SQLITE_DONE)
         Raise(rc, detail.c_str());
     return table;
@@ -702,7 +676,4 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
     return ok;
 }
 
-std::string CppSQLite3Exception::ResultText(int code)
-{
-    return sqlite3_errstr(code & 0xFF);
-}
+std::string CppSQLite3Exception::ResultText(int code) { return sqlite3_errstr(code & 0xFF); }

@@ -269,8 +269,7 @@ bool CDataFile::EditLine(std::string& text, int mode)
         if (line == count)
             lastEnded = false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     return WriteAll(lines, lastEnded);
 }

@@ -23,10 +23,7 @@ namespace store {
 
 namespace {
 
-std::string inFolder(const std::string& folder, const std::string& name)
-{
-    return (fs::path(folder) / name).string();
-}
+std::string inFolder(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
 
 bool isFile(const std::string& path)
 {
@@ -55,8 +52,7 @@ std::string fileMark(const std::string& path)
         return std::string();
     const unsigned long counter = (unsigned long)header[24] << 24 | header[25] << 16 | header[26] << 8 | header[27];
     return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
-           std::to_string(counter);
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(counter);
 }
 
 // Whether a database file is as the last clean end left it, with no journal of an unfinished write.
@@ -128,7 +124,9 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
             sqlite3_exec(db, "PRAGMA mmap_size=1073741824;", nullptr, nullptr, nullptr);
         int tables = -1;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table';", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table';", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
             tables = sqlite3_column_int(stmt, 0);
         else
             words = sqlite3_errmsg(db);

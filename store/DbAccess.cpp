@@ -15,7 +15,10 @@ std::vector<CDbAccess*>& liveObjects()
 std::atomic<int> g_readOnly{0};
 } // namespace
 
-void CDbAccess::SetReadOnly(bool readOnly, bool mainDatabaseOnly) { g_readOnly = !readOnly ? 0 : (mainDatabaseOnly ? 1 : 2); }
+void CDbAccess::SetReadOnly(bool readOnly, bool mainDatabaseOnly)
+{
+    g_readOnly = !readOnly ? 0 : (mainDatabaseOnly ? 1 : 2);
+}
 
 bool CDbAccess::IsReadOnly() { return g_readOnly != 0; }
 

@@ -48,8 +48,7 @@ protected:
 
     // Runs f(CppSQLite3DB&) on a private connection to the file (own nonzero)
     // or on the batch connection (own 0); answers what f answers.
-    template <class F>
-    decltype(auto) Run(int own, F&& f)
+    template <class F> decltype(auto) Run(int own, F&& f)
     {
         if (own) {
             CppSQLite3DB db;

@@ -45,8 +45,8 @@ std::string Words(const std::exception& error)
     if (IsDiskFull(error))
         return Cause(ENOSPC);
     std::string text = db->ErrorMessage();
-    const std::string head = std::string(CppSQLite3Exception::CodeName(db->ErrorCode())) + "[" +
-                             std::to_string(db->ErrorCode()) + "]: ";
+    const std::string head =
+        std::string(CppSQLite3Exception::CodeName(db->ErrorCode())) + "[" + std::to_string(db->ErrorCode()) + "]: ";
     if (text.compare(0, head.size(), head) == 0)
         text.erase(0, head.size());
     // The file is named by the text around it, with its folder.

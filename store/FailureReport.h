@@ -35,8 +35,7 @@ std::string InWords(const std::string& sqliteWords);
 // Runs a write that the work in hand does not depend on (a played mark, a row of the
 // track log): when it fails the failure is told as Report tells it and the work goes on.
 // Answers whether the write was made.
-template <class F>
-bool WriteOrTell(const std::string& doing, F&& write);
+template <class F> bool WriteOrTell(const std::string& doing, F&& write);
 
 // Logs the text and shows it, each distinct text once; answers whether it was shown now.
 bool Report(const std::string& text);
@@ -50,8 +49,7 @@ void CannotStart(const std::string& text, HWND owner = nullptr);
 // Its line on standard error alone, for an end before the window layer can show a box.
 void WriteCannotStart(const std::string& text);
 
-template <class F>
-bool WriteOrTell(const std::string& doing, F&& write)
+template <class F> bool WriteOrTell(const std::string& doing, F&& write)
 {
     try {
         write();

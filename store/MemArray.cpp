@@ -33,9 +33,9 @@ const std::string& CMemArray::Col(int i) const { return i >= 0 && i < 10 ? m_col
 
 void CMemArrayLarge::SetAll(const std::string (&cols)[25])
 {
-    Assign({cols[0], cols[1], cols[2], cols[3], cols[4], cols[5], cols[6], cols[7], cols[8], cols[9], cols[10],
-            cols[11], cols[12], cols[13], cols[14], cols[15], cols[16], cols[17], cols[18], cols[19], cols[20],
-            cols[21], cols[22], cols[23], cols[24]});
+    Assign({cols[0],  cols[1],  cols[2],  cols[3],  cols[4],  cols[5],  cols[6],  cols[7],  cols[8],
+            cols[9],  cols[10], cols[11], cols[12], cols[13], cols[14], cols[15], cols[16], cols[17],
+            cols[18], cols[19], cols[20], cols[21], cols[22], cols[23], cols[24]});
 }
 
 void CMemArrayLarge::Assign(std::initializer_list<std::string_view> texts)

@@ -102,8 +102,8 @@ private:
 // A queue or remembered-list entry, laid out like a row of table queuedfiles.
 class MemoryList2 {
 public:
-    void SetAll(const std::string& name, const std::string& path, const std::string& type,
-                const std::string& lyrics, int list, int row, int naming, int nr);
+    void SetAll(const std::string& name, const std::string& path, const std::string& type, const std::string& lyrics,
+                int list, int row, int naming, int nr);
 
     std::string GetCol0() const { return m_name; }
     std::string GetCol1() const { return m_path; }

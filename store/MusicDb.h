@@ -147,10 +147,9 @@ public:
                       const std::string& loopstop, const std::string& eq1, const std::string& eq2,
                       const std::string& eq3, const std::string& markers, const std::string& rate,
                       const std::string& length, const std::string& comment, const std::string& eq4,
-                      const std::string& eq5, const std::string& eq6, const std::string& eq7,
-                      const std::string& eq8, const std::string& eq9, const std::string& eq10,
-                      const std::string& keypitch, const std::string& keytime, const std::string& pitchfloat,
-                      int own);
+                      const std::string& eq5, const std::string& eq6, const std::string& eq7, const std::string& eq8,
+                      const std::string& eq9, const std::string& eq10, const std::string& keypitch,
+                      const std::string& keytime, const std::string& pitchfloat, int own);
     CppSQLite3Table GetAllMusic(int own);
     // The music manager's whole list, read on a connection of its own to mirtal.db in `folder`
     // (empty: the current folder) that leaves the current folder alone, so a worker thread may
@@ -175,15 +174,13 @@ public:
     void SetLength(const std::string& path, int length, int own); // only an existing row
     std::string GetCommentText(const std::string& path, int own); // unescaped
     // The comment of an existing row, or a new row with the sample rate as its speed.
-    void SetCommentAndRate(const std::string& path, const std::string& sampleRate, const std::string& comment,
-                           int own);
+    void SetCommentAndRate(const std::string& path, const std::string& sampleRate, const std::string& comment, int own);
     void SetPitchFloat(const std::string& path, double value, int own); // only an existing row
     // A row from an older version's loop file, only when the path has none yet.
     void ImportLoopRow(const std::string& path, const std::string& speed, const std::string& pitch,
                        const std::string& tempo, const std::string& volume, const std::string& loopset,
                        const std::string& loopstop, const std::string& markers, const std::string& rate,
-                       const std::string& keypitch, const std::string& keytime, const std::string& pitchfloat,
-                       int own);
+                       const std::string& keypitch, const std::string& keytime, const std::string& pitchfloat, int own);
 
     // The facts of every path, in the order of paths, from one query with the paths bound as one
     // parameter: a page of a list or a whole list costs one statement, not four per song.

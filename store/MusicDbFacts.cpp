@@ -69,8 +69,7 @@ std::string jsonArray(const MyFunctions& fn, const std::vector<std::string>& pat
         entries[i].place = i;
     }
     const auto text = [&stored](const Entry& e) { return std::string_view(stored).substr(e.from, e.size); };
-    const std::size_t shared =
-        store::SharedPrefix(entries.size(), [&](std::size_t i) { return text(entries[i]); });
+    const std::size_t shared = store::SharedPrefix(entries.size(), [&](std::size_t i) { return text(entries[i]); });
     for (Entry& e : entries)
         e.key = store::TextKey(text(e), shared);
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -317,8 +316,7 @@ private:
     };
     static constexpr std::size_t kAhead = 8;
 
-    template <class T>
-    static void fetch(const T* item)
+    template <class T> static void fetch(const T* item)
     {
         const char* at = reinterpret_cast<const char*>(item);
         for (std::size_t line = 0; line < sizeof(*item); line += 64)

@@ -99,8 +99,8 @@ void CMusicDb::RelocatePaths()
                     continue;
                 const std::string newPath = needsMove(path) ? moved(path) : path;
                 const std::string newHtml = needsMove(html) ? moved(html) : html;
-                db.Execute("UPDATE marry SET html='" + Sql(newHtml) + "', path='" + Sql(newPath) +
-                           "' WHERE path='" + Sql(path) + "';");
+                db.Execute("UPDATE marry SET html='" + Sql(newHtml) + "', path='" + Sql(newPath) + "' WHERE path='" +
+                           Sql(path) + "';");
             }
         };
 
@@ -110,14 +110,8 @@ void CMusicDb::RelocatePaths()
             int column;
             const char* name;
         } tables[] = {
-            {"markext1", 0, "path"},
-            {"markext2", 0, "path"},
-            {"markext3", 0, "path"},
-            {"flag", 0, "path"},
-            {"marry", 0, "path"},
-            {"memory", 0, "szpath"},
-            {"track", 5, "fullpath"},
-            {"music", 0, "path"},
+            {"markext1", 0, "path"}, {"markext2", 0, "path"}, {"markext3", 0, "path"},  {"flag", 0, "path"},
+            {"marry", 0, "path"},    {"memory", 0, "szpath"}, {"track", 5, "fullpath"}, {"music", 0, "path"},
         };
         for (const auto& t : tables) {
             const std::string table = t.table;
@@ -126,8 +120,7 @@ void CMusicDb::RelocatePaths()
                 continue;
             }
             // Only rows that hold a drive path are read.
-            CppSQLite3Table rows =
-                db.GetTable("SELECT * FROM " + table + " WHERE substr(" + t.name + ", 2, 1) = ':';");
+            CppSQLite3Table rows = db.GetTable("SELECT * FROM " + table + " WHERE substr(" + t.name + ", 2, 1) = ':';");
             for (int r = 0; r < rows.RowCount(); ++r) {
                 rows.SetRow(r);
                 const std::string value = rows.FieldTextOr(t.column, "");

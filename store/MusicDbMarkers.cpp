@@ -26,8 +26,7 @@ std::string CMusicDb::GetMarkerComment(const std::string& path, const std::strin
     return m_fn.UnescapeSql(stored);
 }
 
-void CMusicDb::SetMarkerComment(const std::string& path, const std::string& mark, const std::string& comment,
-                                int own)
+void CMusicDb::SetMarkerComment(const std::string& path, const std::string& mark, const std::string& comment, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     const std::string c = Sql(m_fn.EscapeSql(comment));

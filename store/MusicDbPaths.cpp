@@ -39,14 +39,10 @@ const struct {
     std::string setting;
     const char* suffix;
 } kFolders[] = {
-    {keys::MusicDirPath(1), "mp3"},
-    {keys::MusicDirPath(2), "mp3"},
-    {keys::MusicDirPath(3), "mp3"},
-    {keys::kMusicPathDefaultMusicFolder, "mp3"},
-    {keys::kLyricsPathGlobal, "text"},
-    {keys::kLyricsLatestDir, "text"},
-    {keys::kMarryDlgDirPath, "mp3"},
-    {keys::kPlaylistDlgDirPath, "mp3"},
+    {keys::MusicDirPath(1), "mp3"},           {keys::MusicDirPath(2), "mp3"},
+    {keys::MusicDirPath(3), "mp3"},           {keys::kMusicPathDefaultMusicFolder, "mp3"},
+    {keys::kLyricsPathGlobal, "text"},        {keys::kLyricsLatestDir, "text"},
+    {keys::kMarryDlgDirPath, "mp3"},          {keys::kPlaylistDlgDirPath, "mp3"},
     {keys::kGeneralCheckerPath, "sd/sd.exe"},
 };
 

@@ -9,11 +9,10 @@ void CMusicDb::ClearQueuedFiles(int own)
 void CMusicDb::AddQueuedFile(const std::string& name, const std::string& path, const std::string& type,
                              const std::string& lyrics, int list, int row, int naming, int nr, int own)
 {
-    const std::string insert = "insert into queuedfiles values ('" + Sql(m_fn.EscapeSql(name)) + "','" +
-                               Sql(m_fn.EscapeSql(path)) + "','" + Sql(m_fn.EscapeSql(type)) + "','" +
-                               Sql(m_fn.EscapeSql(lyrics)) + "'," + m_fn.IntToString(list) + "," +
-                               m_fn.IntToString(row) + "," + m_fn.IntToString(naming) + "," + m_fn.IntToString(nr) +
-                               ");";
+    const std::string insert =
+        "insert into queuedfiles values ('" + Sql(m_fn.EscapeSql(name)) + "','" + Sql(m_fn.EscapeSql(path)) + "','" +
+        Sql(m_fn.EscapeSql(type)) + "','" + Sql(m_fn.EscapeSql(lyrics)) + "'," + m_fn.IntToString(list) + "," +
+        m_fn.IntToString(row) + "," + m_fn.IntToString(naming) + "," + m_fn.IntToString(nr) + ");";
     Run(own, [&](CppSQLite3DB& db) { db.Execute(insert); });
 }
 

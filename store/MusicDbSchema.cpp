@@ -91,7 +91,12 @@ void insertDefaultStyles(CppSQLite3DB& db)
     const struct {
         const char* word;
         const char* value;
-    } choreo[] = {{"choreofontname", "Comic Sans MS"}, {"choreofontsize", "6"}, {"choreofontweight", "Normal"}, {"choreocolorR", "0"}, {"choreocolorG", "0"}, {"choreocolorB", "0"}};
+    } choreo[] = {{"choreofontname", "Comic Sans MS"},
+                  {"choreofontsize", "6"},
+                  {"choreofontweight", "Normal"},
+                  {"choreocolorR", "0"},
+                  {"choreocolorG", "0"},
+                  {"choreocolorB", "0"}};
     for (const auto& c : choreo)
         for (int n = 1; n <= 4; ++n)
             insert(c.word + std::to_string(n), c.value);
@@ -107,8 +112,7 @@ void insertDefaultHotkeys(CppSQLite3DB& db)
 
 // A table and its start rows in one transaction (all of it or none), or as part of the
 // transaction already open.
-template <class F>
-void createWithRows(CppSQLite3DB& db, bool alone, const char* create, F&& rows)
+template <class F> void createWithRows(CppSQLite3DB& db, bool alone, const char* create, F&& rows)
 {
     const auto both = [&](CppSQLite3DB& d) {
         d.Execute(create);

@@ -11,10 +11,7 @@
 namespace {
 
 // Every lookup of a song matches its path exactly (and so finds it through idx_music).
-std::string selectSong(const std::string& quotedPath)
-{
-    return "SELECT * FROM music WHERE path='" + quotedPath + "';";
-}
+std::string selectSong(const std::string& quotedPath) { return "SELECT * FROM music WHERE path='" + quotedPath + "';"; }
 
 bool hasSong(CppSQLite3DB& db, const std::string& quotedPath)
 {
@@ -70,16 +67,15 @@ void CMusicDb::SaveSongSettings(const std::string& path, int own)
     const std::string now = m_fn.NowText();
 
     const std::string update = "UPDATE music SET speed=" + speed + "," + "tempo=" + tempo + ", volume=" + volume +
-                               ", loopset=" + loopset + "," + "loopstop=" + loopstop + ",eq1=" + eq1 + ",eq2=" +
-                               eq2 + ",eq3=" + eq3 + ",markers='" + markers + "', rate=" + rate +
-                               ", length=" + length + ", comment='" + comment + "', date='" + now + "'," +
-                               "eq4=" + eq4 + ",eq5=0,eq6=0,eq7=0,eq8=0,eq9=0,eq10=0,keypitch=" + keypitch +
-                               ",keytime=" + keytime + ", pitchfloat=" + pitchfloat + " WHERE path = '" + p +
-                               "'; ";
+                               ", loopset=" + loopset + "," + "loopstop=" + loopstop + ",eq1=" + eq1 + ",eq2=" + eq2 +
+                               ",eq3=" + eq3 + ",markers='" + markers + "', rate=" + rate + ", length=" + length +
+                               ", comment='" + comment + "', date='" + now + "'," + "eq4=" + eq4 +
+                               ",eq5=0,eq6=0,eq7=0,eq8=0,eq9=0,eq10=0,keypitch=" + keypitch + ",keytime=" + keytime +
+                               ", pitchfloat=" + pitchfloat + " WHERE path = '" + p + "'; ";
     const std::string insert = "insert into music values ('" + p + "'," + speed + "," + pitch + "," + tempo + "," +
-                               volume + "," + loopset + "," + loopstop + "," + eq1 + "," + eq2 + "," + eq3 +
-                               ",'" + markers + "'," + rate + "," + length + ",'" + comment + "','" + now + "'," +
-                               eq4 + ",0,0,0,0,0,0," + keypitch + "," + keytime + "," + pitchfloat + "); ";
+                               volume + "," + loopset + "," + loopstop + "," + eq1 + "," + eq2 + "," + eq3 + ",'" +
+                               markers + "'," + rate + "," + length + ",'" + comment + "','" + now + "'," + eq4 +
+                               ",0,0,0,0,0,0," + keypitch + "," + keytime + "," + pitchfloat + "); ";
     m_fn.WriteLog(update);
     m_fn.WriteLog(insert);
     m_fn.WriteLog(own ? "Open true" : "Open false");
@@ -131,8 +127,8 @@ void CMusicDb::SaveMusicRow(const std::string& path, const std::string& speed, c
                             const std::string& length, const std::string& comment, const std::string& eq4,
                             const std::string& eq5, const std::string& eq6, const std::string& eq7,
                             const std::string& eq8, const std::string& eq9, const std::string& eq10,
-                            const std::string& keypitch, const std::string& keytime,
-                            const std::string& pitchfloat, int own)
+                            const std::string& keypitch, const std::string& keytime, const std::string& pitchfloat,
+                            int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     const std::string c = Sql(m_fn.EscapeSql(comment));
@@ -162,15 +158,15 @@ void CMusicDb::SaveMusicRow(const std::string& path, const std::string& speed, c
     const std::string now = m_fn.NowText();
 
     const std::string update = "UPDATE music SET speed=" + sp + "," + "tempo=" + te + ", volume=" + vo +
-                               ", loopset=" + ls + "," + "loopstop=" + le + ",eq1=" + e1 + ",eq2=" + e2 +
-                               ",eq3=" + e3 + ",markers='" + m + "', rate=" + ra + ", length=" + le2 +
-                               ",comment='" + c + "', date='" + now + "',eq4=" + e4 + ",eq5=" + e5 + ",eq6=" + e6 +
-                               ",eq7=" + e7 + ",eq8=" + e8 + ",eq9=" + e9 + ",eq10=" + e10 + ",keypitch=" + kp +
-                               ",keytime=" + kt + ",pitchfloat=" + pf + " WHERE path='" + p + "';";
+                               ", loopset=" + ls + "," + "loopstop=" + le + ",eq1=" + e1 + ",eq2=" + e2 + ",eq3=" + e3 +
+                               ",markers='" + m + "', rate=" + ra + ", length=" + le2 + ",comment='" + c + "', date='" +
+                               now + "',eq4=" + e4 + ",eq5=" + e5 + ",eq6=" + e6 + ",eq7=" + e7 + ",eq8=" + e8 +
+                               ",eq9=" + e9 + ",eq10=" + e10 + ",keypitch=" + kp + ",keytime=" + kt +
+                               ",pitchfloat=" + pf + " WHERE path='" + p + "';";
     const std::string insert = "insert into music values ('" + p + "'," + sp + "," + pi + "," + te + "," + vo + "," +
                                ls + "," + le + "," + e1 + "," + e2 + "," + e3 + ",'" + m + "'," + ra + "," + le2 +
-                               ",'" + c + "','" + now + "'," + e4 + "," + e5 + "," + e6 + "," + e7 + "," + e8 +
-                               "," + e9 + "," + e10 + "," + kp + "," + kt + "," + pf + ");";
+                               ",'" + c + "','" + now + "'," + e4 + "," + e5 + "," + e6 + "," + e7 + "," + e8 + "," +
+                               e9 + "," + e10 + "," + kp + "," + kt + "," + pf + ");";
     Run(own, [&](CppSQLite3DB& db) { db.Execute(hasSong(db, p) ? update : insert); });
 }
 
@@ -264,8 +260,8 @@ std::string CMusicDb::GetCommentText(const std::string& path, int own)
     return m_fn.UnescapeSql(stored);
 }
 
-void CMusicDb::SetCommentAndRate(const std::string& path, const std::string& sampleRate,
-                                 const std::string& comment, int own)
+void CMusicDb::SetCommentAndRate(const std::string& path, const std::string& sampleRate, const std::string& comment,
+                                 int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     const std::string c = Sql(m_fn.EscapeSql(comment));
@@ -276,8 +272,8 @@ void CMusicDb::SetCommentAndRate(const std::string& path, const std::string& sam
         return true;
     });
     if (!updated)
-        SaveMusicRow(path, sampleRate, "0", "0", "100", "0", "0", "0", "0", "0", "0", "0", "0", comment, "", "", "",
-                     "", "", "", "", "", "", "", own);
+        SaveMusicRow(path, sampleRate, "0", "0", "100", "0", "0", "0", "0", "0", "0", "0", "0", comment, "", "", "", "",
+                     "", "", "", "", "", "", own);
 }
 
 void CMusicDb::SetPitchFloat(const std::string& path, double value, int own)
@@ -293,17 +289,17 @@ void CMusicDb::SetPitchFloat(const std::string& path, double value, int own)
 void CMusicDb::ImportLoopRow(const std::string& path, const std::string& speed, const std::string& pitch,
                              const std::string& tempo, const std::string& volume, const std::string& loopset,
                              const std::string& loopstop, const std::string& markers, const std::string& rate,
-                             const std::string& keypitch, const std::string& keytime,
-                             const std::string& pitchfloat, int own)
+                             const std::string& keypitch, const std::string& keytime, const std::string& pitchfloat,
+                             int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
-    const std::string insert =
-        "insert into music values ('" + p + "'," + number(speed, "speed", "44100") + "," +
-        number(pitch, "pitch", "0") + "," + number(tempo, "tempo", "0") + "," + number(volume, "volume", "100") +
-        "," + number(loopset, "loopset", "0.00") + "," + number(loopstop, "loopstop", "0.00") + ",0,0,0,'" +
-        Sql(markers) + "'," + number(rate, "rate", "0") + ",0,'','" + m_fn.NowText() + "',0,0,0,0,0,0,0," +
-        number(keypitch, "keypitch", "0") + "," + number(keytime, "keytime", "0.00") + "," +
-        number(pitchfloat, "pitchfloat", "0.00") + "); ";
+    const std::string insert = "insert into music values ('" + p + "'," + number(speed, "speed", "44100") + "," +
+                               number(pitch, "pitch", "0") + "," + number(tempo, "tempo", "0") + "," +
+                               number(volume, "volume", "100") + "," + number(loopset, "loopset", "0.00") + "," +
+                               number(loopstop, "loopstop", "0.00") + ",0,0,0,'" + Sql(markers) + "'," +
+                               number(rate, "rate", "0") + ",0,'','" + m_fn.NowText() + "',0,0,0,0,0,0,0," +
+                               number(keypitch, "keypitch", "0") + "," + number(keytime, "keytime", "0.00") + "," +
+                               number(pitchfloat, "pitchfloat", "0.00") + "); ";
     Run(own, [&](CppSQLite3DB& db) {
         if (!hasSong(db, p))
             db.Execute(insert);

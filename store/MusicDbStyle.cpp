@@ -24,10 +24,7 @@ std::string CMusicDb::GetStyle(const std::string& name, int own)
     return Run(own, [&](CppSQLite3DB& db) { return storedStyle(db, name); });
 }
 
-int CMusicDb::GetStyleInt(const std::string& name, int own)
-{
-    return m_fn.StringToInt(GetStyle(name, own));
-}
+int CMusicDb::GetStyleInt(const std::string& name, int own) { return m_fn.StringToInt(GetStyle(name, own)); }
 
 void CMusicDb::SetStyle(const std::string& name, const std::string& value, int own)
 {

@@ -38,9 +38,8 @@ long long wholeHours(std::time_t later, std::time_t earlier)
 
 } // namespace
 
-void CMusicDb::AddTrack(const std::string& title, const std::string& danceName, int useClock,
-                        const std::string& date, const std::string& time, int list, const std::string& filePath,
-                        int level, int own)
+void CMusicDb::AddTrack(const std::string& title, const std::string& danceName, int useClock, const std::string& date,
+                        const std::string& time, int list, const std::string& filePath, int level, int own)
 {
     std::string day = date;
     std::string clock = time;
@@ -65,12 +64,12 @@ void CMusicDb::AddTrack(const std::string& title, const std::string& danceName, 
     const std::string l = m_fn.IntToString(list);
     const std::string v = m_fn.IntToString(level);
     Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table same = db.GetTable("SELECT * FROM track WHERE path='" + t + "' AND date='" + d +
-                                           "' AND time='" + c + "' AND list=" + l + " AND fullpath='" + f +
-                                           "' AND level=" + v + ";");
+        CppSQLite3Table same =
+            db.GetTable("SELECT * FROM track WHERE path='" + t + "' AND date='" + d + "' AND time='" + c +
+                        "' AND list=" + l + " AND fullpath='" + f + "' AND level=" + v + ";");
         if (same.RowCount() == 0)
-            db.Execute("insert into track values ('" + d + "','" + c + "','" + t + "', '" + n + "', " + l + ", '" +
-                       f + "'," + v + ");");
+            db.Execute("insert into track values ('" + d + "','" + c + "','" + t + "', '" + n + "', " + l + ", '" + f +
+                       "'," + v + ");");
     });
 }
 
@@ -166,12 +165,12 @@ std::string CMusicDb::GetLastTrackDate(const std::string& filePath, const std::s
     });
 }
 
-bool CMusicDb::IsTrackInDateRange(const std::string& filePath, std::time_t start, std::time_t end, int kind,
-                                  int list, int own)
+bool CMusicDb::IsTrackInDateRange(const std::string& filePath, std::time_t start, std::time_t end, int kind, int list,
+                                  int own)
 {
     const std::string f = Sql(m_fn.EscapeSql(filePath));
-    const std::string sql = own ? "SELECT date FROM track WHERE fullpath = '" + f + "' and list=" +
-                                      m_fn.IntToString(list) + " ORDER BY date ASC, time ASC ;"
+    const std::string sql = own ? "SELECT date FROM track WHERE fullpath = '" + f +
+                                      "' and list=" + m_fn.IntToString(list) + " ORDER BY date ASC, time ASC ;"
                                 : "SELECT date FROM track WHERE fullpath = '" + f + "' ORDER BY date ASC, time ASC ;";
     CppSQLite3Table t = Run(own, [&](CppSQLite3DB& db) { return db.GetTable(sql); });
 

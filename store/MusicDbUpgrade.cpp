@@ -200,13 +200,11 @@ std::vector<Step> steps(const MyFunctions& fn)
             step.styles.emplace_back("csspath", "");
             break;
         case 92102:
-            for (const auto& [word, value] :
-                 Values{{"RateLow", "0"}, {"RateHigh", "9"}, {"Search", ""}})
+            for (const auto& [word, value] : Values{{"RateLow", "0"}, {"RateHigh", "9"}, {"Search", ""}})
                 for (int n = 1; n <= 3; ++n)
                     v.emplace_back(keys::MusicCompare(word, n), value);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return s;
@@ -283,9 +281,9 @@ void CMusicDb::ApplyUpgradeStep(int number)
             for (const char* column : {"eq4 int", "eq5 int", "eq6 int", "eq7 int", "eq8 int", "eq9 int", "eq10 int",
                                        "keypitch int", "keytime double"}) {
                 const std::string name = std::string(column).substr(0, std::string(column).find(' '));
-                const bool present = db.GetTable("SELECT name FROM pragma_table_info('music') WHERE name='" +
-                                                 name + "';")
-                                         .RowCount() > 0;
+                const bool present =
+                    db.GetTable("SELECT name FROM pragma_table_info('music') WHERE name='" + name + "';").RowCount() >
+                    0;
                 if (!present)
                     db.Execute(std::string("ALTER TABLE music ADD ") + column + ";");
             }

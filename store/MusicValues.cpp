@@ -16,21 +16,13 @@ struct Range {
 constexpr double kDay = 24 * 3600; // seconds: no song is longer
 
 const Range kRanges[] = {
-    {"speed", 0, 768000}, // Hz; 0 plays at the file's own rate
-    {"pitch", -60, 60},   // semitones
-    {"pitchfloat", -60, 60},
-    {"tempo", -95, 500}, // percent
-    {"volume", 0, 100},
-    {"loopset", 0, kDay},
-    {"loopstop", 0, kDay},
-    {"keytime", 0, kDay},
-    {"length", 0, kDay},
-    {"eq1", -10, 10}, // bass, middle and treble
-    {"eq2", -10, 10},
-    {"eq3", -10, 10},
-    {"eq4", 0, 1}, // the equaliser on or off
-    {"rate", 0, 9},
-    {"keypitch", -9, 9}, // key-change steps
+    {"speed", 0, 768000},                         // Hz; 0 plays at the file's own rate
+    {"pitch", -60, 60},                           // semitones
+    {"pitchfloat", -60, 60}, {"tempo", -95, 500}, // percent
+    {"volume", 0, 100},      {"loopset", 0, kDay}, {"loopstop", 0, kDay},
+    {"keytime", 0, kDay},    {"length", 0, kDay},  {"eq1", -10, 10}, // bass, middle and treble
+    {"eq2", -10, 10},        {"eq3", -10, 10},     {"eq4", 0, 1},    // the equaliser on or off
+    {"rate", 0, 9},          {"keypitch", -9, 9},                    // key-change steps
 };
 
 } // namespace

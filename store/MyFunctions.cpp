@@ -181,8 +181,8 @@ std::string MyFunctions::RemoveText(const std::string& text, const std::string& 
 
 std::string MyFunctions::MonthNumber(const std::string& monthName) const
 {
-    static const char* const months[] = {"January", "February", "March", "April", "May", "June",
-                                         "July", "August", "September", "October", "November", "December"};
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
     for (int i = 0; i < 12; ++i)
         if (monthName == months[i])
             return std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
@@ -227,8 +227,8 @@ std::string MyFunctions::NowText() const
 {
     const std::tm tm = localNow();
     char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buffer;
 }
 

@@ -84,7 +84,7 @@ std::string MyFunctions::GetExtension(const std::string& path) const
 
 bool MyFunctions::IsAudioFile(const std::string& path) const
 {
-    static const char* const kinds[] = {"MP4", "MP3", "MP2", "MP1", "M4A", "AAC", "WAV",
+    static const char* const kinds[] = {"MP4", "MP3", "MP2",  "MP1", "M4A",  "AAC", "WAV",
                                         "CDA", "WMA", "FLAC", "KAR", "MIDI", "MID"};
     const std::string ext = GetExtension(path);
     for (const char* kind : kinds)
@@ -199,8 +199,9 @@ void MyFunctions::OpenInFolder(const std::string& path) const
     const INT_PTR result = ShellExecute(nullptr, "run", path, "", "", SW_SHOWMAXIMIZED);
     // What the checker does once started is its own affair; a checker that does not start is told.
     if (result <= 32)
-        AfxMessageBox("Unable to open File:\n\n" + (path.empty() ? std::string("(no checker program is chosen)") : path) +
-                          "\n\n" + shellErrorText(result) +
+        AfxMessageBox("Unable to open File:\n\n" +
+                          (path.empty() ? std::string("(no checker program is chosen)") : path) + "\n\n" +
+                          shellErrorText(result) +
                           "\n\nThe checker program is chosen in Options > Music (\"Checkers\").",
                       MB_ICONEXCLAMATION);
 }

@@ -9,13 +9,41 @@
 void MyFunctions::InitGlobals() const
 {
     // Flags and numbers 0
-    for (int* v : {&g_markersShow, &g_japanese, &g_keychangeSteps, &g_listDefFormatHtml, &g_karaokeOpen,
-                   &g_largeLayout, &g_gridLines, &g_colorAllRows, &g_lyricsShort, &g_breakTimerOpen,
-                   &g_timerVisible, &g_compressedView, &g_eqTempo, &g_eqPitch, &g_autoScrollUnits,
-                   &g_autoScrollSec, &g_markersTimer, &g_sinceMarkerSeconds, &g_lyricsSeparatePath,
-                   &g_breakSecondsLeft, &g_songLength, &g_songRating, &g_fadeInNextPlay, &g_eqOn, &g_eqBass,
-                   &g_eqMid, &g_eqTreble, &g_danceTimerSeconds, &g_jukeboxMode, &g_jukeboxRandom,
-                   &g_jukeboxShortPlay, &g_playing, &g_danceLevel, &g_lyricsShowMode, &g_hexagon})
+    for (int* v : {&g_markersShow,
+                   &g_japanese,
+                   &g_keychangeSteps,
+                   &g_listDefFormatHtml,
+                   &g_karaokeOpen,
+                   &g_largeLayout,
+                   &g_gridLines,
+                   &g_colorAllRows,
+                   &g_lyricsShort,
+                   &g_breakTimerOpen,
+                   &g_timerVisible,
+                   &g_compressedView,
+                   &g_eqTempo,
+                   &g_eqPitch,
+                   &g_autoScrollUnits,
+                   &g_autoScrollSec,
+                   &g_markersTimer,
+                   &g_sinceMarkerSeconds,
+                   &g_lyricsSeparatePath,
+                   &g_breakSecondsLeft,
+                   &g_songLength,
+                   &g_songRating,
+                   &g_fadeInNextPlay,
+                   &g_eqOn,
+                   &g_eqBass,
+                   &g_eqMid,
+                   &g_eqTreble,
+                   &g_danceTimerSeconds,
+                   &g_jukeboxMode,
+                   &g_jukeboxRandom,
+                   &g_jukeboxShortPlay,
+                   &g_playing,
+                   &g_danceLevel,
+                   &g_lyricsShowMode,
+                   &g_hexagon})
         *v = 0;
     g_cdgStream = 0;
     g_mainWnd = nullptr;
@@ -35,13 +63,13 @@ void MyFunctions::InitGlobals() const
     g_masterVolume = 100;
     g_defaultVolume = 100;
 
-    for (int* v : {&g_cardsPosX, &g_cardsPosY, &g_tagsPosX, &g_tagsPosY, &g_breakPosX,
-                   &g_breakPosY, &g_equalizerPosX, &g_equalizerPosY, &g_squareIdPosX, &g_squareIdPosY,
-                   &g_callsX, &g_callsY, &g_hotkeysPosX, &g_hotkeysPosY, &g_musicControlX,
-                   &g_musicControlY, &g_recorderPosX, &g_recorderPosY, &g_jukeboxPosX, &g_jukeboxPosY,
-                   &g_aboutPosX, &g_aboutPosY, &g_markersPosX, &g_markersPosY, &g_timerPosX,
-                   &g_timerPosY, &g_lyricsWindowX, &g_lyricsWindowY, &g_karaokeX, &g_karaokeY,
-                   &g_lyricsWindow2X, &g_lyricsWindow2Y})
+    for (int* v :
+         {&g_cardsPosX,      &g_cardsPosY,     &g_tagsPosX,      &g_tagsPosY,      &g_breakPosX,    &g_breakPosY,
+          &g_equalizerPosX,  &g_equalizerPosY, &g_squareIdPosX,  &g_squareIdPosY,  &g_callsX,       &g_callsY,
+          &g_hotkeysPosX,    &g_hotkeysPosY,   &g_musicControlX, &g_musicControlY, &g_recorderPosX, &g_recorderPosY,
+          &g_jukeboxPosX,    &g_jukeboxPosY,   &g_aboutPosX,     &g_aboutPosY,     &g_markersPosX,  &g_markersPosY,
+          &g_timerPosX,      &g_timerPosY,     &g_lyricsWindowX, &g_lyricsWindowY, &g_karaokeX,     &g_karaokeY,
+          &g_lyricsWindow2X, &g_lyricsWindow2Y})
         *v = 100;
 
     g_callsWidth = 910;

@@ -72,6 +72,9 @@ std::string LyricsPath(int list) { return numbered("lyrics - path", list); }
 std::string LyricsSearchFor(int list) { return numbered("lyrics - searchfor", list); }
 std::string LyricsNaming(int list) { return numbered("lyrics - naming", list); }
 
-std::string MusicCompare(std::string_view what, int preset) { return numbered(joined("music - Compare", what), preset); }
+std::string MusicCompare(std::string_view what, int preset)
+{
+    return numbered(joined("music - Compare", what), preset);
+}
 
 } // namespace keys

@@ -313,8 +313,8 @@ inline constexpr const char* kOldMusicMarkersTimer = "Music - MarkersTimer";
 // ---- levels: the settings each level has of its own begin with its code
 
 // The level codes, level 1 ("basic") to level 10 ("c4").
-inline constexpr std::array<const char*, 10> kLevelCodes = {"basic", "main", "plus", "a1", "a2",
-                                                            "c1", "c2", "c3a", "c3b", "c4"};
+inline constexpr std::array<const char*, 10> kLevelCodes = {"basic", "main", "plus", "a1",  "a2",
+                                                            "c1",    "c2",   "c3a",  "c3b", "c4"};
 
 // "basic - levelname": the level's name in the title bar.
 std::string LevelName(std::string_view code);

@@ -49,38 +49,9 @@ std::string Cp1252ToUtf8(std::string_view text)
 {
     // Code points of 0x80..0x9F; the five bytes Windows leaves undefined map to themselves.
     static const unsigned short high[32] = {
-        0x20AC,
-        0x0081,
-        0x201A,
-        0x0192,
-        0x201E,
-        0x2026,
-        0x2020,
-        0x2021,
-        0x02C6,
-        0x2030,
-        0x0160,
-        0x2039,
-        0x0152,
-        0x008D,
-        0x017D,
-        0x008F,
-        0x0090,
-        0x2018,
-        0x2019,
-        0x201C,
-        0x201D,
-        0x2022,
-        0x2013,
-        0x2014,
-        0x02DC,
-        0x2122,
-        0x0161,
-        0x203A,
-        0x0153,
-        0x009D,
-        0x017E,
-        0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     std::string out;
     out.reserve(text.size() + text.size() / 4);
@@ -94,9 +65,6 @@ std::string Cp1252ToUtf8(std::string_view text)
     return out;
 }
 
-std::string ToProgramText(std::string_view text)
-{
-    return IsValidUtf8(text) ? std::string(text) : Cp1252ToUtf8(text);
-}
+std::string ToProgramText(std::string_view text) { return IsValidUtf8(text) ? std::string(text) : Cp1252ToUtf8(text); }
 
 } // namespace store

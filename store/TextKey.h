@@ -43,8 +43,7 @@ inline std::size_t SharedLength(std::string_view first, std::string_view text, s
                                     first.begin());
 }
 
-template <class TextAt>
-std::size_t SharedPrefix(std::size_t count, TextAt textAt)
+template <class TextAt> std::size_t SharedPrefix(std::size_t count, TextAt textAt)
 {
     if (count == 0)
         return 0;

@@ -7,8 +7,7 @@
 
 namespace store {
 
-template <class F>
-void InTransaction(CppSQLite3DB& db, F&& statements)
+template <class F> void InTransaction(CppSQLite3DB& db, F&& statements)
 {
     db.Execute("BEGIN");
     try {

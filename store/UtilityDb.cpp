@@ -184,7 +184,4 @@ std::string CUtilityDb::VersionText(const std::string& version)
     return version.substr(0, at) + "." + version.substr(at);
 }
 
-std::string CUtilityDb::GetModifiedText()
-{
-    return GetSetting(keys::kSystemModified);
-}
+std::string CUtilityDb::GetModifiedText() { return GetSetting(keys::kSystemModified); }

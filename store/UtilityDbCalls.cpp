@@ -16,8 +16,8 @@ constexpr size_t kMaxCallChars = 100;
 
 size_t chars(const std::string& text)
 {
-    return size_t(std::count_if(text.begin(), text.end(),
-                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return size_t(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 
@@ -86,14 +86,15 @@ int CUtilityDb::ImportCallsList(CImportChooser& chooser)
         return 0;
     }
     if (grouped == 0) {
-        AfxMessageBox("The file " + path + " is not a calls list: it has no level group with calls in it "
-                                           "(a line such as [Plus] before the calls of that level).\nThe calls are unchanged.",
+        AfxMessageBox("The file " + path +
+                          " is not a calls list: it has no level group with calls in it "
+                          "(a line such as [Plus] before the calls of that level).\nThe calls are unchanged.",
                       MB_ICONEXCLAMATION);
         return 0;
     }
     if (refused > 0)
-        AfxMessageBox(m_fn.IntToString(refused) + (refused == 1 ? " line" : " lines") + " of the calls list " +
-                          path + " passed over: no call names (binary data or far too long).",
+        AfxMessageBox(m_fn.IntToString(refused) + (refused == 1 ? " line" : " lines") + " of the calls list " + path +
+                          " passed over: no call names (binary data or far too long).",
                       MB_ICONEXCLAMATION);
 
     {

@@ -10,10 +10,7 @@ using utilitydb::ReplaceAll;
 
 namespace {
 
-std::string boldIf(const std::string& weight)
-{
-    return weight == "Bold" ? "<b>" : "";
-}
+std::string boldIf(const std::string& weight) { return weight == "Bold" ? "<b>" : ""; }
 
 } // namespace
 
@@ -51,19 +48,20 @@ std::string CUtilityDb::BuildStyledHead()
 {
     return "<HTML><HEAD><TITLE>[title] - [label]</TITLE></HEAD>\n"
            "<body bgcolor=\"" +
-           g_cssTextBgColor + "\" style=\"font-family: " + g_cssTextFontName +
-           "; font-weight:" + g_cssTextFontWeight + "; "
-                                                    "font-size: " +
-           g_cssTextFontSize + "pt; color: " + g_cssTextColor + "\">"
-                                                                "\n"
-                                                                "<font face=\"" +
-           g_cssTextFontName + "\" size=\"" + g_cssTitleFontSize + "\" color=\"" + g_cssTitleColor +
-           "\">" + boldIf(g_cssTitleFontWeight) +
+           g_cssTextBgColor + "\" style=\"font-family: " + g_cssTextFontName + "; font-weight:" + g_cssTextFontWeight +
+           "; "
+           "font-size: " +
+           g_cssTextFontSize + "pt; color: " + g_cssTextColor +
+           "\">"
+           "\n"
+           "<font face=\"" +
+           g_cssTextFontName + "\" size=\"" + g_cssTitleFontSize + "\" color=\"" + g_cssTitleColor + "\">" +
+           boldIf(g_cssTitleFontWeight) +
            "[title]</FONT>&nbsp;&nbsp;"
            "\n"
            "<font face=\"" +
-           g_cssTextFontName + "\" size=\"" + g_cssLabelFontSize + "\" color=\"" + g_cssLabelColor +
-           "\">" + boldIf(g_cssLabelFontWeight) +
+           g_cssTextFontName + "\" size=\"" + g_cssLabelFontSize + "\" color=\"" + g_cssLabelColor + "\">" +
+           boldIf(g_cssLabelFontWeight) +
            "[label]&nbsp;&nbsp;[caller]</FONT><br>"
            "\n";
 }
@@ -89,9 +87,9 @@ std::string CUtilityDb::RenderCueSheetStyled(const std::string& label)
     ReadCueSheet(label, title, caller, text);
     const std::string headerTag = "<font face=\" " + g_cssTextFontName + "\" size=\"" + g_cssHeaderFontSize +
                                   "\" color=\"" + g_cssHeaderColor + "\">" + boldIf(g_cssHeaderFontWeight);
-    const std::string lyricsTag = "<font face=\" " + g_cssTextFontName + "\" size=\"" + g_cssLyricsFontSize +
-                                  "\" color=\"" + g_cssLyricsColor + "\">" + "<span style=\"background-color: " +
-                                  g_cssLyricsBgColor + "\">" + boldIf(g_cssLyricsFontWeight);
+    const std::string lyricsTag =
+        "<font face=\" " + g_cssTextFontName + "\" size=\"" + g_cssLyricsFontSize + "\" color=\"" + g_cssLyricsColor +
+        "\">" + "<span style=\"background-color: " + g_cssLyricsBgColor + "\">" + boldIf(g_cssLyricsFontWeight);
     std::string page = BuildStyledHead() + text;
     page = ReplaceAll(page, "[title]", title);
     page = ReplaceAll(page, "[label]", m_fn.UnescapeSql(label));

@@ -160,10 +160,11 @@ CUtilityDb::RecordImport CUtilityDb::ImportRecordList(CImportChooser& chooser)
         return result;
     }
     if (result.refused > 0) {
-        AfxMessageBox(m_fn.IntToString(result.refused) + " lines of the record list " + path +
-                          " are not records (not in the list's columns, no label, binary data or far too long) and were not "
-                          "imported.",
-                      MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            m_fn.IntToString(result.refused) + " lines of the record list " + path +
+                " are not records (not in the list's columns, no label, binary data or far too long) and were not "
+                "imported.",
+            MB_ICONEXCLAMATION);
     }
 
     {
@@ -177,9 +178,8 @@ CUtilityDb::RecordImport CUtilityDb::ImportRecordList(CImportChooser& chooser)
                 db.Execute(std::string("drop table ") + table + ";");
         CreateMissingTables(db);
         for (const Record& r : records) {
-            db.Execute("insert into sqrecord values('" + Sql(r.label) + "','" + Sql(r.title) + "','" +
-                       Sql(r.caller) + "','" + Sql(r.company) + "','" + Sql(r.label + " - " + r.title) +
-                       "','[no]');");
+            db.Execute("insert into sqrecord values('" + Sql(r.label) + "','" + Sql(r.title) + "','" + Sql(r.caller) +
+                       "','" + Sql(r.company) + "','" + Sql(r.label + " - " + r.title) + "','[no]');");
             for (const std::string& caller : r.callers)
                 db.Execute("insert into temp values('" + Sql(caller) + "');");
         }
@@ -217,8 +217,8 @@ CppSQLite3Table CUtilityDb::SearchRecords(const std::string& text, int field, co
 
 CppSQLite3Table CUtilityDb::FindRecordsWithCueSheet(const std::string& text, int mode, int own)
 {
-    static const char* const kWhere[] = {"label='", "title='", "labeltitle='", "label like '%", "title like '%",
-                                         "labeltitle like '%"};
+    static const char* const kWhere[] = {"label='",       "title='",       "labeltitle='",
+                                         "label like '%", "title like '%", "labeltitle like '%"};
     static const char* const kWhereEnd[] = {"'", "'", "'", "%'", "%'", "%'"};
     const std::string head = "SELECT label,title, caller, company, labeltitle FROM sqrecord WHERE ";
     std::string sql;
@@ -274,6 +274,6 @@ CppSQLite3Table CUtilityDb::GetRecordWithCueSheet(const std::string& label)
     OpenLocal(db);
     return db.GetTable("SELECT sqrecord.label, sqrecord.title, sqrecord.caller, sqrecord.company, "
                        "sqrecord.labeltitle, " +
-                       sheets + ".cuesheet from sqrecord, " + sheets +
-                       " WHERE sqrecord.label ='" + quoted + "' AND " + sheets + ".label ='" + quoted + "';");
+                       sheets + ".cuesheet from sqrecord, " + sheets + " WHERE sqrecord.label ='" + quoted + "' AND " +
+                       sheets + ".label ='" + quoted + "';");
 }

@@ -93,8 +93,7 @@ void CChoreoSaveToDb::OnNameChosen()
 
 bool CChoreoSaveToDb::Confirm(const std::string& verb)
 {
-    const std::string question =
-        "Do you want to " + verb + " " + m_fn.LevelDisplayName(m_level) + " - " + m_name + "?";
+    const std::string question = "Do you want to " + verb + " " + m_fn.LevelDisplayName(m_level) + " - " + m_name + "?";
     return ::MessageBox(m_hWnd, question, "Mirtal", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -14,11 +14,7 @@
 class CChoreoSaveToDb : public CDialogEx {
 public:
     enum { IDD = 362 };
-    enum Mode {
-        kSave = 0,
-        kOpen = 1,
-        kDelete = 2
-    };
+    enum Mode { kSave = 0, kOpen = 1, kDelete = 2 };
     // The editor's current reference (or empty) and the mode.
     CChoreoSaveToDb(const std::string& reference, int mode, CWnd* parent = nullptr);
 

@@ -19,24 +19,26 @@ namespace {
 
 // Line and mark controls of each part, lines 1 to 8.
 constexpr int kLineIds[4][CCueSheet::kLines] = {
-    {IDC_CUE_OPENER_LINE_1, IDC_CUE_OPENER_LINE_2, IDC_CUE_OPENER_LINE_3, IDC_CUE_OPENER_LINE_4,
-     IDC_CUE_OPENER_LINE_5, IDC_CUE_OPENER_LINE_6, IDC_CUE_OPENER_LINE_7, IDC_CUE_OPENER_LINE_8},
-    {IDC_CUE_FIGURE_LINE_1, IDC_CUE_FIGURE_LINE_2, IDC_CUE_FIGURE_LINE_3, IDC_CUE_FIGURE_LINE_4,
-     IDC_CUE_FIGURE_LINE_5, IDC_CUE_FIGURE_LINE_6, IDC_CUE_FIGURE_LINE_7, IDC_CUE_FIGURE_LINE_8},
+    {IDC_CUE_OPENER_LINE_1, IDC_CUE_OPENER_LINE_2, IDC_CUE_OPENER_LINE_3, IDC_CUE_OPENER_LINE_4, IDC_CUE_OPENER_LINE_5,
+     IDC_CUE_OPENER_LINE_6, IDC_CUE_OPENER_LINE_7, IDC_CUE_OPENER_LINE_8},
+    {IDC_CUE_FIGURE_LINE_1, IDC_CUE_FIGURE_LINE_2, IDC_CUE_FIGURE_LINE_3, IDC_CUE_FIGURE_LINE_4, IDC_CUE_FIGURE_LINE_5,
+     IDC_CUE_FIGURE_LINE_6, IDC_CUE_FIGURE_LINE_7, IDC_CUE_FIGURE_LINE_8},
     {IDC_CUE_MIDDLE_BREAK_LINE_1, IDC_CUE_MIDDLE_BREAK_LINE_2, IDC_CUE_MIDDLE_BREAK_LINE_3, IDC_CUE_MIDDLE_BREAK_LINE_4,
-     IDC_CUE_MIDDLE_BREAK_LINE_5, IDC_CUE_MIDDLE_BREAK_LINE_6, IDC_CUE_MIDDLE_BREAK_LINE_7, IDC_CUE_MIDDLE_BREAK_LINE_8},
-    {IDC_CUE_CLOSER_LINE_1, IDC_CUE_CLOSER_LINE_2, IDC_CUE_CLOSER_LINE_3, IDC_CUE_CLOSER_LINE_4,
-     IDC_CUE_CLOSER_LINE_5, IDC_CUE_CLOSER_LINE_6, IDC_CUE_CLOSER_LINE_7, IDC_CUE_CLOSER_LINE_8},
+     IDC_CUE_MIDDLE_BREAK_LINE_5, IDC_CUE_MIDDLE_BREAK_LINE_6, IDC_CUE_MIDDLE_BREAK_LINE_7,
+     IDC_CUE_MIDDLE_BREAK_LINE_8},
+    {IDC_CUE_CLOSER_LINE_1, IDC_CUE_CLOSER_LINE_2, IDC_CUE_CLOSER_LINE_3, IDC_CUE_CLOSER_LINE_4, IDC_CUE_CLOSER_LINE_5,
+     IDC_CUE_CLOSER_LINE_6, IDC_CUE_CLOSER_LINE_7, IDC_CUE_CLOSER_LINE_8},
 };
 constexpr int kMarkIds[4][CCueSheet::kLines] = {
-    {IDC_CUE_OPENER_MARK_1, IDC_CUE_OPENER_MARK_2, IDC_CUE_OPENER_MARK_3, IDC_CUE_OPENER_MARK_4,
-     IDC_CUE_OPENER_MARK_5, IDC_CUE_OPENER_MARK_6, IDC_CUE_OPENER_MARK_7, IDC_CUE_OPENER_MARK_8},
-    {IDC_CUE_FIGURE_MARK_1, IDC_CUE_FIGURE_MARK_2, IDC_CUE_FIGURE_MARK_3, IDC_CUE_FIGURE_MARK_4,
-     IDC_CUE_FIGURE_MARK_5, IDC_CUE_FIGURE_MARK_6, IDC_CUE_FIGURE_MARK_7, IDC_CUE_FIGURE_MARK_8},
+    {IDC_CUE_OPENER_MARK_1, IDC_CUE_OPENER_MARK_2, IDC_CUE_OPENER_MARK_3, IDC_CUE_OPENER_MARK_4, IDC_CUE_OPENER_MARK_5,
+     IDC_CUE_OPENER_MARK_6, IDC_CUE_OPENER_MARK_7, IDC_CUE_OPENER_MARK_8},
+    {IDC_CUE_FIGURE_MARK_1, IDC_CUE_FIGURE_MARK_2, IDC_CUE_FIGURE_MARK_3, IDC_CUE_FIGURE_MARK_4, IDC_CUE_FIGURE_MARK_5,
+     IDC_CUE_FIGURE_MARK_6, IDC_CUE_FIGURE_MARK_7, IDC_CUE_FIGURE_MARK_8},
     {IDC_CUE_MIDDLE_BREAK_MARK_1, IDC_CUE_MIDDLE_BREAK_MARK_2, IDC_CUE_MIDDLE_BREAK_MARK_3, IDC_CUE_MIDDLE_BREAK_MARK_4,
-     IDC_CUE_MIDDLE_BREAK_MARK_5, IDC_CUE_MIDDLE_BREAK_MARK_6, IDC_CUE_MIDDLE_BREAK_MARK_7, IDC_CUE_MIDDLE_BREAK_MARK_8},
-    {IDC_CUE_CLOSER_MARK_1, IDC_CUE_CLOSER_MARK_2, IDC_CUE_CLOSER_MARK_3, IDC_CUE_CLOSER_MARK_4,
-     IDC_CUE_CLOSER_MARK_5, IDC_CUE_CLOSER_MARK_6, IDC_CUE_CLOSER_MARK_7, IDC_CUE_CLOSER_MARK_8},
+     IDC_CUE_MIDDLE_BREAK_MARK_5, IDC_CUE_MIDDLE_BREAK_MARK_6, IDC_CUE_MIDDLE_BREAK_MARK_7,
+     IDC_CUE_MIDDLE_BREAK_MARK_8},
+    {IDC_CUE_CLOSER_MARK_1, IDC_CUE_CLOSER_MARK_2, IDC_CUE_CLOSER_MARK_3, IDC_CUE_CLOSER_MARK_4, IDC_CUE_CLOSER_MARK_5,
+     IDC_CUE_CLOSER_MARK_6, IDC_CUE_CLOSER_MARK_7, IDC_CUE_CLOSER_MARK_8},
 };
 constexpr int kPatternListIds[3] = {IDC_CUE_OPENER_PATTERN, IDC_CUE_MIDDLE_BREAK_PATTERN, IDC_CUE_CLOSER_PATTERN};
 constexpr int kHeadingIds[3] = {IDC_CUE_OPENER_HEADING, IDC_CUE_MIDDLE_BREAK_HEADING, IDC_CUE_CLOSER_HEADING};
@@ -66,12 +68,7 @@ constexpr ButtonInfo kButtons[10] = {
 };
 
 // Pattern indexes of the opener's list; the other two lists have two "Same as" entries first.
-enum {
-    kCircleLeft = 0,
-    kGrandSquare = 1,
-    kLadiesChain = 2,
-    kEmpty = 3
-};
+enum { kCircleLeft = 0, kGrandSquare = 1, kLadiesChain = 2, kEmpty = 3 };
 constexpr int kSameEntries = 2;
 
 // Middle-break and closer list entries 0 and 1.
@@ -214,15 +211,19 @@ int CCueSheet::HeadingIndex(Part part) const { return part == kOpener ? 0 : (par
 
 void CCueSheet::ApplyPattern(Part part, int pattern)
 {
-    static const char* const kCircleLeftLines[6] = {"", "", "Left Allemande the corner, Dosado you own",
-                                                    "Left Allemande and Weave The Ring", "",
+    static const char* const kCircleLeftLines[6] = {"",
+                                                    "",
+                                                    "Left Allemande the corner, Dosado you own",
+                                                    "Left Allemande and Weave The Ring",
+                                                    "",
                                                     "Swing your girl around and Promenade"};
-    static const char* const kGrandSquareLines[6] = {"", "", "", "", "Four Ladies Promenade one time",
-                                                     "Swing your girl around and Promenade"};
+    static const char* const kGrandSquareLines[6] = {
+        "", "", "", "", "Four Ladies Promenade one time", "Swing your girl around and Promenade"};
     static const char* const kLadiesChainLines[6] = {"Four Ladies Chain, you turn that girl and then",
                                                      "You Rollaway, Circle Left go round",
                                                      "Four Ladies roll away, Circle Left and go",
-                                                     "Left Allemande and Weave The Ring", "",
+                                                     "Left Allemande and Weave The Ring",
+                                                     "",
                                                      "Swing your girl around and Promenade"};
     static const char* const kEmptyLines[6] = {"", "", "", "", "", ""};
     struct Pattern {
@@ -477,8 +478,7 @@ std::string CCueSheet::WriteHead() const
     return "<HTML><HEAD><TITLE>\n" + m_title + " - " + m_label + "</TITLE>\n" +
            "<LINK rel=\"STYLESHEET\" type=\"text/css\" HREF=\"cuesheet2.css\"> </HEAD>\n" + "<BODY>\n" +
            "<FONT CLASS=\"title\">" + m_title + "</FONT>\n" + "&nbsp;&nbsp;<NOBR>\n" + "<FONT CLASS=\"label\">(" +
-           m_label + ")</FONT></NOBR>&nbsp;&nbsp;<NOBR>" + "<FONT CLASS=\"artist\">" + m_caller +
-           "</FONT></NOBR><br>";
+           m_label + ")</FONT></NOBR>&nbsp;&nbsp;<NOBR>" + "<FONT CLASS=\"artist\">" + m_caller + "</FONT></NOBR><br>";
 }
 
 std::string CCueSheet::FormatLine(const std::string& text, int mark)
@@ -512,10 +512,7 @@ std::string CCueSheet::PatternLine(Part part) const
     return {};
 }
 
-std::string CCueSheet::TableParagraph() const
-{
-    return m_layout == 1 || m_layout == 2 ? "<P CLASS=\"table\">" : "";
-}
+std::string CCueSheet::TableParagraph() const { return m_layout == 1 || m_layout == 2 ? "<P CLASS=\"table\">" : ""; }
 
 CCueSheet::Source CCueSheet::MiddleBreakSource() const
 {
@@ -559,8 +556,7 @@ std::string CCueSheet::WriteOpener(Part kind) const
         heading = kind == kOpener ? "OPENER" : (kind == kMiddleBreak ? "MIDDLE BREAK" : "CLOSER");
     else
         heading = PartHeading(kOpener);
-    return "<br><P CLASS=\"hdr\">" + heading + "</P><br><br>\n" + PatternLine(kOpener) + PartLines(kOpener) +
-           "<br>\n";
+    return "<br><P CLASS=\"hdr\">" + heading + "</P><br><br>\n" + PatternLine(kOpener) + PartLines(kOpener) + "<br>\n";
 }
 
 std::string CCueSheet::WriteFigure() const
@@ -585,8 +581,8 @@ std::string CCueSheet::WriteMiddleBreak(Part kind) const
         // Written with the closer's own lines; without seven figures the closer's piece names it.
         if (!m_sevenFigures)
             return {};
-        return "<br><P CLASS=\"hdr\">" + std::string(kind == kCloser ? "CLOSER" : "MIDDLE BREAK") +
-               "</P><br><br>\n" + TableParagraph() + PatternLine(kCloser) + PartLines(kCloser) + "<br>\n";
+        return "<br><P CLASS=\"hdr\">" + std::string(kind == kCloser ? "CLOSER" : "MIDDLE BREAK") + "</P><br><br>\n" +
+               TableParagraph() + PatternLine(kCloser) + PartLines(kCloser) + "<br>\n";
     case Source::Nothing: break;
     }
     return {};
@@ -596,8 +592,8 @@ std::string CCueSheet::WriteCloser() const
 {
     const int closer = m_pattern[2];
     if (ownLines(closer)) {
-        return "<P CLASS=\"hdr\">" + PartHeading(kCloser) + "</P><br><br>\n" + TableParagraph() +
-               PatternLine(kCloser) + PartLines(kCloser) + "<br>\n";
+        return "<P CLASS=\"hdr\">" + PartHeading(kCloser) + "</P><br><br>\n" + TableParagraph() + PatternLine(kCloser) +
+               PartLines(kCloser) + "<br>\n";
     }
     if (!m_sevenFigures)
         return {};

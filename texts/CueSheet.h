@@ -18,12 +18,7 @@ class CCueSheet : public CDialogEx {
 public:
     enum { IDD = 323 };
     // The parts of a sheet, in the order of their line tables.
-    enum Part {
-        kOpener = 0,
-        kFigure = 1,
-        kMiddleBreak = 2,
-        kCloser = 3
-    };
+    enum Part { kOpener = 0, kFigure = 1, kMiddleBreak = 2, kCloser = 3 };
     static constexpr int kLines = 8;
 
     explicit CCueSheet(CWnd* parent = nullptr);
@@ -102,12 +97,7 @@ private:
     std::string WriteCloser() const;
     std::string WriteTagAndLyrics() const;
     // The middle break's own lines, the opener's, or the closer's ("Same as Closer").
-    enum class Source {
-        Own,
-        Opener,
-        Closer,
-        Nothing
-    };
+    enum class Source { Own, Opener, Closer, Nothing };
     Source MiddleBreakSource() const;
 
     CPPToolTip m_tooltip;

@@ -281,8 +281,7 @@ void CDlgEdit::ApplyEditorFont(int size, int weight, int italic, const std::stri
         height = 12;
     const std::string name = face.empty() ? "MS Sans Serif" : face;
     m_font.DeleteObject();
-    m_font.CreateFont(height, 0, 0, 0, weight, BYTE(italic & 0xFF), 0, 0, ANSI_CHARSET, 0, 0, 0, 0x20,
-                      name.c_str());
+    m_font.CreateFont(height, 0, 0, 0, weight, BYTE(italic & 0xFF), 0, 0, ANSI_CHARSET, 0, 0, 0, 0x20, name.c_str());
     m_font.GetLogFont(&m_fontDescription);
     if (apply && m_textView.m_hWnd) {
         m_textView.SetFont(&m_font);
@@ -427,8 +426,8 @@ bool CDlgEdit::ConfirmClose()
     if (!IsModified())
         return true;
     const std::string name = m_path.empty() ? std::string("the new document") : m_path;
-    const int answer = ::MessageBox(m_hWnd, "Save the changes to " + name + "?", "Mirtal",
-                                    MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer =
+        ::MessageBox(m_hWnd, "Save the changes to " + name + "?", "Mirtal", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDYES)

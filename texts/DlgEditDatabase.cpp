@@ -163,10 +163,9 @@ void CDlgEdit::GetFromSd()
     file.Close();
     const std::string text = sdoutput::WithoutHeaders(lines);
     EndWaitCursor();
-    const bool deleted =
-        ::MessageBox(m_hWnd, "Do you want to delete " + m_sdPath + " ?", "Mirtal", MB_YESNO | MB_ICONQUESTION) ==
-            IDYES &&
-        std::remove(m_sdPath.c_str()) == 0;
+    const bool deleted = ::MessageBox(m_hWnd, "Do you want to delete " + m_sdPath + " ?", "Mirtal",
+                                      MB_YESNO | MB_ICONQUESTION) == IDYES &&
+                         std::remove(m_sdPath.c_str()) == 0;
     SetViewText(text);
     // With its file gone, the imported text is kept only by saving it.
     m_textView.SetModify(deleted);

@@ -167,8 +167,9 @@ bool CDlgEdit::TakeHtmlText(std::string& text)
     if (m_browser && m_browser->GetDocumentHtml(text, false) == S_OK)
         return true;
     // A PDF or a page that did not load has no HTML text: writing would leave an empty file.
-    ::MessageBox(m_hWnd, "This document has no HTML text that could be saved (a PDF file or a web page that is not "
-                         "shown).\n\nNothing was saved.",
+    ::MessageBox(m_hWnd,
+                 "This document has no HTML text that could be saved (a PDF file or a web page that is not "
+                 "shown).\n\nNothing was saved.",
                  "Mirtal", MB_ICONINFORMATION);
     return false;
 }

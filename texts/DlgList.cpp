@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kPanelLabels[] = {IDC_VIEWER_NAME_LABEL, IDC_VIEWER_INDEX_LABEL, IDC_VIEWER_TOTAL_LABEL,
                                 IDC_VIEWER_SOURCE_LABEL, IDC_VIEWER_TYPE_LABEL};
-constexpr int kPanelFields[] = {IDC_VIEWER_INDEX, IDC_VIEWER_TOTAL, IDC_VIEWER_NAME, IDC_VIEWER_TYPE, IDC_VIEWER_SOURCE};
+constexpr int kPanelFields[] = {IDC_VIEWER_INDEX, IDC_VIEWER_TOTAL, IDC_VIEWER_NAME, IDC_VIEWER_TYPE,
+                                IDC_VIEWER_SOURCE};
 
 struct ButtonSpec {
     int id;

@@ -31,12 +31,7 @@ class CDlgList : public CDialogEx {
 public:
     enum { IDD = 198 };
     // Source types stored in " - type".
-    enum SourceType {
-        kListFile = 1,
-        kFolder = 2,
-        kDocument = 3,
-        kDatabase = 4
-    };
+    enum SourceType { kListFile = 1, kFolder = 2, kDocument = 3, kDatabase = 4 };
 
     explicit CDlgList(CWnd* parent = nullptr);
     ~CDlgList() override;

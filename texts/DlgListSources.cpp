@@ -46,10 +46,7 @@ private:
 
 } // namespace
 
-std::string CDlgList::Key(const char* setting) const
-{
-    return keys::ListTab(m_pageNumber, g_levelCode, setting);
-}
+std::string CDlgList::Key(const char* setting) const { return keys::ListTab(m_pageNumber, g_levelCode, setting); }
 
 void CDlgList::LoadSettings()
 {

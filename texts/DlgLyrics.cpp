@@ -322,9 +322,9 @@ void CDlgLyrics::OnSaveAsHtml()
     // PDF or of a web page is not one.
     if (m_shownFile.empty() || m_fn.GetExtension(m_shownFile) == "PDF" || isWebAddress(m_shownFile)) {
         ::MessageBox(m_hWnd,
-                     m_shownFile.empty() ? std::string("No document is shown.")
-                                         : "Only a cue sheet or an HTML or text document can be saved as HTML:\n" +
-                                               m_shownFile,
+                     m_shownFile.empty()
+                         ? std::string("No document is shown.")
+                         : "Only a cue sheet or an HTML or text document can be saved as HTML:\n" + m_shownFile,
                      "Mirtal", MB_ICONINFORMATION);
         UpdateData(FALSE);
         return;
@@ -343,7 +343,8 @@ void CDlgLyrics::OnSaveAsHtml()
                        "Html (*.html, *.html)|*.html;*.htm|All Files (*.*)|*.*||", this);
     std::string text;
     if (dialog.DoModal() == IDOK && TextToSave(cueSheet, text) && !win::WriteWholeFile(dialog.GetPathName(), text))
-        ::MessageBox(m_hWnd, "The file could not be written; an older file of that name is unchanged:\n" + dialog.GetPathName(),
+        ::MessageBox(m_hWnd,
+                     "The file could not be written; an older file of that name is unchanged:\n" + dialog.GetPathName(),
                      "Mirtal", MB_ICONEXCLAMATION);
     UpdateData(FALSE);
 }

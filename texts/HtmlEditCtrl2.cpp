@@ -14,16 +14,11 @@ struct EditCommand {
 };
 
 constexpr EditCommand kCommands[] = {
-    {IDM_COPY, "copy"},
-    {IDM_CUT, "cut"},
-    {IDM_DELETE, "delete"},
-    {IDM_PASTE, "paste"},
-    {IDM_REDO, "redo"},
-    {IDM_UNDO, "undo"},
-    {IDM_BOLD, "bold"},
-    {IDM_ITALIC, "italic"},
-    {IDM_UNDERLINE, "underline"},
-    {IDM_LINEBREAKNORMAL, "insertLineBreak"},
+    {IDM_COPY, "copy"},           {IDM_CUT, "cut"},
+    {IDM_DELETE, "delete"},       {IDM_PASTE, "paste"},
+    {IDM_REDO, "redo"},           {IDM_UNDO, "undo"},
+    {IDM_BOLD, "bold"},           {IDM_ITALIC, "italic"},
+    {IDM_UNDERLINE, "underline"}, {IDM_LINEBREAKNORMAL, "insertLineBreak"},
 };
 
 const char* commandName(long id)
@@ -196,10 +191,7 @@ HRESULT CHtmlEditCtrl2::ExecCommand(int group, long id, long)
     return ExecDocumentCommand(name) ? S_OK : E_FAIL;
 }
 
-HRESULT CHtmlEditCtrl2::ExecEditCommand(long id, long option)
-{
-    return ExecCommand(CGID_MSHTML, id, option);
-}
+HRESULT CHtmlEditCtrl2::ExecEditCommand(long id, long option) { return ExecCommand(CGID_MSHTML, id, option); }
 
 DWORD CHtmlEditCtrl2::QueryCommandStatus(long id)
 {

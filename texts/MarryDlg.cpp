@@ -271,7 +271,8 @@ void CMarryDlg::Search(int field)
         CppSQLite3Table records = m_utilityDb.FindRecordsWithCueSheet(text, 5, 1);
         for (int i = 0; i < records.RowCount(); ++i) {
             records.SetRow(i);
-            AddDatabaseRow(m_fn.UnescapeSql(records.FieldTextOr(0, "")), m_fn.UnescapeSql(records.FieldTextOr(1, "")), 0);
+            AddDatabaseRow(m_fn.UnescapeSql(records.FieldTextOr(0, "")), m_fn.UnescapeSql(records.FieldTextOr(1, "")),
+                           0);
         }
     } else {
         text = upper(text);

@@ -24,11 +24,7 @@
 class CMarryDlg : public CDialogEx {
 public:
     enum { IDD = 231 };
-    enum Source {
-        kDatabase = 0,
-        kDirectory = 1,
-        kAllLevels = 2
-    };
+    enum Source { kDatabase = 0, kDirectory = 1, kAllLevels = 2 };
 
     // Modal: the candidates and the music file; the list is filled when the window starts.
     CMarryDlg(const LyricsCandidates& candidates, const std::string& musicPath, CWnd* parent = nullptr);

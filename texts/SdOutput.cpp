@@ -90,7 +90,8 @@ std::vector<std::string> linesOf(const std::string& text)
     size_t start = 0;
     for (;;) {
         const size_t end = text.find('\n', start);
-        lines.push_back(store::TrimRight(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        lines.push_back(
+            store::TrimRight(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos)
             break;
         start = end + 1;

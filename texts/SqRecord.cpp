@@ -248,7 +248,7 @@ bool CSqRecord::RunKeyword(const std::string& text)
 {
     const bool tablet = text.compare(0, kTabletKeywordLength, kTabletKeyword) == 0;
     static const char* const kKeywords[] = {"loadtrebquemix", "brimfoxtale", "glenpodwarbcut", "hollyvanecropsteamy",
-                                            "quiltmarbdoven", "vapkern", "driftwelkpon"};
+                                            "quiltmarbdoven", "vapkern",     "driftwelkpon"};
     if (!tablet && std::find(std::begin(kKeywords), std::end(kKeywords), text) == std::end(kKeywords))
         return false;
 

@@ -20,11 +20,7 @@ std::string ReadPlainText(const std::string& path);
 // the file cannot be opened.
 std::string RtfFileToHtml(const std::string& path);
 
-enum class RtfLoad {
-    Loaded,
-    NotOpened,
-    ReadError
-};
+enum class RtfLoad { Loaded, NotOpened, ReadError };
 // Streams an RTF file into the view; a file that cannot be opened leaves the view as it was.
 RtfLoad LoadRtf(CRichEditCtrl& view, const std::string& path);
 

@@ -62,8 +62,8 @@ int main(int argc, char** argv)
     BASS_INFO info{};
     BASS_GetInfo(&info);
     // Negative: the position behind the clock.
-    std::printf("played to %.2f s; position off the clock by at most %.1f ms (at %.2f s); device latency %u ms\n",
-                last, worstMs, worstAt, info.latency);
+    std::printf("played to %.2f s; position off the clock by at most %.1f ms (at %.2f s); device latency %u ms\n", last,
+                worstMs, worstAt, info.latency);
     BASS_StreamFree(song);
     BASS_Free();
     return 0;

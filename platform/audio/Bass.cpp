@@ -48,30 +48,18 @@ DWORD BASS_GetVersion()
     return (BASSVERSION << 16) | 0x0100;
 }
 
-int BASS_ErrorGetCode()
-{
-    return Engine::error();
-}
+int BASS_ErrorGetCode() { return Engine::error(); }
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND, const void*)
 {
     return done(Engine::instance().init(device, freq, flags));
 }
 
-BOOL BASS_Free()
-{
-    return done(Engine::instance().free());
-}
+BOOL BASS_Free() { return done(Engine::instance().free()); }
 
-BOOL BASS_Start()
-{
-    return done(Engine::instance().start());
-}
+BOOL BASS_Start() { return done(Engine::instance().start()); }
 
-BOOL BASS_Pause()
-{
-    return done(Engine::instance().pause());
-}
+BOOL BASS_Pause() { return done(Engine::instance().pause()); }
 
 DWORD BASS_IsStarted()
 {
@@ -93,10 +81,7 @@ BOOL BASS_GetInfo(BASS_INFO* info)
     return done(Engine::instance().info(*info));
 }
 
-BOOL BASS_SetConfig(DWORD option, DWORD value)
-{
-    return done(Engine::instance().setConfig(option, value));
-}
+BOOL BASS_SetConfig(DWORD option, DWORD value) { return done(Engine::instance().setConfig(option, value)); }
 
 DWORD BASS_GetConfig(DWORD option)
 {
@@ -106,10 +91,7 @@ DWORD BASS_GetConfig(DWORD option)
     return value;
 }
 
-BOOL BASS_SetVolume(float volume)
-{
-    return done(Engine::instance().setVolume(volume));
-}
+BOOL BASS_SetVolume(float volume) { return done(Engine::instance().setVolume(volume)); }
 
 float BASS_GetVolume()
 {
@@ -145,10 +127,7 @@ HSTREAM BASS_AAC_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWOR
     });
 }
 
-BOOL BASS_StreamFree(HSTREAM handle)
-{
-    return done(Engine::instance().freeChannel(handle));
-}
+BOOL BASS_StreamFree(HSTREAM handle) { return done(Engine::instance().freeChannel(handle)); }
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 {
@@ -172,10 +151,7 @@ BOOL BASS_ChannelStop(DWORD handle)
     return done(c->stop());
 }
 
-BOOL BASS_ChannelStart(DWORD handle)
-{
-    return BASS_ChannelPlay(handle, FALSE);
-}
+BOOL BASS_ChannelStart(DWORD handle) { return BASS_ChannelPlay(handle, FALSE); }
 
 DWORD BASS_ChannelIsActive(DWORD handle)
 {

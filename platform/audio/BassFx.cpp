@@ -59,7 +59,8 @@ float BASS_FX_BPM_DecodeGet(DWORD chan, double startSec, double endSec, DWORD mi
     const audio::BpmRequest request{startSec, endSec, minMaxBPM, flags, proc, user, nullptr};
     // In the background only a stream handed over with the call: nothing else
     // may touch it while the worker reads it.
-    if ((flags & BASS_FX_BPM_BKGRND) && (flags & BASS_FX_FREESOURCE) && c->isDecoding() && std::isfinite(startSec) && std::isfinite(endSec) && startSec >= 0 && endSec > startSec) {
+    if ((flags & BASS_FX_BPM_BKGRND) && (flags & BASS_FX_FREESOURCE) && c->isDecoding() && std::isfinite(startSec) &&
+        std::isfinite(endSec) && startSec >= 0 && endSec > startSec) {
         if (auto taken = engine.takeChannel(chan)) {
             audio::BpmJobs::instance().start(chan, std::move(taken), request);
             return done(BASS_OK), 0.0f;
@@ -87,7 +88,4 @@ BOOL BASS_FX_BPM_BeatFree(DWORD handle)
 
 } // extern "C"
 
-bool audio::bpmDetectionDone(DWORD handle)
-{
-    return BpmJobs::instance().finished(handle);
-}
+bool audio::bpmDetectionDone(DWORD handle) { return BpmJobs::instance().finished(handle); }

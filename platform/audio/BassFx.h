@@ -11,7 +11,7 @@ constexpr DWORD BASS_FX_FREESOURCE = 0x10000;
 // Tempo stream attributes.
 constexpr DWORD BASS_ATTRIB_TEMPO = 0x10000;       // tempo change in percent, -95 to +500
 constexpr DWORD BASS_ATTRIB_TEMPO_PITCH = 0x10001; // pitch change in semitones, -60 to +60
-constexpr DWORD BASS_ATTRIB_TEMPO_FREQ = 0x10002;  // playback rate in Hz (tempo and pitch together); 0 = the file's rate
+constexpr DWORD BASS_ATTRIB_TEMPO_FREQ = 0x10002; // playback rate in Hz (tempo and pitch together); 0 = the file's rate
 
 // BASS_FX_BPM_DecodeGet flags.
 // BASS_FX_BPM_BKGRND with BASS_FX_FREESOURCE: the detection runs on a worker

@@ -26,10 +26,7 @@ HSTREAM BASS_MIDI_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWO
     int err = BASS_OK;
     const HSTREAM h = audio::createFileStream(
         static_cast<const char*>(file), flags,
-        [rate](const std::string& p, int& e) {
-            return audio::openMidiDecoder(p, rate, e);
-        },
-        err);
+        [rate](const std::string& p, int& e) { return audio::openMidiDecoder(p, rate, e); }, err);
     done(err);
     return h;
 }
@@ -43,10 +40,7 @@ HSOUNDFONT BASS_MIDI_FontInit(const void* file, DWORD)
     return h;
 }
 
-BOOL BASS_MIDI_FontFree(HSOUNDFONT handle)
-{
-    return done(audio::SoundFonts::instance().close(handle));
-}
+BOOL BASS_MIDI_FontFree(HSOUNDFONT handle) { return done(audio::SoundFonts::instance().close(handle)); }
 
 BOOL BASS_MIDI_StreamSetFonts(DWORD handle, const BASS_MIDI_FONT* fonts, DWORD count)
 {

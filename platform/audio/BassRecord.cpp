@@ -17,15 +17,9 @@ BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info)
     return done(RecordDevices::instance().deviceInfo(device, *info));
 }
 
-BOOL BASS_RecordInit(int device)
-{
-    return done(RecordDevices::instance().init(device));
-}
+BOOL BASS_RecordInit(int device) { return done(RecordDevices::instance().init(device)); }
 
-BOOL BASS_RecordFree()
-{
-    return done(RecordDevices::instance().free());
-}
+BOOL BASS_RecordFree() { return done(RecordDevices::instance().free()); }
 
 const char* BASS_RecordGetInputName(int input)
 {

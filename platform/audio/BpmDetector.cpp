@@ -81,11 +81,8 @@ double periodicity(const std::vector<double>& r, double period, int spread)
 } // namespace
 
 BpmDetector::BpmDetector(int channels, int rate)
-    : m_channels(std::max(1, channels)),
-      m_decimation(std::max(1, int(std::lround(rate / kTargetRate)))),
-      m_frameRate(double(rate) / m_decimation / kHop),
-      m_ring(kFrame, 0.0f),
-      m_window(kFrame)
+    : m_channels(std::max(1, channels)), m_decimation(std::max(1, int(std::lround(rate / kTargetRate)))),
+      m_frameRate(double(rate) / m_decimation / kHop), m_ring(kFrame, 0.0f), m_window(kFrame)
 {
     for (int i = 0; i < kFrame; ++i)
         m_window[size_t(i)] = float(0.5 - 0.5 * std::cos(2 * kPi * i / kFrame));

@@ -26,10 +26,7 @@ void quietenCdio()
     std::call_once(once, [] { cdio_log_set_handler([](cdio_log_level_t, const char*) {}); });
 }
 
-bool isImage(driver_id_t driver)
-{
-    return driver == DRIVER_BINCUE || driver == DRIVER_CDRDAO || driver == DRIVER_NRG;
-}
+bool isImage(driver_id_t driver) { return driver == DRIVER_BINCUE || driver == DRIVER_CDRDAO || driver == DRIVER_NRG; }
 
 } // namespace
 
@@ -42,7 +39,8 @@ bool CdDecoder::parseTrackPath(const std::string& path, std::string& disc, int& 
     if (name.size() < 10 || name.compare(0, 5, "track") != 0 || name.compare(name.size() - 4, 4, ".cda") != 0)
         return false;
     const std::string digits = name.substr(5, name.size() - 9);
-    if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return false;
     disc = path.substr(0, slash);
     track = std::stoi(digits);
@@ -142,10 +140,7 @@ CdDecoder::~CdDecoder()
         cdio_destroy(m_cdio);
 }
 
-std::uint32_t CdDecoder::channelType() const
-{
-    return BASS_CTYPE_STREAM_CD;
-}
+std::uint32_t CdDecoder::channelType() const { return BASS_CTYPE_STREAM_CD; }
 
 bool CdDecoder::readSector()
 {

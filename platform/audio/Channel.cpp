@@ -157,9 +157,7 @@ int Channel::setAttribute(DWORD attrib, float value)
         m_volume.store(std::max(value, 0.0f));
         return BASS_OK;
     }
-    case BASS_ATTRIB_FREQ:
-        m_freq.store(value <= 0 ? 0.0f : std::clamp(value, kMinFreq, kMaxFreq));
-        return BASS_OK;
+    case BASS_ATTRIB_FREQ: m_freq.store(value <= 0 ? 0.0f : std::clamp(value, kMinFreq, kMaxFreq)); return BASS_OK;
     default: {
         beforeOwnAttribute(attrib, value);
         std::lock_guard lock(m_mutex);
@@ -171,12 +169,8 @@ int Channel::setAttribute(DWORD attrib, float value)
 int Channel::getAttribute(DWORD attrib, float& value)
 {
     switch (attrib) {
-    case BASS_ATTRIB_VOL:
-        value = m_volume.load();
-        return BASS_OK;
-    case BASS_ATTRIB_FREQ:
-        value = float(playbackRate());
-        return BASS_OK;
+    case BASS_ATTRIB_VOL: value = m_volume.load(); return BASS_OK;
+    case BASS_ATTRIB_FREQ: value = float(playbackRate()); return BASS_OK;
     default: {
         std::lock_guard lock(m_mutex);
         return getOwnAttribute(attrib, value);
@@ -184,15 +178,9 @@ int Channel::getAttribute(DWORD attrib, float& value)
     }
 }
 
-int Channel::setOwnAttribute(DWORD, float)
-{
-    return BASS_ERROR_ILLTYPE;
-}
+int Channel::setOwnAttribute(DWORD, float) { return BASS_ERROR_ILLTYPE; }
 
-int Channel::getOwnAttribute(DWORD, float&)
-{
-    return BASS_ERROR_ILLTYPE;
-}
+int Channel::getOwnAttribute(DWORD, float&) { return BASS_ERROR_ILLTYPE; }
 
 int Channel::slideAttribute(DWORD attrib, float value, DWORD milliseconds)
 {
@@ -275,8 +263,7 @@ int Channel::addEffect(DWORD type, int priority, int& id)
     id = m_nextFxId++;
     FxEntry entry{id, priority, std::make_unique<Equalizer>()};
     // Higher priority first; equal priorities in the order they were added.
-    auto at = std::find_if(m_effects.begin(), m_effects.end(),
-                           [&](const FxEntry& e) { return e.priority < priority; });
+    auto at = std::find_if(m_effects.begin(), m_effects.end(), [&](const FxEntry& e) { return e.priority < priority; });
     m_effects.insert(at, std::move(entry));
     return BASS_OK;
 }

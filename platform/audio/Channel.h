@@ -110,11 +110,7 @@ protected:
     bool m_sourceDone = false;
 
 private:
-    enum class State {
-        Stopped,
-        Playing,
-        Paused
-    };
+    enum class State { Stopped, Playing, Paused };
     struct LevelEntry {
         std::uint64_t start = 0;
         std::uint64_t end = 0;

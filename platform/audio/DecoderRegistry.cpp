@@ -28,15 +28,11 @@ DecoderRegistry::DecoderRegistry()
     m_factories["ogg"] = [](const std::string& p, int& e) {
         return SndfileDecoder::open(p, SndfileDecoder::Kind::Ogg, e);
     };
-    m_factories["wma"] = [](const std::string& p, int& e) {
-        return openFfmpegDecoder(p, FfmpegKind::Wma, e);
-    };
+    m_factories["wma"] = [](const std::string& p, int& e) { return openFfmpegDecoder(p, FfmpegKind::Wma, e); };
     for (const char* ext : {"mid", "midi", "kar", "rmi"})
         m_factories[ext] = [](const std::string& p, int& e) { return openMidiDecoder(p, currentOutputRate(), e); };
     for (const char* ext : {"aac", "mp4", "m4a"})
-        m_factories[ext] = [](const std::string& p, int& e) {
-            return openFfmpegDecoder(p, FfmpegKind::Aac, e);
-        };
+        m_factories[ext] = [](const std::string& p, int& e) { return openFfmpegDecoder(p, FfmpegKind::Aac, e); };
 }
 
 void DecoderRegistry::add(const std::string& extension, DecoderFactory factory)

@@ -151,10 +151,7 @@ double Encoder::queuedSeconds() const
     return double(m_queue.size()) / (2.0 * m_rate * m_channels);
 }
 
-Encoder::~Encoder()
-{
-    finish();
-}
+Encoder::~Encoder() { finish(); }
 
 void Encoder::write(const float* frames, int count)
 {

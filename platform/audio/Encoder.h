@@ -24,8 +24,7 @@ public:
 
     // Starts the program; null with a BASS_ERROR_... code when it cannot run.
     // With `header` a WAV header of unknown length goes first.
-    static std::unique_ptr<Encoder> start(const std::string& command, int rate, int channels, bool header,
-                                          int& error);
+    static std::unique_ptr<Encoder> start(const std::string& command, int rate, int channels, bool header, int& error);
     ~Encoder();
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;

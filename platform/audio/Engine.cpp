@@ -30,10 +30,7 @@ Engine& Engine::instance()
     return engine;
 }
 
-Engine::Engine()
-{
-    m_config[BASS_CONFIG_BUFFER] = kDefaultBufferMs;
-}
+Engine::Engine() { m_config[BASS_CONFIG_BUFFER] = kDefaultBufferMs; }
 
 Engine::~Engine()
 {
@@ -56,15 +53,9 @@ BOOL done(int code)
     return code == BASS_OK ? TRUE : FALSE;
 }
 
-void Engine::setError(int code)
-{
-    t_error = code;
-}
+void Engine::setError(int code) { t_error = code; }
 
-int Engine::error()
-{
-    return t_error;
-}
+int Engine::error() { return t_error; }
 
 int Engine::init(int device, DWORD freq, DWORD flags)
 {
@@ -80,7 +71,8 @@ int Engine::init(int device, DWORD freq, DWORD flags)
     if (device != 0) {
         const auto cards = PortAudioOutput::devices();
         if (device == -1) {
-            auto it = std::find_if(cards.begin(), cards.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
+            auto it =
+                std::find_if(cards.begin(), cards.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
             if (it == cards.end())
                 return BASS_ERROR_DEVICE;
             number = int(it - cards.begin()) + 1;
@@ -105,8 +97,7 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         d.output = std::make_unique<NoSoundOutput>(*d.mixer);
     } else {
         // The lead grows by itself to what the card takes at once.
-        d.mixer = std::make_shared<Mixer>(int(freq), outChannels,
-                                          Mixer::leadFor(PortAudioOutput::kPeriodFrames));
+        d.mixer = std::make_shared<Mixer>(int(freq), outChannels, Mixer::leadFor(PortAudioOutput::kPeriodFrames));
         // The sound server's own stream mixes on its requests; a card's
         // mixer runs ahead of it on a thread of its own.
         if (toServer)
@@ -224,7 +215,8 @@ int Engine::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
     const PortAudioDeviceInfo& card = cards[device - 1];
     info.name = PortAudioHost::lasting(card.name);
     info.driver = PortAudioHost::lasting(card.driver);
-    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (m_devices.count(int(device)) ? BASS_DEVICE_INIT : 0);
+    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) |
+                 (m_devices.count(int(device)) ? BASS_DEVICE_INIT : 0);
     return BASS_OK;
 }
 
@@ -393,10 +385,7 @@ std::shared_ptr<Channel> Engine::takeChannel(DWORD handle)
     return taken.empty() ? nullptr : taken.front();
 }
 
-void Engine::end(const std::shared_ptr<Channel>& channel)
-{
-    release({channel});
-}
+void Engine::end(const std::shared_ptr<Channel>& channel) { release({channel}); }
 
 DWORD Engine::addRecording(const std::shared_ptr<Channel>& channel)
 {
@@ -407,10 +396,7 @@ DWORD Engine::addRecording(const std::shared_ptr<Channel>& channel)
     return h;
 }
 
-void Engine::freeRecordings()
-{
-    freeOwnedBy(kRecordingOwner);
-}
+void Engine::freeRecordings() { freeOwnedBy(kRecordingOwner); }
 
 void Engine::freeOwnedBy(int owner)
 {

@@ -21,10 +21,7 @@ bool Equalizer::setParameters(const void* params)
     return true;
 }
 
-void Equalizer::getParameters(void* params) const
-{
-    *static_cast<BASS_DX8_PARAMEQ*>(params) = m_params;
-}
+void Equalizer::getParameters(void* params) const { *static_cast<BASS_DX8_PARAMEQ*>(params) = m_params; }
 
 void Equalizer::reset()
 {
@@ -118,22 +115,13 @@ inline __attribute__((always_inline)) void chainStereo(const Coefficients* c, fl
 }
 
 MIRTAL_EQ_CLONES
-void chainStereo1(const Coefficients* c, float* p, int frames, Pair* memory)
-{
-    chainStereo<1>(c, p, frames, memory);
-}
+void chainStereo1(const Coefficients* c, float* p, int frames, Pair* memory) { chainStereo<1>(c, p, frames, memory); }
 
 MIRTAL_EQ_CLONES
-void chainStereo2(const Coefficients* c, float* p, int frames, Pair* memory)
-{
-    chainStereo<2>(c, p, frames, memory);
-}
+void chainStereo2(const Coefficients* c, float* p, int frames, Pair* memory) { chainStereo<2>(c, p, frames, memory); }
 
 MIRTAL_EQ_CLONES
-void chainStereo3(const Coefficients* c, float* p, int frames, Pair* memory)
-{
-    chainStereo<3>(c, p, frames, memory);
-}
+void chainStereo3(const Coefficients* c, float* p, int frames, Pair* memory) { chainStereo<3>(c, p, frames, memory); }
 
 } // namespace
 
@@ -199,8 +187,7 @@ void Equalizer::process(float* buffer, int frames, int channels, double rate)
     processChain(&self, 1, buffer, frames, channels, rate);
 }
 
-void Equalizer::processChain(Equalizer* const* bands, int count, float* buffer, int frames, int channels,
-                             double rate)
+void Equalizer::processChain(Equalizer* const* bands, int count, float* buffer, int frames, int channels, double rate)
 {
     if (channels <= 0)
         return;

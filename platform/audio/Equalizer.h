@@ -31,8 +31,7 @@ public:
     // would, but stereo bands go through in one pass up to three at a time:
     // each band's recursion waits only for its own last output, so the
     // bands' waits overlap.
-    static void processChain(Equalizer* const* bands, int count, float* buffer, int frames, int channels,
-                             double rate);
+    static void processChain(Equalizer* const* bands, int count, float* buffer, int frames, int channels, double rate);
 
 private:
     void design(double rate);

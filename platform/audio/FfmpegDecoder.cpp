@@ -30,24 +30,18 @@ void quietLogs()
 
 bool isWma(AVCodecID id)
 {
-    return id == AV_CODEC_ID_WMAV1 || id == AV_CODEC_ID_WMAV2 || id == AV_CODEC_ID_WMAPRO || id == AV_CODEC_ID_WMALOSSLESS || id == AV_CODEC_ID_WMAVOICE;
+    return id == AV_CODEC_ID_WMAV1 || id == AV_CODEC_ID_WMAV2 || id == AV_CODEC_ID_WMAPRO ||
+           id == AV_CODEC_ID_WMALOSSLESS || id == AV_CODEC_ID_WMAVOICE;
 }
 
-template <typename T>
-float toFloat(T v);
-template <>
-float toFloat(float v) { return v; }
-template <>
-float toFloat(double v) { return float(v); }
-template <>
-float toFloat(std::int16_t v) { return float(v) * (1.0f / 32768.0f); }
-template <>
-float toFloat(std::int32_t v) { return float(double(v) * (1.0 / 2147483648.0)); }
-template <>
-float toFloat(std::uint8_t v) { return float(int(v) - 128) * (1.0f / 128.0f); }
+template <typename T> float toFloat(T v);
+template <> float toFloat(float v) { return v; }
+template <> float toFloat(double v) { return float(v); }
+template <> float toFloat(std::int16_t v) { return float(v) * (1.0f / 32768.0f); }
+template <> float toFloat(std::int32_t v) { return float(double(v) * (1.0 / 2147483648.0)); }
+template <> float toFloat(std::uint8_t v) { return float(int(v) - 128) * (1.0f / 128.0f); }
 
-template <typename T>
-void interleave(const AVFrame* f, int channels, bool planar, float* dst)
+template <typename T> void interleave(const AVFrame* f, int channels, bool planar, float* dst)
 {
     const int n = f->nb_samples;
     if (planar) {
@@ -73,8 +67,9 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
         error = BASS_ERROR_FILEOPEN;
         return nullptr;
     }
-    const bool fits = kind == Kind::Wma ? probed == FileKind::Asf
-                                        : probed == FileKind::Mp4 || probed == FileKind::Adts || probed == FileKind::Id3;
+    const bool fits = kind == Kind::Wma
+                          ? probed == FileKind::Asf
+                          : probed == FileKind::Mp4 || probed == FileKind::Adts || probed == FileKind::Id3;
     if (!fits) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
@@ -87,7 +82,8 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
 
     const AVStream* st = d->m_format->streams[d->m_stream];
     const AVCodecParameters* par = st->codecpar;
-    const bool plainAac = par->codec_id == AV_CODEC_ID_AAC && par->frame_size == 1024 && par->profile != FF_PROFILE_AAC_HE && par->profile != FF_PROFILE_AAC_HE_V2;
+    const bool plainAac = par->codec_id == AV_CODEC_ID_AAC && par->frame_size == 1024 &&
+                          par->profile != FF_PROFILE_AAC_HE && par->profile != FF_PROFILE_AAC_HE_V2;
     bool indexed = false;
     if (plainAac)
         indexed = d->buildIndexFromDurations();
@@ -101,7 +97,8 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
     }
     // MP4 edit lists state the true length; the decoder's last packet runs past it.
     const bool isMp4 = std::strstr(d->m_format->iformat->name, "mp4") != nullptr;
-    if (isMp4 && st->duration > 0 && st->time_base.num == 1 && st->time_base.den == d->m_rate && std::uint64_t(st->duration) < d->m_length)
+    if (isMp4 && st->duration > 0 && st->time_base.num == 1 && st->time_base.den == d->m_rate &&
+        std::uint64_t(st->duration) < d->m_length)
         d->m_length = std::uint64_t(st->duration);
     d->m_ctype = kind == Kind::Wma ? BASS_CTYPE_STREAM_WMA : (isMp4 ? BASS_CTYPE_STREAM_MP4 : BASS_CTYPE_STREAM_AAC);
     if (!d->rewind()) {
@@ -112,10 +109,7 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const std::string& path, Kind kind,
     return d;
 }
 
-FfmpegDecoder::~FfmpegDecoder()
-{
-    closeInput();
-}
+FfmpegDecoder::~FfmpegDecoder() { closeInput(); }
 
 bool FfmpegDecoder::openInput(int& error)
 {
@@ -221,7 +215,8 @@ bool FfmpegDecoder::walkAdtsHeaders(const std::function<void(std::int64_t, std::
     };
     off_t at = 0;
     if (const unsigned char* id3 = bytes(0, 10); id3 && std::memcmp(id3, "ID3", 3) == 0) {
-        const off_t size = (off_t(id3[6] & 0x7f) << 21) | (off_t(id3[7] & 0x7f) << 14) | (off_t(id3[8] & 0x7f) << 7) | off_t(id3[9] & 0x7f);
+        const off_t size = (off_t(id3[6] & 0x7f) << 21) | (off_t(id3[7] & 0x7f) << 14) | (off_t(id3[8] & 0x7f) << 7) |
+                           off_t(id3[9] & 0x7f);
         at = 10 + size + ((id3[5] & 0x10) ? 10 : 0);
     }
     // A frame's header: the sync word, and the rate and channels of the
@@ -249,7 +244,8 @@ bool FfmpegDecoder::walkAdtsHeaders(const std::function<void(std::int64_t, std::
                 break;
             // Damaged bytes: on to the next place where two frames follow each other.
             off_t next = at + 1;
-            while (bytes(next, 7) && !(frameLength(next) > 0 && (!bytes(next + frameLength(next), 7) || frameLength(next + frameLength(next)) > 0)))
+            while (bytes(next, 7) && !(frameLength(next) > 0 && (!bytes(next + frameLength(next), 7) ||
+                                                                 frameLength(next + frameLength(next)) > 0)))
                 ++next;
             at = next;
             continue;
@@ -404,7 +400,8 @@ bool FfmpegDecoder::buildIndexFromWmaHeaders()
     const bool reservoir = (flags & 2) != 0;
     // Every frame is this long, whatever its blocks.
     const int rate = par->sample_rate;
-    const std::uint64_t frameLength = rate <= 16000 ? 512 : ((rate <= 22050 || (rate <= 32000 && version == 1)) ? 1024 : 2048);
+    const std::uint64_t frameLength =
+        rate <= 16000 ? 512 : ((rate <= 22050 || (rate <= 32000 && version == 1)) ? 1024 : 2048);
 
     // A block whose count (less one while nothing is carried over) is
     // positive gives that many frames and leaves its tail to the next; one
@@ -488,7 +485,8 @@ bool FfmpegDecoder::rewind()
     }
     // Back to the first packet; a demuxer that lands anywhere else is reopened,
     // the one way back that every demuxer honours.
-    const bool landed = av_seek_frame(m_format, m_stream, m_index.front().dts, AVSEEK_FLAG_BACKWARD) >= 0 && nextPacket() && m_packet->dts == m_index.front().dts;
+    const bool landed = av_seek_frame(m_format, m_stream, m_index.front().dts, AVSEEK_FLAG_BACKWARD) >= 0 &&
+                        nextPacket() && m_packet->dts == m_index.front().dts;
     if (landed) {
         m_heldPacket = true;
     } else {
@@ -677,7 +675,7 @@ int FfmpegDecoder::read(float* out, int frames)
 extern "C" __attribute__((visibility("default"))) audio::Decoder* mirtal_ffmpeg_open(const char* path, int kind,
                                                                                      int* error)
 {
-    return audio::FfmpegDecoder::open(path, kind == 0 ? audio::FfmpegDecoder::Kind::Wma : audio::FfmpegDecoder::Kind::Aac,
-                                      *error)
+    return audio::FfmpegDecoder::open(
+               path, kind == 0 ? audio::FfmpegDecoder::Kind::Wma : audio::FfmpegDecoder::Kind::Aac, *error)
         .release();
 }

@@ -22,10 +22,7 @@ namespace audio {
 
 class FfmpegDecoder : public Decoder {
 public:
-    enum class Kind {
-        Wma,
-        Aac
-    };
+    enum class Kind { Wma, Aac };
 
     // Packets decoded ahead of a seek target and dropped.
     static constexpr int kSeekPreroll = 4;

@@ -61,7 +61,8 @@ FileKind probeFileKind(const std::string& path)
         return FileKind::Adts;
     // MPEG audio: 11 sync bits, a version other than the reserved one, a layer,
     // a bitrate index other than "bad" and a sample rate index other than reserved.
-    if (n >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08 && (b[1] & 0x06) != 0 && (b[2] & 0xF0) != 0xF0 && (b[2] & 0x0C) != 0x0C)
+    if (n >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08 && (b[1] & 0x06) != 0 &&
+        (b[2] & 0xF0) != 0xF0 && (b[2] & 0x0C) != 0x0C)
         return FileKind::Mpeg;
     if (at(0, "MThd"))
         return FileKind::Midi;

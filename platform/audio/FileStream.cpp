@@ -13,9 +13,7 @@ namespace audio {
 
 FileStream::FileStream(std::unique_ptr<Decoder> decoder, const std::string& path, DWORD flags,
                        std::shared_ptr<Mixer> mixer, int bufferMs)
-    : Channel(flags, std::move(mixer)),
-      m_source(std::move(decoder), bufferMs),
-      m_path(path),
+    : Channel(flags, std::move(mixer)), m_source(std::move(decoder), bufferMs), m_path(path),
       m_converter(m_source.channels())
 {
     // A file at another rate than the output's is converted from the start: the

@@ -16,8 +16,8 @@ bool isStreamFormat(long long rate, long long channels);
 
 class FileStream : public Channel {
 public:
-    FileStream(std::unique_ptr<Decoder> decoder, const std::string& path, DWORD flags,
-               std::shared_ptr<Mixer> mixer, int bufferMs);
+    FileStream(std::unique_ptr<Decoder> decoder, const std::string& path, DWORD flags, std::shared_ptr<Mixer> mixer,
+               int bufferMs);
 
     int rate() const override { return m_source.rate(); }
     int channels() const override { return m_source.channels(); }

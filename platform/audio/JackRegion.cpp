@@ -12,10 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isRegionFile(const fs::path& p)
-{
-    return p.filename().string().rfind("__db.", 0) == 0;
-}
+bool isRegionFile(const fs::path& p) { return p.filename().string().rfind("__db.", 0) == 0; }
 
 bool isProcessFolder(const std::string& name)
 {
@@ -46,10 +43,7 @@ bool anyProcessMaps(const std::string& folder, const std::string& procRoot)
 
 } // namespace
 
-std::string jackRegionFolder()
-{
-    return "/dev/shm/jack_db-" + std::to_string(getuid());
-}
+std::string jackRegionFolder() { return "/dev/shm/jack_db-" + std::to_string(getuid()); }
 
 bool mendAbandonedJackRegion(const std::string& folder, const std::string& procRoot)
 {

@@ -37,7 +37,8 @@ void* moduleEntry(const char* module, const char* symbol)
 
 std::unique_ptr<Decoder> openFfmpegDecoder(const std::string& path, FfmpegKind kind, int& error)
 {
-    static const auto open = reinterpret_cast<MirtalFfmpegOpen>(moduleEntry("libmirtalaudio_ffmpeg.so", "mirtal_ffmpeg_open"));
+    static const auto open =
+        reinterpret_cast<MirtalFfmpegOpen>(moduleEntry("libmirtalaudio_ffmpeg.so", "mirtal_ffmpeg_open"));
     if (!open) {
         error = BASS_ERROR_CODEC;
         return nullptr;
@@ -47,7 +48,8 @@ std::unique_ptr<Decoder> openFfmpegDecoder(const std::string& path, FfmpegKind k
 
 std::unique_ptr<Decoder> openMidiDecoder(const std::string& path, int rate, int& error)
 {
-    static const auto open = reinterpret_cast<MirtalMidiOpen>(moduleEntry("libmirtalaudio_fluid.so", "mirtal_midi_open"));
+    static const auto open =
+        reinterpret_cast<MirtalMidiOpen>(moduleEntry("libmirtalaudio_fluid.so", "mirtal_midi_open"));
     if (!open) {
         error = BASS_ERROR_CODEC;
         return nullptr;

@@ -6,10 +6,7 @@
 
 namespace audio {
 
-enum class FfmpegKind {
-    Wma = 0,
-    Aac = 1
-};
+enum class FfmpegKind { Wma = 0, Aac = 1 };
 
 // The entry `symbol` of a module beside the audio layer, loaded once and kept;
 // null when the module is missing.

@@ -69,10 +69,7 @@ MidiDecoder::~MidiDecoder()
         delete_fluid_settings(m_settings);
 }
 
-std::uint32_t MidiDecoder::channelType() const
-{
-    return BASS_CTYPE_STREAM_MIDI;
-}
+std::uint32_t MidiDecoder::channelType() const { return BASS_CTYPE_STREAM_MIDI; }
 
 void MidiDecoder::startSynth()
 {
@@ -169,8 +166,8 @@ int MidiDecoder::read(float* out, int frames)
     while (done < frames && m_pos < m_length) {
         if (m_blockUsed == kBlock)
             renderBlock();
-        const int n = int(std::min<std::uint64_t>({std::uint64_t(frames - done), std::uint64_t(kBlock - m_blockUsed),
-                                                   m_length - m_pos}));
+        const int n = int(std::min<std::uint64_t>(
+            {std::uint64_t(frames - done), std::uint64_t(kBlock - m_blockUsed), m_length - m_pos}));
         std::memcpy(out + size_t(done) * 2, m_block + m_blockUsed * 2, size_t(n) * 2 * sizeof(float));
         m_blockUsed += n;
         m_pos += std::uint64_t(n);
@@ -181,7 +178,8 @@ int MidiDecoder::read(float* out, int frames)
 
 } // namespace audio
 
-extern "C" __attribute__((visibility("default"))) audio::Decoder* mirtal_midi_open(const char* path, int rate, int* error)
+extern "C" __attribute__((visibility("default"))) audio::Decoder* mirtal_midi_open(const char* path, int rate,
+                                                                                   int* error)
 {
     return audio::MidiDecoder::open(path, rate, *error).release();
 }

@@ -9,7 +9,10 @@ namespace {
 // A byte reader that never reads past its end.
 class Reader {
 public:
-    Reader(const std::string& bytes, size_t from, size_t to) : m_s(bytes), m_pos(from), m_end(std::min(to, bytes.size())) {}
+    Reader(const std::string& bytes, size_t from, size_t to)
+        : m_s(bytes), m_pos(from), m_end(std::min(to, bytes.size()))
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_end; }
     size_t left() const { return m_end - m_pos; }
@@ -87,7 +90,8 @@ struct RawEvent {
 
 std::uint32_t le32(const std::string& s, size_t at)
 {
-    return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 | std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+    return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
 }
 
 // Where the MIDI data of an "RMID" RIFF file starts; npos when the bytes are no such file.
@@ -142,7 +146,8 @@ void readTrack(Reader r, int track, std::vector<RawEvent>& out)
             if (!r.take(len, data))
                 return;
             if (type == 0x51 && len == 3) {
-                const std::uint32_t us = std::uint32_t(std::uint8_t(data[0])) << 16 | std::uint32_t(std::uint8_t(data[1])) << 8 | std::uint8_t(data[2]);
+                const std::uint32_t us = std::uint32_t(std::uint8_t(data[0])) << 16 |
+                                         std::uint32_t(std::uint8_t(data[1])) << 8 | std::uint8_t(data[2]);
                 if (us > 0)
                     add(RawEvent{0, 0, 0, us, false, {}});
             } else if (type == 0x2F) {

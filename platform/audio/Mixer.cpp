@@ -16,9 +16,7 @@ constexpr long kIdleWakeMs = 5000;
 }
 
 Mixer::Mixer(int rate, int channels, int leadFrames)
-    : m_rate(rate),
-      m_channels(channels),
-      m_capacity(size_t(std::max(leadFrames, kRingFrames))),
+    : m_rate(rate), m_channels(channels), m_capacity(size_t(std::max(leadFrames, kRingFrames))),
       m_lead(std::max(leadFrames, 2 * kBlockFrames))
 {
     m_ring.assign(m_capacity * size_t(channels), 0.0f);

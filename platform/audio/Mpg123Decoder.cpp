@@ -133,7 +133,8 @@ std::unique_ptr<Decoder> Mpg123Decoder::open(const std::string& path, int& error
         return nullptr;
     }
     d->m_reader = std::make_unique<Reader>(fd);
-    if (mpg123_replace_reader_handle(h, &Reader::read, &Reader::seek, nullptr) != MPG123_OK || mpg123_open_handle(h, d->m_reader.get()) != MPG123_OK) {
+    if (mpg123_replace_reader_handle(h, &Reader::read, &Reader::seek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(h, d->m_reader.get()) != MPG123_OK) {
         error = BASS_ERROR_FILEOPEN;
         return nullptr;
     }

@@ -27,10 +27,7 @@ NoSoundOutput::~NoSoundOutput()
         m_thread.join();
 }
 
-int NoSoundOutput::periodFrames() const
-{
-    return m_mixer.rate() * kPeriodMs / 1000;
-}
+int NoSoundOutput::periodFrames() const { return m_mixer.rate() * kPeriodMs / 1000; }
 
 void NoSoundOutput::clockLoop()
 {
@@ -84,9 +81,8 @@ namespace {
 int paCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                PaStreamCallbackFlags flags, void* user)
 {
-    const double delay = time && time->outputBufferDacTime > time->currentTime
-                             ? time->outputBufferDacTime - time->currentTime
-                             : 0.0;
+    const double delay =
+        time && time->outputBufferDacTime > time->currentTime ? time->outputBufferDacTime - time->currentTime : 0.0;
     static_cast<PortAudioOutput*>(user)->fill(static_cast<float*>(output), frames, delay,
                                               (flags & paPrimingOutput) != 0);
     return paContinue;
@@ -94,15 +90,9 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
 
 } // namespace
 
-std::vector<PortAudioDeviceInfo> PortAudioOutput::devices()
-{
-    return PortAudioHost::outputs();
-}
+std::vector<PortAudioDeviceInfo> PortAudioOutput::devices() { return PortAudioHost::outputs(); }
 
-void PortAudioOutput::shutdown()
-{
-    PortAudioHost::shutdown();
-}
+void PortAudioOutput::shutdown() { PortAudioHost::shutdown(); }
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer, int& error)
 {

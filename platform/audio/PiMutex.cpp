@@ -11,19 +11,10 @@ PiMutex::PiMutex()
     pthread_mutexattr_destroy(&attr);
 }
 
-PiMutex::~PiMutex()
-{
-    pthread_mutex_destroy(&m_mutex);
-}
+PiMutex::~PiMutex() { pthread_mutex_destroy(&m_mutex); }
 
-void PiMutex::lock()
-{
-    pthread_mutex_lock(&m_mutex);
-}
+void PiMutex::lock() { pthread_mutex_lock(&m_mutex); }
 
-void PiMutex::unlock()
-{
-    pthread_mutex_unlock(&m_mutex);
-}
+void PiMutex::unlock() { pthread_mutex_unlock(&m_mutex); }
 
 } // namespace audio

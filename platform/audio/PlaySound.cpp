@@ -21,8 +21,8 @@ size_t waveLength(const void* data)
     const auto* p = static_cast<const unsigned char*>(data);
     if (std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
         return 0;
-    const std::uint32_t size = std::uint32_t(p[4]) | (std::uint32_t(p[5]) << 8) | (std::uint32_t(p[6]) << 16) |
-                               (std::uint32_t(p[7]) << 24);
+    const std::uint32_t size =
+        std::uint32_t(p[4]) | (std::uint32_t(p[5]) << 8) | (std::uint32_t(p[6]) << 16) | (std::uint32_t(p[7]) << 24);
     return size_t(size) + 8;
 }
 

@@ -71,13 +71,8 @@ int ProcSource::read(float* out, int frames)
 
 PluginStream::PluginStream(ProcSource* source, const std::string& path, DWORD flags, std::shared_ptr<Mixer> mixer,
                            int bufferMs, DWORD ctype, HPLUGIN plugin, void* inst, const ADDON_FUNCTIONS* funcs)
-    : FileStream(std::unique_ptr<Decoder>(source), path, flags, std::move(mixer), bufferMs),
-      m_proc(source),
-      m_ctype(ctype),
-      m_plugin(plugin),
-      m_inst(inst),
-      m_funcs(funcs),
-      m_hasFile(!path.empty())
+    : FileStream(std::unique_ptr<Decoder>(source), path, flags, std::move(mixer), bufferMs), m_proc(source),
+      m_ctype(ctype), m_plugin(plugin), m_inst(inst), m_funcs(funcs), m_hasFile(!path.empty())
 {
 }
 
@@ -122,8 +117,8 @@ void PluginStream::dropWithoutFree()
     Engine::instance().freeChannel(handle());
 }
 
-DWORD createProcStream(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc, void* inst,
-                       const ADDON_FUNCTIONS* funcs, const std::string& path, DWORD ctype, HPLUGIN plugin, int& error)
+DWORD createProcStream(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc, void* inst, const ADDON_FUNCTIONS* funcs,
+                       const std::string& path, DWORD ctype, HPLUGIN plugin, int& error)
 {
     if (!isStreamFormat(freq, chans)) {
         error = BASS_ERROR_FORMAT;

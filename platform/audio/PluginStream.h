@@ -40,9 +40,8 @@ private:
 class PluginStream : public FileStream {
 public:
     // Takes ownership of the source.
-    PluginStream(ProcSource* source, const std::string& path, DWORD flags,
-                 std::shared_ptr<Mixer> mixer, int bufferMs, DWORD ctype, HPLUGIN plugin, void* inst,
-                 const ADDON_FUNCTIONS* funcs);
+    PluginStream(ProcSource* source, const std::string& path, DWORD flags, std::shared_ptr<Mixer> mixer, int bufferMs,
+                 DWORD ctype, HPLUGIN plugin, void* inst, const ADDON_FUNCTIONS* funcs);
 
     DWORD channelType() const override { return m_ctype; }
     int bitsPerSample() const override { return (flags() & BASS_SAMPLE_FLOAT) ? 32 : 16; }
@@ -65,7 +64,7 @@ private:
 };
 
 // Makes and registers a procedure stream: the handle, or 0 with a BASS_ERROR_... code.
-DWORD createProcStream(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc, void* inst,
-                       const ADDON_FUNCTIONS* funcs, const std::string& path, DWORD ctype, HPLUGIN plugin, int& error);
+DWORD createProcStream(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc, void* inst, const ADDON_FUNCTIONS* funcs,
+                       const std::string& path, DWORD ctype, HPLUGIN plugin, int& error);
 
 } // namespace audio

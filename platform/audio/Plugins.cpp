@@ -45,30 +45,15 @@ std::vector<std::string> extensionsOf(const char* filter)
 
 } // namespace
 
-PluginErrorScope::PluginErrorScope() : m_saved(t_pluginError)
-{
-    t_pluginError = kNoError;
-}
+PluginErrorScope::PluginErrorScope() : m_saved(t_pluginError) { t_pluginError = kNoError; }
 
-PluginErrorScope::~PluginErrorScope()
-{
-    t_pluginError = m_saved;
-}
+PluginErrorScope::~PluginErrorScope() { t_pluginError = m_saved; }
 
-int PluginErrorScope::code(int fallback) const
-{
-    return t_pluginError == kNoError ? fallback : t_pluginError;
-}
+int PluginErrorScope::code(int fallback) const { return t_pluginError == kNoError ? fallback : t_pluginError; }
 
-PluginCreation*& currentPluginCreation()
-{
-    return t_creation;
-}
+PluginCreation*& currentPluginCreation() { return t_creation; }
 
-void setPluginError(int code)
-{
-    t_pluginError = code;
-}
+void setPluginError(int code) { t_pluginError = code; }
 
 Plugins& Plugins::instance()
 {
@@ -90,8 +75,8 @@ int Plugins::load(const std::string& file, HPLUGIN& handle)
         }
     auto* entry = reinterpret_cast<EntryProc*>(dlsym(library, "BASSplugin"));
     const auto* info = entry ? static_cast<const BASS_PLUGININFO*>(entry(BASSPLUGIN_INFO)) : nullptr;
-    auto* create = entry ? reinterpret_cast<BASSPLUGIN_CREATEPROC*>(const_cast<void*>(entry(BASSPLUGIN_CREATE)))
-                         : nullptr;
+    auto* create =
+        entry ? reinterpret_cast<BASSPLUGIN_CREATEPROC*>(const_cast<void*>(entry(BASSPLUGIN_CREATE))) : nullptr;
     int error = BASS_OK;
     if (!info || !create || !info->formats || info->formatc == 0)
         error = BASS_ERROR_FILEFORM;
@@ -183,19 +168,16 @@ HSTREAM BASS_PluginStreamCreate(DWORD freq, DWORD chans, DWORD flags, STREAMPROC
 {
     const audio::PluginCreation* creation = audio::currentPluginCreation();
     int err = BASS_OK;
-    const HSTREAM h = audio::createProcStream(freq, chans, flags, proc, inst, funcs, creation ? creation->path : "",
-                                              creation ? creation->ctype : BASS_CTYPE_STREAM,
-                                              creation ? creation->plugin : 0, err);
+    const HSTREAM h =
+        audio::createProcStream(freq, chans, flags, proc, inst, funcs, creation ? creation->path : "",
+                                creation ? creation->ctype : BASS_CTYPE_STREAM, creation ? creation->plugin : 0, err);
     if (h && audio::currentPluginCreation())
         audio::currentPluginCreation()->made.push_back(h);
     audio::Engine::setError(err);
     return h;
 }
 
-const char* BASS_PluginFileName(BASSFILE file)
-{
-    return file ? file->path.c_str() : nullptr;
-}
+const char* BASS_PluginFileName(BASSFILE file) { return file ? file->path.c_str() : nullptr; }
 
 void BASS_PluginFileClose(BASSFILE file)
 {

@@ -50,8 +50,7 @@ void quietProbing()
     if (!alsa || !dladdr(alsa, &info) || !info.dli_fname)
         return;
     std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::canonical(info.dli_fname, ec).parent_path() / "alsa-lib";
+    const std::filesystem::path folder = std::filesystem::canonical(info.dli_fname, ec).parent_path() / "alsa-lib";
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().rfind("libasound_module_", 0) == 0)
             dlopen(it->path().c_str(), RTLD_LAZY | RTLD_NODELETE);
@@ -144,15 +143,9 @@ const char* PortAudioHost::lasting(const std::string& text)
     return names.insert(text).first->c_str();
 }
 
-void PortAudioHost::streamOpenedLocked()
-{
-    ++g_open;
-}
+void PortAudioHost::streamOpenedLocked() { ++g_open; }
 
-void PortAudioHost::streamClosedLocked()
-{
-    --g_open;
-}
+void PortAudioHost::streamClosedLocked() { --g_open; }
 
 void PortAudioHost::shutdown()
 {

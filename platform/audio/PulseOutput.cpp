@@ -140,8 +140,9 @@ bool PulseOutput::connectLocked()
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     m_corked = true;
     m_refilling = true;
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0 || !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
-                                                                                                    [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
+        !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
+               [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
         return false;
     const size_t frameBytes = pa_frame_size(&spec);
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream)) {

@@ -173,8 +173,7 @@ int RateConverter::process(float* out, int frames, double step, Source& source)
             m_landing = kLanding;
             m_landingStep = 1.0 + (whole - m_at) / kLanding;
         }
-        const double s = m_drop > 0 ? 1.0 : m_landing > 0 ? m_landingStep
-                                                          : step;
+        const double s = m_drop > 0 ? 1.0 : m_landing > 0 ? m_landingStep : step;
         setStep(s);
         long limit = frames - produced;
         if (m_drop > 0)

@@ -9,11 +9,8 @@
 namespace audio {
 
 ReadAhead::ReadAhead(std::unique_ptr<Decoder> decoder, int bufferMs)
-    : m_decoder(std::move(decoder)),
-      m_rate(m_decoder->sampleRate()),
-      m_channels(m_decoder->channels()),
-      m_length(m_decoder->lengthFrames()),
-      m_openEnded(m_decoder->lengthFrames() == Decoder::kOpenEnded),
+    : m_decoder(std::move(decoder)), m_rate(m_decoder->sampleRate()), m_channels(m_decoder->channels()),
+      m_length(m_decoder->lengthFrames()), m_openEnded(m_decoder->lengthFrames() == Decoder::kOpenEnded),
       m_checkFinite(!m_decoder->finiteSamples())
 {
     const size_t wanted = size_t(std::max(bufferMs, 1)) * size_t(m_rate) / 1000;

@@ -6,7 +6,8 @@
 // and length() becomes that frame.
 //
 // Passive (a decoding stream read by its caller): read() decodes on the
-// calling thread, a chunk at a time when it is asked for less. Background (a stream that plays): a thread of its own keeps
+// calling thread, a chunk at a time when it is asked for less. Background (a stream that plays):
+// a thread of its own keeps
 // up to the decode-ahead buffer filled and read() only copies what is there,
 // so the mixer never waits on a file.
 #include "platform/audio/Decoder.h"

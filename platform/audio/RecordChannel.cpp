@@ -18,12 +18,8 @@ constexpr int kBufferSeconds = 2;
 
 RecordChannel::RecordChannel(int rate, int channels, DWORD flags, std::shared_ptr<RecordInputLevels> levels,
                              Procedure proc)
-    : Channel(flags & ~BASS_STREAM_DECODE, nullptr),
-      m_rate(rate),
-      m_channels(channels),
-      m_levels(std::move(levels)),
-      m_proc(std::move(proc)),
-      m_state((flags & BASS_RECORD_PAUSE) ? State::Paused : State::Running)
+    : Channel(flags & ~BASS_STREAM_DECODE, nullptr), m_rate(rate), m_channels(channels), m_levels(std::move(levels)),
+      m_proc(std::move(proc)), m_state((flags & BASS_RECORD_PAUSE) ? State::Paused : State::Running)
 {
     m_ringCapacity = size_t(rate) * kBufferSeconds;
     m_ring.assign(m_ringCapacity * size_t(channels), 0.0f);
@@ -39,8 +35,7 @@ int RecordChannel::open(int paIndex)
 {
     int error = BASS_OK;
     m_source = RecordSource::open(
-        paIndex, m_rate, m_channels,
-        [this](const float* frames, int count) { deliver(frames, count); }, error);
+        paIndex, m_rate, m_channels, [this](const float* frames, int count) { deliver(frames, count); }, error);
     return error;
 }
 
@@ -49,10 +44,7 @@ std::uint64_t RecordChannel::lengthFrames() const
     return 0; // a recording has no length (BASS_ChannelGetLength: BASS_ERROR_NOTAVAIL)
 }
 
-DWORD RecordChannel::channelType() const
-{
-    return BASS_CTYPE_RECORD;
-}
+DWORD RecordChannel::channelType() const { return BASS_CTYPE_RECORD; }
 
 int RecordChannel::lengthBytes(std::uint64_t& bytes)
 {
@@ -95,10 +87,7 @@ std::uint64_t RecordChannel::position()
     return m_captured;
 }
 
-int RecordChannel::setPosition(std::uint64_t)
-{
-    return BASS_ERROR_NOTAVAIL;
-}
+int RecordChannel::setPosition(std::uint64_t) { return BASS_ERROR_NOTAVAIL; }
 
 int RecordChannel::level(DWORD& value)
 {

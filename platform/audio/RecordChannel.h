@@ -60,11 +60,7 @@ protected:
     int getOwnAttribute(DWORD attrib, float& value) override;
 
 private:
-    enum class State {
-        Running,
-        Paused,
-        Stopped
-    };
+    enum class State { Running, Paused, Stopped };
     struct Block {
         std::uint64_t end = 0; // captured frames after this block
         float left = 0;

@@ -45,7 +45,8 @@ int RecordDevices::deviceInfo(DWORD device, BASS_DEVICEINFO& info)
     info.driver = PortAudioHost::lasting(card.driver);
     // PulseAudio names the source that captures what a card plays "Monitor of ...".
     const bool loopback = card.name.rfind("Monitor of ", 0) == 0;
-    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) | (loopback ? BASS_DEVICE_LOOPBACK : 0) | initFlag;
+    info.flags = BASS_DEVICE_ENABLED | (card.isDefault ? BASS_DEVICE_DEFAULT : 0) |
+                 (loopback ? BASS_DEVICE_LOOPBACK : 0) | initFlag;
     return BASS_OK;
 }
 
@@ -58,7 +59,8 @@ int RecordDevices::init(int device)
     if (device != 0) {
         const auto& inputs = PortAudioHost::inputs();
         if (device == -1) {
-            auto it = std::find_if(inputs.begin(), inputs.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
+            auto it =
+                std::find_if(inputs.begin(), inputs.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
             if (it == inputs.end())
                 return BASS_ERROR_DEVICE;
             number = int(it - inputs.begin()) + 1;
@@ -158,8 +160,11 @@ int RecordDevices::start(DWORD freq, DWORD chans, DWORD flags, RECORDPROC* proc,
     }
     RecordChannel::Procedure procedure;
     if (proc)
-        procedure = [proc, user](DWORD h, const void* data, DWORD bytes) { return proc(h, data, bytes, user) != FALSE; };
-    auto channel = std::make_shared<RecordChannel>(int(freq), int(chans), flags, std::move(levels), std::move(procedure));
+        procedure = [proc, user](DWORD h, const void* data, DWORD bytes) {
+            return proc(h, data, bytes, user) != FALSE;
+        };
+    auto channel =
+        std::make_shared<RecordChannel>(int(freq), int(chans), flags, std::move(levels), std::move(procedure));
     // Registered first, so that the procedure's first call already has the handle.
     handle = Engine::instance().addRecording(channel);
     if (const int err = channel->open(paIndex); err != BASS_OK) {

@@ -26,10 +26,7 @@ NoSoundRecordSource::NoSoundRecordSource(int rate, int channels, Sink sink)
     m_thread = std::thread([this] { clockLoop(); });
 }
 
-NoSoundRecordSource::~NoSoundRecordSource()
-{
-    stop();
-}
+NoSoundRecordSource::~NoSoundRecordSource() { stop(); }
 
 void NoSoundRecordSource::stop()
 {
@@ -110,10 +107,7 @@ PortAudioRecordSource::PortAudioRecordSource(void* stream, int deviceChannels, i
     m_thread = std::thread([this] { readLoop(); });
 }
 
-PortAudioRecordSource::~PortAudioRecordSource()
-{
-    stop();
-}
+PortAudioRecordSource::~PortAudioRecordSource() { stop(); }
 
 void PortAudioRecordSource::stop()
 {
@@ -144,7 +138,8 @@ void PortAudioRecordSource::readLoop()
         }
         for (size_t f = 0; f < size_t(kPeriodFrames); ++f)
             for (size_t c = 0; c < size_t(m_channels); ++c)
-                out[f * size_t(m_channels) + c] = in[f * size_t(m_deviceChannels) + std::min(c, size_t(m_deviceChannels) - 1)];
+                out[f * size_t(m_channels) + c] =
+                    in[f * size_t(m_deviceChannels) + std::min(c, size_t(m_deviceChannels) - 1)];
         m_sink(out.data(), kPeriodFrames);
     }
 }

@@ -11,7 +11,8 @@ bool leadsToServer(const std::string& name, const std::string& driver)
 
 std::unique_ptr<OutputDevice> openServerOutput(Mixer& mixer, const std::string& appName)
 {
-    static const auto open = reinterpret_cast<MirtalPulseOpen>(moduleEntry("libmirtalaudio_pulse.so", "mirtal_pulse_open"));
+    static const auto open =
+        reinterpret_cast<MirtalPulseOpen>(moduleEntry("libmirtalaudio_pulse.so", "mirtal_pulse_open"));
     return std::unique_ptr<OutputDevice>(open ? open(&mixer, appName.c_str()) : nullptr);
 }
 

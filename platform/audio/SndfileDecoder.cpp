@@ -17,10 +17,8 @@ bool majorMatches(int format, SndfileDecoder::Kind kind)
     switch (kind) {
     case SndfileDecoder::Kind::Wav:
         return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
-    case SndfileDecoder::Kind::Flac:
-        return major == SF_FORMAT_FLAC;
-    case SndfileDecoder::Kind::Ogg:
-        return major == SF_FORMAT_OGG;
+    case SndfileDecoder::Kind::Flac: return major == SF_FORMAT_FLAC;
+    case SndfileDecoder::Kind::Ogg: return major == SF_FORMAT_OGG;
     }
     return false;
 }
@@ -29,19 +27,13 @@ int bitsOf(int format)
 {
     switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-        return 8;
-    case SF_FORMAT_PCM_16:
-        return 16;
-    case SF_FORMAT_PCM_24:
-        return 24;
+    case SF_FORMAT_PCM_U8: return 8;
+    case SF_FORMAT_PCM_16: return 16;
+    case SF_FORMAT_PCM_24: return 24;
     case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-        return 32;
-    case SF_FORMAT_DOUBLE:
-        return 64;
-    default:
-        return 0;
+    case SF_FORMAT_FLOAT: return 32;
+    case SF_FORMAT_DOUBLE: return 64;
+    default: return 0;
     }
 }
 
@@ -52,10 +44,8 @@ bool isIntegerPcm(int format)
     case SF_FORMAT_PCM_U8:
     case SF_FORMAT_PCM_16:
     case SF_FORMAT_PCM_24:
-    case SF_FORMAT_PCM_32:
-        return true;
-    default:
-        return false;
+    case SF_FORMAT_PCM_32: return true;
+    default: return false;
     }
 }
 
@@ -81,7 +71,8 @@ std::unique_ptr<Decoder> SndfileDecoder::open(const std::string& path, Kind kind
     std::unique_ptr<SndfileDecoder> d(new SndfileDecoder);
     d->m_file = f;
     d->m_path = path;
-    if (!majorMatches(info.format, kind) || info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0 || !info.seekable) {
+    if (!majorMatches(info.format, kind) || info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0 ||
+        !info.seekable) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }

@@ -8,11 +8,7 @@ namespace audio {
 
 class SndfileDecoder : public Decoder {
 public:
-    enum class Kind {
-        Wav,
-        Flac,
-        Ogg
-    };
+    enum class Kind { Wav, Flac, Ogg };
 
     // Opens the file when its content is of the given kind.
     static std::unique_ptr<Decoder> open(const std::string& path, Kind kind, int& error);

@@ -20,7 +20,8 @@ constexpr size_t kBlock = 1024;
 // it) and moves the key on the fly without a step except into or out of the
 // song's own key: there a second engine takes over, cross-faded. The stereo
 // image held together; no threads of its own (it runs on the mixer's).
-constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard | RB::OptionPitchHighQuality | RB::OptionChannelsTogether | RB::OptionThreadingNever;
+constexpr RB::Options kOptions = RB::OptionProcessRealTime | RB::OptionEngineFiner | RB::OptionWindowStandard |
+                                 RB::OptionPitchHighQuality | RB::OptionChannelsTogether | RB::OptionThreadingNever;
 // The cross-fade from one engine to the other.
 constexpr int kSwitchMs = 12;
 
@@ -56,11 +57,8 @@ constexpr int kRiseMs = 5;
 
 Stretcher::Stretcher(int rate, int channels)
     : m_engine(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)),
-      m_spare(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)),
-      m_channels(channels),
-      m_slot(std::max<size_t>(1, size_t(rate) / 1000)),
-      m_rise(kRiseMs * m_slot),
-      m_switchFrames(kSwitchMs * m_slot)
+      m_spare(std::make_unique<RB>(size_t(rate), size_t(channels), kOptions)), m_channels(channels),
+      m_slot(std::max<size_t>(1, size_t(rate) / 1000)), m_rise(kRiseMs * m_slot), m_switchFrames(kSwitchMs * m_slot)
 {
     m_engine->setMaxProcessSize(kBlock);
     m_spare->setMaxProcessSize(kBlock);
@@ -91,8 +89,7 @@ void Stretcher::set(double speed, double pitchScale)
         // starts, stops or turns round, a step in its output: another
         // engine takes over there. The engine's key is the one it started
         // with; the last key asked for waits for a cross-fade under way.
-        const auto side = [](double p) { return p > 1.0 ? 1 : p < 1.0 ? -1
-                                                                      : 0; };
+        const auto side = [](double p) { return p > 1.0 ? 1 : p < 1.0 ? -1 : 0; };
         const double engineKey = m_switchLeft > 0 ? m_spareKey : m_engineKey;
         m_pitch = pitchScale;
         if (!m_started) {
@@ -119,7 +116,8 @@ void Stretcher::switchEngine()
     m_switchPending = false;
     // The spare starts on the input of the next frame out, from the ring:
     // its output then goes on from there.
-    const auto from = std::max(std::int64_t(std::llround(m_outPos)), std::max<std::int64_t>(0, m_putFrames - std::int64_t(m_inputFrames) + 1));
+    const auto from = std::max(std::int64_t(std::llround(m_outPos)),
+                               std::max<std::int64_t>(0, m_putFrames - std::int64_t(m_inputFrames) + 1));
     m_spare->reset();
     m_spare->setTimeRatio(1.0 / m_speed);
     m_spare->setPitchScale(m_pitch);
@@ -139,7 +137,9 @@ void Stretcher::switchEngine()
             const float* f = m_input.data() + size_t((at + std::int64_t(i)) % std::int64_t(m_inputFrames)) * ch;
             // Rising from the pad's silence, as after a start.
             const std::int64_t k = at + std::int64_t(i) - from;
-            const float g = k < std::int64_t(m_rise) ? float(0.5 - 0.5 * std::cos(M_PI * double(k + 1) / double(m_rise + 1))) : 1.0f;
+            const float g = k < std::int64_t(m_rise)
+                                ? float(0.5 - 0.5 * std::cos(M_PI * double(k + 1) / double(m_rise + 1)))
+                                : 1.0f;
             for (size_t c = 0; c < ch; ++c)
                 m_sparePlanes[c][i] = f[c] * g;
         }
@@ -234,8 +234,10 @@ void Stretcher::listen(const float* frames, size_t count)
         // A millisecond complete.
         float quiet = 0;
         for (size_t k = 3; k <= 12; ++k)
-            quiet = std::max(quiet, m_slotPeaks[size_t(m_slotCount - std::int64_t(k) + std::int64_t(kSlotHistory)) % kSlotHistory]);
-        if (m_slotCount >= 12 && m_slotPeak >= kOnsetFloor && m_slotPeak >= kOnsetRise * quiet && m_slotCount - m_lastOnset >= kOnsetGapMs) {
+            quiet = std::max(
+                quiet, m_slotPeaks[size_t(m_slotCount - std::int64_t(k) + std::int64_t(kSlotHistory)) % kSlotHistory]);
+        if (m_slotCount >= 12 && m_slotPeak >= kOnsetFloor && m_slotPeak >= kOnsetRise * quiet &&
+            m_slotCount - m_lastOnset >= kOnsetGapMs) {
             // The first frame of the last 3 ms well above the quiet before.
             const float above = std::max(2 * quiet, 0.1f * kOnsetFloor);
             std::int64_t onset = at;
@@ -354,7 +356,8 @@ void Stretcher::shape(float* frames, size_t count)
                     if (frac > 0) {
                         // Catmull-Rom through the frames around.
                         const double a = at(whole - 1)[c], b = g[c], d = at(whole + 1)[c], e = at(whole + 2)[c];
-                        v = b + 0.5 * frac * (d - a + frac * (2 * a - 5 * b + 4 * d - e + frac * (3 * (b - d) + e - a)));
+                        v = b +
+                            0.5 * frac * (d - a + frac * (2 * a - 5 * b + 4 * d - e + frac * (3 * (b - d) + e - a)));
                     }
                     f[c] = float(w * v + (1 - w) * own * double(f[c]));
                 }
@@ -439,7 +442,8 @@ int Stretcher::receive(float* out, int frames)
                 break;
             }
             if (m_spareTrim > 0) {
-                m_spareTrim -= m_spare->retrieve(m_sparePlanes.data(), std::min({size_t(spareReady), m_spareTrim, kBlock}));
+                m_spareTrim -=
+                    m_spare->retrieve(m_sparePlanes.data(), std::min({size_t(spareReady), m_spareTrim, kBlock}));
                 continue;
             }
             want = std::min({want, size_t(spareReady), m_switchLeft});
@@ -458,7 +462,8 @@ int Stretcher::receive(float* out, int frames)
                 const size_t done = m_switchFrames - m_switchLeft + i + 1;
                 const double g = i < m ? 0.5 - 0.5 * std::cos(M_PI * double(done) / double(m_switchFrames)) : 0.0;
                 for (size_t c = 0; c < ch; ++c)
-                    o[i * ch + c] = float((1 - g) * double(m_planes[c][i]) + g * double(i < m ? m_sparePlanes[c][i] : 0.0f));
+                    o[i * ch + c] =
+                        float((1 - g) * double(m_planes[c][i]) + g * double(i < m ? m_sparePlanes[c][i] : 0.0f));
             }
             m_switchLeft -= n;
             if (m_switchLeft == 0) {

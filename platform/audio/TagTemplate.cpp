@@ -59,14 +59,8 @@ std::string encode(const std::vector<char32_t>& cps)
 
 // Case pairs of Latin-1 and Latin Extended-A, which covers the languages of
 // the song titles the program meets; other scripts keep their case.
-bool pairedEvenUpper(char32_t cp)
-{
-    return (cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177);
-}
-bool pairedOddUpper(char32_t cp)
-{
-    return (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-}
+bool pairedEvenUpper(char32_t cp) { return (cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177); }
+bool pairedOddUpper(char32_t cp) { return (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E); }
 
 char32_t toUpper(char32_t cp)
 {

@@ -16,10 +16,7 @@ namespace {
 
 using TagMap = std::map<std::string, std::string>;
 
-std::string utf8(const TagLib::String& s)
-{
-    return s.to8Bit(true);
-}
+std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
 
 TagMap readTags(const std::string& path)
 {

@@ -19,9 +19,7 @@ constexpr float kMaxFreq = 768000.0f;
 } // namespace
 
 TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool freeSource, std::shared_ptr<Mixer> mixer)
-    : Channel(flags, std::move(mixer)),
-      m_source(std::move(source)),
-      m_freeSource(freeSource),
+    : Channel(flags, std::move(mixer)), m_source(std::move(source)), m_freeSource(freeSource),
       m_converter(m_source->channels())
 {
     const size_t ch = size_t(m_source->channels());
@@ -44,10 +42,7 @@ TempoStream::TempoStream(std::shared_ptr<Channel> source, DWORD flags, bool free
         m_converter.prepare();
 }
 
-double TempoStream::tempoFactor() const
-{
-    return 1.0 + double(m_tempo.load()) / 100.0;
-}
+double TempoStream::tempoFactor() const { return 1.0 + double(m_tempo.load()) / 100.0; }
 
 double TempoStream::tempoFreq() const
 {
@@ -81,10 +76,7 @@ void TempoStream::applySettings()
         m_stretch->set(tempoFactor(), std::pow(2.0, double(m_pitch.load()) / 12.0));
 }
 
-bool TempoStream::neutral() const
-{
-    return m_tempo.load() == 0.0f && m_pitch.load() == 0.0f;
-}
+bool TempoStream::neutral() const { return m_tempo.load() == 0.0f && m_pitch.load() == 0.0f; }
 
 void TempoStream::resetPaths(std::uint64_t frame)
 {
@@ -212,9 +204,7 @@ std::int64_t TempoStream::alignDirect(double estimate)
     // Every fourth frame, then the frames around the best; ties keep the
     // estimate. A tone matches again a period away, nearly as well: the match
     // nearest the estimate wins unless one farther matches clearly better.
-    const auto near = [&](std::int64_t q) {
-        return 1.0 - 0.25 * double(std::abs(q - guess)) / double(m_alignFrames);
-    };
+    const auto near = [&](std::int64_t q) { return 1.0 - 0.25 * double(std::abs(q - guess)) / double(m_alignFrames); };
     std::int64_t best = std::clamp(guess, from, to);
     double bestScore = score(best) * near(best);
     const auto consider = [&](std::int64_t q) {
@@ -419,19 +409,14 @@ void TempoStream::beforeOwnAttribute(DWORD attrib, float value)
 int TempoStream::setOwnAttribute(DWORD attrib, float value)
 {
     switch (attrib) {
-    case BASS_ATTRIB_TEMPO:
-        m_tempo.store(std::clamp(value, kMinTempo, kMaxTempo));
-        return BASS_OK;
-    case BASS_ATTRIB_TEMPO_PITCH:
-        m_pitch.store(std::clamp(value, -kMaxPitch, kMaxPitch));
-        return BASS_OK;
+    case BASS_ATTRIB_TEMPO: m_tempo.store(std::clamp(value, kMinTempo, kMaxTempo)); return BASS_OK;
+    case BASS_ATTRIB_TEMPO_PITCH: m_pitch.store(std::clamp(value, -kMaxPitch, kMaxPitch)); return BASS_OK;
     case BASS_ATTRIB_TEMPO_FREQ:
         m_tempoFreq.store(value <= 0 ? 0.0f : std::clamp(value, kMinFreq, kMaxFreq));
         if (value > 0 && value != float(rate()))
             m_converter.prepare();
         return BASS_OK;
-    default:
-        return BASS_ERROR_ILLTYPE;
+    default: return BASS_ERROR_ILLTYPE;
     }
 }
 

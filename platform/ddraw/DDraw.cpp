@@ -13,7 +13,8 @@ const GUID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x
 
 bool operator==(const GUID& a, const GUID& b)
 {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+           std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
 
 namespace {
@@ -22,8 +23,7 @@ using ddraw::detail::Sink;
 
 constexpr LONG kMaxSide = 16384;
 
-template <class Interface>
-class RefCounted : public Interface {
+template <class Interface> class RefCounted : public Interface {
 public:
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override
@@ -121,7 +121,8 @@ public:
             return DDERR_CANTLOCKSURFACE;
         RECT r{0, 0, m_width, m_height};
         if (rect) {
-            if (rect->left < 0 || rect->top < 0 || rect->right > m_width || rect->bottom > m_height || rect->left >= rect->right || rect->top >= rect->bottom)
+            if (rect->left < 0 || rect->top < 0 || rect->right > m_width || rect->bottom > m_height ||
+                rect->left >= rect->right || rect->top >= rect->bottom)
                 return DDERR_INVALIDPARAMS;
             r = *rect;
         }
@@ -210,8 +211,8 @@ private:
     }
 
     // Nearest-pixel stretch of the source rectangle onto `to`, drawing only inside `clip`.
-    static void stretch(const std::uint32_t* from, int fromPitch, const RECT& fromRect, std::uint32_t* to,
-                        int toPitch, const RECT& toRect, const RECT& clip);
+    static void stretch(const std::uint32_t* from, int fromPitch, const RECT& fromRect, std::uint32_t* to, int toPitch,
+                        const RECT& toRect, const RECT& clip);
 
     DirectDraw* const m_owner;
     const bool m_primary;
@@ -257,7 +258,8 @@ public:
             if (desc->dwFlags & DDSD_PIXELFORMAT) {
                 const DDPIXELFORMAT& pf = desc->ddpfPixelFormat;
                 // The one format the layer keeps: 32-bit 0x00RRGGBB.
-                if (!(pf.dwFlags & DDPF_RGB) || pf.dwRGBBitCount != 32 || pf.dwRBitMask != 0xFF0000 || pf.dwGBitMask != 0xFF00 || pf.dwBBitMask != 0xFF || pf.dwRGBAlphaBitMask != 0)
+                if (!(pf.dwFlags & DDPF_RGB) || pf.dwRGBBitCount != 32 || pf.dwRBitMask != 0xFF0000 ||
+                    pf.dwGBitMask != 0xFF00 || pf.dwBBitMask != 0xFF || pf.dwRGBAlphaBitMask != 0)
                     return DDERR_INVALIDPIXELFORMAT;
             }
             surface = new Surface(this, false, w, h);
@@ -335,7 +337,8 @@ HRESULT Surface::Blt(RECT* dest, IDirectDrawSurface7* srcInterface, RECT* srcRec
     RECT from{0, 0, src->m_width, src->m_height};
     if (srcRect)
         from = *srcRect;
-    if (from.left < 0 || from.top < 0 || from.right > src->m_width || from.bottom > src->m_height || from.left >= from.right || from.top >= from.bottom)
+    if (from.left < 0 || from.top < 0 || from.right > src->m_width || from.bottom > src->m_height ||
+        from.left >= from.right || from.top >= from.bottom)
         return DDERR_INVALIDPARAMS;
     if (m_lost.load() || src->m_lost.load())
         return DDERR_SURFACELOST;

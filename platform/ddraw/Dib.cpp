@@ -14,7 +14,8 @@ HBITMAP CreateDIBSection(const BITMAPINFO* info, UINT usage, void** bits)
     if (!info || usage != DIB_RGB_COLORS)
         return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || (h.biBitCount != 24 && h.biBitCount != 32))
+    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB || h.biWidth <= 0 ||
+        h.biHeight == 0 || (h.biBitCount != 24 && h.biBitCount != 32))
         return nullptr;
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (h.biWidth > 32767 || height > 32767)

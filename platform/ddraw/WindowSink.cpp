@@ -54,9 +54,7 @@ QWidget* widgetOf(HWND window)
 // Follows the client widget's place on the screen; dies with the widget.
 class Tracker : public QObject {
 public:
-    Tracker(std::shared_ptr<Sink> sink, QWidget* widget) : QObject(widget), m_sink(std::move(sink)), m_widget(widget)
-    {
-    }
+    Tracker(std::shared_ptr<Sink> sink, QWidget* widget) : QObject(widget), m_sink(std::move(sink)), m_widget(widget) {}
     ~Tracker() override
     {
         {
@@ -82,11 +80,8 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
-        case QEvent::ParentChange:
-            update();
-            break;
-        default:
-            break;
+        case QEvent::ParentChange: update(); break;
+        default: break;
         }
         return false;
     }

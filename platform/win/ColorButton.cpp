@@ -155,13 +155,12 @@ void CMFCColorButton::openPopup()
         };
     };
     if (m_autoEnabled) {
-        auto* automatic = new QPushButton(QIcon(win::ColorSwatch(m_autoColor, 14)),
-                                          QString::fromStdString(m_autoLabel), popup);
+        auto* automatic =
+            new QPushButton(QIcon(win::ColorSwatch(m_autoColor, 14)), QString::fromStdString(m_autoLabel), popup);
         automatic->setObjectName("automatic");
         automatic->setFlat(true);
         layout->addWidget(automatic);
-        QObject::connect(automatic, &QPushButton::clicked, popup,
-                         act([](CMFCColorButton& w) { w.ChooseAutomatic(); }));
+        QObject::connect(automatic, &QPushButton::clicked, popup, act([](CMFCColorButton& w) { w.ChooseAutomatic(); }));
     }
     auto* grid = new QGridLayout;
     grid->setSpacing(2);

@@ -51,9 +51,10 @@ auto entries(const QComboBox* c)
     return [c](int i) { return c->itemText(i); };
 }
 
-constexpr CEntryList::Messages kMessages = {CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT,
-                                            CB_GETCURSEL, CB_SETCURSEL, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_FINDSTRING,
-                                            CB_FINDSTRINGEXACT, CB_SELECTSTRING, CB_GETITEMDATA, CB_SETITEMDATA};
+constexpr CEntryList::Messages kMessages = {CB_ADDSTRING,    CB_INSERTSTRING, CB_DELETESTRING,    CB_RESETCONTENT,
+                                            CB_GETCOUNT,     CB_GETCURSEL,    CB_SETCURSEL,       CB_GETLBTEXT,
+                                            CB_GETLBTEXTLEN, CB_FINDSTRING,   CB_FINDSTRINGEXACT, CB_SELECTSTRING,
+                                            CB_GETITEMDATA,  CB_SETITEMDATA};
 
 } // namespace
 
@@ -146,7 +147,8 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_GETLBTEXTLEN: return valid ? LRESULT(c->itemText(index).toUtf8().size()) : CB_ERR;
     case CB_GETLBTEXT: return valid ? CopyEntryText(c->itemText(index), lParam) : CB_ERR;
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: return FindEntry(n, wParam, EntryTextOf(lParam), message == CB_FINDSTRINGEXACT, entries(c));
+    case CB_FINDSTRINGEXACT:
+        return FindEntry(n, wParam, EntryTextOf(lParam), message == CB_FINDSTRINGEXACT, entries(c));
     case CB_SELECTSTRING: {
         const int found = FindEntry(n, wParam, EntryTextOf(lParam), false, entries(c));
         if (found != CB_ERR) {

@@ -22,8 +22,7 @@ void RegisterControlClass(const ControlClass& cls);
 // (such a control gets a plain window its owner draws).
 const ControlClass* FindControlClass(const std::string& name);
 
-template <class T>
-void RegisterControlClass(const char* name)
+template <class T> void RegisterControlClass(const char* name)
 {
     RegisterControlClass(ControlClass{name, [] { return std::unique_ptr<CWnd>(std::make_unique<T>()); }});
 }

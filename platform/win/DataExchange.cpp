@@ -18,8 +18,7 @@ CWnd* CDataExchange::PrepareCtrl(int id)
     return c;
 }
 
-template <class T>
-T* CDataExchange::PrepareCtrlOf(int id, const char* exchange, const char* className)
+template <class T> T* CDataExchange::PrepareCtrlOf(int id, const char* exchange, const char* className)
 {
     CWnd* c = PrepareCtrl(id);
     if (auto* typed = dynamic_cast<T*>(c))

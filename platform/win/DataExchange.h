@@ -20,8 +20,7 @@ public:
     CWnd* PrepareCtrl(int id);
     // The control of an id as the class an exchange needs; a control of
     // another class is a mistake and throws, naming the exchange, id and class.
-    template <class T>
-    T* PrepareCtrlOf(int id, const char* exchange, const char* className);
+    template <class T> T* PrepareCtrlOf(int id, const char* exchange, const char* className);
     [[noreturn]] void Fail();
 
 private:

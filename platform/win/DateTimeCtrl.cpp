@@ -36,8 +36,9 @@ QWidget* CDateTimeCtrl::CreateWidget(QWidget* parent, DWORD style)
     auto* p = new Widget<QDateTimeEdit>(parent);
     const bool time = (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
     const QLocale locale;
-    p->setDisplayFormat(time ? locale.timeFormat(QLocale::ShortFormat)
-                             : locale.dateFormat((style & DTS_LONGDATEFORMAT) ? QLocale::LongFormat : QLocale::ShortFormat));
+    p->setDisplayFormat(
+        time ? locale.timeFormat(QLocale::ShortFormat)
+             : locale.dateFormat((style & DTS_LONGDATEFORMAT) ? QLocale::LongFormat : QLocale::ShortFormat));
     p->setCalendarPopup(!time && !(style & DTS_UPDOWN));
     {
         const QSignalBlocker quiet(p);
@@ -107,7 +108,6 @@ LRESULT CDateTimeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return LRESULT(GDT_ERROR);
         *reinterpret_cast<SYSTEMTIME*>(lParam) = toSystemTime(p->dateTime());
         return GDT_VALID;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }

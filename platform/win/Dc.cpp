@@ -148,8 +148,7 @@ private:
         if (!app || m_dropArmed.exchange(true))
             return;
         QMetaObject::invokeMethod(
-            app, [this] { QTimer::singleShot(kIdle, [this] { DropIfIdle(); }); },
-            Qt::QueuedConnection);
+            app, [this] { QTimer::singleShot(kIdle, [this] { DropIfIdle(); }); }, Qt::QueuedConnection);
     }
 
     void DropIfIdle()
@@ -669,7 +668,10 @@ QRect CDC::toDevice(int l, int t, int r, int b) const
                  QSize(std::abs(c.x() - a.x()), std::abs(c.y() - a.y())));
 }
 
-int CDC::toDeviceW(int w) const { return std::abs(MulDiv(w, m_state->viewportExt.width(), m_state->windowExt.width())); }
+int CDC::toDeviceW(int w) const
+{
+    return std::abs(MulDiv(w, m_state->viewportExt.width(), m_state->windowExt.width()));
+}
 
 void CDC::LPtoDP(LPPOINT points, int count) const
 {
@@ -686,8 +688,10 @@ void CDC::DPtoLP(LPPOINT points, int count) const
 {
     const State& s = *m_state;
     for (int i = 0; points && i < count; ++i) {
-        points[i].x = MulDiv(points[i].x - s.viewportOrg.x(), s.windowExt.width(), s.viewportExt.width()) + s.windowOrg.x();
-        points[i].y = MulDiv(points[i].y - s.viewportOrg.y(), s.windowExt.height(), s.viewportExt.height()) + s.windowOrg.y();
+        points[i].x =
+            MulDiv(points[i].x - s.viewportOrg.x(), s.windowExt.width(), s.viewportExt.width()) + s.windowOrg.x();
+        points[i].y =
+            MulDiv(points[i].y - s.viewportOrg.y(), s.windowExt.height(), s.viewportExt.height()) + s.windowOrg.y();
     }
 }
 

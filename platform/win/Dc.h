@@ -283,11 +283,11 @@ public:
     // Blits between DCs.
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
     // A negative width or height (of either rectangle) mirrors the picture.
-    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                    int srcHeight, DWORD rop);
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                    DWORD rop);
     // Copies all pixels but those of the key colour.
-    BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                        int srcHeight, UINT keyColor);
+    BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                        UINT keyColor);
 
     // Icons and images.
     BOOL DrawIcon(int x, int y, HICON icon);
@@ -352,8 +352,8 @@ private:
     int toDeviceW(int w) const;
     void paintWithPainter(const std::function<void(QPainter&)>& paint);
     void textLine(int x, int y, const QString& text, int prefixAt, bool underlineAll = false);
-    BOOL blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
-              DWORD rop, std::optional<COLORREF> key);
+    BOOL blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight, DWORD rop,
+              std::optional<COLORREF> key);
 
     std::unique_ptr<State> m_state;
     std::vector<State> m_saved;

@@ -80,8 +80,7 @@ BOOL CDC::blit(int x, int y, int width, int height, CDC* src, int srcX, int srcY
     const bool sAlpha = needSource && keepsAlpha(*sImg);
     const int sImgWidth = needSource ? sImg->width() : 0;
     const bool plainOp = code == 0xcc || code == 0x88 || code == 0xee || code == 0x66;
-    if (plainOp && !key && sImg != dImg && sW == dRect.width() && sH == dRect.height() && !flipX &&
-        !flipY) {
+    if (plainOp && !key && sImg != dImg && sW == dRect.width() && sH == dRect.height() && !flipX && !flipY) {
         // Same size, no flip, a source combined with the destination by copy, AND, OR or XOR:
         // line by line (paint buffers going to the screen, picture masks and the buttons that
         // draw through them). The same pixels as the general loop below.
@@ -191,14 +190,14 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int sr
     return blit(x, y, width, height, src, srcX, srcY, width, height, rop, std::nullopt);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                     int srcHeight, DWORD rop)
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                     DWORD rop)
 {
     return blit(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, std::nullopt);
 }
 
-BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                         int srcHeight, UINT keyColor)
+BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                         UINT keyColor)
 {
     if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0)
         return FALSE;

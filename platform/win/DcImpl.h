@@ -17,7 +17,10 @@ namespace win::detail::dc {
 
 inline constexpr uint32_t kWhite = 0x00ffffff;
 
-inline uint32_t rawOf(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
+inline uint32_t rawOf(COLORREF c)
+{
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+}
 inline COLORREF colorOf(uint32_t raw) { return RGB(int((raw >> 16) & 0xff), int((raw >> 8) & 0xff), int(raw & 0xff)); }
 inline QColor qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -130,12 +133,7 @@ struct CDC::State {
 };
 
 struct CDC::Target {
-    enum Kind {
-        Scratch,
-        Memory,
-        Widget,
-        Client
-    } kind = Scratch;
+    enum Kind { Scratch, Memory, Widget, Client } kind = Scratch;
     QImage own;
     QImage before;       // a client DC's pixels as it found them
     bool loaded = false; // a client DC reads them when first drawn on or read
@@ -154,9 +152,9 @@ struct TargetGuard {
 
 } // namespace win::detail::dc
 
-#define GUARD_TARGET()                  \
-    touchTarget();                      \
-    win::detail::dc::TargetGuard guard_ \
-    {                                   \
-        [this] { doneTarget(); }        \
+#define GUARD_TARGET()                                                                                                 \
+    touchTarget();                                                                                                     \
+    win::detail::dc::TargetGuard guard_                                                                                \
+    {                                                                                                                  \
+        [this] { doneTarget(); }                                                                                       \
     }

@@ -155,10 +155,7 @@ void CDC::textLine(int x, int y, const QString& text, int prefixAt, bool)
     });
 }
 
-BOOL CDC::TextOut(int x, int y, const std::string& text)
-{
-    return ExtTextOut(x, y, 0, nullptr, text, nullptr);
-}
+BOOL CDC::TextOut(int x, int y, const std::string& text) { return ExtTextOut(x, y, 0, nullptr, text, nullptr); }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, const std::string& text, const int* dx)
 {
@@ -331,9 +328,7 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format)
     TextMeasure measure(font(), m_state->justifyExtra, m_state->justifyBreaks);
     auto extent = [&](const QString& t) { return measure.Width(t); };
     // Whether the whole text fits the width, measured only as far as needed.
-    auto fits = [&](const QString& t) {
-        return measure.Reach(t, 0, width) >= int(t.size()) && extent(t) <= width;
-    };
+    auto fits = [&](const QString& t) { return measure.Reach(t, 0, width) >= int(t.size()) && extent(t) <= width; };
     // Lines of the text, each with its underlined character.
     struct Line {
         QString text;

@@ -315,13 +315,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // Closing a dialog is its Cancel.
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
         return 0;
-    case DM_GETDEFID:
-        return LRESULT(GetDefID());
-    case DM_SETDEFID:
-        m_defId = UINT(wParam);
-        return TRUE;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    case DM_GETDEFID: return LRESULT(GetDefID());
+    case DM_SETDEFID: m_defId = UINT(wParam); return TRUE;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 

@@ -81,8 +81,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (QWidget* w = widget())
             NotifyParentOf(w, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
         return CWnd::DefWindowProc(message, wParam, lParam);
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 

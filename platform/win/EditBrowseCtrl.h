@@ -12,12 +12,7 @@ class QAction;
 
 class CMFCEditBrowseCtrl : public CEdit {
 public:
-    enum BrowseMode {
-        BrowseMode_None,
-        BrowseMode_Default,
-        BrowseMode_File,
-        BrowseMode_Folder
-    };
+    enum BrowseMode { BrowseMode_None, BrowseMode_Default, BrowseMode_File, BrowseMode_Folder };
 
     // The button opens the folder choice, starting at the folder in the edit.
     void EnableFolderBrowseButton(const char* title = nullptr);

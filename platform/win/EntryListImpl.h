@@ -15,8 +15,7 @@ inline QString EntryTextOf(LPARAM lParam)
 }
 
 // Where a sorted list puts the text: after the entries that compare equal or less, ignoring case.
-template <class TextAt>
-int SortedEntryPlace(int count, const QString& text, TextAt textAt)
+template <class TextAt> int SortedEntryPlace(int count, const QString& text, TextAt textAt)
 {
     int lo = 0, hi = count;
     while (lo < hi) {
@@ -31,8 +30,7 @@ int SortedEntryPlace(int count, const QString& text, TextAt textAt)
 
 // The first entry after the start (-1 and out of range: from the top), wrapping round,
 // that begins with the text or, exact, equals it, ignoring case; -1 for none.
-template <class TextAt>
-int FindEntry(int count, WPARAM startParam, const QString& text, bool exact, TextAt textAt)
+template <class TextAt> int FindEntry(int count, WPARAM startParam, const QString& text, bool exact, TextAt textAt)
 {
     int start = int(startParam);
     if (start < -1 || start >= count)

@@ -192,9 +192,9 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lf)
     return TRUE;
 }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, const char* faceName)
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, const char* faceName)
 {
     LOGFONT lf;
     lf.lfHeight = height;
@@ -529,7 +529,8 @@ HBITMAP CreateDIBSection(CDC*, const BITMAPINFO* info, UINT, void** bits, void*,
     const int bpp = h.biBitCount;
     const int width = h.biWidth;
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    if (width <= 0 || height <= 0 || h.biCompression != BI_RGB || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+    if (width <= 0 || height <= 0 || h.biCompression != BI_RGB ||
+        (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
         return nullptr;
     auto* b = new HBITMAP__;
     b->bitsPerPixel = bpp;
@@ -648,10 +649,7 @@ HBITMAP CBitmap::Detach()
 
 int CBitmap::GetBitmap(BITMAP* bm) const { return GetObject(m_bitmap, int(sizeof(BITMAP)), bm); }
 
-CSize CBitmap::GetSize() const
-{
-    return m_bitmap ? CSize(m_bitmap->image.width(), m_bitmap->image.height()) : CSize();
-}
+CSize CBitmap::GetSize() const { return m_bitmap ? CSize(m_bitmap->image.width(), m_bitmap->image.height()) : CSize(); }
 
 QImage* CBitmap::image() const { return ImageOfBitmap(m_bitmap); }
 
@@ -693,7 +691,8 @@ void* LoadImage(void*, const char* name, UINT type, int cx, int cy, UINT flags)
         const unsigned long id = std::strtoul(name[0] == '#' ? name + 1 : name, &end, 10);
         if (!end || *end)
             return nullptr;
-        path = (type == IMAGE_ICON || type == IMAGE_CURSOR) ? win::FindIconPath(UINT(id)) : win::FindImagePath(UINT(id));
+        path =
+            (type == IMAGE_ICON || type == IMAGE_CURSOR) ? win::FindIconPath(UINT(id)) : win::FindImagePath(UINT(id));
     }
     if (path.empty())
         return nullptr;
@@ -819,8 +818,7 @@ CGdiObject* GetStockObject(int index)
 {
     static CBrush white(RGB(255, 255, 255)), ltgray(RGB(192, 192, 192)), gray(RGB(128, 128, 128)),
         dkgray(RGB(64, 64, 64)), black(RGB(0, 0, 0));
-    static CPen whitePen(PS_SOLID, 1, RGB(255, 255, 255)), blackPen(PS_SOLID, 1, RGB(0, 0, 0)),
-        nullPen(PS_NULL, 0, 0);
+    static CPen whitePen(PS_SOLID, 1, RGB(255, 255, 255)), blackPen(PS_SOLID, 1, RGB(0, 0, 0)), nullPen(PS_NULL, 0, 0);
     static CFont guiFont;
     if (!guiFont.IsCreated()) {
         LOGFONT lf;

@@ -217,9 +217,9 @@ public:
     CFont();
     ~CFont() override;
     BOOL CreateFontIndirect(const LOGFONT* lf);
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                    BYTE quality, BYTE pitchAndFamily, const char* faceName);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, const char* faceName);
     // Size in tenths of a point.
     BOOL CreatePointFont(int pointSize10, const char* faceName, CDC* dc = nullptr);
     BOOL DeleteObject() override;

@@ -40,7 +40,8 @@ BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const
     if (item->mask & HDI_FORMAT)
         item->fmt = h->model()->headerData(index, Qt::Horizontal, kFormatRole).toInt() | HDF_STRING;
     if ((item->mask & HDI_TEXT) && item->pszText && item->cchTextMax > 0) {
-        const std::string text = h->model()->headerData(index, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+        const std::string text =
+            h->model()->headerData(index, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
         win::detail::CopyTextOut(text, WPARAM(item->cchTextMax), reinterpret_cast<LPARAM>(item->pszText));
     }
     return TRUE;

@@ -96,14 +96,9 @@ struct CursorShape {
 };
 
 const CursorShape kCursors[] = {
-    {32512, Qt::ArrowCursor},
-    {32513, Qt::IBeamCursor},
-    {32514, Qt::WaitCursor},
-    {32515, Qt::CrossCursor},
-    {32644, Qt::SizeHorCursor},
-    {32645, Qt::SizeVerCursor},
-    {32648, Qt::ForbiddenCursor},
-    {32649, Qt::PointingHandCursor},
+    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},        {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},     {32644, Qt::SizeHorCursor},      {32645, Qt::SizeVerCursor},
+    {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
 };
 
 HCURSOR& currentCursor()

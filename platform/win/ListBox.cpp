@@ -36,9 +36,10 @@ auto entries(const QListWidget* l)
     return [l](int i) { return l->item(i)->text(); };
 }
 
-constexpr CEntryList::Messages kMessages = {LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_GETCOUNT,
-                                            LB_GETCURSEL, LB_SETCURSEL, LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING,
-                                            LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA, LB_SETITEMDATA};
+constexpr CEntryList::Messages kMessages = {LB_ADDSTRING,   LB_INSERTSTRING, LB_DELETESTRING,    LB_RESETCONTENT,
+                                            LB_GETCOUNT,    LB_GETCURSEL,    LB_SETCURSEL,       LB_GETTEXT,
+                                            LB_GETTEXTLEN,  LB_FINDSTRING,   LB_FINDSTRINGEXACT, LB_SELECTSTRING,
+                                            LB_GETITEMDATA, LB_SETITEMDATA};
 
 } // namespace
 
@@ -101,13 +102,12 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LB_GETCOUNT: return n;
     case LB_GETCURSEL: return selectedRow(l);
-    case LB_SETCURSEL:
-        selectRow(l, valid ? index : -1);
-        return valid || index == -1 ? index : LB_ERR;
+    case LB_SETCURSEL: selectRow(l, valid ? index : -1); return valid || index == -1 ? index : LB_ERR;
     case LB_GETTEXTLEN: return valid ? LRESULT(l->item(index)->text().toUtf8().size()) : LB_ERR;
     case LB_GETTEXT: return valid ? CopyEntryText(l->item(index)->text(), lParam) : LB_ERR;
     case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: return FindEntry(n, wParam, EntryTextOf(lParam), message == LB_FINDSTRINGEXACT, entries(l));
+    case LB_FINDSTRINGEXACT:
+        return FindEntry(n, wParam, EntryTextOf(lParam), message == LB_FINDSTRINGEXACT, entries(l));
     case LB_SELECTSTRING: {
         const int found = FindEntry(n, wParam, EntryTextOf(lParam), false, entries(l));
         if (found != LB_ERR)

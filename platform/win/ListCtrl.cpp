@@ -70,7 +70,8 @@ public:
         case kFormatRole: return c.fmt;
         case Qt::TextAlignmentRole: {
             const int j = c.fmt & LVCFMT_JUSTIFYMASK;
-            const Qt::Alignment h = j == LVCFMT_RIGHT ? Qt::AlignRight : (j == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+            const Qt::Alignment h =
+                j == LVCFMT_RIGHT ? Qt::AlignRight : (j == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
             return QVariant::fromValue(int(h | Qt::AlignVCenter));
         }
         default: return {};
@@ -262,7 +263,8 @@ public:
                          [this](const QModelIndex& now, const QModelIndex& before) {
                              Guarded(hwnd, WM_NOTIFY, [&] {
                                  if (before.isValid())
-                                     itemChanged(before.row(), stateOf(before.row()) | LVIS_FOCUSED, stateOf(before.row()));
+                                     itemChanged(before.row(), stateOf(before.row()) | LVIS_FOCUSED,
+                                                 stateOf(before.row()));
                                  if (now.isValid())
                                      itemChanged(now.row(), stateOf(now.row()) & ~LVIS_FOCUSED, stateOf(now.row()));
                              });
@@ -299,8 +301,8 @@ public:
         if (!me)
             return nullptr;
         auto h = std::make_unique<CHeaderCtrl>();
-        const DWORD style = WS_CHILD | (headerView->isHidden() ? 0 : WS_VISIBLE) |
-                            (headerView->sectionsClickable() ? HDS_BUTTONS : 0);
+        const DWORD style =
+            WS_CHILD | (headerView->isHidden() ? 0 : WS_VISIBLE) | (headerView->sectionsClickable() ? HDS_BUTTONS : 0);
         h->AttachNewWidget(headerView, headerView, 0, style, 0);
         headerWnd = h.get();
         me->impl()->ownedChildren.push_back(std::move(h));
@@ -359,10 +361,7 @@ public:
         return info.item.pszText; // the parent may point at a text of its own
     }
 
-    LPARAM itemData(int row) const
-    {
-        return (!model.ownerData && validRow(row)) ? model.rows[size_t(row)].data : 0;
-    }
+    LPARAM itemData(int row) const { return (!model.ownerData && validRow(row)) ? model.rows[size_t(row)].data : 0; }
 
     UINT stateOf(int row) const
     {
@@ -433,9 +432,9 @@ public:
         const UINT before = stateOf(row);
         const QModelIndex index = model.index(row, 0);
         if (mask & LVIS_SELECTED)
-            selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
-                                                                     : QItemSelectionModel::Deselect) |
-                                                QItemSelectionModel::Rows);
+            selectionModel()->select(
+                index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                           QItemSelectionModel::Rows);
         if (mask & LVIS_FOCUSED) {
             if (state & LVIS_FOCUSED)
                 selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -529,7 +528,8 @@ public:
             return;
         // A tick drawn as three short strokes, thick enough to read at any size.
         const int s = size - 6;
-        const POINT tick[3] = {{left + 3, top + 3 + s / 2}, {left + 3 + s / 3, top + 3 + s - 1}, {left + size - 4, top + 3}};
+        const POINT tick[3] = {
+            {left + 3, top + 3 + s / 2}, {left + 3 + s / 3, top + 3 + s - 1}, {left + size - 4, top + 3}};
         CPen pen(PS_SOLID, 2, ink);
         CPen* old = dc.SelectObject(&pen);
         dc.Polyline(tick, 3);
@@ -627,8 +627,8 @@ public:
         const QPoint o = origin();
         const int width = std::min(viewport()->width(), horizontalHeader()->length() - horizontalHeader()->offset());
         const int h = rowHeightPx();
-        const int top = count() > 0 ? verticalHeader()->sectionViewportPosition(verticalHeader()->logicalIndexAt(0))
-                                    : 0;
+        const int top =
+            count() > 0 ? verticalHeader()->sectionViewportPosition(verticalHeader()->logicalIndexAt(0)) : 0;
         for (int y = top + h - 1; y < viewport()->height(); y += h)
             dc.FillSolidRect(o.x(), o.y() + y, width, 1, line);
         for (int c = 0; c < model.columnCount(); ++c) {
@@ -1282,7 +1282,8 @@ BOOL CListCtrl::DeleteAllItems()
 BOOL CListCtrl::SetItemText(int index, int subItem, const std::string& text)
 {
     ListView* v = view(this);
-    if (!v || v->model.ownerData || !v->validRow(index) || subItem < 0 || subItem >= std::max(1, v->model.columnCount()))
+    if (!v || v->model.ownerData || !v->validRow(index) || subItem < 0 ||
+        subItem >= std::max(1, v->model.columnCount()))
         return FALSE;
     Row& r = v->model.rows[size_t(index)];
     if (r.texts.size() <= size_t(subItem))

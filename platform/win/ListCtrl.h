@@ -204,8 +204,7 @@ public:
     BOOL SetBkColor(COLORREF color);
 
     // Columns
-    int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1,
-                     int subItem = -1);
+    int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     int InsertColumn(int index, const LVCOLUMN* column);
     BOOL DeleteColumn(int index);
     BOOL GetColumn(int index, LVCOLUMN* column) const;

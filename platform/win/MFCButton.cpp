@@ -11,7 +11,10 @@ using namespace win::detail;
 
 namespace {
 
-bool isRadio(DWORD style) { return (style & BS_TYPEMASK) == BS_RADIOBUTTON || (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON; }
+bool isRadio(DWORD style)
+{
+    return (style & BS_TYPEMASK) == BS_RADIOBUTTON || (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
 bool isCheck(DWORD style)
 {
     const DWORD t = style & BS_TYPEMASK;

@@ -147,8 +147,7 @@ int OwnerDrawnPopup::ItemAt(CPoint point) const
 
 bool OwnerDrawnPopup::Selectable(int position) const
 {
-    return position >= 0 && size_t(position) < m_entries.size() &&
-           !(m_entries[size_t(position)].flags & MF_SEPARATOR);
+    return position >= 0 && size_t(position) < m_entries.size() && !(m_entries[size_t(position)].flags & MF_SEPARATOR);
 }
 
 void OwnerDrawnPopup::Update()
@@ -257,10 +256,9 @@ void OwnerDrawnPopup::Choose(int position)
 bool OwnerDrawnPopup::Key(UINT key, bool character)
 {
     if (character) {
-        const LRESULT answer =
-            m_owner ? ::SendMessage(m_owner, WM_MENUCHAR, MAKEWPARAM(WORD(key), WORD(MF_POPUP)),
-                                    reinterpret_cast<LPARAM>(&m_menu))
-                    : 0;
+        const LRESULT answer = m_owner ? ::SendMessage(m_owner, WM_MENUCHAR, MAKEWPARAM(WORD(key), WORD(MF_POPUP)),
+                                                       reinterpret_cast<LPARAM>(&m_menu))
+                                       : 0;
         switch (HIWORD(answer)) {
         case MNC_EXECUTE: Choose(LOWORD(answer)); break;
         case MNC_SELECT: SetHot(LOWORD(answer)); break;

@@ -145,8 +145,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request)
     QWidget* parent = nullptr;
     if (CWnd* owner = CWnd::FromHandle(request.owner))
         parent = owner->frameWidget() ? owner->frameWidget() : owner->widget();
-    const QString dir = QString::fromStdString(request.initialDir.empty() ? request.fileName
-                                                                          : request.initialDir + "/" + request.fileName);
+    const QString dir = QString::fromStdString(
+        request.initialDir.empty() ? request.fileName : request.initialDir + "/" + request.fileName);
     auto dialog = std::make_unique<QFileDialog>(parent, QString::fromStdString(request.title), dir);
     if (request.folder) {
         dialog->setFileMode(QFileDialog::Directory);
@@ -164,8 +164,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request)
     if (auto* list = dialog->findChild<QTreeView*>("treeView")) {
         QHeaderView* header = list->header();
         const QFontMetrics fm(list->font());
-        const QString longest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)),
-                                                   QLocale::ShortFormat);
+        const QString longest =
+            QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
         header->setStretchLastSection(false);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         if (header->count() > 3)

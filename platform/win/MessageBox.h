@@ -55,10 +55,7 @@ class CWnd;
 
 namespace win {
 
-enum class DialogKind {
-    MessageBox,
-    Dialog
-};
+enum class DialogKind { MessageBox, Dialog };
 
 struct MessageBoxRequest {
     HWND owner = nullptr;
@@ -102,8 +99,7 @@ struct FileDialogRequest {
 // ("Exe Files (*.exe);;All Files (*)"); the real file dialog shows this form.
 std::string QtFileFilter(const std::string& windowsFilter);
 // The chosen paths; nothing for Cancel.
-using FileDialogAnswerer =
-    std::function<std::optional<std::vector<std::string>>(const FileDialogRequest&)>;
+using FileDialogAnswerer = std::function<std::optional<std::vector<std::string>>(const FileDialogRequest&)>;
 // Asks the user (or the answerer); headless and unanswered it is Cancel.
 std::optional<std::vector<std::string>> RunFileDialog(const FileDialogRequest& request);
 // A folder, or the empty text for Cancel.

@@ -39,168 +39,140 @@ namespace detail {
 CWnd* WndFromLParam(LPARAM l);
 CWnd* WndFromHandle(HWND h);
 
-template <class Call>
-bool VoidNoArgs(CCmdTarget* t, WPARAM, LPARAM, LRESULT*)
+template <class Call> bool VoidNoArgs(CCmdTarget* t, WPARAM, LPARAM, LRESULT*)
 {
     Call{}(t);
     return true;
 }
-template <class Call>
-bool BoolNoArgs(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
+template <class Call> bool BoolNoArgs(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
 {
     const bool handled = Call{}(t);
     *r = handled;
     return handled;
 }
-template <class Call>
-bool CommandRange(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
+template <class Call> bool CommandRange(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
 {
     Call{}(t, UINT(LOWORD(w)));
     return true;
 }
-template <class Call>
-bool Notify(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
+template <class Call> bool Notify(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
 {
     Call{}(t, reinterpret_cast<NMHDR*>(l), r);
     return true;
 }
-template <class Call>
-bool NotifyEx(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
+template <class Call> bool NotifyEx(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
 {
     return Call{}(t, reinterpret_cast<NMHDR*>(l), r);
 }
-template <class Call>
-bool Message(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
+template <class Call> bool Message(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 {
     *r = Call{}(t, w, l);
     return true;
 }
-template <class Call>
-bool Paint(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
+template <class Call> bool Paint(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
 {
     Call{}(t);
     *r = 0;
     return true;
 }
-template <class Call>
-bool Size(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
+template <class Call> bool Size(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
     Call{}(t, UINT(w), int(LOWORD(l)), int(HIWORD(l)));
     return true;
 }
-template <class Call>
-bool Move(CCmdTarget* t, WPARAM, LPARAM l, LRESULT*)
+template <class Call> bool Move(CCmdTarget* t, WPARAM, LPARAM l, LRESULT*)
 {
     Call{}(t, int(GET_X_LPARAM(l)), int(GET_Y_LPARAM(l)));
     return true;
 }
-template <class Call>
-bool Timer(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
+template <class Call> bool Timer(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
 {
     Call{}(t, UINT_PTR(w));
     return true;
 }
-template <class Call>
-bool Key(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
+template <class Call> bool Key(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
     Call{}(t, UINT(w), UINT(LOWORD(l)), UINT(HIWORD(l)));
     return true;
 }
-template <class Call>
-bool SysCommand(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
+template <class Call> bool SysCommand(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
     Call{}(t, UINT(w), l);
     return true;
 }
-template <class Call>
-bool QueryDragIcon(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
+template <class Call> bool QueryDragIcon(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
 {
     *r = reinterpret_cast<LRESULT>(Call{}(t));
     return true;
 }
-template <class Call>
-bool WindowPosChanged(CCmdTarget* t, WPARAM, LPARAM l, LRESULT*)
+template <class Call> bool WindowPosChanged(CCmdTarget* t, WPARAM, LPARAM l, LRESULT*)
 {
     Call{}(t, reinterpret_cast<WINDOWPOS*>(l));
     return true;
 }
-template <class Call>
-bool Create(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
+template <class Call> bool Create(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
 {
     *r = Call{}(t, reinterpret_cast<LPCREATESTRUCT>(l));
     return true;
 }
-template <class Call>
-bool HelpInfo(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
+template <class Call> bool HelpInfo(CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r)
 {
     *r = Call{}(t, reinterpret_cast<HELPINFO*>(l));
     return true;
 }
-template <class Call>
-bool MouseWheel(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
+template <class Call> bool MouseWheel(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 {
     *r = Call{}(t, UINT(LOWORD(w)), short(HIWORD(w)), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
     return true;
 }
-template <class Call>
-bool Mouse(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
+template <class Call> bool Mouse(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
     Call{}(t, UINT(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
     return true;
 }
-template <class Call>
-bool Scroll(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
+template <class Call> bool Scroll(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
-    Call{}(t, UINT(LOWORD(w)), UINT(HIWORD(w)),
-           reinterpret_cast<CScrollBar*>(WndFromLParam(l)));
+    Call{}(t, UINT(LOWORD(w)), UINT(HIWORD(w)), reinterpret_cast<CScrollBar*>(WndFromLParam(l)));
     return true;
 }
-template <class Call>
-bool ShowWindow(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
+template <class Call> bool ShowWindow(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT*)
 {
     Call{}(t, BOOL(w), UINT(l));
     return true;
 }
-template <class Call>
-bool DrawItem(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
+template <class Call> bool DrawItem(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 {
     Call{}(t, int(w), reinterpret_cast<DRAWITEMSTRUCT*>(l));
     *r = TRUE;
     return true;
 }
-template <class Call>
-bool DropFiles(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
+template <class Call> bool DropFiles(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
 {
     Call{}(t, reinterpret_cast<HDROP>(w));
     return true;
 }
-template <class Call>
-bool Focus(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
+template <class Call> bool Focus(CCmdTarget* t, WPARAM w, LPARAM, LRESULT*)
 {
     Call{}(t, WndFromHandle(reinterpret_cast<HWND>(w)));
     return true;
 }
 
-template <class Call>
-bool SetCursor(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
+template <class Call> bool SetCursor(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 {
     *r = Call{}(t, WndFromHandle(reinterpret_cast<HWND>(w)), UINT(LOWORD(l)), UINT(HIWORD(l)));
     return true;
 }
-template <class Call>
-bool GetDlgCode(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
+template <class Call> bool GetDlgCode(CCmdTarget* t, WPARAM, LPARAM, LRESULT* r)
 {
     *r = LRESULT(Call{}(t));
     return true;
 }
-template <class Call>
-bool CtlColorReflect(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
+template <class Call> bool CtlColorReflect(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 {
     *r = reinterpret_cast<LRESULT>(Call{}(t, reinterpret_cast<CDC*>(w), UINT(l)));
     return true;
 }
-template <class Call>
-bool MeasureItem(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
+template <class Call> bool MeasureItem(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 {
     Call{}(t, int(w), reinterpret_cast<MEASUREITEMSTRUCT*>(l));
     *r = TRUE;
@@ -211,43 +183,44 @@ bool MeasureItem(CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r)
 } // namespace win
 
 // Leaves the class in its protected section.
-#define DECLARE_MESSAGE_MAP()                            \
-protected:                                               \
-    static const ::win::MessageMap* GetThisMessageMap(); \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const ::win::MessageMap* GetThisMessageMap();                                                               \
     const ::win::MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                               \
-    const ::win::MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const ::win::MessageMap* theClass::GetThisMessageMap()                                   \
-    {                                                                                        \
-        using ThisClass = theClass;                                                          \
-        using TheBaseClass = baseClass;                                                      \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const ::win::MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }                           \
+    const ::win::MessageMap* theClass::GetThisMessageMap()                                                             \
+    {                                                                                                                  \
+        using ThisClass = theClass;                                                                                    \
+        using TheBaseClass = baseClass;                                                                                \
         static const ::win::MessageMapEntry entries[] = {
 
-#define END_MESSAGE_MAP()                                                             \
-    {                                                                                 \
-        0, 0, 0, 0, nullptr                                                           \
-    }                                                                                 \
-    }                                                                                 \
-    ;                                                                                 \
-    static const ::win::MessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
-    return &map;                                                                      \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, nullptr                                                                                            \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const ::win::MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                                  \
+    return &map;                                                                                                       \
     }
 
 // The handler is named through the class of the map, so a handler the class
 // inherits from its base serves as well as its own; the static_cast picks
 // the overload and checks the signature at compile time.
-#define WIN_HANDLER(kind, sig, fn)                                                            \
-    &::win::detail::kind<decltype([](::CCmdTarget* target, auto... args) {                    \
-        return (static_cast<ThisClass*>(target)->*static_cast<sig>(&ThisClass::fn))(args...); \
+#define WIN_HANDLER(kind, sig, fn)                                                                                     \
+    &::win::detail::kind<decltype([](::CCmdTarget* target, auto... args) {                                             \
+        return (static_cast<ThisClass*>(target)->*static_cast<sig>(&ThisClass::fn))(args...);                          \
     })>
 
 // Commands and control notifications (WM_COMMAND)
 #define ON_COMMAND(id, fn) {WM_COMMAND, 0, UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
-#define ON_COMMAND_RANGE(first, last, fn) \
+#define ON_COMMAND_RANGE(first, last, fn)                                                                              \
     {WM_COMMAND, 0, UINT(first), UINT(last), WIN_HANDLER(CommandRange, void(ThisClass::*)(UINT), fn)},
-#define ON_CONTROL(code, id, fn) {WM_COMMAND, UINT(code), UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
-#define ON_CONTROL_RANGE(code, first, last, fn) \
+#define ON_CONTROL(code, id, fn)                                                                                       \
+    {WM_COMMAND, UINT(code), UINT(id), UINT(id), WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
+#define ON_CONTROL_RANGE(code, first, last, fn)                                                                        \
     {WM_COMMAND, UINT(code), UINT(first), UINT(last), WIN_HANDLER(CommandRange, void(ThisClass::*)(UINT), fn)},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
@@ -263,18 +236,18 @@ protected:                                               \
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
 
 // Notifications (WM_NOTIFY): void fn(NMHDR*, LRESULT*)
-#define ON_NOTIFY(code, id, fn) \
+#define ON_NOTIFY(code, id, fn)                                                                                        \
     {WM_NOTIFY, UINT(code), UINT(id), UINT(id), WIN_HANDLER(Notify, void(ThisClass::*)(NMHDR*, LRESULT*), fn)},
 
 // Reflected to the control that sent them; the _EX forms return FALSE to let
 // the parent handle the notification too.
-#define ON_CONTROL_REFLECT(code, fn) \
+#define ON_CONTROL_REFLECT(code, fn)                                                                                   \
     {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0, 0, WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), fn)},
-#define ON_CONTROL_REFLECT_EX(code, fn) \
+#define ON_CONTROL_REFLECT_EX(code, fn)                                                                                \
     {WM_REFLECT_BASE + WM_COMMAND, UINT(code), 0, 0, WIN_HANDLER(BoolNoArgs, BOOL(ThisClass::*)(), fn)},
-#define ON_NOTIFY_REFLECT(code, fn) \
+#define ON_NOTIFY_REFLECT(code, fn)                                                                                    \
     {WM_REFLECT_BASE + WM_NOTIFY, UINT(code), 0, 0, WIN_HANDLER(Notify, void(ThisClass::*)(NMHDR*, LRESULT*), fn)},
-#define ON_NOTIFY_REFLECT_EX(code, fn) \
+#define ON_NOTIFY_REFLECT_EX(code, fn)                                                                                 \
     {WM_REFLECT_BASE + WM_NOTIFY, UINT(code), 0, 0, WIN_HANDLER(NotifyEx, BOOL(ThisClass::*)(NMHDR*, LRESULT*), fn)},
 
 // Any message: LRESULT fn(WPARAM, LPARAM)
@@ -291,43 +264,42 @@ protected:                                               \
 #define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, WIN_HANDLER(Key, void(ThisClass::*)(UINT, UINT, UINT), OnKeyDown)},
 #define ON_WM_KEYUP() {WM_KEYUP, 0, 0, 0, WIN_HANDLER(Key, void(ThisClass::*)(UINT, UINT, UINT), OnKeyUp)},
 #define ON_WM_CHAR() {WM_CHAR, 0, 0, 0, WIN_HANDLER(Key, void(ThisClass::*)(UINT, UINT, UINT), OnChar)},
-#define ON_WM_SYSCOMMAND() \
+#define ON_WM_SYSCOMMAND()                                                                                             \
     {WM_SYSCOMMAND, 0, 0, 0, WIN_HANDLER(SysCommand, void(ThisClass::*)(UINT, LPARAM), OnSysCommand)},
-#define ON_WM_QUERYDRAGICON() \
+#define ON_WM_QUERYDRAGICON()                                                                                          \
     {WM_QUERYDRAGICON, 0, 0, 0, WIN_HANDLER(QueryDragIcon, HCURSOR(ThisClass::*)(), OnQueryDragIcon)},
-#define ON_WM_WINDOWPOSCHANGED()   \
-    {WM_WINDOWPOSCHANGED, 0, 0, 0, \
-     WIN_HANDLER(WindowPosChanged, void(ThisClass::*)(WINDOWPOS*), OnWindowPosChanged)},
+#define ON_WM_WINDOWPOSCHANGED()                                                                                       \
+    {WM_WINDOWPOSCHANGED, 0, 0, 0, WIN_HANDLER(WindowPosChanged, void(ThisClass::*)(WINDOWPOS*), OnWindowPosChanged)},
 #define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, WIN_HANDLER(HelpInfo, BOOL(ThisClass::*)(HELPINFO*), OnHelpInfo)},
-#define ON_WM_MOUSEWHEEL() \
+#define ON_WM_MOUSEWHEEL()                                                                                             \
     {WM_MOUSEWHEEL, 0, 0, 0, WIN_HANDLER(MouseWheel, BOOL(ThisClass::*)(UINT, short, CPoint), OnMouseWheel)},
 #define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnMouseMove)},
-#define ON_WM_LBUTTONDOWN() \
+#define ON_WM_LBUTTONDOWN()                                                                                            \
     {WM_LBUTTONDOWN, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnLButtonDown)},
 #define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnLButtonUp)},
-#define ON_WM_LBUTTONDBLCLK() \
+#define ON_WM_LBUTTONDBLCLK()                                                                                          \
     {WM_LBUTTONDBLCLK, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnLButtonDblClk)},
-#define ON_WM_RBUTTONDOWN() \
+#define ON_WM_RBUTTONDOWN()                                                                                            \
     {WM_RBUTTONDOWN, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnRButtonDown)},
 #define ON_WM_RBUTTONUP() {WM_RBUTTONUP, 0, 0, 0, WIN_HANDLER(Mouse, void(ThisClass::*)(UINT, CPoint), OnRButtonUp)},
-#define ON_WM_HSCROLL() \
+#define ON_WM_HSCROLL()                                                                                                \
     {WM_HSCROLL, 0, 0, 0, WIN_HANDLER(Scroll, void(ThisClass::*)(UINT, UINT, CScrollBar*), OnHScroll)},
-#define ON_WM_VSCROLL() \
+#define ON_WM_VSCROLL()                                                                                                \
     {WM_VSCROLL, 0, 0, 0, WIN_HANDLER(Scroll, void(ThisClass::*)(UINT, UINT, CScrollBar*), OnVScroll)},
-#define ON_WM_SHOWWINDOW() \
+#define ON_WM_SHOWWINDOW()                                                                                             \
     {WM_SHOWWINDOW, 0, 0, 0, WIN_HANDLER(ShowWindow, void(ThisClass::*)(BOOL, UINT), OnShowWindow)},
 #define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, 0, 0, WIN_HANDLER(Focus, void(ThisClass::*)(CWnd*), OnSetFocus)},
 #define ON_WM_KILLFOCUS() {WM_KILLFOCUS, 0, 0, 0, WIN_HANDLER(Focus, void(ThisClass::*)(CWnd*), OnKillFocus)},
 #define ON_WM_MOUSELEAVE() {WM_MOUSELEAVE, 0, 0, 0, WIN_HANDLER(VoidNoArgs, void(ThisClass::*)(), OnMouseLeave)},
-#define ON_WM_DRAWITEM() \
+#define ON_WM_DRAWITEM()                                                                                               \
     {WM_DRAWITEM, 0, 0, 0, WIN_HANDLER(DrawItem, void(ThisClass::*)(int, DRAWITEMSTRUCT*), OnDrawItem)},
 // Handlers call Default() for the standard handling.
-#define ON_WM_SETCURSOR() \
+#define ON_WM_SETCURSOR()                                                                                              \
     {WM_SETCURSOR, 0, 0, 0, WIN_HANDLER(SetCursor, BOOL(ThisClass::*)(CWnd*, UINT, UINT), OnSetCursor)},
 #define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, WIN_HANDLER(GetDlgCode, UINT(ThisClass::*)(), OnGetDlgCode)},
-#define ON_WM_MEASUREITEM() \
+#define ON_WM_MEASUREITEM()                                                                                            \
     {WM_MEASUREITEM, 0, 0, 0, WIN_HANDLER(MeasureItem, void(ThisClass::*)(int, MEASUREITEMSTRUCT*), OnMeasureItem)},
 // The control answers the colour question its parent reflects (lParam of the reflected message: CTLCOLOR_...).
-#define ON_WM_CTLCOLOR_REFLECT() \
+#define ON_WM_CTLCOLOR_REFLECT()                                                                                       \
     {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, WIN_HANDLER(CtlColorReflect, HBRUSH(ThisClass::*)(CDC*, UINT), CtlColor)},
 #define ON_WM_DROPFILES() {WM_DROPFILES, 0, 0, 0, WIN_HANDLER(DropFiles, void(ThisClass::*)(HDROP), OnDropFiles)},

@@ -31,7 +31,8 @@ public:
         case QPdfDocument::Error::FileNotFound: return "The file cannot be found or read.";
         case QPdfDocument::Error::InvalidFileFormat: return "The file is not a PDF document, or it is damaged.";
         case QPdfDocument::Error::IncorrectPassword: return "The document is locked with a password.";
-        case QPdfDocument::Error::UnsupportedSecurityScheme: return "The document is locked in a way that cannot be opened.";
+        case QPdfDocument::Error::UnsupportedSecurityScheme:
+            return "The document is locked in a way that cannot be opened.";
         default: return "The document could not be read.";
         }
     }

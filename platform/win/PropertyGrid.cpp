@@ -95,8 +95,7 @@ bool sameFont(const LOGFONT& a, const LOGFONT& b)
 
 CMFCPropertyGridProperty* propOf(QTreeWidgetItem* item)
 {
-    return item ? reinterpret_cast<CMFCPropertyGridProperty*>(item->data(0, Qt::UserRole).value<quintptr>())
-                : nullptr;
+    return item ? reinterpret_cast<CMFCPropertyGridProperty*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
 // The colours the pop-up offers besides "Default" and "Other...".
@@ -303,10 +302,7 @@ CMFCPropertyGridColorProperty::CMFCPropertyGridColorProperty(const std::string& 
 {
 }
 
-void CMFCPropertyGridColorProperty::EnableOtherButton(const std::string& label, BOOL, BOOL)
-{
-    m_otherLabel = label;
-}
+void CMFCPropertyGridColorProperty::EnableOtherButton(const std::string& label, BOOL, BOOL) { m_otherLabel = label; }
 
 void CMFCPropertyGridColorProperty::EnableAutomaticButton(const std::string& label, COLORREF color, BOOL enable)
 {
@@ -350,10 +346,7 @@ bool CMFCPropertyGridColorProperty::ChooseOther(CWnd* owner)
     return true;
 }
 
-std::string CMFCPropertyGridColorProperty::FormatProperty() const
-{
-    return m_automatic ? m_autoLabel : std::string();
-}
+std::string CMFCPropertyGridColorProperty::FormatProperty() const { return m_automatic ? m_autoLabel : std::string(); }
 
 bool CMFCPropertyGridColorProperty::OnClickButton(CWnd* owner) { return ChooseOther(owner); }
 
@@ -405,8 +398,8 @@ void CMFCPropertyGridFontProperty::ResetOriginalValue()
 // ---- file and folder ----------------------------------------------------------------------------
 
 CMFCPropertyGridFileProperty::CMFCPropertyGridFileProperty(const std::string& name, BOOL openFileDialog,
-                                                           const std::string& fileName, const char* defaultExt,
-                                                           DWORD, const char* filter, const std::string& description,
+                                                           const std::string& fileName, const char* defaultExt, DWORD,
+                                                           const char* filter, const std::string& description,
                                                            UINT_PTR data)
     : CMFCPropertyGridProperty(name, COleVariant(fileName), description, data), m_open(openFileDialog != FALSE),
       m_defaultExt(defaultExt ? defaultExt : ""), m_filter(filter ? filter : "")
@@ -460,10 +453,7 @@ BOOL CMFCPropertyGridCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, U
     return CreateEx(0, "MFCPropertyGrid", "", style | WS_CHILD, rect, parent, id);
 }
 
-bool CMFCPropertyGridCtrl::AcceptsWidget(const QWidget* widget) const
-{
-    return m_ui && widget && widget == m_ui->root;
-}
+bool CMFCPropertyGridCtrl::AcceptsWidget(const QWidget* widget) const { return m_ui && widget && widget == m_ui->root; }
 
 QWidget* CMFCPropertyGridCtrl::CreateWidget(QWidget* parent, DWORD style)
 {
@@ -815,7 +805,8 @@ void CMFCPropertyGridCtrl::openColorPopup(CMFCPropertyGridColorProperty* p)
     popup->adjustSize();
     // Under the value cell, kept inside the grid.
     const QRect cell = m_ui->tree->visualItemRect(p->m_item);
-    QPoint at = m_ui->tree->viewport()->mapTo(m_ui->root, QPoint(m_ui->tree->columnViewportPosition(1), cell.bottom() + 1));
+    QPoint at =
+        m_ui->tree->viewport()->mapTo(m_ui->root, QPoint(m_ui->tree->columnViewportPosition(1), cell.bottom() + 1));
     const QSize area = m_ui->root->size();
     at.setX(std::max(0, std::min(at.x(), area.width() - popup->width())));
     if (at.y() + popup->height() > area.height())
@@ -873,7 +864,8 @@ void CMFCPropertyGridCtrl::RefreshProperty(CMFCPropertyGridProperty* p)
     item->setFont(1, f);
     if (auto* color = dynamic_cast<CMFCPropertyGridColorProperty*>(p))
         item->setIcon(1, QIcon(win::ColorSwatch(color->GetColor())));
-    const QBrush text = p->IsEnabled() ? m_ui->tree->palette().text() : m_ui->tree->palette().brush(QPalette::Disabled, QPalette::Text);
+    const QBrush text =
+        p->IsEnabled() ? m_ui->tree->palette().text() : m_ui->tree->palette().brush(QPalette::Disabled, QPalette::Text);
     item->setForeground(0, text);
     item->setForeground(1, text);
     if (GetCurSel() == p)
@@ -901,10 +893,7 @@ std::string CMFCPropertyGridCtrl::DescriptionText() const
     return m_ui && m_ui->description ? m_ui->description->text().toStdString() : std::string();
 }
 
-int CMFCPropertyGridCtrl::GetLeftColumnWidth() const
-{
-    return m_ui && m_ui->tree ? m_ui->tree->columnWidth(0) : 0;
-}
+int CMFCPropertyGridCtrl::GetLeftColumnWidth() const { return m_ui && m_ui->tree ? m_ui->tree->columnWidth(0) : 0; }
 
 int CMFCPropertyGridCtrl::GetDpi() const { return win::CurrentDisplay().dpiY; }
 
@@ -930,8 +919,8 @@ BOOL CMFCPropertyGridCtrl::PreTranslateMessage(MSG* msg)
             EndEditItem(TRUE);
             return TRUE;
         }
-        if ((msg->wParam == VK_UP || msg->wParam == VK_DOWN) && m_editing->EditorKind() ==
-                                                                    CMFCPropertyGridProperty::Editor::Spin) {
+        if ((msg->wParam == VK_UP || msg->wParam == VK_DOWN) &&
+            m_editing->EditorKind() == CMFCPropertyGridProperty::Editor::Spin) {
             if (QToolButton* b = m_ui->editor->findChild<QToolButton*>(msg->wParam == VK_UP ? "spinUp" : "spinDown"))
                 b->click();
             return TRUE;

@@ -26,10 +26,7 @@ class CMFCPropertyGridCtrl;
 constexpr UINT AFX_WM_PROPERTY_CHANGED = 0xBF00;
 
 // Variant types of the values the grid holds.
-enum : unsigned short { VT_EMPTY = 0,
-                        VT_I4 = 3,
-                        VT_BSTR = 8,
-                        VT_BOOL = 11 };
+enum : unsigned short { VT_EMPTY = 0, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11 };
 
 class COleVariant {
 public:
@@ -107,13 +104,7 @@ public:
     virtual std::string FormatProperty() const;
 
     // ---- the editing the grid does for the user
-    enum class Editor {
-        None,
-        Line,
-        Combo,
-        Spin,
-        Button
-    };
+    enum class Editor { None, Line, Combo, Spin, Button };
     virtual Editor EditorKind() const;
     // The "..." button of the cell or the colour pop-up; true when the value changed.
     virtual bool OnClickButton(CWnd* owner) { return (void)owner, false; }
@@ -193,8 +184,7 @@ private:
 class CMFCPropertyGridFontProperty : public CMFCPropertyGridProperty {
 public:
     CMFCPropertyGridFontProperty(const std::string& name, const LOGFONT& font, DWORD fontDialogFlags = 0,
-                                 const std::string& description = "", UINT_PTR data = 0,
-                                 COLORREF color = COLORREF(-1));
+                                 const std::string& description = "", UINT_PTR data = 0, COLORREF color = COLORREF(-1));
 
     LOGFONT* GetLogFont() { return &m_font; }
     const LOGFONT* GetLogFont() const { return &m_font; }

@@ -139,16 +139,7 @@ const std::unordered_map<std::string, DWORD>& styleNames()
 }
 
 struct Token {
-    enum Kind {
-        End,
-        Ident,
-        Number,
-        String,
-        Comma,
-        Bar,
-        Open,
-        Close
-    } kind = End;
+    enum Kind { End, Ident, Number, String, Comma, Bar, Open, Close } kind = End;
     std::string text;
     long long number = 0;
     int line = 0;
@@ -181,7 +172,8 @@ public:
         } else if (c == '"') {
             t.kind = Token::String;
             t.text = readString();
-        } else if (std::isdigit((unsigned char)c) || (c == '-' && m_pos + 1 < m_s.size() && std::isdigit((unsigned char)m_s[m_pos + 1]))) {
+        } else if (std::isdigit((unsigned char)c) ||
+                   (c == '-' && m_pos + 1 < m_s.size() && std::isdigit((unsigned char)m_s[m_pos + 1]))) {
             t.kind = Token::Number;
             const size_t start = m_pos;
             ++m_pos;
@@ -191,7 +183,8 @@ public:
             try {
                 size_t used = 0;
                 t.number = std::stoll(digits, &used, 0);
-                if (used != digits.size() && !(used + 1 == digits.size() && (digits.back() == 'L' || digits.back() == 'l')))
+                if (used != digits.size() &&
+                    !(used + 1 == digits.size() && (digits.back() == 'L' || digits.back() == 'l')))
                     fail("bad number " + digits);
             } catch (const std::logic_error&) {
                 fail("bad number " + digits);
@@ -357,9 +350,9 @@ private:
     // Memory options after a resource kind (DISCARDABLE, PRELOAD, ...).
     void skipOptions()
     {
-        while (m_tok.kind == Token::Ident && (m_tok.text == "DISCARDABLE" || m_tok.text == "PRELOAD" ||
-                                              m_tok.text == "MOVEABLE" || m_tok.text == "PURE" ||
-                                              m_tok.text == "LOADONCALL" || m_tok.text == "IMPURE"))
+        while (m_tok.kind == Token::Ident &&
+               (m_tok.text == "DISCARDABLE" || m_tok.text == "PRELOAD" || m_tok.text == "MOVEABLE" ||
+                m_tok.text == "PURE" || m_tok.text == "LOADONCALL" || m_tok.text == "IMPURE"))
             advance();
     }
 
@@ -670,10 +663,7 @@ ResourceSet& programResources()
 
 } // namespace
 
-ResourceSet ParseResourceScript(const std::string& text, const std::string& name)
-{
-    return Parser(text, name).parse();
-}
+ResourceSet ParseResourceScript(const std::string& text, const std::string& name) { return Parser(text, name).parse(); }
 
 const DialogTemplate* FindDialogTemplate(UINT id)
 {

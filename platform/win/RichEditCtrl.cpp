@@ -112,10 +112,7 @@ win::rtf::Document modelOf(const QTextDocument& doc)
 
 // The text with its lines, as the control counts them: a line ends at a
 // paragraph break or a line break, each one character.
-QString plainText(const QTextEdit* e)
-{
-    return e ? e->document()->toPlainText() : QString();
-}
+QString plainText(const QTextEdit* e) { return e ? e->document()->toPlainText() : QString(); }
 
 std::vector<int> lineStarts(const QString& text)
 {
@@ -143,18 +140,14 @@ QWidget* CRichEditCtrl::CreateWidget(QWidget* parent, DWORD style)
 {
     auto* e = new TextViewWidget<QTextEdit>(parent);
     e->setReadOnly(style & ES_READONLY);
-    e->setLineWrapMode((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap
-                                                                        : QTextEdit::WidgetWidth);
+    e->setLineWrapMode((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     win::detail::ApplyFocusPolicy(e, style, Qt::ClickFocus);
     return e;
 }
 
-bool CRichEditCtrl::AcceptsWidget(const QWidget* w) const
-{
-    return qobject_cast<const QTextEdit*>(w) != nullptr;
-}
+bool CRichEditCtrl::AcceptsWidget(const QWidget* w) const { return qobject_cast<const QTextEdit*>(w) != nullptr; }
 
 LRESULT CRichEditCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -178,8 +171,7 @@ LRESULT CRichEditCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const std::string s = t.toStdString();
         return message == WM_GETTEXTLENGTH ? LRESULT(s.size()) : win::detail::CopyTextOut(s, wParam, lParam);
     }
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
@@ -271,10 +263,7 @@ long CRichEditCtrl::StreamOut(int format, EDITSTREAM& es)
     return long(pos);
 }
 
-int CRichEditCtrl::GetLineCount() const
-{
-    return int(lineStarts(plainText(edit(this))).size());
-}
+int CRichEditCtrl::GetLineCount() const { return int(lineStarts(plainText(edit(this))).size()); }
 
 int CRichEditCtrl::LineIndex(int line) const
 {
@@ -329,8 +318,7 @@ void CRichEditCtrl::LineScroll(int lines, int chars)
         return;
     const int step = e->fontMetrics().lineSpacing();
     e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + lines * step);
-    e->horizontalScrollBar()->setValue(e->horizontalScrollBar()->value() +
-                                       chars * e->fontMetrics().averageCharWidth());
+    e->horizontalScrollBar()->setValue(e->horizontalScrollBar()->value() + chars * e->fontMetrics().averageCharWidth());
 }
 
 void CRichEditCtrl::GetSel(long& start, long& end) const
@@ -474,7 +462,8 @@ QTextCharFormat mergeFormatOf(const CHARFORMAT& cf)
     if (cf.dwMask & CFM_UNDERLINE)
         f.setFontUnderline(cf.dwEffects & CFE_UNDERLINE);
     if ((cf.dwMask & CFM_FACE) && cf.szFaceName[0])
-        f.setFontFamilies(QStringList{QString::fromUtf8(cf.szFaceName, int(strnlen(cf.szFaceName, sizeof cf.szFaceName)))});
+        f.setFontFamilies(
+            QStringList{QString::fromUtf8(cf.szFaceName, int(strnlen(cf.szFaceName, sizeof cf.szFaceName)))});
     if ((cf.dwMask & CFM_SIZE) && cf.yHeight > 0)
         f.setFontPointSize(cf.yHeight / 20.0);
     if ((cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR))

@@ -17,10 +17,10 @@ constexpr size_t kMaxWordLetters = 32;
 constexpr long kMaxParam = 1000000000L;
 
 // Windows-1252 0x80..0x9F; the rest of the upper half is Latin-1.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr char32_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 // Next code point of UTF-8 text; a byte that starts no valid sequence counts as U+FFFD.
 char32_t nextUtf8(std::string_view s, size_t& i)
@@ -48,12 +48,7 @@ char32_t nextUtf8(std::string_view s, size_t& i)
     return cp;
 }
 
-enum class Dest {
-    Text,
-    Skip,
-    FontTable,
-    ColorTable
-};
+enum class Dest { Text, Skip, FontTable, ColorTable };
 
 struct State {
     bool bold = false;
@@ -190,31 +185,22 @@ private:
         switch (c) {
         case '\\':
         case '{':
-        case '}':
-            textChar(char32_t(c));
-            break;
+        case '}': textChar(char32_t(c)); break;
         case '\'': {
             int hi = 0, lo = 0;
             if (readHexDigit(hi) && readHexDigit(lo))
                 byteChar(static_cast<unsigned char>(hi * 16 + lo));
             break;
         }
-        case '~':
-            textChar(0xA0);
-            break;
-        case '_':
-            textChar(0x2011);
-            break;
+        case '~': textChar(0xA0); break;
+        case '_': textChar(0x2011); break;
         case '*':
             if (m_overflow == 0)
                 st().dest = Dest::Skip; // a destination we may not know: skip it whole
             break;
         case '\r':
-        case '\n':
-            paragraphBreak();
-            break;
-        default:
-            break; // \- and other symbols carry nothing we show
+        case '\n': paragraphBreak(); break;
+        default: break; // \- and other symbols carry nothing we show
         }
     }
 
@@ -273,8 +259,8 @@ private:
             s.bold = on;
         } else if (w == "i") {
             s.italic = on;
-        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "ulw" ||
-                   w == "ulth" || w == "ulwave") {
+        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "ulw" || w == "ulth" ||
+                   w == "ulwave") {
             s.underline = on;
         } else if (w == "ulnone") {
             s.underline = false;
@@ -318,16 +304,30 @@ private:
 
     static bool isSkippedDestination(const std::string& w)
     {
-        static const char* const kSkipped[] = {
-            "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
-            "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable",
-            "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata",
-            "colorschememapping", "datastore", "latentstyles", "filetbl", "pntext", "listtext",
-            "nonshppict", "shp", "shpinst", "author", "operator", "title", "subject", "keywords",
-            "comment", "doccomm", "company", "bkmkstart", "bkmkend", "annotation", "atnid",
-            "atnauthor", "pgdsctbl", "mmathPr"};
-        return std::any_of(std::begin(kSkipped), std::end(kSkipped),
-                           [&](const char* s) { return w == s; });
+        static const char* const kSkipped[] = {"stylesheet", "info",
+                                               "pict",       "object",
+                                               "header",     "headerl",
+                                               "headerr",    "headerf",
+                                               "footer",     "footerl",
+                                               "footerr",    "footerf",
+                                               "footnote",   "fldinst",
+                                               "listtable",  "listoverridetable",
+                                               "revtbl",     "rsidtbl",
+                                               "generator",  "xmlnstbl",
+                                               "themedata",  "colorschememapping",
+                                               "datastore",  "latentstyles",
+                                               "filetbl",    "pntext",
+                                               "listtext",   "nonshppict",
+                                               "shp",        "shpinst",
+                                               "author",     "operator",
+                                               "title",      "subject",
+                                               "keywords",   "comment",
+                                               "doccomm",    "company",
+                                               "bkmkstart",  "bkmkend",
+                                               "annotation", "atnid",
+                                               "atnauthor",  "pgdsctbl",
+                                               "mmathPr"};
+        return std::any_of(std::begin(kSkipped), std::end(kSkipped), [&](const char* s) { return w == s; });
     }
 
     void finishFontEntry()
@@ -379,8 +379,7 @@ private:
             return;
         State& s = st();
         switch (s.dest) {
-        case Dest::Skip:
-            return;
+        case Dest::Skip: return;
         case Dest::FontTable:
             if (cp == ';')
                 finishFontEntry();
@@ -393,8 +392,7 @@ private:
                 m_color = Color{};
             }
             return;
-        case Dest::Text:
-            break;
+        case Dest::Text: break;
         }
         CharFormat f;
         f.bold = s.bold;
@@ -468,9 +466,7 @@ void writeText(std::string& out, const std::string& text)
         } else {
             // Characters outside ASCII as \u with '?' for readers without Unicode;
             // those beyond the 16-bit range as a surrogate pair.
-            auto unit = [&out](unsigned u) {
-                out += "\\u" + std::to_string(int(int16_t(uint16_t(u)))) + "?";
-            };
+            auto unit = [&out](unsigned u) { out += "\\u" + std::to_string(int(int16_t(uint16_t(u)))) + "?"; };
             if (cp >= 0x10000) {
                 const char32_t v = cp - 0x10000;
                 unit(0xD800 + (v >> 10));
@@ -503,15 +499,9 @@ std::string Document::PlainText() const
     return out;
 }
 
-bool LooksLikeRtf(std::string_view data)
-{
-    return data.substr(0, 5) == "{\\rtf";
-}
+bool LooksLikeRtf(std::string_view data) { return data.substr(0, 5) == "{\\rtf"; }
 
-Document Read(std::string_view data)
-{
-    return Reader(data).Parse();
-}
+Document Read(std::string_view data) { return Reader(data).Parse(); }
 
 std::string Write(const Document& doc)
 {
@@ -522,8 +512,7 @@ std::string Write(const Document& doc)
             const std::string face = cleanFaceName(r.format.face);
             if (!face.empty() && std::find(faces.begin(), faces.end(), face) == faces.end())
                 faces.push_back(face);
-            if (r.format.hasColor &&
-                std::find(colors.begin(), colors.end(), r.format.color) == colors.end())
+            if (r.format.hasColor && std::find(colors.begin(), colors.end(), r.format.color) == colors.end())
                 colors.push_back(r.format.color);
         }
 
@@ -537,8 +526,8 @@ std::string Write(const Document& doc)
     if (!colors.empty()) {
         out += "{\\colortbl ;";
         for (uint32_t c : colors)
-            out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-                   "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
+            out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+                   std::to_string((c >> 16) & 0xFF) + ";";
         out += "}";
     }
     out += "\r\n";
@@ -558,13 +547,11 @@ std::string Write(const Document& doc)
                 words += "\\ul";
             const std::string face = cleanFaceName(f.face);
             if (!face.empty())
-                words += "\\f" +
-                         std::to_string(std::find(faces.begin(), faces.end(), face) - faces.begin());
+                words += "\\f" + std::to_string(std::find(faces.begin(), faces.end(), face) - faces.begin());
             if (f.halfPoints > 0)
                 words += "\\fs" + std::to_string(f.halfPoints);
             if (f.hasColor)
-                words += "\\cf" + std::to_string(std::find(colors.begin(), colors.end(), f.color) -
-                                                 colors.begin() + 1);
+                words += "\\cf" + std::to_string(std::find(colors.begin(), colors.end(), f.color) - colors.begin() + 1);
             out += "{";
             if (!words.empty())
                 out += words + " ";

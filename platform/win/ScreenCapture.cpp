@@ -53,8 +53,7 @@ HBITMAP CaptureScreenArea(const RECT& screen, HWND exclude)
         QPainter painter(&image);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             // An embedded window shows in the grab of the window it is embedded in.
-            if (top == skip || !top->isVisible() || win::detail::IsEmbedded(top) ||
-                !top->geometry().intersects(area))
+            if (top == skip || !top->isVisible() || win::detail::IsEmbedded(top) || !top->geometry().intersects(area))
                 continue;
             painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
         }

@@ -169,8 +169,8 @@ bool SetCurrentDirectory(const std::string& folder)
 
 } // namespace win
 
-INT_PTR ShellExecute(HWND /*owner*/, const std::string& verb, const std::string& file,
-                     const std::string& parameters, const std::string& directory, int show)
+INT_PTR ShellExecute(HWND /*owner*/, const std::string& verb, const std::string& file, const std::string& parameters,
+                     const std::string& directory, int show)
 {
     win::ShellRequest req{verb.empty() ? std::string("open") : verb, file, parameters, directory, show};
     win::log().push_back(req);

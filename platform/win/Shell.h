@@ -83,10 +83,11 @@ void ClearShellLog();
 
 // Opens or prints a file with the program the desktop associates with it, or
 // runs a program ("run").
-INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& file,
-                     const std::string& parameters, const std::string& directory, int show);
+INT_PTR ShellExecute(HWND owner, const std::string& verb, const std::string& file, const std::string& parameters,
+                     const std::string& directory, int show);
 
-// Files dropped on a window that accepts them (WS_EX_ACCEPTFILES) arrive as WM_DROPFILES with the drop in wParam: a drop on
+// Files dropped on a window that accepts them (WS_EX_ACCEPTFILES) arrive as WM_DROPFILES with the
+// drop in wParam: a drop on
 // a control goes to the nearest window up its parents that accepts files.
 // The drop is valid while the message is handled; DragFinish may be called
 // and frees nothing.

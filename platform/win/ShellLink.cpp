@@ -111,8 +111,8 @@ bool SaveShellLink(const ShellLink& link, const std::string& path)
     if (!WriteWholeFile(path, text))
         return false;
     std::error_code ec;
-    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
+    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add,
+                    ec);
     return true;
 }
 

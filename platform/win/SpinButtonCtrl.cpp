@@ -40,9 +40,8 @@ public:
         // As on Windows, pressing an arrow puts the focus into an edit buddy, so the
         // edit's owner hears it lose the focus once the user moves on.
         for (QToolButton* b : {up, down})
-            QObject::connect(b, &QToolButton::pressed, this, [this] {
-                Guarded(hwnd, WM_LBUTTONDOWN, [this] { focusEditBuddy(); });
-            });
+            QObject::connect(b, &QToolButton::pressed, this,
+                             [this] { Guarded(hwnd, WM_LBUTTONDOWN, [this] { focusEditBuddy(); }); });
         QObject::connect(up, &QToolButton::clicked, this, [this] { clicked(up, +1); });
         QObject::connect(down, &QToolButton::clicked, this, [this] { clicked(down, -1); });
     }
@@ -261,8 +260,7 @@ LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
         s->upper = int(lParam);
         s->pos = std::clamp(s->pos, s->lo(), s->hi());
         return 0;
-    case UDM_GETRANGE:
-        return LRESULT(MAKELONG(WORD(s->upper), WORD(s->lower)));
+    case UDM_GETRANGE: return LRESULT(MAKELONG(WORD(s->upper), WORD(s->lower)));
     case UDM_GETRANGE32:
         if (wParam)
             *reinterpret_cast<int*>(wParam) = s->lower;
@@ -293,10 +291,7 @@ LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
         s->setBuddy(reinterpret_cast<HWND>(wParam));
         return reinterpret_cast<LRESULT>(old);
     }
-    case UDM_GETBUDDY:
-        s->findBuddy();
-        return reinterpret_cast<LRESULT>(s->buddy);
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    case UDM_GETBUDDY: s->findBuddy(); return reinterpret_cast<LRESULT>(s->buddy);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }

@@ -86,12 +86,8 @@ QWidget* CStatic::CreateWidget(QWidget* parent, DWORD style)
     case SS_ETCHEDFRAME:
     case SS_BLACKRECT:
     case SS_GRAYRECT:
-    case SS_WHITERECT:
-        w = makeFrame(type, parent);
-        break;
-    default:
-        w = makeText(style, parent);
-        break;
+    case SS_WHITERECT: w = makeFrame(type, parent); break;
+    default: w = makeText(style, parent); break;
     }
     ApplyFocusPolicy(w, style, Qt::NoFocus);
     return w;
@@ -125,8 +121,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!m_hWnd)
             return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -95,7 +95,8 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect, UINT 
     if (!parent || !CWnd::CreateEx(0, "ToolbarWindow32", "", style | WS_CHILD, CRect(0, 0, 0, 0), parent, id))
         return FALSE;
     if (ToolBarWidget* b = bar(this)) {
-        b->setStyleSheet((ctrlStyle & TBSTYLE_FLAT) ? QString() : QStringLiteral("QToolButton { border: 1px outset; }"));
+        b->setStyleSheet((ctrlStyle & TBSTYLE_FLAT) ? QString()
+                                                    : QStringLiteral("QToolButton { border: 1px outset; }"));
         b->place();
     }
     return TRUE;

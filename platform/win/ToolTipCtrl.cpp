@@ -95,10 +95,8 @@ struct CToolTipCtrl::State : QObject {
             pop();
             clicked = -1;
             return;
-        case WM_MOUSEMOVE:
-            break;
-        default:
-            return;
+        case WM_MOUSEMOVE: break;
+        default: return;
         }
         if (CWnd* w = CWnd::FromHandle(m.hwnd); w && w->widget())
             at = w->widget()->mapToGlobal(QPoint(p.x, p.y));
@@ -183,8 +181,7 @@ struct CToolTipCtrl::State : QObject {
             m.message = WM_MOUSELEAVE;
             relay(m);
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -205,9 +202,8 @@ CToolTipCtrl::CToolTipCtrl() : m_state(new State)
     m_state->owner = this;
     m_state->showTimer.setSingleShot(true);
     m_state->popTimer.setSingleShot(true);
-    QObject::connect(&m_state->showTimer, &QTimer::timeout, m_state, [this] {
-        Guarded(m_hWnd, WM_TIMER, [this] { m_state->showPending(); });
-    });
+    QObject::connect(&m_state->showTimer, &QTimer::timeout, m_state,
+                     [this] { Guarded(m_hWnd, WM_TIMER, [this] { m_state->showPending(); }); });
     QObject::connect(&m_state->popTimer, &QTimer::timeout, m_state, [this] { m_state->pop(); });
 }
 
@@ -342,9 +338,7 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!s.active)
             s.pop();
         return 0;
-    case TTM_POP:
-        s.pop();
-        return 0;
+    case TTM_POP: s.pop(); return 0;
     case TTM_SETMAXTIPWIDTH: {
         const int old = s.maxWidth;
         s.maxWidth = int(lParam);
@@ -377,7 +371,6 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         s.pop();
         s.tools.clear();
         return CWnd::DefWindowProc(message, wParam, lParam);
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }

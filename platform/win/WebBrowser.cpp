@@ -177,10 +177,7 @@ QUrl urlOf(const std::string& address)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
 }
 
-bool isPdf(const QUrl& url)
-{
-    return url.isLocalFile() && url.toLocalFile().endsWith(".pdf", Qt::CaseInsensitive);
-}
+bool isPdf(const QUrl& url) { return url.isLocalFile() && url.toLocalFile().endsWith(".pdf", Qt::CaseInsensitive); }
 
 // The folder this library was loaded from: the engine's module is built beside it.
 std::string ownFolder()
@@ -221,7 +218,8 @@ PdfView* MakePdfView(QWidget* parent)
 std::string WebEngineStartProblem(bool root, const QByteArray& sandboxSetting, const QByteArray& engineFlags)
 {
     // The engine's sandbox refuses the root user, and the engine then ends the whole process.
-    const bool sandboxOff = (!sandboxSetting.isEmpty() && sandboxSetting != "0") || engineFlags.contains("--no-sandbox");
+    const bool sandboxOff =
+        (!sandboxSetting.isEmpty() && sandboxSetting != "0") || engineFlags.contains("--no-sandbox");
     if (root && !sandboxOff)
         return "The document cannot be shown: the browser engine does not run for the root user unless "
                "QTWEBENGINE_DISABLE_SANDBOX=1 is set.";
@@ -432,11 +430,7 @@ struct CWebBrowser2::State {
     QEventLoop* settling = nullptr; // the wait of settle(), ended by a finished load
     QPointer<QWidget> pdfWidget;
     win::detail::PdfView* pdf = nullptr; // valid while pdfWidget lives (the stack owns it)
-    enum class Shown {
-        Nothing,
-        Html,
-        Pdf
-    } shown = Shown::Nothing;
+    enum class Shown { Nothing, Html, Pdf } shown = Shown::Nothing;
     bool loading = false;
     bool loadOk = false;
     int documentId = 0;
@@ -637,7 +631,8 @@ struct CWebBrowser2::State {
         // A file the view cannot read would leave an empty grey view without a word.
         const QString why = pdf->load(url.toLocalFile());
         if (!why.isEmpty()) {
-            showMessage("The document cannot be shown: " + url.toLocalFile().toStdString() + "\n\n" + why.toStdString());
+            showMessage("The document cannot be shown: " + url.toLocalFile().toStdString() + "\n\n" +
+                        why.toStdString());
             return;
         }
         stack->setCurrentWidget(pdfWidget);
@@ -646,10 +641,7 @@ struct CWebBrowser2::State {
 
 CWebBrowser2::CWebBrowser2() : m_state(std::make_unique<State>()) {}
 
-CWebBrowser2::~CWebBrowser2()
-{
-    m_state->alive.reset();
-}
+CWebBrowser2::~CWebBrowser2() { m_state->alive.reset(); }
 
 BOOL CWebBrowser2::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -677,10 +669,7 @@ QWidget* CWebBrowser2::CreateWidget(QWidget* parent, DWORD)
     return stack;
 }
 
-bool CWebBrowser2::AcceptsWidget(const QWidget* w) const
-{
-    return w && w == m_state->stack;
-}
+bool CWebBrowser2::AcceptsWidget(const QWidget* w) const { return w && w == m_state->stack; }
 
 void CWebBrowser2::Navigate(const std::string& address)
 {
@@ -726,10 +715,7 @@ std::string CWebBrowser2::GetLocationURL() const
     return (u.isLocalFile() ? u.toLocalFile() : u.toString()).toStdString();
 }
 
-int CWebBrowser2::DocumentId()
-{
-    return m_state->settle() ? m_state->documentId : 0;
-}
+int CWebBrowser2::DocumentId() { return m_state->settle() ? m_state->documentId : 0; }
 
 bool CWebBrowser2::IsShowingPdf() const { return m_state->shown == State::Shown::Pdf; }
 
@@ -811,10 +797,11 @@ int CWebBrowser2::QueryDocumentCommand(const std::string& name)
 {
     const QString c = jsString(name);
     QVariant v;
-    if (!m_state->run(QString("(document.queryCommandSupported(%1) ? 1 : 0) | (document.queryCommandEnabled(%1) ? 2 : 0)"
-                              " | (document.queryCommandState(%1) ? 4 : 0)")
-                          .arg(c),
-                      &v))
+    if (!m_state->run(
+            QString("(document.queryCommandSupported(%1) ? 1 : 0) | (document.queryCommandEnabled(%1) ? 2 : 0)"
+                    " | (document.queryCommandState(%1) ? 4 : 0)")
+                .arg(c),
+            &v))
         return 0;
     return v.toInt();
 }

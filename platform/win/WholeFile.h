@@ -14,8 +14,7 @@ namespace win {
 // says why. With toDisk the bytes reach the disk before the rename, so even
 // a machine that goes down keeps one of the two; files rewritten very often
 // (a log) pass false and are kept whole against a program that stops.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
-                    bool toDisk = true);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr, bool toDisk = true);
 
 // The name of the scratch file WriteWholeFile writes beside path.
 std::string WholeFileScratch(const std::string& path);

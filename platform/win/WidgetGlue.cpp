@@ -179,8 +179,7 @@ MSG inputMessage(QWidget* w, HWND h, QEvent* e)
         msg.pt = POINT{we->globalPosition().toPoint().x(), we->globalPosition().toPoint().y()};
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return msg;
 }
@@ -200,10 +199,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            break;
-        default:
-            return false;
+        case QEvent::Wheel: break;
+        default: return false;
         }
         if (!o->isWidgetType())
             return false;
@@ -213,8 +210,8 @@ public:
         // parents; it is the same message and is translated once. (Our windows
         // accept their input, so it never travels from one window to another.)
         const ulong stamp = static_cast<QInputEvent*>(e)->timestamp();
-        if (e == m_last && e->type() == m_lastType && stamp == m_lastStamp && m_lastReceiver &&
-            m_lastReceiver != w && w->isAncestorOf(m_lastReceiver) && HandleOfWidget(m_lastReceiver) == h)
+        if (e == m_last && e->type() == m_lastType && stamp == m_lastStamp && m_lastReceiver && m_lastReceiver != w &&
+            w->isAncestorOf(m_lastReceiver) && HandleOfWidget(m_lastReceiver) == h)
             return false;
         m_last = e;
         m_lastType = e->type();
@@ -298,7 +295,8 @@ void AskControlColors(CWnd* control, UINT message)
         if (CWnd* c = CWnd::FromHandle(child))
             reflected = c->SendMessage(WM_REFLECT_BASE + WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), kind);
     };
-    LRESULT answer = Dispatch(parent, message, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(child), &reflect);
+    LRESULT answer =
+        Dispatch(parent, message, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(child), &reflect);
     if (!answer)
         answer = reflected;
     if (!CWnd::FromHandle(child))
@@ -405,11 +403,7 @@ namespace {
 
 // The kinds of field where text is typed, and whether this one is open to typing;
 // Enter and the vertical moves belong to a field of many lines only.
-enum class FieldKind {
-    None,
-    Line,
-    Lines
-};
+enum class FieldKind { None, Line, Lines };
 
 FieldKind textField(const QWidget* w)
 {
@@ -454,17 +448,14 @@ bool TextFieldTakesKey(const QWidget* w, const QKeyEvent& key)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
+    case Qt::Key_End: return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return kind == FieldKind::Lines;
-    default:
-        break;
+    case Qt::Key_Enter: return kind == FieldKind::Lines;
+    default: break;
     }
     const QString text = key.text();
     return !text.isEmpty() && text.at(0).isPrint();
@@ -476,8 +467,7 @@ bool routeEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e, const std::
 
 } // namespace
 
-bool RouteEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e,
-                const std::function<bool(QEvent*)>& baseEvent)
+bool RouteEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e, const std::function<bool(QEvent*)>& baseEvent)
 {
     if (!CWnd::FromHandle(hwnd))
         return baseEvent(e);
@@ -696,8 +686,7 @@ bool routeEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* e, const std::
             e->accept();
         return result;
     }
-    default:
-        return baseEvent(e);
+    default: return baseEvent(e);
     }
 }
 

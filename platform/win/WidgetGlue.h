@@ -42,8 +42,7 @@ bool IsEmbedded(const QWidget* topLevel);
 
 // Routes a Qt event of a window's widget through its window procedure.
 // baseEvent runs Qt's own handling; returns what event() should return.
-bool RouteEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* event,
-                const std::function<bool(QEvent*)>& baseEvent);
+bool RouteEvent(QWidget* widget, HWND hwnd, bool isFrame, QEvent* event, const std::function<bool(QEvent*)>& baseEvent);
 
 // Routes an event of a scroll area's viewport (mouse, wheel, paint, drag and
 // drop) through the window procedure of the scroll area's window.
@@ -63,8 +62,7 @@ protected:
 
 // A scroll area (multi-line edit, list, table, text view): Qt delivers its
 // mouse, wheel, paint and drag events to its viewport, which are the window's too.
-template <class Base>
-class Widget<Base, true> : public Base, public WidgetLink {
+template <class Base> class Widget<Base, true> : public Base, public WidgetLink {
 public:
     using Base::Base;
 
@@ -83,8 +81,7 @@ protected:
 // it can take: Qt 6.4's text control ends the program on data of no format (Paste from an
 // empty clipboard under X) instead of ignoring it. Every way in (the paste keys, the
 // context menu, a Paste command, a drop) comes through here.
-template <class Base>
-class TextViewWidget : public Widget<Base> {
+template <class Base> class TextViewWidget : public Widget<Base> {
 public:
     using Widget<Base>::Widget;
 

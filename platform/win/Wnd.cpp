@@ -140,14 +140,13 @@ void CWnd::AttachNewWidget(QWidget* widget, QWidget* frame, UINT id, DWORD style
 
 // ---- Creation and destruction ---------------------------------------------------
 
-BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                  CWnd* parent, UINT id)
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CreateEx(0, className, windowName, style, rect, parent, id);
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD style, const RECT& rect,
-                    CWnd* parent, UINT id)
+BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id)
 {
     if (m_hWnd)
         return FALSE;
@@ -324,8 +323,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     // The template's own object for the control is no longer needed.
     if (CWnd* parent = FromHandle(m_impl->parent)) {
         auto& owned = parent->m_impl->ownedChildren;
-        owned.erase(std::remove_if(owned.begin(), owned.end(), [old](auto& o) { return o.get() == old; }),
-                    owned.end());
+        owned.erase(std::remove_if(owned.begin(), owned.end(), [old](auto& o) { return o.get() == old; }), owned.end());
     }
     PreSubclassWindow();
     return TRUE;

@@ -38,8 +38,7 @@ protected:
     virtual const win::MessageMap* GetMessageMap() const;
 
     // Calls the first entry of the map chain that matches; false when none did.
-    bool DispatchMessageMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                            LRESULT* result);
+    bool DispatchMessageMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result);
 };
 
 class CWnd : public CCmdTarget {
@@ -62,10 +61,10 @@ public:
     operator HWND() const { return m_hWnd; }
 
     // Creation and destruction
-    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id);
-    BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
-                  const RECT& rect, CWnd* parent, UINT id);
+    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id);
+    BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
+                  CWnd* parent, UINT id);
     virtual BOOL DestroyWindow();
     // Takes over an existing window (a dialog's control): its messages come here from now on.
     BOOL SubclassWindow(HWND hWnd);

@@ -30,7 +30,9 @@ public:
         static const int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l) : QEvent(eventType()), hwnd(h), message(m), wParam(w), lParam(l) {}
+    PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l) : QEvent(eventType()), hwnd(h), message(m), wParam(w), lParam(l)
+    {
+    }
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -110,8 +112,7 @@ void Guarded(HWND hwnd, UINT message, const std::function<void()>& work)
     }
 }
 
-LRESULT Dispatch(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam,
-                 const std::function<void()>* qtDefault)
+LRESULT Dispatch(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>* qtDefault)
 {
     DispatchFrame frame;
     frame.wnd = wnd;
@@ -141,8 +142,7 @@ void NotifyParent(HWND control, UINT code)
     CWnd* parent = c->GetParent();
     if (!parent)
         return;
-    parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(c->GetDlgCtrlID()), WORD(code)),
-                        reinterpret_cast<LPARAM>(control));
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(c->GetDlgCtrlID()), WORD(code)), reinterpret_cast<LPARAM>(control));
 }
 
 bool OnUiThread() { return !qApp || QThread::currentThread() == qApp->thread(); }
@@ -162,8 +162,7 @@ const win::MessageMap* CCmdTarget::GetThisMessageMap()
 
 const win::MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-bool CCmdTarget::DispatchMessageMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                                    LRESULT* result)
+bool CCmdTarget::DispatchMessageMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const bool keyed = message == WM_COMMAND || message == WM_NOTIFY;
     const bool reflected = message >= WM_REFLECT_BASE && message < WM_REFLECT_BASE + 0x400;
@@ -321,10 +320,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else if (QWidget* w = widget())
             w->update(); // a window that draws itself shows its new text
         return TRUE;
-    case WM_GETTEXT:
-        return CopyTextOut(m_impl->text, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return LRESULT(m_impl->text.size());
+    case WM_GETTEXT: return CopyTextOut(m_impl->text, wParam, lParam);
+    case WM_GETTEXTLENGTH: return LRESULT(m_impl->text.size());
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!pos || !m_hWnd)
@@ -348,9 +345,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
+    case WM_CLOSE: DestroyWindow(); return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessage(WM_CLOSE); break;
@@ -367,8 +362,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (CWnd* p = GetParent())
                 return p->SendMessage(message, wParam, lParam);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -302,9 +302,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
     }
     const BOOL wasVisible = !f->isHidden();
     switch (cmdShow) {
-    case SW_HIDE:
-        f->hide();
-        break;
+    case SW_HIDE: f->hide(); break;
     case SW_SHOWMAXIMIZED:
         if (f->isWindow() && !WindowManagerRuns()) {
             // Nothing else gives a window the work area on X without a window manager:
@@ -341,9 +339,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
             f->show();
         }
         break;
-    default:
-        f->show();
-        break;
+    default: f->show(); break;
     }
     return wasVisible;
 }

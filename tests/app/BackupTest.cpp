@@ -274,7 +274,8 @@ TEST_F(BackupTest, NoKeepsTheOfferedBackupThroughTheStartsThatFollow)
     const auto startAsItIs = [this] {
         dlg = std::make_unique<CMirtalDlg>();
         ASSERT_TRUE(dlg->Create(CMirtalDlg::IDD));
-        ASSERT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+        ASSERT_TRUE(
+            waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
     };
     for (const char* kind : {"missing", "empty"}) {
         SCOPED_TRACE(kind);
@@ -427,8 +428,7 @@ TEST_F(BackupTest, AFullDiskAtExitIsSaidAndTheStoredStateStaysWhole)
     // One box for all that the next start would have read back.
     for (const char* line : {"The list histories could not be saved: ", "The queue could not be saved: ",
                              "The window places and column widths could not be saved"})
-        EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n"
-                                                          << texts[0];
+        EXPECT_NE(texts[0].find(line), std::string::npos) << line << "\n" << texts[0];
     EXPECT_EQ(texts[0].find("SQLITE"), std::string::npos) << "in words, not the database's codes: " << texts[0];
     EXPECT_EQ(setting(key), before);
     EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='" + key + "';"), 1);

@@ -68,7 +68,9 @@ TEST_F(BreakTimeTest, StartsFromTheLengthLessTheAutomaticMinutesAfterASong)
         {"0", "0", CMD_BREAK_OPEN, "0:00", "-0:01"},
     };
     for (const StartCase& c : cases) {
-        preset({{"music - pausemin", c.minutes}, {"music - autobreaktime", c.autoMinutes}, {"music - pausepling", "true"}});
+        preset({{"music - pausemin", c.minutes},
+                {"music - autobreaktime", c.autoMinutes},
+                {"music - pausepling", "true"}});
         start();
         code(c.command);
         ASSERT_NE(timer(), nullptr) << c.shown;
@@ -102,7 +104,8 @@ TEST_F(BreakTimeTest, ZeroSignalsOnceWithTheAlertFlagAndTurnsTheDigitsRed)
         {"false", "/music/break.mp3", 0, 0, RGB(0, 0, 0)},
     };
     for (const Case& c : cases) {
-        preset({{"music - pausemin", "1"}, {"music - pausepling", c.pling}, {"music - pausepath", breakMusic(c.music)}});
+        preset(
+            {{"music - pausemin", "1"}, {"music - pausepling", c.pling}, {"music - pausepath", breakMusic(c.music)}});
         start();
         code(CMD_BREAK_OPEN);
         alerts = 0;

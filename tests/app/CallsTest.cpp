@@ -46,7 +46,10 @@ protected:
 TEST_F(CallsTest, FromTheDatabaseTheThreeLinesAlwaysHoldThreeDifferentCalls)
 {
     preset({{"general - callscombo", "0"}, {"general - showcallssec", "4"}});
-    callsInDb({{"Basic", "Circle Left"}, {"Basic", "Forward And Back"}, {"Basic", "Swing Thru"}, {"Plus", "Spin Chain And Exchange The Gears"}});
+    callsInDb({{"Basic", "Circle Left"},
+               {"Basic", "Forward And Back"},
+               {"Basic", "Swing Thru"},
+               {"Plus", "Spin Chain And Exchange The Gears"}});
     start();
     CCalls* c = open();
     EXPECT_EQ(c->Seconds(), 4);
@@ -142,8 +145,8 @@ TEST_F(CallsTest, SourcesGiveDatabaseCallsAsWrittenFileLinesOrBothAndReopeningAd
     start();
     open();
     // The database keeps the apostrophe escaped; the caller reads it as typed.
-    const std::vector<std::string> both = {"Pass The Ocean", "Don't Stop", "", "Swing Thru",
-                                           "Swing Thru", "Don't Stop", "Half Sashay"};
+    const std::vector<std::string> both = {"Pass The Ocean", "Don't Stop", "",           "Swing Thru",
+                                           "Swing Thru",     "Don't Stop", "Half Sashay"};
     std::vector<std::string> pool = g_callPool;
     std::sort(pool.begin(), pool.end());
     std::vector<std::string> expected = both;

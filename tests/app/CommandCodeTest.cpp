@@ -206,7 +206,12 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
     const Case cases[] = {
         // The recorder follows the player while its link is on.
         {715, linkedRecorder, [&] { return g_statusRecordText == "Recording on"; }},
-        {716, [&] { linkedRecorder(); code(715); }, [&] { return g_statusRecordText == "Recording stopped"; }},
+        {716,
+         [&] {
+             linkedRecorder();
+             code(715);
+         },
+         [&] { return g_statusRecordText == "Recording stopped"; }},
         {717, lyricsWindow1, [&] { return !dlg->m_lyricsWindow1 && !dlg->GetLyricsWindowKeys(); }},
         {812, lyricsWindow1, [&] { return !dlg->m_lyricsWindow1; }},
         {719, lyricsWindow2, [&] { return !dlg->m_lyricsWindow2; }},
@@ -217,24 +222,39 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
         {907, lyricsWindow1, [&] { return dlg->m_lyricsWindow1->GetDocument() == "/lyrics/song.htm"; }},
         {908, nullptr, [&] { return dlg->LyricsPage().GetShownFile() == "/lyrics/song.htm"; }},
         {909, nullptr, [&] { return lyricsWindow2Shows(1, "/docs/Cue.htm"); }},
-        {915, nullptr,
-         [&] { return dlg->m_editor.IsVisible() && dlg->m_editor->GetDocument() == "/docs/Cue.htm"; }},
+        {915, nullptr, [&] { return dlg->m_editor.IsVisible() && dlg->m_editor->GetDocument() == "/docs/Cue.htm"; }},
         {919, nullptr, [&] { return lyricsWindow2Shows(0, "/docs/Cue.htm"); }},
         // The queued song's lyrics are taken from the queue: a song without lyrics has none.
-        {911, [&] { dlg->MusicPage().Queue().QueueSong("/m/Queued.mp3", 1, 0, "1", 0); g_queuedLyricsPath = "/l/old.htm"; },
+        {911,
+         [&] {
+             dlg->MusicPage().Queue().QueueSong("/m/Queued.mp3", 1, 0, "1", 0);
+             g_queuedLyricsPath = "/l/old.htm";
+         },
          [&] { return g_queuedLyricsPath.empty() && !dlg->m_lyricsWindow2; }},
         {912, nullptr, [&] { return dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
         {912, nullptr, [&] { return !dlg->MusicPage().Markers().IsMarkersPanelShown(); }},
         {917, [&] { dlg->MusicPage().Lyrics().ShowFindLyricsWindow(); },
          [&] { return dlg->MusicPage().Lyrics().FindLyricsDialog() == nullptr; }},
-        {918, [&] { g_lyricsPath = "/old.htm"; dlg->MusicPage().Lyrics().ShowFindLyricsWindow(); },
+        {918,
+         [&] {
+             g_lyricsPath = "/old.htm";
+             dlg->MusicPage().Lyrics().ShowFindLyricsWindow();
+         },
          [&] { return g_lyricsPath.empty() && dlg->MusicPage().Lyrics().FindLyricsDialog(); }},
         {923, [&] { lyricspage::showLong(*dlg, dir); }, [&] { return lyricspage::scrolled(*dlg) == 3; }},
-        {926, [&] { open(ID_TOOLS_MEMORY_MANAGER)(); CMusicDb().AddMemory("/docs/Kept.htm", 1); },
+        {926,
+         [&] {
+             open(ID_TOOLS_MEMORY_MANAGER)();
+             CMusicDb().AddMemory("/docs/Kept.htm", 1);
+         },
          [&] { return dlg->m_memoryManager->Paths() == std::vector<std::string>{"/docs/Kept.htm"}; }},
         {930, [&] { dlg->LyricsPage().ShowFile("[db]RR 7"); },
          [&] { return dlg->LyricsPage().GetShownFile() == "[db]RR 7"; }},
-        {940, [&] { open(ID_TOOLS_MARRY_LYRICS)(); CMusicDb().SetMarriage("/m/a.mp3", "/l/a.htm", 1); },
+        {940,
+         [&] {
+             open(ID_TOOLS_MARRY_LYRICS)();
+             CMusicDb().SetMarriage("/m/a.mp3", "/l/a.htm", 1);
+         },
          [&] { return dlg->m_marryManager->Rows(CToolsMarry::kMarriages).size() == 1; }},
         {942, nullptr, [&] { return dlg->m_equalizer.IsVisible() && dlg->m_equalizer->IsOn() && g_eqOn == 1; }},
         {943, [&] { code(942); }, [&] { return !dlg->m_equalizer->IsOn() && g_eqOn == 0; }},
@@ -249,8 +269,9 @@ TEST_F(CommandCodeInBrowserTest, WindowAndDocumentCommandsWithTheirArguments)
         // Whatever is open goes again, so each code starts from the same state.
         for (const CMirtalDlg::ToolWindowEntry& e : CMirtalDlg::ToolWindows())
             e.slot(*dlg).Destroy();
-        for (ToolSlotBase* slot : {static_cast<ToolSlotBase*>(&dlg->m_lyricsWindow1), static_cast<ToolSlotBase*>(&dlg->m_lyricsWindow2),
-                                   static_cast<ToolSlotBase*>(&dlg->m_breakTimer), static_cast<ToolSlotBase*>(&dlg->m_editor)})
+        for (ToolSlotBase* slot :
+             {static_cast<ToolSlotBase*>(&dlg->m_lyricsWindow1), static_cast<ToolSlotBase*>(&dlg->m_lyricsWindow2),
+              static_cast<ToolSlotBase*>(&dlg->m_breakTimer), static_cast<ToolSlotBase*>(&dlg->m_editor)})
             slot->Destroy();
     }
 }

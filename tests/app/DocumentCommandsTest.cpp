@@ -251,12 +251,8 @@ TEST_F(DocumentCommandsInBrowserTest, AutomaticScrollGoesWhereTheLyricsModeSays)
         int pageScroll;     // pixels the music page's view moves
     };
     const Case cases[] = {
-        {0, false, false, 0, 0},
-        {1, false, false, 0, 0},
-        {1, true, false, 0, 3},
-        {2, false, false, 0, 0},
-        {2, false, true, 3, 0},
-        {3, true, true, 0, 0},
+        {0, false, false, 0, 0}, {1, false, false, 0, 0}, {1, true, false, 0, 3},
+        {2, false, false, 0, 0}, {2, false, true, 3, 0},  {3, true, true, 0, 0},
     };
     lyricspage::showLongOnMusicPage(*dlg, dir);
     lyricspage::showLong(*dlg, dir);

@@ -43,9 +43,9 @@ TEST(FixedSizeWindowsTest, EachHoldsEveryControlItShowsAt96And120Dpi)
                 c->GetWindowRect(r);
                 dlg->ScreenToClient(r);
                 EXPECT_TRUE(r.right <= client.right && r.bottom <= client.bottom)
-                    << w.name << " at " << dpi << " dpi: control " << c->GetDlgCtrlID() << " \""
-                    << c->GetWindowText() << "\" reaches " << r.right << ", " << r.bottom << " in "
-                    << client.Width() << " x " << client.Height();
+                    << w.name << " at " << dpi << " dpi: control " << c->GetDlgCtrlID() << " \"" << c->GetWindowText()
+                    << "\" reaches " << r.right << ", " << r.bottom << " in " << client.Width() << " x "
+                    << client.Height();
             }
             dlg->DestroyWindow();
         }

@@ -44,7 +44,10 @@ protected:
         MainWindowTest::TearDown();
     }
     static void click(CWnd& w, int id) { w.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-    static bool isChecked(CWnd& w, int id) { return static_cast<CButton*>(w.GetDlgItem(id))->GetCheck() == BST_CHECKED; }
+    static bool isChecked(CWnd& w, int id)
+    {
+        return static_cast<CButton*>(w.GetDlgItem(id))->GetCheck() == BST_CHECKED;
+    }
     // Runs the dialog; the steps act on the open window, which is then cancelled unless they end it.
     int run(const std::function<void(CWnd&)>& steps)
     {
@@ -229,7 +232,8 @@ TEST_F(GlobalTest, TheShortcutShowsTheInstalledIcon)
     std::filesystem::create_directories(prefix + "/lib/mirtal");
     std::filesystem::create_directories(prefix + "/share/icons/hicolor/256x256/apps");
     testsupport::writeFile(prefix + "/share/icons/hicolor/256x256/apps/mirtal.png", "png");
-    EXPECT_EQ(CGlobal::ShortcutIcon(prefix + "/lib/mirtal/mirtal"), prefix + "/share/icons/hicolor/256x256/apps/mirtal.png");
+    EXPECT_EQ(CGlobal::ShortcutIcon(prefix + "/lib/mirtal/mirtal"),
+              prefix + "/share/icons/hicolor/256x256/apps/mirtal.png");
     EXPECT_EQ(CGlobal::ShortcutIcon(dir.file("mirtal")), "mirtal");
 }
 

@@ -27,8 +27,9 @@ TEST(HelpGuideTest, TheGuideIsFoundBesideTheProgramOrInItsInstalledPlace)
     fs::create_directories(root / "usr/share/mirtal/guide");
     fs::create_directories(root / "usr/lib/x86_64-linux-gnu/mirtal");
     testsupport::writeFile((root / "usr/share/mirtal/guide/index.html").string(), "<html></html>");
-    EXPECT_EQ(helpguide::Path((root / "usr/lib/x86_64-linux-gnu/mirtal/mirtal").string(), "../../../share/mirtal/guide"),
-              (root / "usr/share/mirtal/guide/index.html").string());
+    EXPECT_EQ(
+        helpguide::Path((root / "usr/lib/x86_64-linux-gnu/mirtal/mirtal").string(), "../../../share/mirtal/guide"),
+        (root / "usr/share/mirtal/guide/index.html").string());
 }
 
 TEST(HelpGuideTest, TheWindowOpensBesideOrOverTheMainWindowBelowItsMenuInsideTheScreen)
@@ -43,14 +44,14 @@ TEST(HelpGuideTest, TheWindowOpensBesideOrOverTheMainWindowBelowItsMenuInsideThe
         {"maximised: centred over it, below the menu", {0, 0, 1280, 1024}, 42, 1280, 1024, {190, 42, 1090, 802}},
         {"room on the right: beside it", {0, 0, 1024, 730}, 40, 1980, 1080, {1024, 0, 1924, 760}},
         {"room on the left only", {1000, 50, 1900, 700}, 90, 1920, 1080, {100, 50, 1000, 810}},
-        {"a small screen: as wide and high as it allows",
-         {0, 0, 800, 600},
-         40,
-         800,
-         600,
-         {0, 40, 800, 600}},
+        {"a small screen: as wide and high as it allows", {0, 0, 800, 600}, 40, 800, 600, {0, 40, 800, 600}},
         {"off to the right: kept inside the screen", {600, 100, 1400, 800}, 140, 1280, 1024, {380, 140, 1280, 900}},
-        {"low on the screen: the guide keeps a third of it", {0, 900, 1280, 1024}, 1000, 1280, 1024, {190, 683, 1090, 1024}},
+        {"low on the screen: the guide keeps a third of it",
+         {0, 900, 1280, 1024},
+         1000,
+         1280,
+         1024,
+         {190, 683, 1090, 1024}},
     };
     for (const auto& c : cases) {
         const CRect got = helpguide::Place(c.main, c.menuBottom, c.screenW, c.screenH);

@@ -90,14 +90,10 @@ TEST_F(KeyRoutingTest, DigitAndPlusKeysSelectTabsAndTheKeypadDoesNot)
         int page; // -1: the page stays
     };
     const Case cases[] = {
-        {Qt::Key_2, Qt::NoModifier, 1},
-        {Qt::Key_1, Qt::NoModifier, 0},
-        {Qt::Key_9, Qt::NoModifier, 8},
-        {Qt::Key_0, Qt::NoModifier, 9},
-        {Qt::Key_Plus, Qt::NoModifier, 10},
-        {Qt::Key_Equal, Qt::NoModifier, 10},
-        {Qt::Key_3, Qt::KeypadModifier, -1},
-        {Qt::Key_0, Qt::KeypadModifier, -1},
+        {Qt::Key_2, Qt::NoModifier, 1},         {Qt::Key_1, Qt::NoModifier, 0},
+        {Qt::Key_9, Qt::NoModifier, 8},         {Qt::Key_0, Qt::NoModifier, 9},
+        {Qt::Key_Plus, Qt::NoModifier, 10},     {Qt::Key_Equal, Qt::NoModifier, 10},
+        {Qt::Key_3, Qt::KeypadModifier, -1},    {Qt::Key_0, Qt::KeypadModifier, -1},
         {Qt::Key_Plus, Qt::KeypadModifier, -1},
     };
     for (const Case& c : cases) {
@@ -128,15 +124,8 @@ TEST_F(KeyRoutingTest, FunctionKeysTwoToFiveStepTheLevelWithinItsBounds)
         int to;
     };
     const Case cases[] = {
-        {1, Qt::Key_F2, 1},
-        {1, Qt::Key_F3, 1},
-        {2, Qt::Key_F2, 1},
-        {5, Qt::Key_F2, 3},
-        {5, Qt::Key_F3, 4},
-        {5, Qt::Key_F4, 6},
-        {5, Qt::Key_F5, 7},
-        {9, Qt::Key_F5, 10},
-        {10, Qt::Key_F4, 10},
+        {1, Qt::Key_F2, 1}, {1, Qt::Key_F3, 1}, {2, Qt::Key_F2, 1},  {5, Qt::Key_F2, 3},   {5, Qt::Key_F3, 4},
+        {5, Qt::Key_F4, 6}, {5, Qt::Key_F5, 7}, {9, Qt::Key_F5, 10}, {10, Qt::Key_F4, 10},
     };
     for (const Case& c : cases) {
         dlg->SetLevel(c.from);
@@ -228,12 +217,8 @@ TEST_F(KeyRoutingInBrowserTest, ScrollKeysMoveTheDocumentOfThePageOrOfLyricsWind
         const char* amounts;
     };
     const Case keys[] = {
-        {Qt::Key_Up, "-40, -1"},
-        {Qt::Key_PageUp, "-400, -10"},
-        {Qt::Key_Down, "40, 1"},
-        {Qt::Key_PageDown, "400, 10"},
-        {Qt::Key_Home, "-9999, -9999"},
-        {Qt::Key_End, "9999, 9999"},
+        {Qt::Key_Up, "-40, -1"},       {Qt::Key_PageUp, "-400, -10"},  {Qt::Key_Down, "40, 1"},
+        {Qt::Key_PageDown, "400, 10"}, {Qt::Key_Home, "-9999, -9999"}, {Qt::Key_End, "9999, 9999"},
     };
     // The music page's lyrics view and the lyrics page's document move by the HTML amounts.
     const int lyricsAt[] = {960, 560, 600, 1000, 0, -1}; // -1: the end, past 1000
@@ -293,11 +278,8 @@ TEST_F(KeyRoutingInBrowserTest, WithTheLyricsWindowKeysTabSwitchesTheScrollTarge
         int pageAt;         // where the music page's view stands after the key
     };
     const Step steps[] = {
-        {Qt::Key_PageDown, 300, 0},
-        {Qt::Key_Tab, 300, 0},
-        {Qt::Key_PageDown, 300, 300},
-        {Qt::Key_Tab, 300, 300},
-        {Qt::Key_PageDown, 600, 300},
+        {Qt::Key_PageDown, 300, 0}, {Qt::Key_Tab, 300, 0},        {Qt::Key_PageDown, 300, 300},
+        {Qt::Key_Tab, 300, 300},    {Qt::Key_PageDown, 600, 300},
     };
     for (const Step& s : steps) {
         press(s.key);
@@ -370,7 +352,11 @@ TEST_F(KeyRoutingTest, LettersCommaDotAndMinusRunTheirHotkeyFunctions)
 // The music functions change the loaded song, the dance timer and the queue.
 TEST_F(KeyRoutingTest, MusicHotkeyFunctionsChangeTheSong)
 {
-    preset({{"music - fastforwardrewind", "5"}, {"music - volumeplusminus", "10"}, {"music - volumelowest", "45"}, {"music - timerup", "1"}, {"music - timertime", "2"}});
+    preset({{"music - fastforwardrewind", "5"},
+            {"music - volumeplusminus", "10"},
+            {"music - volumelowest", "45"},
+            {"music - timerup", "1"},
+            {"music - timertime", "2"}});
     start();
     const std::string song = loadSong(100);
     CDlgMp3& page = dlg->MusicPage();

@@ -141,11 +141,11 @@ std::string look(CDlgList& page)
     std::ostringstream s;
     const LOGFONT& font = page.GetPageFont();
     s << "id " << page.GetDlgCtrlID() << " number " << page.GetPageNumber() << " font " << font.lfFaceName << " "
-      << font.lfHeight << " " << font.lfWeight << " " << int(font.lfItalic) << " clock "
-      << page.IsAnalogClockChosen() << page.IsTwelveHourClock() << " " << page.GetClockBackColor() << " "
-      << page.GetClockTextColor() << " back " << page.GetBackgroundColor() << " source " << page.GetSourcePath()
-      << " entries " << page.GetEntryCount() << " at " << page.GetCurrentIndex() << " loads "
-      << page.GetLoadCount() << " reload " << page.IsFontReloadMarked();
+      << font.lfHeight << " " << font.lfWeight << " " << int(font.lfItalic) << " clock " << page.IsAnalogClockChosen()
+      << page.IsTwelveHourClock() << " " << page.GetClockBackColor() << " " << page.GetClockTextColor() << " back "
+      << page.GetBackgroundColor() << " source " << page.GetSourcePath() << " entries " << page.GetEntryCount()
+      << " at " << page.GetCurrentIndex() << " loads " << page.GetLoadCount() << " reload "
+      << page.IsFontReloadMarked();
     return s.str();
 }
 

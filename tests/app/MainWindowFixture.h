@@ -68,7 +68,8 @@ protected:
             preset({});
         dlg = std::make_unique<CMirtalDlg>();
         EXPECT_TRUE(dlg->Create(CMirtalDlg::IDD));
-        EXPECT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+        EXPECT_TRUE(
+            waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
         // The audio device opens on a worker; the tests begin with it open.
         dlg->MusicPage().AwaitAudio();
         return *dlg;

@@ -50,12 +50,9 @@ TEST_F(MenuTest, TheListSwitchesFlipTheirSettingAndMark)
         int list;
     };
     const Case cases[] = {
-        {32949, "music - fixbpm", true, 1},
-        {32950, "music - fixbpm2", true, 2},
-        {32951, "music - fixbpm3", true, 3},
-        {32971, "music - adjustpitch1", false, 1},
-        {32972, "music - adjustpitch2", false, 2},
-        {32973, "music - adjustpitch3", false, 3},
+        {32949, "music - fixbpm", true, 1},        {32950, "music - fixbpm2", true, 2},
+        {32951, "music - fixbpm3", true, 3},       {32971, "music - adjustpitch1", false, 1},
+        {32972, "music - adjustpitch2", false, 2}, {32973, "music - adjustpitch3", false, 3},
     };
     for (const Case& c : cases) {
         const bool before = checked(c.item);
@@ -78,7 +75,8 @@ TEST_F(MenuTest, PitchStepItemsStoreTheirStep)
         UINT item;
         const char* stored;
     };
-    const Case cases[] = {{32984, "5"}, {32985, "4"}, {32988, "1"}, {32989, "-1"}, {32990, "-2"}, {32992, "-4"}, {32993, "-5"}, {32986, "3"}};
+    const Case cases[] = {{32984, "5"},  {32985, "4"},  {32988, "1"},  {32989, "-1"},
+                          {32990, "-2"}, {32992, "-4"}, {32993, "-5"}, {32986, "3"}};
     for (const Case& c : cases) {
         menu(c.item);
         EXPECT_EQ(setting("music - adjustpitchvalue"), c.stored) << c.item;
@@ -95,15 +93,15 @@ TEST_F(MenuTest, TheStoredValuesMarkTheirItemsAtStart)
         std::vector<UINT> bpmMarks, pitchMarks;
     };
     const std::vector<Case> cases = {
-        {"126", "0", {32956}, {}},
-        {"122", "-3", {32952}, {32991}},
-        {"132", "5", {32962}, {32984}},
-        {"121", "-6", {}, {}},
-        {"133", "6", {}, {}},
-        {"", "", {}, {}},
+        {"126", "0", {32956}, {}},      {"122", "-3", {32952}, {32991}},
+        {"132", "5", {32962}, {32984}}, {"121", "-6", {}, {}},
+        {"133", "6", {}, {}},           {"", "", {}, {}},
     };
     for (const Case& c : cases) {
-        preset({{"music - fixbpmvalue", c.bpm}, {"music - adjustpitchvalue", c.pitch}, {"music - fixbpm2", "true"}, {"music - adjustpitch3", "true"}});
+        preset({{"music - fixbpmvalue", c.bpm},
+                {"music - adjustpitchvalue", c.pitch},
+                {"music - fixbpm2", "true"},
+                {"music - adjustpitch3", "true"}});
         start();
         EXPECT_EQ(checkedAmong(32952, 32962), c.bpmMarks) << c.bpm;
         EXPECT_EQ(checkedAmong(32984, 32993), c.pitchMarks) << c.pitch;

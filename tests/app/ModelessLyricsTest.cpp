@@ -102,8 +102,7 @@ TEST_F(ModelessLyricsTest, TextsShowInTheRichEditViewWithoutMakingTheBrowser)
                            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Circle \\b left\\b0  now\\par}");
     const std::string choreo = CChoreoRef("plus", "opener's", "singer", "").GetEncoded();
     MyFunctions fn;
-    CChoreoDb().SaveEntry("plus", fn.EscapeSql("opener's"), "singer", fn.EscapeSql("Heads square thru<br>Swing"), 1,
-                          1);
+    CChoreoDb().SaveEntry("plus", fn.EscapeSql("opener's"), "singer", fn.EscapeSql("Heads square thru<br>Swing"), 1, 1);
     struct Case {
         std::string path;
         std::string shown;

@@ -122,14 +122,9 @@ TEST_F(MusicControlTest, PictureButtonsBalloonTipsAndTheTitleLine)
     CMusicControl panel;
     ASSERT_TRUE(panel.Create(CMusicControl::IDD));
     const std::pair<int, const char*> tips[] = {
-        {1239, "Fast rewind the music"},
-        {1237, "Play the music"},
-        {1265, "Stop the music"},
-        {1240, "Fast forward the music"},
-        {1243, "Show lyrics"},
-        {1268, "Fade out the music"},
-        {1269, "Decrease the tempo"},
-        {1270, "Increase the tempo"},
+        {1239, "Fast rewind the music"},  {1237, "Play the music"},     {1265, "Stop the music"},
+        {1240, "Fast forward the music"}, {1243, "Show lyrics"},        {1268, "Fade out the music"},
+        {1269, "Decrease the tempo"},     {1270, "Increase the tempo"},
     };
     for (const auto& [id, text] : tips) {
         const auto* tools = panel.Tips().GetTools(panel.GetDlgItem(id));
@@ -206,14 +201,7 @@ TEST_F(MusicControlTest, EachButtonSendsItsCodeToTheMusicPageAndTheTitleFollowsT
     CMusicControl* panel = dlg->m_musicControl.Get();
     ASSERT_NE(panel, nullptr);
     const int cases[] = {
-        {1239},
-        {1237},
-        {1265},
-        {1240},
-        {1243},
-        {1268},
-        {1269},
-        {1270},
+        {1239}, {1237}, {1265}, {1240}, {1243}, {1268}, {1269}, {1270},
     };
     g_position = 30;
     g_tempo = 0;

@@ -8,10 +8,7 @@
 
 namespace {
 
-void click(CWnd& w, int id)
-{
-    w.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(w.GetDlgItem(id)->m_hWnd));
-}
+void click(CWnd& w, int id) { w.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(w.GetDlgItem(id)->m_hWnd)); }
 
 struct CaseRow {
     const char* text;
@@ -22,12 +19,9 @@ struct CaseRow {
 TEST(MyToolTest, EachButtonChangesTheCaseOfWhatTheEditShows)
 {
     const CaseRow rows[] = {
-        {"Hello World", 1329, "hello world"},
-        {"Hello World", 1331, "HELLO WORLD"},
-        {"  rock/ROLL song", 1330, "Rock/Roll Song"},
-        {"Ärger über Öl", 1331, "ÄRGER ÜBER ÖL"},
-        {"ÄRGER ÜBER ÖL", 1329, "ärger über öl"},
-        {"", 1330, ""},
+        {"Hello World", 1329, "hello world"},         {"Hello World", 1331, "HELLO WORLD"},
+        {"  rock/ROLL song", 1330, "Rock/Roll Song"}, {"Ärger über Öl", 1331, "ÄRGER ÜBER ÖL"},
+        {"ÄRGER ÜBER ÖL", 1329, "ärger über öl"},     {"", 1330, ""},
     };
     for (const CaseRow& r : rows) {
         CMyTool tool;

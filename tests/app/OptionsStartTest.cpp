@@ -38,7 +38,8 @@ protected:
         g_baseFolder = dir.str();
         dlg = std::make_unique<CMirtalDlg>();
         ASSERT_TRUE(dlg->Create(CMirtalDlg::IDD));
-        ASSERT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+        ASSERT_TRUE(
+            waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
         ASSERT_FALSE(dlg->StartupFailed());
     }
     std::map<std::string, std::string> rows(const std::string& table)
@@ -75,8 +76,8 @@ TEST_F(OptionsStartTest, AFreshStartHoldsEveryPageKeyAtItsConstructionValue)
         w->SendMessage(WM_COMMAND, 1097, 0);
         return static_cast<CDialog*>(w)->GetDialogResult();
     };
-    for (UINT id : {UINT(COptionMusic::IDD), UINT(COptionLyrics::IDD), UINT(COptionChoreo::IDD),
-                    UINT(COptionHotkeys::IDD)})
+    for (UINT id :
+         {UINT(COptionMusic::IDD), UINT(COptionLyrics::IDD), UINT(COptionChoreo::IDD), UINT(COptionHotkeys::IDD)})
         dialogAnswers[id] = defaultThenOk;
     for (UINT command : {32785u, 32853u, 32786u, 32813u})
         dlg->SendMessage(WM_COMMAND, command, 0);
@@ -131,7 +132,7 @@ TEST_F(OptionsStartTest, AFreshStartIsReadableAndNamesTheLevels)
     EXPECT_EQ(g_dlgColorG, 212);
     EXPECT_EQ(g_dlgColorB, 212);
     EXPECT_EQ(dlg->GetWindowText(), "Mirtal - Basic");
-    const char* names[10] = {"Basic", "Mainstream", "Plus", "Advance1", "Advance2",
+    const char* names[10] = {"Basic",      "Mainstream", "Plus",        "Advance1",    "Advance2",
                              "Challenge1", "Challenge2", "Challenge3A", "Challenge3B", "Challenge4"};
     for (UINT i = 0; i < 10; ++i) {
         std::string item;
@@ -146,11 +147,13 @@ TEST_F(OptionsStartTest, AFreshStartIsReadableAndNamesTheLevels)
     dialogAnswers[100] = [](CWnd* w) {
         w->ShowWindow(SW_SHOW);
         QApplication::processEvents();
-        EXPECT_TRUE(w->frameWidget()->grab().toImage().save(QString::fromStdString(screenshot("about-fresh.png").string())));
+        EXPECT_TRUE(
+            w->frameWidget()->grab().toImage().save(QString::fromStdString(screenshot("about-fresh.png").string())));
         return IDOK;
     };
     dlg->SendMessage(WM_COMMAND, 32802, 0);
-    EXPECT_TRUE(dlg->frameWidget()->grab().toImage().save(QString::fromStdString(screenshot("main-fresh.png").string())));
+    EXPECT_TRUE(
+        dlg->frameWidget()->grab().toImage().save(QString::fromStdString(screenshot("main-fresh.png").string())));
     QMenu* levels = nullptr;
     for (int i = 0; CMenu* sub = dlg->GetMenu()->GetSubMenu(i); ++i)
         if (sub->qmenu() && sub->qmenu()->title().contains("Change Program"))

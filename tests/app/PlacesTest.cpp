@@ -38,7 +38,7 @@ TEST_F(PlacesTest, LevelNamesGiveTheTitleAndTheChangeProgramItem)
         {"Mirtal - Mirtal - C1", "Mirtal - Mirtal - C1", "Mirtal - C1"},
     };
     const char* const keys[] = {"basic - levelname", "main - levelname", "plus - levelname", "a1 - levelname",
-                                "a2 - levelname", "c1 - levelname", "c2 - levelname", "c3a - levelname"};
+                                "a2 - levelname",    "c1 - levelname",   "c2 - levelname",   "c3a - levelname"};
     std::vector<std::pair<std::string, std::string>> names;
     for (size_t i = 0; i < std::size(cases); ++i)
         names.emplace_back(keys[i], cases[i].stored);
@@ -65,11 +65,9 @@ TEST_F(PlacesTest, TheOvertimeLookLeavesTheChosenStyleToComeBack)
     start();
     ASSERT_EQ(dlg->GetSliderStyle(), 2);
     const Look steps[] = {
-        {3, 157, 146, 2}, // a dance timer over its time
-        {2, 365, 164, 2}, // the restyle command brings the chosen style back
-        {0, 272, 164, 0},
-        {1, 364, 164, 1},
-        {7, 364, 164, 1}, // no such style: nothing changes
+        {3, 157, 146, 2},                                      // a dance timer over its time
+        {2, 365, 164, 2},                                      // the restyle command brings the chosen style back
+        {0, 272, 164, 0},  {1, 364, 164, 1}, {7, 364, 164, 1}, // no such style: nothing changes
         {-1, 364, 164, 1},
     };
     for (const Look& l : steps) {
@@ -100,10 +98,7 @@ TEST_F(PlacesTest, MoreThanNinetyNineDotsPerInchMakeTheLargeLayout)
     EXPECT_EQ(g_largeLayout, 1);
 }
 
-void wheel(CMirtalDlg& dlg, short delta)
-{
-    dlg.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), 0);
-}
+void wheel(CMirtalDlg& dlg, short delta) { dlg.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), 0); }
 
 TEST_F(PlacesInBrowserTest, TheWheelScrollsTheDocumentOfTheShownPage)
 {

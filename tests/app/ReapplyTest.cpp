@@ -122,8 +122,8 @@ TEST_F(ReapplyTest, TheOpenToolWindowsTakeTheNewLookInOrder)
 {
     preset({{"markers - show", "0"}});
     start();
-    for (UINT item : {32963u, 32856u, 32846u, 32803u, 32806u, 32811u, 32804u, 32852u, 32805u, 32808u, 32807u,
-                      32848u, 32851u})
+    for (UINT item :
+         {32963u, 32856u, 32846u, 32803u, 32806u, 32811u, 32804u, 32852u, 32805u, 32808u, 32807u, 32848u, 32851u})
         dlg->ToggleToolWindow(item);
     dlg->SendMessage(WM_KEYDOWN, 810, 0); // the break timer
     g_markersTimer = 1;

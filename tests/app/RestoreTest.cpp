@@ -112,8 +112,8 @@ std::function<int(CWnd*)> answerImport(const std::string& path, const std::vecto
 {
     return [path, boxes](CWnd* w) {
         for (int id : {1179, 1032, 1180, 1175, 1177, 1178, 1183, 1184})
-            w->CheckDlgButton(id, std::find(boxes.begin(), boxes.end(), id) != boxes.end() ? BST_CHECKED
-                                                                                           : BST_UNCHECKED);
+            w->CheckDlgButton(id,
+                              std::find(boxes.begin(), boxes.end(), id) != boxes.end() ? BST_CHECKED : BST_UNCHECKED);
         w->SetDlgItemText(1181, path);
         w->SetDlgItemText(1182, path);
         w->SendMessage(WM_COMMAND, 1097, 0);
@@ -189,7 +189,8 @@ TEST_F(RestoreTest, ADatabaseErrorInAnImportStepKeepsTheStepsBeforeAndEndsTheWai
     {
         CppSQLite3DB db;
         db.Open(dir.file("mirtal.db"));
-        db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON marry BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
+        db.Execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON marry BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
     }
     dialogAnswers[233] = answerImport(old, kAllBoxes);
     win::ClearMessageBoxLog();

@@ -45,7 +45,8 @@ protected:
             preset({});
         dlg = std::make_unique<CMirtalDlg>();
         EXPECT_TRUE(dlg->Create(CMirtalDlg::IDD));
-        EXPECT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+        EXPECT_TRUE(
+            waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
         return *dlg;
     }
 

@@ -75,7 +75,8 @@ protected:
         const QImage shot = w->frameWidget()->grab().toImage();
         ASSERT_FALSE(shot.isNull());
         const char* out = std::getenv("MIRTAL_SCREENSHOT_DIR");
-        EXPECT_TRUE(shot.save(QString::fromStdString(((out ? std::filesystem::path(out) : kStartFolder) / name).string())));
+        EXPECT_TRUE(
+            shot.save(QString::fromStdString(((out ? std::filesystem::path(out) : kStartFolder) / name).string())));
     }
 };
 

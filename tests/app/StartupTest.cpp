@@ -34,7 +34,10 @@
 
 namespace fs = std::filesystem;
 
-void PrintTo(const CRect& r, std::ostream* os) { *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")"; }
+void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
 void PrintTo(const CSize& s, std::ostream* os) { *os << s.cx << "x" << s.cy; }
 void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
 
@@ -84,7 +87,8 @@ protected:
     {
         auto dlg = std::make_unique<CMirtalDlg>();
         EXPECT_TRUE(dlg->Create(CMirtalDlg::IDD));
-        EXPECT_TRUE(waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
+        EXPECT_TRUE(
+            waitFor([&] { return dlg->IsFirstPaintDone() || dlg->StartupFailed(); }, testsupport::kStartWaitMs));
         return dlg;
     }
 

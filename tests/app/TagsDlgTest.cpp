@@ -58,8 +58,13 @@ TEST_F(TagsDlgTest, ShowsTheNineTagsOfTheLoadedSongOrNoTextsOrNothing)
     };
     const std::vector<std::string> none(9, "");
     const Row rows[] = {
-        {"tagged.mp3", "--tt '  dancing QUEEN ' --ta abba --tl arrival --ty 1976 --tc 'called at the club' --tn 3 --tg Pop", {"Dancing Queen", "Abba", "Arrival", "Pop", "1976", "Called At The Club", "3", "no composer", "no copyright"}},
-        {"bare.mp3", "", {"no title", "no artist", "no album", "no genre", "no year", "no comment", "no track", "no composer", "no copyright"}},
+        {"tagged.mp3",
+         "--tt '  dancing QUEEN ' --ta abba --tl arrival --ty 1976 --tc 'called at the club' --tn 3 --tg Pop",
+         {"Dancing Queen", "Abba", "Arrival", "Pop", "1976", "Called At The Club", "3", "no composer", "no copyright"}},
+        {"bare.mp3",
+         "",
+         {"no title", "no artist", "no album", "no genre", "no year", "no comment", "no track", "no composer",
+          "no copyright"}},
         {"song.wav", "", none},
         {"missing.mp3", "", none},
     };
@@ -89,11 +94,8 @@ TEST_F(TagsDlgTest, PlacedOnTheScreenWithItsSizeAndRemembersWhereItWent)
     };
     // A 1280 x 1024 screen; no lower bound on the place.
     const Row rows[] = {
-        {0, 40, 50, 40, 50, 320, 310},
-        {1, 40, 50, 40, 50, 370, 380},
-        {0, 2000, 900, 960, 714, 320, 310},
-        {1, 1000, 1000, 910, 644, 370, 380},
-        {0, -30, -20, -30, -20, 320, 310},
+        {0, 40, 50, 40, 50, 320, 310},       {1, 40, 50, 40, 50, 370, 380},     {0, 2000, 900, 960, 714, 320, 310},
+        {1, 1000, 1000, 910, 644, 370, 380}, {0, -30, -20, -30, -20, 320, 310},
     };
     for (const Row& r : rows) {
         g_largeLayout = r.large;

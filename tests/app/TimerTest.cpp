@@ -32,8 +32,7 @@ protected:
     }
 };
 
-constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0), kWhite = RGB(255, 255, 255),
-                   kBlack = RGB(0, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0), kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
 
 TEST_F(TimerTest, TickShowsTimesAndStatesWithoutColourKeepTheLastOne)
 {
@@ -52,12 +51,8 @@ TEST_F(TimerTest, TickShowsTimesAndStatesWithoutColourKeepTheLastOne)
         const char* sinceText;
         COLORREF colour;
     } steps[] = {
-        {75, 5, 1, "1:15", "0:05", kBlue},
-        {600, 61, 2, "10:00", "1:01", kRed},
-        {601, 62, 0, "10:01", "1:02", kRed},
-        {-75, 0, 3, "-1:15", "0:00", kWhite},
-        {-5, 0, 4, "-0:05", "0:00", kWhite},
-        {0, 0, 1, "0:00", "0:00", kBlue},
+        {75, 5, 1, "1:15", "0:05", kBlue},    {600, 61, 2, "10:00", "1:01", kRed}, {601, 62, 0, "10:01", "1:02", kRed},
+        {-75, 0, 3, "-1:15", "0:00", kWhite}, {-5, 0, 4, "-0:05", "0:00", kWhite}, {0, 0, 1, "0:00", "0:00", kBlue},
     };
     for (const auto& s : steps) {
         tick(s.dance, s.since, s.state);

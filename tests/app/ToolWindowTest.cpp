@@ -40,25 +40,10 @@ struct Tool {
 
 // Every window a View or Tools item toggles, with its closed report.
 const Tool kTools[] = {
-    {32803, 703, 261},
-    {32804, 704, 185},
-    {32805, 709, 183},
-    {32811, 705, 189},
-    {32851, 924, 385},
-    {32807, 700, 260},
-    {32808, 701, 178},
-    {32848, 718, 294},
-    {32852, 925, 394},
-    {32856, 929, 409},
-    {32963, 720, 465},
-    {32823, 933, 239},
-    {32824, 932, 251},
-    {32825, 934, 262},
-    {32826, 927, 242},
-    {32827, 935, 244},
-    {32828, 936, 390},
-    {32829, 937, 323},
-    {32846, 702, 173},
+    {32803, 703, 261}, {32804, 704, 185}, {32805, 709, 183}, {32811, 705, 189}, {32851, 924, 385},
+    {32807, 700, 260}, {32808, 701, 178}, {32848, 718, 294}, {32852, 925, 394}, {32856, 929, 409},
+    {32963, 720, 465}, {32823, 933, 239}, {32824, 932, 251}, {32825, 934, 262}, {32826, 927, 242},
+    {32827, 935, 244}, {32828, 936, 390}, {32829, 937, 323}, {32846, 702, 173},
 };
 
 TEST_F(ToolWindowTest, EachItemCreatesHidesShowsAndAfterItsClosedReportCreatesAnew)
@@ -173,7 +158,11 @@ TEST_F(ToolWindowTest, AWindowHiddenByItselfIsUncheckedWhenItsMenuOpens)
         UINT item;
         UINT command; // the window's own button, or IDCANCEL for Esc
     };
-    const Hidden kHidden[] = {{ID_VIEW_CALLS, 1124}, {ID_VIEW_CARDS, 1124}, {ID_VIEW_SQUAREID, 1124}, {ID_VIEW_RECORDER, 1124}, {ID_TOOLS_CUESHEETS, IDCANCEL}};
+    const Hidden kHidden[] = {{ID_VIEW_CALLS, 1124},
+                              {ID_VIEW_CARDS, 1124},
+                              {ID_VIEW_SQUAREID, 1124},
+                              {ID_VIEW_RECORDER, 1124},
+                              {ID_TOOLS_CUESHEETS, IDCANCEL}};
     // The menu-bar pop-up that holds an item, opened as the user opens it.
     auto openMenuOf = [&](UINT item) {
         CMenu* bar = dlg->GetMenu();
@@ -483,8 +472,8 @@ TEST_F(ToolDialogTest, AWindowWithoutAStoredPlaceOpensClearOfTheMenuAndTransport
     const CRect work = win::WorkArea();
     // The equalizer is too tall for the room below: it keeps to the right-hand half.
     const CRect left(band.left, band.top, band.CenterPoint().x, band.bottom);
-    for (const ToolWindowInfo* info : {&toolwindows::kJukebox, &toolwindows::kEqualizer, &toolwindows::kRecorder,
-                                       &toolwindows::kTimer}) {
+    for (const ToolWindowInfo* info :
+         {&toolwindows::kJukebox, &toolwindows::kEqualizer, &toolwindows::kRecorder, &toolwindows::kTimer}) {
         menu(info->menuId);
         CWnd* window = dlg->ToolSlotOfItem(info->menuId)->Window();
         ASSERT_NE(window, nullptr) << info->menuId;

@@ -10,10 +10,10 @@ namespace testsupport {
 // Lines of running text, 30 to 110 characters each, from a fixed seed.
 inline std::string Prose(int lines, uint32_t seed = 7)
 {
-    static const char* const kWords[] = {"the", "caller", "dance", "music", "square", "and", "of",
-                                         "a", "floor", "evening", "to", "we", "with", "friends",
-                                         "hall", "club", "night", "is", "for", "every", "in",
-                                         "plus", "class", "records", "thanks", "see", "you", "next"};
+    static const char* const kWords[] = {"the",  "caller", "dance",   "music",  "square", "and",   "of",
+                                         "a",    "floor",  "evening", "to",     "we",     "with",  "friends",
+                                         "hall", "club",   "night",   "is",     "for",    "every", "in",
+                                         "plus", "class",  "records", "thanks", "see",    "you",   "next"};
     std::string text;
     for (int l = 0; l < lines; ++l) {
         seed = seed * 1664525u + 1013904223u;

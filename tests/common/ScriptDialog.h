@@ -18,8 +18,7 @@ inline void AddScriptOnce(const char* script)
         win::AddResourceScript(script);
 }
 
-template <class Dialog>
-class ScriptDialogTest : public ::testing::Test {
+template <class Dialog> class ScriptDialogTest : public ::testing::Test {
 protected:
     ScriptDialogTest(const char* script, UINT id, bool show) : m_script(script), m_id(id), m_show(show) {}
     void SetUp() override

@@ -51,10 +51,7 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ec);
 }
 
-ScopedCwd::ScopedCwd(const fs::path& dir) : m_old(fs::current_path())
-{
-    fs::current_path(dir);
-}
+ScopedCwd::ScopedCwd(const fs::path& dir) : m_old(fs::current_path()) { fs::current_path(dir); }
 
 ScopedCwd::~ScopedCwd()
 {
@@ -113,8 +110,7 @@ void writeWav(const std::string& path, const std::vector<int16_t>& samples, int 
     writeFile(path, s);
 }
 
-void writeSineWav(const std::string& path, double seconds, int sampleRate, int channels,
-                  double frequency)
+void writeSineWav(const std::string& path, double seconds, int sampleRate, int channels, double frequency)
 {
     const auto frames = size_t(seconds * sampleRate);
     std::vector<int16_t> samples;

@@ -45,7 +45,7 @@ std::string readFile(const std::string& path);
 void writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int channels);
 
 // A 16-bit PCM WAV file holding a sine wave.
-void writeSineWav(const std::string& path, double seconds, int sampleRate = 44100,
-                  int channels = 2, double frequency = 440.0);
+void writeSineWav(const std::string& path, double seconds, int sampleRate = 44100, int channels = 2,
+                  double frequency = 440.0);
 
 } // namespace testsupport

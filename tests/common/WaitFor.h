@@ -11,8 +11,7 @@ namespace testsupport {
 // sanitizers, beside seven other tests, can take many seconds.
 constexpr int kStartWaitMs = 60000;
 
-template <class P>
-bool waitFor(P pred, int ms = 5000)
+template <class P> bool waitFor(P pred, int ms = 5000)
 {
     QElapsedTimer t;
     t.start();

@@ -90,18 +90,9 @@ TEST(BitmapSlider, EveryKeyPostsTheNewPositionEvenWhenItStaysAndAMoveAsADragDoes
         UINT key;
         int from, to;
     } cases[] = {
-        {VK_PRIOR, 50, 45},
-        {VK_NEXT, 50, 55},
-        {VK_END, 50, 100},
-        {VK_HOME, 50, 0},
-        {VK_RIGHT, 50, 51},
-        {VK_DOWN, 50, 51},
-        {VK_LEFT, 50, 49},
-        {VK_UP, 50, 49},
-        {VK_END, 100, 100},
-        {VK_HOME, 0, 0},
-        {VK_NEXT, 98, 100},
-        {VK_PRIOR, 2, 0},
+        {VK_PRIOR, 50, 45}, {VK_NEXT, 50, 55}, {VK_END, 50, 100},  {VK_HOME, 50, 0},
+        {VK_RIGHT, 50, 51}, {VK_DOWN, 50, 51}, {VK_LEFT, 50, 49},  {VK_UP, 50, 49},
+        {VK_END, 100, 100}, {VK_HOME, 0, 0},   {VK_NEXT, 98, 100}, {VK_PRIOR, 2, 0},
     };
     for (const auto& c : cases) {
         Slider s;

@@ -15,7 +15,8 @@ TEST(DigiDisplay, MapsCharactersToGlyphs)
     const struct {
         char c;
         int index;
-    } cases[] = {{' ', 0}, {'0', 1}, {'9', 10}, {'A', 11}, {'Z', 36}, {'*', 37}, {'+', 38}, {'-', 39}, {'.', 40}, {':', 41}, {'a', 0}, {'#', 0}, {'\xe9', 0}};
+    } cases[] = {{' ', 0},  {'0', 1},  {'9', 10}, {'A', 11}, {'Z', 36}, {'*', 37},  {'+', 38},
+                 {'-', 39}, {'.', 40}, {':', 41}, {'a', 0},  {'#', 0},  {'\xe9', 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CDigiDisplay::GetGlyphIndex(c.c), c.index) << c.c;
 }
@@ -106,11 +107,8 @@ TEST(DigiClock, ShowsTheTimeInTwentyFourOrTwelveHours)
         int h, m, s;
         const char* text;
     } cases[] = {
-        {false, 14, 5, 9, "14:05:09"},
-        {true, 14, 5, 9, "02:05:09"},
-        {true, 0, 30, 0, "00:30:00"},
-        {true, 12, 0, 0, "12:00:00"},
-        {true, 23, 59, 59, "11:59:59"},
+        {false, 14, 5, 9, "14:05:09"}, {true, 14, 5, 9, "02:05:09"},   {true, 0, 30, 0, "00:30:00"},
+        {true, 12, 0, 0, "12:00:00"},  {true, 23, 59, 59, "11:59:59"},
     };
     for (const auto& c : cases) {
         clock.SetTwelveHourMode(c.twelve);
@@ -227,10 +225,10 @@ TEST(XAnalogClock, WithinAMinuteOnlyTheSecondHandChanges)
             if (first.pixel(x, y) == second.pixel(x, y))
                 continue;
             ++changed;
-            const double near = std::min(
-                {distanceToSegment(x, y, CXAnalogClock::PointAt(5, 35, 100, 100), CXAnalogClock::PointAt(5, 5, 100, 100)),
-                 distanceToSegment(x, y, CXAnalogClock::PointAt(40, 35, 100, 100),
-                                   CXAnalogClock::PointAt(40, 5, 100, 100))});
+            const double near = std::min({distanceToSegment(x, y, CXAnalogClock::PointAt(5, 35, 100, 100),
+                                                            CXAnalogClock::PointAt(5, 5, 100, 100)),
+                                          distanceToSegment(x, y, CXAnalogClock::PointAt(40, 35, 100, 100),
+                                                            CXAnalogClock::PointAt(40, 5, 100, 100))});
             EXPECT_LE(near, 2.5) << x << "," << y;
         }
     EXPECT_GT(changed, 20);

@@ -38,7 +38,8 @@ TEST_F(FolderPickers, OpenOnTheStartFolderAndReturnTheChoice)
 
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
-    EXPECT_EQ(CFolderPicker().BrowseEx(&owner, "Select a folder:", 0, dir.str(), BIF_NEWDIALOGSTYLE), dir.file("music"));
+    EXPECT_EQ(CFolderPicker().BrowseEx(&owner, "Select a folder:", 0, dir.str(), BIF_NEWDIALOGSTYLE),
+              dir.file("music"));
     EXPECT_EQ(asked.back().owner, owner.m_hWnd);
     owner.DestroyWindow();
 }

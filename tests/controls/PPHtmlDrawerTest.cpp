@@ -148,21 +148,11 @@ TEST(HtmlDrawerValues, ColoursLengthsAndKeywords)
         int expect;
     };
     const LengthCase lengths[] = {
-        {"10pt", 0, false, 13},
-        {"1in", 0, false, 96},
-        {"2cm", 0, false, 75},
-        {"50%", 16, false, 8},
-        {"3", 16, true, 12},
-        {"3", 0, false, 3},
-        {"10pt ", 0, false, 10},
-        {"25mm", 0, false, 94},
-        {"12px", 0, false, 12},
-        {"", 7, false, 7},
-        {"0x10", 0, false, 16},
-        {"-5px", 0, false, 5},
-        {"7", 0, true, 36},
-        {"8", 0, true, 8},
-        {"99999999", 0, false, CPPHtmlDrawer::kMaxLength},
+        {"10pt", 0, false, 13},  {"1in", 0, false, 96},  {"2cm", 0, false, 75},
+        {"50%", 16, false, 8},   {"3", 16, true, 12},    {"3", 0, false, 3},
+        {"10pt ", 0, false, 10}, {"25mm", 0, false, 94}, {"12px", 0, false, 12},
+        {"", 7, false, 7},       {"0x10", 0, false, 16}, {"-5px", 0, false, 5},
+        {"7", 0, true, 36},      {"8", 0, true, 8},      {"99999999", 0, false, CPPHtmlDrawer::kMaxLength},
     };
     for (const LengthCase& c : lengths)
         EXPECT_EQ(d.ParseLength(c.value, c.current, c.htmlSize), c.expect) << c.value;
@@ -180,22 +170,14 @@ TEST(HtmlDrawerValues, ColoursLengthsAndKeywords)
         int current;
         int expect;
     } keywords[] = {
-        {CPPHtmlDrawer::ParseFontStyle, "", 1, 0},
-        {CPPHtmlDrawer::ParseFontStyle, "oblique", 0, 1},
-        {CPPHtmlDrawer::ParseFontStyle, "x", 1, 1},
-        {CPPHtmlDrawer::ParseFontWeight, "", 0, 400},
-        {CPPHtmlDrawer::ParseFontWeight, "lighter", 0, 100},
-        {CPPHtmlDrawer::ParseFontWeight, "5000", 0, 1000},
-        {CPPHtmlDrawer::ParseHorzAlign, "", 2, 0},
-        {CPPHtmlDrawer::ParseVertAlign, "vcenter", 0, 1},
-        {CPPHtmlDrawer::ParseVertAlign, "bottom", 0, 2},
-        {CPPHtmlDrawer::ParseVertAlign, "x", 2, 2},
-        {CPPHtmlDrawer::ParseTextTransform, "", 2, 0},
-        {CPPHtmlDrawer::ParseTextTransform, "capitalize", 0, 3},
-        {CPPHtmlDrawer::ParseTextTransform, "x", 2, 2},
-        {CPPHtmlDrawer::ParseBorderStyle, "", 1, 0},
-        {CPPHtmlDrawer::ParseBorderStyle, "dotted", 0, 3},
-        {CPPHtmlDrawer::ParseBorderStyle, "groove", 1, 1},
+        {CPPHtmlDrawer::ParseFontStyle, "", 1, 0},           {CPPHtmlDrawer::ParseFontStyle, "oblique", 0, 1},
+        {CPPHtmlDrawer::ParseFontStyle, "x", 1, 1},          {CPPHtmlDrawer::ParseFontWeight, "", 0, 400},
+        {CPPHtmlDrawer::ParseFontWeight, "lighter", 0, 100}, {CPPHtmlDrawer::ParseFontWeight, "5000", 0, 1000},
+        {CPPHtmlDrawer::ParseHorzAlign, "", 2, 0},           {CPPHtmlDrawer::ParseVertAlign, "vcenter", 0, 1},
+        {CPPHtmlDrawer::ParseVertAlign, "bottom", 0, 2},     {CPPHtmlDrawer::ParseVertAlign, "x", 2, 2},
+        {CPPHtmlDrawer::ParseTextTransform, "", 2, 0},       {CPPHtmlDrawer::ParseTextTransform, "capitalize", 0, 3},
+        {CPPHtmlDrawer::ParseTextTransform, "x", 2, 2},      {CPPHtmlDrawer::ParseBorderStyle, "", 1, 0},
+        {CPPHtmlDrawer::ParseBorderStyle, "dotted", 0, 3},   {CPPHtmlDrawer::ParseBorderStyle, "groove", 1, 1},
     };
     for (const auto& k : keywords)
         EXPECT_EQ(k.parse(k.value, k.current), k.expect) << k.value;
@@ -525,7 +507,8 @@ TEST(HtmlDrawerTables, WidthsMarginsSpansAndBorders)
     // A spanning cell wider than its columns widens both, the last by the remainder.
     Stage span;
     span.drawer.PrepareOutput(
-        &span.dc, "<table><tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td></tr><tr><td width=15>a</td><td>a</td></tr></table>",
+        &span.dc,
+        "<table><tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td></tr><tr><td width=15>a</td><td>a</td></tr></table>",
         &span.size);
     EXPECT_EQ(span.drawer.Tables()[0].columnWidths, (std::vector<int>{19 + 85, 14 + 85 + 1}));
     EXPECT_EQ(span.drawer.Tables()[0].fixedColumns, (std::vector<int>{1, 0}));
@@ -581,9 +564,6 @@ TEST(HtmlDrawerWhole, RealFontsMeasureAndDraw)
     EXPECT_EQ(s.size.cy, 0);
 }
 
-TEST(HtmlDrawerFuzzCorpus, EverySeedRunsCleanly)
-{
-    testsupport::RunFuzzCorpus("tests/controls/html-fuzz-corpus", 9);
-}
+TEST(HtmlDrawerFuzzCorpus, EverySeedRunsCleanly) { testsupport::RunFuzzCorpus("tests/controls/html-fuzz-corpus", 9); }
 
 } // namespace

@@ -151,8 +151,8 @@ TEST_F(ToolTipTest, ClicksWheelAndKeysHideTheTipAndReleasingAButtonDoesNot)
     relay(dlg.GetDlgItem(1701), WM_LBUTTONUP, 5, 5);
     relay(dlg.GetDlgItem(1701), WM_RBUTTONUP, 5, 5);
     EXPECT_TRUE(shown());
-    for (UINT message : {WM_RBUTTONDOWN, WM_LBUTTONDBLCLK, WM_MOUSEWHEEL, WM_KEYDOWN, WM_NCLBUTTONDOWN,
-                         WM_LBUTTONDOWN}) {
+    for (UINT message :
+         {WM_RBUTTONDOWN, WM_LBUTTONDBLCLK, WM_MOUSEWHEEL, WM_KEYDOWN, WM_NCLBUTTONDOWN, WM_LBUTTONDOWN}) {
         showOver(1701);
         relay(dlg.GetDlgItem(1701), message, 5, 5);
         EXPECT_EQ(tip.GetState(), CPPToolTip::STATE_HIDDEN) << message;
@@ -328,7 +328,8 @@ TEST_F(ToolTipTest, ABalloonWithBoldColourTableAndImageOverTheDialog)
     if (const char* out = std::getenv("MIRTAL_SCREENSHOT_DIR"))
         shot.save(QString::fromStdString((std::filesystem::path(out) / "balloon-tooltip.png").string()));
     if (const char* out = std::getenv("MIRTAL_SCREENSHOT_DIR"))
-        shot.scaled(shot.size() * 3).save(QString::fromStdString((std::filesystem::path(out) / "balloon-x3.png").string()));
+        shot.scaled(shot.size() * 3)
+            .save(QString::fromStdString((std::filesystem::path(out) / "balloon-x3.png").string()));
 
     // The balloon has the tip colour, its text and picture are drawn, and its
     // shadow darkens what lies beneath by about half.

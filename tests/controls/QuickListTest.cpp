@@ -77,8 +77,8 @@ struct QuickListFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP, CRect(0, 0, 420, 300), nullptr, 0));
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 400, 200), &parent,
-                                kListId));
+        ASSERT_TRUE(
+            list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 400, 200), &parent, kListId));
         ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 210, 100, 230), &parent, 2000));
         LOGFONT lf;
         lf.lfHeight = -13;
@@ -172,7 +172,8 @@ TEST_F(QuickListFixture, AsksOnlyForTheCellsItShowsOfAHundredThousandRows)
 
     // A song list as a page colours it: every second row, a selected row with the focus elsewhere.
     parent.answer = [](ListCellData& c) {
-        c.text = c.GetSubItem() == 0 ? "Song & Dance " + std::to_string(c.GetItem()) : (c.GetSubItem() == 1 ? "5" : "a comment too long for its column");
+        c.text = c.GetSubItem() == 0 ? "Song & Dance " + std::to_string(c.GetItem())
+                                     : (c.GetSubItem() == 1 ? "5" : "a comment too long for its column");
         if (c.GetItem() % 2 == 0)
             c.backColor = RGB(230, 240, 255);
     };

@@ -28,7 +28,8 @@ const char* kScript = R"rc(
 STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
 FONT 8, "MS Shell Dlg"
 BEGIN
-    CONTROL         "", 1146, "SysListView32", 0x3 | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 5, 5, 250, 150
+    CONTROL         "", 1146, "SysListView32", 0x3 | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                                               5, 5, 250, 150
     EDITTEXT        1004, 5, 160, 60, 14
 END
 )rc";
@@ -165,8 +166,15 @@ TEST_F(ReportCtrls, BuildsItsColumnsFromOneText)
         std::vector<Column> columns;
     };
     const Case cases[] = {
-        {"Markers , 60; int, 0; Comment, 105", TRUE, {{"Markers ", 60, LVCFMT_LEFT}, {" int", 0, LVCFMT_LEFT}, {" Comment", 105, LVCFMT_LEFT}}},
-        {"Name;Rate,40,1;Size,50,2;;Path,70,7", TRUE, {{"Name", 100, LVCFMT_LEFT}, {"Rate", 40, LVCFMT_CENTER}, {"Size", 50, LVCFMT_RIGHT}, {"Path", 70, LVCFMT_LEFT}}},
+        {"Markers , 60; int, 0; Comment, 105",
+         TRUE,
+         {{"Markers ", 60, LVCFMT_LEFT}, {" int", 0, LVCFMT_LEFT}, {" Comment", 105, LVCFMT_LEFT}}},
+        {"Name;Rate,40,1;Size,50,2;;Path,70,7",
+         TRUE,
+         {{"Name", 100, LVCFMT_LEFT},
+          {"Rate", 40, LVCFMT_CENTER},
+          {"Size", 50, LVCFMT_RIGHT},
+          {"Path", 70, LVCFMT_LEFT}}},
         {";;", FALSE, {}},
     };
     for (const Case& c : cases) {
@@ -202,8 +210,12 @@ TEST_F(ReportCtrls, SortsNumbersDatesAndTimesByValueAndOtherTextsAsText)
         {"decimal numbers and a percentage", {"10", "2%", "1.5"}, {"1.5", "2%", "10"}},
         {"times of markers", {"10:05", "9:30", "00:15"}, {"00:15", "9:30", "10:05"}},
         {"dates, day first", {"10.1.2024", "9.1.2024", "31.12.2023"}, {"31.12.2023", "9.1.2024", "10.1.2024"}},
-        {"dates with month names", {"Jan 5, 2024", "Dec 1, 2023", "3 Feb 2024"}, {"Dec 1, 2023", "Jan 5, 2024", "3 Feb 2024"}},
-        {"dates with times", {"2024-03-05 9:00", "2024-03-05 10:00", "2024-03-04 23:59"}, {"2024-03-04 23:59", "2024-03-05 9:00", "2024-03-05 10:00"}},
+        {"dates with month names",
+         {"Jan 5, 2024", "Dec 1, 2023", "3 Feb 2024"},
+         {"Dec 1, 2023", "Jan 5, 2024", "3 Feb 2024"}},
+        {"dates with times",
+         {"2024-03-05 9:00", "2024-03-05 10:00", "2024-03-04 23:59"},
+         {"2024-03-04 23:59", "2024-03-05 9:00", "2024-03-05 10:00"}},
         {"mixed kinds compare as text", {"zeta", "Mar 5, 2024", "apple"}, {"Mar 5, 2024", "apple", "zeta"}},
     };
     for (const Case& c : cases) {
@@ -404,7 +416,8 @@ TEST_F(ReportCtrls, EditsACellInPlaceCommittingOnEnterAndFocusLossAndCancellingO
         int key; // 0: the focus goes elsewhere
         const char* expect;
     };
-    const Case cases[] = {{"Enter", Qt::Key_Return, "edited"}, {"Esc", Qt::Key_Escape, "note 1"}, {"focus loss", 0, "edited"}};
+    const Case cases[] = {
+        {"Enter", Qt::Key_Return, "edited"}, {"Esc", Qt::Key_Escape, "note 1"}, {"focus loss", 0, "edited"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         list.SetItemText(1, 2, "note 1");

@@ -64,7 +64,8 @@ TEST(SilverStyle, PolygonOfTheSelectedFirstTab)
     CRect inner;
     s.silver.GetTabPolygon(&s.ctrl, s.tabs[0], r, true, p, &inner);
     const int l = r.left, t = r.top, rr = r.right, b = r.bottom;
-    const POINT expect[8] = {{l + 2, b}, {l + 2, b - 2}, {l + H - 2, t + 2}, {l + H + 3, t}, {rr - 3, t}, {rr - 1, t + 2}, {rr - 1, b - 1}, {rr - 1, b}};
+    const POINT expect[8] = {{l + 2, b},  {l + 2, b - 2},  {l + H - 2, t + 2}, {l + H + 3, t},
+                             {rr - 3, t}, {rr - 1, t + 2}, {rr - 1, b - 1},    {rr - 1, b}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(p[i].x, expect[i].x) << "P" << i;
         EXPECT_EQ(p[i].y, expect[i].y) << "P" << i;
@@ -105,7 +106,8 @@ TEST(SilverStyle, PaintsGradientTabsOnTheFaceColour)
     const CRect area = s.ctrl.GetCtrlArea();
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     // The strip right of the tabs shows the face colour.
-    EXPECT_EQ(QColor(shot.pixel(area.right - 2, area.top + 2)), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    EXPECT_EQ(QColor(shot.pixel(area.right - 2, area.top + 2)),
+              QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
     // The selected tab is filled from its light colour at the top.
     const CRect r0 = s.ctrl.GetTabRect(s.tabs[0]);
     const QColor top(shot.pixel(r0.right - 10, r0.top + 1));

@@ -131,8 +131,14 @@ TEST(TabCtrl, DeletingTheSelectedTabSelectsTheNextOrThePrevious)
 struct Events : TabCtrlNotify {
     std::vector<std::string> log;
     std::function<void(TabCtrl*)> onClose, onDragEnd;
-    void OnTabPressed(TabCtrl* c, HTAB t, CPoint) override { log.push_back("pressed " + std::to_string(c->GetTabIndex(t))); }
-    void OnTabSelected(TabCtrl* c, HTAB t, CPoint = {}) { log.push_back("selected " + std::to_string(c->GetTabIndex(t))); }
+    void OnTabPressed(TabCtrl* c, HTAB t, CPoint) override
+    {
+        log.push_back("pressed " + std::to_string(c->GetTabIndex(t)));
+    }
+    void OnTabSelected(TabCtrl* c, HTAB t, CPoint = {})
+    {
+        log.push_back("selected " + std::to_string(c->GetTabIndex(t)));
+    }
     void OnTabSelected(TabCtrl* c, HTAB t) override { OnTabSelected(c, t, CPoint()); }
     void OnDragBegin(TabCtrl*, HTAB, CPoint) override { log.push_back("drag begin"); }
     void OnDragEnd(TabCtrl* c, HTAB, bool cancelled) override
@@ -307,7 +313,10 @@ std::unique_ptr<IconImageList> buttonImages()
 
 struct TimedTabCtrl : TabCtrl {
     std::vector<std::string> timers;
-    void StartTimer(UINT_PTR id, UINT ms) override { timers.push_back("start " + std::to_string(id) + " " + std::to_string(ms)); }
+    void StartTimer(UINT_PTR id, UINT ms) override
+    {
+        timers.push_back("start " + std::to_string(id) + " " + std::to_string(ms));
+    }
     void StopTimer(UINT_PTR id) override { timers.push_back("stop " + std::to_string(id)); }
 };
 

@@ -49,11 +49,38 @@ struct PixelCase {
 TEST(TabDrawing, LinesFramesAndShapesTouchOnlyTheirOwnPixels)
 {
     const std::vector<PixelCase> cases = {
-        {"a line leaves its end point", 6, 2, [](CDC& dc) { DrawLine(&dc, 0, 0, 5, 0, kRed); }, {{0, 0}, {4, 0}}, {{5, 0}, {0, 1}}, kRed},
-        {"a rectangle frame outlines columns 0 to 9 and rows 0 to 4", 12, 7, [](CDC& dc) { DrawRectFrame(&dc, CRect(0, 0, 10, 5), kRed); }, {{0, 0}, {9, 0}, {0, 4}, {9, 4}, {5, 0}, {5, 4}, {0, 2}, {9, 2}}, {{10, 0}, {0, 5}, {10, 5}, {5, 2}}, kRed},
-        {"a chamfer with side 1 and cut 2 leaves the top corners and has no bottom outline", 20, 10, [](CDC& dc) { DrawChamferedShape(&dc, CRect(0, 0, 20, 10), 1, 2, kRed, kBlue); }, {{0, 9}, {0, 2}, {2, 0}, {17, 0}, {19, 2}, {19, 9}}, {{0, 0}, {1, 0}, {0, 1}, {19, 0}, {18, 0}, {19, 1}}, kRed},
-        {"the side opposite the cut is filled, not outlined", 20, 10, [](CDC& dc) { DrawChamferedShape(&dc, CRect(0, 0, 20, 10), 1, 2, kRed, kBlue); }, {{5, 9}, {10, 5}}, {}, kBlue},
-        {"a beveled frame cuts all four corners", 10, 10, [](CDC& dc) {
+        {"a line leaves its end point",
+         6,
+         2,
+         [](CDC& dc) { DrawLine(&dc, 0, 0, 5, 0, kRed); },
+         {{0, 0}, {4, 0}},
+         {{5, 0}, {0, 1}},
+         kRed},
+        {"a rectangle frame outlines columns 0 to 9 and rows 0 to 4",
+         12,
+         7,
+         [](CDC& dc) { DrawRectFrame(&dc, CRect(0, 0, 10, 5), kRed); },
+         {{0, 0}, {9, 0}, {0, 4}, {9, 4}, {5, 0}, {5, 4}, {0, 2}, {9, 2}},
+         {{10, 0}, {0, 5}, {10, 5}, {5, 2}},
+         kRed},
+        {"a chamfer with side 1 and cut 2 leaves the top corners and has no bottom outline",
+         20,
+         10,
+         [](CDC& dc) { DrawChamferedShape(&dc, CRect(0, 0, 20, 10), 1, 2, kRed, kBlue); },
+         {{0, 9}, {0, 2}, {2, 0}, {17, 0}, {19, 2}, {19, 9}},
+         {{0, 0}, {1, 0}, {0, 1}, {19, 0}, {18, 0}, {19, 1}},
+         kRed},
+        {"the side opposite the cut is filled, not outlined",
+         20,
+         10,
+         [](CDC& dc) { DrawChamferedShape(&dc, CRect(0, 0, 20, 10), 1, 2, kRed, kBlue); },
+         {{5, 9}, {10, 5}},
+         {},
+         kBlue},
+        {"a beveled frame cuts all four corners",
+         10,
+         10,
+         [](CDC& dc) {
              CPen pen(PS_SOLID, 1, kRed);
              CPen* old = dc.SelectObject(&pen);
              DrawBeveledFrame(&dc, CRect(0, 0, 10, 10), 2);
@@ -62,8 +89,20 @@ TEST(TabDrawing, LinesFramesAndShapesTouchOnlyTheirOwnPixels)
          {{0, 2}, {2, 0}, {7, 0}, {9, 2}, {9, 7}, {7, 9}, {2, 9}, {0, 7}},
          {{0, 0}, {9, 0}, {0, 9}, {9, 9}},
          kRed},
-        {"a vertical gradient starts with its first colour on top", 4, 64, [](CDC& dc) { FillGradient(&dc, CRect(0, 0, 4, 64), false, kRed, kBlue); }, {{0, 0}}, {}, kRed},
-        {"a solid fill stays inside its rectangle", 4, 4, [](CDC& dc) { FillSolid(&dc, CRect(1, 1, 3, 3), kGreen); }, {{1, 1}, {2, 2}}, {{3, 3}, {0, 0}}, kGreen},
+        {"a vertical gradient starts with its first colour on top",
+         4,
+         64,
+         [](CDC& dc) { FillGradient(&dc, CRect(0, 0, 4, 64), false, kRed, kBlue); },
+         {{0, 0}},
+         {},
+         kRed},
+        {"a solid fill stays inside its rectangle",
+         4,
+         4,
+         [](CDC& dc) { FillSolid(&dc, CRect(1, 1, 3, 3), kGreen); },
+         {{1, 1}, {2, 2}},
+         {{3, 3}, {0, 0}},
+         kGreen},
     };
     for (const PixelCase& c : cases) {
         Canvas canvas(c.w, c.h);
@@ -93,8 +132,8 @@ TEST(TabDrawing, MaskInColorPaintsTheBlackPixelsAndIsCutToTheRectangle)
 
 TEST(TabDrawing, WindowClassNameCarriesStyleAndCursorInHexadecimal)
 {
-    const std::string name = RegisterClassOnce("TabCtrl", 8, reinterpret_cast<HCURSOR>(uintptr_t(0x1a2b)), nullptr,
-                                               nullptr);
+    const std::string name =
+        RegisterClassOnce("TabCtrl", 8, reinterpret_cast<HCURSOR>(uintptr_t(0x1a2b)), nullptr, nullptr);
     EXPECT_EQ(name, "TabCtrl:0:8:1a2b:0:0");
 }
 

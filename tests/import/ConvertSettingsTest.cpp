@@ -193,18 +193,9 @@ TEST_F(ImportTest, AFadeThatIsNoNumberGivesTheDefaultAndIsReported)
         const char* fade;
         bool refused;
     } cases[] = {
-        {"NaN", "3", true},
-        {"nan", "3", true},
-        {"inf", "3", true},
-        {"", "3", true},
-        {"slow", "3", true},
-        {"1e9", "3", true},
-        {"3.5", "3", true},
-        {"99999999999", "3", true},
-        {"3000", "3", false},
-        {"  500", "500", false},
-        {"-2000", "-2000", false},
-        {"0", "0", false},
+        {"NaN", "3", true},   {"nan", "3", true},      {"inf", "3", true},        {"", "3", true},
+        {"slow", "3", true},  {"1e9", "3", true},      {"3.5", "3", true},        {"99999999999", "3", true},
+        {"3000", "3", false}, {"  500", "500", false}, {"-2000", "-2000", false}, {"0", "0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.old);

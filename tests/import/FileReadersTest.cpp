@@ -47,9 +47,9 @@ TEST_F(ImportTest, MarriagesPairEachSectionWithItsLyrics)
                                      "Lyrics=C:\\L\\two first.htm\r\n"
                                      "Lyrics=C:\\L\\two.htm\r\n");
     EXPECT_TRUE(worker.ImportMarryFile(file));
-    EXPECT_EQ(rows("SELECT * FROM marry ORDER BY path;"),
-              (Rows{"C:\\M\\kept.mp3|C:\\L\\kept.htm", "C:\\M\\one.mp3|C:\\L\\one.htm",
-                    "C:\\M\\two.mp3|C:\\L\\two.htm"}));
+    EXPECT_EQ(
+        rows("SELECT * FROM marry ORDER BY path;"),
+        (Rows{"C:\\M\\kept.mp3|C:\\L\\kept.htm", "C:\\M\\one.mp3|C:\\L\\one.htm", "C:\\M\\two.mp3|C:\\L\\two.htm"}));
 }
 
 TEST_F(ImportTest, PlayedSongsAreStoredWithTheirFullPathOrTheirTitle)
@@ -64,8 +64,7 @@ TEST_F(ImportTest, PlayedSongsAreStoredWithTheirFullPathOrTheirTitle)
                                      "2009-03-01;20:15;Don't Stop;Plus;2;\r\n"); // already there
     EXPECT_TRUE(worker.ImportTrackFile(file));
     EXPECT_EQ(rows("SELECT * FROM track ORDER BY rowid;"),
-              (Rows{"2009-03-01|20:15|Don[¤]t Stop|Plus|2|Don[¤]t Stop|0",
-                    "2009-03-01|20:20|Hoedown|Basic|0|Hoedown|0",
+              (Rows{"2009-03-01|20:15|Don[¤]t Stop|Plus|2|Don[¤]t Stop|0", "2009-03-01|20:20|Hoedown|Basic|0|Hoedown|0",
                     "2009-03-02|19:00|Song|Main|3|C:\\M\\song.mp3|0"}));
     CMusicDb db;
     EXPECT_TRUE(db.IsInTrackLog(0, "Don't Stop", "Plus", 1, 1)) << "the apostrophe reads back as one";
@@ -91,7 +90,8 @@ TEST_F(ImportTest, TheSettingsFileGoesIntoTempLineByLine)
 
 TEST_F(ImportTest, LoopFileSectionsBecomeSongRows)
 {
-    exec("insert into music values ('C:\\M\\kept.mp3',22050,1,2,50,1.0,2.0,0,0,0,'',3,100,'c','d',0,0,0,0,0,0,0,0,0,0);");
+    exec("insert into music values "
+         "('C:\\M\\kept.mp3',22050,1,2,50,1.0,2.0,0,0,0,'',3,100,'c','d',0,0,0,0,0,0,0,0,0,0);");
     const std::string file = oldFile("LoopDatabase.txt",
                                      "Volume=80\r\n" // before the first section: goes with it
                                      "[C:\\M\\one.mp3]\r\n"
@@ -218,8 +218,8 @@ TEST_F(ImportTest, SpoiltLinesOfAFileOfItsKindAreSkippedAndTheRestTaken)
          "2 entries of {} could not be imported:\nline 2: not an entry of a list of married lyrics\n"
          "line 3: not an entry of a list of married lyrics"},
         {"mark1.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 1); },
-         "C:\\M\\a.mp3\r\n\x01\x02\r\n\x03\x04\r\nC:\\M\\b.mp3\r\n",
-         "SELECT path FROM markext1 ORDER BY rowid;", Rows{"C:\\M\\a.mp3", "C:\\M\\b.mp3"},
+         "C:\\M\\a.mp3\r\n\x01\x02\r\n\x03\x04\r\nC:\\M\\b.mp3\r\n", "SELECT path FROM markext1 ORDER BY rowid;",
+         Rows{"C:\\M\\a.mp3", "C:\\M\\b.mp3"},
          "2 entries of {} could not be imported:\nline 2: no text\nline 3: no text"},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,10 @@ const char* const kMusic15 =
 const char* const kMusic24Extra =
     ", eq4 int, eq5 int, eq6 int, eq7 int, eq8 int, eq9 int, eq10 int, keypitch int, keytime double";
 
-std::string music(const std::string& extra) { return std::string(kMusic15).insert(std::string(kMusic15).size() - 2, extra); }
+std::string music(const std::string& extra)
+{
+    return std::string(kMusic15).insert(std::string(kMusic15).size() - 2, extra);
+}
 
 TEST_F(ImportTest, OldMusicTablesOfEachLayout)
 {
@@ -25,9 +28,10 @@ TEST_F(ImportTest, OldMusicTablesOfEachLayout)
                                       "insert into music values ('/m/c.mp3',48000,0,0,100,0,0,0,0,0,"
                                       "'',0,0,'','x',0,0,0,0,0,0,0,1,2.0,-1.5);",
                                   "m25.db");
-    const std::string p20 = oldDb(music(", eq4 int, eq5 int, eq6 int, eq7 int, eq8 int") +
-                                      "insert into music values ('/m/d.mp3',1,0,0,100,0,0,0,0,0,'',0,0,'','x',0,0,0,0,0);",
-                                  "m20.db");
+    const std::string p20 =
+        oldDb(music(", eq4 int, eq5 int, eq6 int, eq7 int, eq8 int") +
+                  "insert into music values ('/m/d.mp3',1,0,0,100,0,0,0,0,0,'',0,0,'','x',0,0,0,0,0);",
+              "m20.db");
     for (const std::string& p : {p15, p24, p25, p20})
         EXPECT_TRUE(worker.ImportMusicFromDb(p));
     EXPECT_EQ(rows("SELECT path,speed,pitch,tempo,volume,loopset,loopstop,eq1,eq2,eq3,markers,rate,length,comment,"
@@ -55,11 +59,12 @@ TEST_F(ImportTest, AnOldMusicRowUpdatesTheSongButKeepsItsPitch)
 
 TEST_F(ImportTest, OldTrackTablesOfSixAndSevenColumns)
 {
-    const std::string p6 = oldDb("CREATE TABLE track (date text, time text, path text, name text, list int, fullpath text);"
-                                 "insert into track values ('2001-01-01','20:00','Song','Plus',2,'C:\\M\\song.mp3');"
-                                 "insert into track values ('2001-01-01','20:05','Nothing','Plus',2,'');"
-                                 "insert into track values ('2001-01-01','20:10','Caf\xE9','Plus',1,'C:\\M\\caf\xE9.mp3');",
-                                 "t6.db");
+    const std::string p6 =
+        oldDb("CREATE TABLE track (date text, time text, path text, name text, list int, fullpath text);"
+              "insert into track values ('2001-01-01','20:00','Song','Plus',2,'C:\\M\\song.mp3');"
+              "insert into track values ('2001-01-01','20:05','Nothing','Plus',2,'');"
+              "insert into track values ('2001-01-01','20:10','Caf\xE9','Plus',1,'C:\\M\\caf\xE9.mp3');",
+              "t6.db");
     const std::string p7 = oldDb("CREATE TABLE track (date text, time text, path text, name text, list int, "
                                  "fullpath text, level int);"
                                  "insert into track values ('2002-01-01','21:00','Other','Basic',3,'/m/o.mp3',4);"
@@ -68,26 +73,25 @@ TEST_F(ImportTest, OldTrackTablesOfSixAndSevenColumns)
     EXPECT_TRUE(worker.ImportTrackFromDb(p6));
     EXPECT_TRUE(worker.ImportTrackFromDb(p7));
     EXPECT_EQ(rows("SELECT * FROM track ORDER BY date, time;"),
-              (Rows{"2001-01-01|20:00|Song|Plus|2|C:\\M\\song.mp3|0",
-                    "2001-01-01|20:10|Café|Plus|1|C:\\M\\café.mp3|0",
+              (Rows{"2001-01-01|20:00|Song|Plus|2|C:\\M\\song.mp3|0", "2001-01-01|20:10|Café|Plus|1|C:\\M\\café.mp3|0",
                     "2002-01-01|21:00|Other|Basic|3|/m/o.mp3|4"}));
 }
 
 TEST_F(ImportTest, TheSmallerTablesOfAnOldDatabase)
 {
-    const std::string p = oldDb(
-        "CREATE TABLE markext1 (path text, row int, playlist text);"
-        "insert into markext1 values ('/m/a.mp3', 3, 'one');"
-        "insert into markext1 values ('/m/a.mp3', 4, 'two');"
-        "insert into markext1 values ('/m/a.mp3', 5, '');"
-        "CREATE TABLE markext3 (path text, row int, playlist text);"
-        "insert into markext3 values ('/m/c.mp3', 1, '');"
-        "CREATE TABLE memory (szpath text); insert into memory values ('remember me');"
-        "CREATE TABLE hotkeys (name text, value int);"
-        "insert into hotkeys values ('a', 12); insert into hotkeys values ('t', 5);"
-        "CREATE TABLE stylesheet (name text, value text); insert into stylesheet values ('mystyle', 'bold');"
-        "CREATE TABLE marry (path text, html text); insert into marry values ('/m/a.mp3', '/l/it[¤]s.htm');"
-        "CREATE TABLE ini (name text, value text); insert into ini values ('music - fade', '4');");
+    const std::string p =
+        oldDb("CREATE TABLE markext1 (path text, row int, playlist text);"
+              "insert into markext1 values ('/m/a.mp3', 3, 'one');"
+              "insert into markext1 values ('/m/a.mp3', 4, 'two');"
+              "insert into markext1 values ('/m/a.mp3', 5, '');"
+              "CREATE TABLE markext3 (path text, row int, playlist text);"
+              "insert into markext3 values ('/m/c.mp3', 1, '');"
+              "CREATE TABLE memory (szpath text); insert into memory values ('remember me');"
+              "CREATE TABLE hotkeys (name text, value int);"
+              "insert into hotkeys values ('a', 12); insert into hotkeys values ('t', 5);"
+              "CREATE TABLE stylesheet (name text, value text); insert into stylesheet values ('mystyle', 'bold');"
+              "CREATE TABLE marry (path text, html text); insert into marry values ('/m/a.mp3', '/l/it[¤]s.htm');"
+              "CREATE TABLE ini (name text, value text); insert into ini values ('music - fade', '4');");
     // markext2 is missing from the old file: it counts as empty.
     EXPECT_TRUE(worker.ImportMarkedFromDb(p));
     EXPECT_TRUE(worker.ImportMemoryFromDb(p));

@@ -1,6 +1,3 @@
 #include "common/FuzzCorpus.h"
 
-TEST(CdgFuzzCorpus, EverySeedRunsCleanly)
-{
-    testsupport::RunFuzzCorpus("tests/karaoke/fuzz-corpus", 5);
-}
+TEST(CdgFuzzCorpus, EverySeedRunsCleanly) { testsupport::RunFuzzCorpus("tests/karaoke/fuzz-corpus", 5); }

@@ -81,9 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (::ftruncate(fd, static_cast<off_t>(raw % (fileSize + 1))) != 0)
                 std::abort();
             break;
-        case 3:
-            cdg->Open(path);
-            break;
+        case 3: cdg->Open(path); break;
         }
         CheckState(*cdg, *surface, fileSize);
     }

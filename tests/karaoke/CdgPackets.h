@@ -45,11 +45,10 @@ inline Packet memoryPreset(int colour, int repeat = 0)
 
 inline Packet borderPreset(int colour) { return packet(kBorderPreset, {uint8_t(colour)}); }
 
-inline Packet tile(int colour0, int colour1, int row, int column, const TileLines& lines,
-                   bool exclusive = false)
+inline Packet tile(int colour0, int colour1, int row, int column, const TileLines& lines, bool exclusive = false)
 {
-    Packet p = packet(exclusive ? kTileXor : kTileNormal,
-                      {uint8_t(colour0), uint8_t(colour1), uint8_t(row), uint8_t(column)});
+    Packet p =
+        packet(exclusive ? kTileXor : kTileNormal, {uint8_t(colour0), uint8_t(colour1), uint8_t(row), uint8_t(column)});
     for (size_t j = 0; j < lines.size(); ++j)
         p[4 + 4 + j] = lines[j];
     return p;

@@ -51,10 +51,7 @@ inline void copyMp3(double seconds, const std::string& to)
 }
 
 // The pixel of a bitmap as the platform shows it, 0x00RRGGBB.
-inline std::uint32_t pixelOf(HBITMAP bitmap, int x, int y)
-{
-    return ImageOfBitmap(bitmap)->pixel(x, y) & 0xFFFFFF;
-}
+inline std::uint32_t pixelOf(HBITMAP bitmap, int x, int y) { return ImageOfBitmap(bitmap)->pixel(x, y) & 0xFFFFFF; }
 
 // The record of an open stream (the test's own thread is the only user).
 inline CdgStream* recordOf(HSTREAM stream)

@@ -42,10 +42,11 @@ TEST_F(ChoreoListFile, ReadingSkipsExtLinesUnescapesAndTrimsTrailingBlanks)
     const std::string path = write("mix.m3u", "#EXTM3U\r\n#EXTINF:123,Song\r\n/m/Bob[\xC2\xA4]s song.htm  \t\r\n"
                                               "\r\n[choreotable]c1[choreoname]x_1[choreotype]\r\n/m/last.pdf");
     const auto rows = choreolist::Read(path);
-    EXPECT_EQ(entriesOf(rows, 1), (std::vector<std::string>{"/m/Bob's song.htm", "",
-                                                            "[choreotable]c1[choreoname]x_1[choreotype]", "/m/last.pdf"}));
-    EXPECT_EQ(entriesOf(rows, 0), (std::vector<std::string>{"Bob's song", "", "[choreotable]c1[choreoname]x_1[choreotype]",
-                                                            "last"}));
+    EXPECT_EQ(entriesOf(rows, 1),
+              (std::vector<std::string>{"/m/Bob's song.htm", "", "[choreotable]c1[choreoname]x_1[choreotype]",
+                                        "/m/last.pdf"}));
+    EXPECT_EQ(entriesOf(rows, 0),
+              (std::vector<std::string>{"Bob's song", "", "[choreotable]c1[choreoname]x_1[choreotype]", "last"}));
 }
 
 TEST_F(ChoreoListFile, ShortPathsAndMissingFilesGiveNoRowsAndUnwritableFilesFail)
@@ -68,8 +69,9 @@ TEST_F(ChoreoListFile, AFileThatIsNoListGivesNoRowsAndNamesItsFirstStrayLine)
     const auto pad = [](std::string s, size_t n) { return s + std::string(n - s.size(), ' '); };
     std::string records;
     for (int i = 0; i < 5; ++i)
-        records += pad("RYL " + std::to_string(100 + i), 11) + pad(i == 2 ? "MR. SANDMAN" : "SONG " + std::to_string(i), 53) +
-                   pad("CALLER", 50) + pad("ROYAL CO.", 24) + "\r\n";
+        records += pad("RYL " + std::to_string(100 + i), 11) +
+                   pad(i == 2 ? "MR. SANDMAN" : "SONG " + std::to_string(i), 53) + pad("CALLER", 50) +
+                   pad("ROYAL CO.", 24) + "\r\n";
     const struct {
         const char* what;
         std::string text;
@@ -179,7 +181,8 @@ TEST_F(MarriageCsv, ImportStoresTheGoodLinesOfAMixedFileAndIgnoresAMissingOne)
     EXPECT_FALSE(none.read);
     EXPECT_EQ(none.taken, 0);
     db.CommitBatch();
-    EXPECT_EQ(marriages(db), (std::vector<std::vector<std::string>>{{"/m/x.mp3", "/l/x.htm"}, {"/m/y.mp3", "[db]XY 9"}}));
+    EXPECT_EQ(marriages(db),
+              (std::vector<std::vector<std::string>>{{"/m/x.mp3", "/l/x.htm"}, {"/m/y.mp3", "[db]XY 9"}}));
 }
 
 // Files of other kinds picked by mistake store nothing, and the pairs stay as they were.

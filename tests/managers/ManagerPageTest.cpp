@@ -26,7 +26,8 @@ CAPTION "Frame"
 FONT 8, "MS Shell Dlg"
 BEGIN
     EDITTEXT        1004, 0, 0, 8, 12, ES_AUTOHSCROLL | NOT WS_VISIBLE
-    CONTROL         "", 1009, "SysListView32", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 5, 20, 290, 170
+    CONTROL         "", 1009, "SysListView32", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                                               5, 20, 290, 170
 END
 )rc");
 }
@@ -131,10 +132,7 @@ protected:
         nm.iItem = column;
         page->list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm.hdr));
     }
-    ListCellData cell(int row, int column)
-    {
-        return *page->list.RequestCell(row, column);
-    }
+    ListCellData cell(int row, int column) { return *page->list.RequestCell(row, column); }
 };
 
 TEST_F(ManagerPageTest, EvenRowsGetTheFixedColoursAndAllRowsWhenAsked)

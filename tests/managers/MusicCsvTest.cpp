@@ -11,9 +11,31 @@ namespace {
 
 CMemArrayLarge sampleRow()
 {
-    const std::string cols[25] = {"Song", "/music/Song.mp3", "44100", "1.5", "2.0", "90", "10.5", "20.25", "1", "2",
-                                  "3", "1", "01:05;02:10;", "0", "205", "Nice; isn't it", "2", "30.5", "7", "Invalid",
-                                  "", "", "", "", ""};
+    const std::string cols[25] = {"Song",
+                                  "/music/Song.mp3",
+                                  "44100",
+                                  "1.5",
+                                  "2.0",
+                                  "90",
+                                  "10.5",
+                                  "20.25",
+                                  "1",
+                                  "2",
+                                  "3",
+                                  "1",
+                                  "01:05;02:10;",
+                                  "0",
+                                  "205",
+                                  "Nice; isn't it",
+                                  "2",
+                                  "30.5",
+                                  "7",
+                                  "Invalid",
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  ""};
     CMemArrayLarge row;
     row.SetAll(cols);
     return row;
@@ -106,7 +128,8 @@ TEST_F(ManagersTest, ACraftedCsvCannotChangeAStatement)
     EXPECT_EQ(musiccsv::ImportFile(db, file, false, 0).taken, 1) << "the line with a statement for a number is skipped";
     db.CommitBatch();
     EXPECT_EQ(query("SELECT count(*) FROM music WHERE path LIKE '/m/x.mp3%';"), "1|");
-    EXPECT_EQ(query("SELECT markers, comment FROM music WHERE path LIKE '/m/x.mp3%';"), "a') OR ''=',c[¤]), ([¤]z[¤]) --|");
+    EXPECT_EQ(query("SELECT markers, comment FROM music WHERE path LIKE '/m/x.mp3%';"),
+              "a') OR ''=',c[¤]), ([¤]z[¤]) --|");
     EXPECT_EQ(query("SELECT count(*) FROM flag;"), "2|");
     EXPECT_EQ(query("SELECT count(*) FROM music;"), "2|") << "the dummy row and the one song";
 }

@@ -69,8 +69,8 @@ TEST_F(PlaylistRows, AStoredLengthIsMeasuredOnceAndSongsWithoutARowAtEveryLoad)
     managerstest::useNoSoundDevice();
     const std::string song = dir.file("RR 1 - Song.wav");
     testsupport::writeSineWav(song, 3.6, 8000, 1);
-    db.SaveMusicRow(song, "0", "0", "0", "100", "0", "0", "0", "0", "0", "", "0", "0", "", "0", "0", "0", "0", "0",
-                    "0", "0", "0", "0.0", "0.0", 1);
+    db.SaveMusicRow(song, "0", "0", "0", "100", "0", "0", "0", "0", "0", "", "0", "0", "", "0", "0", "0", "0", "0", "0",
+                    "0", "0", "0.0", "0.0", 1);
     const pr::RowOptions options{0, true, true};
     CMemArray row = pr::MakeRow(song, options, db, 1);
     EXPECT_EQ(col({row}, 0), std::vector<std::string>{"RR 1"});
@@ -123,7 +123,9 @@ TEST_F(PlaylistRows, FolderScansTakeAudioFilesAndSubfoldersOnlyWhenAsked)
     pr::ScanFolder(dir.file("music"), true, deep);
     EXPECT_EQ(deep.size(), 4u);
     // Depth first: a subfolder's files follow one another without files of its parent between them.
-    const auto at = [&](const std::string& f) { return std::find(deep.begin(), deep.end(), dir.file(f)) - deep.begin(); };
+    const auto at = [&](const std::string& f) {
+        return std::find(deep.begin(), deep.end(), dir.file(f)) - deep.begin();
+    };
     EXPECT_EQ(std::abs(at("music/sub/d.wav") - at("music/sub/deeper/e.mid")), 1);
     EXPECT_TRUE(pr::CanEnterFolder(dir.file("music")));
     EXPECT_FALSE(pr::CanEnterFolder(dir.file("music/a.mp3")));

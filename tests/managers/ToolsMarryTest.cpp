@@ -166,9 +166,8 @@ TEST_F(ToolsMarryTest, ExportWritesTheListShownAndImportStoresItsLines)
 
     // A cancelled import still reloads the list.
     exec("DELETE FROM marry;");
-    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
-        return std::nullopt;
-    });
+    win::SetFileDialogAnswerer(
+        [&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> { return std::nullopt; });
     click(1185);
     EXPECT_TRUE(page->Rows(CToolsMarry::kMarriages).empty());
 }

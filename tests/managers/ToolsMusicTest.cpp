@@ -189,12 +189,24 @@ TEST_F(ToolsMusicTest, TheRowsShownAreTheStoredSongsWithOddTexts)
         std::vector<std::string> shown; // title, path, speed, tempo, loopset, markers, comment, flag
     };
     const Case cases[] = {
-        {"/m/It[\xC2\xA4]s [\xC2\xA3]q[\xC2\xA3].mp3", "44100, 2.5, 10, '01:05;r02:10;', 'Don[\xC2\xA4]t'", "4", {"It's \"q\"", "/m/It's \"q\".mp3", "44100", "2.5", "10.0", "01:05;r02:10;", "Don't", "4"}},
+        {"/m/It[\xC2\xA4]s [\xC2\xA3]q[\xC2\xA3].mp3",
+         "44100, 2.5, 10, '01:05;r02:10;', 'Don[\xC2\xA4]t'",
+         "4",
+         {"It's \"q\"", "/m/It's \"q\".mp3", "44100", "2.5", "10.0", "01:05;r02:10;", "Don't", "4"}},
         {"/m/nulls.mp3", "NULL, NULL, NULL, NULL, NULL", "", {"nulls", "/m/nulls.mp3", "", "", "", "", "", "0"}},
         {"/m/empty.mp3", "'', '', '', '', ''", "x", {"empty", "/m/empty.mp3", "", "", "", "", "", "0"}},
-        {"C:\\music\\Win.song.MP3", "'fast', -0.5, 1e300, ';', 'a\nb'", "", {"Win.song", "C:\\music\\Win.song.MP3", "fast", "-0.5", "1.0e+300", ";", "a\nb", "0"}},
-        {"/m/Ärger – Café ☕.flac", "-1, 0.1, 0.0, '', 'Ça va ☕'", "12", {"Ärger – Café ☕", "/m/Ärger – Café ☕.flac", "-1", "0.1", "0.0", "", "Ça va ☕", "12"}},
-        {"no-folder", "0, 0, 0, '', '" + longComment + "'", "", {"no-folder", "no-folder", "0", "0.0", "0.0", "", longComment, "0"}},
+        {"C:\\music\\Win.song.MP3",
+         "'fast', -0.5, 1e300, ';', 'a\nb'",
+         "",
+         {"Win.song", "C:\\music\\Win.song.MP3", "fast", "-0.5", "1.0e+300", ";", "a\nb", "0"}},
+        {"/m/Ärger – Café ☕.flac",
+         "-1, 0.1, 0.0, '', 'Ça va ☕'",
+         "12",
+         {"Ärger – Café ☕", "/m/Ärger – Café ☕.flac", "-1", "0.1", "0.0", "", "Ça va ☕", "12"}},
+        {"no-folder",
+         "0, 0, 0, '', '" + longComment + "'",
+         "",
+         {"no-folder", "no-folder", "0", "0.0", "0.0", "", longComment, "0"}},
         {"/m/dir.v2/.hidden", "1, 1, 1, '', ''", "", {"", "/m/dir.v2/.hidden", "1", "1.0", "1.0", "", "", "0"}},
     };
     for (const Case& c : cases) {
@@ -389,8 +401,7 @@ TEST_F(ToolsMusicTest, SaveWritesTheFieldsFlagAndMarkerCommentsAndResorts)
               "0,1.5,-3.25,01:05;r02:10;,188,Don[¤]t|")
         << "the stored length stays when the file cannot be measured";
     EXPECT_EQ(query("SELECT value FROM flag WHERE path='/m/a.mp3';"), "7|");
-    EXPECT_EQ(query("SELECT mark, comment FROM musicmarkers WHERE path='/m/a.mp3' ORDER BY mark;"),
-              "65,c65|130,c130|");
+    EXPECT_EQ(query("SELECT mark, comment FROM musicmarkers WHERE path='/m/a.mp3' ORDER BY mark;"), "65,c65|130,c130|");
     EXPECT_EQ(p.SortState().Leading(), 4) << "the column of \"music - colsortglobal\" leads";
     EXPECT_EQ(mainWnd.codes, std::vector<UINT>{CMD_RELOAD_MUSIC_LISTS});
 
@@ -442,7 +453,8 @@ TEST_F(ToolsMusicTest, DeleteRemovesTheSelectedRowsInOneTransaction)
         plainSong(s);
         exec(std::string("INSERT INTO flag VALUES('") + s + "', '1');");
     }
-    exec("CREATE TRIGGER no_c BEFORE DELETE ON flag WHEN old.path='/m/c.mp3' BEGIN SELECT RAISE(ABORT, 'locked'); END;");
+    exec(
+        "CREATE TRIGGER no_c BEFORE DELETE ON flag WHEN old.path='/m/c.mp3' BEGIN SELECT RAISE(ABORT, 'locked'); END;");
     CToolsMusic& p = open();
     select({0, 1, 2}, 2);
     press(1183);
@@ -631,16 +643,15 @@ TEST_F(ToolsMusicTest, TheLoopPreviewPlaysTheLoopAgainAndAgain)
     // Loopstop 8: the preview starts 5 seconds before it; Loopstop 0 never loops.
     typeAndLeave(1192, "8.0");
     press(1205);
-    EXPECT_NEAR(BASS_ChannelBytes2Seconds(p.PreviewChannel(),
-                                          BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)),
-                3.0, 0.3);
+    EXPECT_NEAR(
+        BASS_ChannelBytes2Seconds(p.PreviewChannel(), BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)), 3.0,
+        0.3);
     press(1205);
     typeAndLeave(1192, "0");
     press(1205);
     BASS_ChannelSetPosition(p.PreviewChannel(), BASS_ChannelSeconds2Bytes(p.PreviewChannel(), 6.0), BASS_POS_BYTE);
     p.SendMessage(WM_TIMER, CToolsMusic::kPreviewTimer);
-    EXPECT_GT(BASS_ChannelBytes2Seconds(p.PreviewChannel(),
-                                        BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)),
+    EXPECT_GT(BASS_ChannelBytes2Seconds(p.PreviewChannel(), BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)),
               5.5);
 
     // Closing stops and frees it, and the report reaches the main window.

@@ -167,13 +167,15 @@ TEST_F(ToolsPlaylistTest, UpAndDownMoveTheSelectedRowsAndTheSelectionFollows)
     sixRightRows();
     select(1011, {2, 3});
     click(1093);
-    EXPECT_EQ(col(page->RightRows(), 2), (Texts{"/m/0.mp3", "/m/1.mp3", "/m/4.mp3", "/m/2.mp3", "/m/3.mp3", "/m/5.mp3"}));
+    EXPECT_EQ(col(page->RightRows(), 2),
+              (Texts{"/m/0.mp3", "/m/1.mp3", "/m/4.mp3", "/m/2.mp3", "/m/3.mp3", "/m/5.mp3"}));
     EXPECT_EQ(selected(1011), (std::vector<int>{3, 4}));
 
     sixRightRows();
     select(1011, {2, 3});
     click(1203);
-    EXPECT_EQ(col(page->RightRows(), 2), (Texts{"/m/0.mp3", "/m/2.mp3", "/m/3.mp3", "/m/1.mp3", "/m/4.mp3", "/m/5.mp3"}));
+    EXPECT_EQ(col(page->RightRows(), 2),
+              (Texts{"/m/0.mp3", "/m/2.mp3", "/m/3.mp3", "/m/1.mp3", "/m/4.mp3", "/m/5.mp3"}));
     EXPECT_EQ(selected(1011), (std::vector<int>{1, 2}));
 
     select(1011, {0});
@@ -205,7 +207,8 @@ TEST_F(ToolsPlaylistTest, DragsOntoTheRightList)
     sixRightRows();
     select(1011, {1, 2});
     page->DropRows(&list(1011), &list(1011), 4, 1);
-    EXPECT_EQ(col(page->RightRows(), 2), (Texts{"/m/0.mp3", "/m/3.mp3", "/m/4.mp3", "/m/5.mp3", "/m/1.mp3", "/m/2.mp3"}));
+    EXPECT_EQ(col(page->RightRows(), 2),
+              (Texts{"/m/0.mp3", "/m/3.mp3", "/m/4.mp3", "/m/5.mp3", "/m/1.mp3", "/m/2.mp3"}));
 }
 
 TEST_F(ToolsPlaylistTest, SaveWritesThePathsAndRightListReadsThemBack)
@@ -352,24 +355,12 @@ TEST_F(ToolsPlaylistTest, TheLayoutOfA1000By600Page)
         int id;
         CRect rect;
     } cases[] = {
-        {1089, CRect(454, 150, 546, 192)},
-        {1177, CRect(454, 210, 546, 232)},
-        {1205, CRect(22, 28, 392, 49)},
-        {1061, CRect(397, 28, 432, 49)},
-        {1195, CRect(342, 484, 434, 526)},
-        {1196, CRect(246, 484, 338, 526)},
-        {1197, CRect(150, 484, 242, 526)},
-        {1198, CRect(246, 532, 338, 574)},
-        {1237, CRect(342, 532, 434, 574)},
-        {1067, CRect(56, 546, 242, 565)},
-        {1009, CRect(22, 55, 432, 475)},
-        {1204, CRect(568, 28, 938, 49)},
-        {1062, CRect(942, 28, 977, 49)},
-        {1201, CRect(568, 484, 660, 526)},
-        {1238, CRect(856, 484, 948, 526)},
-        {1094, CRect(856, 532, 948, 574)},
-        {1092, CRect(554, 10, 989, 590)},
-        {1011, CRect(568, 55, 978, 475)},
+        {1089, CRect(454, 150, 546, 192)}, {1177, CRect(454, 210, 546, 232)}, {1205, CRect(22, 28, 392, 49)},
+        {1061, CRect(397, 28, 432, 49)},   {1195, CRect(342, 484, 434, 526)}, {1196, CRect(246, 484, 338, 526)},
+        {1197, CRect(150, 484, 242, 526)}, {1198, CRect(246, 532, 338, 574)}, {1237, CRect(342, 532, 434, 574)},
+        {1067, CRect(56, 546, 242, 565)},  {1009, CRect(22, 55, 432, 475)},   {1204, CRect(568, 28, 938, 49)},
+        {1062, CRect(942, 28, 977, 49)},   {1201, CRect(568, 484, 660, 526)}, {1238, CRect(856, 484, 948, 526)},
+        {1094, CRect(856, 532, 948, 574)}, {1092, CRect(554, 10, 989, 590)},  {1011, CRect(568, 55, 978, 475)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(place(c.id), c.rect) << c.id;

@@ -175,10 +175,9 @@ TEST_F(ToolsTrackTest, ExportWritesTheHeaderAndTheSelectedRowsAndReimportAddsNot
     selectRows({0, 1});
     answerFile(dir.file("t.csv"));
     press(1184);
-    EXPECT_EQ(testsupport::readFile(dir.file("t.csv")),
-              "Date;Time;Title;Name;List;Path;Level\r\n"
-              "2024-05-01;21:15;Sunshine;Fun;2;/m/sun.mp3;Plus\r\n"
-              "2024-05-01;20:00;It's me;Fun;1;/m/It's.mp3;Advance 1\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("t.csv")), "Date;Time;Title;Name;List;Path;Level\r\n"
+                                                        "2024-05-01;21:15;Sunshine;Fun;2;/m/sun.mp3;Plus\r\n"
+                                                        "2024-05-01;20:00;It's me;Fun;1;/m/It's.mp3;Advance 1\r\n");
 
     press(1185);
     EXPECT_EQ(query("SELECT count(*) FROM track;"), "2|") << "every entry exists already, apostrophes included";
@@ -203,8 +202,7 @@ TEST_F(ToolsTrackTest, TheReaderSkipsHeadersAndShortLines)
     open();
     answerFile(dir.file("in.csv"));
     press(1185);
-    EXPECT_EQ(query("SELECT path, list, fullpath, level FROM track ORDER BY date;"),
-              "C,0,/m/c.mp3,0|D,2,/m/d.mp3,0|")
+    EXPECT_EQ(query("SELECT path, list, fullpath, level FROM track ORDER BY date;"), "C,0,/m/c.mp3,0|D,2,/m/d.mp3,0|")
         << "six fields: level 0; an unknown level text: 0; an empty path: nothing";
     EXPECT_EQ(page->Rows().back().GetCol(6), "");
 }

@@ -60,19 +60,74 @@ Keys musicKeys()
     ini(rgb("general - clockbgcolor"));
     ini(rgb("general - clocktxtcolor"));
     ini(fontKeys("music - toolslist"));
-    for (const char* w : {"headname", "fade", "restart", "autostartopt", "trackprompt", "trackdatetime",
-                          "notracklevel", "tracktime", "soundfont", "defaultvolume", "volumedecrease",
-                          "volumeplusminus", "volumelowest", "maxvolume", "bassbuffer", "delaysingingcall",
-                          "autolooptime", "autolooptimestop", "progressbar", "tempoprocent", "bothtempovalues",
-                          "fastforwardrewind", "keychangevisible", "activateonstop", "bassmono", "karaokemillie",
-                          "jumpback", "alwaysloopvalue", "subdir", "nrloops", "doublebpm", "66procentbpm",
-                          "alwaysfadeoutmusic", "selectoutputstart", "autostartqueue", "savequeuedfiles",
-                          "singledeletelist", "deletemarksersstart", "songmark123", "markslistdir", "adjustcolwidth",
-                          "nrlistboxes", "rateactive", "lengthactive", "commentactive", "gridlines", "colorallrows",
-                          "deleteplayedfiles", "onlyshowpaththatexist", "showlistboxnr", "nonrlabel", "timerup",
-                          "timertime", "timerseparatelevel", "timerred", "timerstop", "timerrestart", "alarmpling",
-                          "plinghoedown", "resettimerzero", "pausemin", "pausepling", "pausestart",
-                          "afterbreakplayfromque", "autobreaktime", "pausepath", "pausevolume", "breaktimervisible"})
+    for (const char* w : {"headname",
+                          "fade",
+                          "restart",
+                          "autostartopt",
+                          "trackprompt",
+                          "trackdatetime",
+                          "notracklevel",
+                          "tracktime",
+                          "soundfont",
+                          "defaultvolume",
+                          "volumedecrease",
+                          "volumeplusminus",
+                          "volumelowest",
+                          "maxvolume",
+                          "bassbuffer",
+                          "delaysingingcall",
+                          "autolooptime",
+                          "autolooptimestop",
+                          "progressbar",
+                          "tempoprocent",
+                          "bothtempovalues",
+                          "fastforwardrewind",
+                          "keychangevisible",
+                          "activateonstop",
+                          "bassmono",
+                          "karaokemillie",
+                          "jumpback",
+                          "alwaysloopvalue",
+                          "subdir",
+                          "nrloops",
+                          "doublebpm",
+                          "66procentbpm",
+                          "alwaysfadeoutmusic",
+                          "selectoutputstart",
+                          "autostartqueue",
+                          "savequeuedfiles",
+                          "singledeletelist",
+                          "deletemarksersstart",
+                          "songmark123",
+                          "markslistdir",
+                          "adjustcolwidth",
+                          "nrlistboxes",
+                          "rateactive",
+                          "lengthactive",
+                          "commentactive",
+                          "gridlines",
+                          "colorallrows",
+                          "deleteplayedfiles",
+                          "onlyshowpaththatexist",
+                          "showlistboxnr",
+                          "nonrlabel",
+                          "timerup",
+                          "timertime",
+                          "timerseparatelevel",
+                          "timerred",
+                          "timerstop",
+                          "timerrestart",
+                          "alarmpling",
+                          "plinghoedown",
+                          "resettimerzero",
+                          "pausemin",
+                          "pausepling",
+                          "pausestart",
+                          "afterbreakplayfromque",
+                          "autobreaktime",
+                          "pausepath",
+                          "pausevolume",
+                          "breaktimervisible"})
         ini({std::string("music - ") + w});
     ini({"general - focus"});
     ini(fontKeys("music - markers"));
@@ -122,7 +177,9 @@ Keys choreoGroupKeys(int group)
             add(k, "ini", {"global - headtab" + std::to_string(t)});
     } else if (group <= 10) {
         const std::string code = kCodes[group - 1];
-        add(k, "ini", {std::to_string(group) + " - nrtabs", code + " - levelname", code + " - lyricsdir", code + " - playlist1", code + " - playlist2", code + " - playlist3"});
+        add(k, "ini",
+            {std::to_string(group) + " - nrtabs", code + " - levelname", code + " - lyricsdir", code + " - playlist1",
+             code + " - playlist2", code + " - playlist3"});
         for (int t = 0; t < 15; ++t) {
             const std::string stem = std::to_string(t) + "list_" + code + " - ";
             add(k, "ini", {code + " - headtab" + std::to_string(t), stem + "fullscreen"});
@@ -131,7 +188,9 @@ Keys choreoGroupKeys(int group)
     } else {
         for (int n = 1; n <= 4; ++n) {
             const std::string s = std::to_string(n);
-            add(k, "stylesheet", {"choreofontname" + s, "choreofontsize" + s, "choreofontweight" + s, "choreocolorR" + s, "choreocolorG" + s, "choreocolorB" + s});
+            add(k, "stylesheet",
+                {"choreofontname" + s, "choreofontsize" + s, "choreofontweight" + s, "choreocolorR" + s,
+                 "choreocolorG" + s, "choreocolorB" + s});
         }
         add(k, "ini", {"csspath"});
     }
@@ -141,7 +200,7 @@ Keys choreoGroupKeys(int group)
 Keys hotkeyKeys()
 {
     Keys k;
-    for (const char* n : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",
+    for (const char* n : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",     "m",   "n",
                           "o", "p", "q", "r", "s", "u", "v", "w", "x", "y", "z", "comma", "dot", "minus"})
         k.insert(std::string("hotkeys:") + n);
     return k;
@@ -152,21 +211,14 @@ Keys asSet(const std::vector<std::string>& v) { return Keys(v.begin(), v.end());
 TEST_F(OptionsTest, CancelEscAndTheCloseBoxWriteNothing)
 {
     recordWrites();
-    enum How {
-        CancelButton,
-        Esc,
-        CloseBox,
-        DefaultThenCancel
-    };
+    enum How { CancelButton, Esc, CloseBox, DefaultThenCancel };
     for (How how : {CancelButton, Esc, CloseBox, DefaultThenCancel}) {
         const auto leave = [how](COptionPage& page) {
             switch (how) {
             case CancelButton: return press(page, 1098);
             case Esc: key(tree(page), Qt::Key_Escape); break;
             case CloseBox: page.SendMessage(WM_CLOSE); break;
-            case DefaultThenCancel:
-                press(page, 1099);
-                return press(page, 1098);
+            case DefaultThenCancel: press(page, 1099); return press(page, 1098);
             }
             return page.GetDialogResult();
         };
@@ -451,34 +503,10 @@ TEST_F(OptionsTest, HotkeysPageNamesAndDefaults)
         return press(page, 1097);
     });
     const std::map<std::string, std::string> expected = {
-        {"a", "20"},
-        {"b", "33"},
-        {"c", "37"},
-        {"d", "35"},
-        {"e", "31"},
-        {"f", "34"},
-        {"g", "0"},
-        {"h", "0"},
-        {"i", "2"},
-        {"j", "49"},
-        {"k", "29"},
-        {"l", "27"},
-        {"m", "0"},
-        {"n", "32"},
-        {"o", "0"},
-        {"p", "0"},
-        {"q", "22"},
-        {"r", "30"},
-        {"s", "19"},
-        {"u", "7"},
-        {"v", "36"},
-        {"w", "21"},
-        {"x", "23"},
-        {"y", "25"},
-        {"z", "24"},
-        {"comma", "0"},
-        {"dot", "26"},
-        {"minus", "0"},
+        {"a", "20"}, {"b", "33"}, {"c", "37"}, {"d", "35"}, {"e", "31"},    {"f", "34"},   {"g", "0"},
+        {"h", "0"},  {"i", "2"},  {"j", "49"}, {"k", "29"}, {"l", "27"},    {"m", "0"},    {"n", "32"},
+        {"o", "0"},  {"p", "0"},  {"q", "22"}, {"r", "30"}, {"s", "19"},    {"u", "7"},    {"v", "36"},
+        {"w", "21"}, {"x", "23"}, {"y", "25"}, {"z", "24"}, {"comma", "0"}, {"dot", "26"}, {"minus", "0"},
     };
     EXPECT_EQ(table("hotkeys"), expected);
 }

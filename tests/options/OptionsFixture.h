@@ -70,8 +70,7 @@ protected:
     }
 
 public:
-    template <class Page>
-    int run(std::function<int(Page&)> f)
+    template <class Page> int run(std::function<int(Page&)> f)
     {
         answer = [f](COptionPage& p) { return f(static_cast<Page&>(p)); };
         Page page;
@@ -122,8 +121,8 @@ protected:
     void failOn(const std::string& table, const std::string& key)
     {
         for (const char* when : {"INSERT", "UPDATE"})
-            exec(std::string("CREATE TRIGGER fail_") + when + " BEFORE " + when + " ON " + table +
-                 " WHEN NEW.name='" + key + "' BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
+            exec(std::string("CREATE TRIGGER fail_") + when + " BEFORE " + when + " ON " + table + " WHEN NEW.name='" +
+                 key + "' BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
     }
 
     // The whole of a table as name -> value.

@@ -105,8 +105,8 @@ bool encodeMp3(const std::string& path, const Pcm& pcm, int kbps)
     return rc == 0;
 }
 
-bool ffmpegEncode(const std::string& path, const Pcm& pcm, const char* codecName, const char* container,
-                  int bitrate, const char* options, std::string* why)
+bool ffmpegEncode(const std::string& path, const Pcm& pcm, const char* codecName, const char* container, int bitrate,
+                  const char* options, std::string* why)
 {
     auto fail = [&](const std::string& w) {
         if (why)

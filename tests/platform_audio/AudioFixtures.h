@@ -29,8 +29,8 @@ bool encodeMp3(const std::string& path, const Pcm& pcm, int kbps = 128);
 // FFmpeg encoder by name into a container by name ("aac"/"ipod", "aac"/"adts",
 // "wmav2"/"asf", "mp2"/"mp2"), with encoder options ("aac_pns=0:...", may be
 // null); false with the reason when not available.
-bool ffmpegEncode(const std::string& path, const Pcm& pcm, const char* codec, const char* container,
-                  int bitrate, const char* options, std::string* why);
+bool ffmpegEncode(const std::string& path, const Pcm& pcm, const char* codec, const char* container, int bitrate,
+                  const char* options, std::string* why);
 
 // Level in dB of the RMS of `samples` (interleaved, one channel taken) over [from, to) frames.
 double rmsDb(const std::vector<float>& samples, int channels, int channel, size_t from, size_t to);

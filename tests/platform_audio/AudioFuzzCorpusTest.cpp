@@ -22,10 +22,7 @@ using namespace audiotest;
 
 namespace {
 
-fs::path corpusFolder()
-{
-    return testsupport::FuzzCorpusFolder("tests/platform_audio/fuzz-corpus");
-}
+fs::path corpusFolder() { return testsupport::FuzzCorpusFolder("tests/platform_audio/fuzz-corpus"); }
 
 std::string readAll(const std::string& path)
 {
@@ -38,14 +35,7 @@ std::string readAll(const std::string& path)
 std::string seedOps()
 {
     const std::vector<std::pair<uint8_t, uint32_t>> ops = {
-        {0, 1000},
-        {2, 4096},
-        {0, 0},
-        {3, 2048},
-        {4, 0x3f000000 /* 0.5 */},
-        {5, 0},
-        {1, 0xFFFFFFFF},
-        {2, 512},
+        {0, 1000}, {2, 4096}, {0, 0}, {3, 2048}, {4, 0x3f000000 /* 0.5 */}, {5, 0}, {1, 0xFFFFFFFF}, {2, 512},
     };
     std::string s(1, char(ops.size()));
     for (auto [kind, value] : ops) {
@@ -71,7 +61,9 @@ void writeSndfile(const std::string& path, const Pcm& pcm, int format)
 std::string smallMidi()
 {
     // One track: tempo, two short notes, end.
-    const std::string track = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) + std::string("\x00\x90\x3C\x64", 4) + std::string("\x60\x80\x3C\x00", 4) + std::string("\x00\x90\x40\x64", 4) + std::string("\x60\x80\x40\x00", 4) + std::string("\x00\xFF\x2F\x00", 4);
+    const std::string track = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) + std::string("\x00\x90\x3C\x64", 4) +
+                              std::string("\x60\x80\x3C\x00", 4) + std::string("\x00\x90\x40\x64", 4) +
+                              std::string("\x60\x80\x40\x00", 4) + std::string("\x00\xFF\x2F\x00", 4);
     auto be = [](uint32_t v, int n) {
         std::string s;
         for (int i = n - 1; i >= 0; --i)
@@ -83,10 +75,7 @@ std::string smallMidi()
 
 } // namespace
 
-TEST(AudioFuzzCorpus, EverySeedRunsCleanly)
-{
-    testsupport::RunFuzzCorpus("tests/platform_audio/fuzz-corpus", 10);
-}
+TEST(AudioFuzzCorpus, EverySeedRunsCleanly) { testsupport::RunFuzzCorpus("tests/platform_audio/fuzz-corpus", 10); }
 
 TEST(AudioFuzzCorpus, DISABLED_WriteSeeds)
 {

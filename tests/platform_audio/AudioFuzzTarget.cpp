@@ -183,12 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1: // any position, far beyond the end included
             BASS_ChannelSetPosition(h, QWORD(raw) << (op[0] >> 3), BASS_POS_BYTE);
             break;
-        case 2:
-            decode(h, raw % 65536, true);
-            break;
-        case 3:
-            decode(h, raw % 16384, false);
-            break;
+        case 2: decode(h, raw % 65536, true); break;
+        case 3: decode(h, raw % 16384, false); break;
         case 4: { // seconds from any float, huge and not-a-number included
             float s;
             std::memcpy(&s, &raw, sizeof s);

@@ -22,7 +22,8 @@ std::vector<float> decodeAll(DWORD stream)
     std::vector<float> all;
     std::vector<float> chunk(4096 * info.chans);
     for (;;) {
-        const DWORD got = BASS_ChannelGetData(stream, chunk.data(), DWORD(chunk.size() * sizeof(float)) | BASS_DATA_FLOAT);
+        const DWORD got =
+            BASS_ChannelGetData(stream, chunk.data(), DWORD(chunk.size() * sizeof(float)) | BASS_DATA_FLOAT);
         if (got == DWORD(-1) || got == 0)
             break;
         all.insert(all.end(), chunk.begin(), chunk.begin() + got / sizeof(float));

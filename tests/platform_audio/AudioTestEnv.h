@@ -23,8 +23,7 @@ protected:
 };
 
 // Polls until `done` holds or `seconds` have passed; returns whether it held.
-template <typename Pred>
-bool waitUntil(Pred done, double seconds = 5.0)
+template <typename Pred> bool waitUntil(Pred done, double seconds = 5.0)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {

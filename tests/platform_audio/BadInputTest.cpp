@@ -26,15 +26,9 @@ struct BadCase {
     int error; // 0: a cut-off file, which may open
 };
 
-void PrintTo(const BadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-std::string cut(const std::string& bytes, double keep)
-{
-    return bytes.substr(0, size_t(double(bytes.size()) * keep));
-}
+std::string cut(const std::string& bytes, double keep) { return bytes.substr(0, size_t(double(bytes.size()) * keep)); }
 
 // A valid file of one format written to `path`.
 void wav(const std::string& p) { writeWav16(p, sweep(1.0)); }
@@ -143,11 +137,8 @@ TEST_F(LyingNameTest, AFileOpensByItsContentWhereADecoderTakesIt)
         const char* trueName;
         void (*make)(const std::string&);
     } cases[] = {
-        {"wav.mp3", "wav.wav", wav},
-        {"flac.mp3", "flac.flac", flac},
-        {"mp3.wav", "mp3.mp3", mp3},
-        {"m4a.mp3", "m4a.m4a", m4a},
-        {"wma.wav", "wma.wma", wma},
+        {"wav.mp3", "wav.wav", wav}, {"flac.mp3", "flac.flac", flac}, {"mp3.wav", "mp3.mp3", mp3},
+        {"m4a.mp3", "m4a.m4a", m4a}, {"wma.wav", "wma.wma", wma},
     };
     for (const auto& c : cases) {
         const std::string truly = m_dir.file(c.trueName);
@@ -210,7 +201,8 @@ TEST_F(LyingNameTest, TheCauseOfAFailedOpeningInPlainTerms)
         const std::string path = m_dir.file(c.file);
         c.make(path, m_dir.str());
         ASSERT_EQ(c.create(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE), 0u) << c.file;
-        EXPECT_EQ(audio::openFailureOf(path, BASS_ErrorGetCode()), c.cause) << c.file << ", error " << BASS_ErrorGetCode();
+        EXPECT_EQ(audio::openFailureOf(path, BASS_ErrorGetCode()), c.cause)
+            << c.file << ", error " << BASS_ErrorGetCode();
     }
     EXPECT_EQ(audio::openFailureOf(m_dir.file("text.mp3"), BASS_ERROR_INIT), OpenFailure::Other) << "no device";
 }
@@ -264,10 +256,9 @@ TEST_P(OddFormatTest, RefusedOrPlaysThroughTempoAndBpm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, OddFormatTest,
-                         ::testing::Values(FormatCase{1, 2, false}, FormatCase{99, 1, false},
-                                           FormatCase{100, 2, true}, FormatCase{4000, 1, true},
-                                           FormatCase{384000, 2, true}, FormatCase{768000, 8, true},
-                                           FormatCase{8000, 9, false}),
+                         ::testing::Values(FormatCase{1, 2, false}, FormatCase{99, 1, false}, FormatCase{100, 2, true},
+                                           FormatCase{4000, 1, true}, FormatCase{384000, 2, true},
+                                           FormatCase{768000, 8, true}, FormatCase{8000, 9, false}),
                          [](const ::testing::TestParamInfo<FormatCase>& info) {
                              return std::to_string(info.param.rate) + "Hz" + std::to_string(info.param.channels) + "ch";
                          });

@@ -51,8 +51,8 @@ TEST_F(BpmTest, BackgroundDetectionDeliversTheForegroundValue)
 {
     const Pcm clicks = clickTrack(95.0, 126.0, 44100, 2);
     const HSTREAM fore = decodeStream(clicks);
-    const float foreground = BASS_FX_BPM_DecodeGet(fore, 60.0, 90.0, 0, BASS_FX_BPM_MULT2 | BASS_FX_FREESOURCE,
-                                                   nullptr, nullptr);
+    const float foreground =
+        BASS_FX_BPM_DecodeGet(fore, 60.0, 90.0, 0, BASS_FX_BPM_MULT2 | BASS_FX_FREESOURCE, nullptr, nullptr);
     ASSERT_NEAR(foreground, 126.0f, 0.5f);
 
     const HSTREAM back = decodeStream(clicks);
@@ -111,7 +111,8 @@ TEST_F(BpmTest, FindsTheTempoOfDanceTunes)
 {
     for (const char* name : {"clicks under steady tones", "plucked chords", "swing singing call", "banjo rolls"}) {
         const auto& all = bpmtunes::tunes();
-        const auto tune = std::find_if(all.begin(), all.end(), [&](const auto& t) { return t.name == std::string(name); });
+        const auto tune =
+            std::find_if(all.begin(), all.end(), [&](const auto& t) { return t.name == std::string(name); });
         ASSERT_NE(tune, all.end()) << name;
         Pcm pcm;
         pcm.rate = 22050;

@@ -14,7 +14,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Chord tones in Hz: G, C, D, Em and a bar-by-bar progression.
-const double kChords[4][3] = {{196.0, 246.9, 293.7}, {261.6, 329.6, 392.0}, {293.7, 370.0, 440.0}, {164.8, 196.0, 246.9}};
+const double kChords[4][3] = {
+    {196.0, 246.9, 293.7}, {261.6, 329.6, 392.0}, {293.7, 370.0, 440.0}, {164.8, 196.0, 246.9}};
 const int kProgression[8] = {0, 0, 1, 0, 2, 2, 0, 3};
 // A melody in G major, in scale steps over a G (0 = G3).
 const int kMelody[16] = {4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, 2, 2, -1};
@@ -341,7 +342,8 @@ std::vector<float> render(const TuneSpec& tune, double seconds, int rate)
             const int st = kMelody[note % 16];
             const double len = lengths[note % 8] * beat;
             if (st >= 0)
-                mix.add(at + 0.03 * rng.uniform(), len * 0.95, 0.35, 0, voice(scaleHz(st + 7), len * 0.95, uint32_t(note), rate));
+                mix.add(at + 0.03 * rng.uniform(), len * 0.95, 0.35, 0,
+                        voice(scaleHz(st + 7), len * 0.95, uint32_t(note), rate));
             at += len;
             ++note;
         }

@@ -120,7 +120,8 @@ TEST_F(DamagedMediaTest, MidiOfCenturiesIsRefusedAsDamaged)
     // longest delta time before the end of the track.
     std::string track = std::string("\x00\xFF\x51\x03\xFF\xFF\xFF", 7)    // 16.7 s per quarter
                         + std::string("\xFF\xFF\xFF\x7F\xFF\x2F\x00", 7); // 268 million ticks, end
-    std::string midi = std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01", 14) + "MTrk" + std::string("\x00\x00\x00", 3) + char(track.size()) + track;
+    std::string midi = std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01", 14) + "MTrk" +
+                       std::string("\x00\x00\x00", 3) + char(track.size()) + track;
     midi += std::string(40 - midi.size(), '\0');
     ASSERT_EQ(midi.size(), 40u);
     const std::string path = m_dir.file("centuries.mid");
@@ -197,14 +198,13 @@ TEST_F(DamagedMediaTest, CompressedSongWithGarbageInTheMiddlePlaysOnAfterIt)
         const char* container;
     };
     const Pcm tone = sine(10.0, 440, 0.5);
-    for (const Case c : {Case{"song.mp3", nullptr, nullptr}, Case{"song.mp2", "mp2", "mp2"},
-                         Case{"song.aac", "aac", "adts"}, Case{"song.m4a", "aac", "ipod"},
-                         Case{"song.wma", "wmav2", "asf"}}) {
+    for (const Case c :
+         {Case{"song.mp3", nullptr, nullptr}, Case{"song.mp2", "mp2", "mp2"}, Case{"song.aac", "aac", "adts"},
+          Case{"song.m4a", "aac", "ipod"}, Case{"song.wma", "wmav2", "asf"}}) {
         SCOPED_TRACE(c.name);
         const std::string path = m_dir.file(c.name);
         std::string why;
-        if (c.codec ? !ffmpegEncode(path, tone, c.codec, c.container, 128000, nullptr, &why)
-                    : !encodeMp3(path, tone)) {
+        if (c.codec ? !ffmpegEncode(path, tone, c.codec, c.container, 128000, nullptr, &why) : !encodeMp3(path, tone)) {
             ADD_FAILURE() << "no fixture: " << why;
             continue;
         }
@@ -230,7 +230,8 @@ TEST_F(DamagedMediaTest, CompressedSongWithGarbageInTheMiddlePlaysOnAfterIt)
         ASSERT_GT(frames, size_t(44100 * 2));
         EXPECT_GT(rmsDb(out, 2, 0, frames - 2 * 44100, frames - 44100), -12.0);
         // And positioning after the damage works.
-        EXPECT_TRUE(BASS_ChannelSetPosition(h, BASS_ChannelSeconds2Bytes(h, 8.0), BASS_POS_BYTE)) << BASS_ErrorGetCode();
+        EXPECT_TRUE(BASS_ChannelSetPosition(h, BASS_ChannelSeconds2Bytes(h, 8.0), BASS_POS_BYTE))
+            << BASS_ErrorGetCode();
         EXPECT_GT(rmsDb(decodeFrames(h, 22050, 2), 2, 0, 0, 22050), -12.0);
         BASS_StreamFree(h);
     }

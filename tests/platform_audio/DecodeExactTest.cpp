@@ -54,10 +54,7 @@ struct ExactCase {
     std::vector<float> (*alone)(const std::string&);
 };
 
-void PrintTo(const ExactCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 // Writes the fixture by the file's extension; the reason when it could not.
 std::string write(const std::string& path, const Pcm& pcm)

@@ -35,8 +35,8 @@ TEST_F(EqualizerTest, BandRaisesItsCentreByItsGain)
         double tolerance;
     };
     // Centre 1000 Hz, bandwidth 18 semitones, as the player sets its bass band.
-    for (const Case c : {Case{1000, 10, 10, 0.5}, Case{1000, -10, -10, 0.5}, Case{1000, 0, 0, 0.05},
-                         Case{12000, 10, 0, 0.6}}) {
+    for (const Case c :
+         {Case{1000, 10, 10, 0.5}, Case{1000, -10, -10, 0.5}, Case{1000, 0, 0, 0.05}, Case{12000, 10, 0, 0.6}}) {
         SCOPED_TRACE(c.frequency);
         SCOPED_TRACE(c.gain);
         const HSTREAM plain = decodeSine(c.frequency, 44100);
@@ -144,10 +144,10 @@ TEST(EqualizerResponseTest, MatchesThePlainFilterInBlocksAndGainChanges)
     };
     // The player's bands, a narrow deep bass band (poles close to the unit circle), a band
     // above the Nyquist frequency, a band switched flat mid-song and one switched on later.
-    for (const Case c : {Case{1000, 18, 6, 6, 2, 44100}, Case{80, 1, 15, 15, 2, 44100},
-                         Case{16000, 18, -15, -15, 2, 22050}, Case{6000, 12, 10, 0, 2, 48000},
-                         Case{125, 18, 0, 12, 2, 44100}, Case{1000, 36, -8, -8, 1, 44100},
-                         Case{3000, 6, 9, 0, 3, 32000}}) {
+    for (const Case c :
+         {Case{1000, 18, 6, 6, 2, 44100}, Case{80, 1, 15, 15, 2, 44100}, Case{16000, 18, -15, -15, 2, 22050},
+          Case{6000, 12, 10, 0, 2, 48000}, Case{125, 18, 0, 12, 2, 44100}, Case{1000, 36, -8, -8, 1, 44100},
+          Case{3000, 6, 9, 0, 3, 32000}}) {
         SCOPED_TRACE(testing::Message() << c.centre << " Hz, " << c.gain << " then " << c.laterGain << " dB, "
                                         << c.channels << " channels");
         std::mt19937 random(7);

@@ -12,8 +12,7 @@ namespace audiotest {
 
 // Hands every frame of the file's best audio stream to `onFrame`, the decoder's
 // flush at the end included, on one decoding thread. False when the file cannot be opened.
-template <class OnFrame>
-bool ForEachFfmpegFrame(const std::string& path, OnFrame&& onFrame)
+template <class OnFrame> bool ForEachFfmpegFrame(const std::string& path, OnFrame&& onFrame)
 {
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)

@@ -29,10 +29,7 @@ struct FormatCase {
 
 // AAC's noise substitution fills bands with random noise, which no decoder
 // repeats after a seek: the fixtures leave it off so that seeks compare exactly.
-void PrintTo(const FormatCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 std::string viaFfmpeg(const std::string& path, const Pcm& pcm, const char* codec, const char* container,
                       const char* options = nullptr)
@@ -43,13 +40,21 @@ std::string viaFfmpeg(const std::string& path, const Pcm& pcm, const char* codec
 
 const FormatCase kFormats[] = {
     {"Wav", "song.wav", BASS_StreamCreateFile,
-     [](const std::string& p, const Pcm& pcm) { writeWav16(p, pcm); return std::string(); }, true},
+     [](const std::string& p, const Pcm& pcm) {
+         writeWav16(p, pcm);
+         return std::string();
+     },
+     true},
     {"Mp3", "song.mp3", BASS_StreamCreateFile,
      [](const std::string& p, const Pcm& pcm) { return encodeMp3(p, pcm) ? std::string() : "lame failed"; }, true},
     {"Mp2", "song.mp2", BASS_StreamCreateFile,
      [](const std::string& p, const Pcm& pcm) { return viaFfmpeg(p, pcm, "mp2", "mp2"); }, false},
     {"Flac", "song.flac", BASS_FLAC_StreamCreateFile,
-     [](const std::string& p, const Pcm& pcm) { writeFlac(p, pcm); return std::string(); }, true},
+     [](const std::string& p, const Pcm& pcm) {
+         writeFlac(p, pcm);
+         return std::string();
+     },
+     true},
     {"M4a", "song.m4a", BASS_AAC_StreamCreateFile,
      [](const std::string& p, const Pcm& pcm) { return viaFfmpeg(p, pcm, "aac", "ipod", "aac_pns=0"); }, true},
     {"Mp4", "song.mp4", BASS_AAC_StreamCreateFile,
@@ -135,7 +140,8 @@ TEST_P(FormatTest, PlaysToItsEndOnTheNoSoundDevice)
     // Timed from before Play: the device may start playing before Play returns.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE)) << BASS_ErrorGetCode();
-    while (BASS_ChannelIsActive(s) == BASS_ACTIVE_PLAYING && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    while (BASS_ChannelIsActive(s) == BASS_ACTIVE_PLAYING &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_STOPPED);

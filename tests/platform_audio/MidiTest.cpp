@@ -37,8 +37,8 @@ public:
     }
     Track& tempo(std::uint32_t ticks, std::uint32_t usPerQuarter)
     {
-        return delta(ticks).bytes({0xFF, 0x51, 3, int(usPerQuarter >> 16), int((usPerQuarter >> 8) & 0xFF),
-                                   int(usPerQuarter & 0xFF)});
+        return delta(ticks).bytes(
+            {0xFF, 0x51, 3, int(usPerQuarter >> 16), int((usPerQuarter >> 8) & 0xFF), int(usPerQuarter & 0xFF)});
     }
     Track& note(std::uint32_t after, std::uint32_t length, int key = 60, int channel = 0)
     {
@@ -62,7 +62,8 @@ std::string be(std::uint32_t v, int bytes)
 
 std::string smf(int format, int division, const std::vector<Track>& tracks)
 {
-    std::string s = "MThd" + be(6, 4) + be(std::uint32_t(format), 2) + be(std::uint32_t(tracks.size()), 2) + be(std::uint32_t(division), 2);
+    std::string s = "MThd" + be(6, 4) + be(std::uint32_t(format), 2) + be(std::uint32_t(tracks.size()), 2) +
+                    be(std::uint32_t(division), 2);
     for (const Track& t : tracks)
         s += "MTrk" + be(std::uint32_t(t.str().size()), 4) + t.str();
     return s;
@@ -79,10 +80,7 @@ std::string rmid(const std::string& midi)
     return "RIFF" + le(std::uint32_t(midi.size() + 12)) + "RMID" + "data" + le(std::uint32_t(midi.size())) + midi;
 }
 
-QWORD bytesOf(double seconds)
-{
-    return QWORD(std::ceil(seconds * 44100 - 1e-9))* 4;
-}
+QWORD bytesOf(double seconds) { return QWORD(std::ceil(seconds * 44100 - 1e-9))* 4; }
 
 class MidiTest : public AudioTest {
 protected:

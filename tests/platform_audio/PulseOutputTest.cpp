@@ -80,8 +80,7 @@ public:
         const std::string script = m_dir + "/default.pa";
         std::ofstream(script) << "load-module module-null-sink sink_name=test rate=44100 channels=2\n"
                               << "set-default-sink test\n"
-                              << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << m_socket
-                              << "\n";
+                              << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << m_socket << "\n";
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
@@ -92,8 +91,14 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {"pulseaudio", "-n", "-F", script, "--daemonize=no",
-                                         "--exit-idle-time=-1", "--use-pid-file=no", "--system=false",
+        std::vector<std::string> args = {"pulseaudio",
+                                         "-n",
+                                         "-F",
+                                         script,
+                                         "--daemonize=no",
+                                         "--exit-idle-time=-1",
+                                         "--use-pid-file=no",
+                                         "--system=false",
                                          "--disallow-exit"};
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -126,8 +131,8 @@ bool standsStill(const Taken& taken)
 }
 
 // A tone of the given length in the test's folder, attached to the mixer, not yet playing.
-std::shared_ptr<audio::FileStream> toneStream(const testsupport::TempDir& dir, const std::shared_ptr<audio::Mixer>& mixer,
-                                              double seconds)
+std::shared_ptr<audio::FileStream> toneStream(const testsupport::TempDir& dir,
+                                              const std::shared_ptr<audio::Mixer>& mixer, double seconds)
 {
     const std::string path = dir.file("tone.wav");
     writeWav16(path, sine(seconds, 440, 0.5));

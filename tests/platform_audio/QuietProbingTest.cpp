@@ -38,8 +38,7 @@ TEST(QuietProbing, ListingTheDevicesWritesNothingOnTheTerminal)
     unlink(path);
     EXPECT_TRUE(WIFEXITED(status));
     for (const char* noise : {"ALSA lib", "jack server", "Cannot connect to server", "JackShm"})
-        EXPECT_EQ(text.str().find(noise), std::string::npos) << noise << " in:\n"
-                                                             << text.str().substr(0, 2000);
+        EXPECT_EQ(text.str().find(noise), std::string::npos) << noise << " in:\n" << text.str().substr(0, 2000);
 }
 
 } // namespace

@@ -37,8 +37,7 @@ void fft(std::vector<std::complex<double>>& a)
 
 } // namespace
 
-Spectrum spectrumOf(const std::vector<float>& samples, int channels, int channel, size_t from, size_t frames,
-                    int rate)
+Spectrum spectrumOf(const std::vector<float>& samples, int channels, int channel, size_t from, size_t frames, int rate)
 {
     Spectrum s;
     s.rate = rate;
@@ -93,13 +92,10 @@ double sidebandDb(const Spectrum& s, const Partial& p, double skipHz, double wit
     return strongest - p.db;
 }
 
-double centsBetween(double hz, double referenceHz)
-{
-    return 1200.0 * std::log2(hz / referenceHz);
-}
+double centsBetween(double hz, double referenceHz) { return 1200.0 * std::log2(hz / referenceHz); }
 
-std::vector<double> onsetsOf(const std::vector<float>& samples, int channels, int channel, int rate,
-                             double quietDb, double riseDb)
+std::vector<double> onsetsOf(const std::vector<float>& samples, int channels, int channel, int rate, double quietDb,
+                             double riseDb)
 {
     // Level in 1 ms slots.
     const size_t slot = size_t(rate / 1000);

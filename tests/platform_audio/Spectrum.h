@@ -16,8 +16,7 @@ struct Spectrum {
     std::vector<double> db;
     double binHz() const { return double(rate) / double(size); }
 };
-Spectrum spectrumOf(const std::vector<float>& samples, int channels, int channel, size_t from, size_t frames,
-                    int rate);
+Spectrum spectrumOf(const std::vector<float>& samples, int channels, int channel, size_t from, size_t frames, int rate);
 
 struct Partial {
     double hz = 0;

@@ -17,16 +17,15 @@ using namespace audiotest;
 namespace {
 
 // The tags window's template: nine parts joined by " -- ".
-const std::string kWindowTemplate =
-    "%IFV2(%ITRM(%TITL),%ICAP(%ITRM(%TITL)),no title) -- "
-    "%IFV2(%ITRM(%ARTI),%ICAP(%ITRM(%ARTI)),no artist) -- "
-    "%IFV2(%ITRM(%ALBM),%ICAP(%ITRM(%ALBM)),no album) -- "
-    "%IFV2(%ITRM(%GNRE),%ICAP(%ITRM(%GNRE)),no genre) -- "
-    "%IFV2(%ITRM(%YEAR),%ICAP(%ITRM(%YEAR)),no year) -- "
-    "%IFV2(%ITRM(%CMNT),%ICAP(%ITRM(%CMNT)),no comment) -- "
-    "%IFV2(%ITRM(%TRCK),%ICAP(%ITRM(%TRCK)),no track) -- "
-    "%IFV2(%ITRM(%COMP),%ICAP(%ITRM(%COMP)),no composer) -- "
-    "%IFV2(%ITRM(%COPY),%ICAP(%ITRM(%COPY)),no copyright)";
+const std::string kWindowTemplate = "%IFV2(%ITRM(%TITL),%ICAP(%ITRM(%TITL)),no title) -- "
+                                    "%IFV2(%ITRM(%ARTI),%ICAP(%ITRM(%ARTI)),no artist) -- "
+                                    "%IFV2(%ITRM(%ALBM),%ICAP(%ITRM(%ALBM)),no album) -- "
+                                    "%IFV2(%ITRM(%GNRE),%ICAP(%ITRM(%GNRE)),no genre) -- "
+                                    "%IFV2(%ITRM(%YEAR),%ICAP(%ITRM(%YEAR)),no year) -- "
+                                    "%IFV2(%ITRM(%CMNT),%ICAP(%ITRM(%CMNT)),no comment) -- "
+                                    "%IFV2(%ITRM(%TRCK),%ICAP(%ITRM(%TRCK)),no track) -- "
+                                    "%IFV2(%ITRM(%COMP),%ICAP(%ITRM(%COMP)),no composer) -- "
+                                    "%IFV2(%ITRM(%COPY),%ICAP(%ITRM(%COPY)),no copyright)";
 
 struct Format {
     const char* ext;
@@ -35,13 +34,12 @@ struct Format {
 
 const Format kFormats[] = {
     {"mp3", [](const std::string& p, const Pcm& pcm, std::string*) { return encodeMp3(p, pcm); }},
-    {"m4a", [](const std::string& p, const Pcm& pcm, std::string* why) {
-         return ffmpegEncode(p, pcm, "aac", "ipod", 128000, nullptr, why);
-     }},
-    {"wma", [](const std::string& p, const Pcm& pcm, std::string* why) {
-         return ffmpegEncode(p, pcm, "wmav2", "asf", 128000, nullptr, why);
-     }},
-    {"flac", [](const std::string& p, const Pcm& pcm, std::string*) {
+    {"m4a", [](const std::string& p, const Pcm& pcm,
+               std::string* why) { return ffmpegEncode(p, pcm, "aac", "ipod", 128000, nullptr, why); }},
+    {"wma", [](const std::string& p, const Pcm& pcm,
+               std::string* why) { return ffmpegEncode(p, pcm, "wmav2", "asf", 128000, nullptr, why); }},
+    {"flac",
+     [](const std::string& p, const Pcm& pcm, std::string*) {
          writeFlac(p, pcm);
          return true;
      }},

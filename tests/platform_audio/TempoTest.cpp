@@ -252,8 +252,8 @@ TEST_F(TempoQualityTest, ChordPartialsStayInTuneWithoutSidebands)
         float freq;  // Hz, 0 for the file's own: the rate of a 48 kHz file on a 44.1 kHz output, and the reverse
     };
     const Pcm music = chord(4.0);
-    for (const Case c : {Case{10, 0, 0}, Case{-10, 0, 0}, Case{0, 2, 0}, Case{0, -2, 0}, Case{10, 2, 0}, Case{-10, -2, 0},
-                         Case{5, 1, 0}, Case{0, 0, 48000}, Case{0, 0, 40517}, Case{10, 2, 48000}}) {
+    for (const Case c : {Case{10, 0, 0}, Case{-10, 0, 0}, Case{0, 2, 0}, Case{0, -2, 0}, Case{10, 2, 0},
+                         Case{-10, -2, 0}, Case{5, 1, 0}, Case{0, 0, 48000}, Case{0, 0, 40517}, Case{10, 2, 48000}}) {
         SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch << ", " << c.freq << " Hz");
         const std::vector<float> out = render(music, c.tempo, c.pitch, c.freq);
         ASSERT_GE(out.size() / 2, size_t(3 * kRate));
@@ -375,7 +375,8 @@ TEST_F(TempoQualityTest, AChordUnderKicksKeepsTheEnginesOwnQuality)
     // The worst partial and sideband of the chord over the keys.
     const auto judge = [&](const std::vector<float>& out, float pitch, double& cents, double& db) {
         const double shift = std::pow(2.0, pitch / 12.0);
-        for (const auto& [channel, hz] : {std::pair{0, 220 * shift}, std::pair{0, 330 * shift}, std::pair{1, 277 * shift}}) {
+        for (const auto& [channel, hz] :
+             {std::pair{0, 220 * shift}, std::pair{0, 330 * shift}, std::pair{1, 277 * shift}}) {
             const Spectrum s = spectrumOf(out, 2, channel, kRate / 2, 2 * kRate, kRate);
             const Partial p = partialNear(s, hz, 30);
             cents = std::max(cents, std::fabs(centsBetween(p.hz, hz)));
@@ -457,7 +458,8 @@ TEST_F(TempoQualityTest, PositionIsTheSourceFrameOfWhatComesOut)
         float pitch;
         float freq; // 0: the file's own rate
     };
-    for (const Case c : {Case{10, 0, 0}, Case{-10, 0, 0}, Case{10, 2, 0}, Case{-5, -1, 0}, Case{0, 0, 48000}, Case{-5, 1, 40000}}) {
+    for (const Case c :
+         {Case{10, 0, 0}, Case{-10, 0, 0}, Case{10, 2, 0}, Case{-5, -1, 0}, Case{0, 0, 48000}, Case{-5, 1, 40000}}) {
         SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " %, pitch " << c.pitch << ", " << c.freq << " Hz");
         const HSTREAM t = BASS_FX_TempoCreate(BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE),
                                               BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
@@ -529,7 +531,17 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         DWORD attrib;
         float value;
     };
-    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8}, {100, BASS_ATTRIB_TEMPO, 0}, {160, BASS_ATTRIB_TEMPO_PITCH, 2}, {220, BASS_ATTRIB_TEMPO_PITCH, 0}, {280, BASS_ATTRIB_TEMPO, -6}, {282, BASS_ATTRIB_TEMPO, 0}, {340, BASS_ATTRIB_TEMPO_FREQ, 46000}, {380, BASS_ATTRIB_TEMPO, 5}, {420, BASS_ATTRIB_TEMPO, 0}, {450, BASS_ATTRIB_TEMPO_FREQ, 42500}, {480, BASS_ATTRIB_TEMPO_FREQ, 0},
+    const Change changes[] = {{40, BASS_ATTRIB_TEMPO, 8},
+                              {100, BASS_ATTRIB_TEMPO, 0},
+                              {160, BASS_ATTRIB_TEMPO_PITCH, 2},
+                              {220, BASS_ATTRIB_TEMPO_PITCH, 0},
+                              {280, BASS_ATTRIB_TEMPO, -6},
+                              {282, BASS_ATTRIB_TEMPO, 0},
+                              {340, BASS_ATTRIB_TEMPO_FREQ, 46000},
+                              {380, BASS_ATTRIB_TEMPO, 5},
+                              {420, BASS_ATTRIB_TEMPO, 0},
+                              {450, BASS_ATTRIB_TEMPO_FREQ, 42500},
+                              {480, BASS_ATTRIB_TEMPO_FREQ, 0},
                               // The key into and out of the song's own at another tempo.
                               {520, BASS_ATTRIB_TEMPO, 5},
                               {560, BASS_ATTRIB_TEMPO_PITCH, 2},
@@ -567,7 +579,8 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
         bend = std::max(bend, double(std::fabs(source[i] - 2 * source[i - 2] + source[i - 4])));
     const double raised = std::pow(2.0, 2.0 / 12);
     for (size_t i = 2; i < out.size(); ++i)
-        ASSERT_LT(std::fabs(out[i] - out[i - 2]), 1.3 * raised * steepest) << "frame " << i / 2 << ", channel " << i % 2;
+        ASSERT_LT(std::fabs(out[i] - out[i - 2]), 1.3 * raised * steepest)
+            << "frame " << i / 2 << ", channel " << i % 2;
     for (size_t i = 4; i < out.size(); ++i)
         ASSERT_LT(std::fabs(out[i] - 2 * out[i - 2] + out[i - 4]), 1.3 * raised * raised * bend)
             << "frame " << i / 2 - 1 << ", channel " << i % 2;
@@ -577,8 +590,8 @@ TEST_F(TempoQualityTest, LeavingAndReturningToTheOwnTempoIsSeamless)
     // Where untouched output at `probe` lies in the source.
     const auto placeOf = [&](size_t probe) {
         size_t q = 0;
-        while (q + 1024 < source.size() && !std::equal(out.begin() + long(probe), out.begin() + long(probe) + 1024,
-                                                       source.begin() + long(q)))
+        while (q + 1024 < source.size() &&
+               !std::equal(out.begin() + long(probe), out.begin() + long(probe) + 1024, source.begin() + long(q)))
             q += 2;
         return q;
     };

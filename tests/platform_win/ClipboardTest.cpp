@@ -14,8 +14,8 @@ namespace {
 
 TEST(Clipboard, TextRoundTripsIncludingNonAsciiAndEmpty)
 {
-    for (const std::string& text : {std::string("Plus"), std::string("\xC3\x96sten \xE2\x80\x93 Tip\nline 2"),
-                                    std::string()}) {
+    for (const std::string& text :
+         {std::string("Plus"), std::string("\xC3\x96sten \xE2\x80\x93 Tip\nline 2"), std::string()}) {
         ASSERT_TRUE(win::SetClipboardText(text));
         EXPECT_EQ(win::GetClipboardText(), text);
     }
@@ -48,7 +48,8 @@ TEST(Clipboard, PasteFromAClipboardOfNoFormatLeavesEveryTextFieldAsItWas)
     } ways[] = {
         {"Ctrl+V", [](CWnd& f) { sendKey(f, Qt::Key_V, Qt::ControlModifier); }},
         {"Shift+Insert", [](CWnd& f) { sendKey(f, Qt::Key_Insert, Qt::ShiftModifier); }},
-        {"the Paste command", [&](CWnd& f) {
+        {"the Paste command",
+         [&](CWnd& f) {
              if (&f == &rich)
                  rich.Paste();
          }},

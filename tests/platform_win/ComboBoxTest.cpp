@@ -117,19 +117,13 @@ TEST_F(ComboBoxes, PrefixSearchStartsAfterTheGivenEntryWrapsRoundAndIgnoresCase)
         int expected;
     };
     const Case cases[] = {
-        {-1, "smith", false, 0},
-        {0, "SMITH", false, 1},
-        {1, "smith", false, 3},
-        {3, "smith", false, 0},
-        {-1, "Ann", false, 4},
-        {-1, "ann", true, 4},
-        {-1, "smith", true, CB_ERR},
-        {-1, "Brown", false, CB_ERR},
-        {99, "Jones", false, 2},
-        {-1, "", false, 0},
+        {-1, "smith", false, 0}, {0, "SMITH", false, 1}, {1, "smith", false, 3},      {3, "smith", false, 0},
+        {-1, "Ann", false, 4},   {-1, "ann", true, 4},   {-1, "smith", true, CB_ERR}, {-1, "Brown", false, CB_ERR},
+        {99, "Jones", false, 2}, {-1, "", false, 0},
     };
     for (const Case& c : cases) {
-        const int found = c.exact ? box(1302)->FindStringExact(c.start, c.text) : box(1302)->FindString(c.start, c.text);
+        const int found =
+            c.exact ? box(1302)->FindStringExact(c.start, c.text) : box(1302)->FindString(c.start, c.text);
         EXPECT_EQ(found, c.expected) << c.start << " '" << c.text << "' exact " << c.exact;
     }
     EXPECT_EQ(box(1302)->SelectString(-1, "jon"), 2);

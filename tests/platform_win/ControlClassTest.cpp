@@ -36,10 +36,7 @@ BEGIN
 END
 )rc";
 
-void registerTemplates()
-{
-    testsupport::AddScriptOnce(kScript);
-}
+void registerTemplates() { testsupport::AddScriptOnce(kScript); }
 
 // A label that draws its text itself: it keeps the text in upper case and
 // never hands it to the static control underneath.
@@ -219,8 +216,7 @@ TEST_F(ControlClasses, DataExchangeOnAControlOfAnotherClassFailsNamingIt)
          "DDX_CBIndex: control 1005 is not a CComboBox"},
         {"radio on a check box", [&](CDataExchange* dx) { DDX_Radio(dx, 1002, value); },
          "DDX_Radio: control 1002 is not a radio button"},
-        {"a missing control", [&](CDataExchange* dx) { DDX_Check(dx, 4242, value); },
-         "the dialog has no control 4242"},
+        {"a missing control", [&](CDataExchange* dx) { DDX_Check(dx, 4242, value); }, "the dialog has no control 4242"},
     };
     for (const Case& c : cases) {
         dlg.exchange = c.exchange;
@@ -249,8 +245,7 @@ TEST_F(ControlClasses, ATemplateTrackbarReportsWhatTheUserDoesToItsParent)
     ASSERT_NE(s, nullptr);
     s->triggerAction(QAbstractSlider::SliderPageStepAdd);
     s->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    const std::vector<std::string> expected = {"3@60 from 1006", "8@60 from 1006", "0@59 from 1006",
-                                               "8@59 from 1006"};
+    const std::vector<std::string> expected = {"3@60 from 1006", "8@60 from 1006", "0@59 from 1006", "8@59 from 1006"};
     EXPECT_EQ(dlg.scrolls, expected);
 
     // Dragging the thumb: tracking while down, then the final place and the end.

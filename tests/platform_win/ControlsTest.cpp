@@ -19,7 +19,10 @@ namespace {
 class Host : public CWnd {
 public:
     std::vector<std::string> calls;
-    Host() { Create(nullptr, "Host", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, CRect(0, 0, 400, 300), nullptr, 0); }
+    Host()
+    {
+        Create(nullptr, "Host", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, CRect(0, 0, 400, 300), nullptr, 0);
+    }
     ~Host() override { DestroyWindow(); }
 
 protected:
@@ -37,8 +40,8 @@ END_MESSAGE_MAP()
 
 void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons)
 {
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  buttons, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 

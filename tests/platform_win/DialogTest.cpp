@@ -68,10 +68,7 @@ struct Registered {
     Registered() { win::AddResourceScript(kScript); }
 };
 
-void registerTemplates()
-{
-    static Registered r;
-}
+void registerTemplates() { static Registered r; }
 
 TEST(ResourceScript, ReadsDialogsWithTheLanguagesDefaultStyles)
 {
@@ -347,9 +344,7 @@ TEST_F(ModalDialog, RunsItsOwnLoopWhenAskedAndNestsAnother)
             // Click the button once the loop runs.
             CDialog* d = static_cast<CDialog*>(r.window);
             const HWND h = d->m_hWnd;
-            QTimer::singleShot(0, [h] {
-                ::SendMessage(h, WM_COMMAND, MAKEWPARAM(1101, BN_CLICKED), 0);
-            });
+            QTimer::singleShot(0, [h] { ::SendMessage(h, WM_COMMAND, MAKEWPARAM(1101, BN_CLICKED), 0); });
             return win::kRunModalLoop;
         }
         if (r.dialogId == kTestDialog) {
@@ -468,11 +463,7 @@ TEST_F(ModelessDialog, KeysATextFieldTakesPassNoPreTranslationNorHook)
     CWnd* edit = dlg.GetDlgItem(1001);
     auto* line = qobject_cast<QLineEdit*>(edit->widget());
     ASSERT_NE(line, nullptr);
-    enum Field {
-        Shown,
-        ReadOnly,
-        HiddenSink
-    };
+    enum Field { Shown, ReadOnly, HiddenSink };
     struct Case {
         Field field;
         Qt::Key key;
@@ -481,20 +472,13 @@ TEST_F(ModelessDialog, KeysATextFieldTakesPassNoPreTranslationNorHook)
         bool commands; // the dialog's pre-translation and the hook see it
     };
     const Case cases[] = {
-        {Shown, Qt::Key_R, Qt::NoModifier, "r", false},
-        {Shown, Qt::Key_Space, Qt::NoModifier, " ", false},
-        {Shown, Qt::Key_Period, Qt::NoModifier, ".", false},
-        {Shown, Qt::Key_1, Qt::KeypadModifier, "1", false},
-        {Shown, Qt::Key_Backspace, Qt::NoModifier, "\b", false},
-        {Shown, Qt::Key_Home, Qt::NoModifier, "", false},
-        {Shown, Qt::Key_V, Qt::ControlModifier, "\x16", false},
-        {Shown, Qt::Key_F5, Qt::NoModifier, "", true},
-        {Shown, Qt::Key_Up, Qt::NoModifier, "", true},
-        {Shown, Qt::Key_V, Qt::AltModifier, "v", true},
-        {ReadOnly, Qt::Key_R, Qt::NoModifier, "r", false},
-        {ReadOnly, Qt::Key_Space, Qt::NoModifier, " ", false},
-        {ReadOnly, Qt::Key_F5, Qt::NoModifier, "", true},
-        {HiddenSink, Qt::Key_R, Qt::NoModifier, "r", true},
+        {Shown, Qt::Key_R, Qt::NoModifier, "r", false},          {Shown, Qt::Key_Space, Qt::NoModifier, " ", false},
+        {Shown, Qt::Key_Period, Qt::NoModifier, ".", false},     {Shown, Qt::Key_1, Qt::KeypadModifier, "1", false},
+        {Shown, Qt::Key_Backspace, Qt::NoModifier, "\b", false}, {Shown, Qt::Key_Home, Qt::NoModifier, "", false},
+        {Shown, Qt::Key_V, Qt::ControlModifier, "\x16", false},  {Shown, Qt::Key_F5, Qt::NoModifier, "", true},
+        {Shown, Qt::Key_Up, Qt::NoModifier, "", true},           {Shown, Qt::Key_V, Qt::AltModifier, "v", true},
+        {ReadOnly, Qt::Key_R, Qt::NoModifier, "r", false},       {ReadOnly, Qt::Key_Space, Qt::NoModifier, " ", false},
+        {ReadOnly, Qt::Key_F5, Qt::NoModifier, "", true},        {HiddenSink, Qt::Key_R, Qt::NoModifier, "r", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.field)) + " key " + std::to_string(c.key));
@@ -546,14 +530,10 @@ TEST_F(ModelessDialog, EscCancelsAndTheNumericKeypadHasItsOwnCodes)
         UINT vk;
     };
     const KeyCase cases[] = {
-        {Qt::Key_1, Qt::NoModifier, '1'},
-        {Qt::Key_1, Qt::KeypadModifier, 0x61},
-        {Qt::Key_Plus, Qt::NoModifier, 0xBB},
-        {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
-        {Qt::Key_Comma, Qt::NoModifier, 0xBC},
-        {Qt::Key_Minus, Qt::NoModifier, 0xBD},
-        {Qt::Key_Period, Qt::NoModifier, 0xBE},
-        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT},
+        {Qt::Key_1, Qt::NoModifier, '1'},          {Qt::Key_1, Qt::KeypadModifier, 0x61},
+        {Qt::Key_Plus, Qt::NoModifier, 0xBB},      {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
+        {Qt::Key_Comma, Qt::NoModifier, 0xBC},     {Qt::Key_Minus, Qt::NoModifier, 0xBD},
+        {Qt::Key_Period, Qt::NoModifier, 0xBE},    {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT},
         {Qt::Key_F12, Qt::NoModifier, VK_F1 + 11},
     };
     for (const auto& c : cases) {

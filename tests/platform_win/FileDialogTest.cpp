@@ -46,7 +46,8 @@ TEST(FileDialogTest, EachKindOpensOverItsOwnerOnTheScreenWithWholeDates)
     }
 
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, "", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(20, 20, 620, 420), nullptr, 0));
+    ASSERT_TRUE(
+        owner.CreateEx(0, "", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(20, 20, 620, 420), nullptr, 0));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Kind& kind : {Kind{"open", false, true}, Kind{"save", false, false}, Kind{"folder", true, true}}) {
         SCOPED_TRACE(kind.name);
@@ -60,8 +61,7 @@ TEST(FileDialogTest, EachKindOpensOverItsOwnerOnTheScreenWithWholeDates)
         EXPECT_EQ(dialog->parentWidget(), owner.frameWidget());
         dialog->show();
         EXPECT_TRUE(screen.contains(dialog->geometry())) << "dialog at " << dialog->x() << ", " << dialog->y()
-                                                         << " size " << dialog->width() << " x "
-                                                         << dialog->height();
+                                                         << " size " << dialog->width() << " x " << dialog->height();
         auto* list = dialog->findChild<QTreeView*>("treeView");
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* model = list->model();

@@ -62,7 +62,11 @@ void drawLine(CDC& dc, int x0, int y0, int x1, int y1, int style = PS_SOLID, COL
 const std::vector<PixelCase>& pixelCases()
 {
     static const std::vector<PixelCase> cases = {
-        {"mask AND then picture OR leaves the transparent middle pixel as it was", 3, 1, kGrey, [](CDC& dc) {
+        {"mask AND then picture OR leaves the transparent middle pixel as it was",
+         3,
+         1,
+         kGrey,
+         [](CDC& dc) {
              // The slider's way: a mask from the key colour, the key pixels blackened.
              Picture pic(3, 1, {kRed, kMagenta, kBlue});
              CDC maskDc;
@@ -81,7 +85,11 @@ const std::vector<PixelCase>& pixelCases()
              dc.BitBlt(0, 0, 3, 1, &pic.dc, 0, 0, SRCPAINT);
          },
          {{0, 0, kRed}, {1, 0, kGrey}, {2, 0, kBlue}}},
-        {"colour to monochrome: 1 where the source has its background colour", 3, 1, kGrey, [](CDC& dc) {
+        {"colour to monochrome: 1 where the source has its background colour",
+         3,
+         1,
+         kGrey,
+         [](CDC& dc) {
              Picture pic(3, 1, {kRed, kMagenta, kBlue});
              Picture mono(3, 1, {kBlack, kBlack, kBlack}, 1);
              pic.dc.SetBkColor(kRed);
@@ -92,7 +100,11 @@ const std::vector<PixelCase>& pixelCases()
              dc.BitBlt(0, 0, 3, 1, &mono.dc, 0, 0, SRCCOPY);
          },
          {{0, 0, RGB(0, 255, 0)}, {1, 0, kBlue}, {2, 0, kBlue}}},
-        {"SRCINVERT, DSTINVERT, WHITENESS and MERGECOPY", 4, 1, RGB(0x0f, 0xf0, 0x33), [](CDC& dc) {
+        {"SRCINVERT, DSTINVERT, WHITENESS and MERGECOPY",
+         4,
+         1,
+         RGB(0x0f, 0xf0, 0x33),
+         [](CDC& dc) {
              Picture pic(1, 1, {RGB(0xff, 0xff, 0x00)});
              dc.BitBlt(0, 0, 1, 1, &pic.dc, 0, 0, SRCINVERT);
              dc.BitBlt(1, 0, 1, 1, nullptr, 0, 0, DSTINVERT);
@@ -103,30 +115,70 @@ const std::vector<PixelCase>& pixelCases()
              dc.SelectStockObject(WHITE_BRUSH);
          },
          {{0, 0, RGB(0xf0, 0x0f, 0x33)}, {1, 0, RGB(0xf0, 0x0f, 0xcc)}, {2, 0, kWhite}, {3, 0, RGB(0x0f, 0x0f, 0x00)}}},
-        {"a line from (0, 0) to (5, 0) sets x 0 to 4", 7, 1, kWhite, [](CDC& dc) { drawLine(dc, 0, 0, 5, 0); }, {{0, 0, kBlack}, {4, 0, kBlack}, {5, 0, kWhite}, {6, 0, kWhite}}},
-        {"a line up a column leaves its end point", 1, 5, kWhite, [](CDC& dc) { drawLine(dc, 0, 4, 0, 1); }, {{0, 4, kBlack}, {0, 2, kBlack}, {0, 1, kWhite}, {0, 0, kWhite}}},
-        {"a dotted pen draws 3 on, 3 off; transparent gaps keep the background", 8, 1, kWhite, [](CDC& dc) {
+        {"a line from (0, 0) to (5, 0) sets x 0 to 4",
+         7,
+         1,
+         kWhite,
+         [](CDC& dc) { drawLine(dc, 0, 0, 5, 0); },
+         {{0, 0, kBlack}, {4, 0, kBlack}, {5, 0, kWhite}, {6, 0, kWhite}}},
+        {"a line up a column leaves its end point",
+         1,
+         5,
+         kWhite,
+         [](CDC& dc) { drawLine(dc, 0, 4, 0, 1); },
+         {{0, 4, kBlack}, {0, 2, kBlack}, {0, 1, kWhite}, {0, 0, kWhite}}},
+        {"a dotted pen draws 3 on, 3 off; transparent gaps keep the background",
+         8,
+         1,
+         kWhite,
+         [](CDC& dc) {
              dc.SetBkMode(TRANSPARENT);
              drawLine(dc, 0, 0, 8, 0, PS_DOT, kRed);
          },
          {{0, 0, kRed}, {2, 0, kRed}, {3, 0, kWhite}, {5, 0, kWhite}, {6, 0, kRed}}},
-        {"opaque gaps of a dashed pen take the background colour", 26, 1, kWhite, [](CDC& dc) {
+        {"opaque gaps of a dashed pen take the background colour",
+         26,
+         1,
+         kWhite,
+         [](CDC& dc) {
              dc.SetBkColor(kGrey);
              drawLine(dc, 0, 0, 26, 0, PS_DASH, kRed);
          },
          {{0, 0, kRed}, {17, 0, kRed}, {18, 0, kGrey}, {23, 0, kGrey}, {24, 0, kRed}}},
-        {"dash-dot and dash-dot-dot patterns", 30, 2, kWhite, [](CDC& dc) {
+        {"dash-dot and dash-dot-dot patterns",
+         30,
+         2,
+         kWhite,
+         [](CDC& dc) {
              dc.SetBkMode(TRANSPARENT);
              drawLine(dc, 0, 0, 30, 0, PS_DASHDOT);
              drawLine(dc, 0, 1, 30, 1, PS_DASHDOTDOT);
          },
-         {{8, 0, kBlack}, {9, 0, kWhite}, {15, 0, kBlack}, {18, 0, kWhite}, {24, 0, kBlack}, {9, 1, kWhite}, {12, 1, kBlack}, {15, 1, kWhite}, {18, 1, kBlack}, {21, 1, kWhite}, {24, 1, kBlack}}},
-        {"a polyline joins its points and leaves the last one", 5, 5, kWhite, [](CDC& dc) {
+         {{8, 0, kBlack},
+          {9, 0, kWhite},
+          {15, 0, kBlack},
+          {18, 0, kWhite},
+          {24, 0, kBlack},
+          {9, 1, kWhite},
+          {12, 1, kBlack},
+          {15, 1, kWhite},
+          {18, 1, kBlack},
+          {21, 1, kWhite},
+          {24, 1, kBlack}}},
+        {"a polyline joins its points and leaves the last one",
+         5,
+         5,
+         kWhite,
+         [](CDC& dc) {
              const POINT pts[] = {{0, 0}, {4, 0}, {4, 4}};
              dc.Polyline(pts, 3);
          },
          {{0, 0, kBlack}, {4, 0, kBlack}, {4, 3, kBlack}, {4, 4, kWhite}, {0, 1, kWhite}}},
-        {"a polygon is filled and closed", 6, 6, kWhite, [](CDC& dc) {
+        {"a polygon is filled and closed",
+         6,
+         6,
+         kWhite,
+         [](CDC& dc) {
              CBrush brush(kBlue);
              dc.SelectObject(&brush);
              const POINT pts[] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
@@ -134,7 +186,11 @@ const std::vector<PixelCase>& pixelCases()
              dc.SelectStockObject(WHITE_BRUSH);
          },
          {{0, 0, kBlack}, {5, 5, kBlack}, {0, 4, kBlack}, {2, 2, kBlue}}},
-        {"a rectangle without pen fills one pixel less at right and bottom", 6, 6, kWhite, [](CDC& dc) {
+        {"a rectangle without pen fills one pixel less at right and bottom",
+         6,
+         6,
+         kWhite,
+         [](CDC& dc) {
              CBrush brush(kBlue);
              dc.SelectObject(&brush);
              dc.SelectStockObject(NULL_PEN);
@@ -143,44 +199,97 @@ const std::vector<PixelCase>& pixelCases()
              dc.SelectStockObject(WHITE_BRUSH);
          },
          {{1, 1, kBlue}, {3, 3, kBlue}, {4, 3, kWhite}, {3, 4, kWhite}}},
-        {"Draw3dRect, FrameRect and DrawEdge", 12, 6, kGrey, [](CDC& dc) {
+        {"Draw3dRect, FrameRect and DrawEdge",
+         12,
+         6,
+         kGrey,
+         [](CDC& dc) {
              dc.Draw3dRect(CRect(0, 0, 4, 4), kWhite, kBlack);
              CBrush red(kRed);
              dc.FrameRect(CRect(4, 0, 8, 4), &red);
              CRect edge(8, 0, 12, 4);
              dc.DrawEdge(edge, EDGE_SUNKEN, BF_RECT);
          },
-         {{0, 0, kWhite}, {0, 2, kWhite}, {3, 0, kBlack}, {0, 3, kBlack}, {3, 3, kBlack}, {1, 1, kGrey}, {4, 0, kRed}, {7, 3, kRed}, {5, 1, kGrey}, {8, 0, GetSysColor(COLOR_BTNSHADOW)}, {11, 3, GetSysColor(COLOR_BTNHIGHLIGHT)}, {9, 1, GetSysColor(COLOR_3DDKSHADOW)}, {10, 2, GetSysColor(COLOR_3DLIGHT)}}},
-        {"a focus rectangle inverts every other pixel and goes away when drawn again", 6, 4, kWhite, [](CDC& dc) {
+         {{0, 0, kWhite},
+          {0, 2, kWhite},
+          {3, 0, kBlack},
+          {0, 3, kBlack},
+          {3, 3, kBlack},
+          {1, 1, kGrey},
+          {4, 0, kRed},
+          {7, 3, kRed},
+          {5, 1, kGrey},
+          {8, 0, GetSysColor(COLOR_BTNSHADOW)},
+          {11, 3, GetSysColor(COLOR_BTNHIGHLIGHT)},
+          {9, 1, GetSysColor(COLOR_3DDKSHADOW)},
+          {10, 2, GetSysColor(COLOR_3DLIGHT)}}},
+        {"a focus rectangle inverts every other pixel and goes away when drawn again",
+         6,
+         4,
+         kWhite,
+         [](CDC& dc) {
              dc.DrawFocusRect(CRect(0, 0, 6, 4));
              dc.DrawFocusRect(CRect(0, 0, 4, 4));
              dc.DrawFocusRect(CRect(0, 0, 4, 4));
          },
          {{0, 0, kBlack}, {1, 0, kWhite}, {2, 0, kBlack}, {5, 1, kBlack}, {2, 2, kWhite}}},
-        {"StretchBlt doubles pixels and a negative height flips", 4, 4, kWhite, [](CDC& dc) {
+        {"StretchBlt doubles pixels and a negative height flips",
+         4,
+         4,
+         kWhite,
+         [](CDC& dc) {
              Picture pic(2, 2, {kRed, kBlue, kBlack, kGrey});
              dc.StretchBlt(0, 0, 4, 2, &pic.dc, 0, 0, 2, 1, SRCCOPY);
              dc.StretchBlt(0, 3, 2, -2, &pic.dc, 0, 0, 2, 2, SRCCOPY);
          },
-         {{0, 0, kRed}, {1, 1, kRed}, {2, 0, kBlue}, {3, 1, kBlue}, {0, 3, kRed}, {1, 3, kBlue}, {0, 2, kBlack}, {1, 2, kGrey}}},
-        {"a negative width mirrors", 3, 1, kWhite, [](CDC& dc) {
+         {{0, 0, kRed},
+          {1, 1, kRed},
+          {2, 0, kBlue},
+          {3, 1, kBlue},
+          {0, 3, kRed},
+          {1, 3, kBlue},
+          {0, 2, kBlack},
+          {1, 2, kGrey}}},
+        {"a negative width mirrors",
+         3,
+         1,
+         kWhite,
+         [](CDC& dc) {
              Picture pic(3, 1, {kRed, kGrey, kBlue});
              dc.StretchBlt(2, 0, -3, 1, &pic.dc, 0, 0, 3, 1, SRCCOPY);
          },
          {{0, 0, kBlue}, {1, 0, kGrey}, {2, 0, kRed}}},
-        {"TransparentBlt leaves the key colour's pixels untouched", 3, 1, kGrey, [](CDC& dc) {
+        {"TransparentBlt leaves the key colour's pixels untouched",
+         3,
+         1,
+         kGrey,
+         [](CDC& dc) {
              Picture pic(3, 1, {kRed, kMagenta, kBlue});
              dc.TransparentBlt(0, 0, 3, 1, &pic.dc, 0, 0, 3, 1, kMagenta);
          },
          {{0, 0, kRed}, {1, 0, kGrey}, {2, 0, kBlue}}},
-        {"horizontal and vertical gradients run from the first vertex", 4, 6, kWhite, [](CDC& dc) {
-             TRIVERTEX v[4] = {{0, 0, 0, 0, 0, 0}, {4, 2, 0xff00, 0, 0x8000, 0}, {0, 2, 0, 0, 0, 0}, {4, 6, 0, 0xff00, 0, 0}};
+        {"horizontal and vertical gradients run from the first vertex",
+         4,
+         6,
+         kWhite,
+         [](CDC& dc) {
+             TRIVERTEX v[4] = {
+                 {0, 0, 0, 0, 0, 0}, {4, 2, 0xff00, 0, 0x8000, 0}, {0, 2, 0, 0, 0, 0}, {4, 6, 0, 0xff00, 0, 0}};
              GRADIENT_RECT h{0, 1}, vr{2, 3};
              dc.GradientFill(v, 4, &h, 1, GRADIENT_FILL_RECT_H);
              dc.GradientFill(v, 4, &vr, 1, GRADIENT_FILL_RECT_V);
          },
-         {{0, 0, kBlack}, {2, 1, RGB(127, 0, 64)}, {3, 0, RGB(191, 0, 96)}, {0, 2, kBlack}, {3, 4, RGB(0, 127, 0)}, {0, 5, RGB(0, 191, 0)}}},
-        {"a plain copy takes the source pixels that exist and stays inside the clip", 4, 3, kWhite, [](CDC& dc) {
+         {{0, 0, kBlack},
+          {2, 1, RGB(127, 0, 64)},
+          {3, 0, RGB(191, 0, 96)},
+          {0, 2, kBlack},
+          {3, 4, RGB(0, 127, 0)},
+          {0, 5, RGB(0, 191, 0)}}},
+        {"a plain copy takes the source pixels that exist and stays inside the clip",
+         4,
+         3,
+         kWhite,
+         [](CDC& dc) {
              Picture pic(2, 2, {kRed, kBlue, kMagenta, kBlack});
              dc.BitBlt(0, 0, 2, 1, &pic.dc, 1, 0, SRCCOPY);
              CRgn clip;
@@ -189,8 +298,19 @@ const std::vector<PixelCase>& pixelCases()
              dc.BitBlt(1, 1, 3, 2, &pic.dc, 0, 0, SRCCOPY);
              dc.SelectClipRgn(nullptr);
          },
-         {{0, 0, kBlue}, {1, 0, kWhite}, {1, 1, kRed}, {2, 1, kWhite}, {1, 2, kMagenta}, {2, 2, kWhite}, {3, 1, kWhite}, {0, 1, kWhite}}},
-        {"clipping to a region keeps drawing inside it", 4, 4, kWhite, [](CDC& dc) {
+         {{0, 0, kBlue},
+          {1, 0, kWhite},
+          {1, 1, kRed},
+          {2, 1, kWhite},
+          {1, 2, kMagenta},
+          {2, 2, kWhite},
+          {3, 1, kWhite},
+          {0, 1, kWhite}}},
+        {"clipping to a region keeps drawing inside it",
+         4,
+         4,
+         kWhite,
+         [](CDC& dc) {
              CRgn a, b, both;
              a.CreateRectRgn(0, 0, 3, 3);
              b.CreateRectRgn(1, 1, 4, 4);
@@ -201,14 +321,22 @@ const std::vector<PixelCase>& pixelCases()
              dc.SelectClipRgn(nullptr);
          },
          {{0, 0, kWhite}, {1, 1, kRed}, {2, 2, kRed}, {3, 3, kWhite}}},
-        {"framing a region paints its inner edge", 5, 5, kWhite, [](CDC& dc) {
+        {"framing a region paints its inner edge",
+         5,
+         5,
+         kWhite,
+         [](CDC& dc) {
              CRgn r;
              r.CreateRectRgn(0, 0, 5, 5);
              CBrush red(kRed);
              dc.FrameRgn(&r, &red, 1, 1);
          },
          {{0, 0, kRed}, {4, 4, kRed}, {2, 0, kRed}, {1, 1, kWhite}, {2, 2, kWhite}}},
-        {"window origin and extents map logical to device pixels", 6, 6, kWhite, [](CDC& dc) {
+        {"window origin and extents map logical to device pixels",
+         6,
+         6,
+         kWhite,
+         [](CDC& dc) {
              dc.SetWindowOrg(10, 20);
              dc.FillSolidRect(10, 20, 2, 2, kRed);
              dc.SetMapMode(MM_ANISOTROPIC);
@@ -220,7 +348,11 @@ const std::vector<PixelCase>& pixelCases()
              dc.SetWindowOrg(0, 0);
          },
          {{0, 0, kRed}, {1, 1, kRed}, {2, 2, kWhite}, {4, 4, kBlue}, {5, 5, kBlue}, {3, 3, kWhite}}},
-        {"a monochrome DC draws black or white", 2, 1, kGrey, [](CDC& dc) {
+        {"a monochrome DC draws black or white",
+         2,
+         1,
+         kGrey,
+         [](CDC& dc) {
              Picture mono(2, 1, {kBlack, kBlack}, 1);
              mono.dc.SetPixel(0, 0, RGB(200, 200, 200));
              mono.dc.SetPixel(1, 0, RGB(90, 90, 90));
@@ -915,9 +1047,9 @@ TEST(GdiBlits, SameSizeCombinationsFollowGdiRules)
         for (const bool srcMono : {false, true})
             for (const bool dstMono : {false, true})
                 for (const Geometry& g : geometries) {
-                    SCOPED_TRACE(::testing::Message() << g.name << " rop " << std::hex << rop << std::dec
-                                                      << (srcMono ? " mono" : " colour") << " to "
-                                                      << (dstMono ? "mono" : "colour"));
+                    SCOPED_TRACE(::testing::Message()
+                                 << g.name << " rop " << std::hex << rop << std::dec << (srcMono ? " mono" : " colour")
+                                 << " to " << (dstMono ? "mono" : "colour"));
                     std::vector<COLORREF> srcPx, dstPx;
                     for (int i = 0; i < sw * sh; ++i)
                         srcPx.push_back(srcMono ? ((i * 7) % 3 ? kWhite : kBlack) : palette[size_t(i * 5 % 6)]);
@@ -940,8 +1072,8 @@ TEST(GdiBlits, SameSizeCombinationsFollowGdiRules)
                     for (int y = 0; y < dh; ++y)
                         for (int x = 0; x < dw; ++x) {
                             const int sx = x - g.x + g.srcX, sy = y - g.y + g.srcY;
-                            const bool covered = x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h &&
-                                                 sx >= 0 && sx < sw && sy >= 0 && sy < sh &&
+                            const bool covered = x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h && sx >= 0 &&
+                                                 sx < sw && sy >= 0 && sy < sh &&
                                                  (!g.clip || (x >= 1 && x < 3 && y >= 1 && y < 4));
                             const COLORREF d0 = before[size_t(y * dw + x)];
                             const COLORREF want =

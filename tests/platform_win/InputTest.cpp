@@ -137,7 +137,10 @@ TEST(Input, HoverComesOnceAfterThePointerRestsForTheHoverTime)
 class Panel : public CWnd {
 public:
     int clicks = 0;
-    Panel(int x, int y) { CreateEx(0, nullptr, "Panel", WS_POPUP | WS_VISIBLE, CRect(x, y, x + 200, y + 150), nullptr, 0); }
+    Panel(int x, int y)
+    {
+        CreateEx(0, nullptr, "Panel", WS_POPUP | WS_VISIBLE, CRect(x, y, x + 200, y + 150), nullptr, 0);
+    }
     ~Panel() override { DestroyWindow(); }
 
 protected:
@@ -217,8 +220,8 @@ TEST(Input, TwoDroppedFilesArriveWithTheirFullPathsBeyondTwoHundredSixtyCharacte
     const std::string deep = "/music/" + std::string(150, 'a') + "/" + std::string(120, 'b');
     const std::vector<std::string> files = {deep + "/first song.mp3", deep + "/second song.mp3"};
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(files[0])),
-                  QUrl::fromLocalFile(QString::fromStdString(files[1]))});
+    data.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(files[0])), QUrl::fromLocalFile(QString::fromStdString(files[1]))});
     QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pad.widget(), &enter);
     QDropEvent drop(QPointF(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -32,7 +32,8 @@ const char* kScript = R"rc(
 STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
 FONT 8, "MS Shell Dlg"
 BEGIN
-    CONTROL         "", 1009, "SysListView32", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 5, 5, 250, 90
+    CONTROL         "", 1009, "SysListView32", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                                               5, 5, 250, 90
     CONTROL         "", 1011, "SysListView32", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 5, 100, 250, 90
 END
 )rc";
@@ -120,15 +121,23 @@ protected:
                              std::to_string(sub));
         };
         switch (h->code) {
-        case NM_CLICK: record("click", reinterpret_cast<NMITEMACTIVATE*>(h)->iItem, reinterpret_cast<NMITEMACTIVATE*>(h)->iSubItem); break;
-        case NM_DBLCLK: record("dblclk", reinterpret_cast<NMITEMACTIVATE*>(h)->iItem, reinterpret_cast<NMITEMACTIVATE*>(h)->iSubItem); break;
-        case NM_RCLICK:
-            record("rclick", h->idFrom == 0 ? -1 : reinterpret_cast<NMITEMACTIVATE*>(h)->iItem, 0);
+        case NM_CLICK:
+            record("click", reinterpret_cast<NMITEMACTIVATE*>(h)->iItem,
+                   reinterpret_cast<NMITEMACTIVATE*>(h)->iSubItem);
             break;
-        case LVN_COLUMNCLICK: record("columnclick", reinterpret_cast<NMLISTVIEW*>(h)->iItem, reinterpret_cast<NMLISTVIEW*>(h)->iSubItem); break;
+        case NM_DBLCLK:
+            record("dblclk", reinterpret_cast<NMITEMACTIVATE*>(h)->iItem,
+                   reinterpret_cast<NMITEMACTIVATE*>(h)->iSubItem);
+            break;
+        case NM_RCLICK: record("rclick", h->idFrom == 0 ? -1 : reinterpret_cast<NMITEMACTIVATE*>(h)->iItem, 0); break;
+        case LVN_COLUMNCLICK:
+            record("columnclick", reinterpret_cast<NMLISTVIEW*>(h)->iItem, reinterpret_cast<NMLISTVIEW*>(h)->iSubItem);
+            break;
         case LVN_BEGINDRAG: record("begindrag", reinterpret_cast<NMLISTVIEW*>(h)->iItem, 0); break;
         case HDN_ITEMCLICK: record("headerclick", reinterpret_cast<NMHEADER*>(h)->iItem, 0); break;
-        case HDN_ITEMCHANGED: record("headerwidth", reinterpret_cast<NMHEADER*>(h)->iItem, reinterpret_cast<NMHEADER*>(h)->pitem->cxy); break;
+        case HDN_ITEMCHANGED:
+            record("headerwidth", reinterpret_cast<NMHEADER*>(h)->iItem, reinterpret_cast<NMHEADER*>(h)->pitem->cxy);
+            break;
         case LVN_ITEMCHANGED: {
             auto* nm = reinterpret_cast<NMLISTVIEW*>(h);
             if ((nm->uNewState ^ nm->uOldState) & LVIS_SELECTED)
@@ -248,7 +257,8 @@ TEST_F(ListCtrls, AnOwnerDataListOfAHundredThousandRowsAsksOnlyForTheRowsItShows
         for (int row : big().rowsAsked) {
             CRect r;
             big().GetItemRect(row, &r, LVIR_BOUNDS);
-            EXPECT_TRUE(r.bottom > headerItem.bottom && r.top < client.bottom) << when << ": row " << row << " is not shown";
+            EXPECT_TRUE(r.bottom > headerItem.bottom && r.top < client.bottom)
+                << when << ": row " << row << " is not shown";
         }
         // Two open columns per shown row (the closed column is never asked), each once per paint.
         EXPECT_LE(big().cellsAsked, 2 * (perPage + 2)) << when;
@@ -400,8 +410,8 @@ TEST_F(ListCtrls, ClicksDoubleClicksAndDragsReachTheParent)
     mouse(small(), QEvent::MouseButtonRelease, at, Qt::RightButton);
     mouse(small(), QEvent::MouseButtonPress, empty, Qt::RightButton);
     mouse(small(), QEvent::MouseButtonRelease, empty, Qt::RightButton);
-    const std::vector<std::string> clicks = {"selected 1011 3.0", "click 1011 3.2", "dblclk 1011 3.2",
-                                             "rclick 1011 3.0", "deselected 1011 3.0", "rclick 1011 -1.0"};
+    const std::vector<std::string> clicks = {"selected 1011 3.0", "click 1011 3.2",      "dblclk 1011 3.2",
+                                             "rclick 1011 3.0",   "deselected 1011 3.0", "rclick 1011 -1.0"};
     EXPECT_EQ(dlg.events, clicks) << "a click on no row reports row -1 and clears the selection";
     small().SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
 

@@ -136,11 +136,7 @@ protected:
     }
 
     QWidget* grid() { return dlg.grid.widget(); }
-    template <class W>
-    W* find(const char* name)
-    {
-        return grid()->findChild<W*>(name);
-    }
+    template <class W> W* find(const char* name) { return grid()->findChild<W*>(name); }
     void key(QWidget* w, Qt::Key k)
     {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);

@@ -83,8 +83,8 @@ const BitmapResource kBitmaps[] = {
     {459, 518, 32, {}},
 };
 
-const UINT kIcons[] = {135, 305, 306, 307, 308, 310, 312, 324, 325, 326, 327, 328, 333, 334, 335, 336, 411, 412,
-                       479, 480, 481, 482, 483, 508,
+const UINT kIcons[] = {135, 305, 306, 307, 308, 310, 312, 324, 325, 326, 327, 328, 333, 334, 335, 336, 411, 412, 479,
+                       480, 481, 482, 483, 508,
                        // The cue sheet's picture buttons (147 and 176 are also a bitmap and a dialog).
                        373, 516, 381, 147, 176};
 
@@ -178,7 +178,10 @@ TEST(ResourceImages, TheSegmentGlyphsCarryTheirKeyColours)
         COLORREF color;
         int x, y;
     };
-    const Key keys[] = {{RGB(128, 128, 0), 22, 5}, {RGB(255, 255, 255), 38, 20}, {RGB(0, 128, 128), 38, 60}, {RGB(255, 0, 255), 22, 80}, {RGB(0, 128, 0), 6, 60}, {RGB(128, 0, 0), 6, 20}, {RGB(255, 255, 0), 30, 43}, {RGB(255, 0, 0), 14, 43}, {RGB(192, 192, 192), 22, 60}, {RGB(128, 128, 128), 22, 25}};
+    const Key keys[] = {{RGB(128, 128, 0), 22, 5},   {RGB(255, 255, 255), 38, 20}, {RGB(0, 128, 128), 38, 60},
+                        {RGB(255, 0, 255), 22, 80},  {RGB(0, 128, 0), 6, 60},      {RGB(128, 0, 0), 6, 20},
+                        {RGB(255, 255, 0), 30, 43},  {RGB(255, 0, 0), 14, 43},     {RGB(192, 192, 192), 22, 60},
+                        {RGB(128, 128, 128), 22, 25}};
     CBitmap glyphs;
     ASSERT_TRUE(glyphs.LoadBitmap(297));
     CDC dc;
@@ -188,7 +191,8 @@ TEST(ResourceImages, TheSegmentGlyphsCarryTheirKeyColours)
         EXPECT_EQ(dc.GetPixel(k.x, k.y), k.color) << k.x << "," << k.y;
     dc.SelectObject(static_cast<CBitmap*>(nullptr));
     // Mapped: the top bar lit, the rest off, black as the background.
-    const COLORMAP map[] = {{RGB(128, 128, 0), RGB(255, 0, 0)}, {RGB(255, 255, 255), RGB(52, 0, 0)}, {kBlack, RGB(1, 2, 3)}};
+    const COLORMAP map[] = {
+        {RGB(128, 128, 0), RGB(255, 0, 0)}, {RGB(255, 255, 255), RGB(52, 0, 0)}, {kBlack, RGB(1, 2, 3)}};
     CBitmap mapped;
     ASSERT_TRUE(mapped.LoadMappedBitmap(297, 0, map, 3));
     dc.SelectObject(&mapped);

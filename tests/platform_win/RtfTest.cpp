@@ -90,7 +90,8 @@ Document sample()
     under.color = RGB(200, 10, 30);
     Document d;
     d.paragraphs.push_back({{{"Heads ", plain}, {"Square", bold}, {" Thru", plain}}});
-    d.paragraphs.push_back({{{"Swing", italic}, {" and ", plain}, {"Promenade {home} \\ \xC3\xA9\xE2\x80\x93", under}}});
+    d.paragraphs.push_back(
+        {{{"Swing", italic}, {" and ", plain}, {"Promenade {home} \\ \xC3\xA9\xE2\x80\x93", under}}});
     return d;
 }
 
@@ -126,14 +127,16 @@ TEST(Rtf, ReadsWhatWordProcessorsWrite)
 TEST_F(RichEditFixture, BoldItalicUnderlineAndTwoParagraphsRoundTripThroughTheControl)
 {
     const std::string rtf = Write(sample());
-    EXPECT_EQ(streamIn(ctrl, rtf), long(sample().PlainText().size() - 3)); // a letter counts once, whatever its UTF-8 length
+    EXPECT_EQ(streamIn(ctrl, rtf),
+              long(sample().PlainText().size() - 3)); // a letter counts once, whatever its UTF-8 length
     EXPECT_EQ(ctrl.GetLineCount(), 2);
     EXPECT_FALSE(ctrl.GetModify());
     const Document back = Read(streamOut(ctrl));
     EXPECT_EQ(back, sample()) << streamOut(ctrl);
     parent.ShowWindow(SW_SHOW);
     const char* folder = std::getenv("MIRTAL_SCREENSHOT_DIR");
-    ctrl.widget()->grab().save(QString::fromStdString((folder ? std::string(folder) + "/" : std::string()) + "rtf-view.png"));
+    ctrl.widget()->grab().save(
+        QString::fromStdString((folder ? std::string(folder) + "/" : std::string()) + "rtf-view.png"));
 
     // The control reports the format of a selection, and a toggle acts on it.
     ctrl.SetSel(6, 12); // "Square"
@@ -232,18 +235,18 @@ TEST_F(RichEditFixture, HostileRtfLoadsWithoutCrashOrHang)
     const std::vector<Case> cases = {
         {"unbalanced open", "{\\rtf1 {{{{\\b open", "open"},
         {"unbalanced close", "{\\rtf1 a}}}}}}}} trailing", "a"},
-        {"huge numbers", "{\\rtf1\\fs99999999999999999999\\f-99999999999999\\cf4294967297\\uc99999999999 "
-                         "\\u999999999999999 ok\\u-99999999999?\\bin99999999999999}",
+        {"huge numbers",
+         "{\\rtf1\\fs99999999999999999999\\f-99999999999999\\cf4294967297\\uc99999999999 "
+         "\\u999999999999999 ok\\u-99999999999?\\bin99999999999999}",
          ""},
-        {"deep nesting", "{\\rtf1 " + std::string(200000, '{') + "\\b deep" + std::string(200000, '}') + "}",
-         "deep"},
+        {"deep nesting", "{\\rtf1 " + std::string(200000, '{') + "\\b deep" + std::string(200000, '}') + "}", "deep"},
         {"binary data", "{\\rtf1 a{\\bin16 " + randomBytes(16, 1) + "}b}", "ab"},
         {"binary past the end", "{\\rtf1 a\\bin1000 " + randomBytes(10, 2), "a"},
         {"raw random bytes", "{\\rtf1 " + randomBytes(100000, 3), ""},
         {"long control word", "{\\rtf1 \\" + std::string(100000, 'x') + "123 y}", "y"},
         {"cut hex escape", "{\\rtf1 z\\'", "z"},
-        {"huge tables", "{\\rtf1{\\fonttbl" + std::string(50000, ';') + "}{\\colortbl" + std::string(50000, ';') + "}t}",
-         "t"},
+        {"huge tables",
+         "{\\rtf1{\\fonttbl" + std::string(50000, ';') + "}{\\colortbl" + std::string(50000, ';') + "}t}", "t"},
         {"lone surrogates", "{\\rtf1 \\u-10179?x\\u-8704?}", ""},
     };
     for (const Case& c : cases) {
@@ -256,9 +259,6 @@ TEST_F(RichEditFixture, HostileRtfLoadsWithoutCrashOrHang)
     }
 }
 
-TEST(RtfFuzzCorpus, EverySeedRunsCleanly)
-{
-    testsupport::RunFuzzCorpus("tests/platform_win/rtf-fuzz-corpus", 5);
-}
+TEST(RtfFuzzCorpus, EverySeedRunsCleanly) { testsupport::RunFuzzCorpus("tests/platform_win/rtf-fuzz-corpus", 5); }
 
 } // namespace

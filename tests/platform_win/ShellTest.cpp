@@ -76,13 +76,10 @@ TEST(ShellProgram, OnlyARunOfAnExecutableFileStartsIt)
         std::string file;
         bool starts;
     } cases[] = {
-        {"open", dir.file("Mirtal.chm"), false},
-        {"print", dir.file("Mirtal.chm"), false},
-        {"open", dir.file("script.sh"), false},
-        {"run", dir.file("Mirtal.chm"), true},
+        {"open", dir.file("Mirtal.chm"), false}, {"print", dir.file("Mirtal.chm"), false},
+        {"open", dir.file("script.sh"), false},  {"run", dir.file("Mirtal.chm"), true},
         {"run", dir.file("script.sh"), false}, // not marked executable: the desktop's to open
-        {"run", dir.file("folder"), false},
-        {"run", "https://example.org/run.sh", false},
+        {"run", dir.file("folder"), false},      {"run", "https://example.org/run.sh", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(win::StartsAsProgram({c.verb, c.file, "", "", SW_SHOWNORMAL}), c.starts) << c.verb << " " << c.file;

@@ -24,7 +24,8 @@ STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
 FONT 8, "MS Shell Dlg"
 BEGIN
     EDITTEXT        1401, 10, 10, 40, 14, ES_AUTOHSCROLL
-    CONTROL         "", 1402, "msctls_updown32", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY, 50, 10, 10, 14
+    CONTROL         "", 1402, "msctls_updown32", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY,
+                                                 50, 10, 10, 14
     EDITTEXT        1403, 10, 40, 40, 14, ES_AUTOHSCROLL
     CONTROL         "", 1404, "msctls_updown32", UDS_SETBUDDYINT | UDS_WRAP, 60, 40, 10, 14
 END

@@ -85,9 +85,9 @@ TEST_P(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow
         CRect outer;
         dlg.GetWindowRect(outer);
         const bool sizedForSmallScreen = kSizedInCode.count(id) && display.height < 1024;
-        if (!child && !sizedForSmallScreen &&
-            (outer.Width() > display.width || outer.Height() > display.height - 30))
-            faults.push_back({id, 0, t->caption, "is " + std::to_string(outer.Width()) + " x " + std::to_string(outer.Height()) + " px"});
+        if (!child && !sizedForSmallScreen && (outer.Width() > display.width || outer.Height() > display.height - 30))
+            faults.push_back({id, 0, t->caption,
+                              "is " + std::to_string(outer.Width()) + " x " + std::to_string(outer.Height()) + " px"});
         if (kLaidOutInCode.count(id)) {
             dlg.DestroyWindow();
             continue;
@@ -118,8 +118,7 @@ TEST_P(TemplateFitTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow
     }
     host.DestroyWindow();
     EXPECT_GT(measured, 500);
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
-                                << Show(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << Show(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, TemplateFitTest,

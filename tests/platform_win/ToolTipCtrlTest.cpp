@@ -89,7 +89,8 @@ protected:
     QLabel* tip() const
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* l = qobject_cast<QLabel*>(w); l && (l->windowFlags() & Qt::ToolTip) == Qt::ToolTip && l->isVisible())
+            if (auto* l = qobject_cast<QLabel*>(w);
+                l && (l->windowFlags() & Qt::ToolTip) == Qt::ToolTip && l->isVisible())
                 return l;
         return nullptr;
     }

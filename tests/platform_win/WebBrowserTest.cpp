@@ -202,11 +202,12 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
 
     // A grab of the window shows the page where the view is.
     QImage shot;
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        shot = host.frameWidget()->grab().toImage();
-        return shot.pixel(200, 150) == qRgb(255, 0, 0);
-    },
-                                     10000));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            shot = host.frameWidget()->grab().toImage();
+            return shot.pixel(200, 150) == qRgb(255, 0, 0);
+        },
+        10000));
 
     // Hidden with the view (another page shown), the engine's window is hidden too, so the
     // page knows it is not seen and rests; shown again it has its document.
@@ -229,10 +230,8 @@ TEST(WebBrowserWindow, AViewShowingADocumentLeavesItsWindowAsItWas)
     browser.SetVisible(TRUE);
     EXPECT_TRUE(testsupport::waitFor([&] { return visibility() == "visible"; }, 10000));
     EXPECT_EQ(browser.DocumentId(), document);
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        return host.frameWidget()->grab().toImage().pixel(200, 150) == qRgb(255, 0, 0);
-    },
-                                     10000));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return host.frameWidget()->grab().toImage().pixel(200, 150) == qRgb(255, 0, 0); }, 10000));
     host.DestroyWindow();
 }
 
@@ -302,10 +301,7 @@ TEST(WebEngineStartProblem, OnlyRootWithTheSandboxOnIsRefused)
         const char* flags;
         bool refused;
     } cases[] = {
-        {true, "", "", true},
-        {true, "0", "", true},
-        {true, "1", "", false},
-        {true, "", "--no-sandbox", false},
+        {true, "", "", true},   {true, "0", "", true}, {true, "1", "", false}, {true, "", "--no-sandbox", false},
         {false, "", "", false},
     };
     for (const Case& c : cases) {
@@ -356,7 +352,8 @@ TEST(WebBrowser, APdfShowsItsFirstPage)
         QFont f("Liberation Sans");
         f.setPointSize(28);
         p.setFont(f);
-        p.drawText(QRect(page.width() / 10, page.height() * 4 / 10, page.width(), page.height() / 5), "Heads Square Thru");
+        p.drawText(QRect(page.width() / 10, page.height() * 4 / 10, page.width(), page.height() / 5),
+                   "Heads Square Thru");
     }
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 600), nullptr, 0));
@@ -369,11 +366,12 @@ TEST(WebBrowser, APdfShowsItsFirstPage)
     EXPECT_EQ(browser.DocumentId(), 0);
     QImage shot;
     // The page renders in the background: dark pixels appear once it is drawn.
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        shot = browser.widget()->grab().toImage();
-        return darkPixels(shot) > shot.width() * 20;
-    },
-                                     10000));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            shot = browser.widget()->grab().toImage();
+            return darkPixels(shot) > shot.width() * 20;
+        },
+        10000));
     shot.save(QString::fromStdString(screenshotPath("pdf-view.png")));
     EXPECT_EQ(browser.ShownMessage(), "");
 
@@ -381,8 +379,8 @@ TEST(WebBrowser, APdfShowsItsFirstPage)
     const std::string notPdf = dir.file("Cues.pdf");
     testsupport::writeFile(notPdf, "<html>not a pdf</html>");
     browser.Navigate(notPdf);
-    EXPECT_EQ(browser.ShownMessage(), "The document cannot be shown: " + notPdf +
-                                          "\n\nThe file is not a PDF document, or it is damaged.");
+    EXPECT_EQ(browser.ShownMessage(),
+              "The document cannot be shown: " + notPdf + "\n\nThe file is not a PDF document, or it is damaged.");
     // The first one again shows its pages.
     browser.Navigate(pdfPath);
     EXPECT_EQ(browser.ShownMessage(), "");

@@ -61,15 +61,9 @@ TEST_F(EqualizerTest, SlidersGiveGainsAndOffsetsWithTheMaximumAtTheTop)
         int expected;
     };
     const Case cases[] = {
-        {1158, 0, &g_eqBass, 10},
-        {1158, 10, &g_eqBass, 0},
-        {1158, 20, &g_eqBass, -10},
-        {1161, 5, &g_eqMid, 5},
-        {1162, 15, &g_eqTreble, -5},
-        {1041, 30, &g_masterVolume, 70},
-        {1038, 19, &g_eqTempo, 1},
-        {1038, 18, &g_eqTempo, 2},
-        {1039, 25, &g_eqPitch, -5},
+        {1158, 0, &g_eqBass, 10},  {1158, 10, &g_eqBass, 0},    {1158, 20, &g_eqBass, -10},
+        {1161, 5, &g_eqMid, 5},    {1162, 15, &g_eqTreble, -5}, {1041, 30, &g_masterVolume, 70},
+        {1038, 19, &g_eqTempo, 1}, {1038, 18, &g_eqTempo, 2},   {1039, 25, &g_eqPitch, -5},
     };
     for (const Case& c : cases) {
         mainWnd.codes.clear();

@@ -34,7 +34,10 @@ protected:
         m.AddTrack("a", "Grand Mixer", 0, "2025-01-10", "20:00", 1, songs[0], 2, 1);
         m.AddTrack("b", "Mixer", 0, "2025-03-01", "20:00", 1, songs[1], 2, 1);
         m.AddMark(1, songs[0], 0, dir.file("one.m3u"), 1);
-        start({{"music - listdir1", "list"}, {"music - listpath1", dir.file("one.m3u")}, {"music - markslistdir", "true"}, {"music - colsort1", "3"}});
+        start({{"music - listdir1", "list"},
+               {"music - listpath1", dir.file("one.m3u")},
+               {"music - markslistdir", "true"},
+               {"music - colsort1", "3"}});
         remember(1, songs);
     }
 
@@ -86,9 +89,14 @@ TEST_F(FilterListTest, EachTypeRefillsTheListWithTheSongsThatPass)
         std::string text;
         int exact;
         std::string expected;
-    } cases[] = {
-        {1, "Mixer", 0, "ab"}, {1, "Mixer", 1, "b"}, {2, "Mixer", 1, "acd"}, {3, "", 0, "ab"}, {4, "", 0, "a"}, {5, "", 0, "bcd"}, {6, "", 0, "d"}, {7, "", 0, "abcd"}, {8, "", 0, "abcd"}, {8, "B", 0, "b"}, {10, "", 0, "ab"}, {9, "", 0, ""}, {11, "", 0, "abc"}, // the page's rate range starts at 0 to 9; a song without a row never passes
-    };
+    } cases
+        [] =
+            {
+                {1, "Mixer", 0, "ab"}, {1, "Mixer", 1, "b"}, {2, "Mixer", 1, "acd"}, {3, "", 0, "ab"},
+                {4, "", 0, "a"},       {5, "", 0, "bcd"},    {6, "", 0, "d"},        {7, "", 0, "abcd"},
+                {8, "", 0, "abcd"},    {8, "B", 0, "b"},     {10, "", 0, "ab"},      {9, "", 0, ""},
+                {11, "", 0, "abc"}, // the page's rate range starts at 0 to 9; a song without a row never passes
+            };
     for (const Case& c : cases) {
         const std::string title = "Filter " + std::to_string(c.type);
         page->Search().FilterList(c.type, c.text, c.exact, title, 1);
@@ -138,7 +146,9 @@ TEST_F(FilterListTest, TheSearchButtonFiltersWithTheDialogsCriterionAndCaption)
         d.SendMessage(WM_COMMAND, MAKEWPARAM(1097, BN_CLICKED), LPARAM(d.GetDlgItem(1097)->m_hWnd));
         return d.GetDialogResult();
     };
-    auto search = [&] { page->SendMessage(WM_COMMAND, MAKEWPARAM(1257, BN_CLICKED), LPARAM(page->GetDlgItem(1257)->m_hWnd)); };
+    auto search = [&] {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(1257, BN_CLICKED), LPARAM(page->GetDlgItem(1257)->m_hWnd));
+    };
 
     answer = [&](CCompare& d) {
         d.SendMessage(WM_COMMAND, MAKEWPARAM(1144, BN_CLICKED), LPARAM(d.GetDlgItem(1144)->m_hWnd));

@@ -24,10 +24,7 @@ protected:
         g_karaokeOpen = 0;
         PlayerTest::TearDown();
     }
-    void place(int x, int y, int w, int h)
-    {
-        g_karaokeX = x, g_karaokeY = y, g_karaokeWidth = w, g_karaokeHeight = h;
-    }
+    void place(int x, int y, int w, int h) { g_karaokeX = x, g_karaokeY = y, g_karaokeWidth = w, g_karaokeHeight = h; }
     // A COLORREF as the screen's 0xRRGGBB.
     static unsigned rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
     static QImage client(CKaraoke& k)

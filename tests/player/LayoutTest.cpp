@@ -135,7 +135,10 @@ TEST_F(LayoutTest, ListsCombosButtonRowsAndCountsFollowTheWidthListCountAndView)
 
 TEST_F(LayoutTest, TheViewsPlaceTheirOwnControls)
 {
-    start({{"music - nrlistboxes", "3"}, {"music - keychangevisible", "true"}, {"music - breaktimervisible", "true"}, {"general - rightalignclock", "true"}});
+    start({{"music - nrlistboxes", "3"},
+           {"music - keychangevisible", "true"},
+           {"music - breaktimervisible", "true"},
+           {"general - rightalignclock", "true"}});
     for (int list = 1; list <= 3; ++list)
         rows(list, {dir.file("Red Boots - Hoedown.mp3"), dir.file("Blue Moon - Singing call.mp3")});
     page->MoveWindow(0, 0, 1000, 700);
@@ -377,14 +380,9 @@ TEST_F(LayoutTest, KeysOnTheListsAreUsedUpAndOthersGoOnToTheMainWindow)
         bool kept;
     };
     const Case cases[] = {
-        {1009, 'A', true, true},
-        {1009, 'A', false, false},
-        {1004, 'A', true, true},
-        {1009, '2', true, false},
-        {1004, VK_BACK, false, true},
-        {1016, VK_BACK, false, true},
-        {1004, VK_F1 + 5, true, false},
-        {1004, 222, true, true},
+        {1009, 'A', true, true},        {1009, 'A', false, false},    {1004, 'A', true, true},
+        {1009, '2', true, false},       {1004, VK_BACK, false, true}, {1016, VK_BACK, false, true},
+        {1004, VK_F1 + 5, true, false}, {1004, 222, true, true},
     };
     for (const Case& c : cases) {
         win::SetHeldModifiers(c.ctrl ? std::optional<UINT>(MK_CONTROL) : std::nullopt);

@@ -60,8 +60,7 @@ protected:
     }
     // The page with lyrics search on for every list, the lyrics folder of list 1 and
     // the given order; the level folder is used when asked.
-    void startWith(int order, bool useLevelFolder = false,
-                   std::vector<std::pair<std::string, std::string>> more = {})
+    void startWith(int order, bool useLevelFolder = false, std::vector<std::pair<std::string, std::string>> more = {})
     {
         // Later entries win: the test's own come last.
         more.insert(more.begin(), {{"music - searchlyricslist1", "true"},
@@ -127,7 +126,8 @@ TEST_F(LyricsViewTest, TheSearchNameIsThePartOfTheTitleTheListAsksFor)
         {"/m/Sunny.mp3", 0, 0, "Sunny"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(page->Lyrics().LyricsLookup().SearchName(c.file, c.format, c.part), c.name) << c.file << " " << c.format << c.part;
+        EXPECT_EQ(page->Lyrics().LyricsLookup().SearchName(c.file, c.format, c.part), c.name)
+            << c.file << " " << c.format << c.part;
 }
 
 TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
@@ -142,15 +142,63 @@ TEST_F(LyricsViewTest, TheLookupFollowsMarriageOrderAndFolders)
         std::string expected;
         int candidateCount;
     } cases[] = {
-        {"order 0, one record: its label, no folder scanned", 0, true, {"RR 7 - Sunny Day.htm"}, {}, 1, false, "[db]RR 7", 1},
-        {"order 0, no record: the level folder", 0, true, {"rr 7 - Rain.htm"}, {"RR 7 - Rain.txt"}, 1, false, "level/rr 7 - Rain.htm", 1},
-        {"order 1, a level-folder hit: neither list folder nor catalogue", 1, true, {"RR 7 - Sunny Day.htm"}, {"RR 7 - Sunny Day.txt"}, 1, false, "level/RR 7 - Sunny Day.htm", 1},
-        {"order 1 without the level folder: the list folder", 1, false, {"RR 7 lyrics.htm"}, {"rr 7.pdf"}, 1, false, "lyrics/rr 7.pdf", 1},
+        {"order 0, one record: its label, no folder scanned",
+         0,
+         true,
+         {"RR 7 - Sunny Day.htm"},
+         {},
+         1,
+         false,
+         "[db]RR 7",
+         1},
+        {"order 0, no record: the level folder",
+         0,
+         true,
+         {"rr 7 - Rain.htm"},
+         {"RR 7 - Rain.txt"},
+         1,
+         false,
+         "level/rr 7 - Rain.htm",
+         1},
+        {"order 1, a level-folder hit: neither list folder nor catalogue",
+         1,
+         true,
+         {"RR 7 - Sunny Day.htm"},
+         {"RR 7 - Sunny Day.txt"},
+         1,
+         false,
+         "level/RR 7 - Sunny Day.htm",
+         1},
+        {"order 1 without the level folder: the list folder",
+         1,
+         false,
+         {"RR 7 lyrics.htm"},
+         {"rr 7.pdf"},
+         1,
+         false,
+         "lyrics/rr 7.pdf",
+         1},
         {"order 1, no file: the catalogue", 1, true, {}, {}, 1, false, "[db]RR 7", 1},
         {"order 2: the catalogue only", 2, true, {"RR 7.htm"}, {}, 1, false, "[db]RR 7", 1},
         {"order 3: the folders only", 3, true, {}, {"RR 7.htm"}, 1, false, "lyrics/RR 7.htm", 1},
-        {"audio files are never candidates", 3, false, {}, {"RR 7.mp3", "RR 7.wav", "RR 7.htm"}, 1, false, "lyrics/RR 7.htm", 1},
-        {"two files and take first: the first, no chooser", 3, false, {}, {"RR 7 a.htm", "RR 7 b.htm"}, 1, true, "lyrics/RR 7 a.htm", 2},
+        {"audio files are never candidates",
+         3,
+         false,
+         {},
+         {"RR 7.mp3", "RR 7.wav", "RR 7.htm"},
+         1,
+         false,
+         "lyrics/RR 7.htm",
+         1},
+        {"two files and take first: the first, no chooser",
+         3,
+         false,
+         {},
+         {"RR 7 a.htm", "RR 7 b.htm"},
+         1,
+         true,
+         "lyrics/RR 7 a.htm",
+         2},
         {"list 2 with its search off: nothing", 3, false, {}, {"RR 7.htm"}, 2, false, "", 0},
         {"the queue searches the global folder by label", 3, false, {}, {"RR 7.htm"}, 4, false, "lyrics/RR 7.htm", 1},
         {"a song of no list: nothing", 3, false, {}, {"RR 7.htm"}, 0, false, "", 0},

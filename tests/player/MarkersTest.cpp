@@ -20,7 +20,8 @@ TEST(MarkersString, ReadsStopsAndWritesBack)
     EXPECT_EQ(markers::Write(items), "00:15;r01:30;02:45;");
     EXPECT_EQ(markers::Parse("00:15;x;00:30;").size(), 1u) << "a one-character item ends the list";
     EXPECT_EQ(markers::Parse("00:15;00:30").size(), 1u) << "text after the last ; is ignored";
-    const std::pair<const char*, int> times[] = {{"01:05", 65}, {"1:05", 65}, {"100:05", 6005}, {"12:00", 720}, {"ab", 0}};
+    const std::pair<const char*, int> times[] = {
+        {"01:05", 65}, {"1:05", 65}, {"100:05", 6005}, {"12:00", 720}, {"ab", 0}};
     for (const auto& [text, seconds] : times)
         EXPECT_EQ(markers::Seconds(text), seconds) << text;
     EXPECT_EQ(markers::TimeText(74), "01:14");

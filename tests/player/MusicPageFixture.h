@@ -51,9 +51,7 @@ inline std::string midiBytes(int seconds)
     }
     delta(0);
     track += std::string("\xFF\x2F\x00", 3);
-    auto be32 = [](size_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
+    auto be32 = [](size_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
     return std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14) + "MTrk" + be32(track.size()) + track;
 }
 

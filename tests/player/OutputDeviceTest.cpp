@@ -74,11 +74,30 @@ TEST_F(OutputDeviceTest, RowsStandForTheirDevicesAndOnlyOkStores)
         std::string stored;
     };
     const Case cases[] = {
-        {"row 2 and OK", [](COutputDevice& d) { selectRow(d, 2); click(d, 1097); }, IDOK, "1"},
-        {"Default and OK", [](COutputDevice& d) { click(d, 1099); click(d, 1097); }, IDOK, "-1"},
-        {"double click on row 3", [](COutputDevice& d) { static_cast<CListBox*>(d.GetDlgItem(1009))->SetCurSel(3);
-                                                          notify(d, 1009, LBN_DBLCLK); }, IDOK, "2"},
-        {"row 3 then Cancel", [](COutputDevice& d) { selectRow(d, 3); click(d, 1098); }, IDCANCEL, "0"},
+        {"row 2 and OK",
+         [](COutputDevice& d) {
+             selectRow(d, 2);
+             click(d, 1097);
+         },
+         IDOK, "1"},
+        {"Default and OK",
+         [](COutputDevice& d) {
+             click(d, 1099);
+             click(d, 1097);
+         },
+         IDOK, "-1"},
+        {"double click on row 3",
+         [](COutputDevice& d) {
+             static_cast<CListBox*>(d.GetDlgItem(1009))->SetCurSel(3);
+             notify(d, 1009, LBN_DBLCLK);
+         },
+         IDOK, "2"},
+        {"row 3 then Cancel",
+         [](COutputDevice& d) {
+             selectRow(d, 3);
+             click(d, 1098);
+         },
+         IDCANCEL, "0"},
     };
     for (const Case& c : cases) {
         set("music - outputdevice", "0");

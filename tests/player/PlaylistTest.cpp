@@ -145,7 +145,11 @@ TEST_F(Playlists, MissingFilesAreLeftOutWhenAsked)
 // stored facts, also past the first step and with lines that are no songs between them.
 TEST_F(Playlists, ALongListBuiltInStepsKeepsEachSongsFacts)
 {
-    start({{"music - onlyshowpaththatexist", "false"}, {"music - rateactive", "true"}, {"music - commentactive", "true"}, {"music - lengthactive", "false"}, {"music - colsort1", "3"}});
+    start({{"music - onlyshowpaththatexist", "false"},
+           {"music - rateactive", "true"},
+           {"music - commentactive", "true"},
+           {"music - lengthactive", "false"},
+           {"music - colsort1", "3"}});
     constexpr int kSongs = 5200;
     std::string text;
     CMusicDb db;
@@ -156,8 +160,8 @@ TEST_F(Playlists, ALongListBuiltInStepsKeepsEachSongsFacts)
         const std::string song = "/m/s " + std::to_string(i) + ".mp3";
         text += song + "\n";
         if (i % 3 == 0)
-            db.SaveMusicRow(song, "44100", "0", "0", "100", "0", "0", "0", "0", "0", "", std::to_string(i % 10),
-                            "65", "note " + std::to_string(i), "", "", "", "", "", "", "", "", "", "", 0);
+            db.SaveMusicRow(song, "44100", "0", "0", "100", "0", "0", "0", "0", "0", "", std::to_string(i % 10), "65",
+                            "note " + std::to_string(i), "", "", "", "", "", "", "", "", "", "", 0);
     }
     db.CommitBatch();
     const std::string m3u = dir.file("long.m3u");

@@ -46,8 +46,8 @@ protected:
         std::vector<std::string> out;
         for (int r = 0; r < t.RowCount(); ++r) {
             t.SetRow(r);
-            out.push_back(std::string(t.FieldTextOr(0, "")) + "|" + t.FieldTextOr(1, "") + "|" +
-                          t.FieldTextOr(2, "") + "|" + t.FieldTextOr(3, "") + "|" + t.FieldTextOr(4, ""));
+            out.push_back(std::string(t.FieldTextOr(0, "")) + "|" + t.FieldTextOr(1, "") + "|" + t.FieldTextOr(2, "") +
+                          "|" + t.FieldTextOr(3, "") + "|" + t.FieldTextOr(4, ""));
         }
         return out;
     }

@@ -90,8 +90,7 @@ TEST_F(RecordTest, AStoredPlaceOffTheScreenComesBackWithRoomBelow)
         open();
         CRect r;
         rec->GetWindowRect(r);
-        EXPECT_EQ(r.TopLeft(), c.want) << c.display.height << " high, stored at " << c.stored.x << ", "
-                                       << c.stored.y;
+        EXPECT_EQ(r.TopLeft(), c.want) << c.display.height << " high, stored at " << c.stored.x << ", " << c.stored.y;
         rec->DestroyWindow();
     }
     g_largeLayout = 0;

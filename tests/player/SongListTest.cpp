@@ -78,7 +78,11 @@ TEST_F(SongLists, NamingModesSplitTheFileTitle)
 
 TEST_F(SongLists, StoredLengthsShowAsMinutesAndSecondsAlsoForApostrophePaths)
 {
-    start({{"music - onlyshowpaththatexist", "false"}, {"music - lengthactive", "true"}, {"music - rateactive", "true"}, {"music - commentactive", "true"}, {"music - colsort2", "3"}});
+    start({{"music - onlyshowpaththatexist", "false"},
+           {"music - lengthactive", "true"},
+           {"music - rateactive", "true"},
+           {"music - commentactive", "true"},
+           {"music - colsort2", "3"}});
     const std::vector<std::string> paths{"/m/a.mp3", "/m/Don't Stop.mp3", "/m/c.mp3", "/m/d's.mp3", "/m/e.mp3"};
     const int seconds[] = {65, 600, 6000, 59, 599};
     for (size_t i = 0; i < paths.size(); ++i)
@@ -100,7 +104,18 @@ TEST_F(SongLists, StoredLengthsShowAsMinutesAndSecondsAlsoForApostrophePaths)
 
 TEST_F(SongLists, FlagsAndMarksChooseTheCellClassAndColour)
 {
-    start({{"music - onlyshowpaththatexist", "false"}, {"music - songmarker1", "true"}, {"music - colsort1", "3"}, {"music - markcolorR", "1"}, {"music - markcolorG", "2"}, {"music - markcolorB", "259"}, {"music - flagcolorR", "10"}, {"music - flagcolorG", "20"}, {"music - flagcolorB", "30"}, {"music - listcolorR", "200"}, {"music - listcolorG", "201"}, {"music - listcolorB", "202"}});
+    start({{"music - onlyshowpaththatexist", "false"},
+           {"music - songmarker1", "true"},
+           {"music - colsort1", "3"},
+           {"music - markcolorR", "1"},
+           {"music - markcolorG", "2"},
+           {"music - markcolorB", "259"},
+           {"music - flagcolorR", "10"},
+           {"music - flagcolorG", "20"},
+           {"music - flagcolorB", "30"},
+           {"music - listcolorR", "200"},
+           {"music - listcolorG", "201"},
+           {"music - listcolorB", "202"}});
     CMusicDb db;
     db.SetFlagValue("/m/flagged and marked.mp3", "2", 1);
     db.AddMark(1, "/m/flagged and marked.mp3", 0, "", 1);
@@ -165,7 +180,10 @@ TEST_F(SongLists, MarkingAndUnmarkingReachTheRowsAndTheStore)
 
 TEST_F(SongLists, MarksGoUnderTheListsSourceAndNotToASongOpenedFromTheQueue)
 {
-    start({{"music - songmarker1", "true"}, {"music - markslistdir", "true"}, {"music - colsort1", "3"}, {"markers - value", "0"}});
+    start({{"music - songmarker1", "true"},
+           {"music - markslistdir", "true"},
+           {"music - colsort1", "3"},
+           {"markers - value", "0"}});
     const std::string a = wav("a.wav", 1), b = wav("b.wav", 1), c = wav("c.wav", 1);
     load(1, {a, b, c});
     const std::string playlist = page->SourceText(1);
@@ -222,12 +240,9 @@ TEST_F(SongLists, HeadingsNotNamedByTheCallerFollowTheNamingMode)
         const char* column0;
         const char* column1;
     } cases[] = {
-        {"0", "Global", "global", "Label", "Title"},
-        {"1", "Global", "Global", "Title", "Label"},
-        {"2", "Global", "Global", "", "Title"},
-        {"0", "", "", "Label", "Title"},
-        {"1", "Singer", "GLOBAL", "Singer", "GLOBAL"},
-        {"2", "Singer", "Global", "", "Singer"},
+        {"0", "Global", "global", "Label", "Title"},   {"1", "Global", "Global", "Title", "Label"},
+        {"2", "Global", "Global", "", "Title"},        {"0", "", "", "Label", "Title"},
+        {"1", "Singer", "GLOBAL", "Singer", "GLOBAL"}, {"2", "Singer", "Global", "", "Singer"},
     };
     for (const Case& c : cases) {
         set({{"music - colname2", c.naming}, {"music - col1name2", c.first}, {"music - col2name2", c.second}});

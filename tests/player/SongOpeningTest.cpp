@@ -173,7 +173,11 @@ TEST_F(SongOpeningTest, FreeingASongResetsItsValues)
 
 TEST_F(SongOpeningTest, AHoedownListLoopsTheSongByTheAutomaticLoopTimes)
 {
-    start({{"music - columetype1", "1"}, {"music - autolooptime", "10"}, {"music - autolooptimestop", "5"}, {"music - loop", "false"}, {"music - autostart", "false"}});
+    start({{"music - columetype1", "1"},
+           {"music - autolooptime", "10"},
+           {"music - autolooptimestop", "5"},
+           {"music - loop", "false"},
+           {"music - autostart", "false"}});
     rows(1, {wav("Long.wav", 100), wav("Short.wav", 15)});
     struct Case {
         int row;
@@ -190,7 +194,10 @@ TEST_F(SongOpeningTest, AHoedownListLoopsTheSongByTheAutomaticLoopTimes)
 
 TEST_F(SongOpeningTest, AutostartOnlyHoedownOpensASingingCallWithoutPlaying)
 {
-    start({{"music - autostart", "true"}, {"music - autostartopt", "1"}, {"music - columetype1", "2"}, {"music - columetype2", "1"}});
+    start({{"music - autostart", "true"},
+           {"music - autostartopt", "1"},
+           {"music - columetype1", "2"},
+           {"music - columetype2", "1"}});
     rows(1, {wav("Singing.wav", 5)});
     rows(2, {wav("Hoedown.wav", 5)});
     page->OpenListRow(1, 0);

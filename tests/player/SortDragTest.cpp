@@ -42,7 +42,10 @@ protected:
         return out;
     }
 
-    CListCtrl& list(int n) { return *static_cast<CListCtrl*>(page->GetDlgItem(n == 1 ? 1009 : (n == 2 ? 1011 : 1012))); }
+    CListCtrl& list(int n)
+    {
+        return *static_cast<CListCtrl*>(page->GetDlgItem(n == 1 ? 1009 : (n == 2 ? 1011 : 1012)));
+    }
 
     // A click on header column c with the pointer at page x.
     void headerClick(int x, int c)
@@ -304,7 +307,10 @@ TEST_F(SortDragTest, DraggingToAnotherListCopiesWithThatListsNaming)
 
 TEST_F(SortDragTest, TheRowUnderADragIsHighlightedUntilTheDrop)
 {
-    start({{"music - colname1", "2"}, {"music - listcolorR", "200"}, {"music - listcolorG", "201"}, {"music - listcolorB", "202"}});
+    start({{"music - colname1", "2"},
+           {"music - listcolorR", "200"},
+           {"music - listcolorG", "201"},
+           {"music - listcolorB", "202"}});
     rows(1, {wav("S0.wav", 1), wav("S1.wav", 1), wav("S2.wav", 1)});
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     beginDrag(1, 2);

@@ -113,20 +113,13 @@ TEST_F(TempoTest, MusicActionsChangeTheValuesWithinTheirBounds)
         int speedAfter, volumeAfter;
     };
     const Case cases[] = {
-        {1, 0, 0, 8000, 80, 0.5f, 0, 8000, 80},
-        {2, 0, 0, 8000, 80, -0.5f, 0, 8000, 80},
-        {3, 0, 0, 8000, 80, 0, 0, 8000, 85},
-        {3, 0, 0, 8000, 98, 0, 0, 8000, 100},
-        {4, 0, 0, 8000, 80, 0, 0, 8000, 75},
-        {4, 0, 0, 8000, 3, 0, 0, 8000, 0},
-        {5, 0, 1, 8000, 80, 0, 1.5f, 8000, 80},
-        {6, 0, 0, 8000, 80, 0, -0.5f, 8000, 80},
-        {7, 0, 0, 8000, 80, 0, 0, 8100, 80},
-        {8, 0, 0, 8000, 80, 0, 0, 7900, 80},
-        {8, 0, 0, 50, 80, 0, 0, 0, 80},
-        {20, 0, 0, 8000, 80, 0, 0, 8000, 75},
-        {20, 0, 0, 8000, 32, 0, 0, 8000, 30},
-        {20, 0, 0, 8000, 30, 0, 0, 8000, 30},
+        {1, 0, 0, 8000, 80, 0.5f, 0, 8000, 80}, {2, 0, 0, 8000, 80, -0.5f, 0, 8000, 80},
+        {3, 0, 0, 8000, 80, 0, 0, 8000, 85},    {3, 0, 0, 8000, 98, 0, 0, 8000, 100},
+        {4, 0, 0, 8000, 80, 0, 0, 8000, 75},    {4, 0, 0, 8000, 3, 0, 0, 8000, 0},
+        {5, 0, 1, 8000, 80, 0, 1.5f, 8000, 80}, {6, 0, 0, 8000, 80, 0, -0.5f, 8000, 80},
+        {7, 0, 0, 8000, 80, 0, 0, 8100, 80},    {8, 0, 0, 8000, 80, 0, 0, 7900, 80},
+        {8, 0, 0, 50, 80, 0, 0, 0, 80},         {20, 0, 0, 8000, 80, 0, 0, 8000, 75},
+        {20, 0, 0, 8000, 32, 0, 0, 8000, 30},   {20, 0, 0, 8000, 30, 0, 0, 8000, 30},
         {99, 1, 1, 8000, 80, 1, 1, 8000, 80},
     };
     for (const Case& c : cases) {
@@ -145,7 +138,9 @@ TEST_F(TempoTest, MusicActionsChangeTheValuesWithinTheirBounds)
         EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_TEMPO_PITCH), c.pitchAfter);
         EXPECT_NEAR(attribute(BASS_ATTRIB_VOL), c.volumeAfter / 100.0f, 1e-6);
         EXPECT_EQ(label(1031), std::to_string(c.volumeAfter));
-        EXPECT_EQ(label(1029), c.pitchAfter == 1.5f ? "1.5" : (c.pitchAfter == -0.5f ? "-0.5" : (c.pitchAfter == 1 ? "1.0" : "0.0")));
+        EXPECT_EQ(label(1029), c.pitchAfter == 1.5f
+                                   ? "1.5"
+                                   : (c.pitchAfter == -0.5f ? "-0.5" : (c.pitchAfter == 1 ? "1.0" : "0.0")));
         EXPECT_EQ(label(1030), std::to_string(c.speedAfter));
     }
 }
@@ -207,12 +202,7 @@ TEST_F(TempoTest, TheEqualizerOffsetsAndBands)
         float tempo, pitch;
     };
     const Case cases[] = {
-        {1, 5, 0, 3, 0},
-        {1, -5, 0, -1, 0},
-        {1, 1, 0, 1, 0},
-        {1, 2, 0, 2, 0},
-        {1, 0, 3, 1, 3},
-        {0, 5, 3, 1, 0},
+        {1, 5, 0, 3, 0}, {1, -5, 0, -1, 0}, {1, 1, 0, 1, 0}, {1, 2, 0, 2, 0}, {1, 0, 3, 1, 3}, {0, 5, 3, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.on << " " << c.eqTempo << " " << c.eqPitch);
@@ -274,7 +264,9 @@ TEST_F(TempoTest, OpeningASongDoesNotWaitForTheBeatScan)
         SCOPED_TRACE(c.fixed);
         if (page)
             page->DestroyWindow();
-        start({{"music - autostart", "true"}, {"music - fixbpm", c.fixed ? "true" : "false"}, {"music - fixbpmvalue", "126"}});
+        start({{"music - autostart", "true"},
+               {"music - fixbpm", c.fixed ? "true" : "false"},
+               {"music - fixbpmvalue", "126"}});
         rows(1, {writeClicks(dir.file("Clicks.wav"), 120)});
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();

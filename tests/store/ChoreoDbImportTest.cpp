@@ -37,11 +37,12 @@ TEST_F(ChoreoImport, EveryTextFileBecomesAnEntryNamedAfterIt)
 
     EXPECT_EQ(db.ImportTextFolder(chooser), 4);
     EXPECT_EQ(chooser.asked, (std::vector<std::string>{"folder", "level"}));
-    EXPECT_EQ(Query("select * from plus order by name;"),
-              (Rows{{"b_intro", "", "Heads Square Thru<br>Swing Thru<br>"},
-                    {"empty", "", ""},
-                    {"quotes", "", "Girl" + kApos + "s " + kQuote + "turn" + kQuote + "<br>last line without break<br>"},
-                    {"txt", "", "no extension<br>"}}));
+    EXPECT_EQ(
+        Query("select * from plus order by name;"),
+        (Rows{{"b_intro", "", "Heads Square Thru<br>Swing Thru<br>"},
+              {"empty", "", ""},
+              {"quotes", "", "Girl" + kApos + "s " + kQuote + "turn" + kQuote + "<br>last line without break<br>"},
+              {"txt", "", "no extension<br>"}}));
     EXPECT_EQ(db.GetEntryValue("[choreotable]plus[choreoname]quotes[choreotype][choreocall]", 1),
               "Girl's \"turn\"<br>last line without break<br>");
     EXPECT_EQ(Col("select count(*) from basic;"), std::vector<std::string>{"0"});
@@ -56,7 +57,8 @@ TEST_F(ChoreoImport, StoredNamesKeepTheirEntryAndTheFirstOfTwoNamesWins)
     writeFile(texts.file("dup.txt"), "second");
 
     EXPECT_EQ(db.ImportTextFolder(chooser), 1);
-    EXPECT_EQ(Query("select * from plus order by name;"), (Rows{{"b_intro", "easy", "kept"}, {"dup", "", "first<br>"}}));
+    EXPECT_EQ(Query("select * from plus order by name;"),
+              (Rows{{"b_intro", "easy", "kept"}, {"dup", "", "first<br>"}}));
 }
 
 TEST_F(ChoreoImport, ACancelledChoiceImportsNothing)

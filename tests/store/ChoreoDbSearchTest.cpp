@@ -47,7 +47,8 @@ TEST_F(ChoreoSearch, ReferencesSearchOneTableByNameTypeAndText)
         std::string text;
         Names expected;
     } cases[] = {
-        {"[choreotable]basic[choreoname][choreotype][choreocall]", {"figure_1", "o" + kApos + "neil", "start_1", "start_2"}},
+        {"[choreotable]basic[choreoname][choreotype][choreocall]",
+         {"figure_1", "o" + kApos + "neil", "start_1", "start_2"}},
         {"[choreotable]c1[choreoname]figure[choreotype]hard[choreocall]", {"c1_figure_1"}},
         {"[choreotable]c1[choreoname]FIGURE[choreotype][choreocall]", {"c1_figure_1", "c1_figure_2"}},
         {"[choreotable]C1[choreoname][choreotype]HARD", {"c1_figure_1", "c1_home"}},
@@ -114,8 +115,9 @@ TEST_F(ChoreoSearch, SearchesThatCannotRunFindNothingAndChangeNothing)
 TEST_F(ChoreoSearch, AnEndlessOwnQueryIsStoppedWithAMessage)
 {
     win::ClearMessageBoxLog();
-    EXPECT_EQ(Found("sql=SELECT i FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n)"),
-              Names{});
+    EXPECT_EQ(
+        Found("sql=SELECT i FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n)"),
+        Names{});
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
     EXPECT_EQ(win::MessageBoxLog()[0].text, "The query was stopped: it gives more than 100000 rows.");
     // A query that fails for another reason still finds nothing without a word.

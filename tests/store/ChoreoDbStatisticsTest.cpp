@@ -58,8 +58,9 @@ TEST_F(ChoreoStatistics, AnEmptyDatabaseGivesEveryLineWithZero)
     ASSERT_EQ(lines.size(), 173u);
 
     // From the top: the grand total, then Challenge 4's block from its last row to its first.
-    const Lines top = {"Total;;;0", "", "", "c4;Total;;0", "c4;Home;Module6;0", "c4;Home;Module5;0",
-                       "c4;home;Module4;0", "c4;Home;Module3;0"};
+    const Lines top = {
+        "Total;;;0",        "", "", "c4;Total;;0", "c4;Home;Module6;0", "c4;Home;Module5;0", "c4;home;Module4;0",
+        "c4;Home;Module3;0"};
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + top.size()), top);
     const Lines c4Tail = {"c4;Figure;Week1 Assymetric;0", "c4;Figure;Week1 Extreme;0", "c4;Figure;Week1 Hard;0",
                           "c4;Figure;Week1 Easy;0", "c4;Concept;Module6;0"};

@@ -90,7 +90,8 @@ TEST_F(Choreo, TextsThatWouldBreakAStatementAreStoredAndFoundAsTyped)
     const std::string stored = "x" + kApos + "); drop table plus; -- ?1 :a";
     EXPECT_EQ(Col("select name from plus;"), std::vector<std::string>{stored});
     EXPECT_EQ(db.GetEntryValue(ref("plus", stored), 1), value);
-    EXPECT_EQ(db.Search("[choreotable]plus[choreoname]drop table plus[choreotype]it's[choreocall]'||'", 1).RowCount(), 1);
+    EXPECT_EQ(db.Search("[choreotable]plus[choreoname]drop table plus[choreotype]it's[choreocall]'||'", 1).RowCount(),
+              1);
     db.SetEntryType("plus", name, "a'b", 1, 1);
     EXPECT_EQ(db.GetEntryType(ref("plus", stored), 1), "it's, a'b");
     db.SaveEntry("plus", name, "", "new 'text'", 1, 1);
@@ -127,11 +128,12 @@ TEST_F(Choreo, SetEntryTypeReplacesOrAppendsAndNeverInserts)
         {"it"
          "[\xC2\xA4]"
          "s",
-         1, "x'y", "it"
-                   "[\xC2\xA4]"
-                   "s, x"
-                   "[\xC2\xA4]"
-                   "y"},
+         1, "x'y",
+         "it"
+         "[\xC2\xA4]"
+         "s, x"
+         "[\xC2\xA4]"
+         "y"},
     };
     for (const auto& c : cases) {
         Run("delete from c1;");

@@ -32,12 +32,12 @@ TEST(ChoreoRef, ParseSplitsAndCompletesTheText)
         {"[choreotable]plus[choreoname]fig[choreotype]easy", "plus", "fig", "easy", "",
          "[choreotable]plus[choreoname]fig[choreotype]easy", true},
         // The first 13 characters are skipped unseen.
-        {"1234567890123plus[choreoname]fig", "plus", "fig", "", "", "1234567890123plus[choreoname]fig[choreotype][choreocall]",
-         false},
+        {"1234567890123plus[choreoname]fig", "plus", "fig", "", "",
+         "1234567890123plus[choreoname]fig[choreotype][choreocall]", false},
         {"[CHOREOTABLE]plus[choreoname]fig[choreotype][choreocall]", "plus", "fig", "", "",
          "[CHOREOTABLE]plus[choreoname]fig[choreotype][choreocall]", false},
-        {"C:\\Dances\\plus\\figure.txt", "", "", "", "", "C:\\Dances\\plus\\figure.txt[choreoname][choreotype][choreocall]",
-         false},
+        {"C:\\Dances\\plus\\figure.txt", "", "", "", "",
+         "C:\\Dances\\plus\\figure.txt[choreoname][choreotype][choreocall]", false},
         {"[choreotable", "", "", "", "", "[choreotable[choreoname][choreotype][choreocall]", false},
         {"sql=select * from plus", "", "", "", "", "sql=select * from plus[choreoname][choreotype][choreocall]", false},
     };

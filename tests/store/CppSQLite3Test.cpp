@@ -190,8 +190,8 @@ TEST_F(SqliteLayer, TableHoldsTheWholeResultAndNullsReadAsDefaults)
 
 TEST_F(SqliteLayer, BoundTextsStayValues)
 {
-    CppSQLite3Table t = db.GetTable("SELECT b FROM t WHERE b = ?1 OR b = ?2 ORDER BY a;",
-                                    {"one", "x' OR '1'='1", "unused"});
+    CppSQLite3Table t =
+        db.GetTable("SELECT b FROM t WHERE b = ?1 OR b = ?2 ORDER BY a;", {"one", "x' OR '1'='1", "unused"});
     ASSERT_EQ(t.RowCount(), 1);
     t.SetRow(0);
     EXPECT_STREQ(t.FieldText(0), "one");

@@ -130,12 +130,8 @@ TEST_F(DatabaseBackup, TheCheckTellsMissingEmptyDamagedAndGood)
         const char* name;
         DbState state;
     } cases[] = {
-        {"none.db", DbState::Missing},
-        {"zero.db", DbState::Empty},
-        {"notables.db", DbState::Empty},
-        {"text.db", DbState::Damaged},
-        {"paged.db", DbState::Damaged},
-        {"good.db", DbState::Good},
+        {"none.db", DbState::Missing}, {"zero.db", DbState::Empty},    {"notables.db", DbState::Empty},
+        {"text.db", DbState::Damaged}, {"paged.db", DbState::Damaged}, {"good.db", DbState::Good},
     };
     for (const Case& c : cases) {
         std::string detail;
@@ -536,7 +532,9 @@ TEST_F(DatabaseBackup, OnlyAFileAsTheLastCleanEndLeftItSkipsTheFullRead)
         {"a write-ahead log beside it", true, [&] { testsupport::writeFile(file("mirtal.db-wal"), "x"); },
          DbState::Damaged},
         {"a note cut short", true,
-         [&] { testsupport::writeFile(file("mirtal.dbclean"), testsupport::readFile(file("mirtal.dbclean")).substr(0, 5)); },
+         [&] {
+             testsupport::writeFile(file("mirtal.dbclean"), testsupport::readFile(file("mirtal.dbclean")).substr(0, 5));
+         },
          DbState::Damaged},
     };
     for (const Case& c : cases) {
@@ -580,7 +578,8 @@ TEST_F(DatabaseBackup, AJournalLeftByAKillIsRolledBackAndTheFileJudgedGood)
     ASSERT_EQ(answer, -1) << "killed";
     for (const char* name : files) {
         ASSERT_GT(fs::file_size(file(std::string(name) + "-journal")), 0u) << name;
-        ASSERT_FALSE(testsupport::readFile(file(name)) == committed[name]) << name << ": the cut write reached the file";
+        ASSERT_FALSE(testsupport::readFile(file(name)) == committed[name])
+            << name << ": the cut write reached the file";
     }
 
     const store::StartCheck check = store::CheckAtStart(dir.str());

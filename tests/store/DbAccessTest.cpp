@@ -76,10 +76,7 @@ TEST_F(Connections, UncommittedBatchIsLostWhenTheObjectGoes)
     EXPECT_EQ(db.GetSetting("music - fade", 1), "1");
 }
 
-TEST_F(Connections, CommitWithoutABatchRaises)
-{
-    EXPECT_THROW(db.CommitBatch(), CppSQLite3Exception);
-}
+TEST_F(Connections, CommitWithoutABatchRaises) { EXPECT_THROW(db.CommitBatch(), CppSQLite3Exception); }
 
 TEST(SqlLiteralBody, DoublesApostrophes)
 {

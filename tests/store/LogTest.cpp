@@ -89,7 +89,8 @@ TEST_F(LogFile, UnwritableLogIsReportedOnceAndNeverBlocks)
     EXPECT_FALSE(fn.WriteLog("three"));
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
     // The box names the file and the cause.
-    EXPECT_EQ(win::MessageBoxLog()[0].text, "Cant open logfile!\n\n" + dir.file("mirtal.log") + ": a folder has that name.");
+    EXPECT_EQ(win::MessageBoxLog()[0].text,
+              "Cant open logfile!\n\n" + dir.file("mirtal.log") + ": a folder has that name.");
 
     // Once it can be written again, a later failure is reported again.
     std::filesystem::remove(dir.file("mirtal.log"));

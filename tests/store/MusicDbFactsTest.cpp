@@ -8,8 +8,8 @@ using storetest::SongData;
 using SongFactsQuery = SongData;
 
 // Paths that would break a statement built by text: apostrophe, quote, backslash, line feed.
-const std::vector<std::string> kPaths{"/m/a.mp3", "/m/Don't Stop.mp3", "/m/say \"hi\".mp3", "C:\\m\\win.mp3",
-                                      "/m/two\nlines.mp3", "/m/none.mp3", "/m/a.mp3"};
+const std::vector<std::string> kPaths{"/m/a.mp3",          "/m/Don't Stop.mp3", "/m/say \"hi\".mp3", "C:\\m\\win.mp3",
+                                      "/m/two\nlines.mp3", "/m/none.mp3",       "/m/a.mp3"};
 
 TEST_F(SongFactsQuery, EveryFactMatchesTheSingleSongLookups)
 {
@@ -60,8 +60,8 @@ TEST_F(SongFactsQuery, EveryFactMatchesTheSingleSongLookups)
 TEST_F(SongFactsQuery, APartialRequestGivesTheFactsAskedForInTheirPlaces)
 {
     for (const std::string& p : {kPaths[1], kPaths[2]}) {
-        db.SaveMusicRow(p, "44100", "0", "0", "100", "0", "0", "0", "0", "0", "", "7", "65", "note", "", "", "", "",
-                        "", "", "", "", "", "", 1);
+        db.SaveMusicRow(p, "44100", "0", "0", "100", "0", "0", "0", "0", "0", "", "7", "65", "note", "", "", "", "", "",
+                        "", "", "", "", "", 1);
         db.AddTrack("t", "Club", 0, "2026-01-02", "20:00:00", 1, p, 3, 1);
     }
     db.SetFlagValue(kPaths[2], "2", 1);
@@ -92,7 +92,11 @@ TEST_F(SongFactsQuery, APartialRequestGivesTheFactsAskedForInTheirPlaces)
     struct Case {
         bool songRow, flag, lastPlayed;
         std::array<bool, 3> marks;
-    } cases[] = {{false, false, true, {}}, {true, false, false, {}}, {false, true, false, {false, true, false}}, {false, false, false, {false, false, true}}, {true, true, true, {true, false, true}}};
+    } cases[] = {{false, false, true, {}},
+                 {true, false, false, {}},
+                 {false, true, false, {false, true, false}},
+                 {false, false, false, {false, false, true}},
+                 {true, true, true, {true, false, true}}};
     for (const Case& c : cases) {
         SongFactsRequest req = all;
         req.songRow = c.songRow;
@@ -144,9 +148,6 @@ TEST_F(SongFactsQuery, ABatchSeesItsOwnChangesAndCommitsThem)
     EXPECT_TRUE(stored[1].known && stored[1].length == 3000 && stored[1].rate == 9);
 }
 
-TEST_F(SongFactsQuery, NoPathsNoStatement)
-{
-    EXPECT_TRUE(db.GetSongFacts({}, SongFactsRequest{}, 1).empty());
-}
+TEST_F(SongFactsQuery, NoPathsNoStatement) { EXPECT_TRUE(db.GetSongFacts({}, SongFactsRequest{}, 1).empty()); }
 
 } // namespace

@@ -34,8 +34,9 @@ TEST_F(Marry, CueSheetReferencesComeBackAsTheirLabel)
         db.SetMarriage("/m/it's.mp3", c.stored, 1);
         EXPECT_EQ(db.GetMarriage("/m/it's.mp3"), c.returned) << c.stored;
     }
-    EXPECT_EQ(Row("select * from marry;"),
-              (std::vector<std::string>{"/m/it[\xC2\xA4]s.mp3", "/lyrics/Bob[\xC2\xA4]s[$][\xC2\xA3]song[\xC2\xA3].htm"}));
+    EXPECT_EQ(
+        Row("select * from marry;"),
+        (std::vector<std::string>{"/m/it[\xC2\xA4]s.mp3", "/lyrics/Bob[\xC2\xA4]s[$][\xC2\xA3]song[\xC2\xA3].htm"}));
 }
 
 } // namespace

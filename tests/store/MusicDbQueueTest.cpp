@@ -16,8 +16,7 @@ TEST_F(Queue, AQueueOfThreeRoundTripsInOrderWithAllFields)
     db.BeginBatch();
     db.ClearQueuedFiles(0);
     for (const auto& e : entries)
-        db.AddQueuedFile(e[0], e[1], e[2], e[3], std::stoi(e[4]), std::stoi(e[5]), std::stoi(e[6]),
-                         std::stoi(e[7]), 0);
+        db.AddQueuedFile(e[0], e[1], e[2], e[3], std::stoi(e[4]), std::stoi(e[5]), std::stoi(e[6]), std::stoi(e[7]), 0);
     db.CommitBatch();
 
     CppSQLite3Table t = db.GetQueuedFiles(1);

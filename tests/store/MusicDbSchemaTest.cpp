@@ -8,8 +8,9 @@ namespace {
 
 using storetest::DataFolder;
 
-const char* const kAllTables[] = {"music", "markext1", "markext2", "markext3", "flag", "eq", "memory", "marry",
-                                  "ini", "stylesheet", "hotkeys", "temp", "track", "queuedfiles", "musicmarkers"};
+const char* const kAllTables[] = {"music",   "markext1", "markext2", "markext3",    "flag",
+                                  "eq",      "memory",   "marry",    "ini",         "stylesheet",
+                                  "hotkeys", "temp",     "track",    "queuedfiles", "musicmarkers"};
 
 class Schema : public DataFolder {
 protected:
@@ -80,8 +81,7 @@ TEST_F(Schema, TwentyFourColumnsGainPitchfloatFromPitch)
     Exec("insert into music (path, pitch) values ('a', -3), ('b', 2), ('c', NULL);");
     db.CreateSchema();
     EXPECT_EQ(Columns("music"), 25);
-    EXPECT_EQ(Column("select pitchfloat from music order by path;"),
-              (std::vector<std::string>{"-3.0", "2.0", "0.0"}));
+    EXPECT_EQ(Column("select pitchfloat from music order by path;"), (std::vector<std::string>{"-3.0", "2.0", "0.0"}));
 }
 
 TEST_F(Schema, EmptyTwentyFourColumnTableGainsPitchfloatToo)

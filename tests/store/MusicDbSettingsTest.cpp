@@ -28,8 +28,7 @@ TEST_F(Settings, TextRoundTripsInItsStoredForm)
     for (const auto& c : cases) {
         db.SetSetting("lyrics - latestdir", c.value, 1);
         EXPECT_EQ(db.GetSetting("lyrics - latestdir", 1), c.value);
-        EXPECT_EQ(Column("select value from ini where name='lyrics - latestdir';"),
-                  std::vector<std::string>{c.stored});
+        EXPECT_EQ(Column("select value from ini where name='lyrics - latestdir';"), std::vector<std::string>{c.stored});
     }
     EXPECT_EQ(Count("select count(*) from ini where name='lyrics - latestdir';"), 1);
 }
@@ -51,14 +50,8 @@ TEST_F(Settings, BooleansAndNumbersReadTheStoredText)
         bool asBool;
         int asInt;
     } cases[] = {
-        {"true", true, 0},
-        {"True", false, 0},
-        {"TRUE", false, 0},
-        {"false", false, 0},
-        {"-11", false, -11},
-        {"12abc", false, 12},
-        {"  7", false, 7},
-        {"x[\xC2\xA4]", false, 0},
+        {"true", true, 0},   {"True", false, 0},   {"TRUE", false, 0}, {"false", false, 0},
+        {"-11", false, -11}, {"12abc", false, 12}, {"  7", false, 7},  {"x[\xC2\xA4]", false, 0},
     };
     for (const auto& c : cases) {
         Exec("delete from ini;");
@@ -128,16 +121,11 @@ TEST_F(Settings, StyleSheetDefaultsAndUpdates)
         const char* name;
         const char* value;
     } defaults[] = {
-        {"titlefontweight", "Bold"},
-        {"titlefontsize", "6"},
-        {"labelcolorB", "255"},
-        {"headercolorR", "255"},
-        {"lyricscolorbgG", "192"},
-        {"textfontname", "Comic Sans MS"},
-        {"textcolorbgB", "224"},
-        {"choreofontname4", "Comic Sans MS"},
-        {"choreocolorB3", "0"},
-        {"csspath", "0"},
+        {"titlefontweight", "Bold"}, {"titlefontsize", "6"},
+        {"labelcolorB", "255"},      {"headercolorR", "255"},
+        {"lyricscolorbgG", "192"},   {"textfontname", "Comic Sans MS"},
+        {"textcolorbgB", "224"},     {"choreofontname4", "Comic Sans MS"},
+        {"choreocolorB3", "0"},      {"csspath", "0"},
     };
     for (const auto& d : defaults)
         EXPECT_EQ(db.GetStyle(d.name, 1), d.value) << d.name;

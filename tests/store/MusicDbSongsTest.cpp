@@ -61,8 +61,10 @@ TEST_F(Songs, FirstSaveInsertsAllColumnsAndTheSecondUpdatesTheSameRow)
     std::vector<std::string> row = Row("select * from music where path<>'dummydb';");
     ASSERT_EQ(row.size(), 25u);
     const std::vector<std::string> expected = {
-        kStoredSong, "48000", "-1", "2.5", "80", "10.5", "20.25", "3", "-2", "1", "0:10;r1:05;", "4", "200",
-        "it[\xC2\xA4]s [\xC2\xA3]fine[\xC2\xA3]", "", "1", "0", "0", "0", "0", "0", "0", "2", "95.5", "-1.75"};
+        kStoredSong, "48000", "-1",   "2.5",         "80", "10.5", "20.25",
+        "3",         "-2",    "1",    "0:10;r1:05;", "4",  "200",  "it[\xC2\xA4]s [\xC2\xA3]fine[\xC2\xA3]",
+        "",          "1",     "0",    "0",           "0",  "0",    "0",
+        "0",         "2",     "95.5", "-1.75"};
     for (size_t i = 0; i < expected.size(); ++i) {
         if (i == 14)
             continue;
@@ -166,10 +168,8 @@ TEST_F(Songs, EqualizerPerSongOnAndOff)
         const char* calls;
         int bass, mid, treble;
     } cases[] = {
-        {1, "/on.mp3", true, "on ", 4, 5, 6},
-        {1, "/off.mp3", true, "off ", -4, -5, -6},
-        {1, "/none.mp3", false, "off ", 1, 2, 3},
-        {0, "/on.mp3", true, "", 1, 2, 3},
+        {1, "/on.mp3", true, "on ", 4, 5, 6},     {1, "/off.mp3", true, "off ", -4, -5, -6},
+        {1, "/none.mp3", false, "off ", 1, 2, 3}, {0, "/on.mp3", true, "", 1, 2, 3},
         {0, "/none.mp3", false, "", 1, 2, 3},
     };
     for (const auto& c : cases) {
@@ -191,8 +191,8 @@ TEST_F(Songs, EqualizerPerSongOnAndOff)
 
 TEST_F(Songs, SaveMusicRowFillsEmptyFieldsAndUpdatesAllButPitch)
 {
-    db.SaveMusicRow("/b.mp3", "44100", "2", "1.5", "90", "1", "2", "0", "0", "0", "it's;1:00;", "", "", "c", "", "",
-                    "", "", "", "", "", "", "", "", 1);
+    db.SaveMusicRow("/b.mp3", "44100", "2", "1.5", "90", "1", "2", "0", "0", "0", "it's;1:00;", "", "", "c", "", "", "",
+                    "", "", "", "", "", "", "", 1);
     std::vector<std::string> row = Row("select * from music where path='/b.mp3';");
     ASSERT_EQ(row.size(), 25u);
     EXPECT_EQ(row[10], "it's;1:00;"); // the marker text is stored as it is
@@ -202,8 +202,8 @@ TEST_F(Songs, SaveMusicRowFillsEmptyFieldsAndUpdatesAllButPitch)
     EXPECT_EQ(row[24], "0.0");
 
     db.BeginBatch();
-    db.SaveMusicRow("/b.mp3", "48000", "7", " -2.25 ", "50", ".5", "9.", "1", "2", "3", "", "5", "180", "d", "1",
-                    "0", "0", "0", "0", "0", "0", "3", "12.5", "-1.5", 0);
+    db.SaveMusicRow("/b.mp3", "48000", "7", " -2.25 ", "50", ".5", "9.", "1", "2", "3", "", "5", "180", "d", "1", "0",
+                    "0", "0", "0", "0", "0", "3", "12.5", "-1.5", 0);
     db.CommitBatch();
     row = Row("select speed, pitch, tempo, loopset, loopstop, rate, pitchfloat from music where path='/b.mp3';");
     EXPECT_EQ(row, (std::vector<std::string>{"48000", "2", "-2.25", "0.5", "9.0", "5", "-1.5"}));
@@ -218,8 +218,8 @@ TEST_F(Songs, NumbersFromFilesAreCheckedBeforeTheyReachTheStatement)
     } bad[] = {{"", "0"}, {"abc", "0"}, {"44100", "1,5"}, {"1); drop table music; --", "0"}, {"44100", "3 4"}};
     for (const auto& b : bad) {
         try {
-            db.SaveMusicRow("/c.mp3", b.speed, "0", "0", "100", "0", "0", "0", "0", "0", "", b.rate, "", "", "", "",
-                            "", "", "", "", "", "", "", "", 1);
+            db.SaveMusicRow("/c.mp3", b.speed, "0", "0", "100", "0", "0", "0", "0", "0", "", b.rate, "", "", "", "", "",
+                            "", "", "", "", "", "", "", 1);
             ADD_FAILURE() << "accepted " << b.speed << " / " << b.rate;
         } catch (const CppSQLite3Exception& e) {
             EXPECT_EQ(e.ErrorCode(), SQLITE_MISMATCH) << b.speed;
@@ -260,8 +260,9 @@ TEST_F(Songs, SmallSettersTouchOnlyExistingRows)
 TEST_F(Songs, CommentAndRateFromTheTagsWindow)
 {
     db.SetCommentAndRate("/t's.mp3", "48000", "first", 1);
-    EXPECT_EQ(Row("select speed, volume, markers, rate, comment, pitchfloat from music where path='/t[\xC2\xA4]s.mp3';"),
-              (std::vector<std::string>{"48000", "100", "0", "0", "first", "0.0"}));
+    EXPECT_EQ(
+        Row("select speed, volume, markers, rate, comment, pitchfloat from music where path='/t[\xC2\xA4]s.mp3';"),
+        (std::vector<std::string>{"48000", "100", "0", "0", "first", "0.0"}));
     Exec("update music set volume=70 where path='/t[\xC2\xA4]s.mp3';");
     db.SetCommentAndRate("/t's.mp3", "22050", "it's second", 1);
     EXPECT_EQ(Row("select speed, volume, comment from music where path='/t[\xC2\xA4]s.mp3';"),
@@ -276,8 +277,7 @@ TEST_F(Songs, ImportLoopRowOnlyForNewPaths)
                   "where path='/l.mp3';"),
               (std::vector<std::string>{"44100", "0", "0.0", "100", "0.0", "", "0", "", "0", "0.0"}));
     db.ImportLoopRow("/l.mp3", "22050", "3", "4", "50", "1", "2", "1:00;", "5", "1", "2", "3", 1);
-    EXPECT_EQ(Row("select speed, markers from music where path='/l.mp3';"),
-              (std::vector<std::string>{"44100", ""}));
+    EXPECT_EQ(Row("select speed, markers from music where path='/l.mp3';"), (std::vector<std::string>{"44100", ""}));
     EXPECT_EQ(Count("select count(*) from music;"), 2);
 }
 

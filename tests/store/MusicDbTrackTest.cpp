@@ -119,14 +119,9 @@ TEST_F(Track, SearchModes)
         int exact;
         bool found;
     } cases[] = {
-        {1, "Title", "Plus Tip", 1, true},
-        {1, "Title", "plus tip", 1, false},
-        {2, "Title", "plus", 0, true},
-        {3, "Title", "", 0, true},
-        {1, "Title", "Basic", 0, false},
-        {4, "Title", "Basic", 1, true},
-        {4, "Other", "", 0, false},
-        {1, "title", "Plus Tip", 1, false},
+        {1, "Title", "Plus Tip", 1, true}, {1, "Title", "plus tip", 1, false}, {2, "Title", "plus", 0, true},
+        {3, "Title", "", 0, true},         {1, "Title", "Basic", 0, false},    {4, "Title", "Basic", 1, true},
+        {4, "Other", "", 0, false},        {1, "title", "Plus Tip", 1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db.IsInTrackLog(c.mode, c.title, c.dance, c.exact, 1), c.found)

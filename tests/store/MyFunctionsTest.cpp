@@ -71,17 +71,10 @@ TEST(MyFunctionsNumbers, LeadingNumbersOfTexts)
         int asInt;
         double asDouble;
     } cases[] = {
-        {"42", 42, 42.0},
-        {"  -11", -11, -11.0},
-        {"+7x", 7, 7.0},
-        {"12abc", 12, 12.0},
-        {"true", 0, 0.0},
-        {"", 0, 0.0},
-        {"1.75", 1, 1.75},
-        {"-0.5e1", 0, -5.0},
-        {"99999999999", 2147483647, 99999999999.0},
-        {".25", 0, 0.25},
-        {"- 3", 0, 0.0},
+        {"42", 42, 42.0},    {"  -11", -11, -11.0}, {"+7x", 7, 7.0},
+        {"12abc", 12, 12.0}, {"true", 0, 0.0},      {"", 0, 0.0},
+        {"1.75", 1, 1.75},   {"-0.5e1", 0, -5.0},   {"99999999999", 2147483647, 99999999999.0},
+        {".25", 0, 0.25},    {"- 3", 0, 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fn.StringToInt(c.text), c.asInt) << c.text;
@@ -248,7 +241,7 @@ TEST(MyFunctionsPaths, FilesAndTheDataFolder)
 TEST(MyFunctionsLevels, NumbersNamesAndCodes)
 {
     const MyFunctions fn;
-    const char* const names[] = {"Basic", "Mainstream", "Plus", "Advance 1", "Advance 2",
+    const char* const names[] = {"Basic",       "Mainstream",  "Plus",         "Advance 1",    "Advance 2",
                                  "Challenge 1", "Challenge 2", "Challenge 3A", "Challenge 3B", "Challenge 4"};
     const char* const codes[] = {"basic", "main", "plus", "a1", "a2", "c1", "c2", "c3a", "c3b", "c4"};
     for (int level = 1; level <= 10; ++level) {
@@ -307,8 +300,8 @@ TEST(MyFunctionsTags, FieldsOfTheTagText)
 {
     const MyFunctions fn;
     const std::string tags = "Title -- Artist -- Album -- Genre -- 1999 -- Comment -- 7 -- Composer -- (c) Me -- x";
-    const char* const fields[] = {"Title", "Artist", "Album", "Genre", "1999", "Comment", "7", "Composer",
-                                  "(c) Me -- x"};
+    const char* const fields[] = {"Title",   "Artist", "Album",    "Genre",      "1999",
+                                  "Comment", "7",      "Composer", "(c) Me -- x"};
     for (int n = 1; n <= 9; ++n)
         EXPECT_EQ(fn.FieldOf(tags, n), fields[n - 1]) << n;
     EXPECT_EQ(fn.FieldOf(tags, 0), "");

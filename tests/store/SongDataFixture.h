@@ -60,10 +60,9 @@ private:
     };
     static Globals Snapshot()
     {
-        return {g_currentSongPath, g_songComment, g_songMarkers, g_tempo, g_pitch,
-                g_loopStart, g_loopEnd, g_keychangeTime, g_speedHz, g_songVolume,
-                g_songRating, g_songLength, g_keychangeSteps, g_eqOn, g_eqBass,
-                g_eqMid, g_eqTreble, g_eqEachSong};
+        return {g_currentSongPath, g_songComment,   g_songMarkers, g_tempo,      g_pitch,      g_loopStart,
+                g_loopEnd,         g_keychangeTime, g_speedHz,     g_songVolume, g_songRating, g_songLength,
+                g_keychangeSteps,  g_eqOn,          g_eqBass,      g_eqMid,      g_eqTreble,   g_eqEachSong};
     }
     Globals m_saved;
 };

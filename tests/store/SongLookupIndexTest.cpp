@@ -43,14 +43,13 @@ const struct {
 TEST_F(SongLookups, EachLookupByPathUsesAnIndex)
 {
     for (const auto& l : kLookups)
-        EXPECT_NE(Plan(l.sql).find(l.index), std::string::npos) << l.sql << "\n"
-                                                                << Plan(l.sql);
+        EXPECT_NE(Plan(l.sql).find(l.index), std::string::npos) << l.sql << "\n" << Plan(l.sql);
 }
 
 TEST_F(SongLookups, AnOlderFileGainsTheIndexesAtStartWithItsRowsUnchanged)
 {
-    for (const char* index : {"idx_track_fullpath", "idx_track_path", "idx_markext1", "idx_markext2",
-                              "idx_markext3", "idx_flag", "idx_musicmarkers"})
+    for (const char* index : {"idx_track_fullpath", "idx_track_path", "idx_markext1", "idx_markext2", "idx_markext3",
+                              "idx_flag", "idx_musicmarkers"})
         Exec(std::string("drop index ") + index + ";");
     Exec("insert into track values ('2024-05-08','19:40','T','D',1,'/m/a.mp3',3);"
          "insert into flag values ('/m/a.mp3','2');");

@@ -134,9 +134,9 @@ TEST_F(Calls, AFileThatIsNoCallsListKeepsTheCalls)
     }
 
     win::ClearMessageBoxLog();
-    EXPECT_EQ(Import("[Plus]\nSpin Chain Thru\nDixie Grand\nTag the Line\n\x01\x02\x03junk\n" + std::string(150, 'x') +
-                     "\n"),
-              3);
+    EXPECT_EQ(
+        Import("[Plus]\nSpin Chain Thru\nDixie Grand\nTag the Line\n\x01\x02\x03junk\n" + std::string(150, 'x') + "\n"),
+        3);
     EXPECT_EQ(Names("Plus"), (Texts{"Spin Chain Thru", "Dixie Grand", "Tag the Line"}));
     EXPECT_TRUE(Names("Basic").empty());
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);

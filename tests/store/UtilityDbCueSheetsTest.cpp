@@ -55,7 +55,8 @@ TEST_F(CueSheets, AFolderOfPagesIsStoredUnderTheLabelsOfTheCatalogue)
     EXPECT_EQ(chooser.asked, Texts{"folder"});
     const std::string stored = "<br>[header]OPENER</FONT>[lyrics]la la</span></FONT><br><br>[header]CLOSER</FONT>";
     EXPECT_EQ(Query("select * from cuesheet order by label;"),
-              (Rows{{"AB 123", stored + "</BODY></HTML>"}, {"O" + kApos + "HARA 1", "<P CLASS=[\xC2\xA3]HDR[\xC2\xA3]>X</FONT>"}}));
+              (Rows{{"AB 123", stored + "</BODY></HTML>"},
+                    {"O" + kApos + "HARA 1", "<P CLASS=[\xC2\xA3]HDR[\xC2\xA3]>X</FONT>"}}));
     EXPECT_EQ(Col("select label from sqrecord where cuesheet='[yes]' order by label;"),
               (Texts{"AB 123", "O" + kApos + "HARA 1"}));
     EXPECT_EQ(Query("select * from cuesheetshort where label='AB 123';"),
@@ -132,8 +133,12 @@ TEST_F(CueSheets, AFolderWithoutASheetToKeepChangesNothingAndSaysSo)
         const char* counts;
     } cases[] = {
         {"an empty folder", {}, "0 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
-        {"other files", {{"notes.txt", kSheet}, {"song.mp3", random}}, "0 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
-        {"pages of no record", {{"XY 9 - Unknown.html", kSheet}, {"My Song.html", kSheet}}, "2 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
+        {"other files",
+         {{"notes.txt", kSheet}, {"song.mp3", random}},
+         "0 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
+        {"pages of no record",
+         {{"XY 9 - Unknown.html", kSheet}, {"My Song.html", kSheet}},
+         "2 pages read, 0 kept for records of the catalogue, 0 files left out (not HTML text)."},
         {"files that are no HTML text",
          {{"AB 123 - My Song.html", random},
           {"ZZ 1 - Nul.htm", std::string("<p class=hdr>A</p>\0\0\0", 21)},
@@ -205,7 +210,8 @@ TEST_F(CueSheets, TheShortFormTakesHeaderAndLyricsOfTheFirstThirtyBlocks)
         {"<br>[header]OPENER</FONT>", "[header]OPENER</FONT><br>"},
         {"x[lyrics]a</span>[header]b</FONT>plain</FONT>", "[header]b</FONT><br>[lyrics]a</span>[header]b</FONT><br>"},
         {"no end [header]", ""},
-        {text, [] {
+        {text,
+         [] {
              std::string s;
              for (int i = 1; i <= 30; ++i)
                  s += "[header]H" + std::to_string(i) + "</FONT><br>";

@@ -46,7 +46,8 @@ TEST_F(Pages, DbReferencesBeginWithTheDbTagInAnyCase)
     const struct {
         const char* path;
         bool reference;
-    } cases[] = {{"[db]AB 123 - Song", true}, {"[DB]AB 123", true}, {"[Db]", true}, {"[d", false}, {"", false}, {"C:\\Lyrics\\a.htm", false}, {" [db]x", false}};
+    } cases[] = {{"[db]AB 123 - Song", true},  {"[DB]AB 123", true}, {"[Db]", true}, {"[d", false}, {"", false},
+                 {"C:\\Lyrics\\a.htm", false}, {" [db]x", false}};
     for (const auto& c : cases)
         EXPECT_EQ(CUtilityDb::IsDbReference(c.path), c.reference) << c.path;
 }

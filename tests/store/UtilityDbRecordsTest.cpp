@@ -74,7 +74,8 @@ TEST_F(Records, FieldsAreCutByCharacterAndQuotesDoNotShiftThem)
          {"O" + kApos + "K 1", "O" + kApos + "brien" + kApos + "s [\xC2\xA3]best[\xC2\xA3]", "Pat O" + kApos + "neil",
           "IT" + kApos + "S MUSIC", "O" + kApos + "K 1 - O" + kApos + "brien" + kApos + "s [\xC2\xA3]best[\xC2\xA3]"}},
         {line("CÉ 7", "ÉTÉ À PARIS", "RENÉ", "DÉJÀ"), {"CÉ 7", "Été À Paris", "René", "DÉJÀ", "CÉ 7 - Été À Paris"}},
-        {line("X 1", "A", "B", "x'); drop table t; --"), {"X 1", "A", "B", "x" + kApos + "); drop table t; --", "X 1 - A"}},
+        {line("X 1", "A", "B", "x'); drop table t; --"),
+         {"X 1", "A", "B", "x" + kApos + "); drop table t; --", "X 1 - A"}},
         {"AB 1\r\n", {"AB 1", "", "", "", "AB 1 - "}},
         {pad("LONGLABEL12345", 11) + "\r\n", {"LONGLABEL12", "345", "", "", "LONGLABEL12 - 345"}},
         {line("L 1", "T", "C", "COMPANY", "ignored beyond column 138"), {"L 1", "T", "C", "COMPANY", "L 1 - T"}},
@@ -107,8 +108,8 @@ TEST_F(Records, CallerFieldsAreCutAtSlashesIntoDistinctNames)
 
 TEST_F(Records, ADuplicateLabelKeepsTheFirstRecordAndIsReported)
 {
-    const auto result = Import(line("AB 1", "FIRST", "X", "C") + line("AB 2", "SECOND", "Y", "C") +
-                               line("AB 1", "THIRD", "Z", "C"));
+    const auto result =
+        Import(line("AB 1", "FIRST", "X", "C") + line("AB 2", "SECOND", "Y", "C") + line("AB 1", "THIRD", "Z", "C"));
     EXPECT_TRUE(result.replaced);
     EXPECT_EQ(result.records, 2);
     EXPECT_EQ(result.duplicates, Texts{"AB 1"});
@@ -124,8 +125,8 @@ TEST_F(Records, AListThatCannotBeReadKeepsTheCatalogue)
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0); // reading it would wait for a writer
     testsupport::writeFile(dir.file("empty.txt"), "");
     testsupport::writeFile(dir.file("blank.txt"), "\r\n   \r\n");
-    for (const std::string& path : {dir.file("missing.txt"), dir.str(), dir.file("pipe"), dir.file("empty.txt"),
-                                    dir.file("blank.txt")}) {
+    for (const std::string& path :
+         {dir.file("missing.txt"), dir.str(), dir.file("pipe"), dir.file("empty.txt"), dir.file("blank.txt")}) {
         win::ClearMessageBoxLog();
         chooser.file = path;
         EXPECT_FALSE(db.ImportRecordList(chooser).replaced);
@@ -215,9 +216,9 @@ TEST_F(Records, TextOfAnotherKindIsNoRecordListAndKeepsTheCatalogue)
 
 TEST_F(Records, LinesThatAreNotRecordsArePassedOverAndReported)
 {
-    const auto result = Import(line("AB 1", "GOOD", "X", "C") + "\x01\x02\xFF\xFE binary\x7F junk\r\n" +
-                               std::string(5000, 'A') + "\r\n" + line("AB 2", "ALSO GOOD", "Y", "C") +
-                               line("AB 3", "THIRD", "Z", "C"));
+    const auto result =
+        Import(line("AB 1", "GOOD", "X", "C") + "\x01\x02\xFF\xFE binary\x7F junk\r\n" + std::string(5000, 'A') +
+               "\r\n" + line("AB 2", "ALSO GOOD", "Y", "C") + line("AB 3", "THIRD", "Z", "C"));
     EXPECT_TRUE(result.replaced);
     EXPECT_EQ(result.records, 3);
     EXPECT_EQ(result.refused, 2);

@@ -184,11 +184,12 @@ TEST_F(ChoreoDialogsTest, SaveDialogAsksBeforeOverwritingAndNamesTheLevel)
     // A new name needs no question; an empty one is refused.
     boxes.clear();
     CChoreoSaveToDb fresh("", CChoreoSaveToDb::kSave);
-    EXPECT_EQ(run(fresh, CChoreoSaveToDb::IDD, [&](CWnd& w) {
-                  click(w, 1097);
-                  type(w, 1086, "new one");
-                  click(w, 1097);
-              }),
+    EXPECT_EQ(run(fresh, CChoreoSaveToDb::IDD,
+                  [&](CWnd& w) {
+                      click(w, 1097);
+                      type(w, 1086, "new one");
+                      click(w, 1097);
+                  }),
               IDOK);
     EXPECT_EQ(boxes, std::vector<std::string>{"Enter a name!"});
     EXPECT_EQ(fresh.GetLevelCode(), "basic");
@@ -226,24 +227,27 @@ TEST_F(ChoreoDialogsTest, OpenAndDeleteTakeTheNameFromTheStoredNamesOfALevel)
 
     boxAnswers = {IDNO};
     CChoreoSaveToDb del("[choreotable]plus[choreoname]zeta[choreotype][choreocall]", CChoreoSaveToDb::kDelete);
-    EXPECT_EQ(run(del, CChoreoSaveToDb::IDD, [&](CWnd& w) {
-                  EXPECT_EQ(w.GetWindowText(), "Mirtal - Delete Choreography");
-                  click(w, 1097);
-              }),
+    EXPECT_EQ(run(del, CChoreoSaveToDb::IDD,
+                  [&](CWnd& w) {
+                      EXPECT_EQ(w.GetWindowText(), "Mirtal - Delete Choreography");
+                      click(w, 1097);
+                  }),
               IDCANCEL);
     EXPECT_EQ(boxes.back(), "Do you want to delete Plus - zeta?");
 }
 
 TEST_F(ChoreoDialogsTest, LevelPickerGivesTheChosenCodeAndBasicUntouched)
 {
-    for (const auto& [radio, code] : std::vector<std::pair<int, std::string>>{{-1, "basic"}, {1143, "c3a"}, {1145, "c4"}}) {
+    for (const auto& [radio, code] :
+         std::vector<std::pair<int, std::string>>{{-1, "basic"}, {1143, "c3a"}, {1145, "c4"}}) {
         CSelectLevel picker;
-        EXPECT_EQ(run(picker, CSelectLevel::IDD, [&, r = radio](CWnd& w) {
-                      EXPECT_EQ(w.GetWindowText(), "Mirtal - Select Level");
-                      if (r > 0)
-                          click(w, r);
-                      click(w, 1270);
-                  }),
+        EXPECT_EQ(run(picker, CSelectLevel::IDD,
+                      [&, r = radio](CWnd& w) {
+                          EXPECT_EQ(w.GetWindowText(), "Mirtal - Select Level");
+                          if (r > 0)
+                              click(w, r);
+                          click(w, 1270);
+                      }),
                   IDOK);
         EXPECT_EQ(picker.GetLevelCode(), code);
     }

@@ -127,17 +127,11 @@ TEST_F(DlgEditTest, TheKindOfADocumentComesFromItsPath)
         bool text;
     };
     const Case cases[] = {
-        {"/x/a.HTM", true, false},
-        {"/x/a.html", true, false},
-        {"/x/a.mht", true, false},
-        {"/x/a.pdf", true, false},
-        {"http://host/page", true, false},
-        {"[db]RYL 123", true, false},
+        {"/x/a.HTM", true, false},           {"/x/a.html", true, false},        {"/x/a.mht", true, false},
+        {"/x/a.pdf", true, false},           {"http://host/page", true, false}, {"[db]RYL 123", true, false},
         {"[DB]RYL 123", false, false},       // the prefix is case-sensitive
         {"https://host/page", false, false}, // its first five characters are not "http:"
-        {"/x/a.txt", false, true},
-        {"/x/a.Rtf", false, true},
-        {"/x/a.doc", false, false},
+        {"/x/a.txt", false, true},           {"/x/a.Rtf", false, true},         {"/x/a.doc", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editor->IsHtmlDocument(c.path), c.html) << c.path;
@@ -261,14 +255,15 @@ TEST_F(DlgEditTest, ClosingWithUnsavedChangesAsksFirst)
 
 TEST_F(DlgEditTest, AnHtmlCueSheetIsEditableAfterTheDesignTimer)
 {
-    testsupport::writeFile(dir.file("cuesheet2.css"),
-                           "body, p, font { font-family: Arial; font-size: 12pt; font-weight: normal;line-height: 140%; "
-                           "background: #FFFFE0; color: #000000; }\r\n"
-                           ".lyrics    { font-family: Arial; font-size: 12pt;font-weight: normal; color: #000000; "
-                           "background-color: #FFC0CB;}\r\n"
-                           ".hdr    { font-family: Arial; font-size: 12pt;font-weight: bold; color: #FF0000; "
-                           "margin-left: 25px; margin-bottom: -40}\r\n"
-                           ".title    { font-family: Arial; font-size: 18pt;font-weight: bold; color: #000000;}\r\n");
+    testsupport::writeFile(
+        dir.file("cuesheet2.css"),
+        "body, p, font { font-family: Arial; font-size: 12pt; font-weight: normal;line-height: 140%; "
+        "background: #FFFFE0; color: #000000; }\r\n"
+        ".lyrics    { font-family: Arial; font-size: 12pt;font-weight: normal; color: #000000; "
+        "background-color: #FFC0CB;}\r\n"
+        ".hdr    { font-family: Arial; font-size: 12pt;font-weight: bold; color: #FF0000; "
+        "margin-left: 25px; margin-bottom: -40}\r\n"
+        ".title    { font-family: Arial; font-size: 18pt;font-weight: bold; color: #000000;}\r\n");
     testsupport::writeFile(dir.file("Sweet Caroline.html"),
                            "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"cuesheet2.css\"></head><body>"
                            "<p class=\"title\">Sweet Caroline</p><p class=\"hdr\">OPENER</p>"
@@ -291,15 +286,16 @@ TEST_F(DlgEditTest, AnHtmlCueSheetIsEditableAfterTheDesignTimer)
     ASSERT_TRUE(waitForDesignMode());
 
     QImage shot;
-    testsupport::waitFor([&] {
-        shot = editor->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int pink = 0;
-        for (int y = 0; y < shot.height(); y += 3)
-            for (int x = 0; x < shot.width(); x += 3)
-                pink += shot.pixel(x, y) == qRgb(0xFF, 0xC0, 0xCB);
-        return pink > 200;
-    },
-                         15000);
+    testsupport::waitFor(
+        [&] {
+            shot = editor->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int pink = 0;
+            for (int y = 0; y < shot.height(); y += 3)
+                for (int x = 0; x < shot.width(); x += 3)
+                    pink += shot.pixel(x, y) == qRgb(0xFF, 0xC0, 0xCB);
+            return pink > 200;
+        },
+        15000);
     EXPECT_TRUE(shot.save(shotPath("editor-html.png")));
 }
 

@@ -173,8 +173,13 @@ TEST_F(DlgListTest, ClockSettingsChooseTheClockAndItsColours)
 {
     CMusicDb db;
     db.BeginBatch();
-    for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
-             {"general - digitalclock", "1"}, {"general - clockbgcolorR", "10"}, {"general - clockbgcolorG", "20"}, {"general - clockbgcolorB", "30"}, {"general - clocktxtcolorR", "200"}, {"general - clocktxtcolorG", "210"}, {"general - clocktxtcolorB", "220"}})
+    for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{{"general - digitalclock", "1"},
+                                                                               {"general - clockbgcolorR", "10"},
+                                                                               {"general - clockbgcolorG", "20"},
+                                                                               {"general - clockbgcolorB", "30"},
+                                                                               {"general - clocktxtcolorR", "200"},
+                                                                               {"general - clocktxtcolorG", "210"},
+                                                                               {"general - clocktxtcolorB", "220"}})
         db.SetSetting(k, v, 0);
     db.CommitBatch();
     page->ApplyClockSettings();
@@ -241,9 +246,8 @@ TEST_F(DlgListTest, StoredFontsGiveTheTextViewItsFont)
 TEST_F(DlgListTest, TextsAfterAnRtfShowInThePageFont)
 {
     CChoreoDb().SaveEntry("plus", "lines", "", "Heads<br>Sides", 0, 1);
-    testsupport::writeFile(dir.file("small.rtf"),
-                           "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
-                           "\\f0\\fs16\\b\\cf1 Small bold\\par}");
+    testsupport::writeFile(dir.file("small.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                                                  "\\f0\\fs16\\b\\cf1 Small bold\\par}");
     testsupport::writeFile(dir.file("tip.txt"), "Circle left\r\n");
     setKey("fontsize", "-24");
     setKey("fontname", "DejaVu Serif");
@@ -279,14 +283,16 @@ TEST_F(DlgListTest, TextsAfterAnRtfShowInThePageFont)
     } steps[] = {
         {"next entry, a text file", [&] { page->OnIndexPlus1(); }, "Circle left\n"},
         {"next entry, a database text", [&] { page->OnIndexPlus1(); }, "Heads\nSides"},
-        {"back to the RTF, then reload on the text file", [&] {
+        {"back to the RTF, then reload on the text file",
+         [&] {
              page->OnIndexMinus1();
              page->OnIndexMinus1();
              page->OnIndexPlus1();
              page->OnReload();
          },
          "Circle left\n"},
-        {"the RTF, then a dropped text file", [&] {
+        {"the RTF, then a dropped text file",
+         [&] {
              page->OnIndexMinus1();
              dropFile(*page, dir.file("tip.txt"));
          },
@@ -435,11 +441,11 @@ TEST_F(DlgListTest, APlusPageWithThreeChoreographiesLooksRight)
                           "Relay the deucey<br>Left allemande",
                           0, 1);
     testsupport::writeFile(dir.file("Plus Singers.txt"), "Heads promenade half way\r\nSides square thru\r\n");
-    testsupport::writeFile(dir.file("Plus Calls.htm"), "<html><body><h2>Plus calls</h2><p>Acey deucey</p></body></html>");
-    source(CDlgList::kListFile,
-           listFile({"[choreotable]plus[choreoname]plus_relay[choreotype]figure", dir.file("Plus Singers.txt"),
-                     dir.file("Plus Calls.htm")},
-                    "Plus Evening.ini"));
+    testsupport::writeFile(dir.file("Plus Calls.htm"),
+                           "<html><body><h2>Plus calls</h2><p>Acey deucey</p></body></html>");
+    source(CDlgList::kListFile, listFile({"[choreotable]plus[choreoname]plus_relay[choreotype]figure",
+                                          dir.file("Plus Singers.txt"), dir.file("Plus Calls.htm")},
+                                         "Plus Evening.ini"));
     EXPECT_EQ(field(1068), "3");
     EXPECT_EQ(field(1086), "plus_relay, Type:figure");
     const QImage shot = page->widget()->grab().toImage();

@@ -125,10 +125,11 @@ TEST_F(DlgListTest, AChosenFileIsStoredAsAListOrAsOneDocument)
     testsupport::writeFile(dir.file("calls.pdf"), "%PDF-1.4\n");
     for (const auto& [file, type, count] :
          std::vector<std::tuple<std::string, std::string, int>>{{ini, "1", 2}, {dir.file("calls.pdf"), "3", 1}}) {
-        win::SetFileDialogAnswerer([f = file](const win::FileDialogRequest& r) -> std::optional<std::vector<std::string>> {
-            EXPECT_EQ(r.defaultExt, ".ini");
-            return std::vector<std::string>{f};
-        });
+        win::SetFileDialogAnswerer(
+            [f = file](const win::FileDialogRequest& r) -> std::optional<std::vector<std::string>> {
+                EXPECT_EQ(r.defaultExt, ".ini");
+                return std::vector<std::string>{f};
+            });
         page->OnSelectFile();
         EXPECT_EQ(key("type"), type) << file;
         EXPECT_EQ(key("path"), file);

@@ -142,12 +142,8 @@ TEST_F(DlgLyricsTest, DropsShowDocumentsHandSongsToThePlayerAndRefuseTheRest)
         bool refused; // a box names it
     };
     const Case cases[] = {
-        {"Lyrics.HTM", true, false, false},
-        {"notes.txt", true, false, false},
-        {"Song.mp3", false, true, false},
-        {"Song.FLAC", false, true, false},
-        {"letter.doc", false, false, true},
-        {"noextension", false, false, true},
+        {"Lyrics.HTM", true, false, false}, {"notes.txt", true, false, false},  {"Song.mp3", false, true, false},
+        {"Song.FLAC", false, true, false},  {"letter.doc", false, false, true}, {"noextension", false, false, true},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file(c.file);

@@ -60,10 +60,11 @@ TEST_F(RecordPickerTest, ModeOneListsOnlyRecordsWithACueSheetAndModeZeroAll)
         SCOPED_TRACE(c.mode);
         CGetFromMusicDb dlg(c.mode);
         std::vector<std::string> rows;
-        EXPECT_EQ(run(dlg, [&](CWnd& w) {
-                      rows = shown(w);
-                      EXPECT_EQ(w.GetWindowText(), "Mirtal - Get From Music Database");
-                  }),
+        EXPECT_EQ(run(dlg,
+                      [&](CWnd& w) {
+                          rows = shown(w);
+                          EXPECT_EQ(w.GetWindowText(), "Mirtal - Get From Music Database");
+                      }),
                   IDCANCEL);
         EXPECT_EQ(rows, c.rows);
     }
@@ -142,11 +143,12 @@ TEST_F(RecordPickerTest, AnEmptyCatalogueListsNothingAndSelectGivesEmptyTexts)
     db.Execute("delete from sqrecord;");
     CGetFromMusicDb dlg(1);
     int rows = -1;
-    EXPECT_EQ(run(dlg, [&](CWnd& w) {
-                  rows = list(w).GetItemCount();
-                  shoot(w, "record-picker-empty.png");
-                  click(w, 1097);
-              }),
+    EXPECT_EQ(run(dlg,
+                  [&](CWnd& w) {
+                      rows = list(w).GetItemCount();
+                      shoot(w, "record-picker-empty.png");
+                      click(w, 1097);
+                  }),
               IDOK);
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(dlg.GetLabel() + dlg.GetTitle() + dlg.GetCaller(), "");

@@ -50,10 +50,11 @@ struct HtmlEditFixture : ::testing::Test {
         auto* web = qobject_cast<QWebEngineView*>(view.EngineView());
         ASSERT_NE(web, nullptr);
         bool done = false;
-        web->page()->runJavaScript(QString("var r = document.createRange(); r.selectNodeContents(document.getElementById('%1'));"
-                                           "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);")
-                                       .arg(id),
-                                   [&done](const QVariant&) { done = true; });
+        web->page()->runJavaScript(
+            QString("var r = document.createRange(); r.selectNodeContents(document.getElementById('%1'));"
+                    "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);")
+                .arg(id),
+            [&done](const QVariant&) { done = true; });
         ASSERT_TRUE(testsupport::waitFor([&] { return done; }, 10000));
     }
 };
@@ -79,12 +80,14 @@ TEST_F(HtmlEditFixture, SetThenGetHtmlRoundTrips)
     std::string back;
     ASSERT_EQ(view.GetDocumentHtml(back), S_OK);
     EXPECT_NE(back.find("<title>Cue</title>"), std::string::npos) << back;
-    EXPECT_NE(back.find("<p class=\"lyrics\">Heads <b>Square</b> Thru \xC3\xA9t\xC3\xA9</p>"), std::string::npos) << back;
+    EXPECT_NE(back.find("<p class=\"lyrics\">Heads <b>Square</b> Thru \xC3\xA9t\xC3\xA9</p>"), std::string::npos)
+        << back;
 }
 
 TEST_F(HtmlEditFixture, AFileInAnotherCharsetComesBackAsUtf8SaysSo)
 {
-    testsupport::writeFile(dir.file("old.htm"), "<html><head><meta charset=\"windows-1252\"></head><body>caf\xE9</body></html>");
+    testsupport::writeFile(dir.file("old.htm"),
+                           "<html><head><meta charset=\"windows-1252\"></head><body>caf\xE9</body></html>");
     view.Navigate(dir.file("old.htm"));
     std::string back;
     ASSERT_EQ(view.GetDocumentHtml(back), S_OK);
@@ -156,7 +159,8 @@ TEST_F(HtmlEditFixture, SelectionCopiedAsHtmlFormatWithItsOffsets)
     const std::string cf = win::GetClipboardData("HTML Format");
     EXPECT_EQ(cf.substr(0, 97), "Version:0.9\r\nStartHTML:00000097\r\nEndHTML:00000180\r\n"
                                 "StartFragment:00000111\r\nEndFragment:00000144\r\n");
-    EXPECT_EQ(cf.substr(97), "<html><body>\r\n<!--StartFragment -->\r\n<b>x</b>\r\n<!--EndFragment-->\r\n</body>\r\n</html>");
+    EXPECT_EQ(cf.substr(97),
+              "<html><body>\r\n<!--StartFragment -->\r\n<b>x</b>\r\n<!--EndFragment-->\r\n</body>\r\n</html>");
     EXPECT_EQ(win::GetClipboardText(), "x");
 
     // Cut takes the selection out of the document as well.

@@ -60,19 +60,20 @@ TEST(HtmlViewLook, ACueSheetShowsWithTheGeneratedStyleSheet)
     const QRgb background = qRgb(0xFF, 0xFF, 0xE0);
     const QRgb lyrics = qRgb(0xFF, 0xC0, 0xCB);
     QImage shot;
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        shot = view.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull() || shot.pixel(shot.width() - 30, shot.height() - 10) != background)
-            return false;
-        int pink = 0, dark = 0;
-        for (int y = 0; y < shot.height(); y += 2)
-            for (int x = 0; x < shot.width(); x += 2) {
-                pink += shot.pixel(x, y) == lyrics;
-                dark += qGray(shot.pixel(x, y)) < 60;
-            }
-        return pink > 1000 && dark > 200;
-    },
-                                     15000));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            shot = view.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (shot.isNull() || shot.pixel(shot.width() - 30, shot.height() - 10) != background)
+                return false;
+            int pink = 0, dark = 0;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2) {
+                    pink += shot.pixel(x, y) == lyrics;
+                    dark += qGray(shot.pixel(x, y)) < 60;
+                }
+            return pink > 1000 && dark > 200;
+        },
+        15000));
     const char* folder = std::getenv("MIRTAL_SCREENSHOT_DIR");
     shot.save(QString::fromStdString((folder ? std::string(folder) + "/" : std::string()) + "html-cuesheet.png"));
     host.DestroyWindow();

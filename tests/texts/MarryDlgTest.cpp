@@ -132,11 +132,7 @@ TEST_F(MarryDlgTest, AllLevelsByDefaultShowsTheCurrentLevelOnEveryCandidate)
 TEST_F(MarryDlgTest, TheDefaultSourceFollowsTheSearchOrder)
 {
     const std::tuple<std::string, std::string, int> cases[] = {
-        {"0", "true", 0},
-        {"2", "true", 0},
-        {"1", "false", 1},
-        {"3", "false", 1},
-        {"1", "true", 2},
+        {"0", "true", 0}, {"2", "true", 0}, {"1", "false", 1}, {"3", "false", 1}, {"1", "true", 2},
     };
     for (const auto& [order, subdir, source] : cases) {
         setting("lyrics - searchorder", order);

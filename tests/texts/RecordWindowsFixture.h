@@ -78,8 +78,9 @@ protected:
         db.Open(dir.file("utility.db"));
         for (const Record& r : records) {
             db.Execute("insert into sqrecord values('" + quote(r.label) + "','" + quote(fn.EscapeSql(r.title)) + "','" +
-                       quote(fn.EscapeSql(r.caller)) + "','" + quote(r.company) + "','" + quote(r.label + " - " + r.title) +
-                       "','" + quote(r.cuesheet.empty() ? "[no]" : r.cuesheet) + "');");
+                       quote(fn.EscapeSql(r.caller)) + "','" + quote(r.company) + "','" +
+                       quote(r.label + " - " + r.title) + "','" + quote(r.cuesheet.empty() ? "[no]" : r.cuesheet) +
+                       "');");
         }
     }
     void addCallers(const std::vector<std::string>& callers)

@@ -291,8 +291,8 @@ TEST_F(SqRecordTest, MaintenanceKeywordsDoWhatTheyNameAndSaySo)
 TEST_F(SqRecordTest, ARecordListImportReplacesTheCatalogueAndAFailureIsAMessage)
 {
     const auto pad = [](std::string s, size_t n) { return s + std::string(n - s.size(), ' '); };
-    testsupport::writeFile(dir.file("records.txt"), pad("NEW 1", 11) + pad("NEW SONG", 53) + pad("NEW CALLER", 50) +
-                                                        pad("NEWCO", 24) + "\r\n");
+    testsupport::writeFile(dir.file("records.txt"),
+                           pad("NEW 1", 11) + pad("NEW SONG", 53) + pad("NEW CALLER", 50) + pad("NEWCO", 24) + "\r\n");
     fileAnswers = {dir.file("records.txt")};
     search("loadtrebquemix");
     EXPECT_EQ(boxes, std::vector<std::string>{"The record catalogue now holds 1 records."});

@@ -120,8 +120,8 @@ void sineInfo(void* inst, BASS_CHANNELINFO* info)
     info->origres = 16;
 }
 
-const ADDON_FUNCTIONS kFunctions = {0, sineFree, sineLength, nullptr, nullptr, sineInfo, sineCanSetPosition,
-                                    sineSetPosition};
+const ADDON_FUNCTIONS kFunctions = {0,       sineFree, sineLength,         nullptr,
+                                    nullptr, sineInfo, sineCanSetPosition, sineSetPosition};
 
 HSTREAM createSine(BASSFILE file, DWORD flags)
 {
