@@ -331,8 +331,11 @@ void PulseOutput::write(size_t bytes)
     m_lastRequestNs = checked ? now : 0;
     if (checked && (bytes >= m_lateBytes || (last > 0 && now - last > m_periodNs + std::int64_t(kLateMs) * 1000000)))
         late();
-    else if (m_bufferMs > kBufferMs && now - m_lastLateNs > std::int64_t(kShrinkAfterMs) * 1000000)
+    else if (m_bufferMs > kBufferMs && now - m_lastLateNs > std::int64_t(kShrinkAfterMs) * 1000000) {
+        // A step a minute.
+        m_lastLateNs = now;
         setBufferMs(std::max(kBufferMs, m_bufferMs - kGrowMs));
+    }
     const int ch = m_mixer.channels();
     const size_t frameBytes = sizeof(float) * size_t(ch);
     while (bytes >= frameBytes) {

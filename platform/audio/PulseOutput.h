@@ -103,8 +103,8 @@ private:
     int m_bufferMs = kBufferMs;       // asked for; kept across reconnections
     std::int64_t m_lastRequestNs = 0; // 0: the next request follows a refill
     std::int64_t m_periodNs = 0;      // the server's request, as time
-    std::int64_t m_lastLateNs = 0;
-    std::int64_t m_settledNs = 0; // a buffer change taken by then
+    std::int64_t m_lastLateNs = 0;    // the last late request or step back
+    std::int64_t m_settledNs = 0;     // a buffer change taken by then
     std::atomic<int> m_latencyMs{0};
     std::atomic<int> m_requestFrames{0};
 
