@@ -12,7 +12,8 @@
 #    reference), the sink's monitor recorded with parec; every silence longer
 #    than LIMIT_MS is a gap.
 #   bench/audio-sink.sh [BUILD_DIR] [SECONDS] [BUSY_PROCESSES] [LIMIT_MS]
-# GAPS_ONLY=1 leaves out the first part. BUSY_NICE=N starts the busy loops at
+# GAPS_ONLY=1 leaves out the first part; FILTER=REGEX runs only those of its
+# benchmarks. BUSY_NICE=N starts the busy loops at
 # that niceness (on a machine shared with others). BEFORE=DIR also runs the latency
 # benchmarks and the song with the audio library (libmirtalaudio.so) in DIR,
 # an earlier build, for a comparison in the same run.
@@ -89,11 +90,11 @@ if [ -n "${GAPS_ONLY:-}" ]; then
 elif [ -x "$bench" ]; then
   echo "load $(cut -d' ' -f1 /proc/loadavg) before the benchmarks (none of ours)"
   QT_QPA_PLATFORM=offscreen "$bench" \
-    --benchmark_filter='BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep -E '^(BM_|\|)' || true
+    --benchmark_filter="${FILTER:-BM_TempoQuality|BM_AudioChangeLatency|BM_AudioPlayToSound}" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep -E '^(BM_|\|)' || true
   if [ -n "${BEFORE:-}" ]; then
     echo "the same with $BEFORE/libmirtalaudio.so:"
     LD_LIBRARY_PATH="$BEFORE" QT_QPA_PLATFORM=offscreen "$bench" \
-      --benchmark_filter='BM_AudioChangeLatency|BM_AudioPlayToSound' 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep '^BM_' || true
+      --benchmark_filter="${FILTER:-BM_AudioChangeLatency|BM_AudioPlayToSound}" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' | grep '^BM_' || true
   fi
 else
   echo "no $bench: quality and latency left out" >&2

@@ -21,6 +21,19 @@ void drop(pa_operation* op)
         pa_operation_unref(op);
 }
 
+pa_buffer_attr bufferAttr(int bufferMs, int requestMs, const pa_sample_spec& spec)
+{
+    pa_buffer_attr attr{};
+    attr.maxlength = std::uint32_t(-1);
+    // The whole latency, the sink's own buffer included: the server keeps
+    // what the sink does not take.
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &spec));
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(requestMs) * 1000, &spec));
+    attr.fragsize = std::uint32_t(-1);
+    return attr;
+}
+
 void wakeThrough(int fd)
 {
     const std::uint64_t one = 1;
@@ -125,18 +138,12 @@ bool PulseOutput::connectLocked()
         m_stream,
         [](pa_stream*, void* self) {
             auto* out = static_cast<PulseOutput*>(self);
-            if (Mixer::nowNs() - out->m_flushedNs > kFlushSettleNs)
-                out->raiseToRealTime();
+            const std::int64_t now = Mixer::nowNs();
+            if (now - out->m_flushedNs > kFlushSettleNs && now >= out->m_settledNs)
+                out->late();
         },
         this);
-    pa_buffer_attr attr{};
-    attr.maxlength = std::uint32_t(-1);
-    // The whole latency, the sink's own buffer included: the server keeps
-    // what the sink does not take.
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * 1000, &spec));
-    attr.prebuf = std::uint32_t(-1);
-    attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kRequestMs) * 1000, &spec));
-    attr.fragsize = std::uint32_t(-1);
+    const pa_buffer_attr attr = bufferAttr(m_bufferMs, kRequestMs, spec);
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     m_corked = true;
     m_refilling = true;
@@ -144,14 +151,7 @@ bool PulseOutput::connectLocked()
         !await([&] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; },
                [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }))
         return false;
-    const size_t frameBytes = pa_frame_size(&spec);
-    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream)) {
-        m_requestFrames.store(int(got->minreq / frameBytes), std::memory_order_relaxed);
-        m_lateBytes = size_t(got->minreq) * 3 / 2;
-        // The sink's share is no longer in the stream's own length.
-        m_latencyMs.store(std::max(kBufferMs, int(pa_bytes_to_usec(got->tlength, &spec) / 1000)),
-                          std::memory_order_relaxed);
-    }
+    takeBufferAttr();
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
     m_wakeEvent = api->io_new(
         api, m_wakeFd, PA_IO_EVENT_INPUT,
@@ -162,6 +162,47 @@ bool PulseOutput::connectLocked()
         },
         this);
     return true;
+}
+
+void PulseOutput::takeBufferAttr()
+{
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(m_stream);
+    const pa_buffer_attr* got = pa_stream_get_buffer_attr(m_stream);
+    if (!spec || !got)
+        return;
+    m_requestFrames.store(int(got->minreq / pa_frame_size(spec)), std::memory_order_relaxed);
+    m_lateBytes = size_t(got->minreq) * 3 / 2;
+    m_periodNs = std::int64_t(pa_bytes_to_usec(got->minreq, spec)) * 1000;
+    // The sink's share is no longer in the stream's own length.
+    m_latencyMs.store(std::max(m_bufferMs, int(pa_bytes_to_usec(got->tlength, spec) / 1000)),
+                      std::memory_order_relaxed);
+}
+
+void PulseOutput::setBufferMs(int ms)
+{
+    if (ms == m_bufferMs || !m_stream)
+        return;
+    m_bufferMs = ms;
+    // A longer buffer is asked for at once, in a request of its own; the
+    // requests until the server has taken the change are not judged.
+    m_refilling = true;
+    m_lastRequestNs = 0;
+    m_settledNs = Mixer::nowNs() + kSettleNs;
+    const pa_buffer_attr attr = bufferAttr(ms, kRequestMs, *pa_stream_get_sample_spec(m_stream));
+    drop(pa_stream_set_buffer_attr(
+        m_stream, &attr,
+        [](pa_stream*, int success, void* self) {
+            if (success)
+                static_cast<PulseOutput*>(self)->takeBufferAttr();
+        },
+        this));
+}
+
+void PulseOutput::late()
+{
+    raiseToRealTime();
+    m_lastLateNs = Mixer::nowNs();
+    setBufferMs(std::min(m_bufferMs + kGrowMs, kMostBufferMs));
 }
 
 void PulseOutput::disconnect()
@@ -247,6 +288,7 @@ void PulseOutput::raiseToRealTime()
 void PulseOutput::flush()
 {
     m_refilling = true;
+    m_lastRequestNs = 0;
     m_flushedNs = Mixer::nowNs();
     drop(pa_stream_flush(m_stream, nullptr, nullptr));
 }
@@ -254,6 +296,7 @@ void PulseOutput::flush()
 void PulseOutput::cork(bool corked)
 {
     m_corked = corked;
+    m_lastRequestNs = 0;
     drop(pa_stream_cork(m_stream, corked ? 1 : 0, nullptr, nullptr));
 }
 
@@ -276,16 +319,26 @@ void PulseOutput::control()
 void PulseOutput::write(size_t bytes)
 {
     // Normal priority while requests are answered in time (real-time
-    // scheduling costs each wake more than it mixes); a request that finds
+    // scheduling costs each wake more than it mixes). A request that finds
     // half a period more missing than the server asks for at once means this
-    // thread waited for a processor, and from then on it runs at real-time
-    // priority. A refill after a flush asks for the whole buffer.
-    if (!m_refilling && bytes >= m_lateBytes)
-        raiseToRealTime();
+    // thread waited for a processor; one that comes well after its period,
+    // that the server's own thread did: either is late (see late()). A
+    // refill after a flush asks for the whole buffer, and the request after
+    // it may come at any time.
+    const std::int64_t now = Mixer::nowNs();
+    const std::int64_t last = m_lastRequestNs;
+    const bool checked = !m_refilling && now >= m_settledNs;
     m_refilling = false;
+    m_lastRequestNs = checked ? now : 0;
+    if (checked && (bytes >= m_lateBytes || (last > 0 && now - last > m_periodNs + std::int64_t(kLateMs) * 1000000)))
+        late();
+    else if (m_bufferMs > kBufferMs && now - m_lastLateNs > std::int64_t(kShrinkAfterMs) * 1000000) {
+        // A step a minute.
+        m_lastLateNs = now;
+        setBufferMs(std::max(kBufferMs, m_bufferMs - kGrowMs));
+    }
     const int ch = m_mixer.channels();
     const size_t frameBytes = sizeof(float) * size_t(ch);
-    const std::int64_t now = Mixer::nowNs();
     while (bytes >= frameBytes) {
         void* data = nullptr;
         size_t size = bytes - bytes % frameBytes;

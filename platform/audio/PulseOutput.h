@@ -37,6 +37,15 @@ public:
     static constexpr int kBufferMs = 100;
     // The server asks again once this much has played: 25 wakes a second.
     static constexpr int kRequestMs = 40;
+    // A request this much later than its period (the server's main thread or
+    // this client's waited for a processor) grows the buffer by a step, up to
+    // the most: under load a change is heard later rather than the sound
+    // stopping. After a long while of requests in time it shrinks a step.
+    static constexpr int kLateMs = 20;
+    static constexpr int kGrowMs = 60;
+    static constexpr int kMostBufferMs = 220;
+    static constexpr int kShrinkAfterMs = 60000;
+    static constexpr std::int64_t kSettleNs = 300000000;
     // Nothing played this long: the stream is corked.
     static constexpr int kIdleStopMs = 2000;
     // Nothing played this long before a start: what the server holds is silence.
@@ -70,6 +79,11 @@ private:
     void cork(bool corked);
     void flush();
     void raiseToRealTime();
+    // A request came late or the server ran dry: real-time priority where
+    // allowed, and a longer buffer.
+    void late();
+    void setBufferMs(int ms);
+    void takeBufferAttr();
 
     Mixer& m_mixer;
     const std::string m_appName;
@@ -86,6 +100,11 @@ private:
     bool m_refilling = true; // the next request fills the whole buffer
     std::int64_t m_flushedNs = 0;
     std::size_t m_lateBytes = SIZE_MAX;
+    int m_bufferMs = kBufferMs;       // asked for; kept across reconnections
+    std::int64_t m_lastRequestNs = 0; // 0: the next request follows a refill
+    std::int64_t m_periodNs = 0;      // the server's request, as time
+    std::int64_t m_lastLateNs = 0;    // the last late request or step back
+    std::int64_t m_settledNs = 0;     // a buffer change taken by then
     std::atomic<int> m_latencyMs{0};
     std::atomic<int> m_requestFrames{0};
 
