@@ -159,20 +159,37 @@ void expectGoesOnFrom(audio::FileStream& song, std::uint64_t stood)
     EXPECT_GE(lowest, stood);
 }
 
-TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
-{
+// A server of the test's own, a mixer whose taken frames are counted, and the
+// server's output playing it.
+class ServerOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.emplace(dir);
+        if (!server->spawned())
+            GTEST_SKIP() << "no pulseaudio to play to";
+        address.emplace(server->address());
+        mixer->setMonitor(&taken);
+        if (!waitUntil([&] { return std::filesystem::exists(server->socket()); }, 10.0))
+            GTEST_SKIP() << "the sound server did not start";
+        ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
+    }
+    void TearDown() override
+    {
+        out.reset();
+        mixer->setMonitor(nullptr);
+    }
+
     testsupport::TempDir dir;
-    PulseServer server(dir);
-    if (!server.spawned())
-        GTEST_SKIP() << "no pulseaudio to play to";
-    ServerAddress address(server.address());
-    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
+    std::optional<PulseServer> server;
+    std::optional<ServerAddress> address;
+    std::shared_ptr<audio::Mixer> mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
     Taken taken;
-    mixer->setMonitor(&taken);
-    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
-        GTEST_SKIP() << "the sound server did not start";
     std::unique_ptr<audio::OutputDevice> out;
-    ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
+};
+
+TEST_F(ServerOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
+{
 
     auto song = toneStream(dir, mixer, 2.0);
     ASSERT_TRUE(song);
@@ -208,20 +225,8 @@ TEST(PulseOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
 // it is lost while the server is away, the song's position stands meanwhile,
 // and once the server is back the output connects again by itself and the
 // song goes on from where it stood.
-TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
+TEST_F(ServerOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
 {
-    testsupport::TempDir dir;
-    PulseServer server(dir);
-    if (!server.spawned())
-        GTEST_SKIP() << "no pulseaudio to play to";
-    ServerAddress address(server.address());
-    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
-    Taken taken;
-    mixer->setMonitor(&taken);
-    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
-        GTEST_SKIP() << "the sound server did not start";
-    std::unique_ptr<audio::OutputDevice> out;
-    ASSERT_TRUE(waitUntil([&] { return (out = audio::openServerOutput(*mixer, "test")) != nullptr; }, 5.0));
 
     auto song = toneStream(dir, mixer, 30.0);
     ASSERT_TRUE(song);
@@ -229,7 +234,7 @@ TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
     ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
     EXPECT_FALSE(out->lost());
 
-    server.stop();
+    server->stop();
     EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a server that went is noticed";
     ASSERT_TRUE(waitUntil([&] { return standsStill(taken); }, 3.0));
     const auto stood = song->position();
@@ -237,8 +242,8 @@ TEST(PulseOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
     EXPECT_EQ(song->position(), stood) << "nothing plays while the server is away";
     EXPECT_EQ(song->activeState(), DWORD(BASS_ACTIVE_PLAYING)) << "the song itself still plays";
 
-    server.start();
-    ASSERT_TRUE(server.spawned());
+    server->start();
+    ASSERT_TRUE(server->spawned());
     EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the output connects again by itself";
     expectGoesOnFrom(*song, stood);
     const std::uint64_t back = taken.frames();
