@@ -131,11 +131,9 @@ def judge(what, heard, semitones):
         raise Failed(f"{what}: the tone was {heard:.1f} Hz (want {want:.1f}, {semitones:+d} semitones)")
 
 
-@scenario
-def equalizer_key_hotkeys(s):
-    """With the Equalizer window open, four pitch hotkeys (f) in list 1 raise the
-    recorded tone two semitones, and the key change set at the position two more."""
-    main, _ = equalizer_open(s)
+def two_key_steps_then_play(s, main):
+    """The key-change up-down two steps up, the song played 1.5 s, then list 1
+    clicked so the hotkeys reach the page: the recording."""
     edit = main.page_rect(KEY_EDIT)
     zero = s.screen.grab(*edit)
     for _ in range(2):
@@ -146,6 +144,15 @@ def equalizer_key_hotkeys(s):
     time.sleep(max(0.0, heard + 1.5 - time.monotonic()))
     s.screen.click(*main.page(*LIST_1_ROW))
     time.sleep(0.3)
+    return rec
+
+
+@scenario
+def equalizer_key_hotkeys(s):
+    """With the Equalizer window open, four pitch hotkeys (f) in list 1 raise the
+    recorded tone two semitones, and the key change set at the position two more."""
+    main, _ = equalizer_open(s)
+    rec = two_key_steps_then_play(s, main)
     judge("before the keys", tone_at(rec, time.monotonic() - 1.2), 0)
     for _ in range(4):
         s.screen.key("f")
@@ -194,16 +201,7 @@ def equalizer_key_every_route(s):
     equalizer switched on with its Master Pitch stepped up twice by the keys."""
     main, eq = equalizer_open(s, make_stereo_songs,
                               (("music - adjustpitch1", "true"), ("music - adjustpitchvalue", "1")))
-    edit = main.page_rect(KEY_EDIT)
-    zero = s.screen.grab(*edit)
-    for _ in range(2):
-        s.screen.click(*main.page(*KEY_UP))
-        time.sleep(0.15)
-    wait_for("the key-change steps to change", lambda: differs(s.screen.grab(*edit), zero, 0.02), 5)
-    rec, heard = playing(s, main)
-    time.sleep(max(0.0, heard + 1.5 - time.monotonic()))
-    s.screen.click(*main.page(*LIST_1_ROW))
-    time.sleep(0.3)
+    rec = two_key_steps_then_play(s, main)
     judge_channels(rec, time.monotonic() - 1.2, "the list's pitch adjustment", 1)
     for _ in range(4):
         s.screen.key("f")
