@@ -7,7 +7,9 @@
 //   it used before those (20 ms, 10 ms, quick seek);
 // - Rubber Band's command line (`rubberband`, R2; `rubberband -3`, R3; offline,
 //   so the best it can do) and its library in real-time mode as a player must
-//   run it: R2 with crisp transients, R3 with its short window, R3 standard.
+//   run it: R2 with crisp transients (a DJ program's key lock), R2 with the
+//   settings that keep the chord clean (smooth transients, long window, pitch
+//   for quality), R3 with its short window, R3 standard.
 // Figures per engine:
 // - chord: a stereo chord (left 220 + 330 Hz, right 277 Hz) at tempo -10 to
 //   +10 % and pitch -2 to +2 semitones; the worst partial in cents and the
@@ -20,6 +22,11 @@
 // - chord under kicks: the chord with a 70 Hz kick on every beat under it, in
 //   other keys (-2, +2 and +6 semitones at the song's tempo); the worst partial
 //   and sideband as for the chord alone;
+// - snares in the music: the chord with a noise snare on every beat (each hit
+//   within the music, not after quiet) at tempo +5 % and at key +2; how much
+//   longer a hit's treble takes from 20 dB below its peak to its peak than in
+//   the source (median of the hits, the worse of the two cases): a beat the
+//   engine spreads sounds soft and late to dancers;
 // - CPU: seconds of CPU for 60 s of stereo music (the chord and the kicks
 //   together) at tempo +5 % and at key +2, as a share of a core (the command
 //   lines with their start and file I/O);
@@ -37,12 +44,14 @@
 #include <rubberband/RubberBandStretcher.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +113,23 @@ std::vector<float> kickedChord(double seconds)
             v[2 * (size_t(at) + i)] += s;
             v[2 * (size_t(at) + i) + 1] += s;
         }
+    }
+    return v;
+}
+
+// The chord with a snare (noise falling over 30 ms) on every beat.
+std::vector<float> snaredChord(double seconds)
+{
+    std::vector<float> v = chord(seconds);
+    std::mt19937 noise(7);
+    std::normal_distribution<float> gauss(0.0f, 1.0f);
+    const size_t n = v.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const double sinceBeat = std::fmod(t + kBeatSeconds - kFirstBeat, kBeatSeconds);
+        const float hit = float(0.4 * std::exp(-sinceBeat / 0.03));
+        v[2 * i] = 0.6f * v[2 * i] + hit * gauss(noise);
+        v[2 * i + 1] = 0.6f * v[2 * i + 1] + hit * gauss(noise);
     }
     return v;
 }
@@ -282,7 +308,8 @@ struct Figures {
     double keyPeakDb = 0;
     double kickedCents = 0; // the chord under kicks in other keys
     double kickedDb = -300;
-    double cpuShare = 0; // of a core, while playing in real time
+    double snareRiseMs = 0; // snares in the music, longer than in the source
+    double cpuShare = 0;    // of a core, while playing in real time
     double keyCpuShare = 0;
     bool ok = true;
 };
@@ -357,6 +384,40 @@ void judgeKicks(const std::vector<float>& source, const std::vector<float>& out,
     }
 }
 
+// The median time a snare's treble (the left channel's first difference, in
+// 1 ms steps) takes from 20 dB below its peak to its peak.
+double snareRiseMs(const std::vector<float>& x, double speed)
+{
+    const size_t frames = x.size() / 2;
+    constexpr size_t kStep = kRate / 1000;
+    std::vector<double> level;
+    for (size_t at = 1; at + kStep <= frames; at += kStep) {
+        double sum = 0;
+        for (size_t i = at; i < at + kStep; ++i) {
+            const double d = double(x[2 * i]) - double(x[2 * (i - 1)]);
+            sum += d * d;
+        }
+        level.push_back(10 * std::log10(sum / double(kStep) + 1e-20));
+    }
+    const double beatMs = kBeatSeconds * 1000 / speed;
+    std::vector<double> rises;
+    // The first hits meet the engine's start, the last its end.
+    for (double at = (kFirstBeat * 1000 + 2 * kBeatSeconds * 1000) / speed; at + 2 * beatMs < double(level.size());
+         at += beatMs) {
+        const size_t from = size_t(at - beatMs / 2), to = size_t(at + beatMs / 2);
+        const size_t peak =
+            size_t(std::max_element(level.begin() + long(from), level.begin() + long(to)) - level.begin());
+        size_t rise = peak;
+        while (rise > from && level[rise - 1] > level[peak] - 20)
+            --rise;
+        rises.push_back(double(peak - rise + 1));
+    }
+    if (rises.empty())
+        return 1e9;
+    std::nth_element(rises.begin(), rises.begin() + long(rises.size() / 2), rises.end());
+    return rises[rises.size() / 2];
+}
+
 void BM_TempoQuality(benchmark::State& state)
 {
     BASS_Init(0, kRate, 0, nullptr, nullptr);
@@ -367,6 +428,7 @@ void BM_TempoQuality(benchmark::State& state)
     const std::string kickPath = (dir / "kicks.wav").string();
     const std::string kickedPath = (dir / "kicked-chord.wav").string();
     const std::string musicPath = (dir / "music.wav").string();
+    const std::string snaredPath = (dir / "snared-chord.wav").string();
     const std::string outPath = (dir / "out.wav").string();
     const std::vector<float> chordPcm = chord(4.0);
     const std::vector<float> kickPcm = kicks(8.0);
@@ -377,9 +439,11 @@ void BM_TempoQuality(benchmark::State& state)
     writeWav(kickPath, kickPcm);
     writeWav(kickedPath, kickedChord(4.0));
     writeWav(musicPath, music);
+    writeWav(snaredPath, snaredChord(10.0));
     // The files as the engines read them (16 bits).
     const std::vector<float> chordIn = readWav(chordPath), kickIn = readWav(kickPath), musicIn = readWav(musicPath),
-                             kickedIn = readWav(kickedPath);
+                             kickedIn = readWav(kickedPath), snaredIn = readWav(snaredPath);
+    const double sourceSnareRiseMs = snareRiseMs(snaredIn, 1.0);
 
     const auto program = [&](const std::string& head, const std::string& tail) {
         return [=](const std::vector<float>&, const std::string& path, const Case&) {
@@ -430,6 +494,8 @@ void BM_TempoQuality(benchmark::State& state)
         const char* name;
         RB::Options options;
     } realTime[] = {{"Rubber Band R2, real-time, crisp", RB::OptionTransientsCrisp},
+                    {"Rubber Band R2, real-time, smooth, long window, pitch for quality",
+                     RB::OptionTransientsSmooth | RB::OptionWindowLong | RB::OptionPitchHighQuality},
                     {"Rubber Band R3, real-time, short window", RB::OptionEngineFiner | RB::OptionWindowShort},
                     {"Rubber Band R3, real-time", RB::OptionEngineFiner}};
     for (const auto& rt : realTime) {
@@ -458,6 +524,10 @@ void BM_TempoQuality(benchmark::State& state)
                 f.kickedCents = std::max(f.kickedCents, k.cents);
                 f.kickedDb = std::max(f.kickedDb, k.sidebandDb);
             }
+            for (const Case& c : {Case{5, 0}, Case{0, 2}})
+                f.snareRiseMs = std::max(f.snareRiseMs,
+                                         snareRiseMs(engines[e].run(snaredIn, snaredPath, c), 1.0 + c.tempo / 100.0) -
+                                             sourceSnareRiseMs);
             const auto cpuOf = [&](const Case& c) {
                 const double t0 = engines[e].external ? childrenSeconds() : processSeconds();
                 const std::vector<float> out = engines[e].run(musicIn, musicPath, c);
@@ -471,18 +541,19 @@ void BM_TempoQuality(benchmark::State& state)
     std::filesystem::remove_all(dir);
 
     std::printf("\n| engine | worst partial | strongest sideband | kick: longer rise | kick: peak | the same a tone up "
-                "| chord under kicks, keys -2/+2/+6 | CPU at +5 %% | CPU at key +2 | delay "
-                "|\n|---|---|---|---|---|---|---|---|---|---|\n");
+                "| chord under kicks, keys -2/+2/+6 | snares in the music: longer rise | CPU at +5 %% | CPU at key +2 "
+                "| delay |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (size_t e = 0; e < engines.size(); ++e) {
         const Figures& f = figures[e];
         if (!f.ok) {
-            std::printf("| %s | failed | | | | | | | | |\n", engines[e].name);
+            std::printf("| %s | failed | | | | | | | | | |\n", engines[e].name);
             continue;
         }
-        std::printf("| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.2f cents, %.1f dB | %.1f "
-                    "%% | %.1f %% |",
-                    engines[e].name, f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb,
-                    f.kickedCents, f.kickedDb, 100 * f.cpuShare, 100 * f.keyCpuShare);
+        std::printf(
+            "| %s | %.2f cents | %.1f dB | %.1f ms | %.2f dB | %.1f ms, %.2f dB | %.2f cents, %.1f dB | %.0f ms "
+            "| %.1f %% | %.1f %% |",
+            engines[e].name, f.cents, f.sidebandDb, f.smearMs, f.peakDb, f.keySmearMs, f.keyPeakDb, f.kickedCents,
+            f.kickedDb, f.snareRiseMs, 100 * f.cpuShare, 100 * f.keyCpuShare);
         if (engines[e].delayMs >= 0)
             std::printf(" %.0f ms |\n", engines[e].delayMs);
         else
@@ -498,6 +569,7 @@ void BM_TempoQuality(benchmark::State& state)
     state.counters["key_kick_peak_dB"] = ours.keyPeakDb;
     state.counters["kicked_chord_cents"] = ours.kickedCents;
     state.counters["kicked_chord_dB"] = ours.kickedDb;
+    state.counters["snare_rise_ms"] = ours.snareRiseMs;
     state.counters["cpu_pct"] = 100 * ours.cpuShare;
     state.counters["key_cpu_pct"] = 100 * ours.keyCpuShare;
     // What the caller is promised wherever tempo or key differ from the song's own.
@@ -509,6 +581,9 @@ void BM_TempoQuality(benchmark::State& state)
     if (ours.smearMs > 2.0 || ours.peakDb > 1.0)
         bench::Fail(state, "kicks rose " + std::to_string(ours.smearMs) + " ms slower with their peak " +
                                std::to_string(ours.peakDb) + " dB off (at most 2 ms, 1 dB)");
+    if (ours.snareRiseMs > 3.0)
+        bench::Fail(state,
+                    "snares in the music rose " + std::to_string(ours.snareRiseMs) + " ms slower (at most 3 ms)");
     if (ours.keySmearMs > 2.0 || ours.keyPeakDb > 1.0)
         bench::Fail(state, "kicks a tone up rose " + std::to_string(ours.keySmearMs) + " ms slower with their peak " +
                                std::to_string(ours.keyPeakDb) + " dB off (at most 2 ms, 1 dB)");
