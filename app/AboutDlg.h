@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The About box (template 100): the program's version and the versions and
 // last-modified times of the main and the utility database. It opens where

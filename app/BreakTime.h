@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The break timer (template 398): counts the break between two tips down in
 // large digits, turns them red and signals when the time is up, and goes on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The show-calls window (template 178): every few seconds a random call of
 // the current level in large letters, the two before it moved down a line.

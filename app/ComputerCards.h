@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The computer cards window (template 294): a tip letter, A to M, moved on by
 // the music page, and a number from 1 to 99 set with the spin. Nothing is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The user settings dialog "Mirtal - User Settings" (template 407), run
 // modally from Options > User Settings, on a first run and after a restore of

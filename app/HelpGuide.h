@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The user's guide that comes with the program: where it lies (beside the program in
 // the build, in share/mirtal when installed), and where its window opens on a desktop

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Mirtal: the program's entry point. The data folder is the one the starter names with
 // --data-folder (made when missing), else the current directory.
 #include "app/MirtalApp.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The main window: one modal dialog (template 102, menu 195) that opens the
 // databases, reads the settings into the shared globals, hosts the music

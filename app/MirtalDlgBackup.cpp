@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Keeping the caller's data safe: the backup copy of the main database at
 // each start, Restore Database, Restore All Paths, and the imports of an
 // older version's data.

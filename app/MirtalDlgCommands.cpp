@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The command codes that open, close and refresh the tool windows and the
 // documents shown outside the pages: lyrics windows 1 and 2, the editor, the
 // markers panel and its timer window, the break timer, the recorder, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Ids of the main window (CMirtalDlg) and its menu; the View and Tools items are in store/ResourceIds.h.
 // template: res/app.rc 102

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The one dispatcher of the main window: real keys, the caller's hotkeys and
 // the command codes that pages, panels and tool windows send share one path.
 #include "player/DlgMp3.h"

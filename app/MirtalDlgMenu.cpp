@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The main menu (195): the tool windows of View and Tools, the Options
 // dialogs and what follows them, Change Program, Fixed BPM, Pitch Adjustment,
 // Checkers and the music combos. Every command arrives through OnCommand,

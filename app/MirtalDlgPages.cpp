@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The tab pages of the main window and the switch of the dance level.
 #include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"

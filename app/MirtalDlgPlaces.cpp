@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The main window's wheel, its move (which drags the marker timer window
 // along) and File > Restore Windows Positions.
 #include "player/DlgMp3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The window places and list column widths the main window keeps as
 // settings: read at start, read again by Restore Database and written at the

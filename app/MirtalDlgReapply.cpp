@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // After a settings dialog ended with OK: the running program takes the new
 // values (the open tool windows, the shared globals, the pages).
 #include "player/DlgMp3.h"

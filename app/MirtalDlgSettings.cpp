@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The settings the main window reads at start into its members and the shared globals.
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The main window's second player: short sounds beside the song of the music
 // page (the two sound keys, the preview of the selected song, the break music
 // and the ding). A second press while a sound plays pauses it.

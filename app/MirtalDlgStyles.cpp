@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The style sheets the main window generates (the cue-sheet sheet
 // "cuesheet2.css" in the data folder and the lyrics folders, the
 // choreography sheet) and the empty preview document "temp.htm".

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The furniture of the main window and the end of its life: the status bar,
 // the position slider, the tool windows it keeps (reported closed and
 // forgotten), the refreshes of open tool windows, the help file, and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A separate lyrics window (template 184, menu 221): one document outside the
 // main window. Lyrics window 1 shows the current song's lyrics, lyrics window

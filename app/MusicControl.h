@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music control panel (template 385): eight large player buttons and a
 // title line with what is playing. It does nothing itself: every button sends

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The text-case tool (template 501): a small modeless window that changes the
 // case of a text and copies it to the clipboard. Several may be open at once.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The square identification window (template 260): the dancers of one square
 // around a picture of it, each with a label, a colour button and two name

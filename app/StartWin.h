@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The splash window (template 134): shown by the main window's first paint
 // while the stored dance level is applied, then destroyed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The tags window (template 465): nine tags of the loaded song, and the import
 // of the comment tags of a folder's audio files into the per-song table.

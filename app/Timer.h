@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The timer window (template 183): the dance timer in large digits in a
 // movable window of its own. Passive: the main window gives it the text and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Ids of the timers: the dance timer (CTimer), the timer beside the markers panel (CTimerMarkers)
 // and the break timer (CBreakTime).

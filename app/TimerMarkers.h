@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The marker timer bar (template 304): a borderless bar over the top of the
 // main window with two read-outs, the dance timer on the left and the time

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The hotkeys view (template 394): what every key does, as plain text. The
 // letter, comma, dot and minus keys are named after the function table

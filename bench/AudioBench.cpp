@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The audio layer's speed targets: decoding each format against its library
 // decoding the same file alone, the tempo and pitch chain with the equaliser,
 // opening a 4-minute MP3 until the player has what it needs (stream, exact

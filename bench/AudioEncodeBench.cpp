@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Recording to MP3: how much faster than real time the encoder path takes a
 // recording's sound. The same path a recording feeds (samples queued as
 // 16-bit, written through the pipe to "lame - file.mp3", the recorder's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // How soon a change of volume, pitch or tempo is heard: from the change,
 // made on another thread as the music page makes it, to the first sound that
 // carries it. Two outputs: the default sound device (BASS_Init(-1), the song a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // One offscreen Qt application for every benchmark that draws or shows windows.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The benchmarks' main: Google Benchmark's own run, then the failed checks of
 // every repetition (bench::Fail), which the aggregates leave out.
 #include "Check.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The beat detection beside other detectors on the same tunes: each of the
 // made-up square dance tunes (30 s, 44.1 kHz stereo, in memory) through our
 // detector (platform/audio/BpmDetector), SoundTouch's BPMDetect alone (the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The CD+G decoder on a 4-minute song (72,000 packets): decoding it from start
 // to end, one seek back to the middle (a replay from the start), and playing
 // it through in 50 ms steps as the karaoke window repaints.

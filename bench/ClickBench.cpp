@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Answers to clicks: from a click (a menu command, a picture button pressed) to
 // the end of the last paint that shows its result, in the main window started
 // in a caller's real library (100 000 songs, 200 000 plays) with nine list tabs.

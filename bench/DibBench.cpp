@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Drawing into palette DIB sections (1, 4 and 8 bits, 320 x 240): each
 // operation brings the caller's pixels into the drawing image and back, so a
 // small fill costs two whole conversions.

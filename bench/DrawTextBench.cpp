@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Drawing long text: a list cell (one line, "..." at its end, as every song
 // list draws its cells) and a box with word breaks and "...", for texts from a
 // normal path to a line of a megabyte. The time should grow with the length,

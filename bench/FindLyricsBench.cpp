@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Find Lyrics' folder search over a lyrics folder of 5 000 files (lyrics,
 // PDFs and the songs beside them), and sorting what an empty search lists.
 #include "texts/MarryDlg.h"

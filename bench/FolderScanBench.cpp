@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Folder scans of 10 000 and 50 000 songs, each beside a plain listing of the
 // same folder (std::filesystem, nothing else) in the same run: the scan of a
 // folder (with subfolders, as the music page reads a list's folder) and the

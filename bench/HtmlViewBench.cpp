@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The HTML view: the browser engine's cold start (the first document in a
 // fresh process) and showing a lyrics file in a view that is already up.
 #include "Check.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The report list in owner-data mode with 100 000 rows: the first paint after
 // the rows arrive and scrolling a page, with the cells the list asks for.
 #include "platform/win/ListCtrl.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music manager over a table of 100 000 songs (a fill as the page does it:
 // one batch for the rows and the flags, the rows built and sorted, the list's
 // count set and repainted; and a header click sorting them) and the track

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's song opening and its 200 ms position poll, on the silent
 // output device: a 4-minute MP3 (made with lame) with stored settings.
 #include "player/Mp3Transport.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The playlist manager's rows of a 1 000-song folder whose lengths are
 // stored: label and title, the play count (Track DB Info) and the stored
 // length, in one batch, from a main database of 20 000 songs and 40 000 plays.

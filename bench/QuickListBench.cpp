@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The virtual list of the song lists with 100 000 rows: the first paint after
 // the rows arrive, a page down and a scroll to the end, each with the cells
 // the list asks its parent for.

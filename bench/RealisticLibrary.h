@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The data folder of a caller's real library, shared by the benchmarks that start
 // the main window in one.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The record database search over a catalogue of 20 000 records: a search
 // that lists every record, a narrow one, and a sort of all the hits by a
 // header click, each as the window does it (query, rows, list count, repaint).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The per-row lookups of a song list: for 1 000 songs the settings row
 // (rating), the last play under the current dance name, the mark and the flag,
 // read in one batch from a main database of 100 000 songs and 200 000 plays.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Loading a song list of the music page from a folder of 10 000 songs whose
 // lengths are stored (rate, length and comment columns on, marks of list 1
 // shown): the folder scan, one facts query per 2 000 rows and the rows built.

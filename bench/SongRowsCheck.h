@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // What the song-list load benchmarks check of the rows they got.
 #pragma once
 

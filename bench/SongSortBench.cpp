@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Sorting a song list of 100 000 rows by a column whose facts change while the
 // program runs: the last play under the tracked dance name (column 5) and the
 // rate (column 2). The sort gathers the fact of every row in one query, then

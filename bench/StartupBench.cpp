@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The program's start: from the construction of the main window to the end
 // of its first paint (databases opened and checked, about 140 settings read,
 // pages created, the stored level applied, the window placed and the backup

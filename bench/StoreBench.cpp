@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The data store: reading a whole 100,000-row result with GetTable, writing
 // 50,000 rows inside one transaction, as the imports and the batch writers of
 // the program do, and the start of the main database.

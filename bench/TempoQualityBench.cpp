@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // How music sounds played faster, slower or in another key, and what that
 // costs, for the tempo stream as the player makes it and, on the same files in
 // the same run, the engines it could be built on:

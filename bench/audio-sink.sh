@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # The sound as it reaches a real sink. Starts a PulseAudio daemon of its own
 # (own runtime folder, a null sink at 44.1 kHz whose monitor is the default
 # source; ALSA "default" reaches it through the pulse plug-in), then:

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """CPU of the program with its window shown: a song opened and stopped, then
 playing, then playing at tempo +5 % (ten presses of the tempo key: the
 stretcher at work) and at key +2 (four presses of the key's); then the lyrics page shown once (key 2, back with key 1) and the song

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The speed and memory goals of a caller's laptop, each figure beside its reference in
 one run, with the load before and after each step:
     bench/goals.py build [seconds per CPU phase, default 60] [--whole]

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """CPU of the program and of the X server while the karaoke window shows a playing
 CD+G (every frame the song's stream renders is presented, changed or not).
     bench/karaoke-cpu.py build/bin/mirtal [seconds, default 30]

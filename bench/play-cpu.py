@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """CPU of the audio layer alone while a song plays: mirtal_play_probe (a decode
 stream inside a tempo stream on the default device, as the music page plays it)
 beside `mpg123 -q -o alsa` playing the same MP3 to the same sound server, in the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """A thread's time on a core from the scheduler's own count (nanoseconds, finer than
 the clock ticks of /proc/<pid>/stat) and how often it was put on a core: about its
 wake-ups. Shared by the CPU benchmarks."""

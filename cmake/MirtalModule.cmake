@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # A module is one folder of sources built as one library. Sources are found by
 # globbing, so adding a file to a folder needs no edit here.
 #   mirtal_module(<target> <STATIC|SHARED> DIR <folder> [EXCLUDE <regex>] [LINK <libs...>])

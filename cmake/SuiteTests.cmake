@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # One ctest entry per test suite of a GoogleTest program: "<folder>:<Suite>" runs
 # the program with --gtest_filter=<Suite>.*.
 #

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The kit's owner-drawn menu: a pop-up menu whose items the menu draws itself,
 // each with an image beside it, in a classic look (the system's menu colours)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A slider drawn entirely from bitmaps: a channel (which also gives the
 // control its size) and a thumb that moves along it, each with an optional

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A paint DC that paints off screen: a paint handler makes one on the stack
 // instead of a CPaintDC, draws as usual, and the client area reaches the

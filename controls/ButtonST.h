@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's image button: a push button (or check box) that paints
 // itself with an icon or a bitmap and an optional caption, in a flat look

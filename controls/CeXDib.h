@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A small device-independent bitmap with a palette (the texture of the
 // pattern fills): header, palette and bottom-up pixel rows in one block.

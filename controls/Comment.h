@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The comment prompt (template 414): the caller writes or edits the comment of
 // a song or of a song marker. Run modally; the caller takes the text only

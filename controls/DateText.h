@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Reading a date, a time of day or both from a cell text, for sorting lists
 // by time: "2024-03-05", "3/5/2024" (month first), "5.3.2024" (day first),

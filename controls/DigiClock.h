@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The local time on a segment display, "hh:mm:ss", refreshed every second by
 // a window timer from the moment it takes over its window until it is

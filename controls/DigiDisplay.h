@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A short text shown as 14-segment LED glyphs stretched to fill the control:
 // lit segments in the on colour, unlit ones in the off colour, on a

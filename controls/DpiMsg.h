@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The display-scale warning (template 404): shown once at start on a display
 // above 96 DPI; its check box silences it for good ("general - dpimsg").

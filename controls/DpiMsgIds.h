@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Ids of the display-scale warning (CDpiMsg).
 // template: res/app.rc 404

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // When a meter's falloff ticks run, lined up with the owner's pushes of new
 // values: the tick nearest a push runs together with it, so that both cost one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The folder choice of every dialog that asks for a folder: the layer's
 // folder browser (answered by tests like the file choices), opened on a

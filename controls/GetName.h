@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The modal one-line name prompt (template 351): shows a name and a prompt;
 // after OK the name is the edited text, after Cancel or the close box empty.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Process-wide listeners for events that do not reach a control's own window:
 // KeyboardHook reports every key press of the user-interface thread (a tab

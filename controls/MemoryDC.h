@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // An off-screen device context over a rectangle of another DC: drawing goes
 // into a bitmap of the rectangle's size, in the target's coordinates, and the

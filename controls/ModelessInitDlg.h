@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The modeless "please wait" window: a text line and a progress bar, shown
 // while long work runs. The caller creates it (Create with IDD and a parent),

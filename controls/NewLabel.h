@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's label: a static control of a dialog that keeps its own copy
 // of its text and paints it itself, in its own font, colours and alignment,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Drawing beyond plain GDI for the tooltip window and its markup drawer:
 // background fills by effect number (solid, gradients, textures), bitmaps and

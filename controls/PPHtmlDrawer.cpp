@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The HTML drawer as a whole: settings, the measuring and drawing passes over
 // a text, links under the pointer and the animation tick.
 #include "controls/PPHtmlDrawer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Draws a text written in a small HTML-like markup on a device context: bold,
 // italic and coloured runs, fonts, alignment, rules, tabs and breaks, links

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Inline images of the drawer (bitmaps, icons, frames of image strips and
 // image lists, animated or not), strings from the resources, and the tiled
 // background images of tables.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Text layout of the drawer: runs with their fonts, word wrapping, lines and
 // their alignment and justification, rules, breaks, tabs and link areas.
 #include "controls/PPHtmlDrawer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The markup: entities, runs and tags, attributes, the tag table's effects and
 // the style stack.
 #include "controls/PPHtmlDrawer.h"

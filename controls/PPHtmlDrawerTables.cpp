@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Tables of the drawer: the grid of a table, the widths of its columns and the
 // heights of its rows (measured once), and the drawing of rows and cells with
 // their borders, fills and nested tables.

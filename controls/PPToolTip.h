@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The tooltip of the program's dialogs: a borderless popup shown next to the
 // pointer once it rests over a registered control, drawing its text in the

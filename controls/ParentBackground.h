@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What a control's parent shows under the control (the parent's own drawing,
 // without its child windows), for controls that draw over it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // An LED-style level meter: bands of segments that light green, yellow and
 // red by level, each with a peak marker that holds and then falls. The owner

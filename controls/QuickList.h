@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The virtual list of every song list, manager and picker: an owner-data
 // report list that keeps no rows. For each cell it shows or reports it asks

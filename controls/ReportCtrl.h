@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The report list of the markers: a list that keeps, beside every row, its
 // own copy of the cell texts and a text and background colour per cell. It

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The striped rows of the program's lists: long lists stay readable when
 // every other row stands out in the dialog colour.

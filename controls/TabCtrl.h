@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // An owner-drawn tab control that hosts child windows: every tab stands for
 // one child window, shown in the windows area while its tab is selected.

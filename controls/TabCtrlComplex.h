@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The tab control with one member of every style, ready to be installed.
 #include "controls/TabCtrlStyleFamilies.h"

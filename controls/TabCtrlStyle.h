@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Tab styles: stateless objects that tell a TabCtrl how to paint, how large
 // its parts are and which tab lies under the mouse. TabCtrlStyle_base draws

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The other tab style families: the flat VS2003 look, the VS2008 bars with
 // straight gradient tabs, and the dark-blue VS2010 look. Each differs from

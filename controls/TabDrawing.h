@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Drawing and window routines the tab control and its styles share: an
 // off-screen surface for one paint, a region that always exists, child

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Renders a block of text lines off screen and copies it, aligned, into a
 // window's DC in one blit, so a label whose text changes often never

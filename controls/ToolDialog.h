@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the tool windows share: the close box reports the window's close code
 // to the main window (which destroys it through its slot), Enter hands

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The tool windows, one line each: the View or Tools menu item
 // that opens and closes the window, the code its close reports, and the

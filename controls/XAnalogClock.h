@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A small analog clock on a bitmap face: hour and minute hands, an optional
 // second hand and an optional date box with the day of the month, drawn with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The legacy import dialog (template 233): what to bring over from an older
 // version and where it lies, a folder of its data files (mode 0) or its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Ids of the import from an old version or a Mirtal database (CImportOld).
 // template: res/import.rc 233

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CImportOldWorker: the readers of the older version's data files.
 #include "import/ImportOldWorker.h"
 

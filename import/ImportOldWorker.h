@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The worker of the legacy import: an access object of the main database
 // with the operations that bring an older version's data in, from the data

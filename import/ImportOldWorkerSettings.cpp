@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CImportOldWorker: the old settings (table temp, as the settings reader left
 // it) turned into current settings.
 #include "import/ImportOldWorker.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the readers of an older version's files share: the files as lines of
 // program text, and the value conversions of its settings. The older version

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Decoder of the graphics of a ".cdg" file: karaoke subcode packets of 24 bytes
 // in the TV graphics mode, 300 packets to the second of play time. It keeps the

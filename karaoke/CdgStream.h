@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The ".cdg" stream of the audio layer: the CD+G graphics of a file played in
 // step with the music file beside it (the companion). Each open stream has one

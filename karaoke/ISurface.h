@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The frame surface the CD+G decoder composes into: 300 x 216 pixels of 32 bits,
 // row 0 at the top, stored row after row. The pixel format belongs to the

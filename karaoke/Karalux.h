@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The exports of Karalux, the karaoke add-on: its options, the window its
 // streams draw into, and the current CD+G frame of a stream as a bitmap. The

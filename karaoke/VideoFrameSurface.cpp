@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #include "karaoke/VideoFrameSurface.h"
 
 uint32_t VideoFrameSurface::MakePixel(int red, int green, int blue) const

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Shows CD+G frames in a window through the surface layer: an off-screen
 // surface of the frame's size takes each 24-bit frame and is stretched onto

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Choreography list files (".ini", though not INI syntax): one entry per line,
 // a file path or an encoded choreography reference. The choreography manager

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The searches of the choreography manager over the entries of its current
 // source (file paths and encoded choreography references), and the two hidden

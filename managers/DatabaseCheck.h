@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The database check (template 463), opened by the music manager: it opens
 // the music file of every row of table music and lists the rows whose file is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The line files the Tools pages read and write: M3U playlists, choreography
 // lists and the marriage CSV file. One entry per line; every line written,

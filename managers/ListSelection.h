@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Helpers of the pages that edit row lists: selections and column headings.
 #include "platform/win/ListCtrl.h"

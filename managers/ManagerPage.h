@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the Tools pages share: the page frame (close report, help key, focus
 // sink and timer, scroll keys and wheel, cell requests and header clicks

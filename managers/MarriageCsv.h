@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // "MarryLyrics.csv": one marriage per line, music path ";" lyrics entry ";",
 // no header, nothing quoted. The marry manager exports its marriage list to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music CSV file: table music with the songs' flags as text, one song a
 // line, fields separated by ";" (path, speed, pitch, tempo, volume, loop start

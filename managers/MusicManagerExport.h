@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music manager's choice between one CSV file and one CSV file beside
 // each music file, for its export and (with "Include subdirectories") its import.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music manager's rows: one per song of table music, made from the texts SQLite hands
 // out, read whole on a worker or, for the first screen, only the rows that lead the list.

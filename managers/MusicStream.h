@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Music files opened as streams of the audio layer, by their extension: the
 // music manager's preview and length check, and the playlist manager's

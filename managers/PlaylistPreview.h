@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The two previews of the playlist manager (one per list, each with its
 // Play/Pause button) and the length probe of its rows, on the audio layer.

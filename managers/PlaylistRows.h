@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Rows of the playlist manager: label and title from a song's file title, its
 // path, how often it was logged as played and its length (measured once and

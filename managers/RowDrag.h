@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The drag of rows from one list of a page to another (or within one): the
 // picture of one row (bitmap 395) or of several (397) follows the pointer,

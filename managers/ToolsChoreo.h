@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The choreography manager (template 262), a Tools page: a source on the left
 // (the files of a folder, or every entry of a level table of choreo.db) that

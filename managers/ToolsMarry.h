@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The marry manager (template 390), a Tools page: music files (from a folder
 // or an M3U playlist) paired with lyrics (files of a folder, or the cue

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The memory manager (template 242), a Tools page: the documents and database
 // choreographies the caller put aside in table memory, listed, opened in the

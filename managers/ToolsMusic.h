@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music manager (template 239), a Tools page: every row of table music
 // with the song's flag, a row of fields to edit one song's settings and save

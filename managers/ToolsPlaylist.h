@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The playlist manager (template 251), a Tools page: on the left a source
 // (the audio files of a folder, or a playlist) that a search narrows; on the

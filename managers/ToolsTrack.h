@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The track manager (template 244), a Tools page: the log of played songs
 // (table track), newest first, at most 20 000 rows; Delete, Export of the

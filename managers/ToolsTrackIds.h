@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Control ids of the track (played songs) manager (CToolsTrack).
 // template: res/manager-track.rc 244

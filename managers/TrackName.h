@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The dance-name prompt (template 227): the music page asks with it for the
 // dance name (and level) under which the next plays are logged, offering the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the playlist and choreography managers share: a source list on the
 // left (IDC_TWOLIST_LEFT) and the list being built on the right (IDC_TWOLIST_RIGHT), rows dragged from

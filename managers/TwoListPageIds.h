@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Control ids of the lists the playlist and choreography managers share (CTwoListPage):
 // the source list on the left and the list being built on the right.

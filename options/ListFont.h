@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The list font of the tools windows (managers, record search), from the
 // "music - toolslist" font the Music page stores. The stored size is the

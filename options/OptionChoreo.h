@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The choreography options page (template 176), run modally from Options >
 // Choreography: "Global", one group per dance level captioned with its stored

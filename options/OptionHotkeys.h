@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The hotkey options page (template 235), run modally from Options > Hotkeys:
 // one group "Hotkeys" with a choice of the 87 function names for each of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The lyrics options page (template 399), run modally from Options > Lyrics:
 // groups "Global" and "Lyrics" (with "Stylesheet", rows of table stylesheet,

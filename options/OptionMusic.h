@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music options page (template 179), run modally from Options > Music:
 // groups "Global", "General" and "Music" (with its eight sub-groups), loaded

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the four Options pages share: a modal dialog holding one property
 // grid over a placeholder frame, built with its construction values and

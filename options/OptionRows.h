@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The rows of the Options pages as data: one table per group gives each row's
 // label, kind, key, construction value, options or range and description, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's default settings are the construction values of the Options
 // pages: the same tables that build the pages give every key its first value.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The groups of the four Options pages, row by row in the order the pages
 // build, load and save them. Construction values that depend on the data

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music search of a song list (template 229, run modally): one of eleven
 // criteria with its values; the last search of each list is kept as that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page: construction, its controls and the small handlers of the page.
 #include "player/DlgMp3.h"
 #include "player/Mp3DanceTimer.h"

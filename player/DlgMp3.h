@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page: tab page 0 of the main window (template 130). It owns the
 // audio engine: only this page creates, plays and frees song streams; other

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's audio engine: the start of the audio library, its errors,
 // the restart after a device change, the sound font and the song's beat scan.
 #include "player/DlgMp3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's song lists: rows built from music file paths, the cells the
 // virtual lists ask for, played marks and flags, removal, tracking and the
 // column-width bookkeeping.

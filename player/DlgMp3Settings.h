@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's settings vocabulary: the switches and values the page reads
 // from the settings store at start and again after the options change, with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Opening a song: the decode stream by file type inside a tempo stream, its
 // length, rate, beat scan and stored settings, the loop rules of its list,
 // and saving or resetting the song's settings.

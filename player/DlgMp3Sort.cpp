@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's song lists: sorting by a header click or after a load, and
 // dragging rows within a list, to another list or onto the queue.
 #include "player/DlgMp3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's start: controls, start values, settings, list columns and the audio start.
 #include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"

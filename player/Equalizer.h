@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The equalizer window (template 189), a modeless tool window of the main
 // window: three bands, the master volume and master tempo and pitch offsets

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The jukebox window (template 261), a modeless tool window of the main
 // window: where the next song comes from when a song ends (song list 1 to 3,

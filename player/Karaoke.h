@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The karaoke window (template 409), a modeless tool window of the main
 // window. While it is open the player opens a same-named ".cdg" companion for

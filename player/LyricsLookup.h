@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The lookup that finds the lyrics of a song: its marriage first, then the
 // candidates of the record catalogue and the lyrics folders, in the order the

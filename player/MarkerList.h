@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Song markers: the markers string of a song and the marker list that both
 // holders keep (the music page's markers panel and the markers window). A

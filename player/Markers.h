@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The markers window (template 191), a modeless tool window of the main
 // window: the current song's markers with their comments, made, deleted,

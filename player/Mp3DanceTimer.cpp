@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The dance timer of the music page (IDC_MUSIC_DANCE_TIMER, ticking every half second:
 // up from 0:00, or down from the level's time, the song's length or what is
 // left of the song; red and a ding once over time) and the break timer that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's dance timer (IDC_MUSIC_DANCE_TIMER, ticking every half
 // second: up from 0:00, or down from the level's time, the song's length or

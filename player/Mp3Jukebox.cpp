@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's jukebox: the next song of the chosen source when a song
 // has ended and faded, and the fade itself.
 #include "player/Mp3Jukebox.h"

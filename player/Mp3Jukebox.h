@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's jukebox: the next song of the chosen source (a song list,
 // in order or at random with every row played before any repeats, or the

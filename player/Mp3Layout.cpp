@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's shape: settings read again after the options, the places of
 // its controls for the page's size, the number of song lists and the normal,
 // compressed and large views, the switch between the song lists and the lyrics

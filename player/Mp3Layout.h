@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's shape: the places of its controls for the page's size, the
 // number of song lists and the normal, compressed and large views, the switch

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's lyrics: the browser view that can take the place of the
 // song lists, the lookup that finds the lyrics of every opened song (marriage,
 // record catalogue, lyrics folders), scrolling, the show-mode cycle and the

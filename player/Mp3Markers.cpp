@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's markers panel: the song's markers in IDC_MUSIC_MARKER_LIST, and the
 // hotkey functions of the markers while the markers are a panel.
 #include "player/Mp3Markers.h"

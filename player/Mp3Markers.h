@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's markers: the song's markers as a panel inside the page
 // (IDC_MUSIC_MARKER_LIST with its buttons, taking the place of the loop

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's queue (CSongQueue): filled from the song lists, played
 // from, and kept in table queuedfiles between runs.
 #include "player/Mp3Queue.h"

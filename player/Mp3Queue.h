@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's queue: the songs to play next (CSongQueue, with its box
 // IDC_MUSIC_QUEUE), filled from the song lists, played from, and kept in table

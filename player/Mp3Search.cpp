@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's search: the search dialog of a song list and the filter
 // that refills the list with those of its remembered songs that pass a test.
 // A filter starts from the remembered entries, never from what the list shows,

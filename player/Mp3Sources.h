@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The sources of the music page's song lists: M3U playlists and folders, the
 // source combos with their ten-entry histories, reloading and switching a

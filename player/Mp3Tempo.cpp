@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Tempo, pitch, rate and volume of the song while it plays: the stream's
 // attributes and the labels that show them with the beats per minute, the
 // music actions of the hotkeys, the fixed-BPM search, the volume decrease,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's tempo/key block: tempo, pitch, rate and volume of the song
 // while it plays (the stream's attributes, the sliders and the labels that

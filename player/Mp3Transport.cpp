@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The transport of the music page: play, pause, stop, restart, seeks, the loop,
 // the page's timers with the 200 ms position poll, and the status texts.
 #include "player/Mp3Transport.h"

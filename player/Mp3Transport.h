@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's transport: play, pause, stop, restart, seeks, the loop and
 // autostart, the 200 ms position poll with what it does when due (loop, key

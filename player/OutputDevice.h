@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The output-device choice (template 237), run modally: "Default Output" and
 // every enabled output device of the audio library, refreshed every 5 s so a

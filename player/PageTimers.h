@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's window timers: every purpose has an id of its own, and the
 // page keeps which are running, so a tick of a timer stopped meanwhile is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The recorder (template 185), a modeless tool window of the main window: it
 // records a recording device of the audio library at 44100 Hz stereo and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page's queue: the songs to play next, in play order, shown one to
 // one in the page's queue box. Entry i of the box is record i, so two files of the same

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The drag of a row of the music page's song lists: the row's picture (bitmap
 // 395) follows the pointer, the row under it in a list is drop-highlighted,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The sort state of the music page's song lists: each list's key order (row
 // columns, the column sorted last first) and descending flag, the copy the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the player's tool windows share beyond CToolDialog: their balloon
 // tips, the relay of mouse messages to them with every key passed on to the

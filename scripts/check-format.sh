@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Checks that the C and C++ sources are laid out as .clang-format says.
 #   scripts/check-format.sh [FILE...]          lists the files clang-format would change
 #   scripts/check-format.sh --fix [FILE...]    lays them out in place

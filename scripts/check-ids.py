@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Checks the named control and menu ids against the templates in res/*.rc.
 
 Each window's ids are named in a header beside its class, `<Class>Ids.h` (and
@@ -148,8 +150,9 @@ def main():
     for header in headers:
         rel = header.relative_to(ROOT).as_posix()
         lines = header.read_text(encoding="utf-8", errors="replace").splitlines()
-        if not lines or lines[0].strip() != "#pragma once":
-            errors.append(f"{rel}: the first line must be #pragma once")
+        code = [line.strip() for line in lines if line.strip() and not line.strip().startswith("//")]
+        if not code or code[0] != "#pragma once":
+            errors.append(f"{rel}: the first line after the licence notice must be #pragma once")
         named = []  # (file, template number, ids)
         seen = {}
         for number, line in enumerate(lines, 1):

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Checks that includes run only down the floors of the program and that no
 # source outside platform/ includes Qt. Floors, from the ground up:
 #   0 platform/

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The window and surface layers mark what only tests call with a section of its own:
 
     // ======== Test interface ========      (free functions: up to the end of the namespace)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Makes the program's PNG icons (res/linux/icons/<size>.png, the hicolor sizes a
 # desktop asks for) from its SVG icon. Run it after a change of res/linux/mirtal.svg
 # and commit the PNGs: the build and the install take them as they are.

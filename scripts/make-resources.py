@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Draws the program's own bitmaps, icons and the alert sound into res/.
 
 Run from the repository root: python3 scripts/make-resources.py

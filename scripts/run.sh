@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Installs what Mirtal needs, builds it and starts it. The data folder is the
 # folder named by MIRTAL_DATA, or ~/Mirtal; Mirtal makes it when missing and
 # keeps its databases there.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Installs every Debian package Mirtal needs to build, run and test.
 # Once everything is in place it leaves a stamp (the package list and the
 # time dpkg last changed), so later runs answer at once without asking the

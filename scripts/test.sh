@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Installs what Mirtal needs, builds it with its tests and runs them.
 #   scripts/test.sh                 the normal build in build/
 #   scripts/test.sh --sanitize      the same under AddressSanitizer and UBSan in build-asan/

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Program-wide globals owned by the main window: the window itself, the dance
 // level, display switches, window places, column widths, style-sheet values

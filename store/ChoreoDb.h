@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Access object of the choreography database "choreo.db" in the data folder:
 // one table per dance level ("basic" .. "c4") and "any", each row a name, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb: a folder of plain-text choreographies read into one level table.
 #include "store/ChoreoDb.h"
 

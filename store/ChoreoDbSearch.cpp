@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb: the search over the level tables by a choreography reference or an own query.
 #include "store/ChoreoDb.h"
 

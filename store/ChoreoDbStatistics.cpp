@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb: the entry counts per level and category written as a ";"-separated file.
 #include "store/ChoreoDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A choreography of choreo.db addressed by one text, so that lists, the memory
 // table and the editor can hold it where they would hold a file path:

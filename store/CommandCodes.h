@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The command codes that pages, panels and tool windows send to the main
 // window as the key code of a key-down message (SendCommand in

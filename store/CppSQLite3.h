@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's wrapper of SQLite: a connection, a whole result held in memory, a one-row query
 // and the error they raise; every failure is raised as CppSQLite3Exception. Only the soundness

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Line-by-line reading and editing of a small text file. Lines end in CR LF
 // on disk and are handed out without their break; text that is not UTF-8 is

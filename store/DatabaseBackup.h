@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The safety of mirtal.db at start: its check, the backup copies beside it
 // (mirtal.dbtmp newest, then mirtal.dbtmp1, mirtal.dbtmp2), the choice of a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The frame every database access object (CMusicDb, CChoreoDb, CUtilityDb)
 // shares: a batch connection kept open from BeginBatch to CommitBatch, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // How the program tells the user that something failed: what it was doing,
 // the file, and the error's own words, in a box captioned "Mirtal", written to

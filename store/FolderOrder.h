@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Folders listed as a person reads them: by name, letters without regard to
 // case and runs of digits by their value ("seq 2" before "seq 10"), whatever

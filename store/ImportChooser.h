@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What an import asks the user before it reads anything: a folder, a file or
 // a dance level. The windows answer with their pickers (folder picker,

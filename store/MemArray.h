@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The row records the program's lists keep their rows in, so that a list can
 // be sorted, filtered, saved and rebuilt without reading its control.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Access object of the main database "mirtal.db" in the data folder: its
 // schema and upgrades, the settings (table ini), the style sheet, the hotkeys,

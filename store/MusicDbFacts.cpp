@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the facts the song lists show for many songs, gathered in one statement.
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: flagged songs (table flag) and named equalizer settings (table eq).
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the letter keys of the main window and their function numbers, table hotkeys.
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: start-up of mirtal.db, its version texts, the reset of all tables
 // and the move of stored paths to the drive of the data folder.
 #include "store/MusicDb.h"

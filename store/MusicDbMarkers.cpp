@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the comments of song markers, table musicmarkers, one row per song and position.
 #include "store/MusicDb.h"
 

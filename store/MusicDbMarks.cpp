@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the marked songs of the three song lists, tables markext1..markext3.
 #include "store/MusicDb.h"
 

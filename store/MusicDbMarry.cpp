@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: music files paired with their lyrics or cue sheet, table marry.
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the settings that point at folders and documents delivered in the data folder.
 #include "store/MusicDb.h"
 #include "store/SettingKeys.h"

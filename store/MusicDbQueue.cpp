@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the player's saved queue (table queuedfiles) and the memory list (table memory).
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the tables of mirtal.db, created when missing and upgraded in
 // place, and the tablet database made afresh for the tablet export.
 #include "store/MusicDb.h"

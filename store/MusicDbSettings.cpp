@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the settings of table ini, one row per setting, read and written by name.
 #include "store/MusicDb.h"
 #include "store/FailureReport.h"

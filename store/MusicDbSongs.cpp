@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the per-song settings of table music, one row per song file.
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the style sheet of the generated pages, table stylesheet.
 #include "store/MusicDb.h"
 

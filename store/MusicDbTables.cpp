@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the scratch table of the legacy settings import, the removal of a
 // song's settings row, and the resets of single tables.
 #include "store/MusicDb.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the copy of the song settings for the tablet companion, "mirtaltablet.db".
 #include "store/MusicDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CMusicDb: the settings upgrade chain. Each step writes the start values of
 // the settings it introduced and the version it brings the settings to, in
 // one transaction; every step above the stored version runs, in order.

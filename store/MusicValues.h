@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The numbers of a song's row in table music, as far as the program can use them: the
 // ranges of the music page's controls, and where its keys, the key change or the fixed-BPM

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's toolbox: number, time, colour and date texts, file-name parts,
 // the data folder, the three forms of a dance level, escaping of stored text,

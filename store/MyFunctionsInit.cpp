@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // MyFunctions::InitGlobals: defined start values of every shared global,
 // given once by the main window before anything reads them.
 #include "store/MyFunctions.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // MyFunctions: the stored form of text, the log and files built by prepending lines.
 #include "store/MyFunctions.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The C runtime's leading-number readers (atoi, atof) without their traps:
 // these ignore the user's locale (a decimal comma would cut "1.5" to 1) and

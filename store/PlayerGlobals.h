@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Shared globals owned by the music player: the state of the loaded song and
 // of its playback, and the player settings the main window loads at start.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Ids that several windows share: the View and Tools menu items that open and
 // close the tool windows, the hidden edit in which pages and tool windows park

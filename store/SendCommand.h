@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Sends a command code to the main window and returns when it has acted.
 // It needs only the main window's handle, so any page or tool window can send

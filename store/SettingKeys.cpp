@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The settings whose names are built from a level or a list number.
 #include "store/SettingKeys.h"
 

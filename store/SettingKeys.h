@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The names of the settings in table ini of mirtal.db, each spelled once. Stored databases
 // hold these texts: a name never changes, or the setting reads its default from then on.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Copies files the way the shell's file operation does: several sources into
 // one folder, or one source under a new name; a missing destination folder is

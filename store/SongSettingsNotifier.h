@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What loading a song's settings asks of the main window, kept behind an
 // interface so that the store needs no window. The main window installs its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Values that reach the text of an SQL statement from files, imports or the
 // user: a number must be a number, and any other text travels as a quoted

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Text of the program is UTF-8. Files written by the Windows version are
 // Windows-1252; text that is not valid UTF-8 is taken as Windows-1252.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Sort keys for long lists of texts: most comparisons of a long sort are decided by a few
 // leading bytes held as numbers beside the item, without reaching the text itself.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Runs a group of statements as one transaction on an open connection: all of
 // them or, when one raises, none; the exception then travels on unchanged.

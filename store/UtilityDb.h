@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Access object of the utility database "utility.db" in the data folder: the
 // record catalogue (sqrecord, caller), the cue sheets of the records

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CUtilityDb: a stored cue sheet turned into an HTML page, linked to the style sheet or styled inline.
 #include "store/UtilityDb.h"
 

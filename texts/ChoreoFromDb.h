@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The pick dialog of a database choreography source (template 358): a level,
 // a name, a type and a call to look for, or an own "sql=" query in the Call

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The editor's dialog for a database choreography (template 362): Save (mode
 // 0: a typed or chosen name and a type), Open (1) and Delete (2: a name chosen

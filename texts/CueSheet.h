@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The cue-sheet editor (template 323): the record's label, title and caller,
 // eight lines each of Opener, Figure, Middle Break and Closer with a lyrics

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The cue-sheet style sheet "cuesheet2.css": six rules (body text, lyrics,
 // headers, artist, label, title) built from the style globals that the main

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The windows' answers to an import's questions: the folder picker, the
 // file-open dialog and the level picker, each owned by the given window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CDlgEdit: the window, its layout and views, design mode, the font, the Edit
 // commands and closing.
 #include "texts/DlgEdit.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The document editor (template 219, menu 220): a modeless, resizable window
 // for lyrics, cue sheets and choreography texts. The main window makes a new

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CDlgEdit: cue sheets of the record database, choreographies of choreo.db,
 // pairing a saved document with the loaded song, and the checker's output.
 #include "store/SettingKeys.h"

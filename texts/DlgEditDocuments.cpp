@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CDlgEdit: the kinds of documents, opening, saving and printing them.
 #include "texts/CueSheetCss.h"
 #include "texts/DlgEdit.h"

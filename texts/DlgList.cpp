@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CDlgList: the page window, showing an entry, layout, fonts, clocks and scrolling.
 #include "texts/DlgList.h"
 

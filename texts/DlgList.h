@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A choreography viewer page of the main window (template 198), one per list
 // tab. It steps through the entries of one source per dance level (a list

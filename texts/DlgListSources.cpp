@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CDlgList: the page's sources, its file list and the steps through it.
 #include "texts/DlgList.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The lyrics page: tab page 1 of the main window (template 129). One document
 // at a time in the browser: the lyrics of the current song, a cue sheet of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A file dropped on a document page that the page does not show itself.
 #include "platform/win/Wnd.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The record picker (template 247): the records of the catalogue with their
 // title, label and caller, sortable by a click on a column header. Select or a

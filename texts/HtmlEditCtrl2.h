@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's HTML view and editor: the browser control plus putting HTML
 // into the shown document and taking it out, design mode, the editing

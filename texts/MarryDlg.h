@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Find Lyrics (template 231): the lyrics documents offered for one music file.
 // The list starts with the candidates of the last lyrics lookup and can be

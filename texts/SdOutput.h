@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The text side of the editor's SD menu: the checker's output files read
 // without their page headers, and the caller's short notation made from a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The record database search window (template 173): searches the record
 // catalogue by title, label, caller or company, optionally narrowed to one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Text and RTF files as the viewer pages and the editor show them.
 #include "platform/win/RichEditCtrl.h"

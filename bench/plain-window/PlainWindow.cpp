@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A plain Qt window: the baseline beside the program's start in the start-up
 // benchmark. It says "first paint" on stderr when it has painted once.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Plays a song through the audio layer as the music page does (a decode
 // stream inside a tempo stream, on the default device) for a given time,
 // and says how far the shown position strayed from the clock. The gap

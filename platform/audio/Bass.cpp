@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The C-style calls: each looks up what it needs, forwards to the engine or
 // the channel, and leaves the outcome in the calling thread's error code.
 #include "platform/audio/Bass.h"

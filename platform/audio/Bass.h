@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The audio library the program plays through: devices, file streams,
 // channels, attributes, effects. C-style calls with the names the player code

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Encoding a recording through an outside encoder program ("lame") that
 // reads the sound, as a WAV stream, from its standard input.

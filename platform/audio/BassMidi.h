@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // MIDI streams (MID, MIDI, KAR, RMI) rendered with FluidSynth from sound
 // fonts (SF2). A stream renders with the default fonts set when it was made;

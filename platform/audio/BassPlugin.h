@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The plug-in contract: how a shared library adds a stream format to the
 // audio layer. A plug-in includes this header and links the audio layer.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Beats per minute of a range of a decoding channel (BpmDetector), folded
 // into a BPM range.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The tempo of music from where its notes start: the rise of a log spectrum
 // frame by frame (so held chords and voices, which do not rise, weigh

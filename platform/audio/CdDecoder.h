@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // One audio track of a CD or a disc image, sector by sector (588 frames of
 // 16-bit stereo each): exact length and seeks. A drive is read through

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A channel: something that produces frames and can be played, paused,
 // positioned, given attributes and effects. A decoding channel is pulled by

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // One decoding library behind one small interface. A decoder belongs to one
 // thread at a time; the stream that owns it serialises the calls.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Which decoder opens a file, by the file's extension. The built-in
 // libraries register themselves; a plug-in adds its own extensions.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // An outside encoder program fed through a pipe. Samples are queued by the
 // capture thread and written by a thread of the encoder's own, so a slow or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The library's state behind the C-style calls: the open devices with their
 // mixers and outputs, the handle table, the configuration and the calling

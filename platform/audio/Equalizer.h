@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Effects applied to a channel's output, and the one effect type offered: a
 // peaking equaliser band (centre, bandwidth in semitones, gain in dB).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // WMA (ASF) and AAC (ADTS, MP4, M4A) through FFmpeg.
 //

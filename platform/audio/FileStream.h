@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A stream of a file: its decoder behind a read-ahead buffer.
 #include "platform/audio/Channel.h"

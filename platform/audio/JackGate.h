@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // PortAudio and ALSA's "jack" device each try a JACK client whenever the sound devices
 // are looked at. JACK's client library opens its shared metadata database before it

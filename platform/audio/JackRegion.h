@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // JACK's client library keeps its metadata database in /dev/shm/jack_db-<uid>, behind
 // Berkeley DB's region files (__db.001 and on), which hold locks shared between

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The decoders whose libraries are large (FFmpeg for WMA and AAC, FluidSynth
 // for MIDI) live in modules of their own beside the audio layer, loaded with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // MIDI files through FluidSynth. The events are dispatched at the start of
 // the 64-frame block nearest to their time, so a seek lands on the same

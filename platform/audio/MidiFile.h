@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A standard MIDI file (also KAR, and the RIFF "RMID" wrapper) read into one
 // time-ordered list of events, with every tempo change already applied, so

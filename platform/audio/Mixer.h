@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Mixes the playing channels of one device on a thread of its own, a few
 // milliseconds ahead of the output, into a ring that the output callback

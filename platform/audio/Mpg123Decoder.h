@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // MPEG audio layers I, II and III through libmpg123.
 #include "platform/audio/Decoder.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Where a mixer's output goes: a sound card through PortAudio, or the
 // "No sound" device, which takes the output at real-time pace against a clock

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A mutex with priority inheritance: an ordinary thread that holds it while
 // a real-time thread (the mixer) waits is raised to that thread's priority

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Alert sounds: a short WAVE played on the current output device beside the
 // program's other streams (the multimedia library's PlaySound).

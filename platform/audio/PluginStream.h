@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Streams fed by a stream procedure: a plug-in's streams (with its
 // callbacks) and BASS_StreamCreate. The procedure is read like a decoder

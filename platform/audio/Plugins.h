@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The plug-ins loaded with BASS_PluginLoad and the extensions they claim.
 #include "platform/audio/BassPlugin.h"

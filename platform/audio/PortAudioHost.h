@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // PortAudio itself, shared by the outputs and the recordings: started on
 // first use, ended at library shutdown once no stream is open.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The sound server's own stream, for the devices that lead to it (ALSA's
 // "default" and "pulse" when a PulseAudio or PipeWire server answers; built

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The change of rate at the end of a tempo stream: band-limited
 // interpolation (libsamplerate's sinc converter) of the frames it pulls, for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Sits between a decoder and whoever consumes its frames. It always hands
 // out exactly lengthFrames() frames: a decoder that stops early is padded

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Real-time scheduling for the threads that feed a sound card, where the
 // system grants it (root, CAP_SYS_NICE or an RLIMIT_RTPRIO allowance); a

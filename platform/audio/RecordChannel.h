@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A recording: the frames its source captures while it runs, with the input
 // level and the channel's own gain (BASS_ATTRIB_VOLDSP) applied, go to its

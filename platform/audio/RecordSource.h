@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Where a recording's sound comes from: a PortAudio input, or the "No sound"
 // recording device, which yields silence in real time against a clock. Each

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The sample conversions every decoded sample passes through once, written
 // as loops the compiler vectorises.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Which devices lead to the sound server, and the server's own stream for
 // them. The stream's client library lives in a module of its own

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // WAV, FLAC and Ogg Vorbis through libsndfile (its FLAC seeks are exact).
 #include "platform/audio/Decoder.h"

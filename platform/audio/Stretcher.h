@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Time stretch and pitch shift of interleaved float frames as they come,
 // through Rubber Band's finer engine in its real-time mode: partials stay

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // TAGS_Read: the tags of a stream's file through TagLib, into a template.
 #include "platform/audio/Tags.h"
 

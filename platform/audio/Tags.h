@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Tags of a stream's file (ID3v1/v2 and APE of MPEG files, MP4, ASF/WMA,
 // Ogg, FLAC, WAV) through TagLib, put into a text by a template.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Tempo, pitch and rate over a decoding channel. Positions and length are
 // the source's: source frames at the source's rate. Tempo and key go through

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The surface layer of the karaoke renderer: the part of DirectDraw 7 it uses.
 //

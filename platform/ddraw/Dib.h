@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The bitmap calls of the karaoke add-on: device-independent bitmap sections
 // handed to the host as window-layer bitmaps (HBITMAP, deleted with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The button control ("Button"): push button, check box (two or three
 // states), radio button (grouped from a WS_GROUP control to the next) and

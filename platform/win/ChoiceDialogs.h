@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The colour and font choice dialogs. Like file choices they ask through an
 // answerer first, so a test answers them and a headless run never blocks

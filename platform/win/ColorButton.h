@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The colour button (CMFCColorButton): a push button showing its colour. A
 // click opens a pop-up with the automatic colour (where enabled), a set of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The combo box ("ComboBox"): a drop-down list, editable unless
 // CBS_DROPDOWNLIST, its entries in the order added or, with CBS_SORT, sorted

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Notification codes and records shared by the common controls (list view,
 // header): clicks and custom draw, as their parents receive them in WM_NOTIFY.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Window classes of controls. Each control kind is one class (CStatic, CEdit,
 // CButton, ...) registered once under its window-class name ("Static",

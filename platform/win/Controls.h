@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The standard controls, each in its own file pair (see ControlClass.h).
 #include "platform/win/Button.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Data exchange between a dialog's controls and its members. DoDataExchange
 // lists the bindings; UpdateData(FALSE) fills the controls from the members,

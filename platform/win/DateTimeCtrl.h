@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The date-time picker ("SysDateTimePick32"): a date (or with DTS_TIMEFORMAT a
 // time) field with a calendar drop-down. What the user changes reaches the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Device contexts with GDI's drawing rules, drawing into 32-bit pixel buffers:
 // a paint DC for a window's paint message, memory DCs over bitmaps, and

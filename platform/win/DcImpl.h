@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the drawing files of the device context share: its state and target
 // and the pixel and raster-operation helpers.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Dialogs built from the templates in res/: modal (DoModal runs a nested
 // event loop until EndDialog) or modeless (Create). A modal dialog first asks

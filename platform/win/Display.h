@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The display: screen size, work area and logical pixels per inch, and
 // dialog units. Tests can stand in a display of their choice.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The toolkit's style with the sizes of check boxes and radio buttons (the box or
 // circle and the gap to the caption) kept in step with the dots per inch the window

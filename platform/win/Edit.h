@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The edit control ("Edit"): one line, or several with ES_MULTILINE (lines
 // break with CR LF). Reports EN_CHANGE to its parent when its text changes,

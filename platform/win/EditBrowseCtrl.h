@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The edit with a browse button (CMFCEditBrowseCtrl): an edit control whose
 // button at its right end chooses a folder or a file through the layer's

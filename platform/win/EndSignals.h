@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's end asked for by a signal: a desktop's logout or `kill`
 // (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) ends it as its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the list box and the combo box share: text entries, each with an item
 // datum, and the member functions that send their messages. Each control names

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The window procedure's side of the entry lists: the sorted place, the search
 // and the text handed out work alike over a combo box's and a list box's items.

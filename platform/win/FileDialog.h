@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The file open and save dialog. It asks through win::RunFileDialog, so a
 // test answers it with win::SetFileDialogAnswerer and a headless run never

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The real file and folder dialog behind win::RunFileDialog (internal to the
 // window layer; its tests look at it).

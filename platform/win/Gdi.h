@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Drawing objects: pens, brushes, fonts, bitmaps (device-dependent, monochrome
 // and device-independent sections), icons, the stock objects and the system

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Points, sizes and rectangles in the Windows shape (right and bottom edges
 // exclusive), with the small helper classes the program's code uses.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The header of a report list (CListCtrl::GetHeaderCtrl): a child window of
 // the list with id 0 over the list's QHeaderView. A click on an item sends

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Thread hooks: a keyboard hook sees every key press and release of the
 // user-interface thread before the window it is meant for, wherever the

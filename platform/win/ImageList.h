@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Image lists: pictures of one size with optional masks (transparent where
 // the mask is white, or where the picture has the mask colour), drawn onto a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The list box ("ListBox"): a list of text entries with at most one selected,
 // in the order added or, with LBS_SORT, sorted without regard to case. Each

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The list view ("SysListView32") in report mode, over a QTableView with a
 // model and a delegate: painting and hit tests cost only the visible rows, so

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The image button with text (CMFCButton): a push button with a picture
 // beside its text and a face colour of its own. A template's check box

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Menus: the menu bar of a window (loaded from a menu resource), its pop-ups,
 // and the window's system menu. Choosing an item sends WM_COMMAND with its id

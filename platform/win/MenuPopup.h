@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Pop-up menus with owner-drawn items (MF_OWNERDRAW). Qt's menus cannot let
 // the program paint an item, so such a pop-up is run by the layer: each item

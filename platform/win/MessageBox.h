@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Message boxes and modal dialogs. Every box and every modal dialog of the
 // program goes through here, so that a test can answer it: an installed

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Message maps: a static table per class that routes window messages,
 // commands and notifications to typed member handlers, chained to the base

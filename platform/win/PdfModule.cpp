@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The module that holds the PDF view (libmirtalwin_pdf.so, built apart from the
 // window layer): a view over Qt PDF with the document it shows.
 #include "platform/win/PdfView.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The PDF view as the window layer uses it. Qt PDF (with Qt Network and the
 // libraries under them) lives in a module of its own, libmirtalwin_pdf.so,

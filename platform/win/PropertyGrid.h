@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The property grid of the settings pages: named values in two columns
 // ("Property" and "Value") under collapsible groups, with a pane under the

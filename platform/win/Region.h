@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Regions: sets of pixels built from rectangles, round rectangles, ellipses
 // and polygons, combined, moved and tested; a DC clips to one, fills and

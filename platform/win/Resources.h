@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The program's resources: dialog templates, menus, strings and images, kept
 // as data in res/ and built into the window layer. Dialog templates, menus and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The rich-edit control ("RichEdit20A"): formatted text streamed in and out as
 // RTF (our own reader and writer, Rtf.h) or plain text, lines, character

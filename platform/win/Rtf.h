@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Our RTF reader and writer for the rich-edit control: text, paragraphs, bold,
 // italic, underline, font face and size, text colour. Free of Qt so the reader

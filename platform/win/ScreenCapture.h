@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the program's windows show on the screen, for a popup that draws its
 // shadow over whatever lies beneath it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The shell's "open" and "print" of a document, and "run" of a program, with
 // the result numbers of the Windows shell (above 32 success; 2 file not found,

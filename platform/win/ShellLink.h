@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Desktop shortcuts: the user's desktop folder (the XDG desktop folder) and a
 // shortcut in it, written as a freedesktop launcher (a ".desktop" file), the

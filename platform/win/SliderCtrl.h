@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The trackbar ("msctls_trackbar32"): a thumb on a range, horizontal or
 // TBS_VERT. Like other controls it reports to its parent: what the user does

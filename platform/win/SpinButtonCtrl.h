@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The up-down control ("msctls_updown32"): two arrows that step a position
 // within a range and, with UDS_SETBUDDYINT, write it as the text of a buddy

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The static control ("Static"): text, a picture (bitmap or icon resource),
 // or a frame or filled rectangle. With SS_NOTIFY it reports clicks to its

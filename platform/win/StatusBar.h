@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The status bar: a row of panes along the bottom edge of its parent, laid
 // out by the parent's RepositionBars. A pane shows one line of text; the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The toolbar (CToolBar): a row of picture buttons along the top of its
 // parent, each sending WM_COMMAND with its command id to the parent when

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The standard tooltip control ("tooltips_class32"). Tools are rectangles of
 // a window (the tool's id is the program's) or whole windows (TTF_IDISHWND,

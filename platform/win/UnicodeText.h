@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Letter case and length of UTF-8 text by Unicode's rules, for the program
 // above the window layer (which alone talks to the toolkit); and the lower case

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A small window of one line with the wait cursor, shown while the program waits
 // for something outside it (a file that another program holds), so that the

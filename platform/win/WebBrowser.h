@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The web browser control: HTML, MHT, text files and web addresses in Qt
 // WebEngine (a real browser engine), PDF files in Qt PDF's view.

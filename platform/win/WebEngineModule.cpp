@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The module that holds the browser engine (libmirtalwin_web.so, built apart
 // from the window layer): one view class over Qt WebEngine.
 #include "platform/win/WebView.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The browser engine's view as the window layer uses it. The engine (Qt
 // WebEngine, over a hundred megabytes of libraries) lives in a module of its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Writing a whole file so that a failure or a crash never leaves half of it:
 // the bytes go into a file beside the target, which is then renamed over it.

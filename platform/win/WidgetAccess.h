@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Small services of the window layer that the program reaches without Qt:
 // a control's look and tip, the bell, work

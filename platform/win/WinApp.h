@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The application object: the one object the program's entry point runs.
 // Its main window is the window every page sends its command codes to.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Window messages, virtual-key codes, styles and notification codes of the
 // window layer, with the values the program's code and stored data expect.

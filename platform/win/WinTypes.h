@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The basic value types and macros of the Windows interfaces the program is
 // written against, as plain fixed-width C++ types. Header-only, so every layer

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The state behind a CWnd (internal to the window layer).
 #include "platform/win/Wnd.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #include "platform/win/Wnd.h"
 
 #include "platform/win/Gdi.h"

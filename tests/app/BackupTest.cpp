@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The backup copy of the main database at each start, the backup offered in
 // place of a bad database, and the window state saved at exit.
 #include "player/DlgMp3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The break timer: its start values by hand and after a song, its ticks, the
 // signal at zero (alert sound or break music), minutes added and taken, and
 // its close box.

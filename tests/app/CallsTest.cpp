@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The show-calls window: its pool from utility.db, the calls file or both,
 // three different calls on top, font heights by length and window height,
 // the caption, the file choice, the seconds and its keys.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The command codes that pages, panels and tool windows send to the main
 // window: each group reaches its handler with its argument.
 #include "player/Mp3Queue.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The comment prompt: OK hands back the edited text, Cancel and the close box
 // leave the caller's comment as it was.
 #include "controls/Comment.h"

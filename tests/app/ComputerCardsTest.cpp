@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The computer cards window: the tip letter's round, the start values, the
 // place kept on the screen, and keys that go to the main window or nowhere.
 #include "MainWindowFixture.h"

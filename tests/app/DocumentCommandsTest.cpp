@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The command codes that open, close and refresh the lyrics windows, the
 // editor, the break timer, the markers panel, the equalizer and the managers.
 #include "player/Mp3Layout.h"

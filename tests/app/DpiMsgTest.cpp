@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The display-scale warning: the check box decides whether OK silences it
 // for good.
 #include "MainWindowFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Failures the user must hear of: a handler that throws (from a timer of a
 // tool window, a command, a menu item) ends at the application object's hook,
 // which rolls back every open batch, ends the wait cursor, logs and shows the

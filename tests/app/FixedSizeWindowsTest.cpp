@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The small windows their code sizes in pixels (About, the text-case tool)
 // hold every control they show, also at 120 dpi, where their controls grow with
 // the display and the pixels do not. (The splash window's 315 by 300 pixels

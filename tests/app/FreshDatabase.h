@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The main database a test's data folder starts with: a fresh one as the program
 // makes it, never a first run, on the silent audio device, with the test's settings.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The name prompt: OK hands back the typed name, Cancel and the close box an
 // empty one.
 #include "controls/GetName.h"

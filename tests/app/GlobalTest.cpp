@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The user settings dialog: its values round-trip through the settings, the
 // default folder's choice, Default, Cancel, the desktop shortcut, and the
 // main window taking the settings after OK.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Where the user's guide is found and where its window opens without a browser.
 #include "app/HelpGuide.h"
 

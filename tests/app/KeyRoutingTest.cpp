@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Real keys pressed in the main window and its pages, and the caller's
 // hotkeys: one dispatcher, as the keyboard reaches it.
 #include "player/Mp3Queue.h"

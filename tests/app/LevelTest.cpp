@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Dance levels and tab pages: the level switch, the number of list tabs, the
 // tab captions, selecting pages and the lyrics shown where the mode says.
 #include "player/Mp3Lyrics.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Viewer pages with something to show: a long text document or a list of
 // entries as the page's source at the current level, and the first line its

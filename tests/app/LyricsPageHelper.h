@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The lyrics page, or the music page's lyrics view, with a long HTML document to
 // scroll, and how far it is scrolled.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the main-window fixtures share: a data folder of its own (the current
 // directory while the test runs) on a 1280 x 1024 display at 96 dpi, the

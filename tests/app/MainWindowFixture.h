@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A started main window in a data folder of its own, with the call record on,
 // every modal dialog answered by the test (Cancel unless told otherwise) and

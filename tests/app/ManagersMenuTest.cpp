@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music and track managers as the Tools menu opens them: a closed page
 // comes back new with a fresh sort order, the close box reports through the
 // main window, and the refresh codes reload what the pages show.

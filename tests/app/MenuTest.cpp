@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The main menu: the Options dialogs and what follows them, Fixed BPM and
 // Pitch Adjustment with their check marks, Checkers, the music combos, About.
 #include "player/Mp3Sources.h"

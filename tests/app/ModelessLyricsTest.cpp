@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The separate lyrics window: the view and title each kind of document gets,
 // the browser made only when a document needs it and made anew after a PDF,
 // the rich-edit view's font from the stored size, the places of windows 1 and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music control panel: its place kept on the screen, the two rows of
 // buttons laid out over its client area, the codes its buttons send and the
 // title line.

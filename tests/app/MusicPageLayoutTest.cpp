@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page inside the running main window: laid out again when the main
 // window changes size, the column widths kept for the next start, the focus
 // left where it is while another tab is shown, and pictures of the page in the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The text-case tool: what each button makes of the text shown, and the
 // clipboard.
 #include "MainWindowFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A first start in an empty data folder gives every setting of the Options
 // pages its construction value; the main window re-applies what the pages
 // wrote after OK.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The main window's small window-level behaviours: level names in the title
 // and the Change Program menu, the position slider's look, the large layout,
 // the wheel, the move, and Restore Windows Positions.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Re-applying the settings after a settings dialog ended with OK, and the
 // follow-up of Options > Choreography.
 #include "player/DlgMp3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The record search opened from the main window: its "vapkern" keyword opens
 // a text-case tool beside it each time, and the tools go with the window.
 #include "ServicesFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The File menu's commands on the stored data: Restore Database, Restore All
 // Paths and the two imports of an older version's data.
 #include "player/DlgMp3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A started main window in a data folder of its own (the current directory
 // while the test runs), on a display of the test's choosing, with every

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The end of the main window: the window state stored in one transaction,
 // and what the next start makes of it.
 #include "player/Mp3Markers.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The main window's second player: the sound keys F7 to F9, a pause on the
 // next press, a new stream for every sound, and the error box.
 #include "MainWindowFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The square identification window: the names lists and their couple lines,
 // the pair of boxes a couple line fills, the square and the hexagon layout,
 // edit mode, reset, picking a list, and the colour buttons.

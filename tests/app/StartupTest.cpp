@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The program's start: databases, settings, first paint, placement, first
 // run, backup, layout, About box and splash window.
 #include "player/DlgMp3.h"

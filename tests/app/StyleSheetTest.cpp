@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The generated style sheets: the cue-sheet sheet and where its copies go,
 // the choreography sheet, and the preview document.
 #include "ServicesFixture.h"

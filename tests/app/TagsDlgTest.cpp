@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The tags window: the nine fields of a song's tags, its place on the screen,
 // and the import of a folder's comment tags into the song table.
 #include "MainWindowFixture.h"

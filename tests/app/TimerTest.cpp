@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The timer window and the marker timer bar: texts and colours from the main
 // window's tick, their places, and how they close.
 #include "MainWindowFixture.h"

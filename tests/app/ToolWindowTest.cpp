@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The tool windows of the View and Tools menus: created on first use,
 // hidden, shown, reported closed, forgotten and freed, and made anew.
 #include "player/Mp3Markers.h"

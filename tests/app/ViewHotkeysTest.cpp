@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The hotkeys view: its text from table hotkeys, its place on small screens,
 // and its close report.
 #include "MainWindowFixture.h"

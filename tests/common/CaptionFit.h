@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Whether a control shows its caption whole in its own font: a text too wide
 // for its control, or wrapped onto more lines than the control has room for,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A window that stands for the main window: it keeps the command codes sent
 // to it as key-downs (SendCommand), in order.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Real file faults for tests: a small disk that fills up, and a thread that
 // reads as the files' owner without root's right to pass over permissions

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Files of other kinds than an import reads, as a caller picks them by mistake in a
 // file dialog: running text, the music manager's CSV file, an INI file, a playlist.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A fuzz target's seed corpus, run as an ordinary test: every seed goes through
 // the target's entry once, so a seed that once crashed stays fixed.

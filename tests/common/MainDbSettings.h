@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The main database's settings and styles (level 1) read and written as the
 // program does, for fixtures whose tests look behind a window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A memory DC over a colour bitmap of the given size and fill, for tests that
 // check drawing pixel by pixel.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Controls tested on a dialog made from a template of the test's own: the
 // script joins the resources once per process, the dialog is created (and

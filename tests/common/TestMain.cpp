@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Runs every test of a test program inside one QApplication on the offscreen
 // platform, so window and clipboard code work headless.
 #include <QApplication>

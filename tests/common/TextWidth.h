@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // How wide a text comes out in a control's own font, and the room the control
 // gives it: for the tests that check a caption or a number is shown whole.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Lets the window layer's messages run until a condition holds or the time is
 // up; for tests of windows whose work arrives through posted messages and timers.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The owner-drawn menu: what loading a menu resource builds, the item
 // operations, measuring, and the items of both looks drawn into a DC.
 #include "KitTestSupport.h"

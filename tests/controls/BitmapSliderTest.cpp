@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The bitmap slider: thumb placement, mouse and keys, the messages to its
 // parent, transparency through the mask, vertical travel and empty ranges.
 #include "controls/BitmapSlider.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The image button: colour offsets, the flat look's borders by state, images
 // in and out, the captured parent background, clicks and the drop-down menu.
 #include "controls/BCMenu.h"

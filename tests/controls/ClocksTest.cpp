@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The segment display, the digital clock and the analog clock: glyphs and
 // their colours, the clock's text, hand angles and what each paint changes.
 #include "controls/DigiClock.h"

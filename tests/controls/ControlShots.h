@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Pixels of a control as the screen shows it, and a copy for a person to look
 // at when MIRTAL_SCREENSHOT_DIR names a folder.

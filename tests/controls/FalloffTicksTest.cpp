@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The meter's falloff ticks lined up with the owner's pushes: played through
 // simulated time, every tick still runs once and near its own time, and a push
 // takes the tick nearest it into its repaint.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The folder picker: what the folder choice is asked, and what the caller gets back.
 #include "common/TestSupport.h"
 #include "controls/FolderPicker.h"

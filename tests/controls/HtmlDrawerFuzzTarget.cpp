@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Fuzz entry for the markup drawer: any text is measured and drawn, the
 // pointer visits its links, its animations tick and its links are followed;
 // sizes must stay sane and a link may only reach the desktop's open service,

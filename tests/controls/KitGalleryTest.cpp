@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A test dialog with the kit's sliders, meter, clocks and buttons, kept as a
 // picture (control-kit.png) to look at: not a check of pixels.
 #include "controls/BitmapSlider.h"

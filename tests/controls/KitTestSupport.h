@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A host window for the control-kit tests that records the private messages
 // its controls post or send, and pixel helpers over a window's grab.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The label: what it takes from its template, the text it answers, how it
 // aligns a block of lines, and the colours it paints in.
 #include "ControlShots.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The drawing helpers of the tooltip window: pixel colour functions, blends,
 // bitmaps with masks and alpha, shadows, gradients, textures and borders;
 // the palette bitmap; the buffered paint DC.

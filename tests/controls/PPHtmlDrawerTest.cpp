@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The markup drawer: values and style sheets, the markup, layout over fixed
 // font metrics, images, tables, links and the animation; its fuzz corpus.
 #include "controls/PPHtmlDrawer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The balloon tooltip: its timing, hiding on moves inside the control and on
 // clicks, wheel and keys, placement at the screen's edges, its shape with the
 // arrow and the shadow, its tools, links in the tip, and a look at a balloon.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The peak meter: segments lit by level and colour range, falloff and peak
 // hold on the timer, the timer resting at zero and starting again on data.
 #include "controls/PeakMeterCtrl.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The virtual list: the cells it asks its parent for, the colours it paints
 // them in, where column 0 lies, the texts it hands out, and the clicks it
 // reports.

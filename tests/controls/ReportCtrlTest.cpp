@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The report list of the markers: columns from one text, typed sorting by
 // header clicks, row filters, cell colours, check modes and in-place editing.
 #include "ControlShots.h"

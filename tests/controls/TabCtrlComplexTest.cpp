@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Every style of the complete tab control installs and paints: tabs in each
 // state, the buttons, and both layouts.
 #include "controls/TabCtrlComplex.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The silver style the main window installs: its sizes, the outline of its
 // slanted tabs, its hit test and its paint.
 #include "controls/TabCtrlStyle.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The tab control: layout, selection, mouse interaction, timers, tooltips,
 // and a receiver that destroys the control from a notification.
 #include "controls/TabCtrl.h"

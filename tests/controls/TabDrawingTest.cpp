@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The shared drawing routines of the tab control and the keyboard hook.
 #include "common/MemoryCanvas.h"
 #include "controls/KeyboardHook.h"

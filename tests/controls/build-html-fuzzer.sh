@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Builds the markup drawer's fuzzer with clang's libFuzzer (AddressSanitizer and
 # UBSan on) into build-fuzz/, and runs it when given a number of seconds:
 #   tests/controls/build-html-fuzzer.sh          build only

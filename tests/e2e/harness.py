@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """What the end-to-end scenarios stand on: an X server and a sound server of
 their own, the real program in a fresh data folder, real input through XTest,
 and what a caller sees and hears (windows, screen pixels, mirtal.db rows, the

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Mirtal driven as a caller drives it: run one scenario by name.
 
     scenarios.py <scenario> --mirtal build/bin/mirtal --out <folder for screenshots>

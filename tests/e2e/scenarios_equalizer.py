@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The Equalizer window beside a playing song: the key heard follows the key shown
 while the window is open, and its sliders follow the keyboard as they follow the
 mouse."""

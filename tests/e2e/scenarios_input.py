@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Input as a caller gives it: Paste with nothing on the clipboard, Space after a click
 on a transport button, keys typed into fields that take no text."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Keys go where the caller types them, and tool windows open where the caller can use
 them: typing into Qt's file and folder dialogs, the editor's HTML view and a tool
 window's number drives no hotkey; Find Lyrics' View shows its document while the

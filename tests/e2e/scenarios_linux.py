@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The program as a Linux desktop meets it: the guide on F1 where no browser or help
 viewer is installed, and a terminal that stays quiet through a normal session."""
 

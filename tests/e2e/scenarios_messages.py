@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """What the program says when a file lets it down: a full disk under the data folder,
 songs that cannot be read."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Scenarios of the pages and panels as a caller works them: a long title on the
 music control panel, Return in a Save As dialog."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """What a start does after a fault: a write cut short by a kill, a database that
 another program holds, a signal while the start still asks. Nothing the caller
 committed is lost, and nothing whole is set aside."""

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The program's session with the desktop: what it hands to the desktop and how
 it ends when the desktop (or a terminal) ends it."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The sound output under a playing song: the sound server stopped and started
 again, and the output chosen again in Options > Select Output Device."""
 

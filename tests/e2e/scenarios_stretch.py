@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """The song through the stretcher and back: leaving the song's own tempo and coming
 back to it keeps the song's place."""
 

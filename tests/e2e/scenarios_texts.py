@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Texts as a caller reads them: the viewer tabs' documents and folders, and what
 the editor saves."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Windows as a caller meets them: a tool window restored at start under a window
 manager stands above the main window; the karaoke window opened while its song plays
 shows the song's CD+G where the song is; a MIDI song plays at its first Play after the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The readers of an older version's data files: one table of cases per kind of
 // file, each file written as the Windows version wrote it (CR LF, Windows-1252).
 #include "ImportFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder with a current main database for one test, the worker that
 // imports into it, and small helpers to write old files and read tables back.

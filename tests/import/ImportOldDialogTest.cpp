@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The import dialog in its two modes, answered while it is open.
 #include "import/ImportOld.h"
 

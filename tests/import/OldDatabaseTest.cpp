@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The importers of an older version's database file, each old file made from SQL text.
 #include "ImportFixture.h"
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # The install as a packager makes it: `cmake --install` into a folder of its own,
 # every file where a Linux desktop looks for it, the desktop launcher and the
 # AppStream metadata as their validators want them, one version throughout, and the

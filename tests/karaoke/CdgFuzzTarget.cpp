@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Fuzz entry for the CD+G decoder: arbitrary file contents and a sequence of
 // render times, truncations and reopenings. Built with libFuzzer by
 // tests/karaoke/build-fuzzer.sh; the seed corpus also runs in test_karaoke.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Builds CD+G packets (24 bytes: command, instruction, parity Q, 16 data bytes,
 // parity P) for tests and benchmarks, and writes them as a ".cdg" file.

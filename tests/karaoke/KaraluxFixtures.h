@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the add-on's tests share: the "No sound" device, the add-on loaded as
 // the audio layer's plug-in, and generated songs (a ".cdg" file written from

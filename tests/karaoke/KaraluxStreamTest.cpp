@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The ".cdg" stream of the add-on as the audio layer and the host see it: the
 // companion choice, creation and its failures, length and positions, the
 // stream procedure, the exports and the frame bitmap.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The video window renderer over the surface layer: frames presented from a
 // thread that is not the user-interface thread show stretched in the target
 // window's client area, follow the window when it is replaced, and a lost

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 """Writes the seed corpus of the CD+G decoder's fuzzer into fuzz-corpus/.
 
 Each seed: a byte with the number of operations, five bytes per operation

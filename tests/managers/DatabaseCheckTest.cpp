@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The database check: which rows it lists and why, what it saves, what
 // Delete All removes, and that it refuses to run without the sound output.
 #include "ManagersFixture.h"

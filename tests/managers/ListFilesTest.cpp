@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The line files of the Tools pages: choreography lists and "MarryLyrics.csv".
 #include "ManagerFixture.h"
 #include "managers/ChoreoListFile.h"

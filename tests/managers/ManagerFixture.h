@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder with a fresh mirtal.db for the Tools pages' tests.
 #include "common/TestSupport.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The frame every Tools page shares: row colours, the key-order sort with its
 // direction, the list font's height, the close report, scroll keys, and a
 // failed database operation caught at its handler.

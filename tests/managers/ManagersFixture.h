@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder with a fresh mirtal.db (the current directory while the test
 // runs), a stand-in main window that records the command codes it hears and,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music CSV file: the line form, the file names, the reader's checks and
 // what a round trip through the table keeps.
 #include "ManagersFixture.h"

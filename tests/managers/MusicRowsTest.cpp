@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music manager's first screen: the rows read for it are the rows the whole list begins
 // with, in the same order, whatever the texts and however many rows share a key.
 #include "ManagersFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Music files opened by their extension, for the music manager's length check
 // and the playlist manager's previews and rows.
 #include "ManagerFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The playlist manager's two previews on the no-sound device.
 #include "ManagerFixture.h"
 #include "managers/PlaylistPreview.h"

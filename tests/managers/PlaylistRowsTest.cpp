@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Rows of the playlist manager: label and title, lengths and their cache in
 // table music, M3U lines, folder scans and the editing of a row list.
 #include "ManagerFixture.h"

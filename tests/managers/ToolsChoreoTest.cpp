@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The choreography manager: its sources, the right list's editing and file,
 // the searches and the maintenance keyword.
 #include "ManagersFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The marry manager: its sources, marrying, deleting, sorting, the CSV file and its layout.
 #include "ManagersFixture.h"
 #include "managers/ToolsMarry.h"

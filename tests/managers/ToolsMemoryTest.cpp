@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The memory manager: the order it shows, deleting, editing and saving a list file.
 #include "ManagersFixture.h"
 #include "managers/ToolsMemory.h"

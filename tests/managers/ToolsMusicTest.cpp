@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music manager: its list of table music, the fields a double click
 // fills, Save and Delete, the layout, export and import, and the loop preview.
 #include "ManagersFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The playlist manager: its sources and search, the right list's editing,
 // saving, dropped files, the Track DB Info switch, the previews and the layout.
 #include "ManagersFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The track manager: the log newest first and its limit, Delete, the export
 // line and header, the import and what it adds, and Ctrl+A.
 #include "ManagersFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The dance-name prompt: the names it offers, what a click, OK and Esc leave
 // as the dance name and level.
 #include "ManagersFixture.h"

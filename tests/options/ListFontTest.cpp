@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The tools windows' list font: the size the Music page stores is a logical
 // height, and the reader makes the list font of that height, so a font picked
 // in the page is the font the lists get.

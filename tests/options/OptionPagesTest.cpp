@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The four Options pages: what they write on OK (every key, in one
 // transaction, the choreography page in one per group), that Cancel, Esc and
 // the close box write nothing, the stored forms and their conversions,

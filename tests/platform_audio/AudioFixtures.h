@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Sound files the audio tests make for themselves: PCM in memory, then WAV,
 // FLAC (libsndfile), MP3 (the lame program), and AAC, M4A, WMA and MP2

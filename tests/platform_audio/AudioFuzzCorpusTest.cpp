@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The audio fuzzer's seeds run through its entry in every test run. The seeds
 // themselves are written by the disabled test below:
 //   build/bin/test_platform_audio --gtest_also_run_disabled_tests

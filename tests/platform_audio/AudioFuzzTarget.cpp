@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Fuzz entry for the audio layer: a mutated media file is opened as a decoding
 // stream, then measured, positioned and decoded in an order the input gives.
 // Built with libFuzzer by tests/platform_audio/build-fuzzer.sh; the seed corpus

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What every audio test needs: the "No sound" device open, and a temporary
 // folder for the test's own sound files.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Files that are not what they claim get an error code, never a crash; a
 // cut-off file either fails or plays exactly the length it reports.
 #include "AudioFixtures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Beats per minute of seconds 60 to 90, as the player asks for them.
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // Tunes of known tempo the way square dance music sounds, made in code: kick
 // and snare, a bass line, plucked and sustained chords, fiddle and banjo

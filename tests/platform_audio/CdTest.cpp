@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CD audio tracks, read from a BIN/CUE disc image the test writes: track
 // paths, exact lengths and samples, seeks, and what bad track paths get.
 #include "AudioFixtures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Channels on the "No sound" device: playing, pausing, positions, attributes,
 // slides, levels, and what a bad handle gets.
 #include "AudioFixtures.h"

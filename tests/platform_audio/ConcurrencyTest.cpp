@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Calls from several threads while the song plays, and freeing it under their
 // feet: nothing may crash, hang or hand out nonsense. Run it under
 // ThreadSanitizer to see the races it would otherwise hide.

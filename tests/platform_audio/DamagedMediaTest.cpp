@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Damaged media must never break playback: a NaN sample, a damaged FLAC
 // frame, an absurd MIDI length, a CUE sheet without its data, a huge time,
 // and an FFmpeg stream positioned over and over.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A stream hands out exactly the samples its library decodes, bit for bit,
 // whatever the layer does on the way (conversion, interleaving, checks for
 // damaged samples), for one, two and three channels.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The equaliser effect: peaking bands with centre, bandwidth and gain.
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"

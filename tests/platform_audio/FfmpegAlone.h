@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // FFmpeg's own decoder over a whole file, without our layer: the reference the
 // audio tests hold our streams to.

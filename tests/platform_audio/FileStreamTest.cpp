@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A plain stream played at another rate than its file's (the listen-in and sound-effect
 // players on a 48 kHz output, a frequency attribute): what it renders is converted
 // without images folding back into the band.

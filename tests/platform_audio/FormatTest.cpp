@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Every file format, through the creator the player uses for it: exact
 // length, sample-exact seeking, and playing to the end on the "No sound" device.
 #include "AudioFixtures.h"

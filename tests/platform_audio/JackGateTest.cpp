@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Without a JACK server the sound libraries' JACK opens are answered by the layer and
 // never reach JACK's shared database, whose lock a killed program can leave held.
 #include "platform/audio/JackGate.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A JACK region abandoned by a killed program would hang every later look at the
 // sound devices; one that a live process maps must be left as it is.
 #include "platform/audio/JackRegion.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // MIDI streams: length from the tempo map, sound fonts, playing to the end,
 // seeking, and what bad files get.
 #include "AudioFixtures.h"

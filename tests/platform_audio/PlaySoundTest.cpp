@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Alert sounds: a WAVE image in memory or a file plays on the current device.
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"

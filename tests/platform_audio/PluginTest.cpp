@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Plug-ins: a test plug-in (plugin/SinePlugin.cpp) serves ".sine" and ".tone"
 // files; its streams play, report their length, seek, end on an error, and
 // are freed exactly once, never during their procedure. Streams fed by a

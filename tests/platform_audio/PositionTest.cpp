@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The played position between the output's pulls: a sound card takes whole
 // periods, but the position a poll reads must move with what is heard.
 #include "AudioFixtures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The sound server's own stream: quiet until a channel plays, mixed at the
 // server's pace, corked once nothing has played for a while and started again
 // by the next play; where no server answers, the device is left to PortAudio.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Looking for sound devices must not fill the caller's terminal with the sound
 // libraries' complaints about cards and servers that are not there.
 #include "platform/audio/PortAudioHost.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The read-ahead hands out every frame once and in order whatever the size
 // of the reads, across seeks and when it starts decoding on its own thread,
 // though a passive read decodes more than it is asked for.

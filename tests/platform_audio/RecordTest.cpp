@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Recording from the "No sound" input, and encoding it through lame: devices
 // and inputs, the life of a recording channel, the encoder's command line,
 // files at awkward paths, and encoders that are missing or die.

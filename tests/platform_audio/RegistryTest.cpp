@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Decoders chosen by extension, and one a plug-in adds; MPEG layer I, which
 // no encoder on the system writes, from frames made here.
 #include "AudioTestEnv.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What a listener hears in a rendered sound, read by FFT: where a partial
 // lies (to a fraction of a cent), how loud the strongest spurious component

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Tags written into the test's own files, read back through the template of
 // the tags window; the template language on its own.
 #include "AudioFixtures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Tempo streams: tempo, pitch and rate over a decoding stream, in source time.
 #include "AudioFixtures.h"
 #include "AudioTestEnv.h"

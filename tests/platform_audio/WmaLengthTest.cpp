@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A WMA's length comes from its packets' headers at open; it must be the
 // number of frames that decoding the whole file gives.
 #include "AudioFixtures.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
 # Builds the audio layer's fuzzer with clang's libFuzzer (AddressSanitizer and
 # UBSan with float-cast-overflow on) into build-fuzz/, and runs it when given
 # a number of seconds and, optionally, one family of decoders:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The edit with a browse button (folder and file modes, answered like any
 // file choice) and the image button in push, check and radio styles.
 #include "common/ScriptDialog.h"

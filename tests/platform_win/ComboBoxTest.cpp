@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The combo box: sorted and unsorted entries, prefix search, item data, the
 // selection as Windows keeps it, and CBN_SELCHANGE for the user's picks only.
 #include "common/ScriptDialog.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Control kinds as window classes: each template control gets the object of
 // its class; text and check state go through the window procedure, so an
 // owner-drawn subclass can answer them itself; data exchange insists on the

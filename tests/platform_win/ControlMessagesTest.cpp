@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The questions a window is asked around its input and painting: its cursor
 // (WM_SETCURSOR, parents first), the keys it wants in a dialog (WM_GETDLGCODE),
 // the colours of a control (WM_CTLCOLOR..., reflected to the control); the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The date-time picker: the program's time kept to the second and never
 // reported, the user's change reported as DTN_DATETIMECHANGE with the new date.
 #include "common/ScriptDialog.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Dialog templates, dialog units, modal and modeless dialogs, data exchange
 // and the pre-translation of keys.
 #include "platform/win/DataExchange.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The boundary between Qt and the window procedures: whatever a handler
 // throws when the event loop called it reaches the application object's
 // hook, and the program goes on.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // DrawText's lines: word breaks and the end ellipsis give the lines a plain
 // character-by-character search gives (the search of the reference below),
 // drawn to the same pixels; and a very long line costs no more than its length.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A logout, kill, Ctrl+C or closed terminal ends the program through its main
 // window's close, as its close box does, also while a dialog waits for an answer;
 // before the main window's start is over it ends the program at once.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The file and folder dialog as the caller sees it: over its owner, on the
 // screen, and with the dates of its list shown whole.
 #include "platform/win/Dialog.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // GDI's drawing rules, checked pixel by pixel on small offscreen bitmaps.
 #include "common/MemoryCanvas.h"
 #include "platform/win/Dc.h"

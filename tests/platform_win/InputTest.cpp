@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Mouse capture, hover tracking, windows under a point, cursors, and files
 // with long paths dropped on a window.
 #include "platform/win/Controls.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The list box: sorted and unsorted entries, item data, the selection as
 // Windows keeps it, and LBN_SELCHANGE and LBN_DBLCLK for what the user does.
 #include "common/ScriptDialog.h"

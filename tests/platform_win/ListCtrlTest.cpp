@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The report list: an owner-data list asks only for the cells it shows,
 // custom draw reaches the painted pixels, hit tests, the header's clicks,
 // mouse and keyboard as the parent hears them, and sorting.

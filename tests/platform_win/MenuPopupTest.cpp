@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Pop-ups with owner-drawn items: measured and painted through the owner
 // window or else the menu, and driven by keys and the owner's WM_MENUCHAR.
 #include "platform/win/MenuPopup.h"

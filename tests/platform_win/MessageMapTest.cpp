@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Message maps, sent and posted messages, timers and the life of windows.
 #include "common/WaitFor.h"
 #include "platform/win/Controls.h"

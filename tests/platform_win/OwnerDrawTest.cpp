@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Owner-drawn buttons: the parent draws them through WM_DRAWITEM with the
 // button's rectangle and state; without the parent's handler the button's own
 // DrawItem draws. What they draw is what shows (pixels of a grab).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The property grid of the settings pages: addressing, the value kinds and
 // their editors, the modified marks, reset, the colour pop-up, fonts, file
 // filters and the keys an open editor keeps from the dialog.

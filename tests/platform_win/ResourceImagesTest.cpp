@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Every image and sound resource the program names exists and loads through
 // the window layer, at the size and with the key colour its user expects.
 #include "platform/win/Dc.h"

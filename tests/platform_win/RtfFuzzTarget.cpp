@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Fuzz entry for the RTF reader: any bytes are read, written back and read
 // again; the second reading must give the same text. Built with libFuzzer by
 // tests/platform_win/build-rtf-fuzzer.sh; the seed corpus also runs in test_platform_win.

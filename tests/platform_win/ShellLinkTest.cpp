@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Desktop shortcuts as freedesktop launchers: the Exec line's quoting and a
 // launcher that cannot be written.
 #include "common/TestSupport.h"

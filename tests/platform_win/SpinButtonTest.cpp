@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The up-down control: its buddy's number, UDN_DELTAPOS before each step (a
 // parent may refuse it), the scroll reports, the range's direction and the
 // buddy's arrow keys.

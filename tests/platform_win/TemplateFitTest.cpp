@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Every dialog of the program, made from its template as the window layer makes
 // it: each caption must show whole in its control's font, each shown control
 // must lie inside its window, and each window must fit the screen (1280 x 1024

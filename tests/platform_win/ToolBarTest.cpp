@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The toolbar: buttons from a TOOLBAR resource, pictures cut from a bitmap
 // strip (light grey showing the face), clicks as commands to the parent, and
 // the bar along the top of its parent as the parent resizes.

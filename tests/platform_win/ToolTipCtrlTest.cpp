@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The tooltip control: tools by rectangle and by window, relayed mouse
 // messages, text asked by callback once per showing, clicks and leaving
 // that hide the tip, deactivation and the maximum tip width.

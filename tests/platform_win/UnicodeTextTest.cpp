@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Letter case: the user's words by Unicode's rules, names and keywords by ASCII
 // alone (UTF-8 bytes pass through whatever the locale).
 #include "platform/win/UnicodeText.h"

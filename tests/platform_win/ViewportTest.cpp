@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Scroll areas (a multi-line edit, a list) get their viewport's mouse,
 // wheel, paint and drop events as window messages; files dropped on a window
 // that accepts them arrive as WM_DROPFILES.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Whole-file writes through a scratch file renamed over the target: a write
 // that fails at any step leaves the older file and no scratch file.
 #include "common/TestSupport.h"

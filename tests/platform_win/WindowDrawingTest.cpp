@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Drawing on windows outside their paint: a client DC reads the window's
 // current pixels (as a button copies its parent's background) and what it
 // draws shows over the next paint; a window region shapes the window's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The audio start: which devices it opens in which order, what it says when
 // none opens, the error box of the audio library, and the restart after a
 // device change.

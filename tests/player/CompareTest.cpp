@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music search: the filter's tests over a small database, and the search
 // dialog's presets per list.
 #include "PlayerFixture.h"

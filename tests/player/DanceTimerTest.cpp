@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The dance timer (its four kinds, half-second ticks, red over time and the
 // ding) and the break timer that the page opens after the music stopped.
 #include "player/Mp3Queue.h"

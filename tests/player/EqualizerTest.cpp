@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The equalizer window: inverted sliders to gains and offsets, on and off,
 // configurations in table eq, the each-song switch, and closing flat.
 #include "PlayerFixture.h"

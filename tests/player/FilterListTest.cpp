@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's filter of a song list: each filter type over a generated
 // list, the caption above the list, the remembered entries a filter starts
 // from, the marks of the list's real source, and the search button.

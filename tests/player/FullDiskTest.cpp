@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A full disk under the data folder: songs still open and play, and the
 // write that fails says so once, in words.
 #include "player/Mp3Transport.h"

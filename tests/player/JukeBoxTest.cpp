@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The jukebox window: the source and its options as the player reads them,
 // the short time stored, the play button, and closing stops the jukebox.
 #include "PlayerFixture.h"

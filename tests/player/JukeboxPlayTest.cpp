@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's jukebox: the next row in order and at random, the queue
 // played without the queue's autostart, short play and the fade, and a
 // closed jukebox that plays nothing more.

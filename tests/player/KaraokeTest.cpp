@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The karaoke window: its place kept on the screen, the frame period, the
 // logo without a CD+G stream, and the frame of a playing CD+G song drawn
 // upright inside the window's margins, in step with the music.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's shape: where the song lists, their combos, button rows and
 // row counts go for one to three lists in the normal, compressed and large
 // views; column widths that follow the list width; list fonts; colours; the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The lyrics lookup on its own, on a lyrics folder it makes: the search name,
 // the candidates of the folder (no audio files), the first candidate or the
 // only one as the answer, and a song that plays by itself never waiting for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's lyrics: the lookup of an opened song (marriage, record
 // catalogue, lyrics folders in the four orders, the chooser), the view made for
 // the first document, scrolling, the switches and the page's Find Lyrics.

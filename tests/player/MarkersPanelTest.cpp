@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's markers panel: the song's markers loaded into it, the
 // hotkey functions, "next" that only moves forward, the panel taking the loop
 // controls' place, and its buttons and list.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Song markers: the markers string, making, flagging and following markers
 // in the markers window, the flagged skip and the next and previous moves.
 #include "PlayerFixture.h"

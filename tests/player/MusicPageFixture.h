@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The music page on a host window of its own, in a data folder of its own,
 // with the silent output device; the commands it sends to the main window and

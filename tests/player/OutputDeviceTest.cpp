@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The output-device choice: which device each row stands for, what OK,
 // Default, a double click and Cancel store, and the list kept current.
 #include "PlayerFixture.h"

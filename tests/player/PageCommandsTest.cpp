@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Each control of the music page reaches the feature that owns it: a click,
 // double click or notification sent to the page changes what that feature
 // keeps, as the control's own handler would.

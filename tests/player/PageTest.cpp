@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The page itself: its kit controls, the settings it reads with their
 // substitutions, the focus sink, and a picture of the page with a song playing.
 #include "player/Mp3Transport.h"

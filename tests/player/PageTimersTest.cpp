@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The page's timers kept without a window: which purposes run and at what
 // period, restarts, stops, and ids outside the table.
 #include "player/PageTimers.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder of the test's own (the current directory while it runs) with
 // a fresh mirtal.db on the silent output device 0, a 1280 x 1024 display, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The sources of the song lists: M3U playlists, folders, the combo histories,
 // source switching, level playlists and a playlist into the queue.
 #include "player/Mp3Sources.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The music page's queue: what a queued song shows, which song each entry
 // plays, the delete modes, moving entries, the queued song's lyrics, and the
 // queue kept in table queuedfiles from one run to the next.

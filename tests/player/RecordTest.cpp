@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The recorder on the silent input: file names, the start, pause and stop of
 // a file, the MP3 it leaves, the link to the player, a device change and a
 // dead encoder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The song rows of the music page: naming, lengths, facts, cell colours, marks and removal.
 #include "player/Mp3Sources.h"
 #include "player/Mp3Search.h"

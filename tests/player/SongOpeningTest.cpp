@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Opening a song: by a double click in a list, from the queue and by a drop;
 // what a freed song leaves; the loop rules of the lists; autostart by list
 // type; files that are no song.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The queue's records on their own, without its box: play order, moves,
 // removals outside the queue, and two songs of the same name kept apart.
 #include "player/SongQueue.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The drag of a song list's row on its own: the drag knows its source row,
 // takes the mouse capture, and names what it ended on: a row of a list, the
 // space below a list's last row, or nothing.

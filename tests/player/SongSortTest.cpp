@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The lists' sort state and the sort on their own: each list's key order and
 // descending flag, a column promoted to the first key, the byte order of the
 // texts, and rows that compare equal keeping their order.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Sorting the song lists (header clicks, the key order, the byte order of the
 // texts) and dragging rows: moves within a list, copies to another list and
 // drops on the queue.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Tempo, pitch, speed and volume of the song: the BPM and speed labels, the
 // music actions with their bounds, the equalizer's offsets and bands, the
 // fixed-BPM search, the volume decrease and the fades.

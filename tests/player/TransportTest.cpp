@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The transport: pause with jump-back, play at the end, the loop and its
 // count, the key change, the status texts, the delayed start of a singing
 // call, fades that a later action ends, the played-track row and the played

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb::ImportTextFolder: a folder of text files read into one level table.
 #include "store/ChoreoDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb::Search: references as pattern searches, own queries, and searches that cannot run.
 #include "store/ChoreoDb.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb::ExportStatistics: entry counts per level and category in "driftwelkpon.csv".
 #include "store/ChoreoDb.h"
 

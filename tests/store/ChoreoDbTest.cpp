@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CChoreoDb: the tables of choreo.db and the operations on one entry.
 #include "store/ChoreoDb.h"
 

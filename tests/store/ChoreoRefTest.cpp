@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The one encoded form of a choreography reference: built, split, and the
 // texts that are no reference.
 #include "store/ChoreoRef.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The safety of mirtal.db at start: its check, the backups kept beside it,
 // the backup offered in its place, and a data folder that cannot be written.
 #include "store/DatabaseBackup.h"

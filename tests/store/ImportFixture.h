@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder for the choreography and utility databases, and a chooser
 // that answers the imports' questions as the test set it up.

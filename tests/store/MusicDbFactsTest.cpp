@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The list facts of many songs at once must say what the single-song lookups say.
 #include "SongDataFixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder holding a fresh mirtal.db, and the player's song globals put
 // back after each test.

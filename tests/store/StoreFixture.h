@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder for one test: a temporary folder made the data folder
 // (g_baseFolder), with the working directory and the old data folder put

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CUtilityDb: calls lists imported from a grouped text list and read level by level.
 #include "store/UtilityDb.h"
 

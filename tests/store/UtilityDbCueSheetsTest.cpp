@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CUtilityDb: cue sheets imported from a folder of HTML files, their short form and their export.
 #include "store/UtilityDb.h"
 

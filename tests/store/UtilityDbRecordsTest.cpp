@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // CUtilityDb: the record catalogue imported from a fixed-width list, and its queries.
 #include "store/UtilityDb.h"
 

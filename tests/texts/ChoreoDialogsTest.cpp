@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The pick and save dialogs of database choreographies and the level picker,
 // driven as a user would: fields typed, buttons pressed, boxes answered.
 #include "texts/ChoreoFromDb.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The cue-sheet style sheet: its exact rules from the style values.
 #include "texts/CueSheetCss.h"
 

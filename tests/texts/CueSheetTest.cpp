@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The cue-sheet editor as a caller uses it: lines typed, patterns chosen,
 // parts cleared and copied, and the page that View and Save write.
 #include "texts/CueSheet.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The editor's database commands and its checker import, as a user drives
 // them: the choreography dialog filled in, the checker file chosen.
 #include "DlgEditFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // An editor window on a stand-in main window, with its own data folder
 // (mirtal.db, choreo.db, utility.db) and a global lyrics folder; boxes, file

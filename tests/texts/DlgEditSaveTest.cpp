@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Saving in the editor: files are replaced whole or not at all, New never
 // overwrites the previous file, cue sheets of the record database land in the
 // lyrics folder, and a document without HTML text is not saved as empty.

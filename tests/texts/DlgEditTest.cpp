@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The editor window: its font from the settings, layout with the source pane,
 // the views per document kind, the Format buttons, and closing. Keeps
 // editor-html.png and editor-rtf.png where the tests run (or in

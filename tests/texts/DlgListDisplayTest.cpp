@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // How the viewer page shows an entry, arranges itself, and takes drops and
 // edit requests.
 #include "DlgListFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A choreography viewer page on a host window, with its own data folder,
 // mirtal.db and choreo.db, at level Plus; the commands it sends to the main

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The viewer page's sources and its steps through the entries.
 #include "DlgListFixture.h"
 

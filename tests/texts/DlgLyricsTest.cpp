@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The lyrics page: what it shows for each kind of document, scrolling, drops,
 // Find Lyrics, edit requests and Save as HTML.
 #include "LyricsFixture.h"

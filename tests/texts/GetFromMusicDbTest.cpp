@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The record picker as a caller uses it: the records it lists in each mode,
 // the order a header click gives, and what Select and a double click hand back.
 #include "texts/GetFromMusicDb.h"

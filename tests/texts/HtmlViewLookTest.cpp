@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // How a cue sheet looks in the HTML view: the style sheet the main window
 // generates (here as it writes it with the default settings) applies, as it
 // would in a browser. Keeps html-cuesheet.png where the tests run (or in

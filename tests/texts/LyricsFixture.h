@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // A data folder with mirtal.db, utility.db (records with cue sheets) and
 // "temp.htm", a stand-in main window that keeps the command codes it is sent,

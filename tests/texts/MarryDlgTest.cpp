@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // Find Lyrics: the rows it lists from candidates and searches, sorting, View,
 // OK with and without marrying, its settings, and the modal use.
 #include "LyricsFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The record picker, the cue-sheet editor and the record search on their own
 // data folder with a small record catalogue in utility.db; the boxes shown and

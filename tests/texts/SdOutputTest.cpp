@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The checker's output made ready for the stage: page headers left out and
 // the sequence rewritten into the caller's notation.
 #include "texts/SdOutput.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // The record database search as a caller uses it: counts and choices at
 // opening, searches with filters, sorting by header clicks, row colours, the
 // layout, and the maintenance keywords typed as search text.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
 // A tiny plug-in for the audio tests: it serves ".sine" and ".tone" files,
 // text files "frequency seconds [fail-at-seconds]", with a sine of that
 // frequency and length (a procedure error at fail-at when given). It counts
