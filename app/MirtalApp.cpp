@@ -37,5 +37,7 @@ void CMirtalApp::HandleFailure(std::exception_ptr error)
 {
     CDbAccess::AbortAllBatches();
     win::EndAllWaitCursors();
-    failure::Report(failure::Describe(error));
+    // A held file whose box the user answered with Cancel: that box said it all.
+    if (!failure::AlreadyTold(error))
+        failure::Report(failure::Describe(error));
 }

@@ -198,6 +198,8 @@ BOOL CMirtalDlg::OnInitDialog()
     RunStartupSteps();
     if (m_startupFailed)
         return TRUE;
+    if (!m_damagedNote.empty())
+        MessageBox(m_hWnd, m_damagedNote + " " + m_damagedGoesOn, kAppCaption, MB_OK | MB_ICONWARNING);
     // From here on a logout ends the program as File > Exit does, saving what it keeps.
     win::MainWindowStarted();
 
@@ -216,8 +218,11 @@ void CMirtalDlg::ReportStartupFailure(const std::string& file, const std::string
 {
     m_startupFailed = true;
     const std::string path = g_baseFolder.empty() ? file : m_fn.AddBackslash(g_baseFolder) + file;
+    // A damaged mirtal.db the start went on with is told here, in the one box.
+    const bool damaged = !m_damagedNote.empty() && file == "mirtal.db";
     failure::CannotStart("Mirtal cannot start: the database \"" + path +
-                             "\" could not be opened or brought up to date.\n\n" + error,
+                             "\" could not be opened or brought up to date.\n\n" + error +
+                             (damaged ? "\n\n" + m_damagedNote + "\n\n" + StartAfresh(path) : std::string()),
                          m_hWnd);
     // The program never runs half-started.
     EndDialog(IDABORT);

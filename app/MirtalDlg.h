@@ -302,6 +302,10 @@ public:
     bool WaitForHeldDatabases(store::StartCheck& check);
     // A damaged mirtal.db without a backup: copied aside as it is, and the box says where.
     bool KeepDamagedCopy(const store::StartCheck& check);
+    // How a damaged file is damaged, in words (never SQLite's integrity report).
+    static std::string DamageInWords(const store::StartCheck& check);
+    // How the caller starts afresh without the damaged file at path.
+    static std::string StartAfresh(const std::string& path);
     // Before utility.db and choreo.db are opened: a damaged one is kept under a name of its
     // own and a new one made in its place, and a box says which and what the caller loses.
     void SetAsideDamagedDatabases();
@@ -457,6 +461,11 @@ private:
     bool m_switchingLevel = false;
     bool m_startupFailed = false;
     bool m_soundDatabase = false;
+    // What the start says of a damaged mirtal.db without a backup: shown once the start is over,
+    // or within the box of a start that cannot go on, never as a box of its own beside that.
+    std::string m_damagedNote;
+    std::string m_damagedGoesOn;
+    bool m_damageTold = false;
     std::vector<store::OtherCheck> m_otherChecks; // utility.db and choreo.db at start
     std::vector<std::string> m_soundOthers;
 

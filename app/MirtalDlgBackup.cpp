@@ -117,7 +117,16 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     case store::BackupResult::Copied:
     case store::BackupResult::Skipped: break;
     case store::BackupResult::SourceBad:
-        AfxMessageBox("mirtal.db is damaged (" + outcome.detail + "), so it was not copied over its backups.",
+        // Found damaged only now: the next start must read it whole again, not take it as noted.
+        m_soundDatabase = false;
+        m_fn.WriteLog("mirtal.db is damaged: " + outcome.detail);
+        if (m_damageTold)
+            break;
+        m_damageTold = true;
+        AfxMessageBox(m_fn.AddBackslash(dataFolder()) +
+                          "mirtal.db is damaged: parts of it cannot be read. It was not copied over its backups, "
+                          "which stay as they were.\n\nEnd Mirtal and start it again: the start then offers the "
+                          "newest good backup, and keeps the damaged file under a name of its own.",
                       MB_OK | MB_ICONEXCLAMATION);
         break;
     case store::BackupResult::Failed:
@@ -234,8 +243,9 @@ bool CMirtalDlg::CheckDatabaseAtStart()
                                ? std::string("No starts with the damaged database as it is, read-only (no change to it "
                                              "will be saved), or ends Mirtal if what a start reads is damaged.")
                                : std::string("No leaves it as it is, and Mirtal cannot start.");
-    const std::string text = std::string("mirtal.db is ") + what +
-                             (check.detail.empty() ? "" : " (" + check.detail + ")") +
+    if (damaged)
+        m_fn.WriteLog("mirtal.db is damaged: " + check.detail);
+    const std::string text = std::string("mirtal.db is ") + what + (damaged ? " (" + DamageInWords(check) + ")" : "") +
                              ", but a good backup of it exists:\n" + check.backup + "\n\nStart with the backup? " + no;
     if (MessageBox(m_hWnd, text, kAppCaption, MB_YESNO | MB_ICONWARNING) == IDYES) {
         std::string detail;
@@ -269,20 +279,40 @@ bool CMirtalDlg::KeepDamagedCopy(const store::StartCheck& check)
 {
     // Without a backup the damaged file is all there is: copied as it is before anything writes it.
     const std::string main = m_fn.AddBackslash(dataFolder()) + "mirtal.db";
+    m_fn.WriteLog("mirtal.db is damaged: " + check.detail);
     std::string why;
     const std::string copy = store::KeepCopy(main, &why);
-    std::string text = main + " is damaged" + (check.detail.empty() ? "" : " (" + check.detail + ")") +
-                       ", and there is no backup of it.\n\n";
+    const std::string kept =
+        !copy.empty() ? "A copy of it as it is now is kept as " + copy + "." : "It could not be copied (" + why + ").";
+    m_damageTold = true;
+    if (!check.readable) {
+        // Nothing of it can be read: no start can go on with it, this one changes nothing.
+        failure::CannotStart("Mirtal cannot start: " + main +
+                                 " is damaged (it cannot be read as a database), and there is no backup of it.\n\n" +
+                                 kept + " Mirtal changed nothing.\n\n" + StartAfresh(main),
+                             m_hWnd);
+        return false;
+    }
+    m_damagedNote = main + " is damaged (" + DamageInWords(check) + "), and there is no backup of it.\n\n" + kept;
     if (!copy.empty()) {
-        text += "A copy of it as it is now is kept as " + copy + ", before Mirtal writes anything to it.";
+        m_damagedGoesOn = "Mirtal goes on with the damaged file: what was in its damaged parts may be missing.";
     } else {
         // Written to, a damaged file can only get worse; the other files stay writable.
         CDbAccess::SetReadOnly(true, true);
-        text += "It could not be copied (" + why +
-                "), so Mirtal starts with it as it is, read-only: no change to it will be saved.";
+        m_damagedGoesOn = "Mirtal starts with it as it is, read-only: no change to it will be saved.";
     }
-    MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONWARNING);
     return true;
+}
+
+std::string CMirtalDlg::DamageInWords(const store::StartCheck& check)
+{
+    return check.readable ? "parts of it cannot be read" : "it cannot be read as a database";
+}
+
+std::string CMirtalDlg::StartAfresh(const std::string& path)
+{
+    return "To start afresh with a new, empty database, move " + path +
+           " out of the data folder (or rename it); Mirtal makes a new one at its next start.";
 }
 
 void CMirtalDlg::SetAsideDamagedDatabases()
@@ -296,7 +326,8 @@ void CMirtalDlg::SetAsideDamagedDatabases()
         }
         const std::string path = m_fn.AddBackslash(folder) + check.file;
         const bool utility = check.file == "utility.db";
-        std::string text = path + " is damaged" + (check.detail.empty() ? "" : " (" + check.detail + ")") + ".\n\n";
+        m_fn.WriteLog(check.file + " is damaged: " + check.detail);
+        std::string text = path + " is damaged (it cannot be read whole).\n\n";
         std::string why = "nothing can be saved in the data folder";
         const std::string aside = CDbAccess::IsReadOnly() ? std::string() : store::SetAside(path, &why);
         if (!aside.empty()) {

@@ -36,8 +36,9 @@ void CDpiMsg::OnOkButton()
             m_db.SetSetting(keys::kGeneralDpiMsg, "true", 1);
         } catch (const std::exception& e) {
             // The warning comes again next time; say why rather than pretend.
-            AfxMessageBox(failure::Describe("\"Don't show this message again\" could not be stored.", e),
-                          MB_OK | MB_ICONEXCLAMATION);
+            if (!failure::AlreadyTold(e))
+                AfxMessageBox(failure::Describe("\"Don't show this message again\" could not be stored.", e),
+                              MB_OK | MB_ICONEXCLAMATION);
         }
     }
     EndDialog(IDOK);

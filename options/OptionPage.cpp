@@ -78,7 +78,8 @@ void COptionPage::ReportDatabaseError(const std::exception& e, bool saving)
     const std::string what = saving ? "The settings could not be saved; the changes of the failed step were not "
                                       "stored and the page stays open."
                                     : "The settings could not be read; the page shows the default values.";
-    MessageBox(m_hWnd, failure::Describe(what, e), kAppCaption, MB_OK | MB_ICONERROR);
+    if (!failure::AlreadyTold(e))
+        MessageBox(m_hWnd, failure::Describe(what, e), kAppCaption, MB_OK | MB_ICONERROR);
 }
 
 void COptionPage::OnBnClickedOk()

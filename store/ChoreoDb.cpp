@@ -51,6 +51,7 @@ void CChoreoDb::Create()
     CppSQLite3DB db;
     OpenLocal(db);
     db.SetBusyTimeout(10000);
+    UseWriteAheadLog(db);
     // One transaction: a new file is written to the disk once, not once per table.
     store::InTransaction(db, [](CppSQLite3DB& d) {
         for (const char* table : Tables()) {

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/CppSQLite3.h"
 
+#include "store/LockWait.h"
 #include "store/NumberParse.h"
 
 #include <sqlite3.h>
@@ -15,9 +16,51 @@
 #include <chrono>
 #include <limits>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Every open connection of the process, so that a wait for a lock can tell when this
+// process holds it itself (waiting for that would never end).
+std::mutex& registryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<CppSQLite3DB*>& registry()
+{
+    static std::vector<CppSQLite3DB*> open;
+    return open;
+}
+
+long long nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The path as the body of an SQLite URI: the characters a URI gives a meaning escaped.
+std::string uriPath(const std::string& path)
+{
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 const char* const kNotOpen = "Database not open";
 const char* const kNullResults = "Null Results pointer";
@@ -230,6 +273,7 @@ CppSQLite3DB::~CppSQLite3DB()
 
 void CppSQLite3DB::Open(const std::string& fileName)
 {
+    RequireNotWaiting();
     // A second open must not strand the first connection (and its locks).
     Close();
     m_fileName = fileName;
@@ -241,20 +285,123 @@ void CppSQLite3DB::Open(const std::string& fileName)
         m_db = nullptr;
         throw CppSQLite3Exception(rc, detail.c_str(), false, fileName);
     }
-    SetBusyTimeout(m_busyTimeoutMs);
+    Register();
 }
 
 void CppSQLite3DB::OpenReadOnly(const std::string& fileName)
 {
+    RequireNotWaiting();
     Close();
     m_fileName = fileName;
-    const int rc = sqlite3_open_v2(fileName.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = OpenForReading(fileName, &m_db);
     if (rc != SQLITE_OK) {
         const std::string detail = (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)) + std::string(": ") + fileName;
         Close();
         throw CppSQLite3Exception(rc, detail.c_str());
     }
-    SetBusyTimeout(m_busyTimeoutMs);
+    Register();
+}
+
+bool CppSQLite3DB::UsesWriteAheadLog(const std::string& fileName)
+{
+    unsigned char header[20] = {};
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool read = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
+    ::close(fd);
+    return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
+int CppSQLite3DB::OpenForReading(const std::string& fileName, sqlite3** db)
+{
+    // A write-ahead-log database needs its shared-memory file beside it, even to be read. Where
+    // none lies and none can be made (a read-only folder or disk), nothing can write the file
+    // either: it is read as it stands.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path = fs::absolute(fileName, ec);
+    const std::string folder = path.parent_path().string();
+    if (!ec && UsesWriteAheadLog(fileName) && !fs::exists(fileName + "-shm", ec) && ::access(folder.c_str(), W_OK) != 0)
+        return sqlite3_open_v2(("file:" + uriPath(path.string()) + "?immutable=1").c_str(), db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return sqlite3_open_v2(fileName.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+}
+
+void CppSQLite3DB::Register()
+{
+    struct stat st {};
+    if (::stat(m_fileName.c_str(), &st) == 0) {
+        m_fileKey[0] = st.st_dev;
+        m_fileKey[1] = st.st_ino;
+    } else {
+        m_fileKey[0] = m_fileKey[1] = 0;
+    }
+    sqlite3_busy_handler(m_db, &CppSQLite3DB::OnBusy, this);
+    m_thread = std::this_thread::get_id();
+    std::lock_guard<std::mutex> hold(registryLock());
+    registry().push_back(this);
+}
+
+void CppSQLite3DB::Unregister()
+{
+    std::lock_guard<std::mutex> hold(registryLock());
+    auto& open = registry();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+bool CppSQLite3DB::HeldHere() const
+{
+    if (m_fileKey[0] == 0 && m_fileKey[1] == 0)
+        return false;
+    std::lock_guard<std::mutex> hold(registryLock());
+    for (const CppSQLite3DB* other : registry())
+        if (other != this && other->m_db && other->m_thread == m_thread && other->m_fileKey[0] == m_fileKey[0] &&
+            other->m_fileKey[1] == m_fileKey[1] && sqlite3_txn_state(other->m_db, "main") == SQLITE_TXN_WRITE)
+            return true;
+    return false;
+}
+
+bool CppSQLite3DB::Writing() const
+{
+    if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
+        return true;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
+        if (sqlite3_stmt_busy(stmt) && !sqlite3_stmt_readonly(stmt))
+            return true;
+    // A commit (which SQLite counts as reading) only waits when it has writes to make.
+    return false;
+}
+
+int CppSQLite3DB::OnBusy(void* self, int count)
+{
+    auto* db = static_cast<CppSQLite3DB*>(self);
+    const long long now = nowMs();
+    if (count == 0) {
+        db->m_busySince = now;
+        db->m_userAsked = false;
+    }
+    // Nobody will let it go while this thread waits for itself.
+    if (db->HeldHere())
+        return 0;
+    const long long waited = now - db->m_busySince;
+    const bool canAsk = lockwait::CanAsk();
+    const long long unseen =
+        canAsk ? std::min<long long>(db->m_busyTimeoutMs, lockwait::kUnseenMs) : db->m_busyTimeoutMs;
+    if (waited < unseen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(10, unseen - waited)));
+        return 1;
+    }
+    // A short wait asked for (a check that must not wait) ends here.
+    if (!canAsk || db->m_busyTimeoutMs < lockwait::kUnseenMs)
+        return 0;
+    db->m_waiting = true;
+    const bool again = lockwait::WhileHeld(db->m_fileName, db->Writing());
+    db->m_waiting = false;
+    db->m_userAsked = !again;
+    if (again)
+        db->m_busySince = nowMs();
+    return again ? 1 : 0;
 }
 
 void CppSQLite3DB::OpenDroppingWrites(const std::string& fileName)
@@ -291,11 +438,19 @@ int CppSQLite3DB::ExecuteReading(const std::string& sql)
 void CppSQLite3DB::Raise(int code, const char* detail) const
 {
     const std::string text = detail ? detail : (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
-    throw CppSQLite3Exception(code, text.c_str(), false, m_fileName);
+    CppSQLite3Exception error(code, text.c_str(), false, m_fileName);
+    if ((code & 0xff) == SQLITE_BUSY && m_userAsked)
+        error.SetTold();
+    m_userAsked = false;
+    throw error;
 }
 
 void CppSQLite3DB::Close()
 {
+    // Closed under its own wait SQLite would go on with a freed connection; its owner closes it after.
+    if (m_waiting)
+        return;
+    Unregister();
     for (auto& kept : m_kept)
         sqlite3_finalize(kept.second);
     m_kept.clear();
@@ -309,15 +464,23 @@ void CppSQLite3DB::Close()
 
 void CppSQLite3DB::SetBusyTimeout(int milliseconds)
 {
+    // The busy handler reads it.
     m_busyTimeoutMs = milliseconds;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 void CppSQLite3DB::RequireOpen() const
 {
     if (!m_db)
         throw CppSQLite3Exception(CPPSQLITE_ERROR, kNotOpen);
+    RequireNotWaiting();
+}
+
+void CppSQLite3DB::RequireNotWaiting() const
+{
+    // A window's handler run while this connection waits for a lock (the note's events)
+    // must not use it: SQLite's connection is inside the wait.
+    if (m_waiting)
+        throw CppSQLite3Exception(SQLITE_BUSY, "database is locked", false, m_fileName);
 }
 
 int CppSQLite3DB::Execute(const std::string& sql)
@@ -639,7 +802,7 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
     };
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    int rc = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    int rc = OpenForReading(source, &from);
     bool ok = rc == SQLITE_OK || failed(from, rc);
     if (ok) {
         rc = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -661,6 +824,10 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
             if (const int finish = sqlite3_backup_finish(backup); finish != SQLITE_OK)
                 ok = failed(to, finish);
         }
+        // The copy is one file, whatever log the source keeps beside it: it can be moved or
+        // copied alone.
+        if (ok && sqlite3_exec(to, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ok = failed(to, SQLITE_ERROR);
     }
     sqlite3_close(from);
     if (const int closed = sqlite3_close(to); closed != SQLITE_OK)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     ~CppSQLite3Exception() override = default;
 
     int ErrorCode() const { return m_code; }
+    // A lock another program held, which the user was asked about already and chose to leave
+    // (LockWait): nothing more needs saying.
+    bool Told() const { return m_told; }
+    void SetTold() { m_told = true; }
     // The database file the failing statement ran on ("" when not known).
     const std::string& FileName() const { return m_file; }
     const std::string& ErrorMessage() const { return m_message; }
@@ -41,6 +46,7 @@ private:
     int m_code;
     std::string m_message;
     std::string m_file;
+    bool m_told = false;
 };
 
 // A whole query result. Copying or assigning a table hands its results over:
@@ -121,9 +127,21 @@ public:
     bool DropsWrites() const { return m_dropWrites; }
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
+    // Inside a wait for a lock another program holds (see SetBusyTimeout): not to be used or closed now.
+    bool IsWaiting() const { return m_waiting; }
 
+    // How long a statement waits for a lock another connection holds. On the user-interface
+    // thread it waits at most about a second unseen, then LockWait shows that it waits and
+    // asks; a lock this program's own connection holds is never waited for.
     void SetBusyTimeout(int milliseconds);
     int BusyTimeout() const { return m_busyTimeoutMs; }
+
+    // Opens a file for reading only as the connections above do: a write-ahead-log database
+    // in a folder this process cannot write is read as it stands (SQLite could not make its
+    // shared-memory file there). Answers SQLite's code; *db is set either way.
+    static int OpenForReading(const std::string& fileName, sqlite3** db);
+    // Whether the file is a database in write-ahead-log mode (its header says so).
+    static bool UsesWriteAheadLog(const std::string& fileName);
 
     // Runs every statement of the text; returns the rows changed by the last one.
     int Execute(const std::string& sql);
@@ -176,11 +194,30 @@ private:
     static constexpr int kNeverStep = -1;
     static int StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRows, bool& tooMany);
     void RequireOpen() const;
+    void RequireNotWaiting() const;
 
     // SQLite's own message for the failing statement, with the file named.
     [[noreturn]] void Raise(int code, const char* detail = nullptr) const;
 
+    // SQLite's busy handler: answers whether to try the lock again.
+    static int OnBusy(void* self, int count);
+    // Whether another connection of this thread holds the write lock of this one's file.
+    bool HeldHere() const;
+    // Whether the connection waits to write (or holds its write lock already).
+    bool Writing() const;
+    void Register();
+    void Unregister();
+
     sqlite3* m_db = nullptr;
+    // The file as the operating system knows it (device and inode), to tell this process's
+    // connections to one file.
+    unsigned long long m_fileKey[2] = {0, 0};
+    std::thread::id m_thread;  // the thread that opened it
+    long long m_busySince = 0; // milliseconds, when the present wait for a lock began
+    // The present wait ended in the user's Cancel: its exception says it was told.
+    mutable bool m_userAsked = false;
+    // Set while the connection waits inside its busy handler: SQLite must not be called on it.
+    bool m_waiting = false;
     // Kept statements by their text (a few per connection).
     std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     int m_busyTimeoutMs = 60000;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -113,7 +114,7 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
         }
     }
     if (opened != SQLITE_OK)
-        opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        opened = CppSQLite3DB::OpenForReading(path, &db);
     // Another program's lock is no fault of the file.
     const auto locked = [&db] {
         const int code = sqlite3_errcode(db) & 0xff;
@@ -312,17 +313,20 @@ bool HeldByAnother(const std::string& path)
         return false;
     sqlite3* db = nullptr;
     bool held = false;
-    // A write lock asked for and given back at once: a reader beside does not stop the program's
-    // writes, a writer does. Where the file cannot be written, only a lock that stops reading counts.
+    // A write lock asked for and given back at once. In write-ahead-log mode a reader beside does
+    // not stop the program's writes, a writer does. In the old mode a reader stops every commit
+    // too, and the file cannot be put into the new mode while anyone has it open: so any lock
+    // holds it. Where the file cannot be written, only a lock that stops reading counts.
+    const char* ask = CppSQLite3DB::UsesWriteAheadLog(path) ? "BEGIN IMMEDIATE;" : "BEGIN EXCLUSIVE;";
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 0);
-        held = (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) & 0xff) == SQLITE_BUSY;
+        held = (sqlite3_exec(db, ask, nullptr, nullptr, nullptr) & 0xff) == SQLITE_BUSY;
         if (!held)
             sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
     } else {
         sqlite3_close(db);
         db = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (CppSQLite3DB::OpenForReading(path, &db) == SQLITE_OK) {
             sqlite3_busy_timeout(db, 0);
             held = (sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) & 0xff) ==
                    SQLITE_BUSY;
@@ -332,14 +336,54 @@ bool HeldByAnother(const std::string& path)
     return held;
 }
 
+namespace {
+
+bool sameBytes(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    if (!isFile(a) || !isFile(b) || fs::file_size(a, ec) != fs::file_size(b, ec) || ec)
+        return false;
+    std::FILE* fa = std::fopen(a.c_str(), "rb");
+    std::FILE* fb = std::fopen(b.c_str(), "rb");
+    bool same = fa && fb;
+    char bufA[65536], bufB[65536];
+    while (same) {
+        const size_t na = std::fread(bufA, 1, sizeof bufA, fa);
+        const size_t nb = std::fread(bufB, 1, sizeof bufB, fb);
+        same = na == nb && std::memcmp(bufA, bufB, na) == 0;
+        if (na < sizeof bufA)
+            break;
+    }
+    if (fa)
+        std::fclose(fa);
+    if (fb)
+        std::fclose(fb);
+    return same;
+}
+
+} // namespace
+
 std::string KeepCopy(const std::string& path, std::string* why)
 {
     std::error_code ec;
-    const std::string copy = FreeName(path + ".damaged");
+    // A start that finds the same damaged file again keeps no second copy of it.
+    const std::string base = path + ".damaged";
+    for (int i = 0;; ++i) {
+        const std::string name = i == 0 ? base : base + std::to_string(i);
+        if (!fs::exists(fs::symlink_status(name, ec)))
+            break;
+        if (sameBytes(path, name))
+            return name;
+    }
+    const std::string copy = FreeName(base);
     const std::string part = copy + ".part";
     // Built beside under a name of its own: a copy cut short never stands under the kept name.
     fs::remove(part, ec);
-    fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec);
+    // The log of committed writes not yet in the file is part of it: kept beside the copy.
+    if (fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) > 0)
+        fs::copy_file(path + "-wal", copy + "-wal", fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec);
     if (!ec)
         fs::rename(part, copy, ec);
     if (ec) {

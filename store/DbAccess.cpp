@@ -73,6 +73,20 @@ void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::s
         db.Open(path);
 }
 
+void CDbAccess::UseWriteAheadLog(CppSQLite3DB& db) noexcept
+{
+    if (db.DropsWrites())
+        return;
+    const int timeout = db.BusyTimeout();
+    try {
+        // Asked without waiting: a file held now is asked again at the next start.
+        db.SetBusyTimeout(0);
+        db.GetTable("PRAGMA journal_mode=WAL;");
+    } catch (...) {
+    }
+    db.SetBusyTimeout(timeout);
+}
+
 int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)
 {
     return db.GetTable("PRAGMA table_info('" + Sql(table) + "');").RowCount();
@@ -80,7 +94,8 @@ int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)
 
 void CDbAccess::AbortBatch() noexcept
 {
-    if (!m_batch.IsOpen())
+    // A batch waiting for a lock (a handler ran during its note) is ended by its own handler.
+    if (!m_batch.IsOpen() || m_batch.IsWaiting())
         return;
     try {
         m_batch.Execute("ROLLBACK");

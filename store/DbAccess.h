@@ -70,6 +70,12 @@ protected:
     // Opens the file at `path`, known in the data folder as `name`, as OpenLocal does but
     // without entering the data folder (a worker thread must not move the current folder).
     static void OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name);
+    // Puts the file in write-ahead-log mode, where another program's reading never stops this
+    // program's writes (nor a write its reading). Needs the file to itself for a moment: while
+    // another program reads or writes a file of the old mode it stays as it is, and so does a
+    // file on a disk that cannot share memory between programs; the program works on in the old
+    // mode then. Schema creators call it at every start.
+    static void UseWriteAheadLog(CppSQLite3DB& db) noexcept;
     // The number of columns SQLite knows for a table, also when the table has no rows; 0 when missing.
     static int ColumnCount(CppSQLite3DB& db, const std::string& table);
 

@@ -46,6 +46,9 @@ std::string Words(const std::exception& error)
         return error.what();
     if (IsDiskFull(error))
         return Cause(ENOSPC);
+    if ((db->ErrorCode() & 0xff) == 5) // SQLITE_BUSY
+        return "another program (a backup or sync tool, a database browser, or a second Mirtal) holds the file, so "
+               "Mirtal could not use it; nothing of it was changed";
     std::string text = db->ErrorMessage();
     const std::string head =
         std::string(CppSQLite3Exception::CodeName(db->ErrorCode())) + "[" + std::to_string(db->ErrorCode()) + "]: ";
@@ -72,6 +75,10 @@ std::string describeAlone(const std::exception& error)
     if (IsDiskFull(error))
         return DiskFull(db->FileName());
     const std::string file = inDataFolder(db->FileName());
+    if ((db->ErrorCode() & 0xff) == 5 && !file.empty()) // SQLITE_BUSY
+        return "\"" + file +
+               "\" is used by another program (a backup or sync tool, a database browser, or a second "
+               "Mirtal), so what you changed was not saved. Do it again once the other program has let the file go.";
     return file.empty() ? Words(error) : "The database \"" + file + "\" answered: " + Words(error);
 }
 
@@ -81,6 +88,24 @@ bool IsDiskFull(const std::exception& error)
 {
     const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
     return db && (db->ErrorCode() & 0xff) == 13; // SQLITE_FULL
+}
+
+bool AlreadyTold(const std::exception& error)
+{
+    const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
+    return db && db->Told();
+}
+
+bool AlreadyTold(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return AlreadyTold(e);
+    } catch (...) {
+    }
+    return false;
 }
 
 std::string DiskFull(const std::string& file)
@@ -115,6 +140,8 @@ std::string InWords(const std::string& sqliteWords)
 
 std::string Describe(const std::string& doing, const std::exception& error, const std::string& file)
 {
+    if (AlreadyTold(error))
+        return std::string();
     if (IsDiskFull(error)) {
         const auto& db = static_cast<const CppSQLite3Exception&>(error);
         return DiskFull(db.FileName().empty() ? file : db.FileName());
@@ -133,7 +160,7 @@ std::string Describe(std::exception_ptr error)
         if (error)
             std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return describeAlone(e);
+        return AlreadyTold(e) ? std::string() : describeAlone(e);
     } catch (...) {
     }
     return "Unknown error";
@@ -141,6 +168,8 @@ std::string Describe(std::exception_ptr error)
 
 bool Report(const std::string& text)
 {
+    if (text.empty())
+        return false; // told already (AlreadyTold)
     if (!reported().insert(text).second)
         return false;
     // One full disk is one box, whichever files it refuses after the first.

@@ -15,7 +15,7 @@ namespace failure {
 
 // "<doing>\n\n<the error's text>"; for a database error also the file it concerns, and
 // the error in SQLite's words without its code. A write refused by a full disk gets the
-// words of DiskFull instead, whatever was being done.
+// words of DiskFull instead, whatever was being done. Empty for an error AlreadyTold.
 std::string Describe(const std::string& doing, const std::exception& error, const std::string& file = std::string());
 // The text of any exception (what() of a standard one, else "Unknown error"), as above
 // for a database error.
@@ -27,6 +27,10 @@ std::string Words(const std::exception& error);
 
 // Whether the error is a write the disk had no room for.
 bool IsDiskFull(const std::exception& error);
+// Whether the error is a lock another program held that the user was asked about and chose
+// to leave (store/LockWait.h): its box said everything already.
+bool AlreadyTold(const std::exception& error);
+bool AlreadyTold(std::exception_ptr error);
 // That the disk is full, which file could not be written, and that what was saved is safe.
 std::string DiskFull(const std::string& file);
 // The cause of a failed file operation (an errno value) in words.
@@ -40,6 +44,7 @@ std::string InWords(const std::string& sqliteWords);
 template <class F> bool WriteOrTell(const std::string& doing, F&& write);
 
 // Logs the text and shows it, each distinct text once; answers whether it was shown now.
+// An empty text (an error told already) is passed over.
 bool Report(const std::string& text);
 // Forgets what was shown (tests, and a new start of the main window).
 void ForgetReported();
@@ -57,7 +62,8 @@ template <class F> bool WriteOrTell(const std::string& doing, F&& write)
         write();
         return true;
     } catch (const std::exception& e) {
-        Report(Describe(doing, e));
+        if (!AlreadyTold(e))
+            Report(Describe(doing, e));
         return false;
     }
 }

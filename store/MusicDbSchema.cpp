@@ -167,6 +167,7 @@ void CMusicDb::CreateSchema()
         CppSQLite3DB db;
         db.SetBusyTimeout(10000);
         OpenLocal(db);
+        UseWriteAheadLog(db);
 
         if (!db.TableExists("music")) {
             // A new file gets its whole schema in one transaction: one write to the disk, not one per table.

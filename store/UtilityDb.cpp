@@ -154,6 +154,7 @@ void CUtilityDb::CreateSchema()
     CppSQLite3DB db;
     OpenLocal(db);
     db.SetBusyTimeout(10000);
+    UseWriteAheadLog(db);
     // One transaction: a new file is written to the disk once, not once per table.
     store::InTransaction(db, CreateMissingTables);
 }

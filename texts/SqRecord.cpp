@@ -314,7 +314,8 @@ bool CSqRecord::RunKeyword(const std::string& text)
         }
     } catch (const std::exception& e) {
         EndWaitCursor();
-        Report(failure::Describe(doing, e), MB_ICONEXCLAMATION);
+        if (!failure::AlreadyTold(e))
+            Report(failure::Describe(doing, e), MB_ICONEXCLAMATION);
     }
     return true;
 }

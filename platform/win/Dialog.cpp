@@ -21,6 +21,20 @@
 #include <QPushButton>
 #include <cstdio>
 
+namespace {
+
+// WM_INITDIALOG sent under the handlers' guard: a dialog's start runs before any event loop
+// guards it, so a failure there is reported as a failed handler's is, and the dialog goes on
+// with what its start made. Answers whether the focus is the dialog's to set.
+bool initGuarded(CDialog& dialog)
+{
+    LRESULT focus = TRUE;
+    win::detail::Guarded(dialog.m_hWnd, WM_INITDIALOG, [&] { focus = dialog.SendMessage(WM_INITDIALOG); });
+    return focus != 0;
+}
+
+} // namespace
+
 using namespace win::detail;
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -140,7 +154,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
         return FALSE;
     const HWND self = m_hWnd;
     const DWORD style = win::FindDialogTemplate(m_templateId)->style;
-    if (SendMessage(WM_INITDIALOG) && IsWindow(self))
+    if (initGuarded(*this) && IsWindow(self))
         NextDlgCtrl();
     if (!IsWindow(self))
         return FALSE;
@@ -167,7 +181,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     const HWND self = m_hWnd;
-    if (SendMessage(WM_INITDIALOG) && IsWindow(self))
+    if (initGuarded(*this) && IsWindow(self))
         NextDlgCtrl();
 
     if (IsWindow(self) && !m_ended) {
@@ -195,13 +209,15 @@ INT_PTR CDialog::DoModal()
         m_loop = nullptr;
     }
     const int result = m_result;
+    // Its end (what it saves as it closes) runs after its event loop: guarded as the start is.
     if (IsWindow(self))
-        DestroyWindow();
+        win::detail::Guarded(self, WM_DESTROY, [this] { DestroyWindow(); });
     m_modal = false;
     return result;
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
 
 BOOL CDialog::OnInitDialog()
 {

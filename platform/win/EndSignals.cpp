@@ -21,6 +21,7 @@ namespace {
 // The handler only writes the signal's number here; the event loop reads it.
 int g_pipe[2] = {-1, -1};
 bool g_started = false;
+bool g_ending = false;
 
 extern "C" void onEndSignal(int signal)
 {
@@ -32,8 +33,7 @@ extern "C" void onEndSignal(int signal)
 
 void endAsAsked(int signal)
 {
-    static bool ending = false;
-    if (ending)
+    if (g_ending)
         return;
     CWnd* main = AfxGetMainWnd();
     if (!main || !main->m_hWnd || !g_started) {
@@ -42,7 +42,7 @@ void endAsAsked(int signal)
         ::raise(signal);
         return;
     }
-    ending = true;
+    g_ending = true;
     // A box still waiting for its answer would hold the end until someone came.
     const QWidget* mainFrame = main->frameWidget();
     QList<QPointer<QWidget>> waiting;
@@ -58,6 +58,8 @@ void endAsAsked(int signal)
 } // namespace
 
 void MainWindowStarted() { g_started = true; }
+
+bool EndAsked() { return g_ending; }
 
 void CloseMainWindowOnSignals()
 {

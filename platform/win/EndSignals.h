@@ -21,4 +21,8 @@ void CloseMainWindowOnSignals();
 // save, and a logout must not wait for an answer nobody gives.
 void MainWindowStarted();
 
+// Whether such a signal has asked the program to end (a wait on something outside it then
+// stops waiting).
+bool EndAsked();
+
 } // namespace win

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -41,6 +42,12 @@ WaitNote::~WaitNote()
 {
     QApplication::restoreOverrideCursor();
     m_window->hide();
+}
+
+bool WaitNote::CanShow()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 void WaitNote::Wait(int milliseconds)

@@ -22,6 +22,9 @@ public:
     // `milliseconds`.
     void Wait(int milliseconds);
 
+    // Whether a note can be shown from here: the user-interface thread of a program with windows.
+    static bool CanShow();
+
 private:
     std::unique_ptr<QWidget> m_window;
 };

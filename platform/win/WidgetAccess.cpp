@@ -122,6 +122,22 @@ int& WithoutSharedImages(int& argc)
     return argc;
 }
 
+// The last guard of every event: a handler's exception that nothing nearer caught is
+// reported as a failed handler, and the program goes on (Qt itself would end it).
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            detail::ReportHandlerException(std::current_exception(), nullptr, 0);
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 struct Application::Impl {
@@ -129,7 +145,7 @@ struct Application::Impl {
     {
         detail::EndDesktopDpiConnection();
     }
-    QApplication app;
+    GuardedApplication app;
 };
 
 Application::Application(int& argc, char** argv, const char* name) : m_impl(std::make_unique<Impl>(argc, argv))

@@ -449,14 +449,48 @@ TEST_F(BackupTest, ADamagedDatabaseWithoutABackupIsCopiedBeforeAnythingWritesIt)
     win::ClearMessageBoxLog();
     start();
     ASSERT_FALSE(dlg->StartupFailed());
+    ASSERT_TRUE(dlg->IsFirstPaintDone()) << "the backup's check at the first paint has found it too";
     const auto texts = boxTexts();
-    ASSERT_FALSE(texts.empty());
+    // One box, in words: which file, what was done with it, what follows.
+    ASSERT_EQ(texts.size(), 1u) << texts.back();
     EXPECT_EQ(texts[0].rfind(dir.file("mirtal.db") + " is damaged", 0), 0u) << texts[0];
     EXPECT_NE(texts[0].find("no backup"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("kept as " + dir.file("mirtal.db.damaged")), std::string::npos) << texts[0];
+    for (const char* report : {"***", "Page ", "btree", "SQLITE"})
+        EXPECT_EQ(texts[0].find(report), std::string::npos) << "SQLite's report quoted: " << texts[0];
     dlg->DestroyWindow();
     dlg.reset();
     EXPECT_TRUE(testsupport::readFile(dir.file("mirtal.db.damaged")) == damaged) << "the file as it was before the run";
+}
+
+// A mirtal.db that is no database at all, and no backup: the start cannot go on. One box says
+// which file, that one copy of it is kept, and how to start afresh; each start keeps no more.
+TEST_F(BackupTest, AFileThatIsNoDatabaseWithoutABackupSaysHowToStartAfresh)
+{
+    startedOnceAfresh("kept");
+    for (const std::string& backup : store::BackupFiles(dir.str()))
+        fs::remove(backup);
+    const std::string junk(300000, 'x');
+    testsupport::writeFile(dir.file("mirtal.db"), junk);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first start" : "second start");
+        win::ClearMessageBoxLog();
+        start();
+        EXPECT_TRUE(dlg->StartupFailed());
+        const auto texts = boxTexts();
+        ASSERT_EQ(texts.size(), 1u) << texts.back();
+        EXPECT_EQ(texts[0].rfind("Mirtal cannot start: " + dir.file("mirtal.db") + " is damaged", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("kept as " + dir.file("mirtal.db.damaged")), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("move " + dir.file("mirtal.db") + " out of the data folder"), std::string::npos)
+            << texts[0];
+        for (const char* code : {"SQLITE", "file is not a database"})
+            EXPECT_EQ(texts[0].find(code), std::string::npos) << texts[0];
+        dlg->DestroyWindow();
+        dlg.reset();
+    }
+    EXPECT_TRUE(testsupport::readFile(dir.file("mirtal.db")) == junk) << "nothing written to it";
+    EXPECT_TRUE(testsupport::readFile(dir.file("mirtal.db.damaged")) == junk);
+    EXPECT_FALSE(fileExists("mirtal.db.damaged1")) << "one copy of the same bytes";
 }
 
 // Another program holding BEGIN EXCLUSIVE on files of the folder, for `ms` or until released.

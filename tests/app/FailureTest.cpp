@@ -11,11 +11,16 @@
 #include "controls/ToolDialog.h"
 #include "platform/win/MsgMap.h"
 #include "store/CommandCodes.h"
+#include "store/CppSQLite3.h"
 #include "store/FailureReport.h"
+#include "store/LockWait.h"
 #include "store/MusicDb.h"
 
 #include <fstream>
 #include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mainwindowtest;
 
@@ -47,6 +52,59 @@ private:
 BEGIN_MESSAGE_MAP(FailingTickWindow, CToolDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+// A window whose start meets a database error, before any event loop guards it.
+class FailingStartWindow : public CToolDialog {
+public:
+    FailingStartWindow() : CToolDialog(CBreakTime::IDD, kFailingInfo, nullptr) {}
+    BOOL OnInitDialog() override
+    {
+        CToolDialog::OnInitDialog();
+        throw CppSQLite3Exception(5, "database is locked", false, "mirtal.db");
+    }
+};
+
+// Another program in the middle of a write to a file, until let go.
+class Writer {
+public:
+    explicit Writer(const std::string& path)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            ::close(release[1]);
+            CppSQLite3DB db;
+            db.Open(path);
+            db.Execute("BEGIN IMMEDIATE; INSERT INTO ini VALUES('held by another', 'x');");
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) < 0)
+                _exit(1);
+            _exit(0); // unfinished: its write rolls back
+        }
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        for (int fd : {ready[0], ready[1], release[0]})
+            ::close(fd);
+        m_release = release[1];
+    }
+    ~Writer() { LetGo(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    void LetGo()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+};
 
 class FailureTest : public MainWindowTest {
 protected:
@@ -148,6 +206,60 @@ TEST_F(FailureTest, ADamagedUtilityDatabaseIsNamedAtStart)
     for (const std::string& t : boxTexts())
         named = named || has(t, dir.file("utility.db") + " is damaged");
     EXPECT_TRUE(named);
+}
+
+// A write to a file another program holds waits a moment unseen, then shows that it waits;
+// its box names the file, says the change was not saved and offers Retry, which saves it
+// once the other program has let go. Cancel leaves it unsaved, and no second box follows.
+TEST_F(FailureTest, AWriteToAFileAnotherProgramHoldsSaysSoAndOffersRetry)
+{
+    start();
+    lockwait::SetNoteSpan(50);
+    const std::string file = dir.file("mirtal.db");
+    for (const int answer : {IDCANCEL, IDRETRY}) {
+        SCOPED_TRACE(answer == IDRETRY ? "Retry" : "Cancel");
+        const std::string before = setting("general - level");
+        const int level = answer == IDRETRY ? 5 : 4;
+        Writer writer(file);
+        win::ClearMessageBoxLog();
+        win::SetMessageBoxAnswerer([&](const win::MessageBoxRequest& r) -> std::optional<int> {
+            if (r.kind != win::DialogKind::MessageBox)
+                return IDCANCEL;
+            if (answer == IDRETRY)
+                writer.LetGo();
+            return answer;
+        });
+        code(CMD_LEVEL_1 + level - 1);
+        EXPECT_EQ(g_danceLevel, level) << "the level switches whether or not it is stored";
+        const auto texts = boxTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(win::MessageBoxLog().front().type & 0xf, UINT(MB_RETRYCANCEL));
+        EXPECT_TRUE(has(texts[0], file + " is used by another program")) << texts[0];
+        EXPECT_TRUE(has(texts[0], "your change was not saved")) << texts[0];
+        EXPECT_FALSE(has(texts[0], "SQLITE")) << texts[0];
+        writer.LetGo();
+        EXPECT_EQ(setting("general - level"), answer == IDRETRY ? std::to_string(level) : before);
+    }
+    lockwait::SetNoteSpan(5000);
+    win::SetMessageBoxAnswerer({});
+}
+
+// A window whose start fails is reported as a failed handler is, and the program goes on.
+TEST_F(FailureTest, AFailingStartOfAWindowIsReportedAndTheProgramGoesOn)
+{
+    start();
+    win::ClearMessageBoxLog();
+    auto* window = new FailingStartWindow;
+    EXPECT_NO_THROW(window->Create(CBreakTime::IDD, dlg.get()));
+    EXPECT_TRUE(window->m_hWnd != nullptr);
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(has(texts[0], dir.file("mirtal.db"))) << texts[0];
+    EXPECT_TRUE(has(texts[0], "was not saved")) << texts[0];
+    code(CMD_LEVEL_1 + 1);
+    EXPECT_EQ(setting("general - level"), "2");
+    window->DestroyWindow();
+    delete window;
 }
 
 } // namespace

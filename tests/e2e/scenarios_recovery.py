@@ -12,8 +12,8 @@ import subprocess
 import sys
 import time
 
-from harness import Failed, wait_for
-from scenarios import first_run, ready
+from harness import Failed, db_value, wait_for
+from scenarios import first_run, focus_main, ready
 
 SCENARIOS = {}
 
@@ -74,6 +74,29 @@ for path in sys.argv[1:]:
     cons.append(con)
 os.kill(os.getpid(), signal.SIGKILL)
 """
+
+# A child process that reads the files it is given inside a transaction it leaves open,
+# as the sqlite3 shell, a database browser or a backup tool does, until its input closes.
+READ = r"""
+import sqlite3, sys
+cons = []
+for path in sys.argv[1:]:
+    con = sqlite3.connect(path, isolation_level=None)
+    con.execute("begin")
+    con.execute("select count(*) from sqlite_master").fetchone()
+    cons.append(con)
+print("reading", flush=True)
+sys.stdin.read()
+"""
+
+
+def read_open(data, names):
+    proc = subprocess.Popen([sys.executable, "-c", READ] + [os.path.join(data, n) for n in names],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    if proc.stdout.readline().strip() != b"reading":
+        raise Failed("the reading program could not read")
+    return proc
+
 
 # A child process that holds BEGIN EXCLUSIVE on the files it is given (with a write,
 # as a sync tool or the sqlite3 shell in the middle of one) until its input closes
@@ -147,7 +170,7 @@ def nothing_lost(s, settings):
 @scenario
 def killed_write_rolled_back(s):
     """A write to mirtal.db, utility.db and choreo.db cut by a kill leaves each file's
-    journal beside it: the next start comes up with its main window and no box, sets
+    journal (or write-ahead log) beside it: the next start comes up with its main window and no box, sets
     nothing aside, every committed row is there and the cut write is rolled back."""
     first_run(s)
     if not os.path.exists(os.path.join(s.data, "mirtal.dbtmp")):
@@ -157,8 +180,9 @@ def killed_write_rolled_back(s):
     paths = [os.path.join(s.data, n) for n in DATABASES]
     subprocess.run([sys.executable, "-c", CUT] + paths, check=False)
     for p in paths:
-        if not os.path.exists(p + "-journal") or os.path.getsize(p + "-journal") == 0:
-            raise Failed(f"the cut write left no journal beside {os.path.basename(p)}")
+        # The program's files keep a write-ahead log; a file of the old mode a rollback journal.
+        if not any(os.path.exists(p + side) and os.path.getsize(p + side) > 0 for side in ("-journal", "-wal")):
+            raise Failed(f"the cut write left no journal or log beside {os.path.basename(p)}")
     m = s.start()
     main_or_box(s, m)
     for p in paths:
@@ -263,3 +287,98 @@ def signal_during_start_box(s):
             raise Failed("the backup was changed")
     if set_aside(s.data):
         raise Failed(f"files set aside: {set_aside(s.data)}")
+
+
+def level_stored(s, main, key="F4"):
+    """A level key; the level it gives is stored in mirtal.db within 2 s (its time, in s)."""
+    focus_main(s, main)
+    before = db_value(s.data, "general - level")
+    pressed = s.screen.key(key)
+    wait_for("the new level in mirtal.db", lambda: db_value(s.data, "general - level") != before, 2)
+    return time.monotonic() - pressed
+
+
+@scenario
+def reader_beside_start_and_save(s):
+    """A program that only reads mirtal.db, utility.db and choreo.db, its transaction left
+    open (the sqlite3 shell, a backup tool): the program starts beside it without a box
+    and as fast as without it, a level key is stored within 2 s, File > Exit ends the
+    program within 3 s with exit code 0."""
+    first_run(s)
+    commit_rows(s.data)
+    settings = settings_of(s.data)
+    m = s.start()
+    started = time.monotonic()
+    main_or_box(s, m)
+    alone = time.monotonic() - started
+    s.screen.key("f", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("e")
+    if m.wait_exit(10) != 0:
+        raise Failed("the start without the reader did not end cleanly")
+    reader = read_open(s.data, DATABASES)
+    try:
+        m = s.start()
+        started = time.monotonic()
+        main = main_or_box(s, m)
+        beside = time.monotonic() - started
+        print(f"start {alone:.1f} s alone, {beside:.1f} s beside the reader")
+        if beside > alone + 2.0:
+            raise Failed(f"the start took {beside:.1f} s beside the reader ({alone:.1f} s alone)")
+        took = level_stored(s, main)
+        print(f"level stored {took * 1000:.0f} ms after the key, beside the reader")
+        focus_main(s, main)
+        s.screen.key("f", "Alt_L")
+        time.sleep(0.3)
+        asked = s.screen.key("e")
+        code = m.wait_exit(10)
+        ended = time.monotonic() - asked
+        if code is None or ended > 3.0:
+            raise Failed(f"File > Exit beside the reader did not end the program within 3 s ({code})")
+        if code != 0:
+            raise Failed(f"exit code {code} beside the reader")
+        print(f"ended {ended * 1000:.0f} ms after File > Exit, beside the reader")
+    finally:
+        let_go(reader)
+    nothing_lost(s, [(n, v) for n, v in settings if n != "general - level"])
+
+
+@scenario
+def writer_during_save(s):
+    """Another program in the middle of a write to mirtal.db when the caller changes the
+    level: within 2 s the note "Mirtal waits" shows; then a box "Mirtal" names the file, says
+    the change was not saved and offers Retry; the window still answers. Retry once the other
+    program let go stores the level, and the program goes on."""
+    first_run(s)
+    m = s.start()
+    main = main_or_box(s, m)
+    before = db_value(s.data, "general - level")
+    holder = hold(s.data, ["mirtal.db"])
+    try:
+        focus_main(s, main)
+        pressed = s.screen.key("F4")
+        s.screen.wait_window(lambda t: t == "Mirtal waits", 5)
+        noted = time.monotonic() - pressed
+        s.shot("note")
+        print(f"the note came {noted * 1000:.0f} ms after the key")
+        if noted > 2.0:
+            raise Failed(f"the note came {noted:.1f} s after the key")
+        box = s.screen.wait_window(lambda t: t == "Mirtal", 30)
+        time.sleep(0.5)
+        s.shot("box")
+        if not m.alive():
+            raise Failed(f"the program ended with exit code {m.proc.returncode}")
+        if db_value(s.data, "general - level") != before:
+            raise Failed("the level was stored while the other program held the file")
+        let_go(holder)
+        s.screen.key("r", "Alt_L")
+        s.screen.wait_gone(box[0].id)
+        wait_for("the level stored after Retry", lambda: db_value(s.data, "general - level") != before, 5)
+    finally:
+        let_go(holder)
+    if s.screen.find(lambda t: t == "Mirtal"):
+        raise Failed("a second box followed Retry")
+    took = level_stored(s, main)
+    print(f"the next level stored {took * 1000:.0f} ms after its key")
+    if not m.alive():
+        raise Failed("the program ended")

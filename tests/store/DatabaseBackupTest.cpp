@@ -7,8 +7,10 @@
 #include "common/TestSupport.h"
 #include "store/CppSQLite3.h"
 #include "store/DbAccess.h"
+#include "store/ChoreoDb.h"
 #include "store/MusicDb.h"
 #include "store/StoreGlobals.h"
+#include "store/UtilityDb.h"
 
 #include <gtest/gtest.h>
 
@@ -607,16 +609,25 @@ TEST_F(DatabaseBackup, AFileHeldByAnotherProgramIsNeitherDamagedNorReplaced)
         makeDb(name, "kept");
     const std::string backup = testsupport::readFile(file("mirtal.dbtmp"));
     struct Case {
+        bool wal; // the file in write-ahead-log mode, as the program leaves its files
         const char* hold;
         DbState state; // what the check finds while it is held
         bool held;     // the program could not write it
     } cases[] = {
-        {"begin exclusive; insert into ini values('held', 'x');", DbState::Locked, true},
-        {"begin immediate; insert into ini values('held', 'x');", DbState::Good, true},
-        {"begin; select count(*) from songs;", DbState::Good, false},
+        {false, "begin exclusive; insert into ini values('held', 'x');", DbState::Locked, true},
+        {false, "begin immediate; insert into ini values('held', 'x');", DbState::Good, true},
+        // In the old mode a reader stops every commit, and the file cannot change its mode under it.
+        {false, "begin; select count(*) from songs;", DbState::Good, true},
+        {true, "begin immediate; insert into ini values('held', 'x');", DbState::Good, true},
+        {true, "begin; select count(*) from songs;", DbState::Good, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hold);
+        SCOPED_TRACE(std::string(c.wal ? "write-ahead log: " : "") + c.hold);
+        for (const char* name : files) {
+            CppSQLite3DB db;
+            db.Open(file(name));
+            db.GetTable(c.wal ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;");
+        }
         int ready[2], release[2];
         ASSERT_EQ(::pipe(ready), 0);
         ASSERT_EQ(::pipe(release), 0);
@@ -644,9 +655,16 @@ TEST_F(DatabaseBackup, AFileHeldByAnotherProgramIsNeitherDamagedNorReplaced)
         for (const char* name : files)
             EXPECT_EQ(store::HeldByAnother(file(name)), c.held) << name;
         std::string detail;
-        EXPECT_NE(store::BackupAtStart(dir.str(), &detail), BackupResult::SourceBad) << detail;
+        const BackupResult copied = store::BackupAtStart(dir.str(), &detail);
+        EXPECT_NE(copied, BackupResult::SourceBad) << detail;
         if (c.state == DbState::Locked) {
             EXPECT_TRUE(testsupport::readFile(file("mirtal.dbtmp")) == backup) << "the backups stay as they were";
+        }
+        if (c.wal) {
+            // Beside a reader or a writer the copy is made, of the committed state, as one file.
+            EXPECT_EQ(copied, BackupResult::Copied) << detail;
+            EXPECT_EQ(markOf("mirtal.dbtmp"), "kept");
+            EXPECT_FALSE(CppSQLite3DB::UsesWriteAheadLog(file("mirtal.dbtmp")));
         }
 
         ASSERT_EQ(::write(release[1], &byte, 1), 1);
@@ -661,4 +679,85 @@ TEST_F(DatabaseBackup, AFileHeldByAnotherProgramIsNeitherDamagedNorReplaced)
         for (const auto& entry : fs::directory_iterator(dir.path()))
             EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos) << entry.path();
     }
+}
+
+// The program's files are kept in write-ahead-log mode: a program that only reads them (a
+// backup or sync tool, the sqlite3 shell with a transaction left open) never stops a write,
+// and the start's copy beside it is the committed state, in one file.
+TEST_F(DatabaseBackup, AReaderOfTheFilesNeverStopsTheProgramsWrites)
+{
+    g_baseFolder = dir.str();
+    CMusicDb music;
+    music.Init();
+    CUtilityDb().Init();
+    CChoreoDb().Open();
+    const char* const files[] = {"mirtal.db", "utility.db", "choreo.db"};
+    for (const char* name : files)
+        EXPECT_TRUE(CppSQLite3DB::UsesWriteAheadLog(file(name))) << name;
+
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        std::vector<std::unique_ptr<CppSQLite3DB>> open;
+        for (const char* name : files) {
+            open.push_back(std::make_unique<CppSQLite3DB>());
+            open.back()->Open(file(name));
+            open.back()->Execute("BEGIN;");
+            open.back()->GetTable("SELECT count(*) FROM sqlite_master;");
+        }
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    // The old mode made each of these wait for the reader, then fail.
+    EXPECT_FALSE(store::HeldByAnother(file("mirtal.db")));
+    music.SetSetting("music - headname", "beside a reader", 1);
+    music.BeginBatch();
+    music.SetSetting("music - fade", "7", 0);
+    music.CommitBatch();
+    for (const char* name : {"utility.db", "choreo.db"}) {
+        CppSQLite3DB db;
+        db.Open(file(name));
+        db.Execute("CREATE TABLE written(x); INSERT INTO written VALUES (1);");
+    }
+    std::string detail;
+    EXPECT_EQ(store::BackupAtStart(dir.str(), &detail), BackupResult::Copied) << detail;
+
+    ASSERT_EQ(::write(release[1], &byte, 1), 1);
+    waitpid(reader, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    EXPECT_EQ(music.GetSetting("music - headname", 1), "beside a reader");
+    EXPECT_EQ(music.GetSetting("music - fade", 1), "7");
+    CppSQLite3DB copy;
+    copy.Open(file("mirtal.dbtmp"));
+    EXPECT_EQ(copy.GetTable("SELECT value FROM ini WHERE name='music - headname';").FieldTextOr(0),
+              std::string("beside a reader"));
+    copy.Close();
+    EXPECT_FALSE(CppSQLite3DB::UsesWriteAheadLog(file("mirtal.dbtmp"))) << "the copy is one file";
+    EXPECT_FALSE(fs::exists(file("mirtal.dbtmp-wal")));
+}
+
+// A file that is no database, found again at each start without a backup, is kept once.
+TEST_F(DatabaseBackup, TheSameDamagedFileIsKeptOnce)
+{
+    const std::string junk(300000, 'x');
+    testsupport::writeFile(file("mirtal.db"), junk);
+    const std::string first = store::KeepCopy(file("mirtal.db"));
+    EXPECT_EQ(first, file("mirtal.db.damaged"));
+    EXPECT_EQ(store::KeepCopy(file("mirtal.db")), first) << "the same bytes: no second copy";
+    EXPECT_FALSE(fs::exists(file("mirtal.db.damaged1")));
+    EXPECT_TRUE(testsupport::readFile(first) == junk);
+    // Other bytes are another file: kept beside, the first copy untouched.
+    testsupport::writeFile(file("mirtal.db"), std::string(300000, 'y'));
+    EXPECT_EQ(store::KeepCopy(file("mirtal.db")), file("mirtal.db.damaged1"));
+    EXPECT_TRUE(testsupport::readFile(first) == junk);
+    EXPECT_EQ(store::KeepCopy(file("mirtal.db")), file("mirtal.db.damaged1"));
+    EXPECT_FALSE(fs::exists(file("mirtal.db.damaged2")));
 }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+#include "store/LockWait.h"
+
+#include "platform/win/EndSignals.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/WaitNote.h"
+#include "store/DatabaseBackup.h"
+#include "store/MyFunctions.h"
+#include "store/StoreGlobals.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace lockwait {
+namespace {
+
+int g_noteSpanMs = 5000;
+int g_depth = 0;
+
+std::string inDataFolder(const std::string& file)
+{
+    if (file.empty() || file.front() == '/' || g_baseFolder.empty())
+        return file;
+    return MyFunctions().AddBackslash(g_baseFolder) + file;
+}
+
+} // namespace
+
+bool CanAsk() { return win::WaitNote::CanShow(); }
+
+void SetNoteSpan(int milliseconds) { g_noteSpanMs = milliseconds; }
+
+std::string HeldText(const std::string& path, bool writing)
+{
+    return path + " is used by another program (a backup or sync tool, a database browser, or a second Mirtal)" +
+           (writing ? ", so Mirtal cannot write to it now: your change was not saved.\n\nRetry saves it once the "
+                      "other program has let the file go; Cancel goes on without saving it."
+                    : ", so Mirtal cannot read it now.\n\nRetry reads it once the other program has let the file "
+                      "go; Cancel goes on without it.");
+}
+
+bool WhileHeld(const std::string& file, bool writing)
+{
+    // A handler that ran during the note and met the same lock: the outer wait asks for both.
+    if (g_depth > 0 || win::EndAsked())
+        return false;
+    ++g_depth;
+    struct Leave {
+        ~Leave() { --g_depth; }
+    } leave;
+    const std::string path = inDataFolder(file);
+    {
+        win::WaitNote note(kAppCaption + std::string(" waits"), "Waiting for " +
+                                                                    std::filesystem::path(file).filename().string() +
+                                                                    ", used by another program...");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_noteSpanMs);
+        while (std::chrono::steady_clock::now() < end) {
+            note.Wait(std::min(200, g_noteSpanMs));
+            if (win::EndAsked())
+                return false;
+            if (!store::HeldByAnother(path))
+                return true;
+        }
+    }
+    const std::string text = HeldText(path, writing);
+    if (::MessageBox(nullptr, text, kAppCaption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY && !win::EndAsked())
+        return true;
+    std::string line = text.substr(0, text.find('\n'));
+    MyFunctions().WriteLog("Error: " + line);
+    return false;
+}
+
+} // namespace lockwait
