@@ -173,8 +173,11 @@ def killed_write_rolled_back(s):
     journal (or write-ahead log) beside it: the next start comes up with its main window and no box, sets
     nothing aside, every committed row is there and the cut write is rolled back."""
     first_run(s)
-    if not os.path.exists(os.path.join(s.data, "mirtal.dbtmp")):
-        raise Failed("the first start made no backup: the start could not have offered one")
+    # The first start is killed as soon as its answers are stored, maybe before its backup.
+    m = s.start()
+    ready(s, m)
+    wait_for("the start's backup", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 10)
+    m.kill()
     commit_rows(s.data)
     settings = settings_of(s.data)
     paths = [os.path.join(s.data, n) for n in DATABASES]
@@ -371,7 +374,7 @@ def writer_during_save(s):
         if db_value(s.data, "general - level") != before:
             raise Failed("the level was stored while the other program held the file")
         let_go(holder)
-        s.screen.key("r", "Alt_L")
+        s.screen.key("Return")                       # Retry, the box's default button
         s.screen.wait_gone(box[0].id)
         wait_for("the level stored after Retry", lambda: db_value(s.data, "general - level") != before, 5)
     finally:
