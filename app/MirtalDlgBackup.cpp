@@ -119,7 +119,6 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     case store::BackupResult::SourceBad:
         // Found damaged only now: the next start must read it whole again, not take it as noted.
         m_soundDatabase = false;
-        m_fn.WriteLog("mirtal.db is damaged: " + outcome.detail);
         if (m_damageTold)
             break;
         m_damageTold = true;
@@ -243,8 +242,6 @@ bool CMirtalDlg::CheckDatabaseAtStart()
                                ? std::string("No starts with the damaged database as it is, read-only (no change to it "
                                              "will be saved), or ends Mirtal if what a start reads is damaged.")
                                : std::string("No leaves it as it is, and Mirtal cannot start.");
-    if (damaged)
-        m_fn.WriteLog("mirtal.db is damaged: " + check.detail);
     const std::string text = std::string("mirtal.db is ") + what + (damaged ? " (" + DamageInWords(check) + ")" : "") +
                              ", but a good backup of it exists:\n" + check.backup + "\n\nStart with the backup? " + no;
     if (MessageBox(m_hWnd, text, kAppCaption, MB_YESNO | MB_ICONWARNING) == IDYES) {
@@ -279,7 +276,6 @@ bool CMirtalDlg::KeepDamagedCopy(const store::StartCheck& check)
 {
     // Without a backup the damaged file is all there is: copied as it is before anything writes it.
     const std::string main = m_fn.AddBackslash(dataFolder()) + "mirtal.db";
-    m_fn.WriteLog("mirtal.db is damaged: " + check.detail);
     std::string why;
     const std::string copy = store::KeepCopy(main, &why);
     const std::string kept =
@@ -326,7 +322,6 @@ void CMirtalDlg::SetAsideDamagedDatabases()
         }
         const std::string path = m_fn.AddBackslash(folder) + check.file;
         const bool utility = check.file == "utility.db";
-        m_fn.WriteLog(check.file + " is damaged: " + check.detail);
         std::string text = path + " is damaged (it cannot be read whole).\n\n";
         std::string why = "nothing can be saved in the data folder";
         const std::string aside = CDbAccess::IsReadOnly() ? std::string() : store::SetAside(path, &why);

@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -316,13 +317,16 @@ bool CppSQLite3DB::UsesWriteAheadLog(const std::string& fileName)
 int CppSQLite3DB::OpenForReading(const std::string& fileName, sqlite3** db)
 {
     // A write-ahead-log database needs its shared-memory file beside it, even to be read. Where
-    // none lies and none can be made (a read-only folder or disk), nothing can write the file
-    // either: it is read as it stands.
+    // none lies and none can be made (a read-only folder or disk, a full disk), nothing can write
+    // the file either: it is read as it stands, never judged damaged for want of room.
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path path = fs::absolute(fileName, ec);
     const std::string folder = path.parent_path().string();
-    if (!ec && UsesWriteAheadLog(fileName) && !fs::exists(fileName + "-shm", ec) && ::access(folder.c_str(), W_OK) != 0)
+    struct statvfs disk {};
+    const bool noRoom = ::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize < (1u << 20);
+    if (!ec && UsesWriteAheadLog(fileName) && !fs::exists(fileName + "-shm", ec) &&
+        (noRoom || ::access(folder.c_str(), W_OK) != 0))
         return sqlite3_open_v2(("file:" + uriPath(path.string()) + "?immutable=1").c_str(), db,
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     return sqlite3_open_v2(fileName.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
@@ -338,6 +342,13 @@ void CppSQLite3DB::Register()
         m_fileKey[0] = m_fileKey[1] = 0;
     }
     sqlite3_busy_handler(m_db, &CppSQLite3DB::OnBusy, this);
+    // The write-ahead log and its shared memory stay beside the file when the last connection
+    // closes (the log emptied): reading the file again never needs room on the disk, so a full
+    // disk still lets every song and setting be read.
+    // Emptied, not just spent: an untouched file after a clean end needs no full check at start.
+    int persist = 1;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    sqlite3_exec(m_db, "PRAGMA journal_size_limit=0;", nullptr, nullptr, nullptr);
     m_thread = std::this_thread::get_id();
     std::lock_guard<std::mutex> hold(registryLock());
     registry().push_back(this);

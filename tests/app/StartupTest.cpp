@@ -374,7 +374,8 @@ TEST_F(StartupTest, AMainDatabaseThatCannotBeOpenedEndsTheProgramWithAMessage)
     const win::MessageBoxRequest& box = win::MessageBoxLog().front();
     EXPECT_EQ(box.kind, win::DialogKind::MessageBox);
     EXPECT_NE(box.text.find(dir.file("mirtal.db")), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find("file is not a database"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("cannot be read as a database"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("To start afresh"), std::string::npos) << box.text;
     EXPECT_EQ(box.text.find("SQLITE"), std::string::npos) << "words, not the database's codes: " << box.text;
     EXPECT_FALSE(fs::exists(dir.file("mirtal.dbtmp"))) << "nothing goes on after the failure";
 }
