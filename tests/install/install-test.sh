@@ -112,7 +112,7 @@ for name in B M Plus Advance C-1 C-2 C-3A C-3B C-4; do
     pdf="$documents/ListAndDef/${name}_$kind.pdf"
     if [ ! -f "$pdf" ]; then
       fail "no ListAndDef/${name}_$kind.pdf"
-    elif [ "$(head -c 8 "$pdf")" != "%PDF-1.4" ] || [ "$(tail -c 6 "$pdf")" != "%%EOF"$'\n' ]; then
+    elif [ "$(head -c 8 "$pdf")" != "%PDF-1.4" ] || [ "$(tail -c 6 "$pdf")" != "%%EOF" ]; then
       fail "ListAndDef/${name}_$kind.pdf is no whole PDF"
     fi
   done
