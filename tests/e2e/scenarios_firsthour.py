@@ -6,7 +6,7 @@ import os
 import time
 
 from harness import Failed, db_value, wait_for
-from scenarios import (VIEWER, bands, colour_count, focus_main, first_run, ink, open_view_item, ready,
+from scenarios import (VIEWER, bands, colour_count, differs, focus_main, first_run, ink, open_view_item, ready,
                        set_db_value, window_rect)
 
 SCENARIOS = {}
@@ -20,13 +20,16 @@ def scenario(f):
 def document_lines(s, main, key, least):
     """Tab `key` of the level: its document's lines of text, once it shows at least `least`
     (a missing document shows one short paragraph naming it)."""
+    view = main.rect(VIEWER)
+    before = s.screen.grab(*view)
     focus_main(s, main)
     s.screen.key(key)
-    view = main.rect(VIEWER)
 
     def lines():
-        b = bands(ink(s.screen.grab(*view)))
-        return b if len(b) >= least else None
+        shown = s.screen.grab(*view)
+        b = bands(ink(shown))
+        # Another tab's document is not this one's: the view must have changed.
+        return b if len(b) >= least and differs(shown, before, 0.01) else None
     try:
         return wait_for(f"tab {key}'s document", lines, 20)
     except Failed:
