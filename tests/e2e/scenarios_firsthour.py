@@ -64,6 +64,12 @@ def new_data_folder_documents(s):
             raise Failed(f"the {form} documents of tabs 3 and 4 do not begin at the top of the view")
     form = "PDF" if shown.endswith(".pdf") else "HTML"
     both_documents(form)
+    # The next level has documents of its own too.
+    focus_main(s, main)
+    s.screen.key("F4")
+    s.screen.wait_window("Mirtal - Mainstream", 10)
+    document_lines(s, main, "3", 12)
+    s.shot(f"list-{form}-mainstream")
 
     seconds = int(db_value(s.data, "general - showcallssec") or 10)
     opened = time.monotonic()
