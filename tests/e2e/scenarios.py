@@ -162,6 +162,18 @@ def differs(a, b, fraction=0.002):
     return (np.abs(a.astype(int) - b.astype(int)).max(axis=2) > 40).mean() > fraction
 
 
+def settled(grab, what, timeout=15):
+    """The view once two grabs 0.3 s apart agree (a document drawn and still)."""
+    last = [None]
+
+    def still():
+        now = grab()
+        same = last[0] is not None and not differs(now, last[0], 0.0001)
+        last[0] = now
+        return (now,) if same else None
+    return wait_for(what, still, timeout, 0.3)[0]
+
+
 def red_hand(img):
     r, g, b = (img[:, :, i].astype(int) for i in range(3))
     return (r > 170) & (g < 90) & (b < 130)
