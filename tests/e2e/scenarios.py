@@ -998,7 +998,10 @@ def tool_windows(s):
     _, _, x, y, w, h = mgr
     if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
         raise Failed(f"the music manager lies at {x}, {y}, {w} x {h}: off the {SCREEN[0]} x {SCREEN[1]} screen")
+    # Escape once the manager has the keyboard (at a busy moment it is mapped well before).
+    s.screen.wait_focus(mgr[0].id)
     s.screen.key("Escape")
+    s.screen.wait_gone(mgr[0].id)
 
     panel = open_view_item(s, main, "m", "Mirtal - Music Control")
     time.sleep(0.5)
