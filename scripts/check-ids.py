@@ -164,8 +164,8 @@ def bare_numbers_in_id_calls(errors):
                     depth += a.text == "["
                     depth -= a.text == "]"
                     if a.kind == "number" and depth == 0:
-                        errors.append(f"{rel}:{a.line}: {t.text} gives the id as the number {a.text}: "
-                                      "name it in <Class>Ids.h")
+                        errors.append(f"{rel}:{a.line}: {t.text} gives the id as the number "
+                                      f"{a.text}: name it in <Class>Ids.h")
                         break
 
 
