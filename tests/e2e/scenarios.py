@@ -751,14 +751,16 @@ def viewer_pages(s):
     page = os.path.join(s.data, "start.htm")
     with open(page, "w") as f:
         f.write('<html><body><div style="background:#00a000;width:600px;height:200px"></div></body></html>')
-    # Tab 5 of Basic shows that page; Mainstream gives it no source.
+    # Tab 5 of Basic shows that page; Mainstream gives it no source. Tab 3 names a list
+    # that is not there (the delivered one is).
+    set_db_value(s.data, "0list_basic - path", os.path.join(s.data, "ListAndDef", "Gone_List.pdf"))
     set_db_value(s.data, "2list_basic - path", page)
     set_db_value(s.data, "2list_basic - type", "3")
     m = s.start()
     main = ready(s, m)
 
     focus_main(s, main)
-    s.screen.key("3")                                # List: its document was never made
+    s.screen.key("3")                                # List: its document is not there
     view = main.rect(VIEWER)
     def one_paragraph():
         # The line names the document by its path, which wraps when the temporary
