@@ -162,6 +162,18 @@ def differs(a, b, fraction=0.002):
     return (np.abs(a.astype(int) - b.astype(int)).max(axis=2) > 40).mean() > fraction
 
 
+def settled(grab, what, timeout=15):
+    """The view once two grabs 0.3 s apart agree (a document drawn and still)."""
+    last = [None]
+
+    def still():
+        now = grab()
+        same = last[0] is not None and not differs(now, last[0], 0.0001)
+        last[0] = now
+        return (now,) if same else None
+    return wait_for(what, still, timeout, 0.3)[0]
+
+
 def red_hand(img):
     r, g, b = (img[:, :, i].astype(int) for i in range(3))
     return (r > 170) & (g < 90) & (b < 130)
@@ -988,7 +1000,10 @@ def tool_windows(s):
     _, _, x, y, w, h = mgr
     if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
         raise Failed(f"the music manager lies at {x}, {y}, {w} x {h}: off the {SCREEN[0]} x {SCREEN[1]} screen")
+    # Escape once the manager has the keyboard (at a busy moment it is mapped well before).
+    s.screen.wait_focus(mgr[0].id)
     s.screen.key("Escape")
+    s.screen.wait_gone(mgr[0].id)
 
     panel = open_view_item(s, main, "m", "Mirtal - Music Control")
     time.sleep(0.5)
