@@ -262,6 +262,8 @@ void CMirtalDlg::RunStartupSteps()
     }
 
     PrepareGlobalLyricsFolder();
+    if (m_firstRun)
+        PrepareMusicFolder();
 
     CreateStatusBar();
 
