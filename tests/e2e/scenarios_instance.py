@@ -133,3 +133,46 @@ def starts_racing_on_new_folder(s):
     if len(user_settings_windows(s)) != 1:
         raise Failed(f"{len(user_settings_windows(s))} User Settings windows are shown")
     s.shot("one-asks")
+
+
+@scenario
+def same_folder_restores_minimised(s):
+    """Under a window manager (openbox; skipped without it) Mirtal's main window minimised:
+    a second start on the same folder ends with exit code 0 and the main window is shown
+    again, painted, on top of the windows the manager stacks."""
+    from Xlib.protocol import event
+    from scenarios import first_run
+    from scenarios_windows import managed, start_openbox
+    first_run(s)
+    start_openbox(s)
+    first = s.start()
+
+    def main():
+        found = [w for w in managed(s) if w[1].startswith("Mirtal - ") and "User Settings" not in w[1]]
+        return found[0] if found else None
+    shown = wait_for("the main window, managed", main, 60)
+    wait_for("the program's first paint", first.first_paint_reported, 30)
+    d = s.screen.d
+    iconify = event.ClientMessage(window=shown[0], client_type=d.intern_atom("WM_CHANGE_STATE"),
+                                  data=(32, [3, 0, 0, 0, 0]))    # IconicState
+    s.screen.root.send_event(iconify, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    d.sync()
+    wait_for("the main window to be minimised", lambda: main() is None, 10)
+
+    second = s.start()
+    code = second.wait_exit(10)
+    if code != 0:
+        raise Failed(f"the second start ended with {code!r} (None: still running after 10 s)")
+    wait_for("the main window shown again", main, 10)
+    wait_for("the main window on top", lambda: managed(s)[-1][0].id == shown[0].id, 10)
+
+    def painted():
+        found = main()
+        if not found:
+            return False
+        sw, sh = s.screen.size
+        x, y = max(found[2], 0), max(found[3], 0)
+        w, h = min(found[4], sw - x), min(found[5], sh - y)
+        return w > 500 and h > 400 and (s.screen.grab(x, y, w, h) > 40).any(axis=2).mean() > 0.5
+    wait_for("the main window on the screen, painted", painted, 10)
+    s.shot("restored")
