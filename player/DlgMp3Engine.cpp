@@ -131,6 +131,10 @@ void CDlgMp3::AwaitAudio()
 void CDlgMp3::WatchAwaitedOutput()
 {
     const bool awaited = BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE;
+    // An output that has played once and then lost its server is the status
+    // bar's to tell, not a box's.
+    if (!awaited)
+        m_noOutputTold = true;
     if (!awaited && m_outputAwaitedSeconds < 0)
         return;
     if (!awaited) {
@@ -322,32 +326,4 @@ BOOL CDlgMp3::DestroyWindow()
     m_stream = 0;
     g_cdgStream = 0;
     return CDialogEx::DestroyWindow();
-}
-
-float CDlgMp3::DetectedBpm()
-{
-    // The beat scan runs in the background; nothing waits for it. Its answer is
-    // taken once it has ended.
-    if (m_bpmScan && audio::bpmDetectionDone(m_bpmScan)) {
-        const float bpm = BASS_FX_BPM_DecodeGet(m_bpmScan, 60.0, 90.0, 0, 0x10003, nullptr, nullptr);
-        m_bpmScan = 0;
-        if (bpm > 0)
-            m_detectedBpm = bpm;
-    }
-    return m_detectedBpm;
-}
-
-void CDlgMp3::OnBpmScanDone()
-{
-    DetectedBpm();
-    if (m_bpmScan)
-        return;
-    m_timers.Stop(kTimerBpmScan);
-    if (m_fixedBpmPending) {
-        m_fixedBpmPending = false;
-        m_tempo->ApplyFixedBpm(m_set.fixBpmValue);
-    } else if (m_hWnd) {
-        m_tempo->m_bpmLabel.SetText(m_tempo->BpmText(m_tempo->EffectiveTempo()));
-        m_transport->UpdateStatusTexts();
-    }
 }
