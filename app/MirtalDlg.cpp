@@ -11,6 +11,7 @@
 #include "app/Global.h"
 #include "app/MirtalApp.h"
 #include "store/FailureReport.h"
+#include "store/LevelDocuments.h"
 #include "app/StartWin.h"
 #include "options/OptionMusic.h"
 #include "options/OptionSeed.h"
@@ -21,6 +22,7 @@
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
+#include "platform/win/ShellLink.h"
 #include "platform/win/WinApp.h"
 #include "player/DlgMp3.h"
 #include "player/Mp3Markers.h"
@@ -252,6 +254,12 @@ void CMirtalDlg::RunStartupSteps()
     } catch (const std::exception& e) {
         failure::Report(failure::Describe("The utility database could not be opened.", e, "utility.db"));
     }
+    try {
+        // A new file starts with the calls of the delivered level lists, for Show Calls.
+        m_utilityDb.SeedCalls();
+    } catch (const std::exception&) {
+        // A file that cannot be written (said above, or read-only) keeps its empty lists.
+    }
 
     DetectDisplayDpi();
     try {
@@ -262,6 +270,8 @@ void CMirtalDlg::RunStartupSteps()
     }
 
     PrepareGlobalLyricsFolder();
+    // The level documents the default paths name, into a data folder that lacks them.
+    leveldocs::Deliver(leveldocs::SourceFolder(win::ProgramPath()), g_baseFolder);
 
     CreateStatusBar();
 

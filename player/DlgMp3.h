@@ -100,8 +100,10 @@ public:
     // What a caller is told of a song that gave no stream: the file's name and why
     // in plain words; empty when the file is not the cause.
     static std::string UnplayableSongHint(const std::string& path, int code);
-    // After a device change: the song and the library are freed, the new device opened
-    // and the song opened again there.
+    // Options > Select Output Device > OK: the output opens afresh on the chosen device
+    // under the loaded song, which keeps its place and play state and is not opened
+    // again. Only what the output cannot take so (mono switched, no device before)
+    // frees the song and the library and opens the song again.
     void RestartAudio();
     void LoadSoundFont();
     // Says, when a MIDI song opens, that the chosen sound font is missing and which
@@ -268,6 +270,10 @@ private:
     // 1..3 for the song list controls, 4 for any other window.
     int ListNumberOf(const CWnd* control) const;
     void OpenAudioDevice();
+    // The output opened afresh under the loaded streams; false when it cannot be.
+    bool ReopenOutput();
+    // While the output waits for a sound server: the status bar, and once the word why.
+    void WatchAwaitedOutput();
     // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
     void OnBpmScanDone();
     void ReportNoDevice(int code);
@@ -334,6 +340,9 @@ private:
     // The device opening on its worker: whether a device opened, and the error code if not.
     std::future<std::pair<bool, int>> m_audioOpening;
     bool m_audioChosenDevice = false;
+    // Seconds the output has waited for a sound server; whether the caller was told.
+    int m_outputAwaitedSeconds = -1;
+    bool m_noOutputTold = false;
 
     // ======== song
     int m_currentList = 0; // 0 none, 1..3 a song list, 4 direct

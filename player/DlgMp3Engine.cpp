@@ -63,6 +63,16 @@ BOOL InitDevice(int device, DWORD flags)
 // A device this process has open already is ready to use.
 bool Opened(BOOL ok) { return ok || BASS_ErrorGetCode() == BASS_ERROR_ALREADY; }
 
+// An output waiting for its sound server is looked at this often; the caller
+// is told why there is no sound once it has waited this long (a login's
+// server that comes a moment late goes unmentioned).
+constexpr UINT kAwaitedTickMs = 1000;
+constexpr int kTellNoOutputAfterSeconds = 5;
+
+const char* const kNoOutputText = "Bass.dll can not find a sounddevice on the computer\n\n"
+                                  "Mirtal goes on without sound, and songs are heard by themselves as soon as a "
+                                  "sound server answers. Until then the status bar says \"No sound output\".";
+
 } // namespace
 
 void CDlgMp3::StartAudio()
@@ -114,6 +124,27 @@ void CDlgMp3::AwaitAudio()
     }
     StartOutput();
     m_audioStarted = 1;
+    if (opened)
+        WatchAwaitedOutput();
+}
+
+void CDlgMp3::WatchAwaitedOutput()
+{
+    const bool awaited = BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE;
+    if (!awaited && m_outputAwaitedSeconds < 0)
+        return;
+    if (!awaited) {
+        m_timers.Stop(kTimerAudioRetry);
+        m_outputAwaitedSeconds = -1;
+    } else if (m_outputAwaitedSeconds < 0) {
+        m_outputAwaitedSeconds = 0;
+        m_timers.Arm(kTimerAudioRetry, kAwaitedTickMs);
+    } else if (++m_outputAwaitedSeconds >= kTellNoOutputAfterSeconds && !m_noOutputTold) {
+        m_noOutputTold = true;
+        ::MessageBox(m_hWnd, kNoOutputText, "Mirtal", MB_ICONEXCLAMATION);
+    }
+    if (m_hWnd)
+        m_transport->UpdateStatusTexts();
 }
 
 void CDlgMp3::StartOutput()
@@ -141,12 +172,17 @@ void CDlgMp3::ReportNoDevice(int code)
 // The second attempt on the default device, five seconds after the first.
 void CDlgMp3::OpenAudioDevice()
 {
+    if (m_outputAwaitedSeconds >= 0) {
+        WatchAwaitedOutput();
+        return;
+    }
     m_timers.Stop(kTimerAudioRetry);
     if (!Opened(InitDevice(-1, 0))) {
         ReportNoDevice(BASS_ErrorGetCode());
         return;
     }
     StartOutput();
+    WatchAwaitedOutput();
 }
 
 std::string CDlgMp3::BassErrorText(const std::string& message, int code, const std::string& hint)
@@ -186,11 +222,38 @@ void CDlgMp3::ShowBassError(const std::string& message, int code, const std::str
         SendCommand(CMD_SELECT_OUTPUT_DEVICE_ON_ERROR);
 }
 
+bool CDlgMp3::ReopenOutput()
+{
+    // Without a device, or with a song that got no stream on it, there is
+    // nothing to keep.
+    if (BASS_IsStarted() == BASS_ACTIVE_STOPPED || (!g_currentSongPath.empty() && !m_stream))
+        return false;
+    const bool mono = m_db.GetSettingBool(keys::kMusicBassMono, 1);
+    const bool chosenDevice = g_outputDevice >= 0 || mono;
+    // A chosen device that fails falls back to the default one, as at the start;
+    // a mixer of another channel count cannot stay (NOTAVAIL).
+    bool opened = chosenDevice && InitDevice(g_outputDevice, (mono ? BASS_DEVICE_MONO : 0) | BASS_DEVICE_REINIT);
+    if (!opened && BASS_ErrorGetCode() != BASS_ERROR_NOTAVAIL)
+        opened = InitDevice(-1, BASS_DEVICE_REINIT);
+    if (!opened)
+        return false;
+    StartOutput();
+    m_outputAwaitedSeconds = -1;
+    m_timers.Stop(kTimerAudioRetry);
+    WatchAwaitedOutput();
+    return true;
+}
+
 void CDlgMp3::RestartAudio()
 {
-    // The song and the library go first: the new device (or an earlier one) is then
-    // opened afresh, and the song is opened again there.
     AwaitAudio();
+    // The output opens afresh under the song: a caller who picks the output
+    // again in the middle of a dance keeps the dancers' place, and the song's
+    // opening (its lyrics search with it) does not run again.
+    if (ReopenOutput())
+        return;
+    // Otherwise the song and the library go first: the new device (or an
+    // earlier one) is then opened afresh, and the song is opened again there.
     const std::string path = g_currentSongPath;
     const int list = m_currentList, row = m_currentRow, type = m_listType, naming = m_namingMode;
     const float position = g_position;
@@ -203,8 +266,6 @@ void CDlgMp3::RestartAudio()
     if (path.empty())
         return;
     OpenSong(list, row, path, type, 1, naming);
-    // A playing song goes on where it was: the caller who picks the output
-    // again in the middle of a dance keeps the dancers' place.
     if (g_currentSongPath != path)
         return;
     if (position > 0)

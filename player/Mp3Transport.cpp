@@ -37,15 +37,13 @@ template <class... Params, class... Args> BOOL ToSongStreams(HSTREAM song, BOOL 
 }
 
 // What the status bar says of the music. A song plays on while the output
-// waits for its sound server to come back, but nothing is heard meanwhile
-// (the pane is narrow: the guide tells the rest).
+// waits for its sound server (to come back, or the first time), but nothing
+// is heard meanwhile (the pane is narrow: the guide tells the rest).
 const char* PlayText()
 {
-    if (!g_playing)
-        return " Music stopped";
     if (BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE)
         return " No sound output";
-    return " Music playing";
+    return g_playing ? " Music playing" : " Music stopped";
 }
 
 } // namespace

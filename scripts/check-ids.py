@@ -23,7 +23,11 @@ The check fails, naming file, name and number, when
     comment marker `// alias` on its line);
   - an entry of a message map (between BEGIN_MESSAGE_MAP and END_MESSAGE_MAP)
     gives an id, a command or a message as a bare number (0, the id a list
-    control's header has, excepted).
+    control's header has, excepted);
+  - a call that finds a control by its id (GetDlgItem(id), the other *DlgItem*
+    and *DlgButton* calls, DDX_...(dx, id, ...)) gives the id as a number, cast or
+    offset as it may be (read as C++ tokens, so a call over several lines counts;
+    a number inside [] is an index, not an id).
 Ids the code makes itself (controls created at run time) belong in no such
 header: they are no template's.
 
@@ -33,6 +37,8 @@ import collections
 import pathlib
 import re
 import sys
+
+import cpptokens
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 FOLDERS = ("store", "karaoke", "controls", "player", "texts", "managers", "options", "import", "app")
@@ -129,9 +135,44 @@ def bare_numbers_in_message_maps(errors):
                         errors.append(f"{rel}:{number}: {entry.group(1)} gives the number {arg}: name it in <Class>Ids.h")
 
 
+# Calls whose first argument is a control's id; DDX_ calls take it second.
+ID_FIRST_CALLS = {"GetDlgItem", "SetDlgItemText", "GetDlgItemText", "SetDlgItemInt", "GetDlgItemInt",
+                  "SendDlgItemMessage", "CheckDlgButton", "IsDlgButtonChecked"}
+
+
+def bare_numbers_in_id_calls(errors):
+    for folder in FOLDERS:
+        for path in sorted((ROOT / folder).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or not path.is_file():
+                continue
+            rel = path.relative_to(ROOT).as_posix()
+            toks = cpptokens.tokens(path.read_text(encoding="utf-8", errors="replace"))
+            for i, t in enumerate(toks[:-1]):
+                if t.kind != "name" or toks[i + 1].text != "(":
+                    continue
+                if t.text in ID_FIRST_CALLS:
+                    at = 0
+                elif t.text.startswith("DDX_"):
+                    at = 1
+                else:
+                    continue
+                args, _ = cpptokens.arguments(toks, i + 1)
+                if len(args) <= at:
+                    continue
+                depth = 0
+                for a in args[at]:
+                    depth += a.text == "["
+                    depth -= a.text == "]"
+                    if a.kind == "number" and depth == 0:
+                        errors.append(f"{rel}:{a.line}: {t.text} gives the id as the number "
+                                      f"{a.text}: name it in <Class>Ids.h")
+                        break
+
+
 def main():
     errors = []
     bare_numbers_in_message_maps(errors)
+    bare_numbers_in_id_calls(errors)
     rc_cache = {}
 
     def rc(name):

@@ -6,9 +6,17 @@
 #   scripts/test.sh --sanitize      the same under AddressSanitizer and UBSan in build-asan/
 #   scripts/test.sh --tsan          the audio layer's and the store's tests under ThreadSanitizer
 #                                   in build-tsan/ (only those two test programs are built)
+#   ... --build-only                builds (any of the three) without running the tests
 # MIRTAL_WERROR=ON in the environment makes any compiler warning fail the build (CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+build_only=0
+args=()
+for a in "$@"; do
+  if [ "$a" = "--build-only" ]; then build_only=1; else args+=("$a"); fi
+done
+set -- "${args[@]}"
 
 build=build
 # The benchmarks are built (not run) with the normal build, so they keep compiling.
@@ -40,5 +48,6 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" "${targets[@]}"
+if [ "$build_only" -eq 1 ]; then exit 0; fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600 "${tests[@]}"

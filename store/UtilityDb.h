@@ -16,7 +16,7 @@
 // way, leaves the old rows as they were.
 //
 // Files: UtilityDb.cpp (schema, batch, version stamp), UtilityDbRecords.cpp,
-// UtilityDbCalls.cpp, UtilityDbCueSheets.cpp, UtilityDbPages.cpp.
+// UtilityDbCalls.cpp, UtilityDbSeed.cpp, UtilityDbCueSheets.cpp, UtilityDbPages.cpp.
 #include "store/DbAccess.h"
 
 #include <string>
@@ -80,6 +80,9 @@ public:
     bool NamesALevel(const std::string& group) const;
     // The distinct (level, name) rows whose group name contains the level text.
     CppSQLite3Table GetCallsOfLevel(const std::string& level, int own);
+    // When the calls lists hold no call (a new file), fills them with the calls of the level
+    // lists delivered with the program (UtilityDbSeed.cpp); answers the number stored.
+    int SeedCalls();
 
     // ---- cue sheets (UtilityDbCueSheets.cpp)
     // What a cue-sheet import did.

@@ -54,6 +54,10 @@ constexpr int BASS_ERROR_UNKNOWN = -1;
 
 // BASS_Init flags.
 constexpr DWORD BASS_DEVICE_MONO = 2; // mix the output to one channel
+// Opens the current device's output afresh on the device asked for (the same
+// one or another), keeping its channels with their positions and play states.
+// Fails with BASS_ERROR_NOTAVAIL when the flags ask for another channel count.
+constexpr DWORD BASS_DEVICE_REINIT = 128;
 
 // BASS_DEVICEINFO flags.
 constexpr DWORD BASS_DEVICE_ENABLED = 1;
@@ -159,6 +163,9 @@ extern "C" {
 // Library and devices.
 BASSDEF(DWORD) BASS_GetVersion();
 BASSDEF(int) BASS_ErrorGetCode();
+// Device -1 (the default) that no device answers for opens an output that
+// waits for a sound server, where the server's client library is there: it is
+// _PAUSED_DEVICE (BASS_IsStarted) until a server answers, then plays by itself.
 BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid);
 BASSDEF(BOOL) BASS_Free();
 BASSDEF(BOOL) BASS_Start();

@@ -36,12 +36,16 @@ public:
     // Closes the program's input and waits for it to end (its file is then
     // complete); a program that does not end within a while is killed.
     void finish();
-    // Sound waiting for the program, in seconds.
-    double queuedSeconds() const;
     // The program runs and takes input.
     bool active() const { return m_alive.load() && !m_closingFlag.load(); }
     // The program went away (or stopped reading) before it was told to finish.
     bool failed() const { return !m_alive.load() && !m_closingFlag.load(); }
+
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
+    // Sound waiting for the program, in seconds.
+    double queuedSeconds() const;
+    // ---- end of the test interface
 
 private:
     Encoder(int fd, pid_t pid, int rate, int channels);

@@ -24,6 +24,15 @@ constexpr DWORD kEffectLevel = 9; // the equaliser is available
 // How the sound server names the program's stream.
 constexpr const char* kApplicationName = "Mirtal";
 
+// A device's output while it is being opened afresh: none takes the sound.
+class WaitingOutput : public OutputDevice {
+public:
+    int latencyMs() const override { return 0; }
+    int periodFrames() const override { return PortAudioOutput::kPeriodFrames; }
+    bool mixesAhead() const override { return false; }
+    bool lost() const override { return true; }
+};
+
 } // namespace
 
 Engine& Engine::instance()
@@ -59,6 +68,61 @@ void Engine::setError(int code) { t_error = code; }
 
 int Engine::error() { return t_error; }
 
+int Engine::resolve(int device, Target& target)
+{
+    target = Target{device, -1, false};
+    if (device == 0)
+        return BASS_OK;
+    const auto cards = PortAudioOutput::devices();
+    if (device == -1) {
+        auto it = std::find_if(cards.begin(), cards.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
+        if (it == cards.end())
+            return BASS_ERROR_DEVICE;
+        target.number = int(it - cards.begin()) + 1;
+    }
+    if (target.number > int(cards.size()))
+        return BASS_ERROR_DEVICE;
+    const PortAudioDeviceInfo& card = cards[size_t(target.number - 1)];
+    target.paIndex = card.paIndex;
+    target.toServer = leadsToServer(card.name, card.driver);
+    return BASS_OK;
+}
+
+int Engine::openOutput(Device& d, const Target& target)
+{
+    d.target = target;
+    if (target.number == 0) {
+        // Mixed by the output's clock as it takes the frames: no mixing thread.
+        d.mixer->setLead(d.mixer->rate() * NoSoundOutput::kPeriodMs / 1000);
+        d.output = std::make_unique<NoSoundOutput>(*d.mixer);
+        return BASS_OK;
+    }
+    // The lead grows by itself to what the card takes at once.
+    d.mixer->setLead(PortAudioOutput::kPeriodFrames);
+    // The sound server's own stream mixes on its requests; a card's mixer
+    // runs ahead of it on a thread of its own.
+    if (target.toServer)
+        d.output = openServerOutput(*d.mixer, kApplicationName);
+    if (!d.output) {
+        d.mixer->start(true);
+        int err = BASS_OK;
+        d.output = PortAudioOutput::open(target.paIndex, *d.mixer, err);
+        if (!d.output) {
+            d.mixer->stop();
+            return err;
+        }
+    }
+    return BASS_OK;
+}
+
+bool Engine::openAwaitedOutput(Device& d)
+{
+    d.target = Target{kAwaitedDevice, -1, true};
+    d.mixer->setLead(PortAudioOutput::kPeriodFrames);
+    d.output = openServerOutput(*d.mixer, kApplicationName, true);
+    return d.output != nullptr;
+}
+
 int Engine::init(int device, DWORD freq, DWORD flags)
 {
     if (device < -1)
@@ -67,55 +131,93 @@ int Engine::init(int device, DWORD freq, DWORD flags)
         freq = 44100;
     if (freq < 8000 || freq > 384000)
         return BASS_ERROR_ILLPARAM;
-    int number = device;
-    int paIndex = -1;
-    bool toServer = false;
-    if (device != 0) {
-        const auto cards = PortAudioOutput::devices();
-        if (device == -1) {
-            auto it =
-                std::find_if(cards.begin(), cards.end(), [](const PortAudioDeviceInfo& d) { return d.isDefault; });
-            if (it == cards.end())
-                return BASS_ERROR_DEVICE;
-            number = int(it - cards.begin()) + 1;
-        }
-        if (number > int(cards.size()))
-            return BASS_ERROR_DEVICE;
-        const PortAudioDeviceInfo& card = cards[size_t(number - 1)];
-        paIndex = card.paIndex;
-        toServer = leadsToServer(card.name, card.driver);
-    }
+    if (flags & BASS_DEVICE_REINIT)
+        return reinit(device, freq, flags & ~BASS_DEVICE_REINIT);
+    Target target;
+    int err = resolve(device, target);
     std::lock_guard lock(m_mutex);
-    if (m_devices.count(number))
+    if ((err == BASS_OK && m_devices.count(target.number)) || (device == -1 && m_devices.count(kAwaitedDevice)))
         return BASS_ERROR_ALREADY;
     const int outChannels = (flags & BASS_DEVICE_MONO) ? 1 : 2;
     Device d;
-    d.number = number;
     d.flags = flags;
-    if (number == 0) {
-        const int period = int(freq) * NoSoundOutput::kPeriodMs / 1000;
-        // Mixed by the output's clock as it takes the frames: no mixing thread.
-        d.mixer = std::make_shared<Mixer>(int(freq), outChannels, Mixer::leadFor(period));
-        d.output = std::make_unique<NoSoundOutput>(*d.mixer);
-    } else {
-        // The lead grows by itself to what the card takes at once.
-        d.mixer = std::make_shared<Mixer>(int(freq), outChannels, Mixer::leadFor(PortAudioOutput::kPeriodFrames));
-        // The sound server's own stream mixes on its requests; a card's
-        // mixer runs ahead of it on a thread of its own.
-        if (toServer)
-            d.output = openServerOutput(*d.mixer, kApplicationName);
-        if (!d.output) {
-            d.mixer->start(true);
-            int err = BASS_OK;
-            d.output = PortAudioOutput::open(paIndex, *d.mixer, err);
-            if (!d.output) {
-                d.mixer->stop();
-                return err;
-            }
+    d.mixer = std::make_shared<Mixer>(int(freq), outChannels, Mixer::leadFor(PortAudioOutput::kPeriodFrames));
+    if (err == BASS_OK)
+        err = openOutput(d, target);
+    // No default device answers (the program started before the sound
+    // server): the output waits for a server instead of failing every song.
+    if (err != BASS_OK && device == -1 && openAwaitedOutput(d))
+        err = BASS_OK;
+    if (err != BASS_OK)
+        return err;
+    d.number = d.target.number;
+    m_current = d.number;
+    m_devices.emplace(d.number, std::move(d));
+    return BASS_OK;
+}
+
+int Engine::reinit(int device, DWORD freq, DWORD flags)
+{
+    Target target;
+    int err = resolve(device, target);
+    // The outputs stop and open outside the lock, as freeDevice stops them: the
+    // thread an output joins may be mixing a channel whose procedure calls in.
+    Device d;
+    int from = kNoDevice;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_devices.find(m_current);
+        if (it != m_devices.end()) {
+            const int outChannels = (flags & BASS_DEVICE_MONO) ? 1 : 2;
+            if (it->second.mixer->rate() != int(freq) || it->second.mixer->channels() != outChannels)
+                return BASS_ERROR_NOTAVAIL;
+            if (err == BASS_OK && target.number != m_current && m_devices.count(target.number))
+                return BASS_ERROR_ALREADY;
+            from = m_current;
+            d.mixer = it->second.mixer;
+            d.target = it->second.target;
+            d.output = std::move(it->second.output);
+            // What asks for the output meanwhile finds none.
+            it->second.output = std::make_unique<WaitingOutput>();
         }
     }
-    m_devices.emplace(number, std::move(d));
-    m_current = number;
+    if (from == kNoDevice)
+        return init(device, freq, flags);
+    const Target before = d.target;
+    // The old output goes first: one output at a time pulls from the mixer.
+    d.output.reset();
+    d.mixer->stop();
+    if (err == BASS_OK)
+        err = openOutput(d, target);
+    if (err != BASS_OK && device == -1 && openAwaitedOutput(d))
+        err = BASS_OK;
+    // A failure leaves the device where it was (or waiting for its server).
+    if (err != BASS_OK &&
+        !(before.number == kAwaitedDevice ? openAwaitedOutput(d) : openOutput(d, before) == BASS_OK)) {
+        freeDevice(from);
+        return err;
+    }
+    std::lock_guard lock(m_mutex);
+    auto it = m_devices.find(from);
+    if (it == m_devices.end())
+        return BASS_ERROR_INIT;
+    it->second.output = std::move(d.output);
+    it->second.target = d.target;
+    if (err != BASS_OK)
+        return err;
+    it->second.flags = flags;
+    const int to = it->second.target.number;
+    if (to != from) {
+        Device moved = std::move(it->second);
+        moved.number = to;
+        m_devices.erase(it);
+        m_devices.emplace(to, std::move(moved));
+        for (auto& [handle, entry] : m_channels)
+            if (entry.device == from)
+                entry.device = to;
+        if (m_current == from)
+            m_current = to;
+    }
     return BASS_OK;
 }
 

@@ -70,9 +70,16 @@ public:
 private:
     // Registers the channel and gives its handle, 0 when its device is gone.
     DWORD addLocked(const std::shared_ptr<Channel>& channel);
+    // Where a device number leads.
+    struct Target {
+        int number = 0;
+        int paIndex = -1;
+        bool toServer = false;
+    };
     struct Device {
         int number = 0;
         DWORD flags = 0;
+        Target target;
         std::shared_ptr<Mixer> mixer;
         std::unique_ptr<OutputDevice> output;
     };
@@ -86,6 +93,13 @@ private:
     };
 
     Engine();
+    // The device a BASS_Init number means now (-1: the default one).
+    static int resolve(int device, Target& target);
+    // The device's output for its mixer (the mixer stopped, without an output).
+    static int openOutput(Device& device, const Target& target);
+    // An output that waits for a sound server; false without the server's library.
+    static bool openAwaitedOutput(Device& device);
+    int reinit(int device, DWORD freq, DWORD flags);
     DWORD nextHandle();
     void freeDevice(int number);
     // Takes a channel and its effects out of the tables; the caller releases it unlocked.
@@ -103,6 +117,8 @@ private:
     DWORD m_lastHandle = 0;
 
     static constexpr int kNoDevice = -1000;
+    // The default device while it waits for a sound server.
+    static constexpr int kAwaitedDevice = -1;
     static constexpr int kRecordingOwner = -2000;
 };
 

@@ -88,10 +88,14 @@ public:
 
     void setVolume(float volume) { m_volume.store(volume); }
 
+    float volume() const { return m_volume.load(); }
+
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
     // One monitor at most; null removes it. Remove it before it goes, and
     // stop the output (or wait a period) before freeing it.
     void setMonitor(Monitor* monitor) { m_monitor.store(monitor, std::memory_order_release); }
-    float volume() const { return m_volume.load(); }
+    // ---- end of the test interface
 
     // Output callback: fills `frames` frames, silence for what the mixer has
     // not made yet. Returns the frames that came from the ring. `nowNs` is

@@ -44,7 +44,7 @@ void wakeThrough(int fd)
 
 } // namespace
 
-std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName)
+std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName, bool awaitServer)
 {
     std::unique_ptr<PulseOutput> out(new PulseOutput(mixer, appName));
     // A playing channel wakes the stream through the loop: the loop's lock
@@ -52,8 +52,16 @@ std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& 
     // channel holds them the other way round. The same wake serves every
     // connection the output makes.
     out->m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (out->m_wakeFd < 0 || !out->connect(false))
+    if (out->m_wakeFd < 0)
         return nullptr;
+    if (!out->connect(false)) {
+        if (!awaitServer)
+            return nullptr;
+        // Started before the sound server (a login whose server comes late):
+        // the output is lost from the start, and the watching thread connects.
+        out->disconnect();
+        out->m_lost.store(true);
+    }
     mixer.setWakeHandler([fd = out->m_wakeFd] { wakeThrough(fd); });
     // A channel may have started before the handler was there.
     wakeThrough(out->m_wakeFd);
@@ -367,8 +375,8 @@ void PulseOutput::write(size_t bytes)
 
 } // namespace audio
 
-extern "C" __attribute__((visibility("default"))) audio::OutputDevice* mirtal_pulse_open(audio::Mixer* mixer,
-                                                                                         const char* appName)
+extern "C" __attribute__((visibility("default"))) audio::OutputDevice*
+mirtal_pulse_open(audio::Mixer* mixer, const char* appName, int awaitServer)
 {
-    return audio::PulseOutput::open(*mixer, appName).release();
+    return audio::PulseOutput::open(*mixer, appName, awaitServer != 0).release();
 }

@@ -58,8 +58,9 @@ public:
     static constexpr int kReconnectMs = 250;
 
     // Connects to the server and makes the stream (corked); null when no
-    // server answers or it refuses the stream.
-    static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName);
+    // server answers or it refuses the stream. `awaitServer`: without an
+    // answer the output starts lost and connects as soon as a server answers.
+    static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName, bool awaitServer = false);
     ~PulseOutput() override;
 
     int latencyMs() const override { return m_latencyMs.load(std::memory_order_relaxed); }

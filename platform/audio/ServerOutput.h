@@ -20,12 +20,14 @@ class Mixer;
 // plug-in's configuration hooks it in).
 bool leadsToServer(const std::string& name, const std::string& driver);
 // The server's stream (corked until something plays); null when the module
-// is missing, no server answers or it refuses the stream.
-std::unique_ptr<OutputDevice> openServerOutput(Mixer& mixer, const std::string& appName);
+// is missing, no server answers or it refuses the stream. `awaitServer`: with
+// no server there, the output waits for one (lost() until it answers) and is
+// null only without the module.
+std::unique_ptr<OutputDevice> openServerOutput(Mixer& mixer, const std::string& appName, bool awaitServer = false);
 
 } // namespace audio
 
 // The module's entry: a new output, or null.
 extern "C" {
-using MirtalPulseOpen = audio::OutputDevice* (*)(audio::Mixer* mixer, const char* appName);
+using MirtalPulseOpen = audio::OutputDevice* (*)(audio::Mixer* mixer, const char* appName, int awaitServer);
 }

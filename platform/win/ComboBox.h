@@ -38,7 +38,6 @@ public:
     // The entry's text; the length copied, CB_ERR for a bad index (the text is then emptied).
     int GetLBText(int index, std::string& text) const { return EntryText(index, text); }
     std::string GetLBText(int index) const { return EntryText(index); }
-    int GetLBTextLen(int index) const { return EntryTextLength(index); }
 
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -25,10 +25,6 @@ public:
     virtual void OnCancel();
     void EndDialog(int result);
 
-    UINT GetTemplateId() const { return m_templateId; }
-    bool IsModalRunning() const { return m_modal && !m_ended; }
-    // The result EndDialog gave, -1 before it ran.
-    int GetDialogResult() const { return m_result; }
     DWORD GetDefID() const;
     void SetDefID(UINT id);
     void NextDlgCtrl() const;
@@ -40,6 +36,14 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CWnd* m_pParentWnd = nullptr;
+
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
+    UINT GetTemplateId() const { return m_templateId; }
+    bool IsModalRunning() const { return m_modal && !m_ended; }
+    // The result EndDialog gave, -1 before it ran.
+    int GetDialogResult() const { return m_result; }
+    // ---- end of the test interface
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -61,7 +65,11 @@ class CDialogEx : public CDialog {
 public:
     explicit CDialogEx(UINT templateId = 0, CWnd* parent = nullptr) : CDialog(templateId, parent) {}
     void SetBackgroundColor(COLORREF color, BOOL repaint = TRUE);
+
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
     COLORREF GetBackgroundColor() const { return m_background; }
+    // ---- end of the test interface
 
 private:
     COLORREF m_background = 0xFFFFFFFF;

@@ -36,7 +36,6 @@ public:
     // The entry's text, empty for a bad index.
     std::string GetText(int index) const { return EntryText(index); }
     int GetText(int index, std::string& text) const { return EntryText(index, text); }
-    int GetTextLen(int index) const { return EntryTextLength(index); }
 
     bool AcceptsWidget(const QWidget* widget) const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

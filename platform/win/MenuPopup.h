@@ -46,10 +46,14 @@ public:
     int ItemAt(CPoint point) const;
     // Picks the item: a command ends the pop-up with it; a submenu opens (when shown).
     void Choose(int position);
-    bool Done() const { return m_done; }
-    UINT Chosen() const { return m_chosen; }
     // Shows the pop-up at a screen point and waits until it is done; the chosen command or 0.
     UINT Run(POINT at);
+
+    // ---- Test interface: only tests call these (scripts/check-test-interface.py fails where the
+    // program would).
+    bool Done() const { return m_done; }
+    UINT Chosen() const { return m_chosen; }
+    // ---- end of the test interface
 
 private:
     struct Entry {

@@ -104,8 +104,6 @@ ResourceSet ParseResourceScript(const std::string& text, const std::string& name
 
 // The program's resources (every res/*.rc), parsed at first use.
 const DialogTemplate* FindDialogTemplate(UINT id);
-// The ids of the dialog templates of res/, in order (not those added later).
-std::vector<UINT> DialogTemplateIds();
 const std::vector<MenuTemplateItem>* FindMenuTemplate(UINT id);
 const ToolBarTemplate* FindToolBarTemplate(UINT id);
 std::optional<std::string> FindString(UINT id);
@@ -121,6 +119,9 @@ std::string LoadResourceData(UINT id);
 // Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
 // was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
 // fails where it would).
+
+// The ids of the dialog templates of res/, in order (not those added later).
+std::vector<UINT> DialogTemplateIds();
 
 // Adds resources from a script to the program's (tests add their own
 // templates). A dialog whose id is taken is a mistake: ResourceError, and

@@ -57,13 +57,6 @@ struct ShellRequest {
 using ShellLauncher = std::function<int(const ShellRequest&)>;
 
 
-// Whether the request starts its file as a program (and is not handed to the desktop).
-bool StartsAsProgram(const ShellRequest& request);
-
-// Whether the desktop has a program to open the file or web address with:
-// false when xdg-open is missing or would find no program for it.
-bool DesktopCanOpen(const std::string& target);
-
 // The process's current directory; empty when it cannot be read.
 std::string GetCurrentDirectory();
 // false when the folder cannot be entered.
@@ -73,6 +66,13 @@ bool SetCurrentDirectory(const std::string& folder);
 // Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
 // was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
 // fails where it would).
+
+// Whether the request starts its file as a program (and is not handed to the desktop).
+bool StartsAsProgram(const ShellRequest& request);
+
+// Whether the desktop has a program to open the file or web address with:
+// false when xdg-open is missing or would find no program for it.
+bool DesktopCanOpen(const std::string& target);
 
 // Installs (or, with an empty function, removes) the launcher; returns the previous one.
 ShellLauncher SetShellLauncher(ShellLauncher launcher);

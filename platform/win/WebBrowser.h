@@ -48,7 +48,6 @@ public:
     // The shown HTML document: 0 when there is none (nothing loaded, a PDF,
     // a failed load), otherwise an id that changes with every completed load.
     int DocumentId();
-    bool IsShowingPdf() const;
 
     // The whole document as HTML (UTF-8; its charset declaration says so).
     bool ReadDocumentHtml(std::string& html);
@@ -64,8 +63,6 @@ public:
     bool GetSelection(std::string& html, std::string& text);
     bool DeleteSelection();
     void ScrollDocumentBy(int dx, int dy);
-    // How far the document is scrolled down, in pixels; 0 without a document.
-    int GetDocumentScrollY();
 
     bool AcceptsWidget(const QWidget* widget) const override;
 
@@ -76,6 +73,9 @@ public:
     // The message the view shows instead of a document (the engine could not start,
     // its page process ended); empty while it shows none.
     std::string ShownMessage() const;
+    bool IsShowingPdf() const;
+    // How far the document is scrolled down, in pixels; 0 without a document.
+    int GetDocumentScrollY();
     // ---- end of the test interface
 
     struct State;
@@ -106,6 +106,10 @@ void SetWebEngineOnDemandOnly(bool on);
 } // namespace win
 
 namespace win::detail {
+
+// ======== Test interface ========
+// Only tests call what follows (scripts/check-test-interface.py fails where the program would).
+
 // Why the engine cannot start, empty when it can: as root its sandbox must be off
 // (the setting QTWEBENGINE_DISABLE_SANDBOX, or "--no-sandbox" among the engine's flags),
 // else the engine ends the whole program.

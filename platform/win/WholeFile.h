@@ -18,6 +18,11 @@ namespace win {
 // (a log) pass false and are kept whole against a program that stops.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr, bool toDisk = true);
 
+// ======== Test interface ========
+// Only tests and benchmarks call what follows: they answer boxes and dialogs, read what
+// was shown and stand in for the machine. The program never does (scripts/check-test-interface.py
+// fails where it would).
+
 // The name of the scratch file WriteWholeFile writes beside path.
 std::string WholeFileScratch(const std::string& path);
 

@@ -162,6 +162,18 @@ def differs(a, b, fraction=0.002):
     return (np.abs(a.astype(int) - b.astype(int)).max(axis=2) > 40).mean() > fraction
 
 
+def settled(grab, what, timeout=15):
+    """The view once two grabs 0.3 s apart agree (a document drawn and still)."""
+    last = [None]
+
+    def still():
+        now = grab()
+        same = last[0] is not None and not differs(now, last[0], 0.0001)
+        last[0] = now
+        return (now,) if same else None
+    return wait_for(what, still, timeout, 0.3)[0]
+
+
 def red_hand(img):
     r, g, b = (img[:, :, i].astype(int) for i in range(3))
     return (r > 170) & (g < 90) & (b < 130)
@@ -739,14 +751,16 @@ def viewer_pages(s):
     page = os.path.join(s.data, "start.htm")
     with open(page, "w") as f:
         f.write('<html><body><div style="background:#00a000;width:600px;height:200px"></div></body></html>')
-    # Tab 5 of Basic shows that page; Mainstream gives it no source.
+    # Tab 5 of Basic shows that page; Mainstream gives it no source. Tab 3 names a list
+    # that is not there (the delivered one is).
+    set_db_value(s.data, "0list_basic - path", os.path.join(s.data, "ListAndDef", "Gone_List.pdf"))
     set_db_value(s.data, "2list_basic - path", page)
     set_db_value(s.data, "2list_basic - type", "3")
     m = s.start()
     main = ready(s, m)
 
     focus_main(s, main)
-    s.screen.key("3")                                # List: its document was never made
+    s.screen.key("3")                                # List: its document is not there
     view = main.rect(VIEWER)
     def one_paragraph():
         # The line names the document by its path, which wraps when the temporary
@@ -986,7 +1000,10 @@ def tool_windows(s):
     _, _, x, y, w, h = mgr
     if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
         raise Failed(f"the music manager lies at {x}, {y}, {w} x {h}: off the {SCREEN[0]} x {SCREEN[1]} screen")
+    # Escape once the manager has the keyboard (at a busy moment it is mapped well before).
+    s.screen.wait_focus(mgr[0].id)
     s.screen.key("Escape")
+    s.screen.wait_gone(mgr[0].id)
 
     panel = open_view_item(s, main, "m", "Mirtal - Music Control")
     time.sleep(0.5)

@@ -9,7 +9,7 @@ import time
 
 from harness import Failed, db_value, wait_for
 from scenarios import (LYRICS_VIEW, colour_count, differs, first_run, focus_main, load_folder, make_songs,
-                       open_first_song, ready, set_db_value)
+                       open_first_song, ready, set_db_value, settled)
 
 SCENARIOS = {}
 
@@ -204,11 +204,11 @@ def guide_first_start(s):
     m = s.start()
     dlg = s.screen.wait_window("Mirtal - User Settings", 60)
     s.screen.wait_focus(dlg[0].id)
-    time.sleep(0.5)
-    before = s.screen.grab(*dlg[2:6])
+    # Compared once drawn whole: a dialog still painting at a busy moment is no typed name.
+    before = settled(lambda: s.screen.grab(*dlg[2:6]), "the User Settings drawn")
     s.screen.type("caller")
     time.sleep(0.5)
-    if differs(s.screen.grab(*dlg[2:6]), before, 0.0005):
+    if differs(settled(lambda: s.screen.grab(*dlg[2:6]), "the User Settings after typing"), before, 0.0005):
         s.shot("typed")
         raise Failed("a name typed into the first start's User Settings showed in it")
     m.kill()

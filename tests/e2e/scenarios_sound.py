@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
 """The sound output under a playing song: the sound server stopped and started
-again, and the output chosen again in Options > Select Output Device."""
+again, the output chosen again in Options > Select Output Device, and a start
+before the sound server."""
 
 import os
 import subprocess
@@ -12,7 +13,7 @@ import numpy as np
 
 from harness import RATE, Failed, Recording, end_process, wait_for
 from scenarios import (LIST_1_ROW, POSITION, differs, first_run, load_folder, open_first_song, play, ready,
-                       sound_onset, tone_frequency)
+                       set_db_value, sound_onset, tone_frequency)
 
 SCENARIOS = {}
 
@@ -240,3 +241,126 @@ def sound_server_after_start(s):
         sound_onset(rec, clicked - 0.05, 5)
     except Failed:
         raise Failed("no sound after the sound server started and the output was chosen again with OK")
+
+
+def loud_at(rec, t):
+    """Whether the recording holds the song (not silence) in the 0.3 s after t."""
+    rec.wait_until(t + 0.3)
+    a = rec.mono()
+    return float(np.abs(a[rec.sample_at(t):rec.sample_at(t + 0.3)]).max(initial=0.0)) > 0.02
+
+
+@scenario
+def output_reopened_under_lyrics_search(s):
+    """List 1 looks for lyrics and its song has none: opening the song asks for them
+    (Find Lyrics, answered with Cancel). Options > Select Output Device > OK under the
+    playing song opens the output afresh without opening the song again: no Find
+    Lyrics, the status bar does not say the music stopped, and the sound goes on from
+    where the song was."""
+    s.pulse.require()
+    folder = os.path.join(s.work, "songs")
+    os.makedirs(folder)
+    make_step_song(os.path.join(folder, "RR 201 - Steps.wav"))
+    first_run(s)
+    set_db_value(s.data, "music - searchlyricslist1", "true")
+    set_db_value(s.data, "music - autostart", "false")
+    m = s.start()
+    main = ready(s, m)
+    load_folder(s, main, folder)
+    s.screen.double_click(*main.page(*LIST_1_ROW))
+    try:
+        finder = s.screen.wait_window("Mirtal - Find Lyrics", 20)
+    except Failed:
+        raise Failed("opening a song without lyrics from a list that looks for them did not ask (Find Lyrics)")
+    s.screen.click(finder[2] + 342, finder[3] + 442)   # Cancel
+    s.screen.wait_gone(finder[0].id)
+    wait_for("the song to be opened", lambda: not s.screen.find("Mirtal - Please Wait"), 20)
+    time.sleep(0.5)
+    stopped_status = s.screen.grab(*main.rect(STATUS_PLAY))
+    rec = s.record()
+    clicked = play(s, main)
+    heard = sound_onset(rec, clicked - 0.05)
+    time.sleep(max(0.0, heard + 4.0 - time.monotonic()))
+
+    s.screen.click(*main.at(main.w - 30, 10))
+    s.screen.wait_focus(main.window.id)
+    s.screen.key("o", "Alt_L")
+    time.sleep(0.5)
+    s.screen.key("s")
+    dlg = s.screen.wait_window("Mirtal - Select Output Device", 10)
+    mark = time.monotonic() - 0.5
+    before = heard_second(rec, mark)
+    s.screen.click(dlg[2] + int(OUTPUT_OK[0]), dlg[3] + int(OUTPUT_OK[1]))
+    ok = time.monotonic()
+    s.screen.wait_gone(dlg[0].id)
+    while time.monotonic() < ok + 3.0:
+        if s.screen.find("Mirtal - Find Lyrics"):
+            s.shot("find-lyrics-again")
+            raise Failed("OK in Select Output Device opened the song again: Find Lyrics asked for its lyrics")
+        time.sleep(0.1)
+    s.shot("after-ok")
+    if not differs(s.screen.grab(*main.rect(STATUS_PLAY)), stopped_status, 0.02):
+        raise Failed("after OK in Select Output Device the status bar says the music stopped")
+    t = ok + 3.0
+    if not loud_at(rec, t):
+        raise Failed("3 s after OK in Select Output Device the output is silent (the song stopped)")
+    again = heard_second(rec, t)
+    expected = before + (t - mark)
+    print(f"song at {before:.1f} s before the dialog's OK, {again:.1f} s 3 s after it (going on: {expected:.1f} s)")
+    if again < before - 0.3:
+        raise Failed(f"the song went back to {again:.1f} s (it stood at {before:.1f} s)")
+    if abs(again - expected) > 1.5:
+        raise Failed(f"the song stood at {again:.1f} s 3 s after OK, where it would have been at {expected:.1f} s")
+
+
+@scenario
+def sound_server_late(s):
+    """Mirtal started before the sound server (a login whose server comes late): no box
+    at the start, the status bar says "No sound output", and a few seconds on one box
+    says why (Mirtal goes on). Once the server runs, the status bar says so by itself,
+    and a double-clicked song plays, with no output chosen again."""
+    s.pulse.require()
+    folder = os.path.join(s.work, "songs")
+    os.makedirs(folder)
+    make_step_song(os.path.join(folder, "RR 201 - Steps.wav"))
+    first_run(s)
+    set_db_value(s.data, "music - autostart", "true")
+    stop_server(s)
+    m = s.start()
+    main = ready(s, m)
+    box = lambda t: t == "Mirtal"
+    time.sleep(1.0)
+    if s.screen.find(box):
+        s.shot("box-at-start")
+        raise Failed("a box stood in the way at the start (the server may come a moment later)")
+    waiting_status = s.screen.grab(*main.rect(STATUS_PLAY))
+    s.shot("no-sound-output")
+    try:
+        told = s.screen.wait_window(box, 15)
+    except Failed:
+        raise Failed("the caller was never told that there is no sound output")
+    s.shot("told")
+    answer_box(s, told)
+    time.sleep(3.0)
+    if s.screen.find(box):
+        raise Failed("the caller was told twice that there is no sound output")
+
+    rec = start_server(s)
+    try:
+        wait_for("the status bar to change once the server answers",
+                 lambda: differs(s.screen.grab(*main.rect(STATUS_PLAY)), waiting_status, 0.02), 8)
+    except Failed:
+        raise Failed("the status bar reads as before 8 s after the sound server started (\"No sound output\")")
+    load_folder(s, main, folder)
+    clicked = time.monotonic()
+    s.screen.double_click(*main.page(*LIST_1_ROW))
+    try:
+        onset = sound_onset(rec, clicked, 10)
+    except Failed:
+        s.shot("no-sound")
+        if s.screen.find(box):
+            raise Failed("the song started after the sound server was refused with a box")
+        raise Failed("no sound from a song double-clicked after the sound server started")
+    print(f"sound {onset - clicked:.1f} s after the double-click")
+    if s.screen.find(box):
+        raise Failed("a box came with the song played after the sound server started")

@@ -10,7 +10,7 @@ import numpy as np
 
 from harness import Failed, wait_for
 from scenarios import (FIND_LYRICS_OK, LYRICS_VIEW, VIEWER, bands, colour_count, differs, find_lyrics, first_run,
-                       focus_main, ink, ready, set_db_value)
+                       focus_main, ink, ready, set_db_value, settled)
 
 SCENARIOS = {}
 
@@ -41,18 +41,6 @@ def show_first_viewer(s):
     focus_main(s, main)
     s.screen.key("3")                                # the first List tab
     return m, main
-
-
-def settled(grab, what, timeout=15):
-    """The view once two grabs 0.3 s apart agree (a document drawn and still)."""
-    last = [None]
-
-    def still():
-        now = grab()
-        same = last[0] is not None and not differs(now, last[0], 0.0001)
-        last[0] = now
-        return (now,) if same else None
-    return wait_for(what, still, timeout, 0.3)[0]
 
 
 @scenario

@@ -91,6 +91,42 @@ if ldd "$prefix/lib/mirtal/mirtal" | grep -q "$build"; then
   fail "the installed program loads libraries of the build tree"
 fi
 
+# The level documents: each level's list and definitions page, and the PDF form under the
+# names the settings hold (Advance 1 and 2 share theirs), each list naming its calls.
+documents="$prefix/share/mirtal"
+for code in b m p a1 a2 c1 c2 c3a c3b c4; do
+  for kind in list def; do
+    page="$documents/ListAndDefHtml/$code$kind.htm"
+    if [ ! -f "$page" ]; then
+      fail "no ListAndDefHtml/$code$kind.htm"
+    elif ! grep -q "<title>.* - \(List of Calls\|Definitions\)</title>" "$page"; then
+      fail "ListAndDefHtml/$code$kind.htm is no level document"
+    fi
+  done
+done
+grep -q "Circle Left" "$documents/ListAndDefHtml/blist.htm" || fail "the Basic list does not name Circle Left"
+grep -q "does not include the definitions" "$documents/ListAndDefHtml/c4def.htm" \
+  || fail "the Challenge 4 definitions page does not say that the definitions are not included"
+for name in B M Plus Advance C-1 C-2 C-3A C-3B C-4; do
+  for kind in List Definitions; do
+    pdf="$documents/ListAndDef/${name}_$kind.pdf"
+    if [ ! -f "$pdf" ]; then
+      fail "no ListAndDef/${name}_$kind.pdf"
+    elif [ "$(head -c 8 "$pdf")" != "%PDF-1.4" ] || [ "$(tail -c 6 "$pdf")" != "%%EOF" ]; then
+      fail "ListAndDef/${name}_$kind.pdf is no whole PDF"
+    fi
+  done
+done
+grep -q "Spin Chain Thru" "$documents/ListAndDef/Plus_List.pdf" || fail "the Plus list PDF does not name Spin Chain Thru"
+
+# The installed scripts carry the licence notice as every source file does.
+for script in bin/mirtal; do
+  head -n 4 "$prefix/$script" | grep -q "SPDX-License-Identifier: GPL-3.0-or-later" \
+    || fail "$script has no SPDX-License-Identifier line"
+  head -n 4 "$prefix/$script" | grep -q "Copyright (C) [0-9]* The Mirtal developers" \
+    || fail "$script has no copyright line"
+done
+
 # Started from another folder through its launcher: it makes its data folder and
 # database there and keeps running (a first start waits in its User Settings dialog).
 mkdir -p "$work/elsewhere"
@@ -115,6 +151,17 @@ if [ "$started" != 1 ]; then
   fail "the installed program did not start in its data folder"
 fi
 [ -e "$work/elsewhere/mirtal.db" ] && fail "the program wrote its database into the folder it was started from"
+# The new data folder got the installed level documents, where the default paths name them.
+delivered="ListAndDefHtml/blist.htm ListAndDefHtml/c4def.htm ListAndDef/B_List.pdf ListAndDef/Advance_Definitions.pdf"
+for _ in $(seq 1 100); do
+  all=1
+  for part in $delivered; do cmp -s "$documents/$part" "$work/data/$part" || all=0; done
+  [ "$all" = 1 ] && break
+  sleep 0.1
+done
+for part in $delivered; do
+  cmp -s "$documents/$part" "$work/data/$part" || fail "the new data folder has no $part as installed"
+done
 
 [ "$failed" = 0 ] && echo "install: passed"
 exit "$failed"

@@ -335,6 +335,35 @@ TEST(PulseOutput, TheDeviceListIsReadAfreshFromTheFirstDevice)
     ADD_FAILURE() << "a sound server started after the first look did not show up in the list";
 }
 
+// The program started before the sound server (a login whose server comes
+// late): the output asked to wait is there at once, lost; a song played
+// meanwhile stands at its start, and is heard from there once a server answers.
+TEST(PulseOutput, AnOutputOpenedBeforeTheServerPlaysOnceItAnswers)
+{
+    testsupport::TempDir dir;
+    ServerAddress address("unix:" + dir.file("native"));
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
+    Taken taken;
+    mixer->setMonitor(&taken);
+    auto out = audio::openServerOutput(*mixer, "test", true);
+    ASSERT_TRUE(out) << "the server's module is missing";
+    EXPECT_TRUE(out->lost());
+    auto song = toneStream(dir, mixer, 30.0);
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    EXPECT_TRUE(standsStill(taken));
+    EXPECT_EQ(song->position(), 0u) << "nothing plays before a server answers";
+
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the output connects by itself";
+    EXPECT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0)) << "the song is heard";
+    out.reset();
+    mixer->setMonitor(nullptr);
+    mixer->detach(song.get());
+}
+
 TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)
 {
     testsupport::TempDir dir;

@@ -100,7 +100,6 @@ TEST_F(ComboBoxes, ASortedBoxPlacesEntriesIgnoringCaseAnUnsortedOneKeepsTheirOrd
     EXPECT_EQ(box(1301)->InsertString(-1, "able"), 6);
     EXPECT_EQ(box(1301)->InsertString(9, "x"), CB_ERR);
     EXPECT_EQ(box(1301)->GetLBText(0), "zulu");
-    EXPECT_EQ(box(1301)->GetLBTextLen(6), 4);
     std::string text = "old";
     EXPECT_EQ(box(1301)->GetLBText(7, text), CB_ERR);
     EXPECT_EQ(text, "");

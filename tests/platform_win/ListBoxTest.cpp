@@ -108,7 +108,6 @@ TEST_F(ListBoxes, ASortedListPlacesEntriesIgnoringCaseAndItemDataFollowsThem)
     EXPECT_EQ(box(1401)->GetItemData(0), 0u);
     EXPECT_EQ(box(1401)->GetItemData(3), 7u);
     EXPECT_EQ(box(1401)->SetItemData(9, 1), LB_ERR);
-    EXPECT_EQ(box(1401)->GetTextLen(1), 5);
     EXPECT_EQ(box(1401)->GetText(9), "");
     EXPECT_EQ(box(1401)->FindString(-1, "CH"), 3);
     EXPECT_EQ(box(1401)->FindStringExact(3, "zulu"), 0);

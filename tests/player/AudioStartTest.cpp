@@ -166,8 +166,9 @@ TEST_F(AudioStartTest, TheErrorBoxNamesTheCodeAndItsHint)
     EXPECT_TRUE(mainWnd.sent(CMD_SELECT_OUTPUT_DEVICE_ON_ERROR)) << "the device choice opens";
 }
 
-// Going back to a device used before works: the library is freed before the
-// new device is opened, and the song is opened again there.
+// Going back to a device used before works: the output is opened afresh on
+// the new device under the song, which stays as it was (a stopped song is not
+// started by the change).
 TEST_F(AudioStartTest, ADeviceChangeReopensTheSongOnTheNewDevice)
 {
     start({{"music - autostart", "true"}});
@@ -175,13 +176,14 @@ TEST_F(AudioStartTest, ADeviceChangeReopensTheSongOnTheNewDevice)
     working = {0, 1};
     const std::string song = wav("Song.wav", 10);
     page->OpenSong(4, -1, song, 0, 0, 0);
+    const HSTREAM stream = page->SongStream();
     for (int device : {1, 0, 1}) {
         g_outputDevice = device;
         page->RestartAudio();
         EXPECT_EQ(calls.back().device, device);
         EXPECT_EQ(g_currentSongPath, song);
-        EXPECT_NE(page->SongStream(), 0u);
-        EXPECT_EQ(g_playing, 1) << "reopened with autostart";
+        EXPECT_EQ(page->SongStream(), stream);
+        EXPECT_EQ(g_playing, 0) << "its play state kept";
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_FALSE(mainWnd.sent(CMD_SELECT_OUTPUT_DEVICE_ON_ERROR));

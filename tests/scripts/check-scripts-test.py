@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
+"""The tree checks run on small planted trees: each case writes a few files into a fresh
+folder, runs the check there and wants it to pass, or to fail naming the planted line.
+
+    tests/scripts/check-scripts-test.py [-v]
+"""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+SCRIPTS = pathlib.Path(__file__).resolve().parent.parent.parent / "scripts"
+
+# A header of the window layer with both kinds of section, as the real ones have them.
+PLATFORM_HEADER = """\
+#pragma once
+#include <string>
+
+class CView
+{
+public:
+    int Shown() const;
+    // ---- Test interface: only tests call these
+    std::string
+        SplitDeclared(int a,
+                      int b) const;
+    bool MemberHook() const { return Shown() > 0; }
+    // ---- end of the test interface
+};
+
+namespace win {
+
+void Visible();
+
+// ======== Test interface ========
+// Only tests call what follows.
+void SetAnswerer(void (*answer)(int));
+int
+Counted();
+}  // namespace win
+"""
+
+
+def run(script, files):
+    with tempfile.TemporaryDirectory() as root:
+        for name, text in files.items():
+            path = pathlib.Path(root) / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(textwrap.dedent(text), encoding="utf-8")
+        done = subprocess.run([sys.executable, str(SCRIPTS / script), root], capture_output=True, text=True)
+        return done.returncode, done.stderr
+
+
+class TestInterfaceCheckTest(unittest.TestCase):
+    # (case, program source, None to pass or what the failure names)
+    CASES = [
+        ("functions outside the sections", "void f(CView& v) { win::Visible(); v.Shown(); }", None),
+        ("a hook named in a comment or a string",
+         '// win::Counted() is for tests\nconst char* s = "SetAnswerer(x)"; /* Counted() */', None),
+        ("a call of the namespace section", "int f() { return win::Counted(); }", "app/Page.cpp:1: calls Counted"),
+        ("a call over two lines", "int f()\n{\n    return win::Counted\n        ();\n}",
+         "app/Page.cpp:3: calls Counted"),
+        ("a member hook", "bool f(const CView& v) { return v.MemberHook(); }", "calls MemberHook"),
+        ("a member hook declared over three lines", "auto s = v.SplitDeclared(1, 2);", "calls SplitDeclared"),
+        ("a member hook taken by address", "auto hook = &CView::MemberHook;", "app/Page.cpp:1: names MemberHook"),
+        ("a free hook taken by address", "int (*count)() = &win::Counted;", "names Counted"),
+        ("a parameter's type in a section is no hook", "void f(void (*answer)(int));", None),
+        ("a call inside a hook's body is no hook", "bool f(CView& v) { return v.Shown() > 1; }", None),
+    ]
+
+    def test_cases(self):
+        for case, source, failure in self.CASES:
+            with self.subTest(case):
+                code, errors = run("check-test-interface.py",
+                                   {"platform/win/View.h": PLATFORM_HEADER, "app/Page.cpp": source + "\n"})
+                if failure is None:
+                    self.assertEqual(code, 0, errors)
+                else:
+                    self.assertEqual(code, 1, errors)
+                    self.assertIn(failure, errors)
+
+    def test_tree_without_sections_fails(self):
+        code, errors = run("check-test-interface.py", {"platform/win/View.h": "#pragma once\nvoid f();\n"})
+        self.assertEqual(code, 1)
+        self.assertIn("no section found", errors)
+
+
+class IdsCheckTest(unittest.TestCase):
+    # (case, source of a dialog, None to pass or what the failure names)
+    CASES = [
+        ("named ids, an index, a number in a comment or a string",
+         """\
+         void CDlg::DoDataExchange(CDataExchange* dx)
+         {
+             DDX_Text(dx, IDC_NAME, m_name);  // was DDX_Text(dx, 1001, m_name)
+             GetDlgItem(kIds[3])->ShowWindow(SW_HIDE);
+             SetDlgItemText(IDC_NAME, "GetDlgItem(1002)");
+             GetDlgItem(IDC_FIRST + i);
+         }
+         """, None),
+        ("GetDlgItem with a number", "CWnd* w = GetDlgItem(1234);",
+         "app/Dlg.cpp:1: GetDlgItem gives the id as the number 1234"),
+        ("GetDlgItem over two lines", "CWnd* w = page.GetDlgItem(\n    1234);", "app/Dlg.cpp:2: GetDlgItem"),
+        ("a cast number", "CWnd* w = GetDlgItem(int(0x4d2));", "number 0x4d2"),
+        ("an offset number", "CWnd* w = GetDlgItem(1000 + i);", "number 1000"),
+        ("DDX_ with a number", "DDX_Check(dx, 1003, m_on);", "DDX_Check gives the id as the number 1003"),
+        ("DDX_ over three lines", "DDX_Control(dx,\n           1003,\n           m_list);",
+         "app/Dlg.cpp:2: DDX_Control"),
+        ("another call by id", "CheckDlgButton(1005, BST_CHECKED);", "CheckDlgButton gives the id as the number 1005"),
+        ("a message map entry",
+         "BEGIN_MESSAGE_MAP(CDlg, CDialog)\n    ON_BN_CLICKED(1006, OnGo)\nEND_MESSAGE_MAP()",
+         "app/Dlg.cpp:2: ON_BN_CLICKED gives the number 1006"),
+    ]
+
+    def test_cases(self):
+        for case, source, failure in self.CASES:
+            with self.subTest(case):
+                code, errors = run("check-ids.py", {"app/Dlg.cpp": source + "\n"})
+                if failure is None:
+                    self.assertEqual(code, 0, errors)
+                else:
+                    self.assertEqual(code, 1, errors)
+                    self.assertIn(failure, errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
