@@ -272,7 +272,8 @@ private:
     void OpenAudioDevice();
     // The output opened afresh under the loaded streams; false when it cannot be.
     bool ReopenOutput();
-    // While the output waits for a sound server: the status bar, and once the word why.
+    // While the output waits for a sound server (each second): the status bar, and
+    // once, when it has never played since the start, a box that says why.
     void WatchAwaitedOutput();
     // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
     void OnBpmScanDone();
@@ -340,7 +341,8 @@ private:
     // The device opening on its worker: whether a device opened, and the error code if not.
     std::future<std::pair<bool, int>> m_audioOpening;
     bool m_audioChosenDevice = false;
-    // Seconds the output has waited for a sound server; whether the caller was told.
+    // Seconds the output has waited for a sound server (-1: it plays); whether the
+    // caller was told, or the output has played (nothing to tell then).
     int m_outputAwaitedSeconds = -1;
     bool m_noOutputTold = false;
 

@@ -131,6 +131,10 @@ void CDlgMp3::AwaitAudio()
 void CDlgMp3::WatchAwaitedOutput()
 {
     const bool awaited = BASS_IsStarted() == BASS_ACTIVE_PAUSED_DEVICE;
+    // An output that has played once and then lost its server is the status
+    // bar's to tell, not a box's.
+    if (!awaited)
+        m_noOutputTold = true;
     if (!awaited && m_outputAwaitedSeconds < 0)
         return;
     if (!awaited) {

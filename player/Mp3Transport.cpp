@@ -520,9 +520,12 @@ void CMp3Transport::PollPosition()
     m_positionLabel.SetText(m_page.m_fn.SecondsToText(int(g_position)));
     UpdateLevelMeter();
     SendPosition();
-    // The output lost its sound server, or has it back.
-    if (g_statusPlayText != PlayText())
+    // The output lost its sound server, or has it back; the page looks on
+    // after the song has stopped, until it is back.
+    if (g_statusPlayText != PlayText()) {
         UpdateStatusTexts();
+        m_page.WatchAwaitedOutput();
+    }
     if (!BreakDue() && !KeychangeDue() && !PlayedRowDue() && !LoopDue() && !SongEnds())
         return;
     if (m_page.m_hWnd)

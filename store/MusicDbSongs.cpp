@@ -41,6 +41,8 @@ void switchEqualizer(bool on)
 
 void CMusicDb::SaveSongSettings(const std::string& path, int own)
 {
+    // Its seven records go to the log in one write.
+    const MyFunctions::LogBatch logBatch(m_fn);
     m_fn.WriteLog(path);
     const std::string stored = m_fn.EscapeSql(path);
     m_fn.WriteLog("Replace char");

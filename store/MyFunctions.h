@@ -88,6 +88,22 @@ public:
     // The log "mirtal.log" in the data folder, newest record first.
     // Returns false when the record could not be written.
     bool WriteLog(const std::string& message) const;
+    // "mirtal.log" in the data folder.
+    std::string LogPath() const;
+    // While one is alive, the records written are put at the top of the log together when
+    // the outermost ends: one rewrite of the log however many records (an import that logs
+    // a line per file). Each record also goes at once to "mirtal.log.pending" beside the
+    // log, so a program that stops loses none: the next record written puts them in place.
+    class LogBatch {
+    public:
+        explicit LogBatch(const MyFunctions& fn);
+        ~LogBatch();
+        LogBatch(const LogBatch&) = delete;
+        LogBatch& operator=(const LogBatch&) = delete;
+
+    private:
+        const MyFunctions& m_fn;
+    };
     // Puts the line at the top of the file, creating it when missing; false on failure.
     bool PrependLine(const std::string& line, const std::string& path) const;
     // Throws std::filesystem::filesystem_error when the file exists and cannot be deleted.

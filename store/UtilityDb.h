@@ -13,12 +13,15 @@
 //
 // The imports read their whole file or folder first and then replace their
 // tables in one transaction: a file that cannot be read, or a failure on the
-// way, leaves the old rows as they were.
+// way, leaves the old rows as they were. What they say they stored is counted
+// in the file after the commit.
 //
-// Files: UtilityDb.cpp (schema, batch, version stamp), UtilityDbRecords.cpp,
-// UtilityDbCalls.cpp, UtilityDbSeed.cpp, UtilityDbCueSheets.cpp, UtilityDbPages.cpp.
+// Files: UtilityDb.cpp (schema, batch, version stamp), UtilityDbImport.cpp (what
+// the imports share), UtilityDbRecords.cpp, UtilityDbCalls.cpp, UtilityDbSeed.cpp,
+// UtilityDbCueSheets.cpp, UtilityDbPages.cpp.
 #include "store/DbAccess.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ public:
     // What a record-list import did.
     struct RecordImport {
         bool replaced = false;               // false: cancelled, or the list could not be read or was empty
-        int records = 0;                     // records stored
+        int records = 0;                     // records the catalogue holds after the import
         std::vector<std::string> duplicates; // stored labels of lines passed over: listed before
         int refused = 0;                     // lines that are no record lines (control bytes, absurd length)
     };
@@ -74,7 +77,7 @@ public:
     // Replaces the calls by a list the user chooses: "[group]" lines, then one call per line.
     // A file without a group naming a level (Basic ... Challenge 4) with calls in it is no
     // calls list and keeps the calls, as does one that cannot be read; a box says so. Answers
-    // the number of calls stored, 0 when the calls are unchanged.
+    // the number of named calls the file holds after the import, 0 when the calls are unchanged.
     int ImportCallsList(CImportChooser& chooser);
     // Whether the show-calls window finds a group of this name for a level.
     bool NamesALevel(const std::string& group) const;
@@ -96,7 +99,8 @@ public:
     };
     // Replaces the cue sheets by the "label - title.html" files of a folder the user chooses,
     // once the whole folder is read: a folder without a sheet for a record of the catalogue
-    // keeps the old sheets, and a box naming the folder says so. The records' flags then
+    // keeps the old sheets, and a box naming the folder says so (as does a data folder that cannot
+    // be written). `kept` is counted in the file after the commit. The records' flags then
     // follow the table: "[yes]" for a label with a sheet, "[no]" for the others.
     CueSheetImport ImportCueSheets(CImportChooser& chooser);
     // Builds cuesheetshort from cuesheet: only the header and lyrics blocks.
@@ -116,6 +120,14 @@ public:
     static bool IsDbReference(const std::string& path);
 
 private:
+    // Whether utility.db takes writes. When it does not (a data folder Mirtal runs on
+    // read-only), a box says that nothing can be stored and that `unchanged` ("The calls are
+    // unchanged.") holds.
+    bool CanStore(const std::string& unchanged);
+    // Runs `fill` in one transaction on a connection of its own and answers the number that
+    // `countSql` reads after the commit. A failure (a full disk) is undone at once, the file
+    // given back its size, before it travels on.
+    int ReplaceTables(const std::function<void(CppSQLite3DB&)>& fill, const std::string& countSql);
     // Creates the missing tables on an open connection.
     static void CreateMissingTables(CppSQLite3DB& db);
     // title, caller and cue-sheet text of a label, unescaped; empty when there is none.

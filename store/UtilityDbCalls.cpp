@@ -37,6 +37,8 @@ bool CUtilityDb::NamesALevel(const std::string& group) const
 
 int CUtilityDb::ImportCallsList(CImportChooser& chooser)
 {
+    if (!CanStore("The calls are unchanged."))
+        return 0;
     const std::string path = chooser.ChooseFile("dat", "Data files (*.dat)|*.dat|All Files (*.*)|*.*||");
     if (path.empty())
         return 0;
@@ -99,22 +101,19 @@ int CUtilityDb::ImportCallsList(CImportChooser& chooser)
                           " passed over: no call names (binary data or far too long).",
                       MB_ICONEXCLAMATION);
 
-    {
-        // Dropped and filled in one transaction: a failure leaves the old calls.
-        CppSQLite3DB db;
-        OpenLocal(db);
-        db.Execute("PRAGMA synchronous = 1");
-        db.Execute("BEGIN");
-        if (db.TableExists("calls"))
-            db.Execute("drop table calls;");
-        CreateMissingTables(db);
-        for (const Call& c : calls)
-            db.Execute("insert into calls values('" + Sql(c.group) + "','" + Sql(m_fn.EscapeSql(c.name)) + "');");
-        db.Execute("create index idx_calls on calls (level);");
-        db.Execute("COMMIT");
-    }
+    // Dropped and filled in one transaction: a failure leaves the old calls.
+    const int stored = ReplaceTables(
+        [&](CppSQLite3DB& db) {
+            if (db.TableExists("calls"))
+                db.Execute("drop table calls;");
+            CreateMissingTables(db);
+            for (const Call& c : calls)
+                db.Execute("insert into calls values('" + Sql(c.group) + "','" + Sql(m_fn.EscapeSql(c.name)) + "');");
+            db.Execute("create index idx_calls on calls (level);");
+        },
+        "SELECT count(*) FROM calls WHERE name<>'';");
     StampVersion();
-    return int(named);
+    return stored;
 }
 
 CppSQLite3Table CUtilityDb::GetCallsOfLevel(const std::string& level, int own)

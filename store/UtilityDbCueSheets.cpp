@@ -156,6 +156,8 @@ std::string CUtilityDb::CueSheetImport::Counts() const
 CUtilityDb::CueSheetImport CUtilityDb::ImportCueSheets(CImportChooser& chooser)
 {
     CueSheetImport result;
+    if (!CanStore("The cue sheets are unchanged."))
+        return result;
     const std::string folder = chooser.ChooseFolder();
     if (folder.empty())
         return result;
@@ -175,22 +177,23 @@ CUtilityDb::CueSheetImport CUtilityDb::ImportCueSheets(CImportChooser& chooser)
     }
     std::sort(files.begin(), files.end());
     std::vector<Sheet> sheets;
-    for (const fs::path& file : files) {
-        Sheet sheet;
-        if (readSheet(m_fn, file, sheet))
-            sheets.push_back(std::move(sheet));
-        else
-            ++result.leftOut;
-    }
-    result.read = int(sheets.size());
-
+    // Labels of the catalogue are in their stored form.
+    std::vector<std::pair<std::string, const Sheet*>> kept;
     {
+        // What the pages leave in the log goes there in one write, however many lines.
+        const MyFunctions::LogBatch logBatch(m_fn);
+        for (const fs::path& file : files) {
+            Sheet sheet;
+            if (readSheet(m_fn, file, sheet))
+                sheets.push_back(std::move(sheet));
+            else
+                ++result.leftOut;
+        }
+        result.read = int(sheets.size());
+
         CppSQLite3DB db;
         OpenLocal(db);
-        db.Execute("BEGIN");
         CreateMissingTables(db);
-        // Labels of the catalogue are in their stored form.
-        std::vector<std::pair<std::string, const Sheet*>> kept;
         for (const Sheet& sheet : sheets) {
             const std::string label = Sql(m_fn.EscapeSql(sheet.label));
             if (db.GetTable("SELECT company FROM sqrecord WHERE label='" + label + "';").RowCount() > 0)
@@ -198,28 +201,29 @@ CUtilityDb::CueSheetImport CUtilityDb::ImportCueSheets(CImportChooser& chooser)
             else if (!sheet.label.empty())
                 m_fn.WriteLog("Don\xC2\xB4t exist in DB: " + sheet.label);
         }
-        result.kept = int(kept.size());
-        if (kept.empty()) {
-            // An empty or wrong folder: the sheets stored stay.
-            db.Execute("ROLLBACK");
-            AfxMessageBox("The folder " + folder +
-                              " holds no cue sheet of a record of the catalogue (an HTML page named "
-                              "\"label - title.html\"): " +
-                              result.Counts() + "\nThe cue sheets are unchanged.",
-                          MB_ICONEXCLAMATION);
-            return result;
-        }
-        db.Execute("drop table cuesheet;");
-        CreateMissingTables(db);
-        for (const auto& [label, sheet] : kept)
-            db.Execute("insert into cuesheet values('" + label + "','" + Sql(sheet->body) + "');");
-        db.Execute("create index idx_cuesheet on cuesheet (label);");
-        // A record is marked when the table holds its sheet, and only then.
-        db.Execute("update sqrecord set cuesheet='[no]' where cuesheet<>'[no]' and label not in "
-                   "(select label from cuesheet);");
-        db.Execute("update sqrecord set cuesheet='[yes]' where label in (select label from cuesheet);");
-        db.Execute("COMMIT");
     }
+    if (kept.empty()) {
+        // An empty or wrong folder: the sheets stored stay.
+        AfxMessageBox("The folder " + folder +
+                          " holds no cue sheet of a record of the catalogue (an HTML page named "
+                          "\"label - title.html\"): " +
+                          result.Counts() + "\nThe cue sheets are unchanged.",
+                      MB_ICONEXCLAMATION);
+        return result;
+    }
+    result.kept = ReplaceTables(
+        [&](CppSQLite3DB& db) {
+            db.Execute("drop table cuesheet;");
+            CreateMissingTables(db);
+            for (const auto& [label, sheet] : kept)
+                db.Execute("insert into cuesheet values('" + label + "','" + Sql(sheet->body) + "');");
+            db.Execute("create index idx_cuesheet on cuesheet (label);");
+            // A record is marked when the table holds its sheet, and only then.
+            db.Execute("update sqrecord set cuesheet='[no]' where cuesheet<>'[no]' and label not in "
+                       "(select label from cuesheet);");
+            db.Execute("update sqrecord set cuesheet='[yes]' where label in (select label from cuesheet);");
+        },
+        "SELECT count(*) FROM cuesheet;");
     result.replaced = true;
     BuildShortCueSheets();
     StampVersion();

@@ -34,6 +34,10 @@ bool isRecordLine(const std::string& line)
     if (label.find_first_of("0123456789") == std::string::npos ||
         label.find_first_of("=;:/\\[]<>{}|#\"") != std::string::npos)
         return false;
+    // A record has a title in its column beside the label: a line that ends within the
+    // label's columns ("ZZ 1", "ZZ 2 short") is too short for the list's columns.
+    if (store::TrimRight(utilitydb::MidChars(line, 11, 53)).empty())
+        return false;
     std::vector<bool> blank; // per character
     for (const char c : store::TrimRight(line))
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
@@ -115,6 +119,8 @@ std::string duplicatesText(const MyFunctions& fn, const std::vector<std::string>
 CUtilityDb::RecordImport CUtilityDb::ImportRecordList(CImportChooser& chooser)
 {
     RecordImport result;
+    if (!CanStore("The record catalogue is unchanged."))
+        return result;
     const std::string path = chooser.ChooseFile("*.*", "All Files (*.*)|*.*||");
     if (path.empty())
         return result;
@@ -169,35 +175,32 @@ CUtilityDb::RecordImport CUtilityDb::ImportRecordList(CImportChooser& chooser)
             MB_ICONEXCLAMATION);
     }
 
-    {
-        // Dropped and filled in one transaction: a failure leaves the old catalogue.
-        CppSQLite3DB db;
-        OpenLocal(db);
-        db.Execute("PRAGMA synchronous = 1");
-        db.Execute("BEGIN");
-        for (const char* table : {"sqrecord", "caller", "temp"})
-            if (db.TableExists(table))
-                db.Execute(std::string("drop table ") + table + ";");
-        CreateMissingTables(db);
-        for (const Record& r : records) {
-            db.Execute("insert into sqrecord values('" + Sql(r.label) + "','" + Sql(r.title) + "','" + Sql(r.caller) +
-                       "','" + Sql(r.company) + "','" + Sql(r.label + " - " + r.title) + "','[no]');");
-            for (const std::string& caller : r.callers)
-                db.Execute("insert into temp values('" + Sql(caller) + "');");
-        }
-        CppSQLite3Table distinct = db.GetTable("SELECT DISTINCT* FROM temp;");
-        for (int row = 0; row < distinct.RowCount(); ++row) {
-            distinct.SetRow(row);
-            db.Execute("insert into caller values('" + Sql(distinct.FieldTextOr(0, "")) + "');");
-        }
-        db.Execute("drop table temp;");
-        db.Execute("create unique index idx_sqrecord on sqrecord (label);");
-        db.Execute("COMMIT");
-    }
+    // Dropped and filled in one transaction: a failure leaves the old catalogue.
+    result.records = ReplaceTables(
+        [&](CppSQLite3DB& db) {
+            for (const char* table : {"sqrecord", "caller", "temp"})
+                if (db.TableExists(table))
+                    db.Execute(std::string("drop table ") + table + ";");
+            CreateMissingTables(db);
+            for (const Record& r : records) {
+                db.Execute("insert into sqrecord values('" + Sql(r.label) + "','" + Sql(r.title) + "','" +
+                           Sql(r.caller) + "','" + Sql(r.company) + "','" + Sql(r.label + " - " + r.title) +
+                           "','[no]');");
+                for (const std::string& caller : r.callers)
+                    db.Execute("insert into temp values('" + Sql(caller) + "');");
+            }
+            CppSQLite3Table distinct = db.GetTable("SELECT DISTINCT* FROM temp;");
+            for (int row = 0; row < distinct.RowCount(); ++row) {
+                distinct.SetRow(row);
+                db.Execute("insert into caller values('" + Sql(distinct.FieldTextOr(0, "")) + "');");
+            }
+            db.Execute("drop table temp;");
+            db.Execute("create unique index idx_sqrecord on sqrecord (label);");
+        },
+        "SELECT count(*) FROM sqrecord;");
     StampVersion();
 
     result.replaced = true;
-    result.records = static_cast<int>(records.size());
     if (!result.duplicates.empty())
         AfxMessageBox(duplicatesText(m_fn, result.duplicates), MB_ICONEXCLAMATION);
     return result;

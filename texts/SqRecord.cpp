@@ -256,10 +256,12 @@ bool CSqRecord::RunKeyword(const std::string& text)
 
     // Each operation says what it did; a failure is a message, and the window goes on.
     std::string doing;
+    std::string undone; // an import that fails leaves its tables as they were and says so
     try {
         CDialogImportChooser chooser(this);
         if (text == "loadtrebquemix") {
             doing = "Importing the record list failed.";
+            undone = "The import was undone: the record catalogue is as it was.";
             const CUtilityDb::RecordImport result = CUtilityDb().ImportRecordList(chooser);
             if (result.replaced) {
                 FillChoices();
@@ -267,11 +269,13 @@ bool CSqRecord::RunKeyword(const std::string& text)
             }
         } else if (text == "brimfoxtale") {
             doing = "Importing the calls list failed.";
+            undone = "The import was undone: the calls lists are as they were.";
             if (const int calls = CUtilityDb().ImportCallsList(chooser); calls > 0)
                 Report("The calls lists are replaced: they now hold " + m_fn.IntToString(calls) +
                        (calls == 1 ? " call." : " calls."));
         } else if (text == "glenpodwarbcut") {
             doing = "Importing the cue sheets failed.";
+            undone = "The import was undone: the cue sheets are as they were.";
             if (const CUtilityDb::CueSheetImport result = CUtilityDb().ImportCueSheets(chooser); result.replaced)
                 Report("The cue sheets are replaced: " + result.Counts());
         } else if (text == "hollyvanecropsteamy") {
@@ -314,7 +318,7 @@ bool CSqRecord::RunKeyword(const std::string& text)
         }
     } catch (const std::exception& e) {
         EndWaitCursor();
-        Report(failure::Describe(doing, e), MB_ICONEXCLAMATION);
+        Report(failure::Describe(doing, e) + (undone.empty() ? "" : "\n\n" + undone), MB_ICONEXCLAMATION);
     }
     return true;
 }

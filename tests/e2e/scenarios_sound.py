@@ -12,7 +12,7 @@ import wave
 import numpy as np
 
 from harness import RATE, Failed, Recording, end_process, wait_for
-from scenarios import (LIST_1_ROW, POSITION, differs, first_run, load_folder, open_first_song, play, ready,
+from scenarios import (LIST_1_ROW, POSITION, STOP, differs, first_run, load_folder, open_first_song, play, ready,
                        set_db_value, sound_onset, tone_frequency)
 
 SCENARIOS = {}
@@ -156,6 +156,32 @@ def sound_server_restart(s):
         raise Failed("the status bar did not return to \"Music playing\" once the sound came again")
     label = s.screen.grab(*main.page_rect(POSITION))
     wait_for("the position label to run on", lambda: differs(s.screen.grab(*main.page_rect(POSITION)), label), 3)
+
+
+@scenario
+def sound_server_back_after_stop(s):
+    """The sound server stopped under a playing song, and the song stopped (Stop) while
+    it was away: once the server is back the status bar reads "Music stopped" again by
+    itself, and no box says anything (the output had played: the status bar told it)."""
+    main, rec, heard = first_song_playing(s)
+    time.sleep(max(0.0, heard + 1.0 - time.monotonic()))
+    playing_status = s.screen.grab(*main.rect(STATUS_PLAY))
+    stop_server(s)
+    wait_for("the status bar to say the sound output is gone",
+             lambda: differs(s.screen.grab(*main.rect(STATUS_PLAY)), playing_status, 0.02), 3)
+    s.screen.click(*main.page(*STOP))
+    time.sleep(7.0)                                      # longer than a start waits before its box
+    if s.screen.find(lambda t: t == "Mirtal"):
+        s.shot("box")
+        raise Failed("a box came while the sound server was away (the status bar tells it)")
+    start_server(s)
+    try:
+        wait_for("the status bar to read \"Music stopped\" again",
+                 lambda: not differs(s.screen.grab(*main.rect(STATUS_PLAY)), s.stopped_status, 0.0), 5)
+    except Failed:
+        s.shot("status")
+        raise Failed("5 s after the sound server was back the status bar did not read \"Music stopped\" (the song "
+                     "was stopped while it was away)")
 
 
 @scenario

@@ -5,6 +5,7 @@
 #include "common/FileFaults.h"
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
+#include "store/DbAccess.h"
 #include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
@@ -12,6 +13,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +149,91 @@ TEST_F(LogFile, AFullDiskIsSaidInWordsOnce)
     EXPECT_NE(log.find("before\r\n\r\n"), std::string::npos) << log.size();
     EXPECT_EQ(log.find("111"), std::string::npos);
     failure::ForgetReported();
+}
+
+// The records of a batch reach the log together when it ends, in the form and order they
+// would have had one by one; the log is whole and as it was while the batch runs.
+TEST_F(LogFile, ABatchPutsItsRecordsAtTheTopAsOneByOne)
+{
+    ASSERT_TRUE(fn.WriteLog("old"));
+    const std::string before = log();
+    {
+        const MyFunctions::LogBatch batch(fn);
+        for (const char* message : {"one", "two\nlines", "three"})
+            EXPECT_TRUE(fn.WriteLog(message));
+        {
+            const MyFunctions::LogBatch inner(fn);
+            EXPECT_TRUE(fn.WriteLog("four"));
+        }
+        EXPECT_EQ(log(), before);
+    }
+    const std::string text = log();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("mirtal.log.pending")));
+    // Each record: its header, the message, two empty lines, then the record before it.
+    std::string expected;
+    for (const char* message : {"four", "three", "two\r\nlines", "one"})
+        expected += text.substr(expected.size(), 45) + "\r\n" + message + "\r\n\r\n\r\n";
+    EXPECT_EQ(text, expected + before);
+    EXPECT_TRUE(win::MessageBoxLog().empty());
+}
+
+// A program that stops during a batch loses none of its records and leaves the log whole:
+// the next record puts them in place, newest first, and never twice.
+TEST_F(LogFile, RecordsOfABatchOutliveAProgramThatStops)
+{
+    ASSERT_TRUE(fn.WriteLog("old"));
+    const std::string before = log();
+    const pid_t child = fork();
+    if (child == 0) {
+        const MyFunctions::LogBatch batch(fn);
+        fn.WriteLog("one");
+        fn.WriteLog("two");
+        _exit(log() == before ? 0 : 1); // no batch end
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log changed before the batch ended";
+    EXPECT_EQ(log(), before);
+    const std::string pending = readFile(dir.file("mirtal.log.pending"));
+
+    ASSERT_TRUE(fn.WriteLog("after"));
+    std::string text = log();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("mirtal.log.pending")));
+    const size_t after = text.find("after"), two = text.find("two"), one = text.find("one"), old = text.find("old");
+    EXPECT_TRUE(after < two && two < one && one < old && old != std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - before.size()), before);
+
+    // Stopped between the rewrite and the removal: the records are in the log already.
+    const std::string whole = text.substr(text.find("**********   ", 1)); // without "after"
+    testsupport::writeFile(dir.file("mirtal.log"), whole);
+    testsupport::writeFile(dir.file("mirtal.log.pending"), pending);
+    ASSERT_TRUE(fn.WriteLog("later"));
+    text = log();
+    EXPECT_EQ(text.substr(text.find("**********   ", 1)), whole);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("mirtal.log.pending")));
+}
+
+// A log that cannot be written in a data folder Mirtal runs on read-only says nothing more:
+// the start told the caller that nothing will be saved. Elsewhere its failure is told.
+TEST_F(LogFile, AReadOnlyFolderTheStartToldOfGivesNoSecondBox)
+{
+    for (const bool readOnly : {true, false}) {
+        // A data folder nothing can be written in, even by root: a file has its name.
+        const std::string folder = dir.file(readOnly ? "told" : "untold");
+        testsupport::writeFile(folder, "");
+        g_baseFolder = folder;
+        win::ClearMessageBoxLog();
+        CDbAccess::SetReadOnly(readOnly);
+        EXPECT_FALSE(fn.WriteLog("x"));
+        CDbAccess::SetReadOnly(false);
+        if (readOnly) {
+            EXPECT_TRUE(win::MessageBoxLog().empty()) << win::MessageBoxLog()[0].text;
+        } else {
+            ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+            EXPECT_EQ(win::MessageBoxLog()[0].text.rfind("Cant open logfile!\n\n" + folder + "/mirtal.log", 0), 0u)
+                << win::MessageBoxLog()[0].text;
+        }
+    }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "store/UtilityDb.h"
 
 #include "ImportFixture.h"
+#include "common/FileFaults.h"
 #include "common/ForeignFiles.h"
 #include "platform/win/MessageBox.h"
+#include "store/FailureReport.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -78,7 +81,7 @@ TEST_F(Records, FieldsAreCutByCharacterAndQuotesDoNotShiftThem)
         {line("CÉ 7", "ÉTÉ À PARIS", "RENÉ", "DÉJÀ"), {"CÉ 7", "Été À Paris", "René", "DÉJÀ", "CÉ 7 - Été À Paris"}},
         {line("X 1", "A", "B", "x'); drop table t; --"),
          {"X 1", "A", "B", "x" + kApos + "); drop table t; --", "X 1 - A"}},
-        {"AB 1\r\n", {"AB 1", "", "", "", "AB 1 - "}},
+        {"AB 1       T\r\n", {"AB 1", "T", "", "", "AB 1 - T"}},
         {pad("LONGLABEL12345", 11) + "\r\n", {"LONGLABEL12", "345", "", "", "LONGLABEL12 - 345"}},
         {line("L 1", "T", "C", "COMPANY", "ignored beyond column 138"), {"L 1", "T", "C", "COMPANY", "L 1 - T"}},
     };
@@ -237,6 +240,103 @@ TEST_F(Records, LabelsDifferingOnlyByANulByteAreADuplicate)
     EXPECT_EQ(result.records, 2);
     EXPECT_EQ(result.duplicates, Texts{"AB 1"});
     EXPECT_EQ(Col("select title from sqrecord order by label;"), (Texts{"First", "Third"}));
+}
+
+// A line that ends within the label's columns is too short for the list: a file of such
+// lines is no record list, however many, and the catalogue stays.
+TEST_F(Records, LinesTooShortForTheColumnsAreNoRecords)
+{
+    Import(line("AB 1", "KEEP", "X", "C"));
+    std::string text;
+    for (int i = 1; i <= 200; ++i)
+        text += "ZZ " + std::to_string(i) + (i % 2 ? "" : " short") + "\r\n";
+    win::ClearMessageBoxLog();
+    const auto result = Import(text);
+    EXPECT_FALSE(result.replaced);
+    EXPECT_EQ(result.refused, 200);
+    EXPECT_EQ(Col("select title from sqrecord;"), Texts{"Keep"});
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    const std::string& box = win::MessageBoxLog()[0].text;
+    EXPECT_NE(box.find(chooser.file), std::string::npos) << box;
+    EXPECT_NE(box.find("unchanged"), std::string::npos) << box;
+
+    // Among records, such a line is counted and passed over.
+    const auto mixed = Import(line("AB 7", "ONE", "X", "C") + "ZZ 1\r\n" + line("AB 8", "TWO", "Y", "C"));
+    EXPECT_EQ(mixed.records, 2);
+    EXPECT_EQ(mixed.refused, 1);
+    EXPECT_EQ(Col("select label from sqrecord order by label;"), (Texts{"AB 7", "AB 8"}));
+}
+
+// On a data folder Mirtal runs on read-only nothing can be stored: each import says so
+// before it asks for anything, claims nothing and leaves the tables.
+TEST_F(Records, OnAReadOnlyFolderNoImportClaimsWhatItCouldNotStore)
+{
+    Import(line("AB 1", "KEEP", "X", "C"));
+    testsupport::TempDir sheets;
+    testsupport::writeFile(sheets.file("AB 1 - Keep.html"), "<p class=hdr>OPENER</p>");
+    testsupport::writeFile(dir.file("calls.dat"), "[Basic]\r\nCircle Left\r\n");
+    chooser.folder = sheets.str();
+    struct ReadOnly {
+        ReadOnly() { CDbAccess::SetReadOnly(true); }
+        ~ReadOnly() { CDbAccess::SetReadOnly(false); }
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> import;
+    } cases[] = {
+        {"The record catalogue is unchanged.", [&] { return db.ImportRecordList(chooser).replaced; }},
+        {"The calls are unchanged.", [&] { return db.ImportCallsList(chooser) > 0; }},
+        {"The cue sheets are unchanged.", [&] { return db.ImportCueSheets(chooser).replaced; }},
+    };
+    testsupport::writeFile(chooser.file, line("NEW 1", "NEW", "Y", "C"));
+    for (const auto& c : cases) {
+        win::ClearMessageBoxLog();
+        chooser.asked.clear();
+        {
+            const ReadOnly readOnly;
+            EXPECT_FALSE(c.import()) << c.what;
+        }
+        EXPECT_TRUE(chooser.asked.empty()) << c.what;
+        ASSERT_EQ(win::MessageBoxLog().size(), 1u) << c.what;
+        const std::string& box = win::MessageBoxLog()[0].text;
+        EXPECT_EQ(box.rfind("Nothing can be stored in " + dir.file("utility.db") + ": ", 0), 0u) << box;
+        EXPECT_NE(box.find(c.what), std::string::npos) << box;
+    }
+    EXPECT_EQ(Col("select title from sqrecord;"), Texts{"Keep"});
+    EXPECT_EQ(Col("select count(*) from calls;"), Texts{"0"});
+    EXPECT_EQ(Col("select count(*) from cuesheet;"), Texts{"0"});
+}
+
+// A catalogue the disk cannot hold: the old one stays, and the file is back to its size with
+// no journal left the moment the import fails, not at the next open.
+TEST_F(Records, AnImportTheDiskCannotHoldIsUndoneAtOnce)
+{
+    testsupport::SmallDisk disk(dir.file("small"), 2048);
+    if (!disk.Available())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (not root)";
+    g_baseFolder = disk.Folder();
+    const auto list = [](const std::string& prefix, int records) {
+        std::string text;
+        for (int i = 0; i < records; ++i)
+            text += line(prefix + std::to_string(i), "TITLE " + std::to_string(i), "CALLER " + std::to_string(i), "CO");
+        return text;
+    };
+    // An old catalogue the journal must keep, and a new one larger than SQLite's page cache, so
+    // that the disk fills while pages are written before the commit.
+    ASSERT_EQ(Import(list("O ", 10000)).records, 10000);
+    const auto size = std::filesystem::file_size(disk.File("utility.db"));
+    const auto room = std::filesystem::space(disk.Folder()).available;
+    try {
+        Import(list("N ", 60000));
+        ADD_FAILURE() << "the disk took it all";
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_TRUE(failure::IsDiskFull(e)) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(disk.File("utility.db-journal")));
+    EXPECT_EQ(std::filesystem::file_size(disk.File("utility.db")), size);
+    EXPECT_EQ(std::filesystem::space(disk.Folder()).available, room);
+    EXPECT_EQ(db.CountRecords(1), 10000);
+    std::filesystem::current_path(dir.path()); // off the small disk, which goes with the test
 }
 
 class RecordQueries : public Records {

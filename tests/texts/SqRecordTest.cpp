@@ -301,6 +301,21 @@ TEST_F(SqRecordTest, ARecordListImportReplacesTheCatalogueAndAFailureIsAMessage)
     EXPECT_EQ(text(w(), 1068), "1");
     EXPECT_EQ(text(w(), 1115), "1");
 
+    // An import that fails half-way (a view where the scratch table belongs) is undone, and
+    // the box says so.
+    boxes.clear();
+    {
+        CppSQLite3DB utility;
+        utility.Open(dir.file("utility.db"));
+        utility.Execute("drop table temp; create view temp as select 1 as name;");
+    }
+    fileAnswers = {dir.file("records.txt")};
+    search("loadtrebquemix");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Importing the record list failed.", 0), 0u) << boxes[0];
+    const std::string undone = "\n\nThe import was undone: the record catalogue is as it was.";
+    EXPECT_EQ(boxes[0].substr(boxes[0].size() - std::min(boxes[0].size(), undone.size())), undone) << boxes[0];
+
     // A database that cannot be read: the keyword says so and the window goes on.
     boxes.clear();
     std::filesystem::remove(dir.file("choreo.db"));
