@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirtal developers
 // Mirtal: the program's entry point. The data folder is the one the starter names with
-// --data-folder (made when missing), else the current directory.
+// --data-folder (made when missing), else the current directory; one program runs on it.
 #include "app/MirtalApp.h"
 #include "platform/win/EndSignals.h"
+#include "platform/win/InstanceLock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WidgetAccess.h"
@@ -11,8 +12,8 @@
 #include "store/FailureReport.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -31,40 +32,44 @@ constexpr const char* kUsage = "Usage: mirtal [--data-folder DIR]\n"
                                "  --data-folder DIR  keep the databases in DIR, made when missing (the installed\n"
                                "                     starter names $MIRTAL_DATA, else ~/Mirtal); without it the\n"
                                "                     current directory\n"
-                               "  --help             print this help and end\n"
-                               "  --version          print the version and end\n";
+                               "  -h, --help         print this help and end\n"
+                               "  -v, --version      print the version and end\n";
 
-// --help and --version answer on the terminal, before anything needs a display or a data folder.
-bool answeredOnTerminal(int argc, char** argv)
+// How long a second start on a folder waits for the program that holds it to listen (it
+// listens once its toolkit runs, a moment after its own start).
+constexpr int kRaiseWaitMs = 10000;
+
+struct Options {
+    std::string dataFolder;
+    bool answered = false; // --help or --version answered on the terminal
+    bool refused = false;  // a word that is no option of the program, told on the terminal
+};
+
+// The arguments, read before anything needs a display or a data folder; the window layer
+// sees none of them.
+Options readOptions(int& argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], kDataFolderOption) == 0) {
-            ++i;
-        } else if (std::strcmp(argv[i], "--help") == 0) {
+    Options options;
+    for (int i = 1; i < argc && !options.answered && !options.refused; ++i) {
+        const std::string word = argv[i];
+        if (word == kDataFolderOption && i + 1 < argc) {
+            options.dataFolder = argv[++i];
+        } else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
-            return true;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
+            options.answered = true;
+        } else if (word == "--version" || word == "-v") {
             std::puts("Mirtal " MIRTAL_VERSION);
-            return true;
+            options.answered = true;
+        } else {
+            const std::string why = word == kDataFolderOption ? std::string("--data-folder names no folder")
+                                                              : "unknown option \"" + word + "\"";
+            std::fprintf(stderr, "mirtal: %s\n%s", why.c_str(), kUsage);
+            options.refused = true;
         }
     }
-    return false;
-}
-
-// The folder the option names, taken out of the arguments the window layer sees; empty without it.
-std::string takeDataFolder(int& argc, char** argv)
-{
-    std::string folder;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], kDataFolderOption) == 0 && i + 1 < argc)
-            folder = argv[++i];
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    argv[argc] = nullptr;
-    return folder;
+    argc = 1;
+    argv[1] = nullptr;
+    return options;
 }
 
 // Makes the data folder when missing and enters it; answers why not, or nothing.
@@ -87,15 +92,33 @@ std::string enterDataFolder(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (answeredOnTerminal(argc, argv))
-        return 0;
-    const std::string folder = takeDataFolder(argc, argv);
+    const Options options = readOptions(argc, argv);
+    if (options.answered || options.refused)
+        return options.refused ? 1 : 0;
+    // Nothing is made, the data folder neither, where no window can be shown.
+    if (const std::string why = win::WhyNoDisplay(); !why.empty()) {
+        std::fprintf(stderr, "Mirtal cannot start: no display was found (%s).\n", why.c_str());
+        return 1;
+    }
+    const std::string& folder = options.dataFolder;
     const std::string cannot = folder.empty() ? std::string() : enterDataFolder(folder);
+    // One program per data folder: taken before anything in it is read or written. A second
+    // start brings the first one's window to the front and ends.
+    std::optional<win::InstanceLock> instance;
     if (cannot.empty()) {
+        const std::string here = win::GetCurrentDirectory();
+        instance.emplace(here);
+        if (!instance->Taken()) {
+            const win::InstanceLock::Answer answer = instance->RaiseHolder(kRaiseWaitMs);
+            if (answer == win::InstanceLock::Answer::NoAnswer)
+                std::fprintf(stderr, "Mirtal already runs on the data folder \"%s\".\n", here.c_str());
+            if (answer != win::InstanceLock::Answer::Taken)
+                return 0;
+        }
         // The check of mirtal.db reads all of it: it runs while the window layer starts.
-        store::BeginCheckAtStart(win::GetCurrentDirectory());
+        store::BeginCheckAtStart(here);
     } else {
-        // Said before the window layer starts, which ends the program where it has no display.
+        // Said on the terminal as well (the desktop's log), before the box.
         failure::WriteCannotStart(cannot);
     }
     win::Application app(argc, argv, "Mirtal");
@@ -103,6 +126,7 @@ int main(int argc, char** argv)
         ::MessageBox(nullptr, cannot, kAppCaption, MB_OK | MB_ICONERROR);
         return 1;
     }
+    instance->Listen();
     // A logout, kill or Ctrl+C ends the program as File > Exit does, saving what it keeps.
     win::CloseMainWindowOnSignals();
     CMirtalApp theApp;

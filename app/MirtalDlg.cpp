@@ -270,6 +270,8 @@ void CMirtalDlg::RunStartupSteps()
     }
 
     PrepareGlobalLyricsFolder();
+    if (m_firstRun)
+        PrepareMusicFolder();
     // The level documents the default paths name, into a data folder that lacks them.
     leveldocs::Deliver(leveldocs::SourceFolder(win::ProgramPath()), g_baseFolder);
 

@@ -265,6 +265,8 @@ public:
     // The global lyrics folder (g_lyricsPathGlobal) made when missing, with its "cuesheet2.css"
     // unless it has one.
     void PrepareGlobalLyricsFolder();
+    // At the first start: the music folder "mp3" of the data folder, made when missing.
+    void PrepareMusicFolder();
     // Creates the empty preview document "temp.htm" in the data folder when it is missing.
     void EnsurePreviewFile();
     // Reads the style-sheet fonts and colours into the shared globals, on the open batch.

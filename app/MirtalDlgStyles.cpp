@@ -72,6 +72,15 @@ void CMirtalDlg::PrepareGlobalLyricsFolder()
     WriteCueSheetCss(true, m_fn.AddBackslash(g_lyricsPathGlobal) + "cuesheet2.css");
 }
 
+// The folder the first start's song lists and file dialogs name; one level only.
+void CMirtalDlg::PrepareMusicFolder()
+{
+    if (g_baseFolder.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directory(m_fn.AddBackslash(g_baseFolder) + "mp3", ec);
+}
+
 void CMirtalDlg::WriteChoreoCss()
 {
     CMusicDb& db = m_musicDb;

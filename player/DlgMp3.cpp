@@ -167,6 +167,10 @@ CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
     m_search = std::make_unique<CMp3Search>(*this);
     m_layout = std::make_unique<CMp3Layout>(*this);
     m_sources = std::make_unique<CMp3Sources>(*this);
+    // The order in which they hear the page: the tempo before the dance timer, whose reset
+    // shows the values of the song just freed.
+    m_features = {m_lyrics.get(), m_transport.get(),  m_markers.get(), m_songQueue.get(), m_jukebox.get(),
+                  m_tempo.get(),  m_danceTimer.get(), m_search.get(),  m_sources.get(),   m_layout.get()};
 }
 
 BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -175,9 +179,10 @@ BOOL CDlgMp3::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    return m_markers->OnCommand(id, code) || m_lyrics->OnCommand(id, code) || m_danceTimer->OnCommand(id, code) ||
-           m_tempo->OnCommand(id, code) || m_transport->OnCommand(id, code) || m_songQueue->OnCommand(id, code) ||
-           OnListCommand(id, code);
+    for (CMp3Feature* f : m_features)
+        if (f->OnCommand(id, code))
+            return TRUE;
+    return OnListCommand(id, code);
 }
 
 BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -185,8 +190,10 @@ BOOL CDlgMp3::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (CDialogEx::OnNotify(wParam, lParam, result))
         return TRUE;
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    return m_markers->OnNotify(UINT(hdr->idFrom), hdr->code, result) ||
-           OnListNotify(UINT(hdr->idFrom), hdr->code, reinterpret_cast<NMHDR*>(lParam), result);
+    for (CMp3Feature* f : m_features)
+        if (f->OnNotify(UINT(hdr->idFrom), hdr->code, result))
+            return TRUE;
+    return OnListNotify(UINT(hdr->idFrom), hdr->code, reinterpret_cast<NMHDR*>(lParam), result);
 }
 
 CDlgMp3::~CDlgMp3() = default;
@@ -205,8 +212,6 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_FOCUS_SINK, m_commandSink);
     DDX_Control(dx, IDC_MUSIC_TITLE, m_title);
     DDX_Control(dx, IDC_MUSIC_PEAK_METER, m_peakMeter);
-    DDX_Control(dx, IDC_MUSIC_ANALOG_CLOCK, m_analogClock);
-    DDX_Control(dx, IDC_MUSIC_DIGITAL_CLOCK, m_digitalClock);
     for (int i = 0; i < 3; ++i) {
         DDX_Control(dx, kListIds[i], m_list[i]);
         DDX_Control(dx, kComboIds[i], m_combo[i]);
@@ -224,12 +229,8 @@ void CDlgMp3::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_FOCUS_SINK, m_commandText);
     DDX_Check(dx, IDC_MUSIC_TRACKING, m_trackingCheck);
     DDX_Text(dx, IDC_MUSIC_RATE, m_rating);
-    m_markers->DataExchange(dx);
-    m_lyrics->DataExchange(dx);
-    m_danceTimer->DataExchange(dx);
-    m_tempo->DataExchange(dx);
-    m_transport->DataExchange(dx);
-    m_songQueue->DataExchange(dx);
+    for (CMp3Feature* f : m_features)
+        f->DataExchange(dx);
 }
 
 void CDlgMp3::InitTooltips()
@@ -243,9 +244,9 @@ void CDlgMp3::InitTooltips()
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_LOCK), "Lock markers");
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_MARKER_FADE_IN), "Fade in on play");
     m_tooltip.AddTool(&m_trackingToggle, "Toggle tracking on/off");
-    m_tooltip.AddTool(&m_markers->m_markersToggle, "Toggle markers on/off");
-    m_tooltip.AddTool(&m_transport->m_autostartToggle, "Toggle autostart on/off");
-    m_tooltip.AddTool(&m_lyrics->m_lyricsOnPlayToggle, "Toggle show lyrics on play on/off");
+    m_tooltip.AddTool(&m_markers->MarkersToggle(), "Toggle markers on/off");
+    m_tooltip.AddTool(&m_transport->AutostartToggle(), "Toggle autostart on/off");
+    m_tooltip.AddTool(&m_lyrics->LyricsOnPlayToggle(), "Toggle show lyrics on play on/off");
     m_tooltip.AddTool(GetDlgItem(IDC_MUSIC_LOOP), "Toggle loop on/off");
     for (int i = 0; i < 3; ++i)
         m_tooltip.AddTool(&m_combo[i], m_comboText[i]);
@@ -265,8 +266,8 @@ void CDlgMp3::SetButtonTip(UINT id, bool add)
 
 void CDlgMp3::InitButtonImages()
 {
-    for (CMFCButton* toggle : {&m_transport->m_autostartToggle, &m_lyrics->m_lyricsOnPlayToggle, &m_trackingToggle,
-                               &m_markers->m_markersToggle})
+    for (CMFCButton* toggle : {&m_transport->AutostartToggle(), &m_lyrics->LyricsOnPlayToggle(), &m_trackingToggle,
+                               &m_markers->MarkersToggle()})
         toggle->SetImage(211, 206);
     for (size_t i = 0; i < std::size(kPictureButtons); ++i)
         SetPicture(m_buttons[i], kPictureButtons[i].image);
@@ -291,6 +292,18 @@ void CDlgMp3::ShowTitle(const std::string& text)
     if (m_title.m_hWnd)
         m_title.SetFontSize(size).SetText(text);
 }
+
+std::string CDlgMp3::SongTitle() const { return m_title.GetText(); }
+
+void CDlgMp3::ShowLevel(int value)
+{
+    if (m_peakMeter.m_hWnd)
+        m_peakMeter.SetData(&value, 0, 1);
+}
+
+bool CDlgMp3::IsTrackRowPending() const { return m_transport->IsTrackRowPending(); }
+
+float CDlgMp3::DetectedBpm() { return m_tempo->DetectedBpm(); }
 
 bool CDlgMp3::IsSongLoaded() const
 {
@@ -380,46 +393,28 @@ void CDlgMp3::OnTimer(UINT_PTR id)
     const bool exchange = m_hWnd && id != kTimerPoll && id != kTimerDance && id != kTimerMarkerTime;
     if (exchange)
         UpdateData(TRUE);
-    switch (id) {
-    case kTimerRefocus: RestoreFocus(1); break;
-    case kTimerPoll: m_transport->PollPosition(); break;
-    case kTimerFadeOut: m_transport->EndFadeOut(); break;
-    case kTimerJukeboxFade:
-        m_timers.Stop(kTimerJukeboxFade);
-        m_jukebox->JukeboxPlayNext();
-        break;
-    case kTimerDelayedStart:
-        m_timers.Stop(kTimerDelayedStart);
-        m_transport->StartDelayedStreams();
-        break;
-    case kTimerAutoScroll: SendCommand(CMD_SCROLL_LYRICS); break;
-    case kTimerTrackLabels:
-    case kTimerLyricsShown:
-        m_timers.Stop(id);
-        Invalidate();
-        break;
-    case kTimerMarkRow:
-        m_timers.Stop(kTimerMarkRow);
-        MarkRow(m_currentList, m_currentRow, g_currentSongPath);
-        break;
-    case kTimerTrackRow:
-        m_timers.Stop(kTimerTrackRow);
-        m_transport->WriteTrackRow();
-        break;
-    case kTimerMarkerTime: m_markers->MarkerTick(); break;
-    case kTimerAudioRetry: OpenAudioDevice(); break;
-    case kTimerBpmScan: OnBpmScanDone(); break;
-    case kTimerDance: m_danceTimer->DanceTimerTick(); break;
-    case kTimerAutoBreak: m_danceTimer->AutoBreakTick(); break;
-    case kTimerBreakCheck: m_danceTimer->BreakCheckTick(); break;
-    case kTimerDpiNotice: {
-        m_timers.Stop(kTimerDpiNotice);
-        CDpiMsg notice(this);
-        notice.DoModal();
-        break;
-    }
-    default: break;
-    }
+    if (std::none_of(m_features.begin(), m_features.end(), [id](CMp3Feature* f) { return f->OnTick(id); }))
+        switch (id) {
+        case kTimerRefocus: RestoreFocus(1); break;
+        case kTimerAutoScroll: SendCommand(CMD_SCROLL_LYRICS); break;
+        case kTimerTrackLabels:
+        case kTimerLyricsShown:
+            m_timers.Stop(id);
+            Invalidate();
+            break;
+        case kTimerMarkRow:
+            m_timers.Stop(kTimerMarkRow);
+            MarkRow(m_currentList, m_currentRow, g_currentSongPath);
+            break;
+        case kTimerAudioRetry: OpenAudioDevice(); break;
+        case kTimerDpiNotice: {
+            m_timers.Stop(kTimerDpiNotice);
+            CDpiMsg notice(this);
+            notice.DoModal();
+            break;
+        }
+        default: break;
+        }
     if (exchange)
         UpdateData(FALSE);
 }
@@ -437,25 +432,19 @@ void CDlgMp3::ReloadSettings()
     if (!m_hWnd)
         return;
 
-    m_tempo->m_bpmLabel.SetFontSize(m_set.bothTempoValues ? 12 : 16);
-    m_danceTimer->m_breakMinutes = m_set.breakMinutes;
-    m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
     for (CQuickList& list : m_list)
         for (int c = 5; c >= 0; --c)
             list.DeleteColumn(c);
-    m_layout->BuildListColumns();
-    m_layout->ApplyListFonts();
-    m_layout->ApplyClockSettings();
+    m_layout->ApplyShapeSettings();
     Show(*this, {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT}, !m_set.hideRowCounts);
-    m_markers->m_markersList.SetGridLines(m_set.markersGridLines);
-    m_danceTimer->m_danceCountDown = m_danceTimer->m_danceLimit = m_danceTimer->LevelTimerSeconds();
+    for (CMp3Feature* f : m_features)
+        f->SettingsReloaded();
 
     Show(*this, {IDC_MUSIC_RATE, IDC_MUSIC_RATE_SPIN, IDC_MUSIC_RATE_CAPTION}, m_set.rateActive && !g_compressedView);
     if (m_set.focusTimer)
         m_timers.Arm(kTimerRefocus, 10000);
     else
         m_timers.Stop(kTimerRefocus);
-    m_lyrics->ShowQueueLyricsButton();
     m_sources->ReloadList(1);
     m_sources->ReloadList(2);
     m_sources->ReloadList(3);
@@ -502,7 +491,7 @@ bool CDlgMp3::HandleKey(const MSG& msg)
     }
     if (msg.wParam != VK_RETURN)
         return false;
-    if (IsWithin(m_markers->m_markersList.m_hWnd, msg.hwnd)) {
+    if (IsWithin(m_markers->MarkersList().m_hWnd, msg.hwnd)) {
         m_markers->SeekToSelectedMarker();
         return true;
     }

@@ -27,6 +27,7 @@
 #include "platform/win/MFCButton.h"
 #include "platform/win/SpinButtonCtrl.h"
 #include "player/DlgMp3Settings.h"
+#include "player/Mp3PageView.h"
 #include "player/PageTimers.h"
 #include "player/SongRowDrag.h"
 #include "store/MemArray.h"
@@ -44,6 +45,7 @@
 constexpr UINT UWM_AUDIO_OPENED = WM_USER + 0x3A0;
 
 class CMp3DanceTimer;
+class CMp3Feature;
 class CMp3Jukebox;
 class CMp3Layout;
 class CMp3Lyrics;
@@ -54,7 +56,7 @@ class CMp3Sources;
 class CMp3Tempo;
 class CMp3Transport;
 
-class CDlgMp3 : public CDialogEx {
+class CDlgMp3 : public CDialogEx, public CMp3PageView {
 public:
     enum { IDD = 130 };
     explicit CDlgMp3(CWnd* parent = nullptr);
@@ -62,10 +64,10 @@ public:
 
     // ======== page (controls, focus, small handlers)
     // Gives the keyboard focus back to the page's command sink; refresh refreshes the controls.
-    void RestoreFocus(int refresh);
+    void RestoreFocus(int refresh) override;
     void InitTooltips();
     void InitButtonImages();
-    void SetPlayButtonIcon(bool stopped);
+    void SetPlayButtonIcon(bool stopped) override;
     void SetCommentButtonImage(bool hasComment);
     // Shows the title of the loaded song, its font size chosen by its length.
     void ShowTitle(const std::string& text);
@@ -93,7 +95,7 @@ public:
     // for it instead of failing.
     void AwaitAudio();
     // The audio library's error in a box titled "Mirtal"; codes 9 and 14 open the device choice.
-    void ShowBassError(const std::string& message);
+    void ShowBassError(const std::string& message) override;
     // "message", the code and a hint: "Check the filepath." for an invalid handle;
     // a hint of its own in place of the others when one is given.
     static std::string BassErrorText(const std::string& message, int code, const std::string& hint = {});
@@ -113,13 +115,13 @@ public:
 
     // ======== song opening
     // list 1..3 a song list, 4 a file of no list; row or -1; autostart; naming mode.
-    void OpenSong(int list, int row, const std::string& path, int listType, int autostart, int naming);
+    void OpenSong(int list, int row, const std::string& path, int listType, int autostart, int naming) override;
     void FreeSong();
     // The same-named CD+G of the MP3 loaded, at the song's position and playing with it,
     // for a karaoke window opened while the song is loaded; quiet: no box when it has none.
     void OpenCdgCompanion(bool quiet);
     void InitSong();
-    void ApplyListLoopRules(int list);
+    void ApplyListLoopRules(int list) override;
     void OpenPreviousSong();
     // Opens a file that belongs to no song list and plays it.
     void OpenFileDirect(const std::string& path);
@@ -129,7 +131,7 @@ public:
     // A file dropped on the page: a document goes to the lyrics page, a song is opened.
     void DropFile(const std::string& path);
     // Whether a song counts as loaded: the title is neither the welcome text nor empty.
-    bool IsSongLoaded() const;
+    bool IsSongLoaded() const override;
 
     // ======== song lists
     // The rows of song list 1..3 (column 3 is the full path).
@@ -137,31 +139,31 @@ public:
     const std::vector<CMemArray>& SongRows(int list) const;
     // Opens the row of list 1..3 as a double click does.
     void OpenListRow(int list, int row);
-    void MarkRow(int list, int row, const std::string& path);
+    void MarkRow(int list, int row, const std::string& path) override;
     // Removes the row of the path from the list it was opened from.
-    void RemovePlayedRow(int list, const std::string& path);
+    void RemovePlayedRow(int list, const std::string& path) override;
     void OnTrackingToggle();
     void ToggleSongFlag(int flag);
     // Adds the song of the path to list 1..3 (4: nothing) at the position; below 0 appends.
     void AddSongRow(const std::string& path, int list, int position);
     // Row count := the rows held; the control shows that many and is repainted.
-    void RefreshListCount(int list);
+    void RefreshListCount(int list) override;
     void RemoveSelectedRow(int list);
     // Builds the rows of the paths for list 1..3 (4: only the lengths get stored) with the
     // facts of all of them read in one query; paths that are no songs give no row.
-    std::vector<CMemArray> MakeSongRows(const std::vector<std::string>& paths, int list);
+    std::vector<CMemArray> MakeSongRows(const std::vector<std::string>& paths, int list) override;
     // MakeSongRows in parts: the paths that are songs (paths itself when all are, else kept),
     // their facts, then the rows of songs [from, to) appended.
     const std::vector<std::string>& SongsOf(const std::vector<std::string>& paths,
-                                            std::vector<std::string>& kept) const;
-    std::vector<SongFacts> SongFactsOf(const std::vector<std::string>& songs, int list);
+                                            std::vector<std::string>& kept) const override;
+    std::vector<SongFacts> SongFactsOf(const std::vector<std::string>& songs, int list) override;
     void AppendSongRows(const std::vector<std::string>& songs, const std::vector<SongFacts>& facts, size_t from,
-                        size_t to, int list, std::vector<CMemArray>& rows);
+                        size_t to, int list, std::vector<CMemArray>& rows) override;
     // Whole seconds of the song, 0 when it cannot be opened.
     int MeasureSongLength(const std::string& path);
     void OpenSelectedRow(int list);
     // list 1..3; row -1 with an empty path deletes every mark of the list (unless single-delete).
-    void UnmarkRows(int list, int row, const std::string& path);
+    void UnmarkRows(int list, int row, const std::string& path) override;
     void SendLevelCommand(int level);
     // The row last opened from list 1..3 by double click or Enter (-1 none).
     int LastOpenedRow(int list) const { return list >= 1 && list <= 3 ? m_lastOpenedRow[list - 1] : -1; }
@@ -174,7 +176,7 @@ public:
 
     // ======== sorting and drag and drop (DlgMp3Sort.cpp)
     // Sorts list 1..3 by the row column; with toggle a second sort of the same column reverses.
-    void SortList(int list, int column, bool toggle = false);
+    void SortList(int list, int column, bool toggle = false) override;
     // The row of the source list dropped on a row of the target (-1: below its last row).
     void DropOnSongList(CListCtrl* source, int dragRow, CListCtrl* target, int dropRow);
     void DropOnQueue(CListCtrl* source, int dragRow);
@@ -187,16 +189,39 @@ public:
     bool KeepsKey(const MSG& msg) const;
     const Mp3PageSettings& Settings() const { return m_set; }
 
+    // ======== what the features share (Mp3PageView.h)
+    CDialogEx& Window() override { return *this; }
+    CButtonST* Button(int id) override;
+    CPPToolTip& Tooltip() override { return m_tooltip; }
+    void SetButtonTip(UINT id, bool add) override;
+    CMFCButton& TrackingToggle() override { return m_trackingToggle; }
+    void ShowLevel(int value) override;
+    bool HasControls() const override { return m_commandSink.m_hWnd != nullptr; }
+    Mp3PageSettings& Settings() override { return m_set; }
+    CMusicDb& Db() override { return m_db; }
+    MyFunctions& Fn() override { return m_fn; }
+    CPageTimers& Timers() override { return m_timers; }
+    std::string SongTitle() const override;
+    bool IsTracking() const override { return m_trackingCheck != 0; }
+    const std::string& DanceName() const override { return m_danceName; }
+    CQuickList& SongList(int list) override { return m_list[std::clamp(list, 1, 3) - 1]; }
+    CComboBox& SourceCombo(int list) override { return m_combo[std::clamp(list, 1, 3) - 1]; }
+    std::string& SourceTextOf(int list) override { return m_comboText[std::clamp(list, 1, 3) - 1]; }
+    std::vector<CMemArray>& RowsOf(int list) override { return m_rows[std::clamp(list, 1, 3) - 1]; }
+    int& SelectedRowOf(int list) override { return m_selectedRow[std::clamp(list, 1, 3) - 1]; }
+    void TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::vector<std::string>& remembered) override;
+    const std::vector<CMp3Feature*>& Features() override { return m_features; }
+
     // ======== what the engine holds (read by tests and the benchmarks)
-    HSTREAM SongStream() const { return m_stream; }
+    HSTREAM SongStream() const override { return m_stream; }
     HSOUNDFONT SoundFont() const { return m_soundFont; }
     // The beat scan's answer once it has ended, 0 before (and when it found none).
     float DetectedBpm();
-    float FileRate() const { return m_fileRate; }
-    int CurrentList() const { return m_currentList; }
+    float FileRate() const override { return m_fileRate; }
+    int CurrentList() const override { return m_currentList; }
     int CurrentRow() const { return m_currentRow; }
-    int CurrentListType() const { return m_listType; }
-    bool IsTrackRowPending() const { return m_trackPending != 0; }
+    int CurrentListType() const override { return m_listType; }
+    bool IsTrackRowPending() const;
     // Runs the page's timer handler as a tick of the timer would.
     void Tick(UINT_PTR id) { OnTimer(id); }
     const CPageTimers& Timers() const { return m_timers; }
@@ -237,16 +262,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend class CMp3Markers;
-    friend class CMp3Lyrics;
-    friend class CMp3Jukebox;
-    friend class CMp3DanceTimer;
-    friend class CMp3Tempo;
-    friend class CMp3Transport;
-    friend class CMp3Queue;
-    friend class CMp3Search;
-    friend class CMp3Layout;
-    friend class CMp3Sources;
     std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Lyrics> m_lyrics;
     std::unique_ptr<CMp3Jukebox> m_jukebox;
@@ -257,11 +272,12 @@ private:
     std::unique_ptr<CMp3Search> m_search;
     std::unique_ptr<CMp3Layout> m_layout;
     std::unique_ptr<CMp3Sources> m_sources;
+    // Every feature, in the order each hears what happens on the page.
+    std::vector<CMp3Feature*> m_features;
 
     // A command or notification of a song list or its buttons: true when taken.
     bool OnListCommand(UINT id, UINT code);
     bool OnListNotify(UINT id, UINT code, NMHDR* hdr, LRESULT* result);
-    int ListTypeOf(int list) const;
     // Before a sort by the rate (2) or the last play (5): that column of every row from the store.
     void RefreshSortedFacts(int list, int column);
     // The descending flags from the settings; with resetKeys the key orders start again at 0..19.
@@ -275,14 +291,11 @@ private:
     // While the output waits for a sound server (each second): the status bar, and
     // once, when it has never played since the start, a box that says why.
     void WatchAwaitedOutput();
-    // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
-    void OnBpmScanDone();
     void ReportNoDevice(int code);
     // The opened device plays, at the master volume the settings ask for.
     void StartOutput();
     void ShowBassError(const std::string& message, int code, const std::string& hint = {});
     HSTREAM CreateDecodeStream(const std::string& path, const std::string& ext) const;
-    void ShowTimeLabels();
     void ApplySettingsToControls();
     // ---- the page's start, step by step (DlgMp3Start.cpp)
     void InitMeterAndClock();
@@ -296,25 +309,20 @@ private:
     int SongListOf(HWND wnd) const;
     // A key press on the page: true when the page used it up.
     bool HandleKey(const MSG& msg);
-    // The button's tooltip registered again (add) or taken away.
-    void SetButtonTip(UINT id, bool add);
     void OnWindowPosChanged(WINDOWPOS* pos);
 
     // ======== controls of template 130
     CEdit m_commandSink; // IDC_FOCUS_SINK
     std::string m_commandText;
-    CNewLabel m_title;           // IDC_MUSIC_TITLE
-    CPeakMeterCtrl m_peakMeter;  // IDC_MUSIC_PEAK_METER
-    CXAnalogClock m_analogClock; // IDC_MUSIC_ANALOG_CLOCK
-    CDigiClock m_digitalClock;   // IDC_MUSIC_DIGITAL_CLOCK
-    CQuickList m_list[3];        // IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3
-    CComboBox m_combo[3];        // IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE
+    CNewLabel m_title;          // IDC_MUSIC_TITLE
+    CPeakMeterCtrl m_peakMeter; // IDC_MUSIC_PEAK_METER
+    CQuickList m_list[3];       // IDC_MUSIC_LIST1, IDC_MUSIC_LIST2, IDC_MUSIC_LIST3
+    CComboBox m_combo[3];       // IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE
     std::string m_comboText[3];
     int m_rowCount[3] = {0, 0, 0}; // IDC_MUSIC_LIST1_COUNT .. IDC_MUSIC_LIST3_COUNT
     CSpinButtonCtrl m_ratingSpin;  // IDC_MUSIC_RATE_SPIN
     CMFCButton m_trackingToggle;   // IDC_MUSIC_TRACKING
     CButtonST m_buttons[49];       // the picture buttons, in the order of kPictureButtons
-    CButtonST* Button(int id);
     CPPToolTip m_tooltip;
 
     // values exchanged with the controls
@@ -328,9 +336,6 @@ private:
     // ======== engine
     HSTREAM m_stream = 0; // the played tempo stream, 0 = no song
     float m_fileRate = 0;
-    float m_detectedBpm = 0;
-    HSTREAM m_bpmScan = 0;          // a beat scan still running in the background
-    bool m_fixedBpmPending = false; // the list's fixed BPM waits for the beat scan
     HSOUNDFONT m_soundFont = 0;
     // What MIDI songs play with when the chosen sound font is missing, told at the first
     // MIDI song; a note of silence (no font at all) at every MIDI song.
@@ -356,9 +361,6 @@ private:
     int m_prevList = 0;
     int m_prevListType = 0;
     int m_prevNaming = 0;
-    int m_trackPending = 0;
-    int m_playedRowRemoved = 0;
-    int m_keychangeDone = 0;
     std::string m_danceName;
 
     // ======== song lists
@@ -366,12 +368,7 @@ private:
     int m_selectedRow[3] = {-1, -1, -1};
     int m_lastOpenedRow[3] = {-1, -1, -1};
     CSongRowDrag m_drag;
-    // Puts the rows into list 1..3 and its remembered entries (the whole source as loaded).
-    void TakeLoadedRows(int list, std::vector<CMemArray> rows, const std::vector<std::string>& remembered);
     bool m_savedAtExit = false;
-
-    // ======== view state (where the key change sits)
-    int m_keychangeArea = 1;
 
     // ======== timers
     CPageTimers m_timers{*this};

@@ -327,31 +327,3 @@ BOOL CDlgMp3::DestroyWindow()
     g_cdgStream = 0;
     return CDialogEx::DestroyWindow();
 }
-
-float CDlgMp3::DetectedBpm()
-{
-    // The beat scan runs in the background; nothing waits for it. Its answer is
-    // taken once it has ended.
-    if (m_bpmScan && audio::bpmDetectionDone(m_bpmScan)) {
-        const float bpm = BASS_FX_BPM_DecodeGet(m_bpmScan, 60.0, 90.0, 0, 0x10003, nullptr, nullptr);
-        m_bpmScan = 0;
-        if (bpm > 0)
-            m_detectedBpm = bpm;
-    }
-    return m_detectedBpm;
-}
-
-void CDlgMp3::OnBpmScanDone()
-{
-    DetectedBpm();
-    if (m_bpmScan)
-        return;
-    m_timers.Stop(kTimerBpmScan);
-    if (m_fixedBpmPending) {
-        m_fixedBpmPending = false;
-        m_tempo->ApplyFixedBpm(m_set.fixBpmValue);
-    } else if (m_hWnd) {
-        m_tempo->m_bpmLabel.SetText(m_tempo->BpmText(m_tempo->EffectiveTempo()));
-        m_transport->UpdateStatusTexts();
-    }
-}

@@ -203,9 +203,9 @@ void CDlgMp3::OpenSelectedRow(int list)
     if (row >= 0 && row < int(m_rows[list - 1].size())) {
         m_lastOpenedRow[list - 1] = row;
         // A queued song opened before and never played must not keep this one unmarked.
-        m_songQueue->m_openedFromQueue = 0;
+        m_songQueue->ClearOpenedFromQueue();
         OpenSong(list, row, m_rows[list - 1][size_t(row)].GetCol(3), m_set.listType[list - 1],
-                 m_transport->m_autostartCheck, m_set.namingMode[list - 1]);
+                 m_transport->IsAutostartOn() ? 1 : 0, m_set.namingMode[list - 1]);
     }
     RefreshListCount(list);
     RestoreFocus(1);
@@ -265,7 +265,7 @@ void CDlgMp3::MarkRow(int list, int row, const std::string& path)
         if (m_list[list - 1].m_hWnd)
             m_list[list - 1].Invalidate();
     }
-    m_songQueue->m_openedFromQueue = 0;
+    m_songQueue->ClearOpenedFromQueue();
 }
 
 void CDlgMp3::UnmarkRows(int list, int row, const std::string& path)

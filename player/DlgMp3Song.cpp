@@ -108,7 +108,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
 
     // 9. The song's settings, its row marked, the list's fixed tempo and pitch.
     const int option = m_set.autostartOption;
-    const bool startsItself = autostart && m_transport->m_autostartCheck &&
+    const bool startsItself = autostart && m_transport->IsAutostartOn() &&
                               (option == 0 || (option == 1 && m_listType == 1) || (option == 2 && m_listType < 2));
     {
         const CLyricsLookup::Unattended unattended = m_lyrics->Unattended(startsItself);
@@ -116,19 +116,7 @@ void CDlgMp3::OpenSong(int list, int row, const std::string& requested, int list
     }
     if (m_set.markersSeconds == 0)
         MarkRow(m_currentList, m_currentRow, path);
-    if (m_currentList >= 1 && m_currentList <= 3) {
-        // The fixed BPM needs the beat scan's answer: while the scan runs, the
-        // label shows the fixed value and the search follows when the scan ends.
-        if (m_set.fixBpm[m_currentList - 1] && m_bpmScan) {
-            m_fixedBpmPending = true;
-            if (m_hWnd)
-                m_tempo->m_bpmLabel.SetText(std::to_string(int(m_set.fixBpmValue)));
-        } else if (m_set.fixBpm[m_currentList - 1]) {
-            m_tempo->ApplyFixedBpm(m_set.fixBpmValue);
-        }
-        if (m_set.adjustPitch[m_currentList - 1])
-            m_tempo->AdjustPitch(m_set.adjustPitchValue);
-    }
+    m_tempo->ApplyListTempo(m_currentList);
     // 11. The other lists show their played marks afresh.
     if (m_set.songMark123)
         for (int l = 1; l <= 3; ++l)
@@ -173,8 +161,6 @@ void CDlgMp3::FreeSong()
     for (UINT_PTR id : {kTimerPoll, kTimerDance, kTimerMarkRow, kTimerTrackRow, kTimerDelayedStart, kTimerFadeOut,
                         kTimerMarkerTime, kTimerBpmScan})
         m_timers.Stop(id);
-    if (m_bpmScan)
-        BASS_FX_BPM_Free(m_bpmScan);
     BASS_FX_BPM_Free(m_stream);
     BASS_FX_BPM_BeatFree(m_stream);
     BASS_StreamFree(m_stream);
@@ -192,14 +178,10 @@ void CDlgMp3::FreeSong()
     g_markerSeconds.clear();
 
     m_stream = 0;
-    m_bpmScan = 0;
-    m_fixedBpmPending = false;
-    m_tempo->m_eqBands[0] = m_tempo->m_eqBands[1] = m_tempo->m_eqBands[2] = 0;
     g_cdgStream = 0;
     g_songLength = 0;
     g_songVolume = g_defaultVolume;
     g_pitch = 0;
-    m_detectedBpm = 0;
     g_position = 0;
     g_loopStart = 0;
     g_loopEnd = 0;
@@ -208,30 +190,15 @@ void CDlgMp3::FreeSong()
     g_lyricsPath.clear();
     g_playing = 0;
 
-    m_playedRowRemoved = 0;
     m_fileRate = 0;
-    m_tempo->m_keychangeStepsValue = 0;
-    m_keychangeDone = 0;
-    m_transport->m_loopCounter = 0;
     if (g_eqEachSong)
         g_eqBass = g_eqMid = g_eqTreble = 0;
-    if (!m_set.resetTimerZero) {
-        m_danceTimer->ResetDanceTimer();
-        m_danceTimer->m_danceAlarmDone = 0;
-    }
+    for (CMp3Feature* f : m_features)
+        f->SongFreed();
 
     if (m_hWnd) {
-        m_transport->m_lengthLabel.SetFontSize(26);
-        m_transport->m_positionLabel.SetFontSize(26);
-        m_tempo->m_keychangeSpin.SetPos32(0);
         SetPlayButtonIcon(true);
         SetCommentButtonImage(false);
-        m_markers->m_markerTimeLabel.SetText("0:00");
-        m_tempo->m_keychangeTimeLabel.SetText("0:00");
-        m_tempo->m_speedSlider.SetPos(44100);
-        m_tempo->m_pitchSlider.SetPos(0);
-        m_tempo->m_tempoSlider.SetPos(0);
-        m_tempo->m_volumeSlider.SetPos(g_songVolume);
         if (CButtonST* b = Button(IDC_MUSIC_SHOW_LYRICS))
             b->ShowWindow(SW_HIDE);
     }
@@ -283,23 +250,11 @@ void CDlgMp3::InitSong()
     BASS_ChannelGetAttribute(m_stream, BASS_ATTRIB_TEMPO_FREQ, &rate);
     m_fileRate = rate;
     g_speedHz = int(rate);
-    if (m_tempo->m_speedSlider.m_hWnd)
-        m_tempo->m_speedSlider.SetRange(g_speedHz - 4000, g_speedHz + 4000);
+    m_tempo->FitSpeedRange();
 
     // 5. the beats of seconds 60 to 90, scanned in the background on a stream of
     // their own; the page does not wait: the BPM label fills in when the scan ends.
-    const std::string ext = m_fn.GetExtension(g_currentSongPath);
-    const HSTREAM scan = ext == "FLAC"
-                             ? BASS_FLAC_StreamCreateFile(FALSE, g_currentSongPath.c_str(), 0, 0, BASS_STREAM_DECODE)
-                             : BASS_StreamCreateFile(FALSE, g_currentSongPath.c_str(), 0, 0, BASS_STREAM_DECODE);
-    if (scan) {
-        m_detectedBpm = BASS_FX_BPM_DecodeGet(scan, 60.0, 90.0, 0, 0x10003, nullptr, nullptr);
-        m_bpmScan = m_detectedBpm > 0 ? 0 : scan;
-        if (m_detectedBpm > 0)
-            BASS_StreamFree(scan);
-        else
-            m_timers.Arm(kTimerBpmScan, 50);
-    }
+    m_tempo->StartBeatScan();
 
     // 7., 8. the stored settings of the song
     text("Load settings");
@@ -309,17 +264,13 @@ void CDlgMp3::InitSong()
     SendCommand(CMD_MARKERS_RELOAD);
 
     // 9. labels
-    if (m_hWnd) {
-        m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
-        m_transport->m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
-        m_tempo->m_keychangeTimeLabel.SetText(m_fn.SecondsToText(int(g_keychangeTime)));
-    }
-    m_tempo->m_keychangeStepsValue = g_keychangeSteps;
+    m_transport->ShowLoopLabels();
+    m_tempo->ShowKeychange();
 
     ApplyListLoopRules(m_currentList);
     m_tempo->ApplyAttributes();
     ShowTitle(m_fn.FileTitleFromPath(g_currentSongPath));
-    ShowTimeLabels();
+    m_transport->ShowTimeLabels();
     m_tempo->ApplyEqualizer(1);
     SendCommand(CMD_EQUALIZER_REFRESH);
     step();
@@ -344,7 +295,8 @@ void CDlgMp3::InitSong()
         b->ShowWindow(SW_SHOW);
     }
     SendCommand(CMD_SONG_LOADED);
-    m_trackPending = 1;
+    for (CMp3Feature* f : m_features)
+        f->SongLoaded();
     if (!m_set.resetTimerZero)
         SendCommand(CMD_TIMER_TICK);
 
@@ -352,41 +304,20 @@ void CDlgMp3::InitSong()
     closeWait();
 }
 
-void CDlgMp3::ShowTimeLabels()
-{
-    if (!m_hWnd)
-        return;
-    const std::string length = m_fn.SecondsToText(g_songLength);
-    m_transport->m_lengthLabel.SetText(length);
-    m_transport->m_positionLabel.SetText(m_fn.SecondsToText(int(g_position)));
-    if (length.size() > 5) {
-        m_transport->m_lengthLabel.SetFontSize(18);
-        m_transport->m_positionLabel.SetFontSize(18);
-    }
-}
-
-int CDlgMp3::ListTypeOf(int list) const { return list >= 1 && list <= 3 ? m_set.listType[list - 1] : 0; }
-
 void CDlgMp3::ApplyListLoopRules(int list)
 {
     float autoStart = float(m_set.autoLoopStart), autoStop = float(m_set.autoLoopStop);
     if (float(g_songLength) < 2 * autoStart)
         autoStart = autoStop = 1;
-    const int type = ListTypeOf(list);
-    auto showLoop = [&] {
-        if (m_hWnd) {
-            m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(int(g_loopStart)));
-            m_transport->m_loopEndLabel.SetText(m_fn.SecondsToText(int(g_loopEnd)));
-        }
-    };
+    const int type = list >= 1 && list <= 3 ? m_set.listType[list - 1] : 0;
     if (type == 1) {
-        m_transport->m_loopCheck = 1;
+        m_transport->SetLoopCheck(true);
         if (g_loopStart == 0 && g_loopEnd == 0) {
             g_loopStart = autoStart;
             g_loopEnd = float(g_songLength) - autoStop;
         }
     } else if (type == 2) {
-        m_transport->m_loopCheck = 0;
+        m_transport->SetLoopCheck(false);
     }
     if (m_set.alwaysLoopValue) {
         if (g_loopStart == 0)
@@ -394,7 +325,7 @@ void CDlgMp3::ApplyListLoopRules(int list)
         if (g_loopEnd == 0)
             g_loopEnd = float(g_songLength) - autoStop;
     }
-    showLoop();
+    m_transport->ShowLoopLabels();
     if (m_hWnd)
         UpdateData(FALSE);
 }
@@ -460,20 +391,14 @@ void CDlgMp3::ResetMusicSettings()
     if (::MessageBox(m_hWnd, "Do you want reset all the music settings?", "Mirtal", MB_YESNO | MB_ICONQUESTION) ==
         IDYES) {
         g_loopStart = g_loopEnd = 0;
-        if (m_hWnd) {
-            m_transport->m_loopStartLabel.SetText(m_fn.SecondsToText(0));
-            m_transport->m_loopEndLabel.SetText(m_fn.SecondsToText(0));
-        }
+        m_transport->ShowLoopLabels();
         float rate = 0;
         BASS_ChannelGetAttribute(m_stream, BASS_ATTRIB_FREQ, &rate);
         g_speedHz = int(rate);
         g_tempo = 0;
         g_pitch = 0;
         g_songVolume = g_defaultVolume;
-        if (!m_markers->m_lockCheck && m_markers->m_markersList.m_hWnd) {
-            m_markers->m_markersList.DeleteAllItems();
-            g_songMarkers.clear();
-        }
+        m_markers->ClearUnlocked();
         m_tempo->ApplyAttributes();
         m_transport->UpdateStatusTexts();
     }

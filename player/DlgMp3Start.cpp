@@ -26,9 +26,8 @@ BOOL CDlgMp3::OnInitDialog()
     InitStartValues();
     ReadStartSettings();
     ShowStartSettings();
-    m_markers->InitMarkersPanel();
-    m_tempo->InitSliders();
-    m_layout->m_listsShown = true;
+    for (CMp3Feature* f : m_features)
+        f->PageStarted();
     m_sources->LoadStartSources(m_set.lengthActive != 0);
     InitTooltips();
     if (!m_set.rateActive || g_compressedView)
@@ -61,47 +60,23 @@ void CDlgMp3::InitMeterAndClock()
     m_peakMeter.Start(55);
     m_peakMeter.ShowGrid(TRUE);
 
-    m_analogClock.SetBitmaps(147, 148);
-    CRect r;
-    m_analogClock.GetWindowRect(&r);
-    ScreenToClient(&r);
-    const CSize face = m_analogClock.GetWindowSize();
-    if (face.cx > 0 && face.cy > 0)
-        m_analogClock.MoveWindow(r.left, r.top, face.cx, face.cy);
-    m_analogClock.Run();
+    m_layout->StartClocks();
 }
 
 void CDlgMp3::InitLabels()
 {
-    for (CNewLabel* l :
-         {&m_danceTimer->m_danceTimerLabel, &m_title, &m_transport->m_positionLabel, &m_transport->m_lengthLabel,
-          &m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel, &m_tempo->m_speedLabel, &m_tempo->m_volumeLabel,
-          &m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
-        l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
-    m_danceTimer->m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
+    // The features style their own labels when the page has started.
+    m_title.SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
     m_title.SetFontSize(18).SetAlignment(18).SetBorder(TRUE).SetText("Welcome to Mirtal");
-    m_transport->m_positionLabel.SetFontSize(26).SetAlignment(CNewLabel::kRight).SetText("0:00");
-    m_transport->m_lengthLabel.SetFontSize(26).SetAlignment(CNewLabel::kLeft).SetText("0:00");
-    for (CNewLabel* l : {&m_tempo->m_pitchLabel, &m_tempo->m_bpmLabel, &m_tempo->m_speedLabel})
-        l->SetFontSize(16).SetText("0");
-    m_tempo->m_volumeLabel.SetFontSize(16).SetText(std::to_string(g_defaultVolume));
-    for (CNewLabel* l : {&m_transport->m_loopStartLabel, &m_transport->m_loopEndLabel, &m_tempo->m_keychangeTimeLabel})
-        l->SetFontSize(16).SetText("0:00");
 }
 
 void CDlgMp3::InitStartValues()
 {
-    m_keychangeArea = 1;
-    m_tempo->m_keychangeSpin.SetRange32(-9, 9);
-    m_tempo->m_keychangeSpin.SetPos32(0);
-    m_tempo->m_keychangeStepsValue = 0;
-    m_keychangeDone = 0;
     m_ratingSpin.SetRange32(0, 9);
     m_ratingSpin.SetPos32(0);
     m_rating = 0;
     m_currentList = 0;
     m_currentRow = -1;
-    m_danceTimer->m_danceTimerPeriod = 500;
 }
 
 void CDlgMp3::ReadStartSettings()
@@ -109,17 +84,8 @@ void CDlgMp3::ReadStartSettings()
     m_db.BeginBatch();
     LoadMp3PageSettings(m_db, m_set, true);
     TakeSortSettings(true);
-    m_search->m_searchAfter = m_search->m_searchBefore = std::time(nullptr);
-    m_danceTimer->m_breakSpin.SetRange32(1, 999);
-    m_danceTimer->m_breakMinutes = m_set.breakMinutes;
-    m_danceTimer->m_breakSpin.SetPos32(m_danceTimer->m_breakMinutes);
-    m_transport->m_loopCheck = m_set.loop;
-    m_transport->m_autostartCheck = m_set.autostart;
-    m_lyrics->m_lyricsOnPlayCheck = m_set.lyricsOnPlay;
     m_trackingCheck = m_set.tracking;
     m_danceName = m_set.trackName;
-    m_markers->m_autoMemoryCheck = m_set.markersAutoMemory;
-    m_markers->m_lockCheck = m_set.markersLock;
     for (int i = 0; i < 3; ++i)
         for (const std::string& entry : m_set.comboHistory[i])
             if (!entry.empty() && m_combo[i].FindStringExact(-1, entry) < 0)
@@ -131,18 +97,12 @@ void CDlgMp3::ReadStartSettings()
 
 void CDlgMp3::ShowStartSettings()
 {
-    m_layout->BuildListColumns();
-    m_songQueue->m_deleteAllCheck = m_set.singleDeleteQueue ? 0 : 1;
-    if (m_set.bothTempoValues)
-        m_tempo->m_bpmLabel.SetFontSize(12);
-    m_layout->ApplyListFonts();
+    m_layout->ApplyShapeSettings();
     for (int i = 0; i < 3; ++i)
         if (CButtonST* b = Button(int(IDC_MUSIC_LIST1_LYRICS_SEARCH + i)))
             b->SetIcon(m_set.searchLyrics[i] ? 324 : 335);
-    m_layout->ApplyClockSettings();
     for (UINT id : {IDC_MUSIC_LIST1_COUNT, IDC_MUSIC_LIST2_COUNT, IDC_MUSIC_LIST3_COUNT})
         GetDlgItem(id)->ShowWindow(m_set.hideRowCounts ? SW_HIDE : SW_SHOW);
-    m_transport->ShowFadeInButton(true);
 }
 
 

@@ -6,7 +6,6 @@
 // the page opens after the music stopped and closes when music plays.
 #include "player/Mp3DanceTimer.h"
 
-#include "player/DlgMp3.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 
@@ -47,18 +46,103 @@ bool CMp3DanceTimer::OnCommand(UINT id, UINT code)
     return true;
 }
 
+bool CMp3DanceTimer::OnTick(UINT_PTR timer)
+{
+    switch (timer) {
+    case kTimerDance: DanceTimerTick(); break;
+    case kTimerAutoBreak: AutoBreakTick(); break;
+    case kTimerBreakCheck: BreakCheckTick(); break;
+    default: return false;
+    }
+    return true;
+}
+
+void CMp3DanceTimer::OnEvent(Mp3Event event)
+{
+    const Mp3PageSettings& set = m_view.Settings();
+    switch (event) {
+    case Mp3Event::kPlayPressed:
+        if (!IsStarted())
+            Begin();
+        else if (set.timerStop)
+            ResumeTicks();
+        break;
+    case Mp3Event::kRewound:
+        if (set.timerRestart) {
+            m_view.Timers().Stop(kTimerDance);
+            ResetDanceTimer();
+            if (IsStarted() && set.timerStop)
+                ResumeTicks();
+        }
+        break;
+    case Mp3Event::kRestarted:
+        if (set.resetTimerZero)
+            break;
+        if (set.timerRestart) {
+            m_view.Timers().Stop(kTimerDance);
+            ResetDanceTimer();
+        }
+        if (IsStarted() && set.timerStop)
+            ResumeTicks();
+        else if (!IsStarted() && CMp3Transport::RestartsPlaying(set, m_view.CurrentListType()))
+            Begin();
+        break;
+    case Mp3Event::kMusicStopped:
+        // The automatic break counts from 0 while the music stands.
+        if (set.autoBreakMinutes > 0)
+            if (CButtonST* b = m_view.Button(IDC_MUSIC_BREAK); b && b->m_hWnd && b->IsWindowVisible()) {
+                m_autoBreakCount = 0;
+                m_view.Timers().Arm(kTimerAutoBreak, 1000);
+            }
+        break;
+    case Mp3Event::kBreakDue: OnBreakButton(); break;
+    default: break;
+    }
+}
+
+void CMp3DanceTimer::PageStarted()
+{
+    m_danceTimerLabel.SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
+    m_danceTimerLabel.SetFontSize(48).SetAlignment(CNewLabel::kCentre).SetText("0:00");
+    m_danceTimerPeriod = 500;
+    m_breakSpin.SetRange32(1, 999);
+    m_breakMinutes = m_view.Settings().breakMinutes;
+    m_breakSpin.SetPos32(m_breakMinutes);
+}
+
+void CMp3DanceTimer::SettingsReloaded()
+{
+    m_breakMinutes = m_view.Settings().breakMinutes;
+    m_breakSpin.SetPos32(m_breakMinutes);
+    m_danceCountDown = m_danceLimit = LevelTimerSeconds();
+}
+
+void CMp3DanceTimer::TakePageColour(COLORREF colour)
+{
+    if (m_danceTimerLabel.m_hWnd)
+        m_danceTimerLabel.SetBkColor(colour);
+}
+
+void CMp3DanceTimer::SongFreed()
+{
+    if (!m_view.Settings().resetTimerZero) {
+        ResetDanceTimer();
+        m_danceAlarmDone = 0;
+    }
+}
+
 int CMp3DanceTimer::LevelTimerSeconds() const
 {
-    const int minutes = m_page.m_set.timerPerLevel && g_danceLevel >= 1 && g_danceLevel <= 10
-                            ? m_page.m_set.timerLevelMinutes[g_danceLevel - 1]
-                            : m_page.m_set.timerMinutes;
+    const int minutes = m_view.Settings().timerPerLevel && g_danceLevel >= 1 && g_danceLevel <= 10
+                            ? m_view.Settings().timerLevelMinutes[g_danceLevel - 1]
+                            : m_view.Settings().timerMinutes;
     return minutes * 60;
 }
 
 void CMp3DanceTimer::ShowDanceTimer(int seconds, COLORREF colour)
 {
     if (m_danceTimerLabel.m_hWnd)
-        m_danceTimerLabel.SetTextColor(colour).SetText(m_page.m_fn.SecondsToText(seconds));
+        m_danceTimerLabel.SetTextColor(colour).SetText(m_view.Fn().SecondsToText(seconds));
 }
 
 void CMp3DanceTimer::StartDanceTimer()
@@ -67,11 +151,11 @@ void CMp3DanceTimer::StartDanceTimer()
     m_danceCountUp = 0;
     m_danceCountDown = LevelTimerSeconds();
     m_danceLimit = LevelTimerSeconds();
-    if (m_page.m_set.timerUp == 2)
+    if (m_view.Settings().timerUp == 2)
         m_danceCountDown = g_songLength;
-    else if (m_page.m_set.timerUp == 3)
+    else if (m_view.Settings().timerUp == 3)
         m_danceCountDown = g_songLength - int(g_position);
-    ShowDanceTimer(m_page.m_set.timerUp == 0 ? 0 : m_danceCountDown, kTimerNormal);
+    ShowDanceTimer(m_view.Settings().timerUp == 0 ? 0 : m_danceCountDown, kTimerNormal);
 }
 
 void CMp3DanceTimer::Begin()
@@ -81,20 +165,20 @@ void CMp3DanceTimer::Begin()
     m_danceTimerStarted = 1;
 }
 
-void CMp3DanceTimer::ResumeTicks() { m_page.m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod)); }
+void CMp3DanceTimer::ResumeTicks() { m_view.Timers().Arm(kTimerDance, UINT(m_danceTimerPeriod)); }
 
 void CMp3DanceTimer::ResetDanceTimer()
 {
     m_danceTimerStarted = 0;
     m_danceCountUp = 0;
     m_danceCountDown = LevelTimerSeconds();
-    g_danceTimerSeconds = m_page.m_set.timerUp == 0 ? 0 : m_danceCountDown;
+    g_danceTimerSeconds = m_view.Settings().timerUp == 0 ? 0 : m_danceCountDown;
     ShowDanceTimer(g_danceTimerSeconds, kTimerNormal);
     g_danceTimerState = 1;
     SendCommand(CMD_TIMER_TICK);
     SendCommand(CMD_SLIDER_RESTYLE);
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
 }
 
 void CMp3DanceTimer::DanceTimerTick()
@@ -106,7 +190,7 @@ void CMp3DanceTimer::DanceTimerTick()
     } else {
         m_danceHalfTick = 1;
     }
-    const int type = m_page.m_set.timerUp;
+    const int type = m_view.Settings().timerUp;
     int shown = m_danceCountDown;
     if (type == 0)
         shown = m_danceCountUp;
@@ -117,15 +201,15 @@ void CMp3DanceTimer::DanceTimerTick()
     const bool overTime =
         ((type == 1 || type == 2) && m_danceCountDown < 0) || (type == 0 && m_danceCountUp > m_danceLimit);
     if (overTime) {
-        if (m_page.m_set.timerRed) {
+        if (m_view.Settings().timerRed) {
             if (m_danceBlink)
                 colour = kTimerRed;
             m_danceBlink = m_danceBlink ? 0 : 1;
         }
-        if (!m_danceAlarmDone && m_page.m_set.alarmPling) {
+        if (!m_danceAlarmDone && m_view.Settings().alarmPling) {
             m_danceAlarmDone = 1;
             // With "only hoedowns" a singing call runs over time quietly.
-            if (!m_page.m_set.plingHoedown || m_page.m_listType == 1)
+            if (!m_view.Settings().plingHoedown || m_view.CurrentListType() == 1)
                 PlayDing();
         }
     }
@@ -137,17 +221,17 @@ void CMp3DanceTimer::DanceTimerTick()
 void CMp3DanceTimer::DanceTimerCommand(int kind)
 {
     if (kind == 1) {
-        m_page.m_set.timerUp = m_page.m_set.timerUp < 1 ? 1 : 0;
-        m_page.m_db.SetSetting(keys::kMusicTimerUp, std::to_string(m_page.m_set.timerUp), 1);
+        m_view.Settings().timerUp = m_view.Settings().timerUp < 1 ? 1 : 0;
+        m_view.Db().SetSetting(keys::kMusicTimerUp, std::to_string(m_view.Settings().timerUp), 1);
     } else if (kind == 2) {
-        m_page.m_timers.Stop(kTimerDance);
+        m_view.Timers().Stop(kTimerDance);
         ResetDanceTimer();
         if (g_playing) {
             StartDanceTimer();
-            m_page.m_timers.Arm(kTimerDance, UINT(m_danceTimerPeriod));
+            m_view.Timers().Arm(kTimerDance, UINT(m_danceTimerPeriod));
             m_danceTimerStarted = 1;
         }
-        if (m_page.m_set.resetTimerZero)
+        if (m_view.Settings().resetTimerZero)
             m_danceAlarmDone = 0;
     }
 }
@@ -161,44 +245,44 @@ void CMp3DanceTimer::PlayDing()
         if (!ding.empty())
             PlaySound(ding.data(), nullptr, SND_MEMORY | SND_ASYNC);
     }
-    m_page.RestoreFocus(0);
+    m_view.RestoreFocus(0);
 }
 
 // ---- break timer
 
 void CMp3DanceTimer::ToggleBreakTimer(int how)
 {
-    m_page.m_timers.Stop(kTimerAutoBreak);
+    m_view.Timers().Stop(kTimerAutoBreak);
     if (g_breakTimerOpen) {
         SendCommand(CMD_BREAK_CLOSE);
-        m_page.m_timers.Stop(kTimerBreakCheck);
+        m_view.Timers().Stop(kTimerBreakCheck);
         return;
     }
-    CButtonST* button = m_page.Button(IDC_MUSIC_BREAK);
+    CButtonST* button = m_view.Button(IDC_MUSIC_BREAK);
     if (!g_playing && button && button->m_hWnd && button->IsWindowVisible()) {
         SendCommand(how == 1 ? CMD_BREAK_OPEN_AUTO : CMD_BREAK_OPEN);
-        m_page.m_timers.Arm(kTimerBreakCheck, 1000);
+        m_view.Timers().Arm(kTimerBreakCheck, 1000);
     }
 }
 
 void CMp3DanceTimer::OnBreakButton()
 {
     ToggleBreakTimer(2);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3DanceTimer::OnBreakMinutesChanged()
 {
-    m_page.UpdateData(TRUE);
-    m_page.m_db.BeginBatch();
-    m_page.m_db.SetSetting(keys::kMusicPauseMin, std::to_string(m_breakMinutes), 0);
-    m_page.m_db.CommitBatch();
+    m_view.Window().UpdateData(TRUE);
+    m_view.Db().BeginBatch();
+    m_view.Db().SetSetting(keys::kMusicPauseMin, std::to_string(m_breakMinutes), 0);
+    m_view.Db().CommitBatch();
 }
 
 void CMp3DanceTimer::AutoBreakTick()
 {
     ++m_autoBreakCount;
-    if (m_autoBreakCount > m_page.m_set.autoBreakMinutes * 60)
+    if (m_autoBreakCount > m_view.Settings().autoBreakMinutes * 60)
         ToggleBreakTimer(1);
 }
 
@@ -206,19 +290,16 @@ void CMp3DanceTimer::BreakCheckTick()
 {
     // A break window closed by hand leaves nothing to check.
     if (!g_breakTimerOpen) {
-        m_page.m_timers.Stop(kTimerBreakCheck);
+        m_view.Timers().Stop(kTimerBreakCheck);
         return;
     }
-    if (g_breakSecondsLeft >= 0 || !(m_page.m_set.pauseStart || m_page.m_set.afterBreakFromQueue))
+    if (g_breakSecondsLeft >= 0 || !(m_view.Settings().pauseStart || m_view.Settings().afterBreakFromQueue))
         return;
     OnBreakButton();
-    if (m_page.m_set.afterBreakFromQueue) {
-        const size_t queued = m_page.Queue().Size();
-        m_page.Queue().PlayNextQueued();
-        if (m_page.Queue().Size() < queued && !g_playing)
-            m_page.Transport().Play();
+    if (m_view.Settings().afterBreakFromQueue) {
+        m_view.Feature<CMp3Queue>().PlayNextAndStart();
     } else {
-        m_page.Transport().PlayPause();
+        m_view.Feature<CMp3Transport>().PlayPause();
     }
 }
 

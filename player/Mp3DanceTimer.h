@@ -6,17 +6,14 @@
 // what is left of the song; red and a ding once over time) and the break timer
 // that the page opens after the music stopped and closes when music plays.
 // The page owns one and passes it its controls' commands and its timer ticks.
+#include "player/Mp3Feature.h"
 #include "controls/NewLabel.h"
-#include "platform/win/DataExchange.h"
 #include "platform/win/SpinButtonCtrl.h"
 
-class CDlgMp3;
 
-class CMp3DanceTimer {
+class CMp3DanceTimer : public CMp3Feature {
 public:
-    explicit CMp3DanceTimer(CDlgMp3& page) : m_page(page) {}
-    CMp3DanceTimer(const CMp3DanceTimer&) = delete;
-    CMp3DanceTimer& operator=(const CMp3DanceTimer&) = delete;
+    explicit CMp3DanceTimer(CMp3PageView& view) : CMp3Feature(view) {}
 
     // 1 count up/down, 2 restart.
     void DanceTimerCommand(int type);
@@ -36,23 +33,26 @@ public:
     void Begin();
     // The ticks go on.
     void ResumeTicks();
-    // The music plays again: the automatic break counts from 0 when it next stops.
-    void ResetAutoBreakCount() { m_autoBreakCount = 0; }
+    // The break minutes as the spin box shows them.
+    int BreakMinutes() const { return m_breakMinutes; }
 
 private:
-    friend class CDlgMp3;
-    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
-    void DataExchange(CDataExchange* dx);
+    void DataExchange(CDataExchange* dx) override;
+    bool OnTick(UINT_PTR timer) override;
+    void OnEvent(Mp3Event event) override;
+    void PageStarted() override;
+    void SettingsReloaded() override;
+    void TakePageColour(COLORREF colour) override;
+    void SongFreed() override;
     // A command of the timer label or the break controls: true when taken.
-    bool OnCommand(UINT id, UINT code);
+    bool OnCommand(UINT id, UINT code) override;
     void AutoBreakTick();
     void BreakCheckTick();
 
     void ShowDanceTimer(int seconds, COLORREF colour);
     void OnDanceTimerDoubleClick();
 
-    CDlgMp3& m_page;
     CNewLabel m_danceTimerLabel; // IDC_MUSIC_DANCE_TIMER
     CSpinButtonCtrl m_breakSpin; // IDC_MUSIC_BREAK_SPIN
     int m_breakMinutes = 1;      // IDC_MUSIC_BREAK_MINUTES

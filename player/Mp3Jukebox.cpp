@@ -4,10 +4,8 @@
 // has ended and faded, and the fade itself.
 #include "player/Mp3Jukebox.h"
 
-#include "player/DlgMp3.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
-#include "player/Mp3Lyrics.h"
 #include "player/Mp3Lyrics.h"
 
 #include "store/PlayerGlobals.h"
@@ -21,39 +19,53 @@ constexpr int kPlayedColumn = 7;
 
 } // namespace
 
-int CMp3Jukebox::JukeboxRow(int list) const { return list >= 1 && list <= 3 ? m_page.m_selectedRow[list - 1] : -1; }
+int CMp3Jukebox::JukeboxRow(int list) const { return list >= 1 && list <= 3 ? m_view.SelectedRowOf(list) : -1; }
 
 void CMp3Jukebox::StartJukeboxFade()
 {
-    const UINT ms = UINT(std::max(0, m_page.m_set.fadeSeconds) * 1000);
-    if (m_page.m_stream)
-        BASS_ChannelSlideAttribute(m_page.m_stream, BASS_ATTRIB_VOL, 0.0f, ms);
-    m_page.m_timers.Arm(kTimerJukeboxFade, std::max(1u, ms));
+    const UINT ms = UINT(std::max(0, m_view.Settings().fadeSeconds) * 1000);
+    if (m_view.SongStream())
+        BASS_ChannelSlideAttribute(m_view.SongStream(), BASS_ATTRIB_VOL, 0.0f, ms);
+    m_view.Timers().Arm(kTimerJukeboxFade, std::max(1u, ms));
 }
 
 void CMp3Jukebox::ResetJukeboxMarks(int list)
 {
     if (list < 1 || list > 3)
         return;
-    std::vector<CMemArray>& rows = m_page.m_rows[list - 1];
+    std::vector<CMemArray>& rows = m_view.RowsOf(list);
     if (std::any_of(rows.begin(), rows.end(), [](const CMemArray& r) { return r.GetCol(kPlayedColumn) != "1"; }))
         return;
     for (CMemArray& r : rows)
         r.SetCol(kPlayedColumn, "0");
 }
 
+bool CMp3Jukebox::OnTick(UINT_PTR timer)
+{
+    if (timer != kTimerJukeboxFade)
+        return false;
+    m_view.Timers().Stop(kTimerJukeboxFade);
+    JukeboxPlayNext();
+    return true;
+}
+
+void CMp3Jukebox::OnEvent(Mp3Event event)
+{
+    if (event == Mp3Event::kSongEnded && g_jukeboxMode > 0)
+        StartJukeboxFade();
+}
+
 void CMp3Jukebox::JukeboxPlayNext()
 {
-    m_page.m_timers.Stop(kTimerJukeboxFade);
+    m_view.Timers().Stop(kTimerJukeboxFade);
     // Nobody may be there to answer the lyrics lookup: the next song must start.
-    const CLyricsLookup::Unattended unattended = m_page.m_lyrics->Unattended(true);
+    const CLyricsLookup::Unattended unattended = m_view.Feature<CMp3Lyrics>().Unattended(true);
     std::string next;
     std::vector<int> candidates;
     const int mode = g_jukeboxMode;
     if (mode >= 1 && mode <= 3) {
-        m_page.m_currentList = mode;
-        std::vector<CMemArray>& rows = m_page.m_rows[mode - 1];
-        int& position = m_page.m_selectedRow[mode - 1];
+        std::vector<CMemArray>& rows = m_view.RowsOf(mode);
+        int& position = m_view.SelectedRowOf(mode);
         if (g_jukeboxRandom) {
             // Every song of the list plays before any repeats.
             ResetJukeboxMarks(mode);
@@ -61,7 +73,7 @@ void CMp3Jukebox::JukeboxPlayNext()
                 if (rows[r].GetCol(kPlayedColumn) != "1")
                     candidates.push_back(int(r));
             if (!candidates.empty())
-                position = candidates[size_t(m_page.m_fn.RandomIndex(int(candidates.size())))];
+                position = candidates[size_t(m_view.Fn().RandomIndex(int(candidates.size())))];
         } else {
             ++position;
         }
@@ -73,17 +85,13 @@ void CMp3Jukebox::JukeboxPlayNext()
             position = -1;
     }
     if (!next.empty()) {
-        m_page.OpenSong(m_page.m_currentList, m_page.m_selectedRow[m_page.m_currentList - 1], next,
-                        m_page.m_set.listType[m_page.m_currentList - 1], 0,
-                        m_page.m_set.namingMode[m_page.m_currentList - 1]);
-        m_page.Transport().Play();
+        m_view.OpenSong(mode, m_view.SelectedRowOf(mode), next, m_view.Settings().listType[mode - 1], 0,
+                        m_view.Settings().namingMode[mode - 1]);
+        m_view.Feature<CMp3Transport>().Play();
     }
     if (mode == 4) {
         // The jukebox plays each queued song itself, whatever the queue's autostart says.
-        const size_t queued = m_page.Queue().Size();
-        m_page.Queue().PlayNextQueued();
-        if (m_page.Queue().Size() < queued && !g_playing)
-            m_page.Transport().Play();
+        m_view.Feature<CMp3Queue>().PlayNextAndStart();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }

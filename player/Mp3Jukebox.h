@@ -4,13 +4,11 @@
 // The music page's jukebox: the next song of the chosen source (a song list,
 // in order or at random with every row played before any repeats, or the
 // queue) when a song has ended and faded, and the fade itself.
-class CDlgMp3;
+#include "player/Mp3Feature.h"
 
-class CMp3Jukebox {
+class CMp3Jukebox : public CMp3Feature {
 public:
-    explicit CMp3Jukebox(CDlgMp3& page) : m_page(page) {}
-    CMp3Jukebox(const CMp3Jukebox&) = delete;
-    CMp3Jukebox& operator=(const CMp3Jukebox&) = delete;
+    explicit CMp3Jukebox(CMp3PageView& view) : CMp3Feature(view) {}
 
     void JukeboxPlayNext();
     // The song fades out over the fade seconds; the jukebox plays on when it has.
@@ -21,5 +19,6 @@ public:
     int JukeboxRow(int list) const;
 
 private:
-    CDlgMp3& m_page;
+    bool OnTick(UINT_PTR timer) override;
+    void OnEvent(Mp3Event event) override;
 };

@@ -5,18 +5,18 @@
 // number of song lists and the normal, compressed and large views, the switch
 // between the song lists and the lyrics view, the list columns, the page's
 // colours, list fonts and clocks.
+#include "player/Mp3Feature.h"
+#include "controls/DigiClock.h"
+#include "controls/XAnalogClock.h"
 #include "platform/win/Gdi.h"
 
 #include <memory>
 #include <string>
 
-class CDlgMp3;
 
-class CMp3Layout {
+class CMp3Layout : public CMp3Feature {
 public:
-    explicit CMp3Layout(CDlgMp3& page) : m_page(page) {}
-    CMp3Layout(const CMp3Layout&) = delete;
-    CMp3Layout& operator=(const CMp3Layout&) = delete;
+    explicit CMp3Layout(CMp3PageView& view) : CMp3Feature(view) {}
 
     // Places the page's controls for its size, layout and shown views.
     void ApplyLayout();
@@ -30,9 +30,15 @@ public:
     // With switchBack, the song lists come back when the lyrics view covers them.
     void ShowSongLists(bool switchBack);
     bool AreSongListsShown() const { return m_listsShown; }
+    // The analog clock's face and hands, and it runs (once, at the page's start).
+    void StartClocks();
+    // The list columns, list fonts and clocks as the settings ask (the page's start and reload).
+    void ApplyShapeSettings();
 
 private:
-    friend class CDlgMp3;
+    void DataExchange(CDataExchange* dx) override;
+    void OnEvent(Mp3Event event) override;
+
     void BuildListColumns();
     void ApplyListFonts();
     void ApplyClockSettings();
@@ -42,7 +48,8 @@ private:
     void PlaceListButtonRows(int listWidth, int top);
     void PlaceClocks(int width);
 
-    CDlgMp3& m_page;
+    CXAnalogClock m_analogClock; // IDC_MUSIC_ANALOG_CLOCK
+    CDigiClock m_digitalClock;   // IDC_MUSIC_DIGITAL_CLOCK
     bool m_listsShown = true;
     std::unique_ptr<CFont> m_listFonts[6]; // the fonts of the ApplyListFont targets
 };

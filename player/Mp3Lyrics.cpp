@@ -6,8 +6,6 @@
 // page's own Find Lyrics window.
 #include "player/Mp3Lyrics.h"
 
-#include "player/DlgMp3.h"
-#include "player/Mp3Layout.h"
 #include "player/SongQueue.h"
 
 #include "platform/win/Input.h"
@@ -34,7 +32,17 @@ bool IsNavigated(const std::string& ext)
 
 } // namespace
 
-CMp3Lyrics::CMp3Lyrics(CDlgMp3& page) : m_page(page), m_lyricsLookup(page.m_db, page.m_fn) {}
+CMp3Lyrics::CMp3Lyrics(CMp3PageView& view) : CMp3Feature(view), m_lyricsLookup(view.Db(), view.Fn()) {}
+
+void CMp3Lyrics::PageStarted() { m_lyricsOnPlayCheck = m_view.Settings().lyricsOnPlay; }
+
+void CMp3Lyrics::SettingsReloaded() { ShowQueueLyricsButton(); }
+
+void CMp3Lyrics::TakePageColour(COLORREF colour)
+{
+    if (m_lyricsOnPlayToggle.m_hWnd)
+        m_lyricsOnPlayToggle.SetFaceColor(colour, TRUE);
+}
 
 void CMp3Lyrics::DataExchange(CDataExchange* dx)
 {
@@ -67,8 +75,8 @@ void CMp3Lyrics::RecreateLyricsView()
         m_lyricsView->DestroyWindow();
     m_lyricsView.reset();
     auto view = std::make_shared<CHtmlEditCtrl2>();
-    if (!view->Create(WS_VISIBLE | WS_CHILD, CRect(0, 0, 0, 0), &m_page, 0)) {
-        ::MessageBox(m_page.m_hWnd, "Create Browser failed", "Mirtal", MB_ICONSTOP);
+    if (!view->Create(WS_VISIBLE | WS_CHILD, CRect(0, 0, 0, 0), &m_view.Window(), 0)) {
+        ::MessageBox(m_view.Window().m_hWnd, "Create Browser failed", "Mirtal", MB_ICONSTOP);
         return;
     }
     m_lyricsView = std::move(view);
@@ -88,16 +96,16 @@ void CMp3Lyrics::LoadLyricsDocument(const std::string& path)
             if (m_lyricsView)
                 m_lyricsView->SetDocumentHtml(CUtilityDb().RenderCueSheetStyled(path.substr(4)));
         } else {
-            const std::string ext = m_page.m_fn.GetExtension(path);
+            const std::string ext = m_view.Fn().GetExtension(path);
             if (!IsNavigated(ext)) {
-                m_page.m_fn.OpenDocument(path);
+                m_view.Fn().OpenDocument(path);
             } else if (m_lyricsView) {
                 m_lyricsView->Navigate(path);
                 m_pdfShown = ext == "PDF";
             }
         }
     }
-    m_page.Layout().ApplyLayout();
+    m_view.Raise(Mp3Event::kLayoutChanged);
 }
 
 void CMp3Lyrics::ReloadLyricsDocument()
@@ -108,10 +116,10 @@ void CMp3Lyrics::ReloadLyricsDocument()
 
 void CMp3Lyrics::ShowLyricsButton()
 {
-    if (CButtonST* b = m_page.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd)
+    if (CButtonST* b = m_view.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd)
         b->ShowWindow(SW_SHOW);
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
 }
 
 void CMp3Lyrics::ReleaseLyricsWindows()
@@ -133,16 +141,16 @@ std::string CMp3Lyrics::FindLyricsForSong(const std::string& musicPath, int list
     const bool queue = list == 4;
     LyricsQuery query;
     query.musicPath = musicPath;
-    query.format = queue ? 0 : m_page.m_set.namingMode[list - 1];
-    query.part = queue ? 0 : m_page.m_set.lyricsSearchFor[list - 1];
-    query.listFolder = queue ? g_lyricsPathGlobal : m_page.m_set.lyricsPath[list - 1];
-    query.searchOrder = m_page.m_set.lyricsSearchOrder;
-    query.takeFirst = takeFirst || m_page.m_set.lyricsFirstIfAny;
+    query.format = queue ? 0 : m_view.Settings().namingMode[list - 1];
+    query.part = queue ? 0 : m_view.Settings().lyricsSearchFor[list - 1];
+    query.listFolder = queue ? g_lyricsPathGlobal : m_view.Settings().lyricsPath[list - 1];
+    query.searchOrder = m_view.Settings().lyricsSearchOrder;
+    query.takeFirst = takeFirst || m_view.Settings().lyricsFirstIfAny;
     if (std::optional<std::string> found = m_lyricsLookup.Find(query))
         return *found;
     if (beforeChoice)
         beforeChoice();
-    CMarryDlg chooser(g_lyricsCandidates, musicPath, &m_page);
+    CMarryDlg chooser(g_lyricsCandidates, musicPath, &m_view.Window());
     return chooser.DoModal() == IDOK ? chooser.GetChosenLyricsPath() : std::string();
 }
 
@@ -157,32 +165,32 @@ void CMp3Lyrics::ScrollLyricsOrList(int htmlAmount, int textAmount)
     }
     const int step = textAmount > 0 ? 30 : -30;
     POINT cursor{};
-    if (!::GetCursorPos(&cursor) || !m_page.m_hWnd)
+    if (!::GetCursorPos(&cursor) || !m_view.Window().m_hWnd)
         return;
     const CWnd* focus = CWnd::GetFocus();
-    for (const CQuickList& l : m_page.m_list)
-        if (focus && l.m_hWnd && focus->m_hWnd == l.m_hWnd)
+    for (int list = 1; list <= 3; ++list)
+        if (const CQuickList& l = m_view.SongList(list); focus && l.m_hWnd && focus->m_hWnd == l.m_hWnd)
             return;
     CRect page;
-    m_page.GetWindowRect(&page);
-    const int shown = std::clamp(m_page.m_set.listCount, 1, 3);
+    m_view.Window().GetWindowRect(&page);
+    const int shown = std::clamp(m_view.Settings().listCount, 1, 3);
     const int x = int(cursor.x) - page.left;
     const int part = page.Width() > 0 ? std::clamp(x * shown / page.Width(), 0, shown - 1) : 0;
-    if (m_page.m_list[part].m_hWnd)
-        m_page.m_list[part].Scroll(CSize(0, step));
+    if (m_view.SongList(part + 1).m_hWnd)
+        m_view.SongList(part + 1).Scroll(CSize(0, step));
 }
 
 void CMp3Lyrics::OnLyricsOnPlayToggle()
 {
     m_lyricsOnPlayCheck = !m_lyricsOnPlayCheck;
-    m_page.m_set.lyricsOnPlay = m_lyricsOnPlayCheck;
-    m_page.m_db.SetSetting(keys::kMusicLyricsOnPlay, m_lyricsOnPlayCheck ? "true" : "false", 1);
-    m_page.RestoreFocus(1);
+    m_view.Settings().lyricsOnPlay = m_lyricsOnPlayCheck;
+    m_view.Db().SetSetting(keys::kMusicLyricsOnPlay, m_lyricsOnPlayCheck ? "true" : "false", 1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Lyrics::SetLyricsSearchButton(int list, int on)
 {
-    if (CButtonST* b = m_page.Button(IDC_MUSIC_LIST1_LYRICS_SEARCH - 1 + list); b && b->m_hWnd) {
+    if (CButtonST* b = m_view.Button(IDC_MUSIC_LIST1_LYRICS_SEARCH - 1 + list); b && b->m_hWnd) {
         b->SetIcon(on ? 324 : 335);
         b->OffsetColor(CButtonST::BTNST_COLOR_BK_IN, 30);
         b->SetColor(CButtonST::BTNST_COLOR_FG_IN, RGB(0, 128, 0));
@@ -192,18 +200,18 @@ void CMp3Lyrics::SetLyricsSearchButton(int list, int on)
 
 void CMp3Lyrics::ToggleLyricsSearch(int list)
 {
-    int& on = m_page.m_set.searchLyrics[list - 1];
+    int& on = m_view.Settings().searchLyrics[list - 1];
     on = !on;
     SetLyricsSearchButton(list, on);
-    m_page.m_db.SetSetting(keys::MusicSearchLyricsList(list), on ? "true" : "false", 1);
-    m_page.RestoreFocus(1);
+    m_view.Db().SetSetting(keys::MusicSearchLyricsList(list), on ? "true" : "false", 1);
+    m_view.RestoreFocus(1);
 }
 
 
 void CMp3Lyrics::CycleLyricsShowMode()
 {
     g_lyricsShowMode = g_lyricsShowMode >= 0 && g_lyricsShowMode < 2 ? g_lyricsShowMode + 1 : 0;
-    m_page.m_db.SetSetting(keys::kLyricsShow, std::to_string(g_lyricsShowMode), 1);
+    m_view.Db().SetSetting(keys::kLyricsShow, std::to_string(g_lyricsShowMode), 1);
 }
 
 // ---- the page's Find Lyrics window ------------------------------------------------------------
@@ -212,8 +220,8 @@ void CMp3Lyrics::ShowFindLyricsWindow()
 {
     m_lyricsLookup.ForgetCandidates();
     if (!m_findLyrics) {
-        auto window = std::make_shared<CMarryDlg>(&m_page);
-        if (!window->Create(CMarryDlg::IDD, &m_page))
+        auto window = std::make_shared<CMarryDlg>(&m_view.Window());
+        if (!window->Create(CMarryDlg::IDD, &m_view.Window()))
             return;
         m_findLyrics = std::move(window);
         m_findLyrics->Setup(g_lyricsCandidates, g_currentSongPath);
@@ -239,7 +247,7 @@ void CMp3Lyrics::TakeFoundLyrics()
         return;
     g_lyricsPath = m_findLyrics->GetChosenLyricsPath();
     if (!g_lyricsPath.empty())
-        if (CButtonST* b = m_page.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd)
+        if (CButtonST* b = m_view.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd)
             b->ShowWindow(SW_SHOW);
 }
 
@@ -247,32 +255,28 @@ void CMp3Lyrics::CloseLyricsWindow() { SendCommand(CMD_LYRICS_WINDOW_CLOSE); }
 
 void CMp3Lyrics::ShowQueueLyricsButton()
 {
-    if (CButtonST* b = m_page.Button(IDC_MUSIC_QUEUE_LYRICS); b && b->m_hWnd)
-        b->ShowWindow(m_page.m_set.lyricsSearchQueue ? SW_SHOW : SW_HIDE);
+    if (CButtonST* b = m_view.Button(IDC_MUSIC_QUEUE_LYRICS); b && b->m_hWnd)
+        b->ShowWindow(m_view.Settings().lyricsSearchQueue ? SW_SHOW : SW_HIDE);
 }
 
 void CMp3Lyrics::OnShowLyricsButton()
 {
-    if (CButtonST* b = m_page.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
+    if (CButtonST* b = m_view.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
         SendCommand(CMD_SHOW_LYRICS);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 int CMp3Lyrics::IsLyricsSearchOn(int list) const
 {
-    return list >= 1 && list <= 3 ? m_page.m_set.searchLyrics[list - 1] : 0;
+    return list >= 1 && list <= 3 ? m_view.Settings().searchLyrics[list - 1] : 0;
 }
 
 bool CMp3Lyrics::IsLyricsViewShown() { return m_lyricsViewShown; }
 
-void CMp3Lyrics::ShowLyricsView()
-{
-    if (m_page.Layout().AreSongListsShown())
-        m_page.Layout().ToggleLyricsView();
-}
+void CMp3Lyrics::ShowLyricsView() { m_view.Raise(Mp3Event::kLyricsViewWanted); }
 
 void CMp3Lyrics::OnQueuedLyricsButton()
 {
     SendCommand(CMD_TOGGLE_QUEUED_LYRICS);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }

@@ -6,7 +6,7 @@
 // record catalogue, lyrics folders), scrolling, the show-mode cycle, the lyrics
 // buttons and switches, and the page's own Find Lyrics window. The page owns
 // one and passes it its controls' commands.
-#include "platform/win/DataExchange.h"
+#include "player/Mp3Feature.h"
 #include "platform/win/MFCButton.h"
 #include "player/LyricsLookup.h"
 
@@ -14,15 +14,12 @@
 #include <memory>
 #include <string>
 
-class CDlgMp3;
 class CHtmlEditCtrl2;
 class CMarryDlg;
 
-class CMp3Lyrics {
+class CMp3Lyrics : public CMp3Feature {
 public:
-    explicit CMp3Lyrics(CDlgMp3& page);
-    CMp3Lyrics(const CMp3Lyrics&) = delete;
-    CMp3Lyrics& operator=(const CMp3Lyrics&) = delete;
+    explicit CMp3Lyrics(CMp3PageView& view);
 
     // ---- the view
     // A fresh view on the start page; the view is first made for the first document.
@@ -32,6 +29,8 @@ public:
     // The view takes the place of the song lists.
     void ShowLyricsView();
     bool IsLyricsViewShown();
+    // The layout has shown (hidden) the view in the place of the song lists.
+    void SetLyricsViewShown(bool shown) { m_lyricsViewShown = shown; }
     // The lyrics view scrolls by the HTML amount; otherwise the song list under the pointer moves.
     void ScrollLyricsOrList(int htmlAmount, int textAmount);
     CHtmlEditCtrl2* LyricsView() const { return m_lyricsView.get(); }
@@ -68,17 +67,20 @@ public:
     void CloseFindLyricsWindow();
     void TakeFoundLyrics();
     CMarryDlg* FindLyricsDialog() const { return m_findLyrics.get(); }
-
-private:
-    friend class CDlgMp3;
-    friend class CMp3Layout; // places, colours and shows the controls
-    // ---- what the page calls
-    void DataExchange(CDataExchange* dx);
-    // A command of one of the lyrics controls: true when taken.
-    bool OnCommand(UINT id, UINT code);
+    // The view and the Find Lyrics window go (the page's end).
     void ReleaseLyricsWindows();
 
-    CDlgMp3& m_page;
+    CMFCButton& LyricsOnPlayToggle() { return m_lyricsOnPlayToggle; }
+
+private:
+    // ---- what the page calls
+    void DataExchange(CDataExchange* dx) override;
+    // A command of one of the lyrics controls: true when taken.
+    bool OnCommand(UINT id, UINT code) override;
+    void PageStarted() override;
+    void SettingsReloaded() override;
+    void TakePageColour(COLORREF colour) override;
+
     std::shared_ptr<CHtmlEditCtrl2> m_lyricsView; // made for the first document shown
     std::shared_ptr<CMarryDlg> m_findLyrics;      // the page's modeless Find Lyrics
     std::string m_lyricsDocPath;

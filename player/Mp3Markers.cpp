@@ -4,8 +4,6 @@
 // hotkey functions of the markers while the markers are a panel.
 #include "player/Mp3Markers.h"
 
-#include "player/DlgMp3.h"
-#include "player/Mp3Layout.h"
 #include "player/Mp3Transport.h"
 
 #include "player/DlgMp3Ids.h"
@@ -32,14 +30,14 @@ CMarkerList& CMp3Markers::PanelMarkers()
     if (!m_panelMarkers) {
         // The page's "next" only moves forward; auto memory saves the song's row at once.
         m_panelMarkers = std::make_shared<CMarkerList>(
-            m_markersList, CMarkerList::Options{true, [this] { m_page.m_db.SaveSongSettings(g_currentSongPath, 1); }});
+            m_markersList, CMarkerList::Options{true, [this] { m_view.Db().SaveSongSettings(g_currentSongPath, 1); }});
         CMarkerList& m = *m_panelMarkers;
-        m.autoMemory = m_page.m_set.markersAutoMemory != 0;
-        m.locked = m_page.m_set.markersLock != 0;
-        m.fadeIn = m_page.m_set.markersFadeIn != 0;
-        m.lockOffSelect = m_page.m_set.markersLockOffSel != 0;
-        m.lockOnSelect = m_page.m_set.markersLockOnSel != 0;
-        m.scrollAmount = m_page.m_set.markersScroll > 0 ? m_page.m_set.markersScroll : 10;
+        m.autoMemory = m_view.Settings().markersAutoMemory != 0;
+        m.locked = m_view.Settings().markersLock != 0;
+        m.fadeIn = m_view.Settings().markersFadeIn != 0;
+        m.lockOffSelect = m_view.Settings().markersLockOffSel != 0;
+        m.lockOnSelect = m_view.Settings().markersLockOnSel != 0;
+        m.scrollAmount = m_view.Settings().markersScroll > 0 ? m_view.Settings().markersScroll : 10;
     }
     return *m_panelMarkers;
 }
@@ -47,8 +45,8 @@ CMarkerList& CMp3Markers::PanelMarkers()
 void CMp3Markers::SetMarkersToggle(bool on)
 {
     m_markersCheck = on ? 1 : 0;
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
 }
 
 void CMp3Markers::LoadSongMarkers()
@@ -57,8 +55,8 @@ void CMp3Markers::LoadSongMarkers()
     m.Load();
     m_autoMemoryCheck = m.autoMemory;
     m_lockCheck = m.locked;
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
 }
 
 void CMp3Markers::MarkerCommand(int command)
@@ -68,11 +66,11 @@ void CMp3Markers::MarkerCommand(int command)
     case 0:
     case 1:
         if (m.Count() > 0) {
-            if (command == 1 && m_page.Transport().IsLoopOn())
-                m_page.Transport().OnLoopToggle();
-            m_page.Transport().SeekTo(float(markers::Seconds(m.TimeAt(m.Count() - 1))));
+            if (command == 1 && m_view.Feature<CMp3Transport>().IsLoopOn())
+                m_view.Feature<CMp3Transport>().OnLoopToggle();
+            m_view.Feature<CMp3Transport>().SeekTo(float(markers::Seconds(m.TimeAt(m.Count() - 1))));
             if (!g_playing)
-                m_page.Transport().Play();
+                m_view.Feature<CMp3Transport>().Play();
         }
         break;
     case 2: NextMarker(); break;
@@ -82,7 +80,7 @@ void CMp3Markers::MarkerCommand(int command)
     case 6: OnLockToggle(); break;
     default: break;
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 // ---- the panel's buttons and list
@@ -144,19 +142,19 @@ constexpr Tip kLoopTips[] = {
 
 void CMp3Markers::SwapMarkerTips(bool panel)
 {
-    if (!m_page.m_tooltip.m_hWnd)
+    if (!m_view.Tooltip().m_hWnd)
         return;
     auto remove = [this](const auto& tips) {
         for (const Tip& t : tips)
-            if (CWnd* w = m_page.GetDlgItem(t.id))
-                m_page.m_tooltip.RemoveTool(w);
+            if (CWnd* w = m_view.Window().GetDlgItem(t.id))
+                m_view.Tooltip().RemoveTool(w);
     };
     remove(kPanelTips);
     remove(kLoopTips);
     auto add = [this](const auto& tips) {
         for (const Tip& t : tips)
-            if (CWnd* w = m_page.GetDlgItem(t.id))
-                m_page.m_tooltip.AddTool(w, t.text);
+            if (CWnd* w = m_view.Window().GetDlgItem(t.id))
+                m_view.Tooltip().AddTool(w, t.text);
     };
     if (panel)
         add(kPanelTips);
@@ -167,24 +165,23 @@ void CMp3Markers::SwapMarkerTips(bool panel)
 void CMp3Markers::ShowMarkersPanel(bool show, bool skipLayout)
 {
     m_markersPanelShown = show;
-    m_page.m_keychangeArea = show ? 0 : 1;
-    if (m_page.m_hWnd) {
+    if (m_view.Window().m_hWnd) {
         for (UINT id : kLoopArea)
-            if (CWnd* w = m_page.GetDlgItem(id))
+            if (CWnd* w = m_view.Window().GetDlgItem(id))
                 w->ShowWindow(show ? SW_HIDE : SW_SHOW);
         for (UINT id : kPanel)
-            if (CWnd* w = m_page.GetDlgItem(id))
+            if (CWnd* w = m_view.Window().GetDlgItem(id))
                 w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-        m_page.CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, PanelMarkers().fadeIn ? BST_CHECKED : BST_UNCHECKED);
+        m_view.Window().CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, PanelMarkers().fadeIn ? BST_CHECKED : BST_UNCHECKED);
         SwapMarkerTips(show);
     }
     if (show)
-        m_page.Transport().StartMarkerTimers();
+        StartMarkerTimers();
     else
-        m_page.m_timers.Stop(kTimerMarkerTime);
+        m_view.Timers().Stop(kTimerMarkerTime);
     if (!skipLayout) {
-        m_page.Layout().ApplyLayout();
-        m_page.RestoreFocus(1);
+        m_view.Raise(Mp3Event::kLayoutChanged);
+        m_view.RestoreFocus(1);
     }
 }
 
@@ -192,10 +189,10 @@ void CMp3Markers::MarkerTick()
 {
     CMarkerList& m = PanelMarkers();
     g_sinceMarkerSeconds = std::max(0, int(g_position) - m.CurrentMarkerTime());
-    m_markerTimeLabel.SetText(m_page.m_fn.SecondsToText(g_sinceMarkerSeconds));
+    m_markerTimeLabel.SetText(m_view.Fn().SecondsToText(g_sinceMarkerSeconds));
     m.Track();
     if (!g_playing)
-        m_page.m_timers.Stop(kTimerMarkerTime);
+        m_view.Timers().Stop(kTimerMarkerTime);
 }
 
 void CMp3Markers::FollowMarkers()
@@ -214,7 +211,7 @@ void CMp3Markers::MoveToMarker(bool next)
     g_sinceMarkerSeconds = 0;
     m_markerTimeLabel.SetText("0:00");
     SendCommand(CMD_TIMER_TICK);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::PreviousMarker() { MoveToMarker(false); }
@@ -223,31 +220,31 @@ void CMp3Markers::NextMarker() { MoveToMarker(true); }
 void CMp3Markers::MakeMarker()
 {
     PanelMarkers().Make();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::DeleteMarkers()
 {
     PanelMarkers().Delete();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::ToggleMarkerFlag()
 {
     PanelMarkers().ToggleFlag();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::EditMarkerComment()
 {
-    PanelMarkers().EditComment(&m_page);
-    m_page.RestoreFocus(1);
+    PanelMarkers().EditComment(&m_view.Window());
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::GoToSelectedMarker()
 {
     PanelMarkers().GoToSelected();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 bool CMp3Markers::OnCommand(UINT id, UINT code)
@@ -295,35 +292,97 @@ void FlipAndStore(CMusicDb& db, bool& flag, const char* key)
 void CMp3Markers::OnAutoMemoryToggle()
 {
     CMarkerList& m = PanelMarkers();
-    FlipAndStore(m_page.m_db, m.autoMemory, keys::kMarkersAutoMem);
+    FlipAndStore(m_view.Db(), m.autoMemory, keys::kMarkersAutoMem);
     m_autoMemoryCheck = m.autoMemory;
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::OnLockToggle()
 {
     CMarkerList& m = PanelMarkers();
-    FlipAndStore(m_page.m_db, m.locked, keys::kMarkersLock);
+    FlipAndStore(m_view.Db(), m.locked, keys::kMarkersLock);
     m_lockCheck = m.locked;
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::OnFadeInToggle()
 {
     CMarkerList& m = PanelMarkers();
-    FlipAndStore(m_page.m_db, m.fadeIn, keys::kMarkersFadeIn);
-    if (m_page.m_hWnd)
-        m_page.CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, m.fadeIn ? BST_CHECKED : BST_UNCHECKED);
-    m_page.RestoreFocus(1);
+    FlipAndStore(m_view.Db(), m.fadeIn, keys::kMarkersFadeIn);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().CheckDlgButton(IDC_MUSIC_MARKER_FADE_IN, m.fadeIn ? BST_CHECKED : BST_UNCHECKED);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Markers::OnMarkersButton() { SendCommand(g_markersShow ? CMD_TOGGLE_MARKER_PANEL : CMD_TOGGLE_MARKERS); }
+
+void CMp3Markers::StartMarkerTimers()
+{
+    SendCommand(CMD_MARKERS_START_TIMER);
+    if (IsMarkersPanelShown())
+        m_view.Timers().Arm(kTimerMarkerTime, 1000);
+}
+
+void CMp3Markers::ShowToggleState()
+{
+    m_markersCheck = m_markersPanelShown ? 1 : 0;
+    m_markersToggle.SetCheck(m_markersCheck ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CMp3Markers::ClearUnlocked()
+{
+    if (!m_lockCheck && m_markersList.m_hWnd) {
+        m_markersList.DeleteAllItems();
+        g_songMarkers.clear();
+    }
+}
+
+bool CMp3Markers::OnTick(UINT_PTR timer)
+{
+    if (timer != kTimerMarkerTime)
+        return false;
+    MarkerTick();
+    return true;
+}
+
+void CMp3Markers::OnEvent(Mp3Event event)
+{
+    if (event == Mp3Event::kMusicStarted) {
+        StartMarkerTimers();
+    } else if (event == Mp3Event::kPositionJumped) {
+        ShowMarkerTime(m_view.Fn().SecondsToText(g_sinceMarkerSeconds));
+        FollowMarkers();
+    }
+}
+
+void CMp3Markers::PageStarted()
+{
+    m_autoMemoryCheck = m_view.Settings().markersAutoMemory;
+    m_lockCheck = m_view.Settings().markersLock;
+    InitMarkersPanel();
+}
+
+void CMp3Markers::SettingsReloaded() { m_markersList.SetGridLines(m_view.Settings().markersGridLines); }
+
+void CMp3Markers::TakePageColour(COLORREF colour)
+{
+    if (m_markerTimeLabel.m_hWnd)
+        m_markerTimeLabel.SetBkColor(colour);
+    if (m_markersToggle.m_hWnd)
+        m_markersToggle.SetFaceColor(colour, TRUE);
+}
+
+void CMp3Markers::SongFreed()
+{
+    if (m_view.Window().m_hWnd)
+        m_markerTimeLabel.SetText("0:00");
+}
 
 void CMp3Markers::InitMarkersPanel()
 {
     m_markerTimeLabel.SetTextColor(RGB(0, 0, 0)).SetFontSize(64).SetFontBold(TRUE).SetAlignment(18).SetText("0:00");
     m_markersList.SetColumnHeader("Markers , 60; int, 0; Comment, 105");
-    m_markersList.SetGridLines(m_page.m_set.markersGridLines);
+    m_markersList.SetGridLines(m_view.Settings().markersGridLines);
     ShowMarkersPanel(false, true);
 }
 
@@ -333,10 +392,10 @@ void CMp3Markers::SeekToSelectedMarker()
     if (POSITION pos = m_markersList.GetFirstSelectedItemPosition())
         selected = m_markersList.GetNextSelectedItem(pos);
     const std::string time = selected >= 0 ? m_markersList.GetItemText(selected, 0) : std::string();
-    g_position = time.empty() ? 0.0f : m_page.m_fn.TimeTextToSeconds(time);
+    g_position = time.empty() ? 0.0f : m_view.Fn().TimeTextToSeconds(time);
     SendCommand(CMD_SEEK_TO_MARKER);
     if (!g_playing) {
-        g_fadeInNextPlay = m_page.m_set.markersFadeIn;
+        g_fadeInNextPlay = m_view.Settings().markersFadeIn;
         SendCommand(CMD_PLAY_PAUSE);
     }
 }

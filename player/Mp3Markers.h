@@ -5,22 +5,19 @@
 // (IDC_MUSIC_MARKER_LIST with its buttons, taking the place of the loop
 // controls), the markers hotkeys, and the time since the current marker. The
 // page owns one and passes it its controls' commands.
+#include "player/Mp3Feature.h"
 #include "controls/NewLabel.h"
 #include "controls/ReportCtrl.h"
-#include "platform/win/DataExchange.h"
 #include "platform/win/MFCButton.h"
 
 #include <memory>
 #include <string>
 
-class CDlgMp3;
 class CMarkerList;
 
-class CMp3Markers {
+class CMp3Markers : public CMp3Feature {
 public:
-    explicit CMp3Markers(CDlgMp3& page) : m_page(page) {}
-    CMp3Markers(const CMp3Markers&) = delete;
-    CMp3Markers& operator=(const CMp3Markers&) = delete;
+    explicit CMp3Markers(CMp3PageView& view) : CMp3Feature(view) {}
 
     void ShowMarkersPanel(bool show, bool skipLayout);
     // Whether the markers panel is shown inside the page.
@@ -48,26 +45,40 @@ public:
     CMarkerList& PanelMarkers();
     // The panel's list follows a position that moved while no poll runs.
     void FollowMarkers();
+    // The markers button shows whether the panel is shown.
+    void ShowToggleState();
+    // The panel's list and the song's markers are emptied unless they are locked.
+    void ClearUnlocked();
+    // The markers window's timer, and the panel's time since the marker while it is shown.
+    void StartMarkerTimers();
+    CReportCtrl& MarkersList() { return m_markersList; }
+    // Enter on the panel's list: the song moves to the selected marker.
+    void SeekToSelectedMarker();
     // The time since the current marker, as the label shows it.
     void ShowMarkerTime(const std::string& text) { m_markerTimeLabel.SetText(text); }
 
+    CMFCButton& MarkersToggle() { return m_markersToggle; }
+
 private:
-    friend class CDlgMp3;
-    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
-    void DataExchange(CDataExchange* dx);
+    void DataExchange(CDataExchange* dx) override;
     // A command or notification of one of the panel's controls: true when taken.
-    bool OnCommand(UINT id, UINT code);
-    bool OnNotify(UINT id, UINT code, LRESULT* result);
+    bool OnCommand(UINT id, UINT code) override;
+    bool OnNotify(UINT id, UINT code, LRESULT* result) override;
+    bool OnTick(UINT_PTR timer) override;
+    void OnEvent(Mp3Event event) override;
+    void PageStarted() override;
+    void SettingsReloaded() override;
+    void TakePageColour(COLORREF colour) override;
+    void SongFreed() override;
     void InitMarkersPanel();
     // The seconds since the current marker, and the list following the position.
     void MarkerTick();
-    void SeekToSelectedMarker();
+
 
     void SwapMarkerTips(bool panel);
     void MoveToMarker(bool next);
 
-    CDlgMp3& m_page;
     std::shared_ptr<CMarkerList> m_panelMarkers;
     bool m_markersPanelShown = false;
     CReportCtrl m_markersList;   // IDC_MUSIC_MARKER_LIST

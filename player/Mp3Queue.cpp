@@ -4,7 +4,6 @@
 // from, and kept in table queuedfiles between runs.
 #include "player/Mp3Queue.h"
 
-#include "player/DlgMp3.h"
 #include "player/DlgMp3Ids.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Lyrics.h"
@@ -47,13 +46,13 @@ void CMp3Queue::QueueSong(const std::string& path, int list, int row, const std:
 {
     if (!path.empty()) {
         // The name loses its extension and the dot; a name without a dot queues nothing.
-        std::string name = m_page.m_fn.FileNameFromPath(path);
-        const size_t cut = m_page.m_fn.GetExtension(path).size() + 1;
+        std::string name = m_view.Fn().FileNameFromPath(path);
+        const size_t cut = m_view.Fn().GetExtension(path).size() + 1;
         name = name.size() > cut && name.find('.') != std::string::npos ? name.substr(0, name.size() - cut)
                                                                         : std::string();
         std::string lyrics;
-        if (m_page.m_set.lyricsSearchQueue && list < 4 && !name.empty()) {
-            lyrics = m_page.m_lyrics->FindLyricsForSong(path, list, false);
+        if (m_view.Settings().lyricsSearchQueue && list < 4 && !name.empty()) {
+            lyrics = m_view.Feature<CMp3Lyrics>().FindLyricsForSong(path, list, false);
             if (!lyrics.empty())
                 name = "[L] " + name;
         }
@@ -63,35 +62,35 @@ void CMp3Queue::QueueSong(const std::string& path, int list, int row, const std:
             m_queue.Append(record);
         }
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 bool CMp3Queue::MarkAndQueueRow(int list, int row)
 {
-    if (list < 1 || list > 3 || row < 0 || row >= int(m_page.m_rows[list - 1].size()))
+    if (list < 1 || list > 3 || row < 0 || row >= int(m_view.RowsOf(list).size()))
         return false;
     // The queued song counts as played in its list.
-    const std::string path = m_page.m_rows[list - 1][size_t(row)].GetCol(3);
-    m_page.MarkRow(list, row, path);
-    QueueSong(path, list, row, m_page.m_fn.IntToString(m_page.m_set.listType[list - 1]),
-              m_page.m_set.namingMode[list - 1]);
+    const std::string path = m_view.RowsOf(list)[size_t(row)].GetCol(3);
+    m_view.MarkRow(list, row, path);
+    QueueSong(path, list, row, m_view.Fn().IntToString(m_view.Settings().listType[list - 1]),
+              m_view.Settings().namingMode[list - 1]);
     return true;
 }
 
 void CMp3Queue::QueueSelectedRow(int list)
 {
-    if (list < 1 || list > 3 || !m_page.m_hWnd)
+    if (list < 1 || list > 3 || !m_view.Window().m_hWnd)
         return;
-    m_page.BeginWaitCursor();
-    m_page.UpdateData(TRUE);
-    const int row = m_page.m_list[list - 1].m_hWnd ? m_page.m_list[list - 1].GetSelectionMark() : -1;
+    m_view.Window().BeginWaitCursor();
+    m_view.Window().UpdateData(TRUE);
+    const int row = m_view.SongList(list).m_hWnd ? m_view.SongList(list).GetSelectionMark() : -1;
     if (MarkAndQueueRow(list, row)) {
-        m_page.EndWaitCursor();
-        m_page.RefreshListCount(list);
+        m_view.Window().EndWaitCursor();
+        m_view.RefreshListCount(list);
     } else {
-        m_page.EndWaitCursor();
+        m_view.Window().EndWaitCursor();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 
@@ -99,8 +98,8 @@ void CMp3Queue::OnPlayNextQueued() { PlayNextQueued(); }
 
 void CMp3Queue::PlayNextQueued()
 {
-    if (m_page.m_hWnd)
-        m_page.UpdateData(TRUE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(TRUE);
     if (!m_queue.Empty()) {
         const int count = int(m_queue.Size());
         int sel = m_queue.Selected();
@@ -109,37 +108,47 @@ void CMp3Queue::PlayNextQueued()
         const MemoryList2 song = m_queue.At(sel);
         m_queue.Remove(sel);
         m_openedFromQueue = 1;
-        m_page.m_currentList = song.GetList();
         m_queue.Select(sel); // the following entry moves into the place
         const std::string lyrics = song.GetCol3();
         g_lyricsPath = lyrics;
-        const int type = m_page.m_fn.StringToInt(song.GetCol2());
+        const int type = m_view.Fn().StringToInt(song.GetCol2());
         // A queued song that starts itself never waits for the lyrics chooser.
-        const CLyricsLookup::Unattended unattended = m_page.m_lyrics->Unattended(m_page.m_set.autostartQueue != 0);
+        const CLyricsLookup::Unattended unattended =
+            m_view.Feature<CMp3Lyrics>().Unattended(m_view.Settings().autostartQueue != 0);
         if (!lyrics.empty()) {
             // The lyrics were found when the song was queued: the opening must not search again.
-            const auto saved = std::to_array(m_page.m_set.searchLyrics);
-            std::fill(std::begin(m_page.m_set.searchLyrics), std::end(m_page.m_set.searchLyrics), 0);
-            m_page.OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
-            std::copy(saved.begin(), saved.end(), std::begin(m_page.m_set.searchLyrics));
+            const auto saved = std::to_array(m_view.Settings().searchLyrics);
+            std::fill(std::begin(m_view.Settings().searchLyrics), std::end(m_view.Settings().searchLyrics), 0);
+            m_view.OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
+            std::copy(saved.begin(), saved.end(), std::begin(m_view.Settings().searchLyrics));
             g_lyricsPath = lyrics;
-            m_page.m_lyrics->ShowLyricsButton();
+            m_view.Feature<CMp3Lyrics>().ShowLyricsButton();
         } else {
-            m_page.OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
+            m_view.OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
         }
-        m_page.ApplyListLoopRules(m_page.m_currentList);
-        if (m_page.m_set.autostartQueue)
-            m_page.m_transport->PlayPause();
+        m_view.ApplyListLoopRules(m_view.CurrentList());
+        if (m_view.Settings().autostartQueue)
+            m_view.Feature<CMp3Transport>().PlayPause();
     }
-    m_page.RestoreFocus(1);
-    if (m_page.m_hWnd)
-        m_page.Invalidate();
+    m_view.RestoreFocus(1);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().Invalidate();
 }
+
+void CMp3Queue::PlayNextAndStart()
+{
+    const size_t queued = Size();
+    PlayNextQueued();
+    if (Size() < queued && !g_playing)
+        m_view.Feature<CMp3Transport>().Play();
+}
+
+void CMp3Queue::PageStarted() { m_deleteAllCheck = m_view.Settings().singleDeleteQueue ? 0 : 1; }
 
 void CMp3Queue::OnQueueDelete()
 {
-    if (m_page.m_set.singleDeleteQueue) {
-        m_page.UpdateData(TRUE);
+    if (m_view.Settings().singleDeleteQueue) {
+        m_view.Window().UpdateData(TRUE);
         const int sel = m_queue.Selected();
         if (sel >= 0 && sel < int(m_queue.Size())) {
             m_queue.Remove(sel);
@@ -148,42 +157,42 @@ void CMp3Queue::OnQueueDelete()
     } else {
         m_queue.Clear();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Queue::OnDeleteAllCheck()
 {
     // The page's value is the check as it was before this click.
     const bool wasSet = m_deleteAllCheck != 0;
-    m_page.m_set.singleDeleteQueue = wasSet ? 1 : 0;
+    m_view.Settings().singleDeleteQueue = wasSet ? 1 : 0;
     m_deleteAllCheck = wasSet ? 0 : 1;
-    m_page.m_db.SetSetting(keys::kMusicSingleDeleteQueue, wasSet ? "true" : "false", 1);
-    m_page.RestoreFocus(1);
+    m_view.Db().SetSetting(keys::kMusicSingleDeleteQueue, wasSet ? "true" : "false", 1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Queue::OnQueueMoveUp()
 {
-    m_page.UpdateData(TRUE);
+    m_view.Window().UpdateData(TRUE);
     const int sel = m_queue.Selected();
     if (sel > 0 && sel < int(m_queue.Size()))
         m_queue.Move(sel, sel - 1);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Queue::OnQueueMoveDown()
 {
-    m_page.UpdateData(TRUE);
+    m_view.Window().UpdateData(TRUE);
     const int sel = m_queue.Selected();
     if (sel >= 0 && sel < int(m_queue.Size()) - 1)
         m_queue.Move(sel, sel + 1);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 
 void CMp3Queue::TakeQueuedLyrics()
 {
-    if (m_page.m_hWnd)
-        m_page.UpdateData(TRUE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(TRUE);
     if (m_queue.Empty())
         return;
     int sel = m_queue.Selected();
@@ -194,30 +203,30 @@ void CMp3Queue::TakeQueuedLyrics()
 
 void CMp3Queue::SaveQueue()
 {
-    m_page.m_db.BeginBatch();
-    m_page.m_db.ClearQueuedFiles(0);
-    if (m_page.m_set.saveQueue)
+    m_view.Db().BeginBatch();
+    m_view.Db().ClearQueuedFiles(0);
+    if (m_view.Settings().saveQueue)
         for (const MemoryList2& q : m_queue.Records())
-            m_page.m_db.AddQueuedFile(q.GetCol0(), q.GetCol1(), q.GetCol2(), q.GetCol3(), q.GetList(), q.GetRow(),
+            m_view.Db().AddQueuedFile(q.GetCol0(), q.GetCol1(), q.GetCol2(), q.GetCol3(), q.GetList(), q.GetRow(),
                                       q.GetNaming(), q.GetNr(), 0);
-    m_page.m_db.CommitBatch();
-    m_page.RestoreFocus(1);
+    m_view.Db().CommitBatch();
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Queue::LoadQueue()
 {
-    if (m_page.m_set.saveQueue) {
-        m_page.m_db.BeginBatch();
-        CppSQLite3Table t = m_page.m_db.GetQueuedFiles(0);
-        m_page.m_db.CommitBatch();
+    if (m_view.Settings().saveQueue) {
+        m_view.Db().BeginBatch();
+        CppSQLite3Table t = m_view.Db().GetQueuedFiles(0);
+        m_view.Db().CommitBatch();
         for (int r = 0; r < t.RowCount(); ++r) {
             t.SetRow(r);
-            auto text = [&](int field) { return m_page.m_fn.UnescapeSql(t.FieldTextOr(field, "")); };
+            auto text = [&](int field) { return m_view.Fn().UnescapeSql(t.FieldTextOr(field, "")); };
             MemoryList2 record;
             record.SetAll(text(0), text(1), text(2), text(3), t.FieldInt(4, 0), t.FieldInt(5, 0), t.FieldInt(6, 0),
                           t.FieldInt(7, 0));
             m_queue.Append(record);
         }
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }

@@ -5,19 +5,16 @@
 // IDC_MUSIC_QUEUE), filled from the song lists, played from, and kept in table
 // queuedfiles between runs. The page owns one and passes it its controls'
 // commands.
-#include "platform/win/DataExchange.h"
+#include "player/Mp3Feature.h"
 #include "player/SongQueue.h"
 
 #include <string>
 #include <vector>
 
-class CDlgMp3;
 
-class CMp3Queue {
+class CMp3Queue : public CMp3Feature {
 public:
-    explicit CMp3Queue(CDlgMp3& page) : m_page(page) {}
-    CMp3Queue(const CMp3Queue&) = delete;
-    CMp3Queue& operator=(const CMp3Queue&) = delete;
+    explicit CMp3Queue(CMp3PageView& view) : CMp3Feature(view) {}
 
     void QueueSong(const std::string& path, int list, int row, const std::string& type, int naming);
     // Marks and queues the selected row of list 1..3.
@@ -39,16 +36,18 @@ public:
     std::size_t Size() const { return m_queue.Size(); }
     // Set while a queued song opens, so that its list row is not marked; the next marking clears it.
     bool IsOpenedFromQueue() const { return m_openedFromQueue != 0; }
+    void ClearOpenedFromQueue() { m_openedFromQueue = 0; }
+    // The next queued song opens, and plays when it did not start by itself.
+    void PlayNextAndStart();
+    CListBox& Box() { return m_queue.Box(); }
 
 private:
-    friend class CDlgMp3;
-    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
-    void DataExchange(CDataExchange* dx);
+    void DataExchange(CDataExchange* dx) override;
     // A command of the queue box or its buttons: true when taken.
-    bool OnCommand(UINT id, UINT code);
+    bool OnCommand(UINT id, UINT code) override;
+    void PageStarted() override;
 
-    CDlgMp3& m_page;
     CSongQueue m_queue;
     int m_openedFromQueue = 0;
     int m_deleteAllCheck = 0; // IDC_MUSIC_QUEUE_DELETE_ALL

@@ -6,7 +6,6 @@
 // so it loses no song and one that passed nothing does not block the next.
 #include "player/Mp3Search.h"
 
-#include "player/DlgMp3.h"
 #include "player/Mp3Lyrics.h"
 
 #include "controls/ModelessInitDlg.h"
@@ -45,15 +44,17 @@ std::string CMp3Search::ListSource(int list) const
 {
     if (list < 1 || list > 3)
         return {};
-    return m_page.m_set.listSource[list - 1] == "list" ? m_page.m_set.playlistPath[list - 1]
-                                                       : m_page.m_set.folderPath[list - 1];
+    return m_view.Settings().listSource[list - 1] == "list" ? m_view.Settings().playlistPath[list - 1]
+                                                            : m_view.Settings().folderPath[list - 1];
 }
+
+void CMp3Search::PageStarted() { m_searchAfter = m_searchBefore = std::time(nullptr); }
 
 void CMp3Search::OnSearchList(int list)
 {
     if (list < 1 || list > 3)
         return;
-    CCompare search(m_page.m_set.trackName, list, m_searchBefore, m_searchAfter, nullptr);
+    CCompare search(m_view.Settings().trackName, list, m_searchBefore, m_searchAfter, nullptr);
     if (search.DoModal() == IDOK) {
         m_searchBefore = search.GetBeforeDate();
         m_searchAfter = search.GetAfterDate();
@@ -70,32 +71,32 @@ void CMp3Search::OnSearchList(int list)
                 FilterList(type, "", 0, kCaptions[criterion], list);
         }
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Search::FilterList(int type, const std::string& text, int exact, const std::string& caption, int list)
 {
     g_filterMatches.clear();
     if (list < 1 || list > 3) {
-        m_page.RestoreFocus(1);
+        m_view.RestoreFocus(1);
         return;
     }
     const std::vector<MemoryList2>& entries = RememberedEntries(list);
-    m_page.m_rows[list - 1].clear();
-    m_page.RefreshListCount(list);
-    m_page.m_comboText[list - 1] = caption;
+    m_view.RowsOf(list).clear();
+    m_view.RefreshListCount(list);
+    m_view.SourceTextOf(list) = caption;
     if (entries.empty()) {
-        m_page.RestoreFocus(1);
+        m_view.RestoreFocus(1);
         return;
     }
 
-    if (m_page.m_hWnd)
-        m_page.BeginWaitCursor();
+    if (m_view.Window().m_hWnd)
+        m_view.Window().BeginWaitCursor();
     // The progress window frees itself when its window is destroyed.
     CModelessInitDlg* progress = nullptr;
-    if (m_page.m_hWnd) {
+    if (m_view.Window().m_hWnd) {
         progress = new CModelessInitDlg;
-        if (progress->Create(CModelessInitDlg::IDD, &m_page)) {
+        if (progress->Create(CModelessInitDlg::IDD, &m_view.Window())) {
             progress->ShowWindow(SW_SHOW);
             progress->UpdateWindow();
             progress->StartProgress(0, int(entries.size()), 1);
@@ -110,17 +111,17 @@ void CMp3Search::FilterList(int type, const std::string& text, int exact, const 
     search.text = text;
     search.exact = exact;
     search.list = list;
-    search.marksListDir = m_page.m_set.marksPerList;
+    search.marksListDir = m_view.Settings().marksPerList;
     search.source = ListSource(list); // marks belong to the playlist or folder, not to the caption
     search.after = m_searchAfter;
     search.before = m_searchBefore;
     search.rateLow = m_searchRateLow;
     search.rateHigh = m_searchRateHigh;
     search.findLyrics = [this, list](const std::string& path) {
-        return m_page.m_lyrics->FindLyricsForSong(path, list, true);
+        return m_view.Feature<CMp3Lyrics>().FindLyricsForSong(path, list, true);
     };
 
-    m_page.m_db.BeginBatch();
+    m_view.Db().BeginBatch();
     // The marks and the rates of the whole list come in one query: asked song by song, a
     // list of tens of thousands of songs would take seconds.
     const bool byMark = type == 4 || type == 5;
@@ -138,7 +139,7 @@ void CMp3Search::FilterList(int type, const std::string& text, int exact, const 
             request.marksBySource = search.marksListDir != 0;
             request.sources[static_cast<size_t>(list - 1)] = search.source;
         }
-        facts = m_page.m_db.GetSongFacts(paths, request, 0);
+        facts = m_view.Db().GetSongFacts(paths, request, 0);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const MemoryList2& entry = entries[i];
@@ -151,26 +152,26 @@ void CMp3Search::FilterList(int type, const std::string& text, int exact, const 
         else if (type == 11)
             passes = facts[i].known && search.rateLow <= facts[i].rate && facts[i].rate <= search.rateHigh;
         else
-            passes = musicfilter::Passes(type, entry.GetCol0(), entry.GetCol1(), search, m_page.m_db);
+            passes = musicfilter::Passes(type, entry.GetCol0(), entry.GetCol1(), search, m_view.Db());
         if (passes)
             g_filterMatches.push_back(entry.GetCol0());
     }
     // The rows of all the songs that passed in one go: their facts in one query, not one per row.
-    std::vector<CMemArray> passed = m_page.MakeSongRows(g_filterMatches, list);
-    auto& rows = m_page.m_rows[list - 1];
+    std::vector<CMemArray> passed = m_view.MakeSongRows(g_filterMatches, list);
+    auto& rows = m_view.RowsOf(list);
     rows.insert(rows.end(), std::make_move_iterator(passed.begin()), std::make_move_iterator(passed.end()));
-    m_page.m_db.CommitBatch();
+    m_view.Db().CommitBatch();
 
-    m_page.RefreshListCount(list);
-    if (!m_page.m_rows[list - 1].empty() && m_page.m_set.sortColumn[list - 1] < 2) {
-        m_page.SortList(list, m_page.m_set.sortColumn[list - 1]);
-        m_page.RefreshListCount(list);
+    m_view.RefreshListCount(list);
+    if (!m_view.RowsOf(list).empty() && m_view.Settings().sortColumn[list - 1] < 2) {
+        m_view.SortList(list, m_view.Settings().sortColumn[list - 1], false);
+        m_view.RefreshListCount(list);
     }
     if (progress) {
         progress->StepAndTest();
         progress->DestroyWindow();
     }
-    if (m_page.m_hWnd)
-        m_page.EndWaitCursor();
-    m_page.RestoreFocus(1);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().EndWaitCursor();
+    m_view.RestoreFocus(1);
 }

@@ -3,16 +3,14 @@
 #pragma once
 // The music page's search: the search dialog of a song list and the filter
 // that refills the list with those of its remembered songs that pass a test.
+#include "player/Mp3Feature.h"
 #include <ctime>
 #include <string>
 
-class CDlgMp3;
 
-class CMp3Search {
+class CMp3Search : public CMp3Feature {
 public:
-    explicit CMp3Search(CDlgMp3& page) : m_page(page) {}
-    CMp3Search(const CMp3Search&) = delete;
-    CMp3Search& operator=(const CMp3Search&) = delete;
+    explicit CMp3Search(CMp3PageView& view) : CMp3Feature(view) {}
 
     // IDC_MUSIC_LIST1_SEARCH .. LIST3_SEARCH: the search dialog for list 1..3, then its filter.
     void OnSearchList(int list);
@@ -22,8 +20,8 @@ public:
     std::string ListSource(int list) const;
 
 private:
-    friend class CDlgMp3;
-    CDlgMp3& m_page;
+    void PageStarted() override;
+
     std::time_t m_searchAfter = 0;
     std::time_t m_searchBefore = 0;
     int m_searchRateLow = 0;

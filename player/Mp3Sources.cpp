@@ -5,7 +5,6 @@
 // list's source, the playlists per dance level and a playlist into the queue.
 #include "player/Mp3Sources.h"
 
-#include "player/DlgMp3.h"
 #include "player/Mp3Queue.h"
 
 #include "controls/FolderPicker.h"
@@ -50,7 +49,7 @@ void CMp3Sources::AddComboHistory(int list, const std::string& path)
     const std::string p = Trimmed(path);
     if (p.empty())
         return;
-    CComboBox& combo = m_page.m_combo[list - 1];
+    CComboBox& combo = m_view.SourceCombo(list);
     if (combo.m_hWnd) {
         // Exact and case-sensitive: two folders that differ in case are two folders here.
         for (int i = 0; i < combo.GetCount(); ++i)
@@ -58,34 +57,34 @@ void CMp3Sources::AddComboHistory(int list, const std::string& path)
                 return;
         combo.AddString(p);
     }
-    std::string(&history)[10] = m_page.m_set.comboHistory[list - 1];
+    std::string(&history)[10] = m_view.Settings().comboHistory[list - 1];
     std::move_backward(history, history + 9, history + 10);
     history[0] = p;
 }
 
 const std::string& CMp3Sources::ComboHistory(int list, int index) const
 {
-    return m_page.m_set.comboHistory[std::clamp(list, 1, 3) - 1][std::clamp(index, 0, 9)];
+    return m_view.Settings().comboHistory[std::clamp(list, 1, 3) - 1][std::clamp(index, 0, 9)];
 }
 
 void CMp3Sources::ClearComboHistories()
 {
     for (int i = 0; i < 3; ++i) {
-        for (std::string& entry : m_page.m_set.comboHistory[i])
+        for (std::string& entry : m_view.Settings().comboHistory[i])
             entry.clear();
-        if (m_page.m_combo[i].m_hWnd)
-            m_page.m_combo[i].ResetContent();
+        if (m_view.SourceCombo(i + 1).m_hWnd)
+            m_view.SourceCombo(i + 1).ResetContent();
     }
     ReloadAllLists();
 }
 
 void CMp3Sources::SaveComboHistories()
 {
-    m_page.m_db.BeginBatch();
+    m_view.Db().BeginBatch();
     for (int i = 0; i < 10; ++i)
         for (int c = 0; c < 3; ++c)
-            m_page.m_db.SetSetting(keys::MusicCombo(c + 1, i), m_page.m_set.comboHistory[c][i], 0);
-    m_page.m_db.CommitBatch();
+            m_view.Db().SetSetting(keys::MusicCombo(c + 1, i), m_view.Settings().comboHistory[c][i], 0);
+    m_view.Db().CommitBatch();
 }
 
 
@@ -93,17 +92,17 @@ void CMp3Sources::SaveComboHistories()
 
 void CMp3Sources::ShowSourceLoaded(int list)
 {
-    AddComboHistory(list, m_page.m_comboText[list - 1]);
-    if (m_page.m_tooltip.m_hWnd)
-        m_page.m_tooltip.AddTool(&m_page.m_combo[list - 1], m_page.m_comboText[list - 1]);
+    AddComboHistory(list, m_view.SourceTextOf(list));
+    if (m_view.Tooltip().m_hWnd)
+        m_view.Tooltip().AddTool(&m_view.SourceCombo(list), m_view.SourceTextOf(list));
 }
 
 std::vector<CMemArray> CMp3Sources::BuildRowsWithProgress(const std::vector<std::string>& paths, int list)
 {
-    if (paths.size() <= kRowsPerStep || !m_page.m_hWnd)
-        return m_page.MakeSongRows(paths, list);
-    CModelessInitDlg* wait = new CModelessInitDlg(&m_page);
-    if (!wait->Create(CModelessInitDlg::IDD, &m_page)) {
+    if (paths.size() <= kRowsPerStep || !m_view.Window().m_hWnd)
+        return m_view.MakeSongRows(paths, list);
+    CModelessInitDlg* wait = new CModelessInitDlg(&m_view.Window());
+    if (!wait->Create(CModelessInitDlg::IDD, &m_view.Window())) {
         delete wait;
         wait = nullptr;
     }
@@ -115,15 +114,15 @@ std::vector<CMemArray> CMp3Sources::BuildRowsWithProgress(const std::vector<std:
         wait->StartProgress(0, int(steps), 1);
     }
     std::vector<std::string> kept;
-    const std::vector<std::string>& songs = m_page.SongsOf(paths, kept);
-    const std::vector<SongFacts> facts = m_page.SongFactsOf(songs, list);
+    const std::vector<std::string>& songs = m_view.SongsOf(paths, kept);
+    const std::vector<SongFacts> facts = m_view.SongFactsOf(songs, list);
     if (wait)
         wait->Step();
     std::vector<CMemArray> rows;
     if (list >= 1 && list <= 3)
         rows.reserve(songs.size());
     for (size_t from = 0; from < songs.size(); from += kRowsPerStep) {
-        m_page.AppendSongRows(songs, facts, from, std::min(songs.size(), from + kRowsPerStep), list, rows);
+        m_view.AppendSongRows(songs, facts, from, std::min(songs.size(), from + kRowsPerStep), list, rows);
         if (wait)
             wait->Step();
     }
@@ -136,84 +135,84 @@ void CMp3Sources::LoadPlaylistFile(const std::string& path, int target)
 {
     const bool toList = target >= 1 && target <= 3;
     if (toList) {
-        m_page.TakeLoadedRows(target, {}, {});
+        m_view.TakeLoadedRows(target, {}, {});
         ShowSourceLoaded(target);
     }
     std::vector<std::string> accepted;
     for (std::string line : playlistrows::ReadPlaylist(path)) {
-        if (m_page.m_set.currentDrive)
-            line = m_page.m_fn.ReplaceDrive(line); // only a path with a drive letter moves
-        if (m_page.m_set.onlyExistingPaths && !m_page.m_fn.FileExists(line))
+        if (m_view.Settings().currentDrive)
+            line = m_view.Fn().ReplaceDrive(line); // only a path with a drive letter moves
+        if (m_view.Settings().onlyExistingPaths && !m_view.Fn().FileExists(line))
             continue;
         accepted.push_back(std::move(line));
     }
-    m_page.m_db.BeginBatch();
+    m_view.Db().BeginBatch();
     std::vector<CMemArray> rows = BuildRowsWithProgress(accepted, target);
-    m_page.m_db.CommitBatch();
+    m_view.Db().CommitBatch();
     if (toList) {
-        m_page.TakeLoadedRows(target, std::move(rows), accepted);
+        m_view.TakeLoadedRows(target, std::move(rows), accepted);
         SortAfterLoad(target, true);
-        RecordSource(target, "list", keys::MusicListPath(target), m_page.m_comboText[target - 1]);
+        RecordSource(target, "list", keys::MusicListPath(target), m_view.SourceTextOf(target));
     } else if (target == 4) {
         for (const std::string& line : accepted)
-            m_page.m_songQueue->QueueSong(line, 4, 0, "4", 4);
+            m_view.Feature<CMp3Queue>().QueueSong(line, 4, 0, "4", 4);
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Sources::LoadFolder(const std::string& folder, int list)
 {
     if (list < 1 || list > 3)
         return;
-    m_page.TakeLoadedRows(list, {}, {});
+    m_view.TakeLoadedRows(list, {}, {});
     ShowSourceLoaded(list);
     // While the page starts, the default music folder is read with its subfolders.
-    const bool subfolders = m_page.m_set.subfolders[list - 1] || m_page.m_set.useDefaultMusicFolder > 0;
+    const bool subfolders = m_view.Settings().subfolders[list - 1] || m_view.Settings().useDefaultMusicFolder > 0;
     if (folder.empty())
         return;
     std::vector<std::string> files;
     playlistrows::ScanFolder(folder, subfolders, files);
-    m_page.m_db.BeginBatch();
+    m_view.Db().BeginBatch();
     std::vector<CMemArray> rows = BuildRowsWithProgress(files, list);
-    m_page.m_db.CommitBatch();
-    m_page.TakeLoadedRows(list, std::move(rows), files);
+    m_view.Db().CommitBatch();
+    m_view.TakeLoadedRows(list, std::move(rows), files);
     SortAfterLoad(list, false);
-    RecordSource(list, "dir", keys::MusicDirPath(list), m_page.m_comboText[list - 1]);
-    m_page.RestoreFocus(1);
+    RecordSource(list, "dir", keys::MusicDirPath(list), m_view.SourceTextOf(list));
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Sources::SortAfterLoad(int list, bool playlist)
 {
     // A folder is never sorted by rate after its scan; a playlist may be.
-    const int column = m_page.m_set.sortColumn[list - 1];
-    if (m_page.m_rows[list - 1].empty() || column < 0 || column > (playlist ? 2 : 1))
+    const int column = m_view.Settings().sortColumn[list - 1];
+    if (m_view.RowsOf(list).empty() || column < 0 || column > (playlist ? 2 : 1))
         return;
     // Labels cut to their first word sort by title first, so equal labels stay in title order.
-    if (m_page.m_set.noNumberLabel)
-        m_page.SortList(list, 1);
-    m_page.SortList(list, column);
-    m_page.RefreshListCount(list);
+    if (m_view.Settings().noNumberLabel)
+        m_view.SortList(list, 1, false);
+    m_view.SortList(list, column, false);
+    m_view.RefreshListCount(list);
 }
 
 void CMp3Sources::RecordSource(int list, const char* kind, const std::string& key, const std::string& value)
 {
-    m_page.m_db.SetSetting(keys::MusicListDir(list), kind, 1);
-    m_page.m_db.SetSetting(key, value, 1);
+    m_view.Db().SetSetting(keys::MusicListDir(list), kind, 1);
+    m_view.Db().SetSetting(key, value, 1);
 }
 
 // ---- choosing, reloading and switching sources
 
 void CMp3Sources::ShowPlaylist(int list, const std::string& path)
 {
-    m_page.m_comboText[list - 1] = m_page.m_set.playlistPath[list - 1] = path;
-    m_page.m_set.listSource[list - 1] = "list";
+    m_view.SourceTextOf(list) = m_view.Settings().playlistPath[list - 1] = path;
+    m_view.Settings().listSource[list - 1] = "list";
     LoadPlaylistFile(path, list);
 }
 
 void CMp3Sources::ShowFolder(int list, const std::string& folder)
 {
-    m_page.m_comboText[list - 1] = m_page.m_set.folderPath[list - 1] = folder;
-    m_page.m_set.listSource[list - 1] = "dir";
+    m_view.SourceTextOf(list) = m_view.Settings().folderPath[list - 1] = folder;
+    m_view.Settings().listSource[list - 1] = "dir";
     LoadFolder(folder, list);
 }
 
@@ -221,85 +220,86 @@ void CMp3Sources::OnSelChangeCombo(int list)
 {
     if (list < 1 || list > 3)
         return;
-    m_page.UpdateData(TRUE);
-    CComboBox& combo = m_page.m_combo[list - 1];
+    m_view.Window().UpdateData(TRUE);
+    CComboBox& combo = m_view.SourceCombo(list);
     const int sel = combo.m_hWnd ? combo.GetCurSel() : -1;
-    const std::string chosen = sel >= 0 ? combo.GetLBText(sel) : m_page.m_comboText[list - 1];
-    m_page.BeginWaitCursor();
+    const std::string chosen = sel >= 0 ? combo.GetLBText(sel) : m_view.SourceTextOf(list);
+    m_view.Window().BeginWaitCursor();
     if (IsPlaylistSource(chosen))
         ShowPlaylist(list, chosen);
     else
         ShowFolder(list, chosen);
-    m_page.EndWaitCursor();
-    m_page.RestoreFocus(1);
+    m_view.Window().EndWaitCursor();
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Sources::OnOpenPlaylist(int list)
 {
     if (list < 1 || list > 3)
         return;
-    CFileDialog dialog(TRUE, ".M3u", m_page.m_set.playlistPath[list - 1].c_str(),
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPlaylistFilter, &m_page);
+    CFileDialog dialog(TRUE, ".M3u", m_view.Settings().playlistPath[list - 1].c_str(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPlaylistFilter, &m_view.Window());
     if (dialog.DoModal() == IDOK) {
-        m_page.BeginWaitCursor();
+        m_view.Window().BeginWaitCursor();
         ShowPlaylist(list, dialog.GetPathName());
-        m_page.EndWaitCursor();
+        m_view.Window().EndWaitCursor();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Sources::OnBrowseFolder(int list)
 {
     if (list < 1 || list > 3)
         return;
-    CComboBox& combo = m_page.m_combo[list - 1];
+    CComboBox& combo = m_view.SourceCombo(list);
     combo.EnableWindow(TRUE);
     CFolderPicker picker;
-    const std::string folder = picker.BrowseEx(&m_page, "Select a folder:", 0, m_page.m_set.folderPath[list - 1], 64);
+    const std::string folder =
+        picker.BrowseEx(&m_view.Window(), "Select a folder:", 0, m_view.Settings().folderPath[list - 1], 64);
     if (!folder.empty()) {
-        m_page.BeginWaitCursor();
+        m_view.Window().BeginWaitCursor();
         ShowFolder(list, folder);
-        m_page.EndWaitCursor();
+        m_view.Window().EndWaitCursor();
     }
     if (g_playing)
         combo.EnableWindow(FALSE);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Sources::OnSavePlaylist(int list)
 {
     if (list < 1 || list > 3)
         return;
-    m_page.UpdateData(TRUE);
-    CFileDialog dialog(FALSE, ".M3u", m_page.m_comboText[list - 1].c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kPlaylistFilter, &m_page);
+    m_view.Window().UpdateData(TRUE);
+    CFileDialog dialog(FALSE, ".M3u", m_view.SourceTextOf(list).c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kPlaylistFilter, &m_view.Window());
     if (dialog.DoModal() != IDOK) {
-        m_page.RestoreFocus(1);
+        m_view.RestoreFocus(1);
         return;
     }
     const std::string path = dialog.GetPathName();
-    m_page.BeginWaitCursor();
+    m_view.Window().BeginWaitCursor();
     std::vector<std::string> lines;
-    lines.reserve(m_page.m_rows[list - 1].size());
-    for (const CMemArray& row : m_page.m_rows[list - 1])
+    lines.reserve(m_view.RowsOf(list).size());
+    for (const CMemArray& row : m_view.RowsOf(list))
         lines.push_back(row.GetCol(3));
     if (!listfile::WriteLines(path, lines))
         listfile::ReportCannotCreate();
     ShowPlaylist(list, path);
-    m_page.EndWaitCursor();
-    m_page.RestoreFocus(1);
+    m_view.Window().EndWaitCursor();
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Sources::ReloadList(int list)
 {
     if (list < 1 || list > 3)
         return;
-    m_page.BeginWaitCursor();
-    if (m_page.m_set.listSource[list - 1] == "list")
-        ShowPlaylist(list, m_page.m_set.playlistPath[list - 1]);
+    m_view.Window().BeginWaitCursor();
+    if (m_view.Settings().listSource[list - 1] == "list")
+        ShowPlaylist(list, m_view.Settings().playlistPath[list - 1]);
     else
-        ShowFolder(list, m_page.m_set.folderPath[list - 1]);
-    m_page.EndWaitCursor();
+        ShowFolder(list, m_view.Settings().folderPath[list - 1]);
+    m_view.Window().EndWaitCursor();
 }
 
 void CMp3Sources::ReloadAllLists()
@@ -312,23 +312,24 @@ void CMp3Sources::ToggleListSource(int list)
 {
     if (list < 1 || list > 3)
         return;
-    m_page.BeginWaitCursor();
-    if (m_page.m_set.listSource[list - 1] == "list")
-        ShowFolder(list, m_page.m_set.folderPath[list - 1]);
+    m_view.Window().BeginWaitCursor();
+    if (m_view.Settings().listSource[list - 1] == "list")
+        ShowFolder(list, m_view.Settings().folderPath[list - 1]);
     else
-        ShowPlaylist(list, m_page.m_set.playlistPath[list - 1]);
-    m_page.EndWaitCursor();
+        ShowPlaylist(list, m_view.Settings().playlistPath[list - 1]);
+    m_view.Window().EndWaitCursor();
 }
 
 void CMp3Sources::LoadStartSources(bool lengthsLater)
 {
-    if (m_page.m_set.deleteMarksAtStart)
+    if (m_view.Settings().deleteMarksAtStart)
         for (int n = 1; n <= 3; ++n)
-            m_page.UnmarkRows(n, -1, "");
+            m_view.UnmarkRows(n, -1, "");
     for (int n = 1; n <= 3; ++n) {
-        const bool playlist = m_page.m_set.listSource[n - 1] == "list";
-        const std::string& source = playlist ? m_page.m_set.playlistPath[n - 1] : m_page.m_set.folderPath[n - 1];
-        m_page.m_comboText[n - 1] = source;
+        const bool playlist = m_view.Settings().listSource[n - 1] == "list";
+        const std::string& source =
+            playlist ? m_view.Settings().playlistPath[n - 1] : m_view.Settings().folderPath[n - 1];
+        m_view.SourceTextOf(n) = source;
         // With lengths shown the lists are read once the audio library runs (ReloadAllLists).
         if (source.empty() || lengthsLater)
             continue;
@@ -345,31 +346,40 @@ void CMp3Sources::LoadLevelPlaylists(int level)
         return;
     std::string lists[3];
     try {
-        m_page.m_db.BeginBatch();
+        m_view.Db().BeginBatch();
         for (int n = 0; n < 3; ++n)
-            lists[n] = m_page.m_db.GetSetting(keys::LevelPlaylist(keys::kLevelCodes[size_t(level - 1)], n + 1), 0);
-        m_page.m_db.CommitBatch();
+            lists[n] = m_view.Db().GetSetting(keys::LevelPlaylist(keys::kLevelCodes[size_t(level - 1)], n + 1), 0);
+        m_view.Db().CommitBatch();
     } catch (const CppSQLite3Exception& e) {
         // The level switch goes on; the lists stay as they are.
-        m_page.m_fn.WriteLog(std::string("The playlists of the level could not be read: ") + e.what());
+        m_view.Fn().WriteLog(std::string("The playlists of the level could not be read: ") + e.what());
         return;
     }
     if (std::all_of(std::begin(lists), std::end(lists), [](const std::string& s) { return s.empty(); }))
         return;
-    m_page.BeginWaitCursor();
+    m_view.Window().BeginWaitCursor();
     for (int n = 1; n <= 3; ++n)
         ShowPlaylist(n, lists[n - 1]);
-    m_page.EndWaitCursor();
-    m_page.RestoreFocus(1);
+    m_view.Window().EndWaitCursor();
+    m_view.RestoreFocus(1);
+}
+
+void CMp3Sources::OnEvent(Mp3Event event)
+{
+    // Lists that show the last play take the new one.
+    const int list = m_view.CurrentList();
+    if (event == Mp3Event::kTrackRowWritten && m_view.Settings().trackDateTime && list >= 1 && list <= 3)
+        ReloadList(list);
 }
 
 void CMp3Sources::LoadPlaylistIntoQueue()
 {
-    CFileDialog dialog(TRUE, ".M3u", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPlaylistFilter, &m_page);
+    CFileDialog dialog(TRUE, ".M3u", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPlaylistFilter,
+                       &m_view.Window());
     if (dialog.DoModal() == IDOK) {
-        m_page.BeginWaitCursor();
+        m_view.Window().BeginWaitCursor();
         LoadPlaylistFile(dialog.GetPathName(), 4);
-        m_page.EndWaitCursor();
+        m_view.Window().EndWaitCursor();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }

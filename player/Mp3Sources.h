@@ -4,18 +4,16 @@
 // The sources of the music page's song lists: M3U playlists and folders, the
 // source combos with their ten-entry histories, reloading and switching a
 // list's source, the playlists per dance level and a playlist into the queue.
+#include "player/Mp3Feature.h"
 #include "store/MemArray.h"
 
 #include <string>
 #include <vector>
 
-class CDlgMp3;
 
-class CMp3Sources {
+class CMp3Sources : public CMp3Feature {
 public:
-    explicit CMp3Sources(CDlgMp3& page) : m_page(page) {}
-    CMp3Sources(const CMp3Sources&) = delete;
-    CMp3Sources& operator=(const CMp3Sources&) = delete;
+    explicit CMp3Sources(CMp3PageView& view) : CMp3Feature(view) {}
 
     // target 1..3 a song list, 4 the queue.
     void LoadPlaylistFile(const std::string& path, int target);
@@ -38,9 +36,11 @@ public:
     void OnOpenPlaylist(int list);
     void OnBrowseFolder(int list);
     void OnSavePlaylist(int list);
+    // The thirty history texts into the settings, in one batch.
+    void SaveComboHistories();
 
 private:
-    friend class CDlgMp3;
+    void OnEvent(Mp3Event event) override;
     void SortAfterLoad(int list, bool playlist);
     void RecordSource(int list, const char* kind, const std::string& key, const std::string& value);
     // The list shows the playlist (folder) as its source, and the settings remember it.
@@ -50,8 +50,4 @@ private:
     // Rows of many songs, with the please-wait window: the facts of all in one query (a query
     // per step would read the whole table again for every step), the rows in steps.
     std::vector<CMemArray> BuildRowsWithProgress(const std::vector<std::string>& paths, int list);
-    // The thirty history texts into the settings, in one batch.
-    void SaveComboHistories();
-
-    CDlgMp3& m_page;
 };

@@ -7,21 +7,18 @@
 // fixed-BPM search, the key change, the volume decrease, the fade to the next
 // song and the three equalizer bands. The page owns one and passes it its
 // controls' commands.
+#include "player/Mp3Feature.h"
 #include "controls/BitmapSlider.h"
 #include "controls/NewLabel.h"
 #include "platform/audio/Bass.h"
-#include "platform/win/DataExchange.h"
 #include "platform/win/SpinButtonCtrl.h"
 
 #include <string>
 
-class CDlgMp3;
 
-class CMp3Tempo {
+class CMp3Tempo : public CMp3Feature {
 public:
-    explicit CMp3Tempo(CDlgMp3& page) : m_page(page) {}
-    CMp3Tempo(const CMp3Tempo&) = delete;
-    CMp3Tempo& operator=(const CMp3Tempo&) = delete;
+    explicit CMp3Tempo(CMp3PageView& view) : CMp3Feature(view) {}
 
     // The song stream takes tempo, pitch, rate and volume; the labels show them.
     void ApplyAttributes();
@@ -46,16 +43,32 @@ public:
     float EqualizerGain(int band) const;
     // The beat scan's answer, as a test or a benchmark gives it.
     void SetDetectedBpm(float bpm);
+    // The beat scan of seconds 60 to 90 of the song just opened, in the background.
+    void StartBeatScan();
+    // The beat scan's answer once it has ended, 0 before (and when it found none).
+    float DetectedBpm();
+    // The fixed BPM and the pitch change list 1..3 asks for, once the song has opened.
+    void ApplyListTempo(int list);
+    // The speed slider spans 4000 Hz each side of the song's rate.
+    void FitSpeedRange();
+    // The song's key change as its settings hold it.
+    void ShowKeychange();
     // What the BPM label shows.
     std::string BpmLabelText() { return m_bpmLabel.GetText(); }
 
 private:
-    friend class CDlgMp3;
-    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
-    void DataExchange(CDataExchange* dx);
+    void DataExchange(CDataExchange* dx) override;
+    bool OnTick(UINT_PTR timer) override;
+    void OnEvent(Mp3Event event) override;
+    void PageStarted() override;
+    void SettingsReloaded() override;
+    void TakePageColour(COLORREF colour) override;
+    void SongFreed() override;
+    // The beat scan has answered: the BPM label, and the fixed BPM that waited for it.
+    void OnBpmScanDone();
     // A command of the key change controls: true when taken.
-    bool OnCommand(UINT id, UINT code);
+    bool OnCommand(UINT id, UINT code) override;
     void InitSliders();
     float ShownBpm();
     std::string BpmText(float effectiveTempo);
@@ -63,7 +76,6 @@ private:
     float EffectiveTempo() const;
     std::string SpeedText() const;
 
-    CDlgMp3& m_page;
     CNewLabel m_bpmLabel;            // IDC_MUSIC_BPM
     CNewLabel m_pitchLabel;          // IDC_MUSIC_PITCH
     CNewLabel m_speedLabel;          // IDC_MUSIC_SPEED
@@ -79,4 +91,7 @@ private:
     // The volume decrease, kept across songs.
     int m_volumeDecreased = 0;
     int m_savedVolume = 100;
+    float m_detectedBpm = 0;
+    HSTREAM m_bpmScan = 0;          // a beat scan still running in the background
+    bool m_fixedBpmPending = false; // the list's fixed BPM waits for the beat scan
 };

@@ -4,14 +4,7 @@
 // the page's timers with the 200 ms position poll, and the status texts.
 #include "player/Mp3Transport.h"
 
-#include "player/DlgMp3.h"
-#include "player/Mp3Sources.h"
-#include "player/Mp3Layout.h"
-#include "player/Mp3Tempo.h"
-#include "player/Mp3DanceTimer.h"
-#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
-#include "player/Mp3Markers.h"
 
 #include "controls/DpiMsg.h"
 #include "platform/win/MessageBox.h"
@@ -80,7 +73,92 @@ bool CMp3Transport::OnCommand(UINT id, UINT code)
     return true;
 }
 
-void CMp3Transport::StartDelayedStreams() { ToSongStreams(m_page.m_stream, BASS_ChannelPlay, FALSE); }
+int CMp3Transport::ListTypeOf(int list) const
+{
+    return list >= 1 && list <= 3 ? m_view.Settings().listType[list - 1] : 0;
+}
+
+bool CMp3Transport::RestartsPlaying(const Mp3PageSettings& set, int listType)
+{
+    return set.restartMode == 0 || (set.restartMode == 1 && listType == 1);
+}
+
+bool CMp3Transport::OnTick(UINT_PTR timer)
+{
+    switch (timer) {
+    case kTimerPoll: PollPosition(); break;
+    case kTimerFadeOut: EndFadeOut(); break;
+    case kTimerDelayedStart:
+        m_view.Timers().Stop(kTimerDelayedStart);
+        StartDelayedStreams();
+        break;
+    case kTimerTrackRow:
+        m_view.Timers().Stop(kTimerTrackRow);
+        WriteTrackRow();
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+void CMp3Transport::PageStarted()
+{
+    for (CNewLabel* l : {&m_positionLabel, &m_lengthLabel, &m_loopStartLabel, &m_loopEndLabel})
+        l->SetTextColor(RGB(0, 0, 255)).SetFontBold(TRUE);
+    m_positionLabel.SetFontSize(26).SetAlignment(CNewLabel::kRight).SetText("0:00");
+    m_lengthLabel.SetFontSize(26).SetAlignment(CNewLabel::kLeft).SetText("0:00");
+    for (CNewLabel* l : {&m_loopStartLabel, &m_loopEndLabel})
+        l->SetFontSize(16).SetText("0:00");
+    m_loopCheck = m_view.Settings().loop;
+    m_autostartCheck = m_view.Settings().autostart;
+    m_keychangeDone = 0;
+    ShowFadeInButton(true);
+}
+
+void CMp3Transport::TakePageColour(COLORREF colour)
+{
+    for (CNewLabel* l : {&m_positionLabel, &m_loopStartLabel, &m_loopEndLabel, &m_lengthLabel})
+        if (l->m_hWnd)
+            l->SetBkColor(colour);
+    if (m_autostartToggle.m_hWnd)
+        m_autostartToggle.SetFaceColor(colour, TRUE);
+}
+
+void CMp3Transport::SongFreed()
+{
+    m_playedRowRemoved = 0;
+    m_keychangeDone = 0;
+    m_loopCounter = 0;
+    if (m_view.Window().m_hWnd) {
+        m_lengthLabel.SetFontSize(26);
+        m_positionLabel.SetFontSize(26);
+    }
+}
+
+void CMp3Transport::SongLoaded() { m_trackPending = 1; }
+
+void CMp3Transport::ShowLoopLabels()
+{
+    if (m_view.Window().m_hWnd) {
+        m_loopStartLabel.SetText(m_view.Fn().SecondsToText(int(g_loopStart)));
+        m_loopEndLabel.SetText(m_view.Fn().SecondsToText(int(g_loopEnd)));
+    }
+}
+
+void CMp3Transport::ShowTimeLabels()
+{
+    if (!m_view.Window().m_hWnd)
+        return;
+    const std::string length = m_view.Fn().SecondsToText(g_songLength);
+    m_lengthLabel.SetText(length);
+    m_positionLabel.SetText(m_view.Fn().SecondsToText(int(g_position)));
+    if (length.size() > 5) {
+        m_lengthLabel.SetFontSize(18);
+        m_positionLabel.SetFontSize(18);
+    }
+}
+
+void CMp3Transport::StartDelayedStreams() { ToSongStreams(m_view.SongStream(), BASS_ChannelPlay, FALSE); }
 
 // ---- timers
 
@@ -88,29 +166,29 @@ void CMp3Transport::KillPlayTimers()
 {
     for (UINT_PTR id : {kTimerPoll, kTimerAutoScroll, kTimerMarkRow, kTimerTrackRow, kTimerDelayedStart, kTimerFadeOut,
                         kTimerMarkerTime})
-        m_page.m_timers.Stop(id);
+        m_view.Timers().Stop(id);
 }
 
 // ---- small steps
 
 void CMp3Transport::MoveStreams(float seconds)
 {
-    ToSongStreams(m_page.m_stream, BASS_ChannelSetPosition, BASS_ChannelSeconds2Bytes(m_page.m_stream, double(seconds)),
-                  BASS_POS_BYTE);
+    ToSongStreams(m_view.SongStream(), BASS_ChannelSetPosition,
+                  BASS_ChannelSeconds2Bytes(m_view.SongStream(), double(seconds)), BASS_POS_BYTE);
 }
 
 void CMp3Transport::EnableSourceCombos(bool enable)
 {
-    for (CComboBox& c : m_page.m_combo)
-        if (c.m_hWnd)
+    for (int list = 1; list <= 3; ++list)
+        if (CComboBox& c = m_view.SourceCombo(list); c.m_hWnd)
             c.EnableWindow(enable);
 }
 
 void CMp3Transport::ShowFadeInButton(bool fadeIn)
 {
-    if (CButtonST* b = m_page.Button(IDC_MUSIC_FADE_IN); b && b->m_hWnd)
+    if (CButtonST* b = m_view.Button(IDC_MUSIC_FADE_IN); b && b->m_hWnd)
         b->ShowWindow(fadeIn ? SW_SHOW : SW_HIDE);
-    if (CButtonST* b = m_page.Button(IDC_MUSIC_FADE_OUT); b && b->m_hWnd)
+    if (CButtonST* b = m_view.Button(IDC_MUSIC_FADE_OUT); b && b->m_hWnd)
         b->ShowWindow(fadeIn ? SW_HIDE : SW_SHOW);
 }
 
@@ -119,42 +197,23 @@ void CMp3Transport::NotifyMusicStopped() { SendCommand(CMD_RECORDER_MUSIC_STOPPE
 void CMp3Transport::SendPosition() { SendCommand(CMD_SET_POSITION); }
 void CMp3Transport::SendTimerTick() { SendCommand(CMD_TIMER_TICK); }
 
-void CMp3Transport::StartMarkerTimers()
-{
-    SendCommand(CMD_MARKERS_START_TIMER);
-    if (m_page.Markers().IsMarkersPanelShown())
-        m_page.m_timers.Arm(kTimerMarkerTime, 1000);
-}
-
 void CMp3Transport::UpdateLevelMeter()
 {
-    const DWORD level = BASS_ChannelGetLevel(m_page.m_stream);
+    const DWORD level = BASS_ChannelGetLevel(m_view.SongStream());
     const int left = int(LOWORD(level)), right = int(HIWORD(level));
-    const int value = (left / 175 + right / 175) / 2;
-    if (m_page.m_peakMeter.m_hWnd)
-        m_page.m_peakMeter.SetData(&value, 0, 1);
+    m_view.ShowLevel((left / 175 + right / 175) / 2);
 }
 
 void CMp3Transport::WriteTrackRow()
 {
     // The song plays on when its row of the track log cannot be written; it is not tried again.
     failure::WriteOrTell("The song could not be written to the track log.", [&] {
-        m_page.m_db.AddTrack(m_page.m_title.GetText(), m_page.m_danceName, 1, "", "", m_page.m_currentList,
-                             g_currentSongPath, g_danceLevel, 1);
+        m_view.Db().AddTrack(m_view.SongTitle(), m_view.DanceName(), 1, "", "", m_view.CurrentList(), g_currentSongPath,
+                             g_danceLevel, 1);
     });
-    m_page.m_trackPending = 0;
+    m_trackPending = 0;
     SendCommand(CMD_TRACK_MGR_REFRESH);
-    if (m_page.m_set.trackDateTime && m_page.m_currentList >= 1 && m_page.m_currentList <= 3)
-        m_page.Sources().ReloadList(m_page.m_currentList);
-}
-
-void CMp3Transport::StartAutoBreakCount()
-{
-    if (m_page.m_set.autoBreakMinutes > 0)
-        if (CButtonST* b = m_page.Button(IDC_MUSIC_BREAK); b && b->m_hWnd && b->IsWindowVisible()) {
-            m_page.DanceTimer().ResetAutoBreakCount();
-            m_page.m_timers.Arm(kTimerAutoBreak, 1000);
-        }
+    m_view.Raise(Mp3Event::kTrackRowWritten);
 }
 
 // ---- play, pause, stop
@@ -163,13 +222,14 @@ bool CMp3Transport::StartStreams(bool fadeIn)
 {
     const float volume = float(g_songVolume) * 0.01f;
     if (fadeIn)
-        BASS_ChannelSetAttribute(m_page.m_stream, BASS_ATTRIB_VOL, 0.0f);
-    if (!BASS_ChannelPlay(m_page.m_stream, FALSE))
+        BASS_ChannelSetAttribute(m_view.SongStream(), BASS_ATTRIB_VOL, 0.0f);
+    if (!BASS_ChannelPlay(m_view.SongStream(), FALSE))
         return false;
     if (fadeIn)
-        BASS_ChannelSlideAttribute(m_page.m_stream, BASS_ATTRIB_VOL, volume, DWORD(m_page.m_set.fadeSeconds) * 1000);
+        BASS_ChannelSlideAttribute(m_view.SongStream(), BASS_ATTRIB_VOL, volume,
+                                   DWORD(m_view.Settings().fadeSeconds) * 1000);
     else
-        BASS_ChannelSetAttribute(m_page.m_stream, BASS_ATTRIB_VOL, volume);
+        BASS_ChannelSetAttribute(m_view.SongStream(), BASS_ATTRIB_VOL, volume);
     if (g_cdgStream)
         BASS_ChannelPlay(g_cdgStream, FALSE);
     return true;
@@ -180,32 +240,31 @@ void CMp3Transport::ShowPlaying()
     g_playing = 1;
     EnableSourceCombos(false);
     ShowFadeInButton(false);
-    m_page.m_timers.Arm(kTimerPoll, 200);
-    StartMarkerTimers();
+    m_view.Timers().Arm(kTimerPoll, 200);
+    m_view.Raise(Mp3Event::kMusicStarted);
     NotifyMusicStarted();
 }
 
 void CMp3Transport::StopPlaying()
 {
-    if (m_page.m_set.timerStop)
-        m_page.m_timers.Stop(kTimerDance);
+    if (m_view.Settings().timerStop)
+        m_view.Timers().Stop(kTimerDance);
     EnableSourceCombos(true);
     ShowFadeInButton(true);
     KillPlayTimers();
-    ToSongStreams(m_page.m_stream, BASS_ChannelPause);
+    ToSongStreams(m_view.SongStream(), BASS_ChannelPause);
     NotifyMusicStopped();
     g_playing = 0;
-    m_page.Layout().ShowSongLists(true);
-    StartAutoBreakCount();
-    m_page.SetPlayButtonIcon(true);
+    m_view.Raise(Mp3Event::kSongListsBack);
+    m_view.Raise(Mp3Event::kMusicStopped);
+    m_view.SetPlayButtonIcon(true);
 }
 
 void CMp3Transport::ShowStart()
 {
     g_position = 0;
     g_sinceMarkerSeconds = 0;
-    m_page.Markers().ShowMarkerTime("0:00");
-    m_page.Markers().FollowMarkers();
+    m_view.Raise(Mp3Event::kPositionJumped);
     SendTimerTick();
     MoveStreams(0);
     BASS_Start();
@@ -213,49 +272,44 @@ void CMp3Transport::ShowStart()
 
 void CMp3Transport::Play()
 {
-    if (!m_page.IsSongLoaded()) {
-        ::MessageBox(m_page.m_hWnd, "Doubleclick on a song first!", "Mirtal", MB_ICONEXCLAMATION);
+    if (!m_view.IsSongLoaded()) {
+        ::MessageBox(m_view.Window().m_hWnd, "Doubleclick on a song first!", "Mirtal", MB_ICONEXCLAMATION);
         return;
     }
     // A pending delayed start or fade-out belongs to the play before this one.
     for (UINT_PTR id : {kTimerAutoBreak, kTimerDelayedStart, kTimerFadeOut})
-        m_page.m_timers.Stop(id);
-    m_page.SetPlayButtonIcon(false);
-    if (m_page.m_trackingCheck && m_page.m_trackPending) {
-        if (m_page.m_set.trackTime == 0)
+        m_view.Timers().Stop(id);
+    m_view.SetPlayButtonIcon(false);
+    if (m_view.IsTracking() && m_trackPending) {
+        if (m_view.Settings().trackTime == 0)
             WriteTrackRow();
         else
-            m_page.m_timers.Arm(kTimerTrackRow, UINT(m_page.m_set.trackTime) * 1000);
+            m_view.Timers().Arm(kTimerTrackRow, UINT(m_view.Settings().trackTime) * 1000);
     }
     if (g_position >= float(g_songLength)) {
         g_position = 0;
         MoveStreams(0);
     }
-    if (m_page.m_stream) {
+    if (m_view.SongStream()) {
         BASS_Start();
         if (StartStreams(g_fadeInNextPlay != 0))
             g_playing = 1;
         else
-            m_page.ShowBassError("Can't play stream");
+            m_view.ShowBassError("Can't play stream");
     }
     if (g_playing) {
         ShowPlaying();
-        if (m_page.m_set.markersSeconds > 0)
-            m_page.m_timers.Arm(kTimerMarkRow, UINT(m_page.m_set.markersSeconds) * 1000);
+        if (m_view.Settings().markersSeconds > 0)
+            m_view.Timers().Arm(kTimerMarkRow, UINT(m_view.Settings().markersSeconds) * 1000);
         if (g_autoScrollSec)
-            m_page.m_timers.Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
+            m_view.Timers().Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     }
-    if (m_page.DanceTimer().IsStarted()) {
-        if (m_page.m_set.timerStop)
-            m_page.DanceTimer().ResumeTicks();
-    } else {
-        m_page.DanceTimer().Begin();
-    }
-    if (m_page.Lyrics().IsLyricsOnPlayOn() && !g_lyricsPath.empty()) {
+    m_view.Raise(Mp3Event::kPlayPressed);
+    if (m_view.Feature<CMp3Lyrics>().IsLyricsOnPlayOn() && !g_lyricsPath.empty()) {
         if (g_lyricsShowMode == 1) {
-            if (!m_page.Lyrics().IsLyricsViewShown()) {
-                m_page.m_lyrics->OnShowLyricsButton();
-                m_page.m_timers.Arm(kTimerLyricsShown, 500);
+            if (!m_view.Feature<CMp3Lyrics>().IsLyricsViewShown()) {
+                m_view.Feature<CMp3Lyrics>().OnShowLyricsButton();
+                m_view.Timers().Arm(kTimerLyricsShown, 500);
             }
         } else {
             SendCommand(CMD_PLAY_STARTED);
@@ -263,25 +317,25 @@ void CMp3Transport::Play()
     }
     g_fadeInNextPlay = 0;
     UpdateStatusTexts();
-    if (m_page.m_set.delaySingingCall > 0 && g_playing && m_page.ListTypeOf(m_page.m_currentList) == 2) {
-        m_page.m_timers.Arm(kTimerDelayedStart, UINT(m_page.m_set.delaySingingCall) * 1000);
-        ToSongStreams(m_page.m_stream, BASS_ChannelPause);
+    if (m_view.Settings().delaySingingCall > 0 && g_playing && ListTypeOf(m_view.CurrentList()) == 2) {
+        m_view.Timers().Arm(kTimerDelayedStart, UINT(m_view.Settings().delaySingingCall) * 1000);
+        ToSongStreams(m_view.SongStream(), BASS_ChannelPause);
     }
 }
 
 void CMp3Transport::Pause()
 {
-    if (!m_page.IsSongLoaded())
+    if (!m_view.IsSongLoaded())
         return;
-    if (m_page.m_set.alwaysFadeOut) {
+    if (m_view.Settings().alwaysFadeOut) {
         FadeOut();
         return;
     }
     StopPlaying();
     UpdateStatusTexts();
-    if (m_page.m_set.jumpBack > 0)
-        SeekTo(g_position - float(m_page.m_set.jumpBack));
-    if (m_page.m_set.activateOnStop)
+    if (m_view.Settings().jumpBack > 0)
+        SeekTo(g_position - float(m_view.Settings().jumpBack));
+    if (m_view.Settings().activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
 }
 
@@ -295,64 +349,49 @@ void CMp3Transport::PlayPause()
 
 void CMp3Transport::StopAndRewind()
 {
-    if (!m_page.IsSongLoaded())
+    if (!m_view.IsSongLoaded())
         return;
     StopPlaying();
-    if (m_page.m_set.timerRestart) {
-        m_page.m_timers.Stop(kTimerDance);
-        m_page.m_danceTimer->ResetDanceTimer();
-        if (m_page.DanceTimer().IsStarted() && m_page.m_set.timerStop)
-            m_page.DanceTimer().ResumeTicks();
-    }
+    m_view.Raise(Mp3Event::kRewound);
     SeekTo(0);
     ShowStart();
     SendCommand(CMD_SLIDER_RESTYLE);
     SendPosition();
     UpdateStatusTexts();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Transport::PlayFromStart()
 {
-    if (!m_page.IsSongLoaded()) {
-        m_page.RestoreFocus(1);
+    if (!m_view.IsSongLoaded()) {
+        m_view.RestoreFocus(1);
         return;
     }
     Pause();
-    const bool restarts = m_page.m_set.restartMode == 0 || (m_page.m_set.restartMode == 1 && m_page.m_listType == 1);
-    if (!m_page.m_set.resetTimerZero) {
-        if (m_page.m_set.timerRestart) {
-            m_page.m_timers.Stop(kTimerDance);
-            m_page.m_danceTimer->ResetDanceTimer();
-        }
-        if (m_page.DanceTimer().IsStarted() && m_page.m_set.timerStop) {
-            m_page.DanceTimer().ResumeTicks();
-        } else if (!m_page.DanceTimer().IsStarted() && restarts) {
-            m_page.DanceTimer().Begin();
-        }
-    }
+    const bool restarts = RestartsPlaying(m_view.Settings(), m_view.CurrentListType());
+    m_view.Raise(Mp3Event::kRestarted);
     SeekTo(0);
     // A song still fading out stops here.
     g_playing = 0;
     ShowStart();
     if (restarts) {
         if (StartStreams(false)) {
-            m_page.SetPlayButtonIcon(false);
+            m_view.SetPlayButtonIcon(false);
             ShowPlaying();
         } else {
-            m_page.ShowBassError("Can't play stream");
+            m_view.ShowBassError("Can't play stream");
         }
     }
-    if (m_page.m_trackingCheck && m_page.m_trackPending && m_page.m_set.trackTime > 0) {
-        m_page.m_timers.Stop(kTimerTrackRow);
-        m_page.m_timers.Arm(kTimerTrackRow, UINT(m_page.m_set.trackTime) * 1000);
+    if (m_view.IsTracking() && m_trackPending && m_view.Settings().trackTime > 0) {
+        m_view.Timers().Stop(kTimerTrackRow);
+        m_view.Timers().Arm(kTimerTrackRow, UINT(m_view.Settings().trackTime) * 1000);
     }
     SendPosition();
     UpdateStatusTexts();
-    if (m_page.Lyrics().IsLyricsOnPlayOn() && m_page.m_set.restartMode != 2)
-        if (CButtonST* b = m_page.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
+    if (m_view.Feature<CMp3Lyrics>().IsLyricsOnPlayOn() && m_view.Settings().restartMode != 2)
+        if (CButtonST* b = m_view.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
             SendCommand(CMD_SHOW_LYRICS_FORCED);
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 // ---- seeks
@@ -363,10 +402,10 @@ void CMp3Transport::PlaceStreams(float seconds)
     MoveStreams(g_position);
     if (!g_playing) {
         BASS_Pause();
-        m_page.m_timers.Stop(kTimerPoll);
+        m_view.Timers().Stop(kTimerPoll);
     }
     if (m_positionLabel.m_hWnd)
-        m_positionLabel.SetText(m_page.m_fn.SecondsToText(int(g_position)));
+        m_positionLabel.SetText(m_view.Fn().SecondsToText(int(g_position)));
 }
 
 void CMp3Transport::SeekTo(float seconds)
@@ -384,41 +423,40 @@ void CMp3Transport::SeekToPosition()
 void CMp3Transport::JumpToMiddle()
 {
     if (g_songLength > 0) {
-        BASS_ChannelSetPosition(m_page.m_stream, BASS_ChannelSeconds2Bytes(m_page.m_stream, double(g_songLength / 2)),
+        BASS_ChannelSetPosition(m_view.SongStream(),
+                                BASS_ChannelSeconds2Bytes(m_view.SongStream(), double(g_songLength / 2)),
                                 BASS_POS_BYTE);
         if (!g_playing)
             Play();
     }
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
 }
 
 void CMp3Transport::Rewind()
 {
     const bool stopped = !g_playing;
-    g_position -= float(m_page.m_set.fastForwardRewind);
+    g_position -= float(m_view.Settings().fastForwardRewind);
     SeekToPosition();
     if (stopped) {
-        g_sinceMarkerSeconds -= m_page.m_set.fastForwardRewind;
-        m_page.Markers().ShowMarkerTime(m_page.m_fn.SecondsToText(g_sinceMarkerSeconds));
+        g_sinceMarkerSeconds -= m_view.Settings().fastForwardRewind;
+        m_view.Raise(Mp3Event::kPositionJumped);
         SendTimerTick();
-        m_page.Markers().FollowMarkers();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Transport::FastForward()
 {
     const bool stopped = !g_playing;
-    g_position += float(m_page.m_set.fastForwardRewind);
+    g_position += float(m_view.Settings().fastForwardRewind);
     SeekToPosition();
     if (stopped) {
-        g_sinceMarkerSeconds += m_page.m_set.fastForwardRewind;
-        m_page.Markers().ShowMarkerTime(m_page.m_fn.SecondsToText(g_sinceMarkerSeconds));
+        g_sinceMarkerSeconds += m_view.Settings().fastForwardRewind;
+        m_view.Raise(Mp3Event::kPositionJumped);
         SendTimerTick();
-        m_page.Markers().FollowMarkers();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 // ---- loop and autostart
@@ -426,24 +464,24 @@ void CMp3Transport::FastForward()
 void CMp3Transport::OnLoopToggle()
 {
     m_loopCheck = m_loopCheck ? 0 : 1;
-    m_page.m_db.SetSetting(keys::kMusicLoop, m_loopCheck ? "true" : "false", 1);
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    m_view.Db().SetSetting(keys::kMusicLoop, m_loopCheck ? "true" : "false", 1);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
     UpdateStatusTexts();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 // The check boxes flip themselves when clicked: the toggles start from the state before.
 void CMp3Transport::OnLoopButton()
 {
-    m_page.UpdateData(TRUE);
+    m_view.Window().UpdateData(TRUE);
     m_loopCheck = m_loopCheck ? 0 : 1;
     OnLoopToggle();
 }
 
 void CMp3Transport::OnAutostartButton()
 {
-    m_page.UpdateData(TRUE);
+    m_view.Window().UpdateData(TRUE);
     m_autostartCheck = m_autostartCheck ? 0 : 1;
     OnAutostartToggle();
 }
@@ -451,59 +489,57 @@ void CMp3Transport::OnAutostartButton()
 void CMp3Transport::OnAutostartToggle()
 {
     m_autostartCheck = m_autostartCheck ? 0 : 1;
-    m_page.m_db.SetSetting(keys::kMusicAutoStart, m_autostartCheck ? "true" : "false", 1);
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
-    m_page.RestoreFocus(1);
+    m_view.Db().SetSetting(keys::kMusicAutoStart, m_autostartCheck ? "true" : "false", 1);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Transport::SetAutoLoop()
 {
-    float autoStart = float(m_page.m_set.autoLoopStart), autoStop = float(m_page.m_set.autoLoopStop);
+    float autoStart = float(m_view.Settings().autoLoopStart), autoStop = float(m_view.Settings().autoLoopStop);
     if (g_songLength < 50)
         autoStart = autoStop = 1;
     if (g_songLength != 0) {
         g_loopStart = autoStart;
         g_loopEnd = float(g_songLength) - autoStop;
-        m_loopStartLabel.SetText(m_page.m_fn.SecondsToText(int(g_loopStart)));
-        m_loopEndLabel.SetText(m_page.m_fn.SecondsToText(int(g_loopEnd)));
+        m_loopStartLabel.SetText(m_view.Fn().SecondsToText(int(g_loopStart)));
+        m_loopEndLabel.SetText(m_view.Fn().SecondsToText(int(g_loopEnd)));
         if (!m_loopCheck) {
             m_loopCheck = 1;
-            m_page.m_db.SetSetting(keys::kMusicLoop, "true", 1);
-            if (m_page.m_hWnd)
-                m_page.UpdateData(FALSE);
+            m_view.Db().SetSetting(keys::kMusicLoop, "true", 1);
+            if (m_view.Window().m_hWnd)
+                m_view.Window().UpdateData(FALSE);
         }
     }
     UpdateStatusTexts();
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Transport::SetLoopStartHere()
 {
     g_loopStart = g_position;
-    m_loopStartLabel.SetText(m_page.m_fn.SecondsToText(int(g_loopStart)));
-    m_page.RestoreFocus(1);
+    m_loopStartLabel.SetText(m_view.Fn().SecondsToText(int(g_loopStart)));
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Transport::SetLoopStopHere()
 {
     g_loopEnd = g_position;
-    m_loopEndLabel.SetText(m_page.m_fn.SecondsToText(int(g_loopEnd)));
-    m_page.RestoreFocus(1);
+    m_loopEndLabel.SetText(m_view.Fn().SecondsToText(int(g_loopEnd)));
+    m_view.RestoreFocus(1);
 }
 
 void CMp3Transport::UpdateStatusTexts()
 {
     std::string dance(1, ' ');
-    dance += m_page.m_fn.FileTitleFromPath(g_currentSongPath);
-    if (m_page.m_trackingCheck)
-        dance += " - Dancename: " + m_page.m_danceName;
+    dance += m_view.Fn().FileTitleFromPath(g_currentSongPath);
+    if (m_view.IsTracking())
+        dance += " - Dancename: " + m_view.DanceName();
     g_statusDanceText.swap(dance);
     g_statusPlayText = PlayText();
     g_statusLoopText = m_loopCheck && g_loopEnd > 0 ? " Loop active" : " Loop not active";
-    std::string tempo = " Tempo ";
-    tempo += m_page.Tempo().BpmLabelText();
-    g_statusTempoText.swap(tempo);
+    m_view.Raise(Mp3Event::kStatusTexts);
     SendCommand(CMD_UPDATE_STATUS_BAR);
 }
 
@@ -512,12 +548,12 @@ void CMp3Transport::UpdateStatusTexts()
 
 void CMp3Transport::PollPosition()
 {
-    g_position =
-        float(BASS_ChannelBytes2Seconds(m_page.m_stream, BASS_ChannelGetPosition(m_page.m_stream, BASS_POS_BYTE)));
+    g_position = float(
+        BASS_ChannelBytes2Seconds(m_view.SongStream(), BASS_ChannelGetPosition(m_view.SongStream(), BASS_POS_BYTE)));
     // The one field the poll needs on every tick.
-    if (m_page.m_hWnd)
-        m_loopCheck = m_page.IsDlgButtonChecked(IDC_MUSIC_LOOP) == BST_CHECKED ? 1 : 0;
-    m_positionLabel.SetText(m_page.m_fn.SecondsToText(int(g_position)));
+    if (m_view.Window().m_hWnd)
+        m_loopCheck = m_view.Window().IsDlgButtonChecked(IDC_MUSIC_LOOP) == BST_CHECKED ? 1 : 0;
+    m_positionLabel.SetText(m_view.Fn().SecondsToText(int(g_position)));
     UpdateLevelMeter();
     SendPosition();
     // The output lost its sound server, or has it back; the page looks on
@@ -528,41 +564,40 @@ void CMp3Transport::PollPosition()
     }
     if (!BreakDue() && !KeychangeDue() && !PlayedRowDue() && !LoopDue() && !SongEnds())
         return;
-    if (m_page.m_hWnd)
-        m_page.UpdateData(TRUE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(TRUE);
     if (BreakDue())
-        m_page.m_danceTimer->OnBreakButton();
+        m_view.Raise(Mp3Event::kBreakDue);
     if (KeychangeDue()) {
-        g_pitch += float(g_keychangeSteps);
-        m_page.m_tempo->ApplyAttributes();
-        m_page.m_keychangeDone = 1;
+        m_view.Raise(Mp3Event::kKeychangeDue);
+        m_keychangeDone = 1;
     }
     if (PlayedRowDue()) {
-        m_page.RemovePlayedRow(m_page.m_currentList, g_currentSongPath);
-        m_page.m_playedRowRemoved = 1;
+        m_view.RemovePlayedRow(m_view.CurrentList(), g_currentSongPath);
+        m_playedRowRemoved = 1;
     }
     if (LoopDue()) {
         MoveStreams(g_loopStart);
         ++m_loopCounter;
-        if (m_page.m_set.loopCount > 0 && m_loopCounter >= m_page.m_set.loopCount)
+        if (m_view.Settings().loopCount > 0 && m_loopCounter >= m_view.Settings().loopCount)
             m_loopCheck = 0;
     }
     if (SongEnds())
         EndOfSong();
-    if (m_page.m_hWnd)
-        m_page.UpdateData(FALSE);
+    if (m_view.Window().m_hWnd)
+        m_view.Window().UpdateData(FALSE);
 }
 
 bool CMp3Transport::BreakDue() const { return g_breakTimerOpen && g_position > 0.5f; }
 
 bool CMp3Transport::KeychangeDue() const
 {
-    return g_position >= g_keychangeTime && g_keychangeTime > 0 && g_keychangeSteps > 0 && !m_page.m_keychangeDone;
+    return g_position >= g_keychangeTime && g_keychangeTime > 0 && g_keychangeSteps > 0 && !m_keychangeDone;
 }
 
 bool CMp3Transport::PlayedRowDue() const
 {
-    return g_position > 5.0f && m_page.m_set.deletePlayedFiles && !m_page.m_playedRowRemoved;
+    return g_position > 5.0f && m_view.Settings().deletePlayedFiles && !m_playedRowRemoved;
 }
 
 bool CMp3Transport::LoopDue() const { return m_loopCheck && g_position >= g_loopEnd && g_loopEnd > 1.0f; }
@@ -575,51 +610,51 @@ bool CMp3Transport::SongEnds() const
 
 void CMp3Transport::EndOfSong()
 {
-    if (m_page.m_set.timerStop)
-        m_page.m_timers.Stop(kTimerDance);
-    m_page.SetPlayButtonIcon(true);
-    m_page.m_timers.Stop(kTimerPoll);
+    if (m_view.Settings().timerStop)
+        m_view.Timers().Stop(kTimerDance);
+    m_view.SetPlayButtonIcon(true);
+    m_view.Timers().Stop(kTimerPoll);
     g_playing = 0;
-    m_page.Layout().ShowSongLists(true);
+    m_view.Raise(Mp3Event::kSongListsBack);
     UpdateStatusTexts();
     EnableSourceCombos(true);
     ShowFadeInButton(true);
-    if (m_page.m_set.activateOnStop)
+    if (m_view.Settings().activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
-    if (g_jukeboxMode > 0)
-        m_page.m_jukebox->StartJukeboxFade();
-    StartAutoBreakCount();
+    m_view.Raise(Mp3Event::kSongEnded);
+    m_view.Raise(Mp3Event::kMusicStopped);
 }
 
 void CMp3Transport::EndFadeOut()
 {
     for (UINT_PTR t : {kTimerFadeOut, kTimerPoll, kTimerAutoScroll, kTimerMarkerTime})
-        m_page.m_timers.Stop(t);
-    ToSongStreams(m_page.m_stream, BASS_ChannelPause);
+        m_view.Timers().Stop(t);
+    ToSongStreams(m_view.SongStream(), BASS_ChannelPause);
     g_playing = 0;
     NotifyMusicStopped();
     EnableSourceCombos(true);
     ShowFadeInButton(true);
-    m_page.SetPlayButtonIcon(true);
-    if (m_page.m_set.timerStop)
-        m_page.m_timers.Stop(kTimerDance);
-    m_page.Layout().ShowSongLists(true);
+    m_view.SetPlayButtonIcon(true);
+    if (m_view.Settings().timerStop)
+        m_view.Timers().Stop(kTimerDance);
+    m_view.Raise(Mp3Event::kSongListsBack);
     UpdateStatusTexts();
 }
 
 void CMp3Transport::FadeOut()
 {
-    if (!m_page.IsSongLoaded())
+    if (!m_view.IsSongLoaded())
         return;
     if (g_playing) {
-        BASS_ChannelSlideAttribute(m_page.m_stream, BASS_ATTRIB_VOL, 0.0f, DWORD(m_page.m_set.fadeSeconds) * 1000);
-        m_page.m_timers.Arm(kTimerFadeOut, UINT(std::max(1, m_page.m_set.fadeSeconds * 1000)));
+        BASS_ChannelSlideAttribute(m_view.SongStream(), BASS_ATTRIB_VOL, 0.0f,
+                                   DWORD(m_view.Settings().fadeSeconds) * 1000);
+        m_view.Timers().Arm(kTimerFadeOut, UINT(std::max(1, m_view.Settings().fadeSeconds * 1000)));
         SendCommand(CMD_CARDS_NEXT);
         ShowFadeInButton(true);
-        m_page.SetPlayButtonIcon(true);
+        m_view.SetPlayButtonIcon(true);
     } else {
         g_fadeInNextPlay = 1;
         Play();
     }
-    m_page.RestoreFocus(1);
+    m_view.RestoreFocus(1);
 }

@@ -6,17 +6,13 @@
 // change, break, the played row, the end of the song), the fade-out and the
 // status texts. The page owns one and passes it its controls' commands and
 // its timer ticks.
+#include "player/Mp3Feature.h"
 #include "controls/NewLabel.h"
-#include "platform/win/DataExchange.h"
 #include "platform/win/MFCButton.h"
 
-class CDlgMp3;
-
-class CMp3Transport {
+class CMp3Transport : public CMp3Feature {
 public:
-    explicit CMp3Transport(CDlgMp3& page) : m_page(page) {}
-    CMp3Transport(const CMp3Transport&) = delete;
-    CMp3Transport& operator=(const CMp3Transport&) = delete;
+    explicit CMp3Transport(CMp3PageView& view) : CMp3Feature(view) {}
 
     void Play();
     void Pause();
@@ -44,16 +40,29 @@ public:
     int LoopCounter() const { return m_loopCounter; }
     // The loop check box shows off (the loop's end jumped to).
     void ClearLoopCheck() { m_loopCheck = 0; }
-    // The markers panel's time since the marker ticks while a song plays.
-    void StartMarkerTimers();
+    // The loop is on (off) as the song's list asks.
+    void SetLoopCheck(bool on) { m_loopCheck = on ? 1 : 0; }
+    // The loop's start and end, the song's length and position as the labels show them.
+    void ShowLoopLabels();
+    void ShowTimeLabels();
+    // A play not yet written to the track log (it is when the track time has passed).
+    bool IsTrackRowPending() const { return m_trackPending != 0; }
+    // Whether a restart plays the song again (restart mode 0, or 1 with a hoedown list).
+    static bool RestartsPlaying(const Mp3PageSettings& set, int listType);
+
+    CMFCButton& AutostartToggle() { return m_autostartToggle; }
 
 private:
-    friend class CDlgMp3;
-    friend class CMp3Layout; // places, colours and shows the controls
     // ---- what the page calls
-    void DataExchange(CDataExchange* dx);
+    void DataExchange(CDataExchange* dx) override;
+    bool OnTick(UINT_PTR timer) override;
+    void PageStarted() override;
+    void TakePageColour(COLORREF colour) override;
+    void SongFreed() override;
+    void SongLoaded() override;
+    int ListTypeOf(int list) const;
     // A command of one of the transport buttons: true when taken.
-    bool OnCommand(UINT id, UINT code);
+    bool OnCommand(UINT id, UINT code) override;
     // The delayed start of a singing call is due.
     void StartDelayedStreams();
     void PollPosition();
@@ -62,7 +71,6 @@ private:
     void WriteTrackRow();
     void EnableSourceCombos(bool enable);
     void ShowFadeInButton(bool fadeIn);
-    void StartAutoBreakCount();
     void UpdateLevelMeter();
     void SendPosition();
     void SendTimerTick();
@@ -92,7 +100,6 @@ private:
     bool SongEnds() const;
     void EndOfSong();
 
-    CDlgMp3& m_page;
     CNewLabel m_positionLabel;    // IDC_MUSIC_POSITION
     CNewLabel m_lengthLabel;      // IDC_MUSIC_LENGTH
     CNewLabel m_loopStartLabel;   // IDC_MUSIC_LOOP_START
@@ -101,4 +108,7 @@ private:
     int m_loopCheck = 0;          // IDC_MUSIC_LOOP
     int m_autostartCheck = 0;     // IDC_MUSIC_AUTOSTART
     int m_loopCounter = 0;
+    int m_trackPending = 0;  // the song's play waits to be written to the track log
+    int m_keychangeDone = 0; // the key change of this song has happened
+    int m_playedRowRemoved = 0;
 };

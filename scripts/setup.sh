@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
-# Installs every Debian package Mirtal needs to build, run and test.
+# Installs every Debian package Mirtal needs to build, run and test: as root, else
+# through sudo (it asks for the user's password).
 # Once everything is in place it leaves a stamp (the package list and the
 # time dpkg last changed), so later runs answer at once without asking the
 # package manager; any install or removal of packages makes the check run again.
@@ -48,7 +49,14 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      # A system installed with a root password has no sudo: root installs them instead.
+      echo "Mirtal needs these packages, and installing them takes root (there is no sudo here): as root run  apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    SUDO="sudo"
+  fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq

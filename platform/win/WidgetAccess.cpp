@@ -78,6 +78,18 @@ bool UseProgramIcon()
     return true;
 }
 
+std::string WhyNoDisplay()
+{
+    // Qt's own choice: the platform named, else X, or Wayland where a Wayland session runs.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return {};
+    std::string why;
+    if (detail::ConnectToX(&why) || (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
+        return {};
+    return why;
+}
+
 namespace {
 
 // The window layer draws in whole pixels, as GDI does: a device pixel ratio of 1.25

@@ -43,6 +43,11 @@ void CallSoon(std::function<void()> work);
 // Done by Application; false when the resources hold no such icon.
 bool UseProgramIcon();
 
+// Before Application: why the toolkit would find no display to show windows on (for a
+// line such as "no display was found (DISPLAY is not set)"); empty when it finds one, or
+// when the platform chosen (QT_QPA_PLATFORM, a Wayland session) is not asked here.
+std::string WhyNoDisplay();
+
 // The toolkit of the program's run: made first in main(), gone last.
 class Application {
 public:

@@ -35,6 +35,39 @@ bool WindowManagerRuns()
     return check && xcb_get_property_value_length(check.get()) > 0;
 }
 
+void ActivateAsAsked(QWidget* window)
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !window || !window->windowHandle())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    // The toolkit's own request carries the time of the last event it saw, which the server or
+    // the window manager refuses when the keyboard moved since; this one asks for now.
+    if (WindowManagerRuns()) {
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        if (!atom)
+            return;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = atom->atom;
+        message.data.data32[0] = 2; // a pager's request
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    } else {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    }
+    xcb_flush(c);
+}
+
 void StateOwnerAgain(QWidget* owner)
 {
     QWindow* ownerHandle = owner ? owner->windowHandle() : nullptr;
@@ -103,6 +136,25 @@ std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>& dpiConnection()
 
 void EndDesktopDpiConnection() { dpiConnection().reset(); }
 
+bool ConnectToX(std::string* why)
+{
+    auto& c = dpiConnection();
+    if (c)
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        *why = "DISPLAY is not set";
+        return false;
+    }
+    c.reset(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get())) {
+        c.reset();
+        *why = std::string("the display \"") + display + "\" does not answer";
+        return false;
+    }
+    return true;
+}
+
 double DesktopDpi()
 {
     if (const char* forced = std::getenv("QT_FONT_DPI"); forced && *forced)
@@ -111,11 +163,9 @@ double DesktopDpi()
     if ((platform && *platform && std::strncmp(platform, "xcb", 3) != 0) || !std::getenv("DISPLAY"))
         return 0;
     auto& c = dpiConnection();
-    c.reset(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(c.get())) {
-        c.reset();
+    std::string why;
+    if (!ConnectToX(&why))
         return 0;
-    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> resources(
         xcb_get_property_reply(

@@ -127,6 +127,10 @@ TEST_F(StartupTest, AFreshFolderGetsItsDatabasesAndFilesAndRunsTheFirstRunOnce)
     EXPECT_FALSE(g_lyricsPathGlobal.empty()) << "the default paths are written";
     EXPECT_EQ(setting("lyrics - pathglobal"), g_lyricsPathGlobal);
     EXPECT_TRUE(fs::exists(g_lyricsPathGlobal + "/cuesheet2.css"));
+    // The folders the song lists and the lyrics search start on.
+    EXPECT_EQ(setting("music - dirpath1"), dir.file("mp3"));
+    for (const char* folder : {"mp3", "text"})
+        EXPECT_TRUE(fs::is_directory(dir.file(folder))) << folder;
 
     // The music tab is shown, at level 1 after clamping the missing level.
     EXPECT_EQ(dlg->GetCurrentPage(), 0);
@@ -511,6 +515,102 @@ TEST(ProgramStart, TheDataFolderNamedIsMadeAndEntered)
     EXPECT_NE(err.find("first paint"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_regular_file(data + "/mirtal.db"));
     EXPECT_FALSE(fs::exists(home.file("mirtal.db")));
+}
+
+struct Ended {
+    int code = -1;
+    std::string said; // standard output and error
+};
+
+// Runs the program in the folder to its end with the arguments and the environment's
+// changes (a null value unsets a variable).
+Ended runProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<const char*, const char*>>& environment)
+{
+    std::vector<char*> argv{const_cast<char*>(MIRTAL_PROGRAM)};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], 1);
+        dup2(pipeEnds[1], 2);
+        close(pipeEnds[0]);
+        if (chdir(folder.c_str()) != 0)
+            _exit(101);
+        for (const auto& [name, value] : environment)
+            value ? setenv(name, value, 1) : unsetenv(name);
+        execv(MIRTAL_PROGRAM, argv.data());
+        _exit(102);
+    }
+    close(pipeEnds[1]);
+    Ended ended;
+    for (;;) {
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        if (poll(&p, 1, testsupport::kStartWaitMs) <= 0)
+            break; // still running: killed below
+        char buffer[4096];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        ended.said.append(buffer, size_t(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ended.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended;
+}
+
+// What is answered on the terminal is answered before anything is made: neither the data
+// folder nor a missing home folder.
+TEST(ProgramStart, OptionsAndAMissingDisplayAreAnsweredOnTheTerminalMakingNothing)
+{
+    testsupport::TempDir dir;
+    const std::string data = dir.file("home/Mirtal");
+    const std::string home = dir.file("home");
+    const std::pair<const char*, const char*> offscreen{"QT_QPA_PLATFORM", "offscreen"};
+    const std::vector<std::pair<const char*, const char*>> noDisplay{
+        {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"DISPLAY", nullptr}};
+    const std::vector<std::pair<const char*, const char*>> deadDisplay{
+        {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"DISPLAY", ":4711"}};
+    const std::string version = runProgram(dir.str(), {"--version"}, {offscreen}).said;
+    ASSERT_EQ(version.rfind("Mirtal ", 0), 0u) << version;
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<const char*, const char*>> environment;
+        int code;
+        std::string said; // the whole output, or its start when it ends in "..."
+    } cases[] = {
+        {{"--data-folder", data, "-h"}, noDisplay, 0, "Usage: mirtal [--data-folder DIR]\n..."},
+        {{"-v", "--data-folder", data}, noDisplay, 0, version},
+        {{"--data-folder", data, "-x"}, {offscreen}, 1, "mirtal: unknown option \"-x\"\nUsage: mirtal ..."},
+        {{"--data-folder", data, "songs.mp3"}, {offscreen}, 1, "mirtal: unknown option \"songs.mp3\"\nUsage: ..."},
+        {{"--data-folder"}, {offscreen}, 1, "mirtal: --data-folder names no folder\nUsage: mirtal ..."},
+        {{"--data-folder", data}, noDisplay, 1, "Mirtal cannot start: no display was found (DISPLAY is not set).\n"},
+        {{"--data-folder", data},
+         deadDisplay,
+         1,
+         "Mirtal cannot start: no display was found (the display \":4711\" does not answer).\n"},
+    };
+    for (const auto& c : cases) {
+        auto environment = c.environment;
+        environment.emplace_back("HOME", home.c_str());
+        const Ended ended = runProgram(dir.str(), c.arguments, environment);
+        const std::string what = c.arguments.empty() ? std::string() : c.arguments.back();
+        EXPECT_EQ(ended.code, c.code) << what << ": " << ended.said;
+        if (c.said.size() > 3 && c.said.compare(c.said.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(ended.said.rfind(c.said.substr(0, c.said.size() - 3), 0), 0u) << what << ": " << ended.said;
+        else
+            EXPECT_EQ(ended.said, c.said) << what;
+        EXPECT_TRUE(fs::is_empty(dir.path())) << what << " made " << fs::directory_iterator(dir.path())->path();
+    }
 }
 
 // A start that cannot go on says so on stderr (the desktop's log), naming the file and the cause.

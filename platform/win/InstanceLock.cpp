@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+#include "platform/win/InstanceLock.h"
+
+#include "platform/win/WidgetGlue.h"
+#include "platform/win/WinApp.h"
+#include "platform/win/WindowSystem.h"
+#include "platform/win/WndImpl.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace win {
+namespace {
+
+std::string realPath(const std::string& folder)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
+}
+
+// FNV-1a: the same name from every build of the program, whichever library hashes strings.
+std::string hashName(const std::string& text)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+bool fitsSocketAddress(const std::string& path) { return path.size() < sizeof(sockaddr_un{}.sun_path); }
+
+sockaddr_un socketAddress(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+// The minimised window restored, then on top of the others and given the keyboard.
+void bringToFront(QWidget* w)
+{
+    if (w->isMinimized())
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    detail::ActivateAsAsked(w);
+}
+
+// The main window, then the box or dialog the program waits on above it; before the main
+// window shows, whatever the start shows (a question, a note).
+void raiseProgram()
+{
+    QWidget* main = nullptr;
+    if (CWnd* wnd = AfxGetMainWnd(); wnd && wnd->m_hWnd)
+        main = wnd->frameWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (main && main->isVisible())
+        bringToFront(main);
+    if (modal && modal != main && modal->isVisible()) {
+        bringToFront(modal);
+    } else if (!main || !main->isVisible()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isWindow() && !(w->windowFlags() & Qt::ToolTip) && w->windowType() != Qt::Popup)
+                bringToFront(w);
+    }
+}
+
+} // namespace
+
+struct InstanceLock::Impl {
+    std::string folder;
+    int lockFd = -1;
+    bool held = false;
+    bool unguarded = false; // the folder cannot be locked: this process runs beside any other
+    int listenFd = -1;
+    std::string channel;
+    QPointer<QSocketNotifier> notifier;
+
+    bool TryLock()
+    {
+        if (held || unguarded)
+            return true;
+        if (lockFd < 0) {
+            lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (lockFd < 0) {
+                unguarded = true;
+                return true;
+            }
+        }
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            held = true;
+            return true;
+        }
+        if (errno == EWOULDBLOCK)
+            return false;
+        unguarded = true;
+        return true;
+    }
+};
+
+InstanceLock::InstanceLock(const std::string& folder) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->folder = realPath(folder);
+    m_impl->channel = ChannelPath(folder);
+    m_impl->TryLock();
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_impl->notifier)
+        delete m_impl->notifier.data();
+    if (m_impl->listenFd >= 0) {
+        ::close(m_impl->listenFd);
+        ::unlink(m_impl->channel.c_str());
+    }
+    if (m_impl->lockFd >= 0)
+        ::close(m_impl->lockFd);
+}
+
+bool InstanceLock::Taken() const { return m_impl->held || m_impl->unguarded; }
+
+InstanceLock::Answer InstanceLock::RaiseHolder(int waitMs)
+{
+    const std::string& path = m_impl->channel;
+    constexpr int kStepMs = 50;
+    for (int waited = 0;; waited += kStepMs) {
+        if (m_impl->TryLock())
+            return Answer::Taken;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && fitsSocketAddress(path)) {
+            const sockaddr_un address = socketAddress(path);
+            // A connection is the whole request; the holder takes it when its events next run.
+            const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            if (reached)
+                return Answer::Raised;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+        if (waited >= waitMs)
+            return Answer::NoAnswer;
+        const timespec step{0, kStepMs * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
+void InstanceLock::Listen()
+{
+    if (m_impl->listenFd >= 0 || !m_impl->held || !QCoreApplication::instance())
+        return;
+    const std::string& path = m_impl->channel;
+    if (!fitsSocketAddress(path))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    // A socket left by a program on this folder that ended without removing it: the lock says
+    // none runs now.
+    ::unlink(path.c_str());
+    const sockaddr_un address = socketAddress(path);
+    const mode_t mask = ::umask(0077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_impl->listenFd = fd;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    m_impl->notifier = notifier;
+    QObject::connect(notifier, &QSocketNotifier::activated, [fd] {
+        bool asked = false;
+        for (int c; (c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; asked = true)
+            ::close(c);
+        if (asked)
+            detail::Guarded(nullptr, 0, raiseProgram);
+    });
+}
+
+std::string InstanceLock::ChannelPath(const std::string& folder)
+{
+    const std::string name = "mirtal-" + std::to_string(::getuid()) + "-" + hashName(realPath(folder)) + ".sock";
+    struct stat info {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::string path = std::string(runtime) + "/" + name;
+        if (fitsSocketAddress(path))
+            return path;
+    }
+    return "/tmp/" + name;
+}
+
+} // namespace win

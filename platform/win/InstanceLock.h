@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+#pragma once
+// One running program per data folder. The first start locks the folder (a lock the
+// kernel lets go when the process ends, however it ends) and listens on a local channel
+// named after the folder's real path; a later start on the same folder finds the lock
+// taken, asks the running program through the channel to bring its window to the front
+// and ends without touching a file. Starts on other folders run side by side.
+#include <memory>
+#include <string>
+
+namespace win {
+
+class InstanceLock {
+public:
+    // Takes the folder's lock without waiting. Nothing is written in the folder: the lock
+    // is held on the folder itself.
+    explicit InstanceLock(const std::string& folder);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Whether this process may run on the folder: it holds the lock, or the lock cannot be
+    // had at all there (a file system without locks), which leaves the folder unguarded.
+    bool Taken() const;
+
+    enum class Answer {
+        Raised,   // the running program was asked to show its window
+        Taken,    // it ended meanwhile: this process holds the folder now
+        NoAnswer, // it held the folder the whole wait but never listened
+    };
+    // While another program holds the folder: asks it to bring its window to the front.
+    // A program still starting listens only once its toolkit runs: this waits up to
+    // waitMs for that, and takes the lock itself should the other end meanwhile.
+    Answer RaiseHolder(int waitMs);
+
+    // Once the toolkit runs and while the lock is taken: each later start's request
+    // brings this program's window (and the box or dialog it waits on) to the front,
+    // restored when it was minimised.
+    void Listen();
+
+    // ---- Test interface: only tests call what follows.
+    // The channel's place: a socket in the user's runtime folder, named after the real
+    // path of the folder (one name for every spelling of it) and the user.
+    static std::string ChannelPath(const std::string& folder);
+    // ---- end of the test interface
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace win

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
+# scripts/setup.sh with packages missing, as root, as a user with sudo and as a user
+# without it: it installs through apt-get, through sudo, or says in one line what to run
+# and ends with 1. Stand-ins answer for dpkg-query (nothing installed), id, sudo and
+# apt-get (they only note how they were called): nothing is installed.
+#   tests/scripts/setup-test.sh SOURCE_DIR
+set -u
+source_dir="$1"
+work="$(mktemp -d /tmp/mirtal-setup-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+stand_in() { # name, body
+  printf '#!/bin/sh\n%s\n' "$2" >"$work/$1"
+  chmod +x "$work/$1"
+}
+stand_in dpkg-query 'exit 1'
+stand_in sudo 'echo "sudo $*" >>"$CALLS"; exit 0'
+stand_in apt-get 'echo "apt-get $*" >>"$CALLS"; exit 0'
+
+# uid, whether sudo is there, exit code, what was run (or what the one line says)
+cases=(
+  "0    no  0 apt-get install -y"
+  "1000 yes 0 sudo apt-get install -y"
+  "1000 no  1 apt-get install build-essential"
+)
+for c in "${cases[@]}"; do
+  read -r uid sudo code expected <<<"$c"
+  bin="$work/bin-$uid-$sudo"
+  home="$work/home-$uid-$sudo"
+  mkdir -p "$bin" "$home"
+  # Every tool the script uses, and sudo only where the case has it.
+  for tool in bash cat grep stat mkdir; do ln -sf "$(command -v "$tool")" "$bin/$tool"; done
+  ln -sf "$work/dpkg-query" "$bin/dpkg-query"
+  printf '#!/bin/sh\necho %s\n' "$uid" >"$bin/id" && chmod +x "$bin/id"
+  [ "$uid" = 0 ] && ln -sf "$work/apt-get" "$bin/apt-get"
+  [ "$sudo" = yes ] && ln -sf "$work/sudo" "$bin/sudo"
+  calls="$home/calls"
+  said="$(env -i PATH="$bin" HOME="$home" CALLS="$calls" "$bin/bash" "$source_dir/scripts/setup.sh" 2>&1)"
+  got=$?
+  what="uid $uid, sudo $sudo"
+  [ "$got" = "$code" ] || fail "$what: exit code $got, not $code: $said"
+  if [ "$code" = 0 ]; then
+    grep -q "^$expected " "$calls" 2>/dev/null || fail "$what: \"$expected\" was not run: $(cat "$calls" 2>/dev/null)"
+  else
+    [ "$(printf '%s\n' "$said" | wc -l)" = 1 ] || fail "$what: not one line: $said"
+    case "$said" in
+      *"$expected"*root*|*root*"$expected"*) ;;
+      *) fail "$what: the line does not say to run \"$expected\" as root: $said" ;;
+    esac
+    [ -e "$calls" ] && fail "$what: something was run: $(cat "$calls")"
+    [ -e "$home/.cache" ] && fail "$what: the setup's stamp was written"
+  fi
+done
+
+[ "$failed" = 0 ] && echo "setup: passed"
+exit "$failed"
