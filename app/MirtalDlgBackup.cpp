@@ -453,11 +453,16 @@ void CMirtalDlg::ImportFromOldFiles()
         {choice.GetImportSettings(), "Mirtal.ini", [&](const std::string& f) { return worker.ImportSettingsFile(f); }},
         {choice.GetImportMusic(), "LoopDatabase.txt", [&](const std::string& f) { return worker.ImportLoopFile(f); }},
     };
-    // A missing file is skipped without a word; one that cannot be read is named.
+    // A missing file is skipped without a word; one that cannot be read is named, and what is no
+    // file (a named pipe, a folder) is refused unopened.
     for (const auto& step : steps) {
         const std::string file = folder + step.name;
-        if (step.wanted && m_fn.FileExists(file) && !step.read(file))
-            MessageBox(m_hWnd, "Open " + file + " failed!", kAppCaption, MB_OK | MB_ICONSTOP);
+        const std::string why = step.wanted ? m_fn.WhyNotReadable(file) : MyFunctions::kNoSuchFile;
+        if (why == MyFunctions::kNoSuchFile)
+            continue;
+        if (!why.empty() || !step.read(file))
+            MessageBox(m_hWnd, "Open " + file + " failed!" + (why.empty() ? "" : "\n" + why), kAppCaption,
+                       MB_OK | MB_ICONSTOP);
     }
     wait.End();
     MessageBox(m_hWnd, "Restart Mirtal for the changes to apply.", kAppCaption, MB_OK | MB_ICONINFORMATION);

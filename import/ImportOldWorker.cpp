@@ -9,6 +9,7 @@
 #include "store/MusicValues.h"
 #include "store/SqlValue.h"
 
+#include <algorithm>
 #include <array>
 
 void CImportOldWorker::InBatch(const std::function<void()>& rows)
@@ -48,6 +49,7 @@ bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, cons
     taken.clear();
     size_t good = 0;
     size_t noText = 0;
+    size_t junk = 0;
     std::vector<size_t> counted; // line numbers of every line that is not ignored
     for (size_t i = 0; i < lines.size(); ++i) {
         const LineKind k = judge(lines[i]);
@@ -55,6 +57,7 @@ bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, cons
             continue;
         counted.push_back(i + 1);
         if (k == LineKind::Junk) {
+            ++junk;
             const bool text = legacy::IsTextLine(lines[i]);
             if (!text)
                 ++noText;
@@ -67,14 +70,22 @@ bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, cons
         taken.push_back(lines[i]);
     }
     // A file of its kind with some lines spoilt keeps its good ones; bytes that
-    // are no text at all outweighing them show a file of another kind.
-    if (good > 0 && noText <= good) {
+    // are no text at all outweighing them, or far more junk than good lines
+    // (random text where a line looks good by chance), show a file of another kind.
+    constexpr size_t kJunkPerGood = 2;
+    if (good > 0 && noText <= good && junk <= kJunkPerGood * good) {
         ReportSkipped(file, firstOfStep);
         return true;
     }
-    // No file of its kind: every line it had is passed over.
+    // No file of its kind: every line it had is passed over, also those its kind
+    // would pass by, so that a file of one stray line is named too. Only a file
+    // without a word in it needs no box.
     taken.clear();
     m_skipped.resize(firstOfStep);
+    counted.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            counted.push_back(i + 1);
     for (size_t n : counted)
         m_skipped.push_back("line " + std::to_string(n));
     ReportSkipped(file, firstOfStep,
@@ -96,6 +107,10 @@ LineKind pathLine(const std::string& line)
     if (line.empty())
         return LineKind::Ignored;
     if (!legacy::IsTextLine(line))
+        return LineKind::Junk;
+    // A row of fields (the music CSV file begins each with a path) is no path.
+    constexpr long kFieldRow = 3;
+    if (std::count(line.begin(), line.end(), ';') >= kFieldRow)
         return LineKind::Junk;
     return legacy::IsPathLine(line) || CChoreoRef::IsReference(line) ? LineKind::Good : LineKind::Neutral;
 }
@@ -138,13 +153,17 @@ bool CImportOldWorker::ImportMarryFile(const std::string& file)
     if (!legacy::ReadLines(file, lines))
         return false;
     // A section line names a music file, each line after it a lyrics file behind a six-letter key and "=".
-    const auto judge = [](const std::string& line) {
+    // The lyrics of a section that names none go with it, never with the music file before.
+    bool inJunkSection = false;
+    const auto judge = [&inJunkSection](const std::string& line) {
         if (line.size() < 6)
             return LineKind::Ignored;
-        if (line[0] == '[')
-            return line.back() == ']' && legacy::IsPathLine(line.substr(1, line.size() - 2)) ? LineKind::Good
-                                                                                             : LineKind::Junk;
-        return line.size() > 7 && legacy::IsPathLine(line.substr(7)) ? LineKind::Good : LineKind::Junk;
+        if (line[0] == '[') {
+            inJunkSection = line.back() != ']' || !legacy::IsPathLine(line.substr(1, line.size() - 2));
+            return inJunkSection ? LineKind::Junk : LineKind::Good;
+        }
+        return !inJunkSection && line.size() > 7 && legacy::IsPathLine(line.substr(7)) ? LineKind::Good
+                                                                                       : LineKind::Junk;
     };
     std::vector<std::string> taken;
     if (!TakeLines(file, "list of married lyrics", lines, judge, taken))
@@ -243,23 +262,28 @@ bool CImportOldWorker::ImportSettingsFile(const std::string& file)
     m_musicDb.ResetTemp();
     if (!read)
         return false; // nothing to convert: the current settings stay as they are
-    // Section lines and key=value lines show a settings file; a line without "=" is kept as the older
-    // version kept it, but does not show one.
-    const auto judge = [](const std::string& line) {
+    // Lines of keys the conversion reads show a settings file of the older version; section lines,
+    // other keys and a line without "=" are kept as the older version kept them, but do not show one:
+    // a file of only "[Basic]", or another program's INI file, is no such settings file.
+    std::string section;
+    const auto judge = [&section](const std::string& line) {
         if (line.size() < 3)
             return LineKind::Ignored;
         if (!legacy::IsTextLine(line))
             return LineKind::Junk;
-        if (line[0] == '[')
-            return line.back() == ']' ? LineKind::Good : LineKind::Neutral;
+        if (line[0] == '[') {
+            section = line.substr(1, line.size() - 2);
+            return LineKind::Neutral;
+        }
         const size_t eq = line.find('=');
-        return eq != std::string::npos && eq > 0 ? LineKind::Good : LineKind::Neutral;
+        return eq != std::string::npos && IsSettingsKey(section, line.substr(0, eq)) ? LineKind::Good
+                                                                                     : LineKind::Neutral;
     };
     std::vector<std::string> taken;
     if (!TakeLines(file, "settings file", lines, judge, taken))
         return true; // nothing to convert: the current settings stay as they are
     InBatch([&] {
-        std::string section;
+        section.clear();
         for (const std::string& line : taken) {
             if (line[0] == '[') {
                 section = line.substr(1, line.size() - 2);
@@ -299,6 +323,25 @@ bool CImportOldWorker::ImportLoopFile(const std::string& file)
     std::vector<std::string> lines;
     if (!legacy::ReadLines(file, lines))
         return false;
+    // A section line names a song's path and closes with "]"; the key lines of a section that is
+    // none go with it, never with the section before.
+    bool inJunkSection = false;
+    const auto judge = [&inJunkSection](const std::string& line) {
+        if (line.size() < 3)
+            return LineKind::Ignored;
+        if (!legacy::IsTextLine(line))
+            return LineKind::Junk;
+        if (line[0] == '[') {
+            inJunkSection = line.back() != ']' || !legacy::IsPathLine(line.substr(1, line.size() - 2));
+            return inJunkSection ? LineKind::Junk : LineKind::Good;
+        }
+        if (inJunkSection || line.find('=') == std::string::npos)
+            return LineKind::Junk;
+        return LineKind::Neutral; // a key, of the table or one the reader passes by
+    };
+    std::vector<std::string> taken;
+    if (!TakeLines(file, "list of song settings", lines, judge, taken))
+        return true;
     const size_t firstOfStep = m_skipped.size();
     InBatch([&] {
         LoopSection s;
@@ -339,9 +382,7 @@ bool CImportOldWorker::ImportLoopFile(const std::string& file)
                                     numbers[8].value, "", 0);
         };
         bool beforeFirstSection = true;
-        for (const std::string& line : lines) {
-            if (line.size() < 3)
-                continue;
+        for (const std::string& line : taken) {
             if (line[0] == '[') {
                 // Key lines before the first section line go with the first section.
                 if (!beforeFirstSection) {

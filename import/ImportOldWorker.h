@@ -61,15 +61,18 @@ private:
     // The old database opened for reading, handed to rows() inside one transaction.
     bool FromOldDb(const std::string& dbPath, const std::function<void(CppSQLite3DB&)>& rows);
     void ConvertLevel(const char* section, const char* code);
+    // A key of the old settings file that the conversion reads ([Music] Fade, any key of a level ...).
+    static bool IsSettingsKey(const std::string& section, const std::string& key);
     // Tells the user what a step passed over, when it passed anything over;
     // headline, when given, says why the whole file was passed over.
     void ReportSkipped(const std::string& source, size_t firstOfStep, const std::string& headline = "");
 
     // The lines a reader takes, in order. Junk lines are skipped, noted and
     // counted in the box; the rest of the file is taken. A file with no good
-    // line, or with more lines that are no text than good ones, is no file of
-    // its kind (random bytes, another file): then nothing is taken, every line
-    // it had is noted and the box says so. Answers false then.
+    // line, with more lines that are no text than good ones, or with more than
+    // twice as many junk lines as good ones, is no file of its kind (random
+    // bytes or text, another file): then nothing is taken, every line it had
+    // is noted and the box says so. Answers false then.
     bool TakeLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
                    const std::function<LineKind(const std::string&)>& judge, std::vector<std::string>& taken);
 

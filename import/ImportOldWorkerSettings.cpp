@@ -129,6 +129,20 @@ constexpr int kTabCount = 10;
 
 } // namespace
 
+bool CImportOldWorker::IsSettingsKey(const std::string& section, const std::string& key)
+{
+    for (const Mapping& m : kGeneral)
+        if (section == m.section && key == m.key)
+            return true;
+    if (section == "General" && (key == "Tab10" || key == "Tab11"))
+        return true;
+    // Any key of a level's section: the level names are the old version's own.
+    for (const auto& level : kLevels)
+        if (section == level.section)
+            return true;
+    return false;
+}
+
 void CImportOldWorker::ConvertSettings()
 {
     InBatch([&] {

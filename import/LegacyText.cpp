@@ -39,6 +39,9 @@ bool IsPathLine(const std::string& line)
 bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
+    // Only a regular file: a named pipe would keep the import waiting for a writer.
+    if (!MyFunctions().WhyNotReadable(path).empty())
+        return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         return false;
@@ -97,6 +100,8 @@ std::string FadeTime(const std::string& text)
 {
     const MyFunctions fn;
     int n = fn.StringToInt(text);
+    // 1000 is as much a millisecond value as 1001: one second, never a fade of 1000
+    // seconds, which the options (0 to 30 seconds) could not even show.
     if (n >= 1000)
         n /= 1000;
     return fn.IntToString(n);

@@ -12,7 +12,8 @@ namespace legacy {
 
 // Every line of the file, UTF-8, with the white space at its end removed (the
 // CR of CR LF included) and a UTF-8 byte-order mark dropped. False when the
-// file cannot be opened or read to its end; nothing is handed out then.
+// file cannot be opened or read to its end, or is no regular file (a named pipe,
+// a device: never opened); nothing is handed out then.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // Whether a line can be one the older version wrote: text (no control

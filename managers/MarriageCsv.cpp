@@ -78,8 +78,11 @@ bool IsMarriage(const Marriage& m)
 Imported Import(const std::string& path, CMusicDb& db)
 {
     Imported result;
+    result.why = MyFunctions().WhyNotReadable(path);
+    if (result.why == MyFunctions::kNoSuchFile)
+        result.why = "There is no such file.";
     std::vector<std::string> lines;
-    if (!listfile::ReadLines(path, lines))
+    if (!result.why.empty() || !listfile::ReadLines(path, lines))
         return result;
     result.read = true;
     std::vector<Marriage> marriages;

@@ -42,6 +42,7 @@ bool IsMarriage(const Marriage& m);
 
 struct Imported {
     bool read = false; // the file could be opened and read
+    std::string why;   // else why not, in words, when that is known ("It is a named pipe ...")
     int taken = 0;     // marriages stored
     int refused = 0;   // lines that are no marriage (blank lines are not counted)
     // A file without one marriage is no marriage file at all, and nothing of it is stored.
@@ -49,7 +50,7 @@ struct Imported {
 };
 // Stores the marriages of the file through the database's batch (the caller opens and
 // commits it), once the whole file is judged: a file that cannot be read or holds no
-// marriage stores nothing.
+// marriage stores nothing. What is no regular file (a named pipe) is refused unopened.
 Imported Import(const std::string& path, CMusicDb& db);
 
 } // namespace marrycsv

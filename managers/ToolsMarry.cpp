@@ -431,7 +431,8 @@ void CToolsMarry::ReadMarriageCsv(const std::string& path)
         return;
     std::string text;
     if (!result.read)
-        text = "The file cannot be read; nothing was imported:\n" + path;
+        text =
+            "The file cannot be read; nothing was imported:\n" + path + (result.why.empty() ? "" : "\n" + result.why);
     else if (!result.IsMarriageCsv())
         text = "This file is no marriage file: none of its lines pairs a music file with its lyrics (music path;lyrics "
                "path or [db]label;). Nothing was imported:\n" +

@@ -191,6 +191,9 @@ public:
 
     // ======== what the features share (Mp3PageView.h)
     CDialogEx& Window() override { return *this; }
+    // While the output waits for a sound server (each second): the status bar, and
+    // once, when it has never played since the start, a box that says why.
+    void WatchAwaitedOutput() override;
     CButtonST* Button(int id) override;
     CPPToolTip& Tooltip() override { return m_tooltip; }
     void SetButtonTip(UINT id, bool add) override;
@@ -288,9 +291,6 @@ private:
     void OpenAudioDevice();
     // The output opened afresh under the loaded streams; false when it cannot be.
     bool ReopenOutput();
-    // While the output waits for a sound server (each second): the status bar, and
-    // once, when it has never played since the start, a box that says why.
-    void WatchAwaitedOutput();
     void ReportNoDevice(int code);
     // The opened device plays, at the master volume the settings ask for.
     void StartOutput();

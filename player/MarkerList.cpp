@@ -143,13 +143,16 @@ void CMarkerList::Delete()
     Store();
 }
 
-// Without a selected marker nothing is flagged.
+// Without a selected marker every marker is flagged: the whole song's markers
+// skipped at once, then unflagged one by one.
 void CMarkerList::ToggleFlag()
 {
     const int row = m_list.GetSelectionMark();
-    if (row < 0 || row >= Count())
-        return;
-    Colour(row, IsFlagged(row) ? kPlain : kFlagged);
+    if (row >= 0 && row < Count())
+        Colour(row, IsFlagged(row) ? kPlain : kFlagged);
+    else
+        for (int r = 0; r < Count(); ++r)
+            Colour(r, kFlagged);
     Store();
 }
 
@@ -198,7 +201,8 @@ void CMarkerList::Previous()
     Track();
 }
 
-// With no plain marker ahead the position stays where it is.
+// With no plain marker ahead the window starts the song again from its start;
+// the page's next only moves forward, so there it stays.
 void CMarkerList::Next()
 {
     if (Count() > 0) {
@@ -207,11 +211,9 @@ void CMarkerList::Next()
             i = std::min(i + 1, Count() - 1);
         while (i < Count() && IsFlagged(i))
             ++i;
-        if (i < Count()) {
-            const float t = float(markers::Seconds(TimeAt(i)));
-            if (!m_options.pageNext || g_position < t)
-                SeekTo(t);
-        }
+        const float t = i < Count() ? float(markers::Seconds(TimeAt(i))) : 0.0f;
+        if (!m_options.pageNext || g_position < t)
+            SeekTo(t);
         if (!g_playing)
             g_fadeInNextPlay = fadeIn ? 1 : 0;
     }

@@ -79,6 +79,8 @@ public:
     virtual float FileRate() const = 0;
     // The title of the song on stage as the page shows it.
     virtual std::string SongTitle() const = 0;
+    // While the output waits for a sound server: the status bar, and once the word why.
+    virtual void WatchAwaitedOutput() = 0;
     // The audio library's error in a box titled "Mirtal".
     virtual void ShowBassError(const std::string& message) = 0;
     // list 1..3 a song list, 4 a file of no list; row or -1; autostart; naming mode.

@@ -560,7 +560,7 @@ void CMp3Transport::PollPosition()
     // after the song has stopped, until it is back.
     if (g_statusPlayText != PlayText()) {
         UpdateStatusTexts();
-        m_page.WatchAwaitedOutput();
+        m_view.WatchAwaitedOutput();
     }
     if (!BreakDue() && !KeychangeDue() && !PlayedRowDue() && !LoopDue() && !SongEnds())
         return;

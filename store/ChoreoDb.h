@@ -60,7 +60,8 @@ public:
 
     // Every ".txt" file of a chosen folder becomes an entry of a chosen level,
     // named after the file; names already stored are passed over. A cancelled
-    // choice of either imports nothing. Answers the number of entries added.
+    // choice of either imports nothing. A ".txt" file that holds no text (random
+    // bytes, a song) is passed over and named in a box. Answers the number of entries added.
     int ImportTextFolder(CImportChooser& chooser);
 
     // Writes the entry counts per level and category to "driftwelkpon.csv" in the data folder.

@@ -6,9 +6,11 @@
 #include "store/DataFile.h"
 #include "store/ImportChooser.h"
 #include "store/TextReplace.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/UnicodeText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -31,6 +33,50 @@ std::vector<fs::path> filesOf(const std::string& folder)
     return files;
 }
 
+// Whether a file holds text: random bytes, a file of NULs or a song named
+// ".txt" hold NULs or control characters no text has. Tabs, form feeds and a
+// DOS end-of-file mark are text; a stray control character in a long text is
+// forgiven, not one in every hundred bytes.
+bool holdsText(const fs::path& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return true; // not opened: passed over below, as a file that cannot be read
+    size_t bytes = 0;
+    size_t controls = 0;
+    bool nul = false;
+    char buffer[65536];
+    size_t got = 0;
+    while (!nul && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        bytes += got;
+        for (size_t i = 0; i < got; ++i) {
+            const auto b = static_cast<unsigned char>(buffer[i]);
+            nul = nul || b == 0;
+            if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A) || b == 0x7F)
+                ++controls;
+        }
+    }
+    std::fclose(f);
+    constexpr size_t kBytesPerControl = 100;
+    return !nul && controls * kBytesPerControl <= bytes;
+}
+
+// Names the files that were passed over; the first few by name, the rest counted.
+void reportNoText(const std::string& folder, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    std::string text = std::to_string(names.size()) + (names.size() == 1 ? " file" : " files") + " of " + folder +
+                       (names.size() == 1 ? " holds" : " hold") + " no text and " +
+                       (names.size() == 1 ? "was" : "were") + " not imported:";
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i)
+        text += "\n" + names[i];
+    if (names.size() > kShown)
+        text += "\n...";
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
@@ -47,10 +93,15 @@ int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
     Create();
     BeginBatch();
     int added = 0;
+    std::vector<std::string> noText;
     for (const fs::path& file : filesOf(folder)) {
         const std::string fileName = file.filename().string();
         if (m_fn.GetExtension(fileName) != "TXT")
             continue;
+        if (!holdsText(file)) {
+            noText.push_back(fileName);
+            continue;
+        }
         CDataFile text;
         if (!text.Open(file.string(), CDataFile::modeRead))
             continue;
@@ -67,5 +118,6 @@ int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
         ++added;
     }
     CommitBatch();
+    reportNoText(folder, noText);
     return added;
 }

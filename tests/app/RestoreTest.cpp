@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -226,12 +227,16 @@ TEST_F(RestoreTest, AFolderImportTakesTheFilesThatAreThereInStepOrder)
     // Two files that are there but cannot be read: each is named, in the order of the steps.
     fs::create_symlink("/proc/self/mem", dir.path() / "old/mark1.dat");
     fs::create_symlink("/proc/self/mem", dir.path() / "old/Mirtal.ini");
+    // A named pipe would wait for a writer: it is refused unopened, and named.
+    ASSERT_EQ(mkfifo(dir.file("old/MirtalMem.txt").c_str(), 0600), 0);
     set("music - fade", "5");
     dialogAnswers[233] = answerImport(dir.file("old"), {1179, 1180, 1175, 1177, 1178, 1183, 1184});
     dlg->ImportFromOldFiles();
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Open " + dir.file("old/mark1.dat") + " failed!",
-                                                    "Open " + dir.file("old/Mirtal.ini") + " failed!",
-                                                    "Restart Mirtal for the changes to apply."}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{
+                  "Open " + dir.file("old/mark1.dat") + " failed!",
+                  "Open " + dir.file("old/MirtalMem.txt") + " failed!\nIt is a named pipe (FIFO), not a file.",
+                  "Open " + dir.file("old/Mirtal.ini") + " failed!", "Restart Mirtal for the changes to apply."}));
     EXPECT_EQ(win::MessageBoxLog()[1].type, UINT(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(count("SELECT count(*) FROM markext2 WHERE path='/music/a.mp3';"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM marry WHERE path='/music/a.mp3';"), 1);

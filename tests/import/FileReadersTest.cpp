@@ -4,9 +4,12 @@
 // file, each file written as the Windows version wrote it (CR LF, Windows-1252).
 #include "ImportFixture.h"
 
+#include "common/ForeignFiles.h"
 #include "import/LegacyText.h"
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace importtest {
 namespace {
@@ -152,6 +155,20 @@ TEST_F(ImportTest, JunkOldFilesStoreNothingAndSaySo)
     const std::string prose = "Dear caller,\r\nthe dance on Friday starts at eight.\r\nBring your records.\r\n"
                               "See you there; and bring a friend!\r\n";
     const std::string csv = "label;title;caller\r\nESP 100;Sunny;Ann\r\nESP 101;Rainy;Bob\r\n";
+    // Printable text with brackets and "=" at random, Windows-1252 letters among it.
+    std::string randomText;
+    for (int line = 0; line < 400; ++line) {
+        const char* const kStarts[] = {"[", "[", "", "Mem", "x="};
+        seed = seed * 1103515245u + 12345u;
+        randomText += kStarts[(seed >> 16) % 5];
+        for (int i = 0; i < 12; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned b = (seed >> 16) % 100;
+            randomText += b < 95 ? char(0x20 + b) : "\xE9\xFC=]\\"[b - 95];
+        }
+        randomText += "\xE9]\r\n";
+    }
+    const std::string musicCsv = testsupport::MusicCsvFile(100);
     struct Reader {
         const char* file;
         std::function<bool(const std::string&)> import;
@@ -162,20 +179,27 @@ TEST_F(ImportTest, JunkOldFilesStoreNothingAndSaySo)
         {"Marry.ini", [&](const std::string& f) { return worker.ImportMarryFile(f); }},
         {"TrackDatabase.txt", [&](const std::string& f) { return worker.ImportTrackFile(f); }},
         {"Mirtal.ini", [&](const std::string& f) { return worker.ImportSettingsFile(f); }},
+        {"LoopDatabase.txt", [&](const std::string& f) { return worker.ImportLoopFile(f); }},
     };
+    const std::string basic = "[Basic]\r\n";
+    const std::string letter = "x\r\n";
+    const std::string otherIni = testsupport::kIniFile;
     const Rows settings = rows("SELECT name, value FROM ini ORDER BY name;");
+    const Rows music = rows("SELECT * FROM music;");
     for (const Reader& r : readers)
-        for (const std::string* junk : std::initializer_list<const std::string*>{&random, &prose, &csv}) {
+        for (const std::string* junk : std::initializer_list<const std::string*>{
+                 &random, &prose, &csv, &randomText, &musicCsv, &basic, &letter, &otherIni}) {
             win::ClearMessageBoxLog();
             const std::string file = oldFile(r.file, *junk);
             EXPECT_TRUE(r.import(file)) << r.file;
             const Rows texts = boxTexts();
-            ASSERT_EQ(texts.size(), 1u) << r.file;
+            ASSERT_EQ(texts.size(), 1u) << r.file << " " << junk->substr(0, 20);
             EXPECT_EQ(texts[0].rfind(file + " is no ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find(" lines were imported."), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find(": none of its "), std::string::npos) << texts[0];
         }
     for (const char* table : {"markext1", "memory", "marry", "track", "temp"})
         EXPECT_TRUE(rows(std::string("SELECT * FROM ") + table + ";").empty()) << table;
+    EXPECT_EQ(rows("SELECT * FROM music;"), music) << "no song row";
     EXPECT_EQ(rows("SELECT name, value FROM ini ORDER BY name;"), settings) << "no setting changed";
 
     // An empty file stores nothing and needs no box.
@@ -196,7 +220,7 @@ TEST_F(ImportTest, JunkOldFilesStoreNothingAndSaySo)
 }
 
 // A file of its kind with spoilt lines: the good lines are taken, the others
-// skipped and counted, however many there are.
+// skipped and counted, up to twice as many as the good ones.
 TEST_F(ImportTest, SpoiltLinesOfAFileOfItsKindAreSkippedAndTheRestTaken)
 {
     struct Case {
@@ -215,10 +239,12 @@ TEST_F(ImportTest, SpoiltLinesOfAFileOfItsKindAreSkippedAndTheRestTaken)
          "2 entries of {} could not be imported:\nline 2: not an entry of a log of played songs\n"
          "line 4: not an entry of a log of played songs"},
         {"Marry.ini", [&](const std::string& f) { return worker.ImportMarryFile(f); },
-         "[C:\\M\\one.mp3]\r\nLyrics=my lyrics\r\nLyrics=nothing here\r\nLyrics=C:\\L\\one.htm\r\n",
+         "[C:\\M\\one.mp3]\r\nLyrics=my lyrics\r\nLyrics=nothing here\r\nLyrics=C:\\L\\one.htm\r\n"
+         "[C:\\M\\two.mp\xE9\r\nLyrics=C:\\L\\two.htm\r\n",
          "SELECT * FROM marry;", Rows{"C:\\M\\one.mp3|C:\\L\\one.htm"},
-         "2 entries of {} could not be imported:\nline 2: not an entry of a list of married lyrics\n"
-         "line 3: not an entry of a list of married lyrics"},
+         "4 entries of {} could not be imported:\nline 2: not an entry of a list of married lyrics\n"
+         "line 3: not an entry of a list of married lyrics\nline 5: not an entry of a list of married lyrics\n"
+         "line 6: not an entry of a list of married lyrics"},
         {"mark1.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 1); },
          "C:\\M\\a.mp3\r\n\x01\x02\r\n\x03\x04\r\nC:\\M\\b.mp3\r\n", "SELECT path FROM markext1 ORDER BY rowid;",
          Rows{"C:\\M\\a.mp3", "C:\\M\\b.mp3"},
@@ -238,13 +264,32 @@ TEST_F(ImportTest, SpoiltLinesOfAFileOfItsKindAreSkippedAndTheRestTaken)
     }
 }
 
+// A file refused leaves the next one alone: a good loop file after a junk one is taken whole.
+TEST_F(ImportTest, AGoodFileAfterARefusedOneStillImports)
+{
+    EXPECT_TRUE(worker.ImportLoopFile(oldFile("LoopDatabase.txt", "[no path\xE9]\r\nVolume=80\r\n")));
+    EXPECT_TRUE(worker.ImportLoopFile(oldFile("LoopDatabase.txt", "[C:\\M\\a\xE9.mp3]\r\nVolume=80\r\n"
+                                                                  "[junk]\r\nVolume=10\r\n"
+                                                                  "[C:\\M\\b.mp3]\r\nPitch=1\r\n")));
+    EXPECT_EQ(rows("SELECT path, volume, pitch FROM music WHERE path<>'dummydb' ORDER BY path;"),
+              (Rows{"C:\\M\\aé.mp3|80|0", "C:\\M\\b.mp3|100|1"}))
+        << "the keys of a section that is none never reach the song before it";
+    const Rows texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find(" is no list of song settings: none of its 2 lines were imported."), std::string::npos);
+    EXPECT_NE(texts[1].find("2 entries of "), std::string::npos) << texts[1];
+}
+
 TEST_F(ImportTest, AFileThatCannotBeReadWritesNothing)
 {
     // /proc/self/mem opens, but reading its start fails.
     std::filesystem::create_symlink("/proc/self/mem", dir.file("unreadable.dat"));
     const std::string missing = dir.file("missing.dat");
     const std::string unreadable = dir.file("unreadable.dat");
-    for (const std::string& file : {missing, unreadable}) {
+    // A named pipe would wait for a writer: refused without being opened.
+    const std::string pipe = dir.file("pipe.dat");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& file : {missing, unreadable, pipe, dir.str()}) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(worker.ImportMarkedFile(file, 1));
         EXPECT_FALSE(worker.ImportMemoryFile(file));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using managerstest::DataTest;
@@ -179,9 +181,17 @@ TEST_F(MarriageCsv, ImportStoresTheGoodLinesOfAMixedFileAndIgnoresAMissingOne)
     const marrycsv::Imported mixed = marrycsv::Import(path, db);
     EXPECT_EQ(mixed.taken, 2);
     EXPECT_EQ(mixed.refused, 2) << "the line without a music part and the junk; the blank one is not counted";
-    const marrycsv::Imported none = marrycsv::Import(dir.file("none.csv"), db);
-    EXPECT_FALSE(none.read);
-    EXPECT_EQ(none.taken, 0);
+    // Nothing there, a folder, a named pipe (which would wait for a writer): refused unopened.
+    ASSERT_EQ(mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> unread[] = {{"none.csv", "There is no such file."},
+                                                          {"", "It is a folder, not a file."},
+                                                          {"pipe.csv", "It is a named pipe (FIFO), not a file."}};
+    for (const auto& [name, why] : unread) {
+        const marrycsv::Imported none = marrycsv::Import(dir.file(name), db);
+        EXPECT_FALSE(none.read) << name;
+        EXPECT_EQ(none.why, why) << name;
+        EXPECT_EQ(none.taken, 0) << name;
+    }
     db.CommitBatch();
     EXPECT_EQ(marriages(db),
               (std::vector<std::vector<std::string>>{{"/m/x.mp3", "/l/x.htm"}, {"/m/y.mp3", "[db]XY 9"}}));

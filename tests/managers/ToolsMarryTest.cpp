@@ -6,6 +6,7 @@
 #include "common/ForeignFiles.h"
 #include "store/UtilityDb.h"
 
+#include <sys/stat.h>
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
@@ -210,10 +211,17 @@ TEST_F(ToolsMarryTest, AnImportSaysWhatItTookAndRefusesAFileOfAnotherKind)
     EXPECT_EQ(boxes, std::vector<std::string>{"2 marriages imported from " + file +
                                               ".\n2 lines refused: they pair no music file with its lyrics."});
 
-    file = dir.file("missing.csv");
-    boxes.clear();
-    click(1185);
-    EXPECT_EQ(boxes, std::vector<std::string>{"The file cannot be read; nothing was imported:\n" + file});
+    // What is not there, and a named pipe that would wait for a writer, are refused at once, saying why.
+    ASSERT_EQ(mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> unread[] = {{"missing.csv", "There is no such file."},
+                                                          {"pipe.csv", "It is a named pipe (FIFO), not a file."}};
+    for (const auto& [name, why] : unread) {
+        file = dir.file(name);
+        boxes.clear();
+        click(1185);
+        EXPECT_EQ(boxes,
+                  std::vector<std::string>{"The file cannot be read; nothing was imported:\n" + file + "\n" + why});
+    }
 }
 
 TEST_F(ToolsMarryTest, LayoutFollowsTheClientSize)

@@ -95,15 +95,19 @@ TEST_F(MarkersTest, LoadingShowsTheFlaggedRowRedAndMakingKeepsTimeOrder)
     shot(*win, "markers.png");
 }
 
-TEST_F(MarkersTest, FlagNeedsASelectionAndLockStopsMakeAndDelete)
+TEST_F(MarkersTest, FlagWithoutASelectionFlagsEveryMarkerAndLockStopsMakeAndDelete)
 {
     open();
     list().SetSelectionMark(-1);
     click(*win, 1201);
-    EXPECT_EQ(g_songMarkers, "00:15;r01:30;02:45;") << "no selection flags nothing";
+    EXPECT_EQ(g_songMarkers, "r00:15;r01:30;r02:45;") << "no selection flags every marker";
+    click(*win, 1201);
+    EXPECT_EQ(g_songMarkers, "r00:15;r01:30;r02:45;") << "and never unflags them all";
     select(0);
     click(*win, 1201);
-    EXPECT_EQ(g_songMarkers, "r00:15;r01:30;02:45;");
+    EXPECT_EQ(g_songMarkers, "00:15;r01:30;r02:45;") << "a selected marker toggles alone";
+    click(*win, 1201);
+    EXPECT_EQ(g_songMarkers, "r00:15;r01:30;r02:45;");
     click(*win, 1145);
     EXPECT_EQ(setting("markers - lock"), "true");
     g_position = 50;
@@ -151,8 +155,26 @@ TEST_F(MarkersTest, NextAndPreviousMoveBetweenPlainMarkers)
     click(*win, 1148);
     EXPECT_FLOAT_EQ(g_position, 0.0f);
 
+    // Only flagged markers ahead: the window goes to the start, the page stays.
+    g_songMarkers = "00:15;r01:30;r02:45;";
+    win->LoadMarkers();
+    for (const bool playing : {false, true}) {
+        g_playing = playing ? 1 : 0;
+        g_position = 20;
+        m.Track();
+        click(*win, 1147);
+        EXPECT_FLOAT_EQ(g_position, 0.0f) << "playing " << playing;
+    }
+    g_playing = 0;
+
     // The page's next only moves forward.
     CMarkerList page(list(), {true, {}});
+    page.Load();
+    g_position = 20;
+    page.Track();
+    page.Next();
+    EXPECT_FLOAT_EQ(g_position, 20.0f) << "only flagged markers ahead";
+    g_songMarkers = "00:15;r01:30;02:45;";
     page.Load();
     g_position = 170;
     page.Track();

@@ -4,6 +4,7 @@
 #include "store/ChoreoDb.h"
 
 #include "ImportFixture.h"
+#include "platform/win/MessageBox.h"
 
 #include <filesystem>
 
@@ -61,6 +62,41 @@ TEST_F(ChoreoImport, StoredNamesKeepTheirEntryAndTheFirstOfTwoNamesWins)
     EXPECT_EQ(db.ImportTextFolder(chooser), 1);
     EXPECT_EQ(Query("select * from plus order by name;"),
               (Rows{{"b_intro", "easy", "kept"}, {"dup", "", "first<br>"}}));
+}
+
+// Files that only have the name of a text are passed over and named; a text beside them still imports.
+TEST_F(ChoreoImport, FilesThatHoldNoTextAreNamedAndPassedOver)
+{
+    std::string random(4096, '\0');
+    unsigned seed = 11;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    writeFile(texts.file("random.txt"), random);
+    writeFile(texts.file("nul.txt"), std::string(512, '\0'));
+    writeFile(texts.file("song.txt"), std::string("ID3\x03\0\0\0\0\x0F\x76TIT2\0\0\0\x05\0\0Song\xFF\xFB\x90\x64", 30));
+    writeFile(texts.file("bell.txt"), "Heads Square Thru\a\r\n");
+    writeFile(texts.file("good.txt"), "Heads Square Thru\tfour\r\n\fPage two\r\nCaf\xE9\r\n\x1A");
+    std::string stray; // one control character in a long text is forgiven
+    for (int i = 0; i < 10; ++i)
+        stray += "Sides Pass The Ocean, Extend\r\n";
+    writeFile(texts.file("stray.txt"), stray + "\x1B\r\n");
+    win::ClearMessageBoxLog();
+
+    EXPECT_EQ(db.ImportTextFolder(chooser), 2);
+    EXPECT_EQ(Col("select name from plus order by name;"), (std::vector<std::string>{"good", "stray"}));
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(win::MessageBoxLog()[0].text, "4 files of " + texts.str() +
+                                                " hold no text and were not imported:\nbell.txt\nnul.txt\nrandom.txt"
+                                                "\nsong.txt");
+
+    // Nothing refused, nothing said.
+    win::ClearMessageBoxLog();
+    for (const char* name : {"random.txt", "nul.txt", "song.txt", "bell.txt"})
+        std::filesystem::remove(texts.file(name));
+    EXPECT_EQ(db.ImportTextFolder(chooser), 0);
+    EXPECT_TRUE(win::MessageBoxLog().empty());
 }
 
 TEST_F(ChoreoImport, ACancelledChoiceImportsNothing)
