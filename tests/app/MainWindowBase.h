@@ -10,6 +10,7 @@
 #include "common/MainDbSettings.h"
 #include "common/TestSupport.h"
 #include "FreshDatabase.h"
+#include "platform/audio/Bass.h"
 #include "platform/win/Display.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WebBrowser.h"
@@ -61,6 +62,10 @@ protected:
         if (dlg && dlg->m_hWnd)
             dlg->DestroyWindow();
         dlg.reset();
+        // A start on a folder of the program's own settings opens the system's default
+        // output, which here waits for a sound server: the next test starts with none open.
+        while (BASS_Free()) {
+        }
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
         win::SetMessageBoxAnswerer({});
