@@ -7,14 +7,23 @@
 #   scripts/test.sh --tsan          the audio layer's and the store's tests under ThreadSanitizer
 #                                   in build-tsan/ (only those two test programs are built)
 #   ... --build-only                builds (any of the three) without running the tests
+#   ... --hold-alone                runs all tests but the scenarios judged by the clock (label
+#                                   "alone"), which want a quiet machine
+#   ... --alone-only                runs only those
 # MIRTAL_WERROR=ON in the environment makes any compiler warning fail the build (CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_only=0
 args=()
+select=()
 for a in "$@"; do
-  if [ "$a" = "--build-only" ]; then build_only=1; else args+=("$a"); fi
+  case "$a" in
+    --build-only) build_only=1 ;;
+    --hold-alone) select=(-LE alone) ;;
+    --alone-only) select=(-L alone) ;;
+    *) args+=("$a") ;;
+  esac
 done
 set -- "${args[@]}"
 
@@ -50,4 +59,5 @@ cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 if [ "$build_only" -eq 1 ]; then exit 0; fi
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600 "${tests[@]}"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600 "${tests[@]}" \
+  "${select[@]}"

@@ -13,7 +13,7 @@ import time
 
 from harness import Failed, Skipped, wait_for
 from scenarios import (LIST_1_ROW, PLAY, TITLE, differs, first_run, load_folder, make_song, make_songs, ready,
-                       sound_onset)
+                       settled, sound_onset)
 
 SCENARIOS = {}
 
@@ -180,8 +180,12 @@ def unreadable_songs(s):
     m = s.start()
     main = ready(s, m)
     load_folder(s, main, folder)
+    def shown_title():
+        # The title as drawn and still: a grab in the middle of a repaint is no change.
+        return settled(lambda: s.screen.grab(*main.page_rect(TITLE)), "the title drawn and still")
+
     for row, path, why in ((0, locked, "You may not read it"), (1, pipe, "named pipe")):
-        title = s.screen.grab(*main.page_rect(TITLE))
+        title = shown_title()
         s.screen.double_click(*main.page(LIST_1_ROW[0], LIST_1_ROW[1] + row * ROW_HEIGHT))
         shown = box(s)
         s.shot(f"box-{row}")
@@ -192,7 +196,7 @@ def unreadable_songs(s):
         if "Can\u00b4t find the file" in logged:
             raise Failed("a song that is there was called missing")
         answer(s, shown)
-        if differs(s.screen.grab(*main.page_rect(TITLE)), title):
+        if differs(shown_title(), title):
             raise Failed(f"{os.path.basename(path)} was opened")
     title = s.screen.grab(*main.page_rect(TITLE))
     s.screen.double_click(*main.page(LIST_1_ROW[0], LIST_1_ROW[1] + 2 * ROW_HEIGHT))
