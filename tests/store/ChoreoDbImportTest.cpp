@@ -75,7 +75,8 @@ TEST_F(ChoreoImport, FilesThatHoldNoTextAreNamedAndPassedOver)
     }
     writeFile(texts.file("random.txt"), random);
     writeFile(texts.file("nul.txt"), std::string(512, '\0'));
-    writeFile(texts.file("song.txt"), std::string("ID3\x03\0\0\0\0\x0F\x76TIT2\0\0\0\x05\0\0Song\xFF\xFB\x90\x64", 30));
+    static const char mp3[] = "ID3\x03\0\0\0\0\x0F\x76TIT2\0\0\0\x05\0\0Song\xFF\xFB\x90\x64";
+    writeFile(texts.file("song.txt"), std::string(mp3, sizeof mp3 - 1));
     writeFile(texts.file("bell.txt"), "Heads Square Thru\a\r\n");
     writeFile(texts.file("good.txt"), "Heads Square Thru\tfour\r\n\fPage two\r\nCaf\xE9\r\n\x1A");
     std::string stray; // one control character in a long text is forgiven
