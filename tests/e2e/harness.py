@@ -227,6 +227,10 @@ class Screen:
             self.root.change_property(self.d.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
                                       f"Xft.dpi:\t{dpi}\n".encode())
             self.d.sync()
+        # A key is pressed once, however long a loaded machine takes between the test's press
+        # and release: without this, a release late by more than the repeat delay types it again.
+        self.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.d.sync()
         self.NET_WM_NAME = self.d.intern_atom("_NET_WM_NAME")
         self.UTF8 = self.d.intern_atom("UTF8_STRING")
 
