@@ -251,15 +251,19 @@ def answer_dpi_notice(s):
     s.screen.wait_gone(dlg[0].id)
 
 
-def first_run(s, maximise=False):
+def first_run(s, maximise=False, backup=False):
     """The data folder after a first start whose User Settings were answered with OK.
     The scenarios' places are those of the main window at its placed size: unless
-    asked, the next start does not maximise it (a fresh folder's setting)."""
+    asked, the next start does not maximise it (a fresh folder's setting). With backup,
+    the start's backup of mirtal.db is written before the end (it is copied beside the
+    start, which a loaded machine may end first)."""
     m = s.start()
     if s.screen.dpi > 96:
         answer_dpi_notice(s)
     answer_settings(s)
     wait_for("the settings to be stored", lambda: db_value(s.data, "lyrics - path1") == "Global", 20)
+    if backup:
+        wait_for("the start's backup", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
     m.kill()
     if not maximise:
         set_db_value(s.data, "general - maxstart", "false")

@@ -263,7 +263,7 @@ def signal_during_start_box(s):
     """mirtal.db emptied beside a good backup: the start asks whether to take the
     backup. A SIGTERM (a logout) while that box stands ends the program at once,
     without writing: mirtal.db still empty, the backup where it was, nothing kept aside."""
-    first_run(s)
+    first_run(s, backup=True)
     backup = os.path.join(s.data, "mirtal.dbtmp")
     if not os.path.exists(backup):
         raise Failed("the first start made no backup")
