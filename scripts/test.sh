@@ -41,7 +41,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 elif [ "${1:-}" = "--tsan" ]; then
   build=build-tsan
-  extra=(-DMIRTAL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRTAL_BENCH=OFF)
+  # Line tables only: a report names each frame's file and line; the full debug information
+  # took a third of the build.
+  extra=(-DMIRTAL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+    -DMIRTAL_BENCH=OFF)
   targets=(--target test_platform_audio test_store)
   # The choreography search's row limit races its 5 s limit at the sanitizer's pace.
   tests=(-R '^(platform_audio|store):' -E '^store:ChoreoSearch$')
