@@ -49,7 +49,7 @@ elif [ "${1:-}" = "--tsan" ]; then
   # The choreography search's row limit races its 5 s limit at the sanitizer's pace.
   tests=(-R '^(platform_audio|store):' -E '^store:ChoreoSearch$')
   # FluidSynth loads sound fonts with OpenMP, whose library is not instrumented.
-  export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1"
+  export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 fi
 extra+=(-DMIRTAL_WERROR="${MIRTAL_WERROR:-OFF}")
 

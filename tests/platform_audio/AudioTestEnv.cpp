@@ -6,10 +6,12 @@ namespace audiotest {
 
 void useNoSoundDevice()
 {
-    BASS_DEVICEINFO info{};
-    if (BASS_GetDeviceInfo(0, &info) && (info.flags & BASS_DEVICE_INIT))
+    // Not asked through the device's details: those read the list of sound cards afresh
+    // (ALSA's whole configuration), which at every test was most of a suite's time under
+    // ThreadSanitizer.
+    if (BASS_Init(0, 44100, 0, nullptr, nullptr))
         return;
-    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+    ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
 }
 
 double playedSeconds(DWORD channel)
