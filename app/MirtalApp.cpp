@@ -21,8 +21,10 @@ BOOL CMirtalApp::InitInstance()
         sound = dlg.HeldSoundDatabase();
         soundOthers = dlg.SoundOtherDatabases();
     }
-    // The window and every connection it held are gone: nothing writes the databases any more,
-    // so the next start can tell whether anything else did.
+    // The window and every connection it held are gone (one its pages opened as they went
+    // closes here): nothing writes the databases any more, so the next start can tell whether
+    // anything else did.
+    CDbAccess::CloseConnections();
     const std::string folder = g_baseFolder.empty() ? std::string(".") : g_baseFolder;
     if (sound)
         store::NoteCleanEnd(folder);

@@ -119,6 +119,8 @@ CMirtalDlg::~CMirtalDlg()
     // A read-only run ends with its window and the pages it held.
     CDbAccess::SetReadOnly(false);
     EndBackupThread();
+    // So does the run's one connection to each database, its log emptied into the file.
+    CDbAccess::CloseConnections();
 }
 
 void CMirtalDlg::DoDataExchange(CDataExchange* dx)

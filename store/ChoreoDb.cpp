@@ -48,8 +48,8 @@ bool CChoreoDb::IsTable(const std::string& table)
 
 void CChoreoDb::Create()
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     db.SetBusyTimeout(10000);
     UseWriteAheadLog(db);
     // One transaction: a new file is written to the disk once, not once per table.

@@ -473,6 +473,8 @@ void CppSQLite3DB::Close()
     m_dropWrites = false;
 }
 
+bool CppSQLite3DB::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
 void CppSQLite3DB::SetBusyTimeout(int milliseconds)
 {
     // The busy handler reads it.

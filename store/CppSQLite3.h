@@ -127,6 +127,8 @@ public:
     bool DropsWrites() const { return m_dropWrites; }
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
+    // Whether a transaction is open on the connection (a BEGIN not yet committed or rolled back).
+    bool InTransaction() const;
     // Inside a wait for a lock another program holds (see SetBusyTimeout): not to be used or closed now.
     bool IsWaiting() const { return m_waiting; }
 

@@ -398,6 +398,8 @@ std::string KeepCopy(const std::string& path, std::string* why)
 
 std::string SetAside(const std::string& path, std::string* why)
 {
+    // The program's own connection goes with the file it had open, never with the new one.
+    CDbAccess::CloseConnections(path);
     std::error_code ec;
     const std::string aside = FreeName(path + ".damaged");
     fs::rename(path, aside, ec);
@@ -416,6 +418,7 @@ std::string SetAside(const std::string& path, std::string* why)
 bool RestoreBackup(const std::string& folder, const std::string& backup, std::string* detail)
 {
     const std::string main = inFolder(folder, "mirtal.db");
+    CDbAccess::CloseConnections("mirtal.db");
     std::error_code ec;
     // Kept, never overwritten: it may hold what the backup lacks. Its journal goes with it,
     // so that SQLite still finds the rollback data under the new name.

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Every access object alive (user-interface thread only).
@@ -15,6 +20,55 @@ std::vector<CDbAccess*>& liveObjects()
 
 // 0: writable, 1: mirtal.db read-only, 2: every file read-only.
 std::atomic<int> g_readOnly{0};
+
+bool dropsWrites(const std::string& name) { return g_readOnly == 2 || (g_readOnly == 1 && name == "mirtal.db"); }
+
+// The connection kept to one file of the data folder, known by its bare name.
+struct Kept {
+    std::string name;
+    std::unique_ptr<CppSQLite3DB> db;
+    // The file it has open, as the operating system knows it, and the process that opened it.
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    pid_t process = 0;
+    bool dropsWrites = false;
+    // What a call runs with: the busy timeout and synchronous level the connection opened with.
+    int busyTimeout = 0;
+    int synchronous = 2;
+    bool relaxed = false; // a batch or a call lowered the synchronous level
+    bool inUse = false;
+};
+
+// A thread's kept connections; the user-interface thread is the only one that takes any.
+struct KeptConnections {
+    std::vector<Kept> files;
+    ~KeptConnections()
+    {
+        for (Kept& kept : files)
+            if (kept.db && kept.process != ::getpid())
+                (void)kept.db.release(); // another process's: never closed here (see abandon)
+    }
+};
+
+thread_local KeptConnections t_kept;
+
+// A connection a forked child found open: the parent's locks and log are not the child's to
+// let go or checkpoint, so the child neither uses nor closes it.
+void abandon(Kept& kept)
+{
+    static std::vector<CppSQLite3DB*> inherited;
+    inherited.push_back(kept.db.release());
+}
+
+bool fileKey(const std::string& name, unsigned long long& device, unsigned long long& inode)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
 } // namespace
 
 void CDbAccess::SetReadOnly(bool readOnly, bool mainDatabaseOnly)
@@ -32,7 +86,7 @@ CDbAccess::CDbAccess(std::string fileName, std::vector<std::string> batchPragmas
 
 CDbAccess::~CDbAccess()
 {
-    // An unfinished batch is not committed: closing rolls it back.
+    // An unfinished batch is not committed: it is rolled back.
     AbortBatch();
     auto& objects = liveObjects();
     objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
@@ -61,13 +115,12 @@ std::string CDbAccess::Sql(const std::string& text)
 void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
 {
     m_fn.EnterDataFolder();
-    const std::string& name = fileName.empty() ? m_fileName : fileName;
-    OpenPath(db, name, name);
+    OpenPath(db, fileName, fileName);
 }
 
 void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name)
 {
-    if (g_readOnly == 2 || (g_readOnly == 1 && name == "mirtal.db"))
+    if (dropsWrites(name))
         db.OpenDroppingWrites(path);
     else
         db.Open(path);
@@ -92,30 +145,191 @@ int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)
     return db.GetTable("PRAGMA table_info('" + Sql(table) + "');").RowCount();
 }
 
+// ---------------------------------------------------------------- the kept connections
+
+int CDbAccess::TakeKept() const
+{
+    m_fn.EnterDataFolder();
+    std::vector<Kept>& files = t_kept.files;
+    auto found = std::find_if(files.begin(), files.end(), [&](const Kept& k) { return k.name == m_fileName; });
+    if (found == files.end()) {
+        files.push_back(Kept{});
+        files.back().name = m_fileName;
+        found = files.end() - 1;
+    }
+    Kept& kept = *found;
+    if (kept.inUse)
+        return -1;
+    const bool readOnly = dropsWrites(m_fileName);
+    if (kept.db && kept.db->IsOpen()) {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        if (kept.process != ::getpid())
+            abandon(kept);
+        else if (!fileKey(m_fileName, device, inode) || device != kept.device || inode != kept.inode ||
+                 readOnly != kept.dropsWrites)
+            kept.db->Close(); // moved, replaced, another data folder, or the run went read-only
+    }
+    if (!kept.db)
+        kept.db = std::make_unique<CppSQLite3DB>();
+    if (!kept.db->IsOpen()) {
+        OpenPath(*kept.db, m_fileName, m_fileName);
+        if (!fileKey(m_fileName, kept.device, kept.inode))
+            kept.device = kept.inode = 0;
+        kept.process = ::getpid();
+        kept.dropsWrites = readOnly;
+        kept.busyTimeout = kept.db->BusyTimeout();
+        kept.relaxed = false;
+        try {
+            kept.synchronous = kept.db->QueryScalar("PRAGMA synchronous;");
+        } catch (...) {
+            kept.synchronous = 2;
+        }
+    }
+    kept.inUse = true;
+    return int(found - files.begin());
+}
+
+void CDbAccess::GiveBack(int at) noexcept
+{
+    std::vector<Kept>& files = t_kept.files;
+    if (at < 0 || size_t(at) >= files.size())
+        return;
+    Kept& kept = files[size_t(at)];
+    kept.inUse = false;
+    if (!kept.db || !kept.db->IsOpen())
+        return;
+    CppSQLite3DB& db = *kept.db;
+    // The next one to take it finds no transaction of another's open.
+    if (db.InTransaction()) {
+        try {
+            db.Execute("ROLLBACK");
+        } catch (...) {
+        }
+        if (db.InTransaction()) {
+            db.Close();
+            return;
+        }
+    }
+    db.SetBusyTimeout(kept.busyTimeout);
+    if (kept.relaxed) {
+        kept.relaxed = false;
+        try {
+            db.Execute("PRAGMA synchronous = " + std::to_string(kept.synchronous) + ";");
+        } catch (...) {
+            db.Close(); // opened again, it has its own level
+        }
+    }
+}
+
+void CDbAccess::CloseConnections(const std::string& fileName) noexcept
+{
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    for (Kept& kept : t_kept.files) {
+        if ((!name.empty() && kept.name != name) || kept.inUse || !kept.db)
+            continue;
+        if (kept.process != ::getpid())
+            abandon(kept);
+        else
+            kept.db->Close();
+    }
+}
+
+CDbAccess::Connection::Connection(const CDbAccess& owner) : m_owner(owner)
+{
+    m_kept = owner.TakeKept();
+    if (m_kept >= 0) {
+        m_db = t_kept.files[size_t(m_kept)].db.get();
+    } else {
+        owner.OpenLocal(m_own, owner.m_fileName);
+        m_db = &m_own;
+    }
+}
+
+CDbAccess::Connection::~Connection() { GiveBack(m_kept); }
+
+void CDbAccess::Connection::Relax()
+{
+    m_db->Execute("PRAGMA synchronous = 1;");
+    if (m_kept >= 0)
+        t_kept.files[size_t(m_kept)].relaxed = true;
+}
+
+void CDbAccess::Connection::EmptyLog() noexcept
+{
+    CppSQLite3DB& db = *m_db;
+    if (!db.IsOpen() || db.DropsWrites())
+        return;
+    const int timeout = db.BusyTimeout();
+    try {
+        db.SetBusyTimeout(0);
+        db.GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
+    } catch (...) {
+    }
+    db.SetBusyTimeout(timeout);
+}
+
+void CDbAccess::Connection::Reopen()
+{
+    m_db->Close();
+    if (m_kept >= 0) {
+        GiveBack(m_kept);
+        m_kept = -1;
+        m_kept = m_owner.TakeKept();
+        if (m_kept >= 0) {
+            m_db = t_kept.files[size_t(m_kept)].db.get();
+            return;
+        }
+    }
+    m_owner.OpenLocal(m_own, m_owner.m_fileName);
+    m_db = &m_own;
+}
+
+// ---------------------------------------------------------------- the batch
+
+void CDbAccess::EndBatch() noexcept
+{
+    if (m_batchKept >= 0)
+        GiveBack(m_batchKept);
+    else
+        m_own.Close();
+    m_batchDb = nullptr;
+    m_batchKept = -1;
+}
+
 void CDbAccess::AbortBatch() noexcept
 {
     // A batch waiting for a lock (a handler ran during its note) is ended by its own handler.
-    if (!m_batch.IsOpen() || m_batch.IsWaiting())
+    if (!m_batchDb || m_batchDb->IsWaiting())
         return;
     try {
-        m_batch.Execute("ROLLBACK");
+        if (m_batchDb->IsOpen())
+            m_batchDb->Execute("ROLLBACK");
     } catch (...) {
-        // No transaction left to roll back; closing is what matters.
+        // No transaction left to roll back.
     }
-    m_batch.Close();
+    EndBatch();
 }
 
 void CDbAccess::BeginBatch()
 {
-    if (m_batch.IsOpen()) {
-        // A second begin must not open a second connection over the first.
+    if (m_batchDb) {
+        // A second begin must not strand the first batch.
         CommitBatch();
     }
+    m_batchKept = TakeKept();
+    if (m_batchKept >= 0) {
+        Kept& kept = t_kept.files[size_t(m_batchKept)];
+        m_batchDb = kept.db.get();
+        kept.relaxed = !m_batchPragmas.empty();
+    } else {
+        OpenLocal(m_own, m_fileName);
+        m_batchDb = &m_own;
+    }
     try {
-        OpenLocal(m_batch);
         for (const std::string& pragma : m_batchPragmas)
-            m_batch.Execute(pragma);
-        m_batch.Execute("BEGIN");
+            m_batchDb->Execute(pragma);
+        m_batchDb->Execute("BEGIN");
     } catch (...) {
         AbortBatch();
         throw;
@@ -125,10 +339,11 @@ void CDbAccess::BeginBatch()
 void CDbAccess::CommitBatch()
 {
     try {
-        m_batch.Execute("COMMIT");
+        // Without a batch: a closed connection, which raises "Database not open".
+        (m_batchDb ? *m_batchDb : m_own).Execute("COMMIT");
     } catch (...) {
         AbortBatch();
         throw;
     }
-    m_batch.Close();
+    EndBatch();
 }

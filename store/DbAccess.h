@@ -2,13 +2,23 @@
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
 // The frame every database access object (CMusicDb, CChoreoDb, CUtilityDb)
-// shares: a batch connection kept open from BeginBatch to CommitBatch, a
-// private connection per call when an operation's `own` argument is nonzero,
-// and the data folder entered before any file is opened (the files are opened
-// by bare name).
+// shares: a batch kept open from BeginBatch to CommitBatch, a call of its own
+// when an operation's `own` argument is nonzero, and the data folder entered
+// before any file is opened (the files are opened by bare name).
 //
-// A failure inside a batch rolls the batch back and closes it before the
-// exception travels on, so a failed handler never leaves the file locked.
+// Each file of the data folder has one connection, opened at its first use and kept for the
+// run (CloseConnections at the end): the access objects take turns on it, so no call opens
+// the file again, rebuilds the index of its write-ahead log or checkpoints and empties the
+// log. A call or a batch that finds the connection in use (another object's batch open, a
+// call inside a call, a wait for a lock another program holds) gets a connection of its
+// own for its span, as each one had before: a call's read never sees another object's
+// uncommitted batch, and its write is never rolled back with it. The kept connection is
+// opened again when its file is no longer the one in the data folder (moved, replaced, or
+// another data folder), and closed by the checks that move or replace a file.
+//
+// A failure inside a batch rolls the batch back before the exception travels on, so a
+// failed handler never leaves the file locked; a call that leaves a transaction open on the
+// kept connection has it rolled back as it ends.
 #include "store/CppSQLite3.h"
 #include "store/MyFunctions.h"
 
@@ -21,17 +31,22 @@ public:
     CDbAccess(const CDbAccess&) = delete;
     CDbAccess& operator=(const CDbAccess&) = delete;
 
-    // Enters the data folder, opens the file on the batch connection, runs the
-    // batch pragmas and "BEGIN". A batch still open is committed first.
+    // Enters the data folder, takes the file's connection, runs the batch pragmas and
+    // "BEGIN". A batch still open is committed first.
     void BeginBatch();
-    // "COMMIT" and close. A failed commit rolls back and closes before it raises.
+    // "COMMIT". A failed commit rolls back before it raises.
     void CommitBatch();
-    bool IsBatchOpen() const { return m_batch.IsOpen(); }
-    // Rolls the open batch back and closes it; never raises.
+    bool IsBatchOpen() const { return m_batchDb != nullptr; }
+    // Rolls the open batch back; never raises.
     void AbortBatch() noexcept;
     // Rolls back the open batch of every access object alive (a handler that failed
     // half-way leaves nothing half-written and no file locked); never raises.
     static void AbortAllBatches() noexcept;
+
+    // Closes the kept connections of this thread (each checkpoints its log into the file and
+    // empties it), or only that of one file of the data folder ("mirtal.db"): the end of the
+    // run, and a file about to be moved or replaced. A connection in use stays open.
+    static void CloseConnections(const std::string& fileName = std::string()) noexcept;
 
     const std::string& FileName() const { return m_fileName; }
 
@@ -48,25 +63,54 @@ protected:
     CDbAccess(std::string fileName, std::vector<std::string> batchPragmas);
     ~CDbAccess();
 
-    // Runs f(CppSQLite3DB&) on a private connection to the file (own nonzero)
-    // or on the batch connection (own 0); answers what f answers.
+    // The connection one call runs on: this object's file's kept connection while nobody else
+    // uses it, else one of the call's own. As it ends, a transaction the call left open is
+    // rolled back and the busy timeout and synchronous level it set are put back.
+    class Connection {
+    public:
+        explicit Connection(const CDbAccess& owner);
+        ~Connection();
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
+
+        CppSQLite3DB& Db() const { return *m_db; }
+        // Commits need not reach the disk at once (as in a batch) for the rest of the call.
+        void Relax();
+        // Writes the log into the file and empties it, without waiting for another program's
+        // reader (a large write then leaves no large log beside the file while the program runs).
+        void EmptyLog() noexcept;
+        // Closes the connection and opens it again: SQLite then rolls back what a write the
+        // disk refused left behind.
+        void Reopen();
+
+    private:
+        const CDbAccess& m_owner;
+        int m_kept = -1; // the kept connection's place, -1 for one of the call's own
+        CppSQLite3DB m_own;
+        CppSQLite3DB* m_db = nullptr;
+        int m_busyTimeout = 0;
+        bool m_relaxed = false;
+    };
+
+    // Runs f(CppSQLite3DB&) on the connection of a call (own nonzero) or on the batch
+    // (own 0); answers what f answers.
     template <class F> decltype(auto) Run(int own, F&& f)
     {
         if (own) {
-            CppSQLite3DB db;
-            OpenLocal(db);
-            return f(db); // the local connection closes as the result or the exception leaves
+            const Connection call(*this);
+            return f(call.Db()); // a transaction left open is rolled back as the result or the exception leaves
         }
         try {
-            return f(m_batch);
+            // Without a batch: a closed connection, which raises "Database not open".
+            return f(m_batchDb ? *m_batchDb : m_own);
         } catch (...) {
             AbortBatch();
             throw;
         }
     }
 
-    // Enters the data folder and opens a file (this object's by default) on a local connection.
-    void OpenLocal(CppSQLite3DB& db, const std::string& fileName = std::string()) const;
+    // Enters the data folder and opens another file of it ("mirtaltablet.db") on a connection of the caller's.
+    void OpenLocal(CppSQLite3DB& db, const std::string& fileName) const;
     // Opens the file at `path`, known in the data folder as `name`, as OpenLocal does but
     // without entering the data folder (a worker thread must not move the current folder).
     static void OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name);
@@ -79,10 +123,21 @@ protected:
     // The number of columns SQLite knows for a table, also when the table has no rows; 0 when missing.
     static int ColumnCount(CppSQLite3DB& db, const std::string& table);
 
-    CppSQLite3DB m_batch;
     MyFunctions m_fn;
 
 private:
+    // Takes this file's kept connection (opened, or opened again, as needed); -1 when it is in use.
+    int TakeKept() const;
+    // Gives the kept connection back with no transaction open on it.
+    static void GiveBack(int kept) noexcept;
+    // Ends the batch's hold on its connection.
+    void EndBatch() noexcept;
+
     std::string m_fileName;
     std::vector<std::string> m_batchPragmas;
+    // The batch's connection (the kept one, or m_own), null while no batch is open.
+    CppSQLite3DB* m_batchDb = nullptr;
+    int m_batchKept = -1;
+    // A batch's own connection when the kept one was in use; closed otherwise.
+    CppSQLite3DB m_own;
 };

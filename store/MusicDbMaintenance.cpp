@@ -13,8 +13,8 @@ bool CMusicDb::Init()
     bool fresh = false;
     bool schemaFirst = false;
     {
-        CppSQLite3DB db;
-        OpenLocal(db);
+        const Connection connection(*this);
+        CppSQLite3DB& db = connection.Db();
         fresh = !db.TableExists("ini");
         // The upgrade steps write settings and styles: both tables must be there before them.
         schemaFirst = fresh || !db.TableExists("stylesheet");

@@ -46,8 +46,8 @@ bool CMusicDb::IsMarked(const std::string& path, int list, int usePlaylist, cons
 
 void CMusicDb::MigrateOldMarks()
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     for (int n = 1; n <= 3; ++n) {
         const std::string old = "mark" + std::to_string(n);
         if (!db.TableExists(old))

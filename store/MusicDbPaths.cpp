@@ -81,8 +81,8 @@ void CMusicDb::SetDefaultPaths(int force)
         db.Execute("UPDATE ini SET value='" + Sql(value) + "' WHERE name='" + Sql(setting) + "';");
     };
 
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     if (!db.TableExists("ini"))
         CreateSchema();
     // One transaction: one write to the disk instead of one per path (about fifty).

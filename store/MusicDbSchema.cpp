@@ -164,9 +164,9 @@ void createMissing(CppSQLite3DB& db, bool alone)
 void CMusicDb::CreateSchema()
 {
     {
-        CppSQLite3DB db;
+        const Connection connection(*this);
+        CppSQLite3DB& db = connection.Db();
         db.SetBusyTimeout(10000);
-        OpenLocal(db);
         UseWriteAheadLog(db);
 
         if (!db.TableExists("music")) {

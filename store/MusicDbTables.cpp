@@ -64,8 +64,8 @@ void CMusicDb::DeleteMusicRow(const std::string& path, int own)
 void CMusicDb::DropTablesAndRecreate(std::initializer_list<const char*> tables)
 {
     {
-        CppSQLite3DB db;
-        OpenLocal(db);
+        const Connection connection(*this);
+        CppSQLite3DB& db = connection.Db();
         for (const char* table : tables)
             if (db.TableExists(table))
                 db.Execute(std::string("drop table ") + table + ";");

@@ -151,8 +151,8 @@ void CUtilityDb::CreateMissingTables(CppSQLite3DB& db)
 
 void CUtilityDb::CreateSchema()
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     db.SetBusyTimeout(10000);
     UseWriteAheadLog(db);
     // One transaction: a new file is written to the disk once, not once per table.
@@ -162,16 +162,19 @@ void CUtilityDb::CreateSchema()
 void CUtilityDb::StampVersion()
 {
     CreateSchema();
-    CppSQLite3DB db;
-    OpenLocal(db);
+    Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     stamp(db, keys::kSystemVersion, g_utilityDbVersion);
     stamp(db, keys::kSystemModified, m_fn.NowText());
+    // Every import ends here: the tables it replaced go from the log into the file now, so
+    // that no log of their size stays beside it for the rest of the run.
+    connection.EmptyLog();
 }
 
 std::string CUtilityDb::GetSetting(const std::string& name)
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     CppSQLite3Table t = db.GetTable("SELECT * FROM ini WHERE name='" + Sql(name) + "';");
     if (t.RowCount() < 1)
         return std::string();

@@ -191,8 +191,8 @@ CUtilityDb::CueSheetImport CUtilityDb::ImportCueSheets(CImportChooser& chooser)
         }
         result.read = int(sheets.size());
 
-        CppSQLite3DB db;
-        OpenLocal(db);
+        const Connection connection(*this);
+        CppSQLite3DB& db = connection.Db();
         CreateMissingTables(db);
         for (const Sheet& sheet : sheets) {
             const std::string label = Sql(m_fn.EscapeSql(sheet.label));
@@ -233,8 +233,8 @@ CUtilityDb::CueSheetImport CUtilityDb::ImportCueSheets(CImportChooser& chooser)
 void CUtilityDb::BuildShortCueSheets()
 {
     {
-        CppSQLite3DB db;
-        OpenLocal(db);
+        const Connection connection(*this);
+        CppSQLite3DB& db = connection.Db();
         db.Execute("BEGIN");
         if (db.TableExists("cuesheetshort"))
             db.Execute("drop table cuesheetshort;");
@@ -260,8 +260,8 @@ bool CUtilityDb::WriteCueSheetFiles(int type)
     const std::string table = type == 1 || type == 3 ? "cuesheet" : "cuesheetshort";
     CppSQLite3Table rows;
     {
-        CppSQLite3DB db;
-        OpenLocal(db);
+        const Connection connection(*this);
+        CppSQLite3DB& db = connection.Db();
         rows = db.GetTable("SELECT * FROM " + table + ";");
     }
     std::string text;

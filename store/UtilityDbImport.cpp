@@ -10,8 +10,8 @@
 
 bool CUtilityDb::CanStore(const std::string& unchanged)
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     if (!db.DropsWrites())
         return true;
     AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + FileName() +
@@ -22,21 +22,18 @@ bool CUtilityDb::CanStore(const std::string& unchanged)
 
 int CUtilityDb::ReplaceTables(const std::function<void(CppSQLite3DB&)>& fill, const std::string& countSql)
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    Connection call(*this);
     try {
-        db.Execute("PRAGMA synchronous = 1");
-        store::InTransaction(db, fill);
-        return db.QueryScalar(countSql);
+        call.Relax();
+        store::InTransaction(call.Db(), fill);
+        return call.Db().QueryScalar(countSql);
     } catch (...) {
         // A write the disk refused leaves SQLite unable to roll back on this connection: the
         // journal and the grown file stay until the file is opened again. Opened again now,
         // the old tables are put back and the space is free before anyone is told.
-        db.Close();
         try {
-            CppSQLite3DB again;
-            OpenLocal(again);
-            again.QueryScalar("SELECT count(*) FROM sqlite_master;");
+            call.Reopen();
+            call.Db().QueryScalar("SELECT count(*) FROM sqlite_master;");
         } catch (...) {
             // Left to the next open, which rolls back all the same.
         }

@@ -215,8 +215,8 @@ CppSQLite3Table CUtilityDb::SearchRecords(const std::string& text, int field, co
     const std::string sql = std::string("SELECT * FROM sqrecord WHERE ") + kColumns[field] + " LIKE '%" +
                             Sql(m_fn.EscapeSql(text)) + "%' AND company LIKE '%" + Sql(company) +
                             "%' AND caller LIKE '%" + Sql(m_fn.EscapeSql(caller)) + "%';";
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     return db.GetTable(sql);
 }
 
@@ -240,8 +240,8 @@ CppSQLite3Table CUtilityDb::FindRecordsWithCueSheet(const std::string& text, int
 
 CppSQLite3Table CUtilityDb::GetRecordsWithCueSheet()
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     return db.GetTable("SELECT label, title, labeltitle FROM sqrecord WHERE cuesheet NOT LIKE '[no]%';");
 }
 
@@ -275,8 +275,8 @@ CppSQLite3Table CUtilityDb::GetRecordWithCueSheet(const std::string& label)
 {
     const std::string sheets = g_lyricsShort ? "cuesheetshort" : "cuesheet";
     const std::string quoted = Sql(label);
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     return db.GetTable("SELECT sqrecord.label, sqrecord.title, sqrecord.caller, sqrecord.company, "
                        "sqrecord.labeltitle, " +
                        sheets + ".cuesheet from sqrecord, " + sheets + " WHERE sqrecord.label ='" + quoted + "' AND " +

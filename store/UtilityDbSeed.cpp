@@ -8,8 +8,8 @@
 
 int CUtilityDb::SeedCalls()
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
+    const Connection connection(*this);
+    CppSQLite3DB& db = connection.Db();
     int stored = 0;
     store::InTransaction(db, [&](CppSQLite3DB& d) {
         CreateMissingTables(d);
