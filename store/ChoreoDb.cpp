@@ -8,7 +8,7 @@
 
 #include "platform/win/UnicodeText.h"
 
-#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -66,8 +66,7 @@ int CChoreoDb::Open()
 {
     Create();
     // Create left the current directory at the data folder.
-    std::ifstream file(FileName(), std::ios::binary);
-    return file.is_open() ? 1 : 0;
+    return ::access(FileName().c_str(), R_OK) == 0 ? 1 : 0;
 }
 
 void CChoreoDb::SaveEntry(const std::string& table, const std::string& name, const std::string& type,

@@ -32,6 +32,7 @@ struct Kept {
     unsigned long long inode = 0;
     pid_t process = 0;
     bool dropsWrites = false;
+    std::string log; // its write-ahead log, by full path
     // What a call runs with: the busy timeout and synchronous level the connection opened with.
     int busyTimeout = 0;
     int synchronous = 2;
@@ -58,6 +59,21 @@ void abandon(Kept& kept)
 {
     static std::vector<CppSQLite3DB*> inherited;
     inherited.push_back(kept.db.release());
+}
+
+// Writes the log into the file and empties it, without waiting for a reader of another
+// connection (it is emptied by a later call then).
+void emptyLog(CppSQLite3DB& db) noexcept
+{
+    if (!db.IsOpen() || db.DropsWrites())
+        return;
+    const int timeout = db.BusyTimeout();
+    try {
+        db.SetBusyTimeout(0);
+        db.GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
+    } catch (...) {
+    }
+    db.SetBusyTimeout(timeout);
 }
 
 bool fileKey(const std::string& name, unsigned long long& device, unsigned long long& inode)
@@ -178,6 +194,8 @@ int CDbAccess::TakeKept() const
             kept.device = kept.inode = 0;
         kept.process = ::getpid();
         kept.dropsWrites = readOnly;
+        std::error_code ec;
+        kept.log = std::filesystem::absolute(m_fileName + "-wal", ec).string();
         kept.busyTimeout = kept.db->BusyTimeout();
         kept.relaxed = false;
         try {
@@ -218,8 +236,16 @@ void CDbAccess::GiveBack(int at) noexcept
             db.Execute("PRAGMA synchronous = " + std::to_string(kept.synchronous) + ";");
         } catch (...) {
             db.Close(); // opened again, it has its own level
+            return;
         }
     }
+    // Between calls the file alone holds every write, as when each call closed its connection:
+    // a copy of it is whole, and a file moved away or replaced meanwhile takes its writes along
+    // (SQLite never writes a moved file, and a log left by the name would be read into the file
+    // that takes the name next).
+    std::error_code ec;
+    if (!kept.dropsWrites && std::filesystem::file_size(kept.log, ec) > 0 && !ec)
+        emptyLog(db);
 }
 
 void CDbAccess::CloseConnections(const std::string& fileName) noexcept
@@ -253,20 +279,6 @@ void CDbAccess::Connection::Relax()
     m_db->Execute("PRAGMA synchronous = 1;");
     if (m_kept >= 0)
         t_kept.files[size_t(m_kept)].relaxed = true;
-}
-
-void CDbAccess::Connection::EmptyLog() noexcept
-{
-    CppSQLite3DB& db = *m_db;
-    if (!db.IsOpen() || db.DropsWrites())
-        return;
-    const int timeout = db.BusyTimeout();
-    try {
-        db.SetBusyTimeout(0);
-        db.GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
-    } catch (...) {
-    }
-    db.SetBusyTimeout(timeout);
 }
 
 void CDbAccess::Connection::Reopen()

@@ -8,13 +8,14 @@
 //
 // Each file of the data folder has one connection, opened at its first use and kept for the
 // run (CloseConnections at the end): the access objects take turns on it, so no call opens
-// the file again, rebuilds the index of its write-ahead log or checkpoints and empties the
-// log. A call or a batch that finds the connection in use (another object's batch open, a
-// call inside a call, a wait for a lock another program holds) gets a connection of its
-// own for its span, as each one had before: a call's read never sees another object's
-// uncommitted batch, and its write is never rolled back with it. The kept connection is
-// opened again when its file is no longer the one in the data folder (moved, replaced, or
-// another data folder), and closed by the checks that move or replace a file.
+// the file again or rebuilds the index of its write-ahead log. A call or a batch that finds
+// the connection in use (another object's batch open, a call inside a call, a wait for a
+// lock another program holds) gets a connection of its own for its span, as each one had
+// before: a call's read never sees another object's uncommitted batch, and its write is
+// never rolled back with it. After a call or batch that wrote, the log is emptied into the
+// file, so that between calls the file alone holds the data. The kept connection is opened
+// again when its file is no longer the one in the data folder (moved, replaced, or another
+// data folder), and closed by the checks that move or replace a file.
 //
 // A failure inside a batch rolls the batch back before the exception travels on, so a
 // failed handler never leaves the file locked; a call that leaves a transaction open on the
@@ -76,9 +77,6 @@ protected:
         CppSQLite3DB& Db() const { return *m_db; }
         // Commits need not reach the disk at once (as in a batch) for the rest of the call.
         void Relax();
-        // Writes the log into the file and empties it, without waiting for another program's
-        // reader (a large write then leaves no large log beside the file while the program runs).
-        void EmptyLog() noexcept;
         // Closes the connection and opens it again: SQLite then rolls back what a write the
         // disk refused left behind.
         void Reopen();

@@ -162,13 +162,10 @@ void CUtilityDb::CreateSchema()
 void CUtilityDb::StampVersion()
 {
     CreateSchema();
-    Connection connection(*this);
+    const Connection connection(*this);
     CppSQLite3DB& db = connection.Db();
     stamp(db, keys::kSystemVersion, g_utilityDbVersion);
     stamp(db, keys::kSystemModified, m_fn.NowText());
-    // Every import ends here: the tables it replaced go from the log into the file now, so
-    // that no log of their size stays beside it for the rest of the run.
-    connection.EmptyLog();
 }
 
 std::string CUtilityDb::GetSetting(const std::string& name)

@@ -23,8 +23,6 @@ inline void presetMainDatabase(const testsupport::TempDir& dir,
     static const bool madeOnce = [] {
         g_baseFolder = made.str();
         CMusicDb().Init();
-        // Its log into the file, as the program's end leaves it: the file alone is copied.
-        CDbAccess::CloseConnections();
         return true;
     }();
     (void)madeOnce;
