@@ -1,0 +1,101 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirtal developers
+"""How the program holds its databases while it runs, seen from outside: which files
+it opens, as the system reports opens to anyone who watches the data folder."""
+
+import ctypes
+import ctypes.util
+import os
+import struct
+import time
+
+from harness import Failed, db_value, wait_for
+from scenarios import first_run, focus_main, open_view_item, ready
+
+SCENARIOS = {}
+
+
+def scenario(f):
+    SCENARIOS[f.__name__] = f
+    return f
+
+
+DATABASES = ("mirtal.db", "utility.db", "choreo.db")
+IN_OPEN, IN_CLOSE, IN_NONBLOCK, IN_CLOEXEC = 0x20, 0x18, 0o4000, 0o2000000
+
+
+class Opens:
+    """The opens of the files of a folder from now on (inotify; closes are watched too, so
+    that two opens of one file in a row stay two events)."""
+
+    def __init__(self, folder):
+        self.libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        self.fd = self.libc.inotify_init1(IN_NONBLOCK | IN_CLOEXEC)
+        if self.fd < 0 or self.libc.inotify_add_watch(self.fd, folder.encode(), IN_OPEN | IN_CLOSE) < 0:
+            raise Failed(f"the data folder cannot be watched (errno {ctypes.get_errno()})")
+        self.counts = {}
+
+    def read(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.counts
+            at = 0
+            while at < len(data):
+                _, mask, _, length = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + length].split(b"\0", 1)[0].decode()
+                if mask & IN_OPEN and name:
+                    self.counts[name] = self.counts.get(name, 0) + 1
+                at += 16 + length
+
+    def close(self):
+        os.close(self.fd)
+
+
+@scenario
+def databases_opened_once(s):
+    """Each database is opened once and kept while the program runs: from its idle main
+    window through level keys, the timer window and File > Exit, no connection to
+    mirtal.db, utility.db or choreo.db is opened again (none of their write-ahead logs is
+    opened) and each file itself at most once more, for the clean end's note. The level and
+    the timer window are stored, and each log is empty once the program has ended."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    # The start's checks and its backup copy read the files on connections of their own.
+    wait_for("the start's backup", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
+    time.sleep(1.0)
+    watch = Opens(s.data)
+    try:
+        for key in ("F4", "F4", "F5", "F3"):             # the level: 2, 3, 5, 4
+            focus_main(s, main)
+            s.screen.key(key)
+            time.sleep(0.4)
+        open_view_item(s, main, "i", "Mirtal - Timer")
+        time.sleep(0.3)
+        focus_main(s, main)
+        s.screen.key("f", "Alt_L")
+        time.sleep(0.3)
+        s.screen.key("e")
+        code = m.wait_exit(10)
+        if code != 0:
+            raise Failed(f"File > Exit gave exit code {code}")
+        opened = dict(watch.read())
+    finally:
+        watch.close()
+    print("opened after the start:", opened)
+    again = {n: c for n, c in opened.items() if n.endswith("-wal") or n.endswith("-shm")}
+    if again:
+        raise Failed(f"connections opened again while the program ran: {again}")
+    twice = {n: c for n, c in opened.items() if n in DATABASES and c > 1}
+    if twice:
+        raise Failed(f"files opened again while the program ran: {twice}")
+    if db_value(s.data, "general - level") != "4":
+        raise Failed(f"the level stored is {db_value(s.data, 'general - level')!r}, not 4")
+    if db_value(s.data, "music - timervisible") != "true":
+        raise Failed("the shown timer window was not stored at exit")
+    for name in DATABASES:
+        log = os.path.join(s.data, name + "-wal")
+        if os.path.exists(log) and os.path.getsize(log) > 0:
+            raise Failed(f"{name}-wal holds {os.path.getsize(log)} bytes after the end")
