@@ -156,7 +156,7 @@ std::vector<std::string> stillHeld(const std::vector<std::string>& paths)
 {
     std::vector<std::string> held;
     for (const std::string& path : paths)
-        if (store::HeldByAnother(path))
+        if (CppSQLite3DB::HeldByAnother(path))
             held.push_back(path);
     return held;
 }
@@ -171,7 +171,7 @@ bool CMirtalDlg::WaitForHeldDatabases(store::StartCheck& check)
         std::vector<std::string> paths;
         const auto add = [&](const std::string& file, store::DbState state) {
             const std::string path = m_fn.AddBackslash(folder) + file;
-            if (state == store::DbState::Locked || store::HeldByAnother(path))
+            if (state == store::DbState::Locked || CppSQLite3DB::HeldByAnother(path))
                 paths.push_back(path);
         };
         add("mirtal.db", check.state);
@@ -221,7 +221,7 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         return false;
     m_otherChecks = check.others;
     // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
-    const std::string why = store::WhyNotWritable(folder);
+    const std::string why = m_fn.WhyNotWritable(folder);
     CDbAccess::SetReadOnly(!why.empty());
     if (!why.empty()) {
         MessageBox(m_hWnd, "Nothing you change will be saved: " + why + ".", kAppCaption, MB_OK | MB_ICONWARNING);

@@ -303,19 +303,38 @@ void CppSQLite3DB::OpenReadOnly(const std::string& fileName)
     Register();
 }
 
+namespace {
+
+// Whether an open connection's file is in write-ahead-log mode (its header says so), read
+// through SQLite's own handle of the file: a handle of this process's own, opened and closed
+// beside SQLite's, would end every lock SQLite holds on the file (POSIX locks are the
+// process's), and another program would then take the log for its own and remove it.
+bool headerSaysWal(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    unsigned char header[20] = {};
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
+        return false;
+    return std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
+} // namespace
+
 bool CppSQLite3DB::UsesWriteAheadLog(const std::string& fileName)
 {
-    unsigned char header[20] = {};
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool read = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
-    ::close(fd);
-    return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+    sqlite3* db = nullptr;
+    const bool wal =
+        sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && headerSaysWal(db);
+    sqlite3_close(db);
+    return wal;
 }
 
 int CppSQLite3DB::OpenForReading(const std::string& fileName, sqlite3** db)
 {
+    const int rc = sqlite3_open_v2(fileName.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
     // A write-ahead-log database needs its shared-memory file beside it, even to be read. Where
     // none lies and none can be made (a read-only folder or disk, a full disk), nothing can write
     // the file either: it is read as it stands, never judged damaged for want of room.
@@ -325,11 +344,43 @@ int CppSQLite3DB::OpenForReading(const std::string& fileName, sqlite3** db)
     const std::string folder = path.parent_path().string();
     struct statvfs disk {};
     const bool noRoom = ::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize < (1u << 20);
-    if (!ec && UsesWriteAheadLog(fileName) && !fs::exists(fileName + "-shm", ec) &&
-        (noRoom || ::access(folder.c_str(), W_OK) != 0))
-        return sqlite3_open_v2(("file:" + uriPath(path.string()) + "?immutable=1").c_str(), db,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    return sqlite3_open_v2(fileName.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+    if (ec || fs::exists(fileName + "-shm", ec) || (!noRoom && ::access(folder.c_str(), W_OK) == 0) ||
+        !headerSaysWal(*db))
+        return rc;
+    sqlite3_close(*db);
+    *db = nullptr;
+    return sqlite3_open_v2(("file:" + uriPath(path.string()) + "?immutable=1").c_str(), db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+bool CppSQLite3DB::HeldByAnother(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    sqlite3* db = nullptr;
+    bool held = false;
+    // A write lock asked for and given back at once. In write-ahead-log mode a reader beside does
+    // not stop the program's writes, a writer does. In the old mode a reader stops every commit
+    // too, and the file cannot be put into the new mode while anyone has it open: so any lock
+    // holds it. Where the file cannot be written, only a lock that stops reading counts.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
+        const char* ask = headerSaysWal(db) ? "BEGIN IMMEDIATE;" : "BEGIN EXCLUSIVE;";
+        held = (sqlite3_exec(db, ask, nullptr, nullptr, nullptr) & 0xff) == SQLITE_BUSY;
+        if (!held)
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_close(db);
+        db = nullptr;
+        if (OpenForReading(path, &db) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 0);
+            held = (sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) & 0xff) ==
+                   SQLITE_BUSY;
+        }
+    }
+    sqlite3_close(db);
+    return held;
 }
 
 void CppSQLite3DB::Register()
@@ -407,7 +458,7 @@ int CppSQLite3DB::OnBusy(void* self, int count)
     if (!canAsk || db->m_busyTimeoutMs < lockwait::kUnseenMs)
         return 0;
     db->m_waiting = true;
-    const bool again = lockwait::WhileHeld(db->m_fileName, db->Writing());
+    const bool again = lockwait::WhileHeld(db->m_fileName, db->Writing(), HeldByAnother);
     db->m_waiting = false;
     db->m_userAsked = !again;
     if (again)

@@ -144,6 +144,9 @@ public:
     static int OpenForReading(const std::string& fileName, sqlite3** db);
     // Whether the file is a database in write-ahead-log mode (its header says so).
     static bool UsesWriteAheadLog(const std::string& fileName);
+    // Whether another program holds a database file now, so that this one could not write it
+    // (a backup or sync tool, the sqlite3 shell, a second copy of the program); asks without waiting.
+    static bool HeldByAnother(const std::string& path);
 
     // Runs every statement of the text; returns the rows changed by the last one.
     int Execute(const std::string& sql);

@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -307,35 +306,6 @@ StartCheck TakeCheckAtStart(const std::string& folder)
     return CheckAtStart(folder);
 }
 
-bool HeldByAnother(const std::string& path)
-{
-    if (!isFile(path))
-        return false;
-    sqlite3* db = nullptr;
-    bool held = false;
-    // A write lock asked for and given back at once. In write-ahead-log mode a reader beside does
-    // not stop the program's writes, a writer does. In the old mode a reader stops every commit
-    // too, and the file cannot be put into the new mode while anyone has it open: so any lock
-    // holds it. Where the file cannot be written, only a lock that stops reading counts.
-    const char* ask = CppSQLite3DB::UsesWriteAheadLog(path) ? "BEGIN IMMEDIATE;" : "BEGIN EXCLUSIVE;";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 0);
-        held = (sqlite3_exec(db, ask, nullptr, nullptr, nullptr) & 0xff) == SQLITE_BUSY;
-        if (!held)
-            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    } else {
-        sqlite3_close(db);
-        db = nullptr;
-        if (CppSQLite3DB::OpenForReading(path, &db) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 0);
-            held = (sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) & 0xff) ==
-                   SQLITE_BUSY;
-        }
-    }
-    sqlite3_close(db);
-    return held;
-}
-
 namespace {
 
 bool sameBytes(const std::string& a, const std::string& b)
@@ -524,28 +494,6 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
         return BackupResult::Failed;
     }
     return BackupResult::Copied;
-}
-
-std::string WhyNotWritable(const std::string& folder)
-{
-    // Tried, not judged from permission bits: root, read-only mounts and full
-    // disks all answer only to an attempt.
-    const std::string probe = inFolder(folder, ".mirtal-write-test");
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST)
-        return "the data folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
-    }
-    const std::string main = inFolder(folder, "mirtal.db");
-    if (isFile(main)) {
-        const int db = ::open(main.c_str(), O_WRONLY | O_CLOEXEC);
-        if (db < 0)
-            return main + " cannot be written (" + std::strerror(errno) + ")";
-        ::close(db);
-    }
-    return {};
 }
 
 } // namespace store

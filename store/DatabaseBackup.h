@@ -61,10 +61,6 @@ StartCheck CheckAtStart(const std::string& folder);
 // read every page while nothing else touched it.
 void NoteCleanEnd(const std::string& folder, const std::string& file = "mirtal.db");
 
-// Whether another program holds a database file now, so that this one could not write it
-// (a backup or sync tool, the sqlite3 shell, a second copy of the program); asks without waiting.
-bool HeldByAnother(const std::string& path);
-
 // Copies a damaged database file as it is, beside it, to the next free name of
 // "<path>.damaged" (FreeName) and answers that name; empty, with `why`, when it cannot.
 std::string KeepCopy(const std::string& path, std::string* why = nullptr);
@@ -99,9 +95,5 @@ enum class BackupResult {
 };
 // The copy made at each start. A damaged or empty mirtal.db never replaces a backup.
 BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr);
-
-// Why nothing can be saved in the data folder (it or mirtal.db cannot be
-// written); empty when it can.
-std::string WhyNotWritable(const std::string& folder);
 
 } // namespace store

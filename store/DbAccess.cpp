@@ -2,8 +2,9 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DbAccess.h"
 
+#include "store/StoreGlobals.h"
+
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -18,10 +19,10 @@ std::vector<CDbAccess*>& liveObjects()
     return objects;
 }
 
-// 0: writable, 1: mirtal.db read-only, 2: every file read-only.
-std::atomic<int> g_readOnly{0};
-
-bool dropsWrites(const std::string& name) { return g_readOnly == 2 || (g_readOnly == 1 && name == "mirtal.db"); }
+bool dropsWrites(const std::string& name)
+{
+    return g_dataReadOnly == 2 || (g_dataReadOnly == 1 && name == "mirtal.db");
+}
 
 // The connection kept to one file of the data folder, known by its bare name.
 struct Kept {
@@ -89,10 +90,10 @@ bool fileKey(const std::string& name, unsigned long long& device, unsigned long 
 
 void CDbAccess::SetReadOnly(bool readOnly, bool mainDatabaseOnly)
 {
-    g_readOnly = !readOnly ? 0 : (mainDatabaseOnly ? 1 : 2);
+    g_dataReadOnly = !readOnly ? 0 : (mainDatabaseOnly ? 1 : 2);
 }
 
-bool CDbAccess::IsReadOnly() { return g_readOnly != 0; }
+bool CDbAccess::IsReadOnly() { return g_dataReadOnly != 0; }
 
 CDbAccess::CDbAccess(std::string fileName, std::vector<std::string> batchPragmas)
     : m_fileName(std::move(fileName)), m_batchPragmas(std::move(batchPragmas))

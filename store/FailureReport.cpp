@@ -10,24 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 namespace failure {
 namespace {
-
-std::set<std::string>& reported()
-{
-    static std::set<std::string> texts;
-    return texts;
-}
-
-const char* const kDiskFullHead = "The disk is full: ";
-
-bool& diskFullTold()
-{
-    static bool told = false;
-    return told;
-}
 
 std::string inDataFolder(const std::string& file)
 {
@@ -108,29 +93,6 @@ bool AlreadyTold(std::exception_ptr error)
     return false;
 }
 
-std::string DiskFull(const std::string& file)
-{
-    const std::string path = inDataFolder(file);
-    return kDiskFullHead + (path.empty() ? std::string("a file of the data folder") : "\"" + path + "\"") +
-           " could not be written.\n\nYour data is safe: everything saved before is kept, and songs still open "
-           "and play. Until there is room again, what you change is not saved. Free some space on the disk; "
-           "Mirtal saves again from then on.";
-}
-
-std::string Cause(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EACCES:
-    case EPERM: return "you may not write there (permissions)";
-    case EROFS: return "the disk is read-only";
-    case EISDIR: return "a folder has that name";
-    case ENOENT: return "its folder is missing";
-    default: return std::strerror(error);
-    }
-}
-
 std::string InWords(const std::string& sqliteWords)
 {
     if (sqliteWords == CppSQLite3Exception::ResultText(13)) // SQLITE_FULL
@@ -170,13 +132,9 @@ bool Report(const std::string& text)
 {
     if (text.empty())
         return false; // told already (AlreadyTold)
-    if (!reported().insert(text).second)
+    bool boxDue = false;
+    if (!FirstTelling(text, boxDue))
         return false;
-    // One full disk is one box, whichever files it refuses after the first.
-    const bool diskFull = text.rfind(kDiskFullHead, 0) == 0;
-    const bool told = diskFull && diskFullTold();
-    if (diskFull)
-        diskFullTold() = true;
     std::string line = text;
     for (char& c : line)
         if (c == '\n')
@@ -186,16 +144,10 @@ bool Report(const std::string& text)
         std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
         std::fflush(stderr);
     }
-    if (told)
+    if (!boxDue)
         return false;
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    ShowBox(text);
     return true;
-}
-
-void ForgetReported()
-{
-    reported().clear();
-    diskFullTold() = false;
 }
 
 void WriteCannotStart(const std::string& text)

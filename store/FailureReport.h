@@ -7,6 +7,7 @@
 // is shown and logged once per run, so a failure that repeats (a timer's tick,
 // a key held down) gives one box, not one per try; a full disk gives one box.
 #include "platform/win/WinTypes.h"
+#include "store/FailureBox.h"
 
 #include <exception>
 #include <string>
@@ -31,10 +32,6 @@ bool IsDiskFull(const std::exception& error);
 // to leave (store/LockWait.h): its box said everything already.
 bool AlreadyTold(const std::exception& error);
 bool AlreadyTold(std::exception_ptr error);
-// That the disk is full, which file could not be written, and that what was saved is safe.
-std::string DiskFull(const std::string& file);
-// The cause of a failed file operation (an errno value) in words.
-std::string Cause(int error);
 // SQLite's words for a failure, with "the disk is full" for its "database or disk is full".
 std::string InWords(const std::string& sqliteWords);
 
@@ -46,8 +43,6 @@ template <class F> bool WriteOrTell(const std::string& doing, F&& write);
 // Logs the text and shows it, each distinct text once; answers whether it was shown now.
 // An empty text (an error told already) is passed over.
 bool Report(const std::string& text);
-// Forgets what was shown (tests, and a new start of the main window).
-void ForgetReported();
 
 // A start that cannot go on: the text, which names the folder or file and the cause,
 // goes to standard error as one line (for the desktop's log, or a terminal) and into a

@@ -5,7 +5,6 @@
 #include "platform/win/EndSignals.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WaitNote.h"
-#include "store/DatabaseBackup.h"
 #include "store/MyFunctions.h"
 #include "store/StoreGlobals.h"
 
@@ -40,7 +39,7 @@ std::string HeldText(const std::string& path, bool writing)
                       "go; Cancel goes on without it.");
 }
 
-bool WhileHeld(const std::string& file, bool writing)
+bool WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held)
 {
     // A handler that ran during the note and met the same lock: the outer wait asks for both.
     if (g_depth > 0 || win::EndAsked())
@@ -59,7 +58,7 @@ bool WhileHeld(const std::string& file, bool writing)
             note.Wait(std::min(200, g_noteSpanMs));
             if (win::EndAsked())
                 return false;
-            if (!store::HeldByAnother(path))
+            if (!held(path))
                 return true;
         }
     }

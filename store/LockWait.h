@@ -6,6 +6,7 @@
 // a short wait unseen, then a note that names the file while the program waits on, and
 // after a few seconds a box that says what is not saved and offers Retry. Worker
 // threads and a program without windows only wait out their connection's busy timeout.
+#include <functional>
 #include <string>
 
 namespace lockwait {
@@ -21,7 +22,8 @@ bool CanAsk();
 // lock again (the file is free, or the user chose Retry), false to give up (Cancel, an end
 // asked for meanwhile, or a wait inside another one); the statement then fails with
 // SQLITE_BUSY and its exception says it was told.
-bool WhileHeld(const std::string& file, bool writing);
+// `held` asks whether another program still holds the file at a full path.
+bool WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held);
 
 // How long the note stands before the box asks (5 s; tests make it short).
 void SetNoteSpan(int milliseconds);

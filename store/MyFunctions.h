@@ -43,6 +43,8 @@ public:
     // name). What is no regular file is never opened: a named pipe would wait for a writer.
     std::string WhyNotReadable(const std::string& path) const;
     static constexpr const char* kNoSuchFile = "no such file";
+    // Why nothing can be saved in the data folder (it or mirtal.db cannot be written); empty when it can.
+    std::string WhyNotWritable(const std::string& folder) const;
     std::string FileNameFromPath(const std::string& path) const;
     std::string FileTitleFromPath(const std::string& path) const;
     std::string LabelPart(const std::string& path) const;      // "ABC 123 - Song.mp3" -> "ABC 123"

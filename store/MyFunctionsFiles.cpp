@@ -127,6 +127,27 @@ std::string MyFunctions::WhyNotReadable(const std::string& path) const
     return {};
 }
 
+std::string MyFunctions::WhyNotWritable(const std::string& folder) const
+{
+    // Tried, not judged from permission bits: root, read-only mounts and full
+    // disks all answer only to an attempt.
+    const std::string probe = AddBackslash(folder) + ".mirtal-write-test";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+        return "the data folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    // The kernel is asked as an open would ask it, without opening: a handle of mirtal.db closed
+    // beside the program's connection would end that connection's locks on it.
+    const std::string main = AddBackslash(folder) + "mirtal.db";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(main, ec) && ::faccessat(AT_FDCWD, main.c_str(), W_OK, AT_EACCESS) != 0)
+        return main + " cannot be written (" + std::strerror(errno) + ")";
+    return {};
+}
+
 std::string MyFunctions::FileNameFromPath(const std::string& path) const { return fileName(path); }
 
 std::string MyFunctions::FileTitleFromPath(const std::string& path) const

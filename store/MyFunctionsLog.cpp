@@ -5,9 +5,7 @@
 
 #include "platform/win/MessageBox.h"
 #include "store/DataFile.h"
-#include "store/DatabaseBackup.h"
-#include "store/DbAccess.h"
-#include "store/FailureReport.h"
+#include "store/FailureBox.h"
 #include "store/StoreGlobals.h"
 #include "store/TextReplace.h"
 
@@ -52,11 +50,29 @@ int failureCause(const std::string& path, int error)
 // Whether the file is in a folder that cannot be written while the program runs read-only.
 bool toldReadOnly(const std::string& path)
 {
-    if (!CDbAccess::IsReadOnly())
+    if (g_dataReadOnly == 0)
         return false;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
-    return !ec && !store::WhyNotWritable(folder.string()).empty();
+    return !ec && !MyFunctions().WhyNotWritable(folder.string()).empty();
+}
+
+// A full disk, told once with the first file it refused (the database's own failure when that
+// came first); the record goes to standard error, as the log cannot take it.
+void tellDiskFull(const std::string& path)
+{
+    const std::string text = failure::DiskFull(path);
+    bool boxDue = false;
+    if (!failure::FirstTelling(text, boxDue))
+        return;
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n')
+            c = ' ';
+    std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
+    std::fflush(stderr);
+    if (boxDue)
+        failure::ShowBox(text);
 }
 
 // The failure box is the text alone, or (`explain`) the text, the file and the cause.
@@ -87,7 +103,7 @@ bool prepend(const std::string& line, const std::string& path, const char* failu
             return false;
         // A full disk is told once, with the database's own failure if it came first.
         if (cause == ENOSPC)
-            failure::Report(failure::DiskFull(path));
+            tellDiskFull(path);
         else if (explain)
             AfxMessageBox(std::string(failureText) + "\n\n" + path + ": " + failure::Cause(cause) + ".");
         else

@@ -5,3 +5,4 @@
 std::string g_baseFolder;
 BYTE g_logEnabled = 1;
 int g_listDefFormatHtml = 0;
+std::atomic<int> g_dataReadOnly{0};

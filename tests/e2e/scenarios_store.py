@@ -7,6 +7,8 @@ import ctypes
 import ctypes.util
 import os
 import struct
+import subprocess
+import sys
 import time
 
 from harness import Failed, db_value, wait_for
@@ -99,3 +101,54 @@ def databases_opened_once(s):
         log = os.path.join(s.data, name + "-wal")
         if os.path.exists(log) and os.path.getsize(log) > 0:
             raise Failed(f"{name}-wal holds {os.path.getsize(log)} bytes after the end")
+
+
+# Another program that opens the databases, reads and closes them, as the sqlite3 shell does.
+READ_AND_CLOSE = r"""
+import sqlite3, sys
+for path in sys.argv[1:]:
+    con = sqlite3.connect(path)
+    con.execute("select count(*) from sqlite_master").fetchone()
+    con.close()
+"""
+
+
+def logs(data):
+    """The write-ahead logs and their shared memory beside the databases."""
+    return sorted(n for n in os.listdir(data) if n.endswith("-wal") or n.endswith("-shm"))
+
+
+@scenario
+def reader_closing_beside_the_program(s):
+    """Another program (the sqlite3 shell) opens the three databases, reads and closes them
+    while the program runs, after its start's checks and backup: the program still holds
+    them, so the logs stay beside them; a level key is stored and read from outside within
+    2 s, and after File > Exit the level is there. Once the program has ended, the same
+    reader's close takes the logs away."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    wait_for("the start's backup", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
+    time.sleep(1.0)
+    paths = [os.path.join(s.data, n) for n in DATABASES]
+    held = logs(s.data)
+    subprocess.run([sys.executable, "-c", READ_AND_CLOSE] + paths, check=True)
+    if logs(s.data) != held:
+        raise Failed(f"the reader's close took logs the program holds: {held} before, {logs(s.data)} after")
+    focus_main(s, main)
+    before = db_value(s.data, "general - level")
+    s.screen.key("F4")
+    wait_for("the new level read from outside", lambda: db_value(s.data, "general - level") != before, 2)
+    stored = db_value(s.data, "general - level")
+    focus_main(s, main)
+    s.screen.key("f", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("e")
+    if m.wait_exit(10) != 0:
+        raise Failed("File > Exit did not end the program cleanly")
+    if db_value(s.data, "general - level") != stored:
+        raise Failed("the level stored while the reader was there is gone after the end")
+    print("beside the program:", held, "after its end:", logs(s.data))
+    subprocess.run([sys.executable, "-c", READ_AND_CLOSE] + paths, check=True)
+    if logs(s.data):
+        raise Failed(f"the reader's close after the end left {logs(s.data)}")

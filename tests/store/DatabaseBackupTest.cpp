@@ -474,7 +474,7 @@ TEST_F(DatabaseBackup, SettingsThatDoNotFitAreNamedAndWhatFitsIsKept)
 TEST_F(DatabaseBackup, AFolderThatCannotBeWrittenIsNamed)
 {
     makeDb("mirtal.db", "x");
-    EXPECT_EQ(store::WhyNotWritable(dir.str()), "");
+    EXPECT_EQ(MyFunctions().WhyNotWritable(dir.str()), "");
 
     // Permissions hold for an ordinary user only: the check runs as one.
     const auto whyAsUser = [&](const std::string& folder) {
@@ -483,7 +483,7 @@ TEST_F(DatabaseBackup, AFolderThatCannotBeWrittenIsNamed)
         if (child == 0) {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(2);
-            std::ofstream(out) << store::WhyNotWritable(folder);
+            std::ofstream(out) << MyFunctions().WhyNotWritable(folder);
             _exit(0);
         }
         int status = 0;
@@ -653,7 +653,7 @@ TEST_F(DatabaseBackup, AFileHeldByAnotherProgramIsNeitherDamagedNorReplaced)
         for (const store::OtherCheck& other : check.others)
             EXPECT_EQ(other.state, c.state) << other.file << ": " << other.detail;
         for (const char* name : files)
-            EXPECT_EQ(store::HeldByAnother(file(name)), c.held) << name;
+            EXPECT_EQ(CppSQLite3DB::HeldByAnother(file(name)), c.held) << name;
         std::string detail;
         const BackupResult copied = store::BackupAtStart(dir.str(), &detail);
         EXPECT_NE(copied, BackupResult::SourceBad) << detail;
@@ -672,7 +672,7 @@ TEST_F(DatabaseBackup, AFileHeldByAnotherProgramIsNeitherDamagedNorReplaced)
         for (int fd : {ready[0], ready[1], release[0], release[1]})
             ::close(fd);
         for (const char* name : files) {
-            EXPECT_FALSE(store::HeldByAnother(file(name))) << name;
+            EXPECT_FALSE(CppSQLite3DB::HeldByAnother(file(name))) << name;
             EXPECT_EQ(markOf(name), "kept");
         }
         EXPECT_EQ(store::CheckAtStart(dir.str()).state, DbState::Good);
@@ -716,7 +716,7 @@ TEST_F(DatabaseBackup, AReaderOfTheFilesNeverStopsTheProgramsWrites)
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
 
     // The old mode made each of these wait for the reader, then fail.
-    EXPECT_FALSE(store::HeldByAnother(file("mirtal.db")));
+    EXPECT_FALSE(CppSQLite3DB::HeldByAnother(file("mirtal.db")));
     music.SetSetting("music - headname", "beside a reader", 1);
     music.BeginBatch();
     music.SetSetting("music - fade", "7", 0);
