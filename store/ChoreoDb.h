@@ -6,8 +6,8 @@
 // type and the choreography text. Every window that reads or writes
 // choreographies embeds its own CChoreoDb.
 //
-// The last argument `own` of a table operation: nonzero runs the call on a
-// connection of its own, 0 on the batch opened with BeginBatch. Failures raise
+// The last argument `own` of a table operation: nonzero runs the call by itself,
+// outside any batch (store/DbAccess.h), 0 on the batch opened with BeginBatch. Failures raise
 // CppSQLite3Exception; a failure on the batch rolls it back and closes it.
 //
 // Table names come from user-editable list files, so only the eleven known

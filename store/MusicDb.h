@@ -6,8 +6,8 @@
 // the scratch table and table resets, and the operations on the whole file.
 // Every window that reads or writes mirtal.db embeds its own CMusicDb.
 //
-// The last argument `own` of a table operation: nonzero runs the call on a
-// connection of its own, 0 on the batch opened with BeginBatch. Failures raise
+// The last argument `own` of a table operation: nonzero runs the call by itself,
+// outside any batch (store/DbAccess.h), 0 on the batch opened with BeginBatch. Failures raise
 // CppSQLite3Exception; a failure on the batch rolls it back and closes it.
 //
 // The operations are spread over files by area: MusicDb.cpp (the object),

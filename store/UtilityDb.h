@@ -7,8 +7,8 @@
 // the last import (ini). Every window that reads the file embeds its own
 // CUtilityDb.
 //
-// The last argument `own` of an operation: nonzero runs the call on a
-// connection of its own, 0 on the batch opened with BeginBatch. Failures raise
+// The last argument `own` of an operation: nonzero runs the call by itself,
+// outside any batch (store/DbAccess.h), 0 on the batch opened with BeginBatch. Failures raise
 // CppSQLite3Exception; a failure on the batch rolls it back and closes it.
 //
 // The imports read their whole file or folder first and then replace their
