@@ -302,16 +302,20 @@ void CMirtalDlg::OnDestroy()
     // A start that failed read nothing worth keeping.
     if (!m_startupFailed) {
         // What the next start reads back; a full disk is said, not only logged.
-        std::string failed = m_dlgMp3.m_hWnd ? m_dlgMp3.SaveAtExit() : std::string();
-        try {
-            const std::string line = SaveWindowState();
-            if (!failed.empty() && !line.empty())
-                failed += '\n';
-            failed += line;
-        } catch (const std::exception& e) {
-            // The window goes anyway; the old state stays stored.
-            m_musicDb.AbortBatch();
-            m_fn.WriteLog(std::string("The window state could not be stored: ") + e.what());
+        std::string failed;
+        {
+            const CDbAccess::WritesTogether together;
+            failed = m_dlgMp3.m_hWnd ? m_dlgMp3.SaveAtExit() : std::string();
+            try {
+                const std::string line = SaveWindowState();
+                if (!failed.empty() && !line.empty())
+                    failed += '\n';
+                failed += line;
+            } catch (const std::exception& e) {
+                // The window goes anyway; the old state stays stored.
+                m_musicDb.AbortBatch();
+                m_fn.WriteLog(std::string("The window state could not be stored: ") + e.what());
+            }
         }
         if (!failed.empty())
             MessageBox(m_hWnd, failed, kAppCaption, MB_OK | MB_ICONWARNING);

@@ -69,8 +69,8 @@ void BM_Insert50kRowsInOneTransaction(benchmark::State& state)
 BENCHMARK(BM_Insert50kRowsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 // Start of the store as the main window does it: open, upgrade check, schema
-// check, then 200 settings read in one batch; `music` holds state.range(0) rows
-// and ini about 900 settings.
+// check, then 200 settings read in one batch, and the close at the end of the run;
+// `music` holds state.range(0) rows and ini about 900 settings.
 void BM_StoreStartup(benchmark::State& state)
 {
     const std::filesystem::path folder = tempDbPath("startup");
@@ -106,6 +106,8 @@ void BM_StoreStartup(benchmark::State& state)
         }
         db.CommitBatch();
         benchmark::DoNotOptimize(sum);
+        // A start opens the file once: each iteration does, as the program's end closes it.
+        CDbAccess::CloseConnections();
     }
     std::filesystem::current_path(cwd);
     g_baseFolder = savedBase;

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DbAccess.h"
 
+#include "platform/win/WidgetAccess.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ struct Kept {
     // What a call runs with: the busy timeout and synchronous level the connection opened with.
     int busyTimeout = 0;
     int synchronous = 2;
-    bool relaxed = false; // a batch or a call lowered the synchronous level
+    bool relaxed = false;      // a batch or a call lowered the synchronous level
+    bool emptyPending = false; // its log is emptied once the current event is over
     bool inUse = false;
 };
 
@@ -53,6 +55,8 @@ struct KeptConnections {
 };
 
 thread_local KeptConnections t_kept;
+// The WritesTogether alive on this thread.
+thread_local int t_together = 0;
 
 // A connection a forked child found open: the parent's locks and log are not the child's to
 // let go or checkpoint, so the child neither uses nor closes it.
@@ -75,6 +79,18 @@ void emptyLog(CppSQLite3DB& db) noexcept
     } catch (...) {
     }
     db.SetBusyTimeout(timeout);
+}
+
+// The log of a kept connection emptied, unless another use holds the connection now (it asks
+// again as it gives the connection back).
+void emptyKeptLog(const std::string& name)
+{
+    for (Kept& kept : t_kept.files)
+        if (kept.name == name) {
+            kept.emptyPending = false;
+            if (!kept.inUse && kept.db && kept.db->IsOpen() && kept.process == ::getpid())
+                emptyLog(*kept.db);
+        }
 }
 
 bool fileKey(const std::string& name, unsigned long long& device, unsigned long long& inode)
@@ -199,6 +215,7 @@ int CDbAccess::TakeKept() const
         kept.log = std::filesystem::absolute(m_fileName + "-wal", ec).string();
         kept.busyTimeout = kept.db->BusyTimeout();
         kept.relaxed = false;
+        kept.emptyPending = false;
         try {
             kept.synchronous = kept.db->QueryScalar("PRAGMA synchronous;");
         } catch (...) {
@@ -240,13 +257,35 @@ void CDbAccess::GiveBack(int at) noexcept
             return;
         }
     }
-    // Between calls the file alone holds every write, as when each call closed its connection:
+    // Between events the file alone holds every write, as when each call closed its connection:
     // a copy of it is whole, and a file moved away or replaced meanwhile takes its writes along
     // (SQLite never writes a moved file, and a log left by the name would be read into the file
-    // that takes the name next).
+    // that takes the name next). The writes of one event (the saves at the end: three
+    // transactions) go into the file together, once it is over; without an event loop at once.
     std::error_code ec;
-    if (!kept.dropsWrites && std::filesystem::file_size(kept.log, ec) > 0 && !ec)
+    if (kept.dropsWrites || kept.emptyPending || std::filesystem::file_size(kept.log, ec) == 0 || ec)
+        return;
+    if (t_together > 0) {
+        kept.emptyPending = true;
+        return;
+    }
+    if (!win::InEventLoop()) {
         emptyLog(db);
+        return;
+    }
+    kept.emptyPending = true;
+    win::CallSoon([name = kept.name] { emptyKeptLog(name); });
+}
+
+CDbAccess::WritesTogether::WritesTogether() { ++t_together; }
+
+CDbAccess::WritesTogether::~WritesTogether()
+{
+    if (--t_together > 0)
+        return;
+    for (Kept& kept : t_kept.files)
+        if (kept.emptyPending)
+            emptyKeptLog(kept.name);
 }
 
 void CDbAccess::CloseConnections(const std::string& fileName) noexcept

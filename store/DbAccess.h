@@ -49,6 +49,17 @@ public:
     // run, and a file about to be moved or replaced. A connection in use stays open.
     static void CloseConnections(const std::string& fileName = std::string()) noexcept;
 
+    // While one lives, the logs of the writes go into their files together as the last one
+    // ends, not after each call or batch (the saves at the end of the run: one emptying, not
+    // one per transaction).
+    class WritesTogether {
+    public:
+        WritesTogether();
+        ~WritesTogether();
+        WritesTogether(const WritesTogether&) = delete;
+        WritesTogether& operator=(const WritesTogether&) = delete;
+    };
+
     const std::string& FileName() const { return m_fileName; }
 
     // While set, every file of the data folder (or mirtal.db alone) opens read-only and its

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +67,8 @@ void CallSoon(std::function<void()> work)
             --detail::EventDepth();
         });
 }
+
+bool InEventLoop() { return QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0; }
 
 bool UseProgramIcon()
 {

@@ -36,6 +36,8 @@ void Beep();
 
 // Runs the work on the user-interface thread once the current event is over.
 void CallSoon(std::function<void()> work);
+// Whether an event loop runs on this thread now, so that work given to CallSoon runs at its next turn.
+bool InEventLoop();
 
 // The program's own icon, at each size of the resources' "linux/icons/<size>.png", for
 // every window of the program: the desktop picks the size it shows (a title bar, the

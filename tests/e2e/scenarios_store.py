@@ -140,6 +140,9 @@ def reader_closing_beside_the_program(s):
     s.screen.key("F4")
     wait_for("the new level read from outside", lambda: db_value(s.data, "general - level") != before, 2)
     stored = db_value(s.data, "general - level")
+    # Once the key's event is over the file alone holds it: the log is emptied into it.
+    log = os.path.join(s.data, "mirtal.db-wal")
+    wait_for("mirtal.db-wal emptied into mirtal.db", lambda: os.path.getsize(log) == 0, 2)
     focus_main(s, main)
     s.screen.key("f", "Alt_L")
     time.sleep(0.3)

@@ -186,6 +186,36 @@ TEST_F(DataFolder, TheEndOfTheRunLeavesEachFileWholeWithItsLogEmpty)
     EXPECT_EQ(music.GetSetting("music - fade", 1), "stored") << "opened again after the end";
 }
 
+// Between calls the file alone holds what they wrote; the writes of the saves at the end go
+// into it together, once.
+TEST_F(DataFolder, TheLogIsEmptiedIntoTheFileAfterEachWriteOrOnceForWritesTogether)
+{
+    const auto logSize = [&] { return std::filesystem::file_size(dir.file("mirtal.db-wal")); };
+    const auto fadeInTheFileAlone = [&] {
+        testsupport::TempDir elsewhere;
+        std::filesystem::copy_file(dir.file("mirtal.db"), elsewhere.file("mirtal.db"));
+        CppSQLite3DB copy;
+        copy.Open(elsewhere.file("mirtal.db"));
+        return std::string(copy.GetTable("SELECT value FROM ini WHERE name='music - fade';").FieldTextOr(0));
+    };
+    CMusicDb music;
+    music.Init();
+    music.SetSetting("music - fade", "alone", 1);
+    EXPECT_EQ(logSize(), 0u);
+    EXPECT_EQ(fadeInTheFileAlone(), "alone");
+    {
+        const CDbAccess::WritesTogether together;
+        music.SetSetting("music - fade", "together", 1);
+        music.BeginBatch();
+        music.SetSetting("music - pause", "together", 0);
+        music.CommitBatch();
+        EXPECT_GT(logSize(), 0u) << "emptied once, as the last write ends";
+        EXPECT_EQ(music.GetSetting("music - fade", 1), "together");
+    }
+    EXPECT_EQ(logSize(), 0u);
+    EXPECT_EQ(fadeInTheFileAlone(), "together");
+}
+
 // The connection follows the data folder, not a file that left it: a file moved away and
 // another put in its place, or another data folder, is read and written at the next call,
 // and the file moved away keeps what was written to it.
