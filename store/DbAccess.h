@@ -12,10 +12,11 @@
 // the connection in use (another object's batch open, a call inside a call, a wait for a
 // lock another program holds) gets a connection of its own for its span, as each one had
 // before: a call's read never sees another object's uncommitted batch, and its write is
-// never rolled back with it. After a call or batch that wrote, the log is emptied into the
-// file, so that between calls the file alone holds the data. The kept connection is opened
-// again when its file is no longer the one in the data folder (moved, replaced, or another
-// data folder), and closed by the checks that move or replace a file.
+// never rolled back with it. Once the event that wrote is over (at once where no event loop
+// runs), the log is emptied into the file, so that between events the file alone holds the
+// data. The kept connection is opened again when its file is no longer the one in the data
+// folder (moved, replaced, or another data folder), and closed by the checks that move or
+// replace a file.
 //
 // A failure inside a batch rolls the batch back before the exception travels on, so a
 // failed handler never leaves the file locked; a call that leaves a transaction open on the
