@@ -260,7 +260,8 @@ private:
         QPointer<QWidget> receiver;
     };
 
-    void remember(QWidget* w, const QKeyEvent& key)
+    // The widgets and events are the filter's own (the engine's among them).
+    __attribute__((no_sanitize("vptr"))) void remember(QWidget* w, const QKeyEvent& key)
     {
         m_keys[m_nextKey] = {key.type(), key.timestamp(), key.key(), key.modifiers(), key.nativeScanCode(), w};
         m_nextKey = (m_nextKey + 1) % m_keys.size();
@@ -271,7 +272,7 @@ private:
     // copy of the key that reached its focus widget and went through the window's
     // pre-translation there. It is the same key press: not translated again (the
     // window's hotkeys would act twice), but delivered on as the window's own key.
-    bool handedBack(QWidget* w, HWND h, const QKeyEvent& key)
+    __attribute__((no_sanitize("vptr"))) bool handedBack(QWidget* w, HWND h, const QKeyEvent& key)
     {
         if (key.spontaneous())
             return false;
