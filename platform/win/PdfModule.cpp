@@ -90,8 +90,8 @@ private:
             entries.pop_back();
             for (int row = 0; row < outline.rowCount(parent); ++row) {
                 const QModelIndex entry = outline.index(row, 0, parent);
-                if (entry.data(int(QPdfBookmarkModel::Role::Title)).toString().trimmed().compare(
-                        wanted, Qt::CaseInsensitive) == 0)
+                const QString title = entry.data(int(QPdfBookmarkModel::Role::Title)).toString().trimmed();
+                if (title.compare(wanted, Qt::CaseInsensitive) == 0)
                     return std::clamp(entry.data(int(QPdfBookmarkModel::Role::Page)).toInt(), 0,
                                       m_document->pageCount() - 1);
                 entries.push_back(entry);

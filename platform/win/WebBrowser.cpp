@@ -728,9 +728,8 @@ bool CWebBrowser2::IsShowingPdf() const { return m_state->shown == State::Shown:
 int CWebBrowser2::GetPdfPage() const
 {
     const State& s = *m_state;
-    return s.shown == State::Shown::Pdf && s.pdfWidget && s.stack->currentWidget() == s.pdfWidget
-               ? s.pdf->pageInView()
-               : -1;
+    return s.shown == State::Shown::Pdf && s.pdfWidget && s.stack->currentWidget() == s.pdfWidget ? s.pdf->pageInView()
+                                                                                                  : -1;
 }
 
 QWidget* CWebBrowser2::EngineView() const { return m_state->webWidget; }

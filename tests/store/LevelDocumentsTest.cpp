@@ -144,7 +144,8 @@ TEST(LevelCalls, EachCallStandsAtTheLevelTheSourcesAgreeOn)
     for (const auto& a : agreed)
         EXPECT_EQ(levelsOf[a.call], std::set<std::string>{a.level}) << a.call;
     // Calls that come with their current programs; a Plus list of an older revision lacked them.
-    for (const char* call : {"Shoot the Star", "Spin Chain the Gears", "(Anything) and Spread", "Explode and (Anything)"})
+    for (const char* call :
+         {"Shoot the Star", "Spin Chain the Gears", "(Anything) and Spread", "Explode and (Anything)"})
         EXPECT_EQ(levelsOf[call].size(), 1u) << call;
 }
 
@@ -187,9 +188,11 @@ TEST(LevelCalls, TheDocumentsBesideTheProgramListTheCallsOfTheirLevel)
         const char* html;
         const char* says;
     } follows[] = {
-        {"blist.htm", "in force until 31 August 2026"}, {"mlist.htm", "From 1 September 2026"},
+        {"blist.htm", "in force until 31 August 2026"},
+        {"mlist.htm", "From 1 September 2026"},
         {"plist.htm", "save it in place of this file, ListAndDefHtml/plist.htm"},
-        {"a2list.htm", "Advanced program"},             {"c3blist.htm", "Challenge program"},
+        {"a2list.htm", "Advanced program"},
+        {"c3blist.htm", "Challenge program"},
         {"c4list.htm", "Challenge 4 has no CALLERLAB list"},
     };
     for (const auto& f : follows)
