@@ -126,7 +126,14 @@ def page(title, body):
 
 
 def intro(level):
-    return f"The calls {level.name} adds to the levels before it in its program."
+    if any(program[0] == level.code for program in PROGRAMS):
+        text = f"The calls of {level.name}; the later levels of its program list the calls they add to it."
+    else:
+        text = f"The calls {level.name} adds to the levels before it in its program."
+    if any(not is_call for _, is_call in level.entries()):
+        text += (" Entries in italics are rules, conventions, formations or family names listed with the "
+                 "calls; Show Calls leaves them out.")
+    return text
 
 
 def own_list_text(level, html_name, pdf_name):
@@ -142,7 +149,8 @@ def list_html(level, html_name, pdf_name):
     body = ["".join(f"<p>{html.escape(text)}</p>\n" for text in paragraphs)]
     for title, items in level.parts:
         body.append(f"<h2>{html.escape(title)}</h2>\n<ul>\n")
-        body.extend(f"<li>{html.escape(name)}</li>\n" for name, _ in items)
+        body.extend(f"<li>{html.escape(name)}</li>\n" if is_call else f"<li><i>{html.escape(name)}</i></li>\n"
+                    for name, is_call in items)
         body.append("</ul>\n")
     return page(f"{level.name} - List of Calls", "".join(body))
 
@@ -192,14 +200,14 @@ class Pdf:
         self.new_page()
         self.marks.append((title, len(self.pages) - 1))
 
-    def line(self, text, size=11, bold=False, indent=0, gap=0):
+    def line(self, text, size=11, bold=False, indent=0, gap=0, italic=False):
         height = size * 1.35 + gap
         if self.ops is None or self.y - height < self.MARGIN:
             self.new_page()
         self.y -= height
         safe = text.encode("latin-1", "replace").decode("latin-1")
         safe = safe.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
-        font = "F2" if bold else "F1"
+        font = "F2" if bold else "F3" if italic else "F1"
         self.ops.append(f"BT /{font} {size} Tf {self.MARGIN + indent} {self.y:.1f} Td ({safe}) Tj ET")
 
     def wrapped(self, text, size=11, bold=False, indent=0, gap=0):
@@ -222,13 +230,14 @@ class Pdf:
     def bytes(self):
         objects = [None, None,
                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>"]
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Oblique /Encoding /WinAnsiEncoding >>"]
         kids = []
         for ops in self.pages:
             stream = "\n".join(ops)
             objects.append(f"<< /Length {len(stream)} >>\nstream\n{stream}\nendstream")
             objects.append(f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 {self.WIDTH} {self.HEIGHT}] "
-                           f"/Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents {len(objects)} 0 R >>")
+                           f"/Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R >> >> /Contents {len(objects)} 0 R >>")
             kids.append(f"{len(objects)} 0 R")
         objects[1] = f"<< /Type /Pages /Kids [{' '.join(kids)}] /Count {len(kids)} >>"
         # The outline names where each level starts, so a view opens a shared document at its level.
@@ -263,8 +272,8 @@ def list_pdf(pdf, level, html_name, pdf_name):
         pdf.wrapped(text, gap=6)
     for title, items in level.parts:
         pdf.line(title, size=14, bold=True, gap=8)
-        for name, _ in items:
-            pdf.line(name, indent=10)
+        for name, is_call in items:
+            pdf.line(name, indent=10, italic=not is_call)
 
 
 def definitions_pdf(pdf, level, html_name, pdf_name):
