@@ -30,12 +30,15 @@ def shared_pdf_opens_at_the_level(s):
     view = main.rect(VIEWER)
 
     def shown(level):
-        s.screen.wait_window(f"Mirtal - {level}", 10)
+        # The level's name in the title, as the settings spell it ("Advance2").
+        s.screen.wait_window(lambda title: title.replace(" ", "") == "Mirtal-" + level.replace(" ", ""), 10)
         focus_main(s, main)
         s.screen.key("3")
         img = settled(lambda: s.screen.grab(*view), f"the list of {level}")
         s.shot(f"list-{level.replace(' ', '')}")
-        lines = bands(ink(img))
+        # The text of the page: its middle, without the view's frame and the page's edges.
+        width = img.shape[1]
+        lines = [b for b in bands(ink(img[:, width // 10:width * 9 // 10])) if b[1] - b[0] >= 4]
         if len(lines) < 8:
             raise Failed(f"tab 3 of {level} shows {len(lines)} lines of text, not the level's list")
         return img, lines
