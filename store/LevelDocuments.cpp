@@ -39,6 +39,13 @@ bool readFile(const fs::path& path, std::string& content)
     return in.good() || in.eof();
 }
 
+bool seedRecorded(std::size_t rows, std::uint64_t digest)
+{
+    return std::any_of(std::begin(kDelivered), std::end(kDelivered), [&](const Delivery& d) {
+        return d.size == rows && d.digest == digest && std::string_view(d.name) == kSeededCalls;
+    });
+}
+
 std::uint64_t rowsDigest(CallRows rows)
 {
     std::sort(rows.begin(), rows.end());
@@ -113,15 +120,6 @@ bool WasDelivered(const std::string& name, std::string_view content)
 }
 
 bool MayBeEarlierSeed(std::size_t rows) { return MayBeDelivered(kSeededCalls, rows); }
-
-namespace {
-bool seedRecorded(std::size_t size, std::uint64_t digest)
-{
-    return std::any_of(std::begin(kDelivered), std::end(kDelivered), [&](const Delivery& d) {
-        return d.size == size && d.digest == digest && std::string_view(d.name) == kSeededCalls;
-    });
-}
-} // namespace
 
 bool WasSeeded(CallRows rows)
 {
