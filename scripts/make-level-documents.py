@@ -9,7 +9,8 @@ CALLS is res/levels/calls.txt, DELIVERED res/levels/delivered.txt (the digests o
 earlier versions delivered). Into OUT_FOLDER go ListAndDefHtml/ (a list and a definitions page
 for each level) and ListAndDef/ (the same text as PDF, under the names the settings hold);
 SEED_FILE is C++ text (one `{"Level", "Call"},` line per call) that seeds the calls lists of a
-new utility.db, DELIVERED_FILE C++ text with the digests of DELIVERED. A list that breaks its own
+new utility.db, DELIVERED_FILE C++ text with the digests of DELIVERED, each marked whether it is
+this version's. A list that breaks its own
 rules (a call in two levels of one program, a level missing, a part out of alphabetical order)
 stops the build.
 """
@@ -340,9 +341,12 @@ def read_delivered(path):
     return entries
 
 
-def delivered_text(entries):
-    return ("// Made by scripts/make-level-documents.py from res/levels/delivered.txt; do not edit.\n"
-            + "".join(f"{{{quoted(name)}, {size}u, 0x{digest:016x}ULL}},\n" for name, size, digest in entries))
+def delivered_text(entries, current):
+    """The record as C++, each entry marked whether it is what this version delivers."""
+    return ("// Made by scripts/make-level-documents.py from res/levels/delivered.txt and\n"
+            "// res/levels/calls.txt; do not edit.\n"
+            + "".join(f"{{{quoted(name)}, {size}u, 0x{digest:016x}ULL, {str((name, size, digest) in current).lower()}}},\n"
+                      for name, size, digest in entries))
 
 
 def made_delivery(out, rows):
@@ -397,8 +401,9 @@ def main():
         definitions_pdf(pdfs[pdf_def], level, html_def, pdf_def)
     for name, pdf in pdfs.items():
         write(os.path.join(out, "ListAndDef", name), pdf.bytes())
-    write(seed, seed_text(seed_rows(levels)))
-    write(delivered_out, delivered_text(read_delivered(delivered)))
+    rows = seed_rows(levels)
+    write(seed, seed_text(rows))
+    write(delivered_out, delivered_text(read_delivered(delivered), set(made_delivery(out, rows))))
 
 
 if __name__ == "__main__":

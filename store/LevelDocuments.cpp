@@ -19,16 +19,32 @@ namespace leveldocs {
 namespace {
 
 // What a version delivered: a document by its path in the data folder and its size, or a
-// seeded calls list ("calls") by its rows; each with its digest.
+// seeded calls list ("calls") by its rows; each with its digest, and whether this version
+// delivers it so.
 struct Delivery {
     const char* name;
     std::uintmax_t size;
     std::uint64_t digest;
+    bool current;
 };
 
 const Delivery kDelivered[] = {
 #include "LevelDelivered.inc"
 };
+
+// Whether a version delivered this: an earlier one only, or any (this one too).
+bool recorded(std::string_view name, std::uintmax_t size, std::uint64_t digest, bool earlierOnly)
+{
+    return std::any_of(std::begin(kDelivered), std::end(kDelivered), [&](const Delivery& d) {
+        return d.size == size && d.digest == digest && name == d.name && !(earlierOnly && d.current);
+    });
+}
+
+bool mayBeEarlier(std::string_view name, std::uintmax_t size)
+{
+    return std::any_of(std::begin(kDelivered), std::end(kDelivered),
+                       [&](const Delivery& d) { return d.size == size && !d.current && name == d.name; });
+}
 
 constexpr const char* kSeededCalls = "calls";
 
@@ -37,13 +53,6 @@ bool readFile(const fs::path& path, std::string& content)
     std::ifstream in(path, std::ios::binary);
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return in.good() || in.eof();
-}
-
-bool seedRecorded(std::size_t rows, std::uint64_t digest)
-{
-    return std::any_of(std::begin(kDelivered), std::end(kDelivered), [&](const Delivery& d) {
-        return d.size == rows && d.digest == digest && std::string_view(d.name) == kSeededCalls;
-    });
 }
 
 std::uint64_t rowsDigest(CallRows rows)
@@ -77,20 +86,18 @@ bool replaceFile(const fs::path& from, const fs::path& target)
     return true;
 }
 
-// A document of the data folder that is still as a version delivered it, and not this
-// version's.
-bool deliveredBefore(const fs::path& source, const fs::path& target, const std::string& name)
+// A document of the data folder that is still as an earlier version delivered it. Only a
+// file of an earlier document's size is read: a start reads none of this version's.
+bool deliveredBefore(const fs::path& target, const std::string& name)
 {
     std::error_code ec;
     if (fs::symlink_status(target, ec).type() != fs::file_type::regular)
         return false;
     const std::uintmax_t size = fs::file_size(target, ec);
-    if (ec || !MayBeDelivered(name, size))
+    if (ec || !mayBeEarlier(name, size))
         return false;
     std::string content;
-    std::string delivered;
-    return readFile(target, content) && WasDelivered(name, content) && readFile(source, delivered) &&
-           content != delivered;
+    return readFile(target, content) && content.size() == size && recorded(name, size, Digest(content), true);
 }
 
 } // namespace
@@ -103,43 +110,23 @@ std::uint64_t Digest(std::string_view bytes)
     return digest;
 }
 
-bool MayBeDelivered(const std::string& name, std::uintmax_t size)
-{
-    return std::any_of(std::begin(kDelivered), std::end(kDelivered),
-                       [&](const Delivery& d) { return d.size == size && name == d.name; });
-}
-
 bool WasDelivered(const std::string& name, std::string_view content)
 {
-    if (!MayBeDelivered(name, content.size()))
-        return false;
-    const std::uint64_t digest = Digest(content);
-    return std::any_of(std::begin(kDelivered), std::end(kDelivered), [&](const Delivery& d) {
-        return d.size == content.size() && d.digest == digest && name == d.name;
-    });
+    return recorded(name, content.size(), Digest(content), false);
 }
 
-bool MayBeEarlierSeed(std::size_t rows) { return MayBeDelivered(kSeededCalls, rows); }
+bool MayBeEarlierSeed(std::size_t rows) { return mayBeEarlier(kSeededCalls, rows); }
 
 bool WasSeeded(CallRows rows)
 {
     const std::size_t size = rows.size();
-    return MayBeEarlierSeed(size) && seedRecorded(size, rowsDigest(std::move(rows)));
+    return recorded(kSeededCalls, size, rowsDigest(std::move(rows)), false);
 }
 
 bool IsEarlierSeed(CallRows rows)
 {
     const std::size_t size = rows.size();
-    if (!MayBeEarlierSeed(size))
-        return false;
-    static const std::uint64_t current = [] {
-        CallRows seeded;
-        for (const LevelCall& call : Calls())
-            seeded.emplace_back(call.level, call.name);
-        return rowsDigest(std::move(seeded));
-    }();
-    const std::uint64_t digest = rowsDigest(std::move(rows));
-    return digest != current && seedRecorded(size, digest);
+    return MayBeEarlierSeed(size) && recorded(kSeededCalls, size, rowsDigest(std::move(rows)), true);
 }
 
 std::string SourceFolder(const std::string& programPath)
@@ -177,7 +164,7 @@ int Deliver(const std::string& sourceFolder, const std::string& dataFolder)
             const std::string name = std::string(sub) + "/" + entry.path().filename().string();
             // A name taken by anything else, even a dangling link, is the caller's.
             if (fs::symlink_status(target, fileEc).type() != fs::file_type::not_found) {
-                if (deliveredBefore(entry.path(), target, name) && replaceFile(entry.path(), target))
+                if (deliveredBefore(target, name) && replaceFile(entry.path(), target))
                     ++written;
                 continue;
             }

@@ -31,12 +31,9 @@ int Deliver(const std::string& sourceFolder, const std::string& dataFolder);
 // The 64-bit FNV-1a digest of the bytes. It tells a delivered file the caller never touched
 // from one changed or made by the caller; nobody gains by matching it on purpose.
 std::uint64_t Digest(std::string_view bytes);
-// Whether the content is a document as a version of the program delivered it under this
-// name, its path in the data folder ("ListAndDefHtml/blist.htm").
+// Whether the content is a document as a version of the program (this one too) delivered it
+// under this name, its path in the data folder ("ListAndDefHtml/blist.htm").
 bool WasDelivered(const std::string& name, std::string_view content);
-// Whether a data folder's document of this name and size may be one a version delivered
-// (only then is it worth reading).
-bool MayBeDelivered(const std::string& name, std::uintmax_t size);
 
 // A calls list as (level, call) rows, the call as shown (not in its stored form).
 using CallRows = std::vector<std::pair<std::string, std::string>>;
@@ -45,7 +42,7 @@ using CallRows = std::vector<std::pair<std::string, std::string>>;
 bool WasSeeded(CallRows rows);
 // WasSeeded by an earlier version, not this one: lists that give way to this version's.
 bool IsEarlierSeed(CallRows rows);
-// Whether a calls table of this many rows may be one (only then is it worth reading).
+// Whether a calls table of this many rows may be one of those (only then is it worth reading).
 bool MayBeEarlierSeed(std::size_t rows);
 
 // One call of a level's list: the level's display name ("Basic" ... "Challenge 4") and the call.
