@@ -260,7 +260,8 @@ void CMirtalDlg::RunStartupSteps()
         failure::Report(failure::Describe("The utility database could not be opened.", e, "utility.db"));
     }
     try {
-        // A new file starts with the calls of the delivered level lists, for Show Calls.
+        // A new file starts with the calls of the delivered level lists, for Show Calls; lists
+        // still as an earlier version seeded them get this version's.
         m_utilityDb.SeedCalls();
     } catch (const std::exception&) {
         // A file that cannot be written (said above, or read-only) keeps its empty lists.
@@ -277,7 +278,8 @@ void CMirtalDlg::RunStartupSteps()
     PrepareGlobalLyricsFolder();
     if (m_firstRun)
         PrepareMusicFolder();
-    // The level documents the default paths name, into a data folder that lacks them.
+    // The level documents the default paths name, into a data folder that lacks them or still
+    // holds an earlier version's.
     leveldocs::Deliver(leveldocs::SourceFolder(win::ProgramPath()), g_baseFolder);
 
     CreateStatusBar();

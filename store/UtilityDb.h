@@ -83,8 +83,9 @@ public:
     bool NamesALevel(const std::string& group) const;
     // The distinct (level, name) rows whose group name contains the level text.
     CppSQLite3Table GetCallsOfLevel(const std::string& level, int own);
-    // When the calls lists hold no call (a new file), fills them with the calls of the level
-    // lists delivered with the program (UtilityDbSeed.cpp); answers the number stored.
+    // When the calls lists hold no call (a new file), or are still as an earlier version seeded
+    // them, fills them with the calls of the level lists delivered with the program
+    // (UtilityDbSeed.cpp); answers the number stored. Calls the caller imported are kept.
     int SeedCalls();
 
     // ---- cue sheets (UtilityDbCueSheets.cpp)

@@ -117,7 +117,7 @@ for name in B M Plus Advance C-1 C-2 C-3A C-3B C-4; do
     fi
   done
 done
-grep -q "Spin Chain Thru" "$documents/ListAndDef/Plus_List.pdf" || fail "the Plus list PDF does not name Spin Chain Thru"
+grep -q "Spin Chain the Gears" "$documents/ListAndDef/Plus_List.pdf" || fail "the Plus list PDF does not name Spin Chain the Gears"
 
 # The installed scripts carry the licence notice as every source file does.
 for script in bin/mirtal; do
