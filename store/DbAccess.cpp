@@ -2,6 +2,9 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DbAccess.h"
 
+#include "platform/win/MessageBox.h"
+#include "store/StoreGlobals.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -131,4 +134,17 @@ void CDbAccess::CommitBatch()
         throw;
     }
     m_batch.Close();
+}
+
+bool CDbAccess::CanStore(const std::string& unchanged)
+{
+    CppSQLite3DB db;
+    OpenLocal(db);
+    if (!db.DropsWrites())
+        return true;
+    AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + m_fileName + ": Mirtal runs on " +
+                      (g_readOnly == 2 ? "this data folder" : "this database") +
+                      " read-only, as it said at start.\n" + unchanged,
+                  MB_ICONEXCLAMATION);
+    return false;
 }
