@@ -421,8 +421,8 @@ void CMirtalDlg::RunOldImport(const std::string& source, const std::function<voi
         worker.AbortImport();
         wait.End();
         if (!failure::AlreadyTold(e))
-            failure::Report(failure::Describe("The import from " + source + " failed; nothing of it was kept.", e,
-                                              "mirtal.db"));
+            failure::Report(
+                failure::Describe("The import from " + source + " failed; nothing of it was kept.", e, "mirtal.db"));
         return;
     }
     wait.End();

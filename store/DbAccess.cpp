@@ -143,8 +143,8 @@ bool CDbAccess::CanStore(const std::string& unchanged)
     if (!db.DropsWrites())
         return true;
     AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + m_fileName + ": Mirtal runs on " +
-                      (g_readOnly == 2 ? "this data folder" : "this database") +
-                      " read-only, as it said at start.\n" + unchanged,
+                      (g_readOnly == 2 ? "this data folder" : "this database") + " read-only, as it said at start.\n" +
+                      unchanged,
                   MB_ICONEXCLAMATION);
     return false;
 }
