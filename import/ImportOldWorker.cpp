@@ -82,12 +82,12 @@ std::string CImportOldWorker::StoredText(const std::string& source) const
     static constexpr std::array<std::pair<const char*, const char*>, kKindCount> kWords = {{
         {"marked song", "marked songs"},
         {"entry of the memory list", "entries of the memory list"},
-        {"marriage of a song and its lyrics", "marriages of songs and their lyrics"},
+        {"song married to its lyrics", "songs married to their lyrics"},
         {"played song", "played songs"},
         {"hotkey", "hotkeys"},
         {"value of the style sheet", "values of the style sheet"},
         {"setting", "settings"},
-        {"song's settings", "songs' settings"},
+        {"song with its settings", "songs with their settings"},
     }};
     std::string text = "Imported from " + source + ":";
     for (size_t k = 0; k < m_stored.size(); ++k)
