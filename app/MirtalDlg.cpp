@@ -251,9 +251,11 @@ void CMirtalDlg::RunStartupSteps()
     // An import the last run did not end: its transaction was never committed, so SQLite has
     // rolled it back as the file was opened. The caller is told once.
     try {
-        if (const std::string cut = CImportOldWorker::TakeCutShortMark(m_musicDb); !cut.empty())
-            MessageBox(m_hWnd, "The import from " + cut + " was cut short; nothing of it was kept.", kAppCaption,
-                       MB_OK | MB_ICONWARNING);
+        if (const std::string cut = CImportOldWorker::TakeCutShortMark(m_musicDb); !cut.empty()) {
+            const std::string note = "The import from " + cut + " was cut short; nothing of it was kept.";
+            m_fn.WriteLog(note);
+            MessageBox(m_hWnd, note, kAppCaption, MB_OK | MB_ICONWARNING);
+        }
     } catch (const std::exception& e) {
         failure::Report(failure::Describe("The mark of an unfinished import could not be read.", e, "mirtal.db"));
     }
