@@ -20,16 +20,16 @@ void CImportOldWorker::BeginImport(const std::string& source)
     // The scratch table the settings conversion reads is emptied outside the transaction: it
     // is no data of the caller's, and its reset takes connections of its own.
     m_musicDb.ResetTemp();
+    m_stored.fill(0);
+    m_heldBoxes.clear();
     m_musicDb.SetSetting(keys::kSystemImportCutShort, source, 1);
+    m_importing = true;
     try {
         m_musicDb.BeginBatch();
     } catch (...) {
         AbortImport();
         throw;
     }
-    m_importing = true;
-    m_stored.fill(0);
-    m_heldBoxes.clear();
 }
 
 void CImportOldWorker::CommitImport()

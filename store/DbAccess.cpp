@@ -138,12 +138,12 @@ void CDbAccess::CommitBatch()
 
 bool CDbAccess::CanStore(const std::string& unchanged)
 {
-    CppSQLite3DB db;
-    OpenLocal(db);
-    if (!db.DropsWrites())
+    // As OpenPath opens the file; a file a read-only run lacks takes nothing either.
+    const int readOnly = g_readOnly;
+    if (readOnly == 0 || (readOnly == 1 && m_fileName != "mirtal.db"))
         return true;
     AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + m_fileName + ": Mirtal runs on " +
-                      (g_readOnly == 2 ? "this data folder" : "this database") + " read-only, as it said at start.\n" +
+                      (readOnly == 2 ? "this data folder" : "this database") + " read-only, as it said at start.\n" +
                       unchanged,
                   MB_ICONEXCLAMATION);
     return false;
