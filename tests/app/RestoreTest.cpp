@@ -351,6 +351,8 @@ TEST_F(RestoreTest, AnImportCutShortKeepsNothingAndTheNextStartSaysSo)
     fs::create_directories(dir.path() / "old");
     testsupport::writeFile(dir.file("old/MirtalMem.txt"), "/music/memory.mp3\r\n");
     testsupport::writeFile(dir.file("old/Marry.ini"), "[/music/a.mp3]\r\nLyrics=/lyrics/a.htm\r\n");
+    // The child is the program that dies: it opens connections of its own, and this process
+    // touches no database until it is gone.
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
