@@ -13,6 +13,7 @@
 #include "store/FailureReport.h"
 #include "store/LevelDocuments.h"
 #include "app/StartWin.h"
+#include "import/ImportOldWorker.h"
 #include "options/OptionMusic.h"
 #include "options/OptionSeed.h"
 #include "platform/win/DataExchange.h"
@@ -246,6 +247,17 @@ void CMirtalDlg::RunStartupSteps()
     } catch (const std::exception& e) {
         ReportStartupFailure("mirtal.db", describe(e));
         return;
+    }
+    // An import the last run did not end: its transaction was never committed, so SQLite has
+    // rolled it back as the file was opened. The caller is told once.
+    try {
+        if (const std::string cut = CImportOldWorker::TakeCutShortMark(m_musicDb); !cut.empty()) {
+            const std::string note = "The import from " + cut + " was cut short; nothing of it was kept.";
+            m_fn.WriteLog(note);
+            MessageBox(m_hWnd, note, kAppCaption, MB_OK | MB_ICONWARNING);
+        }
+    } catch (const std::exception& e) {
+        failure::Report(failure::Describe("The mark of an unfinished import could not be read.", e, "mirtal.db"));
     }
     // The other two are not needed to start: the user is told and start-up goes on.
     SetAsideDamagedDatabases();

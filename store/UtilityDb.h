@@ -121,10 +121,6 @@ public:
     static bool IsDbReference(const std::string& path);
 
 private:
-    // Whether utility.db takes writes. When it does not (a data folder Mirtal runs on
-    // read-only), a box says that nothing can be stored and that `unchanged` ("The calls are
-    // unchanged.") holds.
-    bool CanStore(const std::string& unchanged);
     // Runs `fill` in one transaction on a connection of its own and answers the number that
     // `countSql` reads after the commit. A failure (a full disk) is undone at once, the file
     // given back its size, before it travels on.
