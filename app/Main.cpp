@@ -42,7 +42,7 @@ constexpr int kRaiseWaitMs = 10000;
 struct Options {
     std::string dataFolder;
     bool answered = false; // --help or --version answered on the terminal
-    bool refused = false;  // a word that is no option of the program, told on the terminal
+    bool refused = false;  // a word that is no option of the program, told in one line on the terminal
 };
 
 // The arguments, read before anything needs a display or a data folder; the window layer
@@ -63,7 +63,7 @@ Options readOptions(int& argc, char** argv)
         } else {
             const std::string why = word == kDataFolderOption ? std::string("--data-folder names no folder")
                                                               : "unknown option \"" + word + "\"";
-            std::fprintf(stderr, "mirtal: %s\n%s", why.c_str(), kUsage);
+            std::fprintf(stderr, "mirtal: %s (mirtal --help lists the options)\n", why.c_str());
             options.refused = true;
         }
     }
