@@ -51,8 +51,9 @@ def run(script, files):
             path = pathlib.Path(root) / name
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(textwrap.dedent(text), encoding="utf-8")
-        done = subprocess.run([sys.executable, str(SCRIPTS / script), root], capture_output=True, text=True)
-        return done.returncode, done.stderr
+        runner = ["bash"] if script.endswith(".sh") else [sys.executable]
+        done = subprocess.run(runner + [str(SCRIPTS / script), root], capture_output=True, text=True)
+        return done.returncode, done.stderr + done.stdout
 
 
 class TestInterfaceCheckTest(unittest.TestCase):
@@ -125,6 +126,51 @@ class IdsCheckTest(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, errors)
                     self.assertIn(failure, errors)
+
+
+class LayersCheckTest(unittest.TestCase):
+    # A music page with two of its features, a helper beside it and the main window above.
+    TREE = {
+        "player/DlgMp3.h": '#include "player/Mp3PageView.h"\n',
+        "player/DlgMp3Song.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
+        "player/Mp3PageView.h": '#include "store/MusicDb.h"\n',
+        "player/Mp3Lyrics.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Layout.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Layout.cpp": '#include "player/Mp3Layout.h"\n#include "player/Mp3Lyrics.h"\n',
+        "player/SongQueue.h": '#include <vector>\n',
+        "app/MirtalDlg.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
+        "store/MusicDb.h": '#include <string>\n',
+    }
+    # (case, file, its includes, None to pass or what the failure names)
+    CASES = [
+        ("the tree as it stands", "player/Mp3Lyrics.cpp", ["player/Mp3Lyrics.h", "player/SongQueue.h"], None),
+        ("a feature including one below it", "player/Mp3Queue.cpp", ["player/Mp3Transport.h", "player/Mp3Lyrics.h"],
+         None),
+        ("a feature including one above it", "player/Mp3Lyrics.cpp", ["player/Mp3Lyrics.h", "player/Mp3Layout.h"],
+         "player/Mp3Lyrics.cpp includes player/Mp3Layout.h"),
+        ("a feature's header including one above it", "player/Mp3Transport.h", ["player/Mp3Markers.h"],
+         "player/Mp3Transport.h includes player/Mp3Markers.h"),
+        ("a feature including its peer", "player/Mp3Jukebox.cpp", ["player/Mp3DanceTimer.h"],
+         "player/Mp3Jukebox.cpp includes player/Mp3DanceTimer.h"),
+        ("a feature including the page", "player/Mp3Queue.cpp", ["player/Mp3Queue.h", "player/DlgMp3.h"],
+         "player/Mp3Queue.cpp includes player/DlgMp3.h"),
+        ("a helper beside the page including it", "player/SongQueue.cpp", ["player/DlgMp3.h"],
+         "player/SongQueue.cpp includes player/DlgMp3.h"),
+        ("a store file including the controls", "store/MusicDb.cpp", ["controls/QuickList.h"],
+         "store/MusicDb.cpp (floor 1) includes controls/QuickList.h (floor 2)"),
+        ("Qt outside platform/", "player/Mp3Search.cpp", ["<QString>"], "player/Mp3Search.cpp includes Qt"),
+    ]
+
+    def test_cases(self):
+        for case, name, includes, failure in self.CASES:
+            with self.subTest(case):
+                source = "".join(f"#include {i}\n" if i.startswith("<") else f'#include "{i}"\n' for i in includes)
+                code, said = run("check-layers.sh", dict(self.TREE, **{name: source}))
+                if failure is None:
+                    self.assertEqual(code, 0, said)
+                else:
+                    self.assertEqual(code, 1, said)
+                    self.assertIn(failure, said)
 
 
 if __name__ == "__main__":
