@@ -45,14 +45,17 @@ Counted();
 """
 
 
-def run(script, files):
+def run(script, files, options=(), keep=None):
+    """Runs the check on a tree of the files; keep, a dict, gets the tree's files afterwards."""
     with tempfile.TemporaryDirectory() as root:
         for name, text in files.items():
             path = pathlib.Path(root) / name
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(textwrap.dedent(text), encoding="utf-8")
         runner = ["bash"] if script.endswith(".sh") else [sys.executable]
-        done = subprocess.run(runner + [str(SCRIPTS / script), root], capture_output=True, text=True)
+        done = subprocess.run(runner + [str(SCRIPTS / script), *options, root], capture_output=True, text=True)
+        if keep is not None:
+            keep.update({name: (pathlib.Path(root) / name).read_text(encoding="utf-8") for name in files})
         return done.returncode, done.stderr + done.stdout
 
 
@@ -171,6 +174,44 @@ class LayersCheckTest(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, said)
                     self.assertIn(failure, said)
+
+
+class LicenceCheckTest(unittest.TestCase):
+    SPDX = "SPDX-License-Identifier: GPL-3.0-or-later"
+    COPYRIGHT = "Copyright (C) 2026 The Mirtal developers"
+    # (file, the line that must stay first or None, the comment's opening and closing, the rest)
+    KINDS = [
+        ("app/Page.cpp", None, "// ", "", "int f();\n"),
+        ("scripts/run.sh", "#!/usr/bin/env bash\n", "# ", "", "echo hi\n"),
+        ("CMakeLists.txt", None, "# ", "", "project(x)\n"),
+        ("scripts/lsan.supp", None, "# ", "", "leak:libQt6Gui.so\n"),
+        ("res/levels/calls.txt", None, "# ", "", "[b] Basic\n"),
+        ("res/linux/org.mirtal.Mirtal.desktop", None, "# ", "", "[Desktop Entry]\nType=Application\n"),
+        ("res/linux/mirtal.1.in", None, '.\\" ', "", ".TH MIRTAL 1\n"),
+        ("res/linux/mirtal.metainfo.xml.in", '<?xml version="1.0" encoding="UTF-8"?>\n', "<!-- ", " -->",
+         "<component/>\n"),
+        ("res/linux/mirtal.svg", '<?xml version="1.0" encoding="UTF-8"?>\n', "<!-- ", " -->", "<svg/>\n"),
+        ("res/guide/index.html", "<!DOCTYPE html>\n", "<!-- ", " -->", "<html></html>\n"),
+    ]
+
+    def test_each_kind_needs_the_notice_and_fix_writes_it(self):
+        for name, first, opening, closing, rest in self.KINDS:
+            with self.subTest(name):
+                notice = f"{opening}{self.SPDX}{closing}\n{opening}{self.COPYRIGHT}{closing}\n"
+                code, said = run("check-licence.py", {name: (first or "") + notice + rest})
+                self.assertEqual(code, 0, said)
+                bare = (first or "") + rest
+                code, said = run("check-licence.py", {name: bare})
+                self.assertEqual(code, 1, said)
+                self.assertIn(f"{name}: no licence notice", said)
+                fixed = {}
+                run("check-licence.py", {name: bare}, ["--fix"], fixed)
+                self.assertEqual(fixed[name], (first or "") + notice + rest)
+
+    def test_documentation_and_data_are_not_asked(self):
+        code, said = run("check-licence.py", {"README.md": "# Mirtal\n", "LICENSE": "GNU\n",
+                                              "tests/controls/html-fuzz-corpus/table.txt": "<table>\n"})
+        self.assertEqual(code, 0, said)
 
 
 if __name__ == "__main__":
