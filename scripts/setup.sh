@@ -61,6 +61,9 @@ apt_get() {
     sleep 3
     waited=$((waited + 3))
   done
+  if [ -n "$errors" ]; then
+    printf '%s\n' "$errors" >&2 # its warnings
+  fi
 }
 
 missing=()
