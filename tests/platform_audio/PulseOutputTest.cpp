@@ -357,6 +357,11 @@ TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
 // and the next output plays on from there.
 TEST(PulseOutput, APortAudioOutputStoppedUnderAPlayingSongTellsWhatWasNotPlayed)
 {
+#if defined(__SANITIZE_THREAD__)
+    // PortAudio's own thread ends inside PortAudio when its stream is aborted,
+    // which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
+    GTEST_SKIP() << "PortAudio's aborted stream under ThreadSanitizer";
+#endif
     testsupport::TempDir dir;
     PulseServer server(dir);
     if (!server.spawned())
