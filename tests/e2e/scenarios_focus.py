@@ -67,6 +67,13 @@ def keys_act_once(s, managed_by_openbox):
     m = s.start()
     main = main_shown(s, m)
     status = status_bar(main)
+    # The status bar stands whole at the foot of the client area, under openbox too (its
+    # frame takes the window's 1024 x 730 down to 1022 x 705): a pane's lit top edge
+    # above, its shadowed bottom edge on the last row.
+    foot = s.screen.grab(main.x + main.w - 5, main.y + main.h - 30, 1, 30)[:, 0].astype(int).sum(axis=1) // 3
+    if foot[-1] > 200 or not (foot[:-10] >= 250).any():
+        path = s.shot("status-bar")
+        raise Failed(f"the status bar of the {main.w} x {main.h} client area is cut at its foot (screenshot {path})")
 
     # What one tempo step at a time shows in the status bar, the keys pressed on the music
     # page: r three times, then e back three times.
