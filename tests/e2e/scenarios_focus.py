@@ -179,7 +179,7 @@ def write_band_rtf(path):
     colours = "".join("\\red%d\\green%d\\blue%d;" % band_colour(i) for i in range(BANDS))
     lines = "".join("\\cf%d %s\\par " % (i + 1, "\\u9608?" * 30) for i in range(BANDS))
     with open(path, "w") as f:
-        f.write("{\\rtf1\\ansi{\\colortbl;%s}%s}" % (colours, lines))
+        f.write("{\\rtf1\\ansi{\\colortbl;%s}\\fs32 %s}" % (colours, lines))   # larger than the view's font
 
 
 def scrolled_band(strip):
