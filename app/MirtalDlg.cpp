@@ -13,6 +13,7 @@
 #include "store/FailureReport.h"
 #include "store/LevelDocuments.h"
 #include "app/StartWin.h"
+#include "import/ImportOldWorker.h"
 #include "options/OptionMusic.h"
 #include "options/OptionSeed.h"
 #include "platform/win/DataExchange.h"
@@ -252,6 +253,17 @@ void CMirtalDlg::RunStartupSteps()
         ReportStartupFailure("mirtal.db", describe(e));
         return;
     }
+    // An import the last run did not end: its transaction was never committed, so SQLite has
+    // rolled it back as the file was opened. The caller is told once.
+    try {
+        if (const std::string cut = CImportOldWorker::TakeCutShortMark(m_musicDb); !cut.empty()) {
+            const std::string note = "The import from " + cut + " was cut short; nothing of it was kept.";
+            m_fn.WriteLog(note);
+            MessageBox(m_hWnd, note, kAppCaption, MB_OK | MB_ICONWARNING);
+        }
+    } catch (const std::exception& e) {
+        failure::Report(failure::Describe("The mark of an unfinished import could not be read.", e, "mirtal.db"));
+    }
     // The other two are not needed to start: the user is told and start-up goes on.
     SetAsideDamagedDatabases();
     try {
@@ -265,7 +277,8 @@ void CMirtalDlg::RunStartupSteps()
         failure::Report(failure::Describe("The utility database could not be opened.", e, "utility.db"));
     }
     try {
-        // A new file starts with the calls of the delivered level lists, for Show Calls.
+        // A new file starts with the calls of the delivered level lists, for Show Calls; lists
+        // still as an earlier version seeded them get this version's.
         m_utilityDb.SeedCalls();
     } catch (const std::exception&) {
         // A file that cannot be written (said above, or read-only) keeps its empty lists.
@@ -282,7 +295,8 @@ void CMirtalDlg::RunStartupSteps()
     PrepareGlobalLyricsFolder();
     if (m_firstRun)
         PrepareMusicFolder();
-    // The level documents the default paths name, into a data folder that lacks them.
+    // The level documents the default paths name, into a data folder that lacks them or still
+    // holds an earlier version's.
     leveldocs::Deliver(leveldocs::SourceFolder(win::ProgramPath()), g_baseFolder);
 
     CreateStatusBar();

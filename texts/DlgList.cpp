@@ -323,8 +323,9 @@ void CDlgList::ShowBrowser(bool show)
 
 void CDlgList::NavigateTo(const std::string& path)
 {
+    // A PDF that several levels share (Advance 1 and 2) opens at this level's part.
     if (m_browser)
-        m_browser->Navigate(path);
+        m_browser->Navigate(path, m_fn.LevelDisplayName(g_danceLevel));
 }
 
 void CDlgList::WriteDocument(const std::string& path, const std::string& text)

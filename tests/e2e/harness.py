@@ -459,7 +459,7 @@ class Screen:
 class Mirtal:
     """The real program, started in a data folder on the given display and sound server."""
 
-    def __init__(self, binary, data, display, pulse, logdir, tag, sandbox_off=True):
+    def __init__(self, binary, data, display, pulse, logdir, tag, sandbox_off=True, env_changes=None):
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(DISPLAY=display, MIRTAL_REPORT_FIRST_PAINT="1", HOME=os.path.dirname(data))
@@ -475,6 +475,7 @@ class Mirtal:
         # of unterminated buffers, legal, but what strict string checks report.
         if "strict_string_checks=1" in env.get("ASAN_OPTIONS", ""):
             env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("strict_string_checks=1", "strict_string_checks=0")
+        env.update(env_changes or {})
         self.log = os.path.join(logdir, f"mirtal-{tag}.log")
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary], cwd=data, env=env, stdout=subprocess.DEVNULL,
@@ -528,8 +529,9 @@ class Session:
         self.programs = []
         self.recordings = []
 
-    def start(self, sandbox_off=True):
-        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off)
+    def start(self, sandbox_off=True, env_changes=None):
+        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off,
+                   env_changes)
         self.programs.append(m)
         return m
 
