@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QFontInfo>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
