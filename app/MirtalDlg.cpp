@@ -134,7 +134,12 @@ BOOL CMirtalDlg::PreTranslateMessage(MSG* msg)
 {
     // The music page keeps a few keys to its own controls (Backspace, Ctrl with a letter).
     if (msg->message == WM_KEYDOWN && !m_dlgMp3.KeepsKey(*msg)) {
+        // A document that the scroll keys move by the program's steps does not scroll by
+        // them in its own way as well (nor a page down by Space, the play key).
+        const bool documentKey = IsKeyOfScrolledDocument(*msg);
         OnKeyDown(UINT(msg->wParam), 0, 0);
+        if (documentKey)
+            return TRUE;
         // Space is the play/pause key wherever the focus is: a button that has the focus
         // (a transport button just clicked) is not pressed by it as well.
         if (msg->wParam == VK_SPACE)

@@ -479,6 +479,9 @@ private:
     // ---- command dispatch (MirtalDlgKeys.cpp) and stored window state
     // The key or command code of a key-down, run on behalf of OnKeyDown.
     void DispatchKey(UINT key, UINT repeat);
+    // Whether a key-down is a scroll key or Space in the view of the shown page's document
+    // that the dispatcher scrolls with its own steps.
+    bool IsKeyOfScrolledDocument(const MSG& msg);
     void RunCommandCode(UINT code, UINT repeat);
     // Runs a command; an error it raises ends as CMirtalApp::HandleFailure.
     template <class F> void RunGuarded(F&& command);

@@ -22,6 +22,7 @@
 #include "platform/win/Shell.h"
 #include "platform/win/WholeFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -445,14 +446,23 @@ void CDlgList::ApplyClockSettings()
 
 void CDlgList::ScrollBy(int pixels, int lines)
 {
-    if (m_textView.m_hWnd && m_textView.IsWindowVisible()) {
+    const CWnd* view = ScrolledView();
+    if (view == &m_textView)
         m_textView.LineScroll(lines);
-        return;
-    }
-    const std::string entry = GetCurrentEntry();
-    const std::string ext = m_fn.GetExtension(entry);
-    if ((isOneOf(ext, {"HTM", "HTML", "MHT"}) || m_sourcePath.compare(0, 5, "http:") == 0) && m_browser)
+    else if (view)
         m_browser->ScrollDocumentBy(0, pixels);
+}
+
+const CWnd* CDlgList::ScrolledView() const
+{
+    if (m_textView.m_hWnd && m_textView.IsWindowVisible())
+        return &m_textView;
+    const auto current = std::find_if(m_files.begin(), m_files.end(),
+                                      [this](const CFileList& entry) { return entry.GetNr() == m_index; });
+    const std::string ext = current == m_files.end() ? std::string() : m_fn.GetExtension(current->GetCol1());
+    if ((isOneOf(ext, {"HTM", "HTML", "MHT"}) || m_sourcePath.compare(0, 5, "http:") == 0) && m_browser)
+        return m_browser.get();
+    return nullptr;
 }
 
 // ---- drops and the editor ---------------------------------------------------------------------

@@ -17,8 +17,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QFontInfo>
 #include <QScrollBar>
+#include <QFontInfo>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QUrl>
@@ -49,8 +50,13 @@ void dropFile(CWnd& wnd, const std::string& file)
 // The first line the text view shows.
 int firstVisibleLine(CRichEditCtrl& view)
 {
+    // The line under the view's first pixel row (its lines are short: one row each), the
+    // document laid out to its end first.
     auto* edit = qobject_cast<QTextEdit*>(view.widget());
-    return edit ? edit->verticalScrollBar()->value() / edit->fontMetrics().lineSpacing() : -1;
+    if (!edit)
+        return -1;
+    edit->document()->documentLayout()->blockBoundingRect(edit->document()->lastBlock());
+    return edit->cursorForPosition(QPoint(4, 1)).blockNumber();
 }
 
 TEST_F(DlgListTest, EntriesGoToTheBrowserOrTheTextViewByKind)
