@@ -16,6 +16,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import wave
 import zlib
 
 import numpy as np
@@ -55,6 +56,19 @@ def end_process(proc):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
+
+
+def write_wav(path, x):
+    """A 16-bit stereo WAV at the sink's rate from samples in -1..1: one column is played
+    on both sides, two columns are left and right."""
+    x = np.asarray(x)
+    if x.ndim == 1:
+        x = np.repeat(x[:, None], 2, axis=1)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes((np.clip(x, -1, 1) * 32000).astype("<i2").tobytes())
 
 
 def write_png(path, rgb):

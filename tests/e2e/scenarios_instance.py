@@ -37,6 +37,16 @@ def folder_state(data):
     return state
 
 
+def first_runs_on_untouched(s, first, before):
+    """The first Mirtal still runs and the second start changed no file of the folder."""
+    if not first.alive():
+        raise Failed("the first Mirtal ended")
+    after = folder_state(s.data)
+    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
+    if changed:
+        raise Failed(f"the second start touched {changed}")
+
+
 def stacked_above(s, upper, lower):
     """Whether the X window upper lies above lower among the top-level windows."""
     order = [w.id for w in s.screen.root.query_tree().children]
@@ -97,12 +107,7 @@ def same_folder_raises_first(s):
              lambda: stacked_above(s, main.window.id, cover.id), 10)
     s.screen.wait_focus(main.window.id, 10)
     s.shot("raised")
-    if not first.alive():
-        raise Failed("the first Mirtal ended")
-    after = folder_state(s.data)
-    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-    if changed:
-        raise Failed(f"the second start touched {changed}")
+    first_runs_on_untouched(s, first, before)
     print(f"second start ended in {took:.2f} s")
 
     other = os.path.join(s.work, "other")
@@ -147,12 +152,7 @@ def same_folder_out_of_reach(s):
         said = f.read().decode("utf-8", "replace")
     if f'Mirtal already runs on the data folder "{s.data}"' not in said:
         raise Failed(f"the second start said: {said!r}")
-    if not first.alive():
-        raise Failed("the first Mirtal ended")
-    after = folder_state(s.data)
-    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-    if changed:
-        raise Failed(f"the second start touched {changed}")
+    first_runs_on_untouched(s, first, before)
     print(f"the box came {took:.2f} s after the second start")
 
 

@@ -13,7 +13,7 @@ import wave
 
 import numpy as np
 
-from harness import RATE, Failed, Skipped
+from harness import RATE, Failed, Skipped, write_wav
 from scenarios import first_run, load_folder, open_first_song, play, ready, set_db_value, sound_onset
 from scenarios_sound import OUTPUT_OK
 
@@ -29,15 +29,6 @@ def scenario(f):
 MOST_LOST = 0.020
 MOST_GAP = 0.030
 BLOCK = RATE // 1000                     # the judge's step: a millisecond
-
-
-def write_wav(path, x):
-    pcm = (np.clip(x, -1, 1) * 32000).astype("<i2")
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(np.repeat(pcm[:, None], 2, axis=1).tobytes())
 
 
 def read_wav(path):
