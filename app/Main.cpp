@@ -35,14 +35,14 @@ constexpr const char* kUsage = "Usage: mirtal [--data-folder DIR]\n"
                                "  -h, --help         print this help and end\n"
                                "  -v, --version      print the version and end\n";
 
-// How long a second start on a folder waits for the program that holds it to listen (it
-// listens once its toolkit runs, a moment after its own start).
-constexpr int kRaiseWaitMs = 10000;
+// How long a second start on a folder tries to reach the program that holds it (which
+// opens its channel a moment after it takes the folder).
+constexpr int kRaiseWaitMs = 1500;
 
 struct Options {
     std::string dataFolder;
     bool answered = false; // --help or --version answered on the terminal
-    bool refused = false;  // a word that is no option of the program, told on the terminal
+    bool refused = false;  // a word that is no option of the program, told in one line on the terminal
 };
 
 // The arguments, read before anything needs a display or a data folder; the window layer
@@ -63,7 +63,7 @@ Options readOptions(int& argc, char** argv)
         } else {
             const std::string why = word == kDataFolderOption ? std::string("--data-folder names no folder")
                                                               : "unknown option \"" + word + "\"";
-            std::fprintf(stderr, "mirtal: %s\n%s", why.c_str(), kUsage);
+            std::fprintf(stderr, "mirtal: %s (mirtal --help lists the options)\n", why.c_str());
             options.refused = true;
         }
     }
@@ -103,25 +103,36 @@ int main(int argc, char** argv)
     const std::string& folder = options.dataFolder;
     const std::string cannot = folder.empty() ? std::string() : enterDataFolder(folder);
     // One program per data folder: taken before anything in it is read or written. A second
-    // start brings the first one's window to the front and ends.
+    // start brings the first one's window to the front and ends; one that cannot be
+    // reached (it runs with another runtime folder, or could not open its channel there) is
+    // named in a box instead.
     std::optional<win::InstanceLock> instance;
+    std::string runsAlready;
     if (cannot.empty()) {
         const std::string here = win::GetCurrentDirectory();
         instance.emplace(here);
         if (!instance->Taken()) {
             const win::InstanceLock::Answer answer = instance->RaiseHolder(kRaiseWaitMs);
-            if (answer == win::InstanceLock::Answer::NoAnswer)
-                std::fprintf(stderr, "Mirtal already runs on the data folder \"%s\".\n", here.c_str());
-            if (answer != win::InstanceLock::Answer::Taken)
+            if (answer == win::InstanceLock::Answer::Raised)
                 return 0;
+            if (answer == win::InstanceLock::Answer::NoAnswer) {
+                runsAlready = "Mirtal already runs on the data folder \"" + here +
+                              "\", but its window could not be brought to the front.";
+                std::fprintf(stderr, "%s\n", runsAlready.c_str());
+            }
         }
         // The check of mirtal.db reads all of it: it runs while the window layer starts.
-        store::BeginCheckAtStart(here);
+        if (runsAlready.empty())
+            store::BeginCheckAtStart(here);
     } else {
         // Said on the terminal as well (the desktop's log), before the box.
         failure::WriteCannotStart(cannot);
     }
     win::Application app(argc, argv, "Mirtal");
+    if (!runsAlready.empty()) {
+        ::MessageBox(nullptr, runsAlready, kAppCaption, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     if (!cannot.empty()) {
         ::MessageBox(nullptr, cannot, kAppCaption, MB_OK | MB_ICONERROR);
         return 1;

@@ -13,6 +13,7 @@
 #include "store/FailureReport.h"
 #include "store/LevelDocuments.h"
 #include "app/StartWin.h"
+#include "import/ImportOldWorker.h"
 #include "options/OptionMusic.h"
 #include "options/OptionSeed.h"
 #include "platform/win/DataExchange.h"
@@ -135,7 +136,12 @@ BOOL CMirtalDlg::PreTranslateMessage(MSG* msg)
 {
     // The music page keeps a few keys to its own controls (Backspace, Ctrl with a letter).
     if (msg->message == WM_KEYDOWN && !m_dlgMp3.KeepsKey(*msg)) {
+        // A document that the scroll keys move by the program's steps does not scroll by
+        // them in its own way as well (nor a page down by Space, the play key).
+        const bool documentKey = IsKeyOfScrolledDocument(*msg);
         OnKeyDown(UINT(msg->wParam), 0, 0);
+        if (documentKey)
+            return TRUE;
         // Space is the play/pause key wherever the focus is: a button that has the focus
         // (a transport button just clicked) is not pressed by it as well.
         if (msg->wParam == VK_SPACE)
@@ -249,6 +255,17 @@ void CMirtalDlg::RunStartupSteps()
         ReportStartupFailure("mirtal.db", describe(e));
         return;
     }
+    // An import the last run did not end: its transaction was never committed, so SQLite has
+    // rolled it back as the file was opened. The caller is told once.
+    try {
+        if (const std::string cut = CImportOldWorker::TakeCutShortMark(m_musicDb); !cut.empty()) {
+            const std::string note = "The import from " + cut + " was cut short; nothing of it was kept.";
+            m_fn.WriteLog(note);
+            MessageBox(m_hWnd, note, kAppCaption, MB_OK | MB_ICONWARNING);
+        }
+    } catch (const std::exception& e) {
+        failure::Report(failure::Describe("The mark of an unfinished import could not be read.", e, "mirtal.db"));
+    }
     // The other two are not needed to start: the user is told and start-up goes on.
     SetAsideDamagedDatabases();
     try {
@@ -262,7 +279,8 @@ void CMirtalDlg::RunStartupSteps()
         failure::Report(failure::Describe("The utility database could not be opened.", e, "utility.db"));
     }
     try {
-        // A new file starts with the calls of the delivered level lists, for Show Calls.
+        // A new file starts with the calls of the delivered level lists, for Show Calls; lists
+        // still as an earlier version seeded them get this version's.
         m_utilityDb.SeedCalls();
     } catch (const std::exception&) {
         // A file that cannot be written (said above, or read-only) keeps its empty lists.
@@ -279,7 +297,8 @@ void CMirtalDlg::RunStartupSteps()
     PrepareGlobalLyricsFolder();
     if (m_firstRun)
         PrepareMusicFolder();
-    // The level documents the default paths name, into a data folder that lacks them.
+    // The level documents the default paths name, into a data folder that lacks them or still
+    // holds an earlier version's.
     leveldocs::Deliver(leveldocs::SourceFolder(win::ProgramPath()), g_baseFolder);
 
     CreateStatusBar();

@@ -49,6 +49,7 @@ class CComputerCards;
 class CCueSheet;
 class CDlgEdit;
 class CEqualizer;
+class CImportOldWorker;
 class CJukeBox;
 class CKaraoke;
 class CMarkers;
@@ -318,6 +319,10 @@ public:
     // File > Import from Mirtal Database, File > Import from old version of Mirtal.
     void ImportFromOldDatabase();
     void ImportFromOldFiles();
+    // The steps of an import from source, kept whole or not at all; then the boxes they held
+    // back and what was stored (with `restart` when anything was).
+    void RunOldImport(const std::string& source, const std::function<void(CImportOldWorker&)>& steps,
+                      const char* restart);
 
     // ---- what tests and the other windows read
     CDlgMp3& MusicPage() { return m_dlgMp3; }
@@ -474,6 +479,9 @@ private:
     // ---- command dispatch (MirtalDlgKeys.cpp) and stored window state
     // The key or command code of a key-down, run on behalf of OnKeyDown.
     void DispatchKey(UINT key, UINT repeat);
+    // Whether a key-down is a scroll key or Space in the view of the shown page's document
+    // that the dispatcher scrolls with its own steps.
+    bool IsKeyOfScrolledDocument(const MSG& msg);
     void RunCommandCode(UINT code, UINT repeat);
     // Runs a command; an error it raises ends as CMirtalApp::HandleFailure.
     template <class F> void RunGuarded(F&& command);

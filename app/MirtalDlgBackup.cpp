@@ -391,79 +391,124 @@ void CMirtalDlg::RestoreDatabase()
 
 void CMirtalDlg::RestoreAllPaths()
 {
+    if (!m_musicDb.CanStore("The paths are unchanged."))
+        return;
     WaitCursor wait(*this);
-    m_musicDb.SetDefaultPaths(0);
+    const CMusicDb::PathsStored paths = m_musicDb.SetDefaultPaths(0);
     m_dlgMp3.Sources().ClearComboHistories();
     wait.End();
     SetLevel(g_danceLevel);
-    MessageBox(m_hWnd, "The Paths are restored.", kAppCaption, MB_OK | MB_ICONINFORMATION);
+    if (paths.stored == paths.all)
+        MessageBox(m_hWnd, "The Paths are restored.", kAppCaption, MB_OK | MB_ICONINFORMATION);
+    else
+        MessageBox(m_hWnd,
+                   std::to_string(paths.stored) + " of the " + std::to_string(paths.all) +
+                       " settings of the paths are restored; the database has no row for the others.",
+                   kAppCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMirtalDlg::RunOldImport(const std::string& source, const std::function<void(CImportOldWorker&)>& steps,
+                              const char* restart)
+{
+    WaitCursor wait(*this);
+    CImportOldWorker worker;
+    try {
+        m_musicDb.CreateSchema();
+        worker.BeginImport(source);
+        steps(worker);
+        worker.CommitImport();
+    } catch (const std::exception& e) {
+        worker.AbortImport();
+        wait.End();
+        if (!failure::AlreadyTold(e))
+            failure::Report(
+                failure::Describe("The import from " + source + " failed; nothing of it was kept.", e, "mirtal.db"));
+        return;
+    }
+    wait.End();
+    for (const auto& [text, type] : worker.HeldBoxes())
+        MessageBox(m_hWnd, text, kAppCaption, type);
+    if (worker.StoredAny())
+        MessageBox(m_hWnd, worker.StoredText(source) + "\n" + restart, kAppCaption, MB_OK | MB_ICONINFORMATION);
+    else
+        MessageBox(m_hWnd, worker.StoredText(source), kAppCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMirtalDlg::ImportFromOldDatabase()
 {
+    // Said before anything is asked: nothing chosen could be kept.
+    if (!m_musicDb.CanStore("Nothing was imported."))
+        return;
     CImportOld choice(1);
     if (choice.DoModal() != IDOK)
         return;
-    WaitCursor wait(*this);
-    CImportOldWorker worker;
-    m_musicDb.CreateSchema();
     const std::string path = choice.GetPath();
-    if (choice.GetImportMarked())
-        worker.ImportMarkedFromDb(path);
-    if (choice.GetImportMemory())
-        worker.ImportMemoryFromDb(path);
-    if (choice.GetImportTrack())
-        worker.ImportTrackFromDb(path);
-    if (choice.GetImportHotkeys())
-        worker.ImportHotkeysFromDb(path);
-    if (choice.GetImportStylesheet())
-        worker.ImportStylesheetFromDb(path);
-    if (choice.GetImportMarry())
-        worker.ImportMarryFromDb(path);
-    if (choice.GetImportSettings())
-        worker.ImportSettingsFromDb(path);
-    if (choice.GetImportMusic())
-        worker.ImportMusicFromDb(path);
-    wait.End();
-    MessageBox(m_hWnd, "Restart Mirtal for all the changes to apply.", kAppCaption, MB_OK | MB_ICONINFORMATION);
+    RunOldImport(
+        path,
+        [&](CImportOldWorker& worker) {
+            if (choice.GetImportMarked())
+                worker.ImportMarkedFromDb(path);
+            if (choice.GetImportMemory())
+                worker.ImportMemoryFromDb(path);
+            if (choice.GetImportTrack())
+                worker.ImportTrackFromDb(path);
+            if (choice.GetImportHotkeys())
+                worker.ImportHotkeysFromDb(path);
+            if (choice.GetImportStylesheet())
+                worker.ImportStylesheetFromDb(path);
+            if (choice.GetImportMarry())
+                worker.ImportMarryFromDb(path);
+            if (choice.GetImportSettings())
+                worker.ImportSettingsFromDb(path);
+            if (choice.GetImportMusic())
+                worker.ImportMusicFromDb(path);
+        },
+        "Restart Mirtal for all the changes to apply.");
 }
 
 void CMirtalDlg::ImportFromOldFiles()
 {
+    if (!m_musicDb.CanStore("Nothing was imported."))
+        return;
     CImportOld choice(0);
     if (choice.DoModal() != IDOK)
         return;
-    WaitCursor wait(*this);
     const std::string folder = m_fn.AddBackslash(choice.GetPath());
-    CImportOldWorker worker;
-    m_musicDb.CreateSchema();
-
-    using Reader = std::function<bool(const std::string&)>;
-    const struct {
-        int wanted;
-        const char* name;
-        Reader read;
-    } steps[] = {
-        {choice.GetImportMarked(), "mark1.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 1); }},
-        {choice.GetImportMarked(), "mark2.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 2); }},
-        {choice.GetImportMarked(), "mark3.dat", [&](const std::string& f) { return worker.ImportMarkedFile(f, 3); }},
-        {choice.GetImportMemory(), "MirtalMem.txt", [&](const std::string& f) { return worker.ImportMemoryFile(f); }},
-        {choice.GetImportMarry(), "Marry.ini", [&](const std::string& f) { return worker.ImportMarryFile(f); }},
-        {choice.GetImportTrack(), "TrackDatabase.txt", [&](const std::string& f) { return worker.ImportTrackFile(f); }},
-        {choice.GetImportSettings(), "Mirtal.ini", [&](const std::string& f) { return worker.ImportSettingsFile(f); }},
-        {choice.GetImportMusic(), "LoopDatabase.txt", [&](const std::string& f) { return worker.ImportLoopFile(f); }},
-    };
-    // A missing file is skipped without a word; one that cannot be read is named, and what is no
-    // file (a named pipe, a folder) is refused unopened.
-    for (const auto& step : steps) {
-        const std::string file = folder + step.name;
-        const std::string why = step.wanted ? m_fn.WhyNotReadable(file) : MyFunctions::kNoSuchFile;
-        if (why == MyFunctions::kNoSuchFile)
-            continue;
-        if (!why.empty() || !step.read(file))
-            MessageBox(m_hWnd, "Open " + file + " failed!" + (why.empty() ? "" : "\n" + why), kAppCaption,
-                       MB_OK | MB_ICONSTOP);
-    }
-    wait.End();
-    MessageBox(m_hWnd, "Restart Mirtal for the changes to apply.", kAppCaption, MB_OK | MB_ICONINFORMATION);
+    RunOldImport(
+        choice.GetPath(),
+        [&](CImportOldWorker& worker) {
+            using Reader = std::function<bool(const std::string&)>;
+            const struct {
+                int wanted;
+                const char* name;
+                Reader read;
+            } steps[] = {
+                {choice.GetImportMarked(), "mark1.dat",
+                 [&](const std::string& f) { return worker.ImportMarkedFile(f, 1); }},
+                {choice.GetImportMarked(), "mark2.dat",
+                 [&](const std::string& f) { return worker.ImportMarkedFile(f, 2); }},
+                {choice.GetImportMarked(), "mark3.dat",
+                 [&](const std::string& f) { return worker.ImportMarkedFile(f, 3); }},
+                {choice.GetImportMemory(), "MirtalMem.txt",
+                 [&](const std::string& f) { return worker.ImportMemoryFile(f); }},
+                {choice.GetImportMarry(), "Marry.ini", [&](const std::string& f) { return worker.ImportMarryFile(f); }},
+                {choice.GetImportTrack(), "TrackDatabase.txt",
+                 [&](const std::string& f) { return worker.ImportTrackFile(f); }},
+                {choice.GetImportSettings(), "Mirtal.ini",
+                 [&](const std::string& f) { return worker.ImportSettingsFile(f); }},
+                {choice.GetImportMusic(), "LoopDatabase.txt",
+                 [&](const std::string& f) { return worker.ImportLoopFile(f); }},
+            };
+            // A missing file is skipped without a word; one that cannot be read is named, and what
+            // is no file (a named pipe, a folder) is refused unopened.
+            for (const auto& step : steps) {
+                const std::string file = folder + step.name;
+                const std::string why = step.wanted ? m_fn.WhyNotReadable(file) : MyFunctions::kNoSuchFile;
+                if (why == MyFunctions::kNoSuchFile)
+                    continue;
+                if (!why.empty() || !step.read(file))
+                    worker.HoldBox("Open " + file + " failed!" + (why.empty() ? "" : "\n" + why), MB_OK | MB_ICONSTOP);
+            }
+        },
+        "Restart Mirtal for the changes to apply.");
 }

@@ -125,6 +125,32 @@ void CMirtalDlg::DispatchKey(UINT key, UINT repeat)
     }
 }
 
+bool CMirtalDlg::IsKeyOfScrolledDocument(const MSG& msg)
+{
+    switch (msg.wParam) {
+    case VK_SPACE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: break;
+    default: return false;
+    }
+    const int page = GetCurrentPage();
+    const CWnd* view = nullptr;
+    if (page == 0)
+        view = m_dlgMp3.Lyrics().ScrolledView();
+    else if (page == 1)
+        view = m_dlgLyrics.ScrolledView();
+    else if (page - 2 < kListPageObjects && IsListPageMade(page - 2))
+        view = m_dlgList[size_t(page - 2)].ScrolledView();
+    for (const CWnd* w = view ? CWnd::FromHandle(msg.hwnd) : nullptr; w; w = w->GetParent())
+        if (w->m_hWnd == view->m_hWnd)
+            return true;
+    return false;
+}
+
 // ---- command codes ------------------------------------------------------------------------
 
 void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)

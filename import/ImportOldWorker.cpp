@@ -7,19 +7,114 @@
 #include "platform/win/MessageBox.h"
 #include "store/ChoreoRef.h"
 #include "store/MusicValues.h"
+#include "store/SettingKeys.h"
 #include "store/SqlValue.h"
 
 #include <algorithm>
 #include <array>
 
-void CImportOldWorker::InBatch(const std::function<void()>& rows)
+CImportOldWorker::~CImportOldWorker() { AbortImport(); }
+
+void CImportOldWorker::BeginImport(const std::string& source)
 {
-    m_musicDb.BeginBatch();
+    // The scratch table the settings conversion reads is emptied outside the transaction: it
+    // is no data of the caller's, and its reset takes connections of its own.
+    m_musicDb.ResetTemp();
+    m_stored.fill(0);
+    m_heldBoxes.clear();
+    m_musicDb.SetSetting(keys::kSystemImportCutShort, source, 1);
+    m_importing = true;
     try {
-        rows();
+        m_musicDb.BeginBatch();
+    } catch (...) {
+        AbortImport();
+        throw;
+    }
+}
+
+void CImportOldWorker::CommitImport()
+{
+    try {
+        // Cleared with the rows: the mark goes exactly when they are stored.
+        m_musicDb.SetSetting(keys::kSystemImportCutShort, "", 0);
         m_musicDb.CommitBatch();
     } catch (...) {
-        m_musicDb.AbortBatch();
+        AbortImport();
+        throw;
+    }
+    m_importing = false;
+}
+
+void CImportOldWorker::AbortImport() noexcept
+{
+    if (!m_importing)
+        return;
+    m_importing = false;
+    m_stored.fill(0);
+    m_musicDb.AbortBatch();
+    try {
+        m_musicDb.SetSetting(keys::kSystemImportCutShort, "", 1);
+    } catch (...) {
+        // The next start finds the mark and says that nothing was kept, which holds.
+    }
+}
+
+std::string CImportOldWorker::TakeCutShortMark(CMusicDb& db)
+{
+    const std::string source = db.GetSetting(keys::kSystemImportCutShort, 1);
+    if (!source.empty())
+        db.SetSetting(keys::kSystemImportCutShort, "", 1);
+    return source;
+}
+
+void CImportOldWorker::HoldBox(const std::string& text, UINT type) { m_heldBoxes.emplace_back(text, type); }
+
+bool CImportOldWorker::StoredAny() const
+{
+    return std::any_of(m_stored.begin(), m_stored.end(), [](int n) { return n > 0; });
+}
+
+std::string CImportOldWorker::StoredText(const std::string& source) const
+{
+    if (!StoredAny())
+        return "Nothing was imported from " + source + "; the database is unchanged.";
+    // Each kind as "1 <one>" or "<n> <many>".
+    static constexpr std::array<std::pair<const char*, const char*>, kKindCount> kWords = {{
+        {"marked song", "marked songs"},
+        {"entry of the memory list", "entries of the memory list"},
+        {"song married to its lyrics", "songs married to their lyrics"},
+        {"played song", "played songs"},
+        {"hotkey", "hotkeys"},
+        {"value of the style sheet", "values of the style sheet"},
+        {"setting", "settings"},
+        {"song with its settings", "songs with their settings"},
+    }};
+    std::string text = "Imported from " + source + ":";
+    for (size_t k = 0; k < m_stored.size(); ++k)
+        if (m_stored[k] > 0) {
+            text += '\n';
+            text += std::to_string(m_stored[k]) + " " + (m_stored[k] == 1 ? kWords[k].first : kWords[k].second);
+        }
+    return text;
+}
+
+void CImportOldWorker::InBatch(Kind kind, const std::function<void()>& rows)
+{
+    const bool own = !m_importing;
+    if (own)
+        m_musicDb.BeginBatch();
+    try {
+        const int before = m_musicDb.BatchChanges();
+        rows();
+        if (kind != kUncounted)
+            m_stored[size_t(kind)] += m_musicDb.BatchChanges() - before;
+        if (own)
+            m_musicDb.CommitBatch();
+    } catch (...) {
+        if (own)
+            m_musicDb.AbortBatch();
+        else
+            AbortImport();
         throw;
     }
 }
@@ -38,7 +133,10 @@ void CImportOldWorker::ReportSkipped(const std::string& source, size_t firstOfSt
         text += "\n" + m_skipped[i];
     if (count > kShown)
         text += "\n...";
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    if (m_importing)
+        HoldBox(text, MB_OK | MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CImportOldWorker::TakeLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
@@ -125,7 +223,7 @@ bool CImportOldWorker::ImportMarkedFile(const std::string& file, int list)
     std::vector<std::string> paths;
     if (!TakeLines(file, "list of marked songs", lines, pathLine, paths))
         return true;
-    InBatch([&] {
+    InBatch(kMarks, [&] {
         for (const std::string& line : paths)
             m_musicDb.AddMark(list, line, 0, "", 0);
     });
@@ -140,7 +238,7 @@ bool CImportOldWorker::ImportMemoryFile(const std::string& file)
     std::vector<std::string> paths;
     if (!TakeLines(file, "memory list", lines, pathLine, paths))
         return true;
-    InBatch([&] {
+    InBatch(kMemory, [&] {
         for (const std::string& line : paths)
             m_musicDb.AddMemory(line, 0);
     });
@@ -168,7 +266,7 @@ bool CImportOldWorker::ImportMarryFile(const std::string& file)
     std::vector<std::string> taken;
     if (!TakeLines(file, "list of married lyrics", lines, judge, taken))
         return true;
-    InBatch([&] {
+    InBatch(kMarriages, [&] {
         std::string music;
         for (const std::string& line : taken) {
             if (line[0] == '[') {
@@ -212,7 +310,7 @@ bool CImportOldWorker::ImportTrackFile(const std::string& file)
     std::vector<std::string> taken;
     if (!TakeLines(file, "log of played songs", lines, judge, taken))
         return true;
-    InBatch([&] {
+    InBatch(kPlays, [&] {
         for (const std::string& line : taken) {
             // date;time;title;dance name;list; and, in later files, the song's full path.
             std::array<std::string, 3> fields;
@@ -259,7 +357,8 @@ bool CImportOldWorker::ImportSettingsFile(const std::string& file)
 {
     std::vector<std::string> lines;
     const bool read = legacy::ReadLines(file, lines);
-    m_musicDb.ResetTemp();
+    if (!m_importing)
+        m_musicDb.ResetTemp(); // an import empties it as it begins
     if (!read)
         return false; // nothing to convert: the current settings stay as they are
     // Lines of keys the conversion reads show a settings file of the older version; section lines,
@@ -282,7 +381,7 @@ bool CImportOldWorker::ImportSettingsFile(const std::string& file)
     std::vector<std::string> taken;
     if (!TakeLines(file, "settings file", lines, judge, taken))
         return true; // nothing to convert: the current settings stay as they are
-    InBatch([&] {
+    InBatch(kUncounted, [&] {
         section.clear();
         for (const std::string& line : taken) {
             if (line[0] == '[') {
@@ -343,7 +442,7 @@ bool CImportOldWorker::ImportLoopFile(const std::string& file)
     if (!TakeLines(file, "list of song settings", lines, judge, taken))
         return true;
     const size_t firstOfStep = m_skipped.size();
-    InBatch([&] {
+    InBatch(kSongs, [&] {
         LoopSection s;
         const auto store = [&] {
             if (s.path.empty())

@@ -3,24 +3,57 @@
 #pragma once
 // The worker of the legacy import: an access object of the main database
 // with the operations that bring an older version's data in, from the data
-// files of its folder or from its database file. Each step runs in its own
-// transaction on the worker's batch connection, so the steps done before a
-// failure stay; a database error leaves the step as CppSQLite3Exception with
-// the step's transaction rolled back.
+// files of its folder or from its database file. A whole import runs in one
+// transaction on the worker's batch connection (BeginImport to CommitImport):
+// it is kept whole or not at all, also when the program is killed half-way.
+// A step called outside an import runs in a transaction of its own. A database
+// error leaves the step as CppSQLite3Exception with the transaction rolled back.
 //
 // Old paths are stored as the older version wrote them (drive letters and
 // backslashes included); see docs/platform.md. Rows whose numbers are no
 // numbers are passed over, counted and reported at the end of their step.
+#include "platform/win/WinTypes.h"
 #include "store/MusicDb.h"
 #include "store/MyFunctions.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CImportOldWorker {
 public:
     CImportOldWorker() = default;
+    CImportOldWorker(const CImportOldWorker&) = delete;
+    CImportOldWorker& operator=(const CImportOldWorker&) = delete;
+    // An import not committed is rolled back, its mark removed.
+    ~CImportOldWorker();
+
+    // Opens the one transaction of an import from `source` (a folder or a database file).
+    // Before it, a mark naming the source is committed in the settings; CommitImport clears it
+    // in the import's own transaction. So an import cut short (the program killed, the power
+    // gone) leaves nothing of itself but the mark, which the next start finds.
+    void BeginImport(const std::string& source);
+    // Commits the whole import; on a failure everything is rolled back and the error travels on.
+    void CommitImport();
+    // Rolls an open import back and removes its mark; never raises.
+    void AbortImport() noexcept;
+    // At start: the source of an import that was cut short ("" when none), its mark removed.
+    static std::string TakeCutShortMark(CMusicDb& db);
+
+    // While an import is open its boxes are held back (a box must not wait on the user while
+    // the transaction holds mirtal.db): a step's own, and those the caller adds here. The
+    // caller shows them in order once the import has ended.
+    void HoldBox(const std::string& text, UINT type);
+    const std::vector<std::pair<std::string, UINT>>& HeldBoxes() const { return m_heldBoxes; }
+
+    // What the committed import stored, in words: "Imported from <source>:" and a line per
+    // kind of row that took any, or "Nothing was imported from <source>." when none did.
+    // Counted from the rows the transaction wrote: a row the database held already is no
+    // row imported.
+    std::string StoredText(const std::string& source) const;
+    bool StoredAny() const;
 
     // From an older database file, opened for reading only: a missing file is an error
     // (nothing is created), a missing table counts as empty. True when the step ran to its end.
@@ -56,10 +89,14 @@ public:
     const std::vector<std::string>& Skipped() const { return m_skipped; }
 
 private:
-    // Runs rows() in one transaction of the batch connection; an error rolls it back and travels on.
-    void InBatch(const std::function<void()>& rows);
-    // The old database opened for reading, handed to rows() inside one transaction.
-    bool FromOldDb(const std::string& dbPath, const std::function<void(CppSQLite3DB&)>& rows);
+    // The kinds of rows a step writes, counted for StoredText.
+    enum Kind { kMarks, kMemory, kMarriages, kPlays, kHotkeys, kStyles, kSettings, kSongs, kKindCount, kUncounted };
+
+    // Runs rows() in the import's transaction, or in one of its own outside an import; the
+    // rows it writes count as `kind`. An error rolls the transaction back and travels on.
+    void InBatch(Kind kind, const std::function<void()>& rows);
+    // The old database opened for reading, handed to rows() inside the transaction.
+    bool FromOldDb(const std::string& dbPath, Kind kind, const std::function<void(CppSQLite3DB&)>& rows);
     void ConvertLevel(const char* section, const char* code);
     // A key of the old settings file that the conversion reads ([Music] Fade, any key of a level ...).
     static bool IsSettingsKey(const std::string& section, const std::string& key);
@@ -79,4 +116,7 @@ private:
     CMusicDb m_musicDb;
     MyFunctions m_fn;
     std::vector<std::string> m_skipped;
+    bool m_importing = false;
+    std::array<int, kKindCount> m_stored{};
+    std::vector<std::pair<std::string, UINT>> m_heldBoxes;
 };

@@ -32,19 +32,19 @@ constexpr std::array<const char*, 24> kMusicColumns = {
 
 } // namespace
 
-bool CImportOldWorker::FromOldDb(const std::string& dbPath, const std::function<void(CppSQLite3DB&)>& rows)
+bool CImportOldWorker::FromOldDb(const std::string& dbPath, Kind kind, const std::function<void(CppSQLite3DB&)>& rows)
 {
     CppSQLite3DB old;
     old.OpenReadOnly(dbPath);
     // A file that is no database fails here, before anything is written.
     old.TableExists("sqlite_master");
-    InBatch([&] { rows(old); });
+    InBatch(kind, [&] { rows(old); });
     return true;
 }
 
 bool CImportOldWorker::ImportMarkedFromDb(const std::string& dbPath)
 {
-    return FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    return FromOldDb(dbPath, kMarks, [&](CppSQLite3DB& old) {
         for (int n = 1; n <= 3; ++n) {
             CppSQLite3Table t = rowsOf(old, "markext" + std::to_string(n), "DISTINCT path");
             for (int r = 0; r < t.RowCount(); ++r) {
@@ -57,7 +57,7 @@ bool CImportOldWorker::ImportMarkedFromDb(const std::string& dbPath)
 
 bool CImportOldWorker::ImportMemoryFromDb(const std::string& dbPath)
 {
-    return FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    return FromOldDb(dbPath, kMemory, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "memory");
         for (int r = 0; r < t.RowCount(); ++r) {
             t.SetRow(r);
@@ -69,7 +69,7 @@ bool CImportOldWorker::ImportMemoryFromDb(const std::string& dbPath)
 bool CImportOldWorker::ImportTrackFromDb(const std::string& dbPath)
 {
     const size_t firstOfStep = m_skipped.size();
-    FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    FromOldDb(dbPath, kPlays, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "track");
         if (t.RowCount() > 0 && t.FieldCount() < 6) {
             m_skipped.push_back("table track: " + std::to_string(t.FieldCount()) + " columns, 6 or 7 expected");
@@ -89,7 +89,7 @@ bool CImportOldWorker::ImportTrackFromDb(const std::string& dbPath)
 
 bool CImportOldWorker::ImportHotkeysFromDb(const std::string& dbPath)
 {
-    return FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    return FromOldDb(dbPath, kHotkeys, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "hotkeys");
         const auto& keys = CMusicDb::DefaultHotkeys();
         for (int r = 0; r < t.RowCount() && t.FieldCount() >= 2; ++r) {
@@ -104,7 +104,7 @@ bool CImportOldWorker::ImportHotkeysFromDb(const std::string& dbPath)
 
 bool CImportOldWorker::ImportStylesheetFromDb(const std::string& dbPath)
 {
-    return FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    return FromOldDb(dbPath, kStyles, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "stylesheet");
         for (int r = 0; r < t.RowCount() && t.FieldCount() >= 2; ++r) {
             t.SetRow(r);
@@ -115,7 +115,7 @@ bool CImportOldWorker::ImportStylesheetFromDb(const std::string& dbPath)
 
 bool CImportOldWorker::ImportMarryFromDb(const std::string& dbPath)
 {
-    return FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    return FromOldDb(dbPath, kMarriages, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "marry");
         for (int r = 0; r < t.RowCount() && t.FieldCount() >= 2; ++r) {
             t.SetRow(r);
@@ -127,7 +127,7 @@ bool CImportOldWorker::ImportMarryFromDb(const std::string& dbPath)
 bool CImportOldWorker::ImportSettingsFromDb(const std::string& dbPath)
 {
     // Every row, "system - version" too: the next start upgrades the settings from the old version on.
-    return FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    return FromOldDb(dbPath, kSettings, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "ini");
         for (int r = 0; r < t.RowCount() && t.FieldCount() >= 2; ++r) {
             t.SetRow(r);
@@ -139,7 +139,7 @@ bool CImportOldWorker::ImportSettingsFromDb(const std::string& dbPath)
 bool CImportOldWorker::ImportMusicFromDb(const std::string& dbPath)
 {
     const size_t firstOfStep = m_skipped.size();
-    FromOldDb(dbPath, [&](CppSQLite3DB& old) {
+    FromOldDb(dbPath, kSongs, [&](CppSQLite3DB& old) {
         CppSQLite3Table t = rowsOf(old, "music");
         const int cols = t.FieldCount();
         // 15 columns (no equalizer bands beyond three, no key change) or 24 and more.

@@ -145,7 +145,7 @@ bool CImportOldWorker::IsSettingsKey(const std::string& section, const std::stri
 
 void CImportOldWorker::ConvertSettings()
 {
-    InBatch([&] {
+    InBatch(kSettings, [&] {
         for (const Mapping& m : kGeneral) {
             std::string old;
             // A key the old file does not have leaves the current setting alone.

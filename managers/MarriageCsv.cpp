@@ -101,6 +101,7 @@ Imported Import(const std::string& path, CMusicDb& db)
         db.SetMarriage(m.music, m.lyrics, 0);
         ++result.taken;
     }
+    result.marriages = std::move(marriages);
     return result;
 }
 

@@ -41,10 +41,11 @@ bool Write(const std::string& path, const std::vector<Marriage>& marriages);
 bool IsMarriage(const Marriage& m);
 
 struct Imported {
-    bool read = false; // the file could be opened and read
-    std::string why;   // else why not, in words, when that is known ("It is a named pipe ...")
-    int taken = 0;     // marriages stored
-    int refused = 0;   // lines that are no marriage (blank lines are not counted)
+    bool read = false;               // the file could be opened and read
+    std::string why;                 // else why not, in words, when that is known ("It is a named pipe ...")
+    int taken = 0;                   // marriages handed to the database
+    int refused = 0;                 // lines that are no marriage (blank lines are not counted)
+    std::vector<Marriage> marriages; // those handed over, in the file's order
     // A file without one marriage is no marriage file at all, and nothing of it is stored.
     bool IsMarriageCsv() const { return taken > 0; }
 };

@@ -16,6 +16,7 @@
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
 
+#include <set>
 #include <span>
 
 // Sort state of the page: the direction of each list's next sort (0 ascending).
@@ -420,11 +421,13 @@ void CToolsMarry::WriteMarriageCsv(const std::string& path)
 void CToolsMarry::ReadMarriageCsv(const std::string& path)
 {
     marrycsv::Imported result;
+    int stored = 0;
     const bool done = Guarded("Importing the marriages", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
         result = marrycsv::Import(path, m_db);
         m_db.CommitBatch();
+        stored = StoredCount(result.marriages);
     });
     UpdateData(FALSE);
     if (!done)
@@ -438,8 +441,7 @@ void CToolsMarry::ReadMarriageCsv(const std::string& path)
                "path or [db]label;). Nothing was imported:\n" +
                path;
     else {
-        text = std::to_string(result.taken) + (result.taken == 1 ? " marriage" : " marriages") + " imported from " +
-               path + ".";
+        text = std::to_string(stored) + (stored == 1 ? " marriage" : " marriages") + " imported from " + path + ".";
         if (result.refused > 0) {
             text += '\n';
             text += std::to_string(result.refused) + (result.refused == 1 ? " line" : " lines") +
@@ -457,8 +459,26 @@ void CToolsMarry::OnExport()
         WriteMarriageCsv(dialog.GetPathName());
 }
 
+int CToolsMarry::StoredCount(const std::vector<marrycsv::Marriage>& marriages)
+{
+    std::set<std::pair<std::string, std::string>> stored;
+    CppSQLite3Table t = m_db.GetAllMarriages(1);
+    for (int r = 0; r < t.RowCount(); ++r) {
+        t.SetRow(r);
+        stored.emplace(m_fn.UnescapeSql(t.FieldTextOr(0, "")), m_fn.UnescapeSql(t.FieldTextOr(1, "")));
+    }
+    std::set<std::pair<std::string, std::string>> found;
+    for (const marrycsv::Marriage& m : marriages)
+        if (stored.count({m.music, m.lyrics}))
+            found.emplace(m.music, m.lyrics);
+    return int(found.size());
+}
+
 void CToolsMarry::OnImport()
 {
+    // Said before the file is asked for: nothing of it could be kept.
+    if (!m_db.CanStore("The marriages are unchanged."))
+        return;
     CFileDialog dialog(TRUE, marrycsv::kDefaultExt, marrycsv::kFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        marrycsv::kFilter, this);
     if (dialog.DoModal() == IDOK)

@@ -6,6 +6,7 @@
 // sheets of the record catalogue); the pairs of table marry are listed below,
 // and can be deleted, exported to and imported from "MarryLyrics.csv".
 #include "managers/ManagerPage.h"
+#include "managers/MarriageCsv.h"
 #include "store/UtilityDb.h"
 
 #include <string>
@@ -60,6 +61,8 @@ private:
     void ShowRows(int list);
     void Sort(int list, int column);
     CMemArray FileRow(const std::string& path, bool music) const;
+    // How many of the marriages table marry holds now, each pair counted once.
+    int StoredCount(const std::vector<marrycsv::Marriage>& marriages);
     std::string ChooseFolder(const std::string& start);
     void RenewTip(int field, const std::string& text);
 

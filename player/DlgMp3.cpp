@@ -157,18 +157,18 @@ END_MESSAGE_MAP()
 
 CDlgMp3::CDlgMp3(CWnd* parent) : CDialogEx(IDD, parent)
 {
-    m_markers = std::make_unique<CMp3Markers>(*this);
+    // Each feature is built after the features it calls, and holds them from then on.
     m_lyrics = std::make_unique<CMp3Lyrics>(*this);
-    m_jukebox = std::make_unique<CMp3Jukebox>(*this);
-    m_danceTimer = std::make_unique<CMp3DanceTimer>(*this);
-    m_tempo = std::make_unique<CMp3Tempo>(*this);
-    m_transport = std::make_unique<CMp3Transport>(*this);
-    m_songQueue = std::make_unique<CMp3Queue>(*this);
-    m_search = std::make_unique<CMp3Search>(*this);
-    m_layout = std::make_unique<CMp3Layout>(*this);
-    m_sources = std::make_unique<CMp3Sources>(*this);
-    // The order in which they hear the page: the tempo before the dance timer, whose reset
-    // shows the values of the song just freed.
+    m_transport = std::make_unique<CMp3Transport>(*this, *m_lyrics);
+    m_markers = std::make_unique<CMp3Markers>(*this, *m_transport);
+    m_songQueue = std::make_unique<CMp3Queue>(*this, *m_lyrics, *m_transport);
+    m_danceTimer = std::make_unique<CMp3DanceTimer>(*this, *m_transport, *m_songQueue);
+    m_jukebox = std::make_unique<CMp3Jukebox>(*this, *m_lyrics, *m_transport, *m_songQueue);
+    m_tempo = std::make_unique<CMp3Tempo>(*this, *m_lyrics, *m_transport, *m_markers, *m_songQueue, *m_jukebox);
+    m_search = std::make_unique<CMp3Search>(*this, *m_lyrics);
+    m_sources = std::make_unique<CMp3Sources>(*this, *m_songQueue);
+    m_layout = std::make_unique<CMp3Layout>(*this, *m_lyrics, *m_markers, *m_songQueue);
+    // The order in which they hear the page.
     m_features = {m_lyrics.get(), m_transport.get(),  m_markers.get(), m_songQueue.get(), m_jukebox.get(),
                   m_tempo.get(),  m_danceTimer.get(), m_search.get(),  m_sources.get(),   m_layout.get()};
 }

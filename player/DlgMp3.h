@@ -265,16 +265,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::unique_ptr<CMp3Markers> m_markers;
+    // Each after the features it calls (so each goes before them).
     std::unique_ptr<CMp3Lyrics> m_lyrics;
-    std::unique_ptr<CMp3Jukebox> m_jukebox;
-    std::unique_ptr<CMp3DanceTimer> m_danceTimer;
-    std::unique_ptr<CMp3Tempo> m_tempo;
     std::unique_ptr<CMp3Transport> m_transport;
+    std::unique_ptr<CMp3Markers> m_markers;
     std::unique_ptr<CMp3Queue> m_songQueue;
+    std::unique_ptr<CMp3DanceTimer> m_danceTimer;
+    std::unique_ptr<CMp3Jukebox> m_jukebox;
+    std::unique_ptr<CMp3Tempo> m_tempo;
     std::unique_ptr<CMp3Search> m_search;
-    std::unique_ptr<CMp3Layout> m_layout;
     std::unique_ptr<CMp3Sources> m_sources;
+    std::unique_ptr<CMp3Layout> m_layout;
     // Every feature, in the order each hears what happens on the page.
     std::vector<CMp3Feature*> m_features;
 

@@ -297,9 +297,9 @@ void CMp3DanceTimer::BreakCheckTick()
         return;
     OnBreakButton();
     if (m_view.Settings().afterBreakFromQueue) {
-        m_view.Feature<CMp3Queue>().PlayNextAndStart();
+        m_queue.PlayNextAndStart();
     } else {
-        m_view.Feature<CMp3Transport>().PlayPause();
+        m_transport.PlayPause();
     }
 }
 

@@ -11,9 +11,16 @@
 #include "platform/win/SpinButtonCtrl.h"
 
 
+class CMp3Transport;
+class CMp3Queue;
+
 class CMp3DanceTimer : public CMp3Feature {
 public:
-    explicit CMp3DanceTimer(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3DanceTimer(CMp3PageView& view, CMp3Transport& transport, CMp3Queue& queue)
+        : CMp3Feature(view), m_transport(transport), m_queue(queue)
+    {
+    }
 
     // 1 count up/down, 2 restart.
     void DanceTimerCommand(int type);
@@ -37,6 +44,8 @@ public:
     int BreakMinutes() const { return m_breakMinutes; }
 
 private:
+    CMp3Transport& m_transport;
+    CMp3Queue& m_queue;
     // ---- what the page calls
     void DataExchange(CDataExchange* dx) override;
     bool OnTick(UINT_PTR timer) override;

@@ -59,7 +59,7 @@ void CMp3Jukebox::JukeboxPlayNext()
 {
     m_view.Timers().Stop(kTimerJukeboxFade);
     // Nobody may be there to answer the lyrics lookup: the next song must start.
-    const CLyricsLookup::Unattended unattended = m_view.Feature<CMp3Lyrics>().Unattended(true);
+    const CLyricsLookup::Unattended unattended = m_lyrics.Unattended(true);
     std::string next;
     std::vector<int> candidates;
     const int mode = g_jukeboxMode;
@@ -87,11 +87,11 @@ void CMp3Jukebox::JukeboxPlayNext()
     if (!next.empty()) {
         m_view.OpenSong(mode, m_view.SelectedRowOf(mode), next, m_view.Settings().listType[mode - 1], 0,
                         m_view.Settings().namingMode[mode - 1]);
-        m_view.Feature<CMp3Transport>().Play();
+        m_transport.Play();
     }
     if (mode == 4) {
         // The jukebox plays each queued song itself, whatever the queue's autostart says.
-        m_view.Feature<CMp3Queue>().PlayNextAndStart();
+        m_queue.PlayNextAndStart();
     }
     m_view.RestoreFocus(1);
 }

@@ -6,9 +6,17 @@
 // queue) when a song has ended and faded, and the fade itself.
 #include "player/Mp3Feature.h"
 
+class CMp3Lyrics;
+class CMp3Transport;
+class CMp3Queue;
+
 class CMp3Jukebox : public CMp3Feature {
 public:
-    explicit CMp3Jukebox(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Jukebox(CMp3PageView& view, CMp3Lyrics& lyrics, CMp3Transport& transport, CMp3Queue& queue)
+        : CMp3Feature(view), m_lyrics(lyrics), m_transport(transport), m_queue(queue)
+    {
+    }
 
     void JukeboxPlayNext();
     // The song fades out over the fade seconds; the jukebox plays on when it has.
@@ -19,6 +27,9 @@ public:
     int JukeboxRow(int list) const;
 
 private:
+    CMp3Lyrics& m_lyrics;
+    CMp3Transport& m_transport;
+    CMp3Queue& m_queue;
     bool OnTick(UINT_PTR timer) override;
     void OnEvent(Mp3Event event) override;
 };

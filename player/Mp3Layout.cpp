@@ -173,8 +173,8 @@ void CMp3Layout::ApplyPageColors()
 void CMp3Layout::ApplyListFont(int size, int weight, int italic, const std::string& faceName, int target)
 {
     CWnd* control = target >= 1 && target <= 3 ? static_cast<CWnd*>(&m_view.SongList(target))
-                    : target == 5              ? static_cast<CWnd*>(&m_view.Feature<CMp3Queue>().Box())
-                    : target == 6              ? static_cast<CWnd*>(&m_view.Feature<CMp3Markers>().MarkersList())
+                    : target == 5              ? static_cast<CWnd*>(&m_queue.Box())
+                    : target == 6              ? static_cast<CWnd*>(&m_markers.MarkersList())
                                                : nullptr;
     if (!control || !control->m_hWnd)
         return;
@@ -305,26 +305,23 @@ void CMp3Layout::ApplyLayout()
     m_view.Window().GetClientRect(&client);
     const int width = client.Width();
     const int height = client.Height();
-    m_view.Feature<CMp3Markers>().ShowToggleState();
+    m_markers.ShowToggleState();
 
     if (g_largeLayout) {
         ApplyLargeLayout(width, height);
     } else {
         const bool compressed = g_compressedView != 0;
         const int top = compressed ? 200 : 262;
-        if (m_view.Feature<CMp3Lyrics>().IsLyricsViewShown() && m_view.Feature<CMp3Lyrics>().LyricsView() &&
-            m_view.Feature<CMp3Lyrics>().LyricsView()->m_hWnd)
-            m_view.Feature<CMp3Lyrics>().LyricsView()->MoveWindow(9, 194, width - 18, height - 204);
+        if (m_lyrics.IsLyricsViewShown() && m_lyrics.LyricsView() && m_lyrics.LyricsView()->m_hWnd)
+            m_lyrics.LyricsView()->MoveWindow(9, 194, width - 18, height - 204);
         int w = 0;
         PlaceSongLists(width, height, top, w);
         if (compressed)
             Show(m_view.Window(), {IDC_MUSIC_LIST1_SOURCE, IDC_MUSIC_LIST2_SOURCE, IDC_MUSIC_LIST3_SOURCE}, false);
         AdjustColumnWidths(w, 0);
 
-        const bool keychange =
-            !m_view.Feature<CMp3Markers>().IsMarkersPanelShown() && m_view.Settings().keychangeVisible;
-        const bool breakBox =
-            !m_view.Feature<CMp3Markers>().IsMarkersPanelShown() && m_view.Settings().breakTimerVisible;
+        const bool keychange = !m_markers.IsMarkersPanelShown() && m_view.Settings().keychangeVisible;
+        const bool breakBox = !m_markers.IsMarkersPanelShown() && m_view.Settings().breakTimerVisible;
         int r = 192;
         if (!compressed) {
             Show(m_view.Window(),
@@ -332,7 +329,7 @@ void CMp3Layout::ApplyLayout()
                   IDC_MUSIC_QUEUE_DELETE_ALL, IDC_MUSIC_DANCE_TIMER},
                  true);
             // The queue's lyrics button keeps to "lyrics - searchqueue".
-            m_view.Feature<CMp3Lyrics>().ShowQueueLyricsButton();
+            m_lyrics.ShowQueueLyricsButton();
             Move(m_view.Window(), {{IDC_MUSIC_QUEUE_LYRICS, 320, 91, 38, 38},
                                    {IDC_MUSIC_QUEUE_DELETE, 320, 129, 38, 38},
                                    {IDC_MUSIC_PEAK_METER, 364, 22, 12, 162},
@@ -370,8 +367,8 @@ void CMp3Layout::ApplyLayout()
             Move(m_view.Window(), IDC_MUSIC_BPM, 598, m_view.Settings().bothTempoValues ? 22 : 20,
                  m_view.Settings().bothTempoValues ? 72 : 60, 20);
             Show(m_view.Window(), {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER},
-                 !m_view.Feature<CMp3Markers>().IsMarkersPanelShown());
-            Show(m_view.Window(), {IDC_MUSIC_MARKER_TIME}, m_view.Feature<CMp3Markers>().IsMarkersPanelShown());
+                 !m_markers.IsMarkersPanelShown());
+            Show(m_view.Window(), {IDC_MUSIC_MARKER_TIME}, m_markers.IsMarkersPanelShown());
             Show(m_view.Window(),
                  {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN,
                   IDC_MUSIC_KEYCHANGE_HERE, IDC_MUSIC_KEYCHANGE_TIME},
@@ -413,9 +410,9 @@ void CMp3Layout::ApplyLayout()
         Show(m_view.Window(), {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, breakBox);
         Move(m_view.Window(), {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
         PlaceListButtonRows(w, r);
-        if (compressed && m_view.Feature<CMp3Markers>().IsMarkersPanelShown()) {
+        if (compressed && m_markers.IsMarkersPanelShown()) {
             // The compressed view has no room for the markers panel.
-            m_view.Feature<CMp3Markers>().ShowMarkersPanel(false, false);
+            m_markers.ShowMarkersPanel(false, false);
             Show(m_view.Window(), {IDC_MUSIC_RESET, IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN}, false);
             Show(m_view.Window(), {IDC_MUSIC_AUTOSTART, IDC_MUSIC_LYRICS_ON_PLAY}, true);
         }
@@ -431,9 +428,8 @@ void CMp3Layout::ApplyLayout()
 void CMp3Layout::ApplyLargeLayout(int width, int height)
 {
     constexpr int top = 262;
-    if (m_view.Feature<CMp3Lyrics>().IsLyricsViewShown() && m_view.Feature<CMp3Lyrics>().LyricsView() &&
-        m_view.Feature<CMp3Lyrics>().LyricsView()->m_hWnd)
-        m_view.Feature<CMp3Lyrics>().LyricsView()->MoveWindow(9, 194, width - 18, height - 204);
+    if (m_lyrics.IsLyricsViewShown() && m_lyrics.LyricsView() && m_lyrics.LyricsView()->m_hWnd)
+        m_lyrics.LyricsView()->MoveWindow(9, 194, width - 18, height - 204);
     int w = 0;
     PlaceSongLists(width, height, top, w);
     AdjustColumnWidths(w, 8);
@@ -510,17 +506,17 @@ void CMp3Layout::ApplyLargeLayout(int width, int height)
                            {IDC_MUSIC_MARKER_LIST, 394, 56, 82, 130}});
     Move(m_view.Window(), IDC_MUSIC_BPM, 600, 20, m_view.Settings().bothTempoValues ? 70 : 60, 20);
     Show(m_view.Window(), {IDC_MUSIC_MARKERS}, true);
-    m_view.Feature<CMp3Lyrics>().ShowQueueLyricsButton();
+    m_lyrics.ShowQueueLyricsButton();
     Show(m_view.Window(), {IDC_MUSIC_QUEUE_DELETE_ALL}, false);
     Show(m_view.Window(),
          {IDC_MUSIC_KEYCHANGE_CAPTION, IDC_MUSIC_KEYCHANGE_STEPS, IDC_MUSIC_KEYCHANGE_SPIN, IDC_MUSIC_KEYCHANGE_HERE,
           IDC_MUSIC_KEYCHANGE_TIME},
-         !m_view.Feature<CMp3Markers>().IsMarkersPanelShown() && m_view.Settings().keychangeVisible);
+         !m_markers.IsMarkersPanelShown() && m_view.Settings().keychangeVisible);
     Show(m_view.Window(), {IDC_MUSIC_VOLUME_CAPTION, IDC_MUSIC_VOLUME, IDC_MUSIC_VOLUME_SLIDER},
-         !m_view.Feature<CMp3Markers>().IsMarkersPanelShown());
-    Show(m_view.Window(), {IDC_MUSIC_MARKER_TIME}, m_view.Feature<CMp3Markers>().IsMarkersPanelShown());
+         !m_markers.IsMarkersPanelShown());
+    Show(m_view.Window(), {IDC_MUSIC_MARKER_TIME}, m_markers.IsMarkersPanelShown());
     Show(m_view.Window(), {IDC_MUSIC_BREAK_MINUTES, IDC_MUSIC_BREAK_SPIN},
-         !m_view.Feature<CMp3Markers>().IsMarkersPanelShown() && m_view.Settings().breakTimerVisible);
+         !m_markers.IsMarkersPanelShown() && m_view.Settings().breakTimerVisible);
     PlaceClocks(width);
     Move(m_view.Window(), {{IDC_MUSIC_BREAK_MINUTES, 692, 128, 24, 20}, {IDC_MUSIC_BREAK_SPIN, 716, 128, 15, 20}});
     PlaceListButtonRows(w, 192);
@@ -534,7 +530,7 @@ void CMp3Layout::ToggleLyricsView()
         return;
     CRect client;
     m_view.Window().GetClientRect(&client);
-    const bool view = m_view.Feature<CMp3Lyrics>().LyricsView() && m_view.Feature<CMp3Lyrics>().LyricsView()->m_hWnd;
+    const bool view = m_lyrics.LyricsView() && m_lyrics.LyricsView()->m_hWnd;
     if (m_listsShown) {
         for (const auto& row : kListButtons)
             for (UINT id : row) {
@@ -546,15 +542,14 @@ void CMp3Layout::ToggleLyricsView()
             if (m_view.Tooltip().m_hWnd)
                 m_view.Tooltip().RemoveTool(&m_view.SourceCombo(i + 1));
         }
-        if (!m_view.Feature<CMp3Lyrics>().IsLyricsViewShown()) {
+        if (!m_lyrics.IsLyricsViewShown()) {
             if (view)
-                m_view.Feature<CMp3Lyrics>().LyricsView()->MoveWindow(9, 194, client.Width() - 18,
-                                                                      client.Height() - 204);
-            m_view.Feature<CMp3Lyrics>().SetLyricsViewShown(true);
+                m_lyrics.LyricsView()->MoveWindow(9, 194, client.Width() - 18, client.Height() - 204);
+            m_lyrics.SetLyricsViewShown(true);
         } else {
             if (view)
-                m_view.Feature<CMp3Lyrics>().LyricsView()->MoveWindow(9, 194, 0, 0);
-            m_view.Feature<CMp3Lyrics>().SetLyricsViewShown(false);
+                m_lyrics.LyricsView()->MoveWindow(9, 194, 0, 0);
+            m_lyrics.SetLyricsViewShown(false);
         }
         m_listsShown = false;
     } else {
@@ -571,10 +566,10 @@ void CMp3Layout::ToggleLyricsView()
             Show(m_view.Window(), {kComboIds[i]}, !g_compressedView);
         }
         m_listsShown = true;
-        if (m_view.Feature<CMp3Lyrics>().IsLyricsViewShown()) {
+        if (m_lyrics.IsLyricsViewShown()) {
             if (view)
-                m_view.Feature<CMp3Lyrics>().LyricsView()->MoveWindow(9, 194, 0, 0);
-            m_view.Feature<CMp3Lyrics>().SetLyricsViewShown(false);
+                m_lyrics.LyricsView()->MoveWindow(9, 194, 0, 0);
+            m_lyrics.SetLyricsViewShown(false);
         }
         ApplyLayout();
     }
@@ -607,6 +602,6 @@ void CMp3Layout::ApplyClockSettings()
 
 void CMp3Layout::ShowSongLists(bool switchBack)
 {
-    if (m_view.Feature<CMp3Lyrics>().IsLyricsViewShown() && switchBack)
+    if (m_lyrics.IsLyricsViewShown() && switchBack)
         ToggleLyricsView();
 }

@@ -14,9 +14,17 @@
 #include <string>
 
 
+class CMp3Lyrics;
+class CMp3Markers;
+class CMp3Queue;
+
 class CMp3Layout : public CMp3Feature {
 public:
-    explicit CMp3Layout(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Layout(CMp3PageView& view, CMp3Lyrics& lyrics, CMp3Markers& markers, CMp3Queue& queue)
+        : CMp3Feature(view), m_lyrics(lyrics), m_markers(markers), m_queue(queue)
+    {
+    }
 
     // Places the page's controls for its size, layout and shown views.
     void ApplyLayout();
@@ -36,6 +44,9 @@ public:
     void ApplyShapeSettings();
 
 private:
+    CMp3Lyrics& m_lyrics;
+    CMp3Markers& m_markers;
+    CMp3Queue& m_queue;
     void DataExchange(CDataExchange* dx) override;
     void OnEvent(Mp3Event event) override;
 

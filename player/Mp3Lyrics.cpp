@@ -159,7 +159,7 @@ std::string CMp3Lyrics::FindLyricsForSong(const std::string& musicPath, int list
 void CMp3Lyrics::ScrollLyricsOrList(int htmlAmount, int textAmount)
 {
     if (m_lyricsViewShown) {
-        if (m_lyricsView && !m_pdfShown)
+        if (ScrolledView())
             m_lyricsView->ScrollDocumentBy(0, htmlAmount);
         return;
     }
@@ -178,6 +178,11 @@ void CMp3Lyrics::ScrollLyricsOrList(int htmlAmount, int textAmount)
     const int part = page.Width() > 0 ? std::clamp(x * shown / page.Width(), 0, shown - 1) : 0;
     if (m_view.SongList(part + 1).m_hWnd)
         m_view.SongList(part + 1).Scroll(CSize(0, step));
+}
+
+const CWnd* CMp3Lyrics::ScrolledView() const
+{
+    return m_lyricsViewShown && m_lyricsView && !m_pdfShown ? m_lyricsView.get() : nullptr;
 }
 
 void CMp3Lyrics::OnLyricsOnPlayToggle()

@@ -33,6 +33,9 @@ public:
     void SetLyricsViewShown(bool shown) { m_lyricsViewShown = shown; }
     // The lyrics view scrolls by the HTML amount; otherwise the song list under the pointer moves.
     void ScrollLyricsOrList(int htmlAmount, int textAmount);
+    // The view that ScrollLyricsOrList moves: the lyrics view while it is shown, unless
+    // it shows a PDF.
+    const CWnd* ScrolledView() const;
     CHtmlEditCtrl2* LyricsView() const { return m_lyricsView.get(); }
     const std::string& LyricsDocumentPath() const { return m_lyricsDocPath; }
 

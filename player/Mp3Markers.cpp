@@ -66,11 +66,11 @@ void CMp3Markers::MarkerCommand(int command)
     case 0:
     case 1:
         if (m.Count() > 0) {
-            if (command == 1 && m_view.Feature<CMp3Transport>().IsLoopOn())
-                m_view.Feature<CMp3Transport>().OnLoopToggle();
-            m_view.Feature<CMp3Transport>().SeekTo(float(markers::Seconds(m.TimeAt(m.Count() - 1))));
+            if (command == 1 && m_transport.IsLoopOn())
+                m_transport.OnLoopToggle();
+            m_transport.SeekTo(float(markers::Seconds(m.TimeAt(m.Count() - 1))));
             if (!g_playing)
-                m_view.Feature<CMp3Transport>().Play();
+                m_transport.Play();
         }
         break;
     case 2: NextMarker(); break;

@@ -15,9 +15,12 @@
 
 class CMarkerList;
 
+class CMp3Transport;
+
 class CMp3Markers : public CMp3Feature {
 public:
-    explicit CMp3Markers(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Markers(CMp3PageView& view, CMp3Transport& transport) : CMp3Feature(view), m_transport(transport) {}
 
     void ShowMarkersPanel(bool show, bool skipLayout);
     // Whether the markers panel is shown inside the page.
@@ -60,6 +63,7 @@ public:
     CMFCButton& MarkersToggle() { return m_markersToggle; }
 
 private:
+    CMp3Transport& m_transport;
     // ---- what the page calls
     void DataExchange(CDataExchange* dx) override;
     // A command or notification of one of the panel's controls: true when taken.

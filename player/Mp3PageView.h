@@ -5,9 +5,10 @@
 // settings, the music database, the timers, the song stream with the song on
 // stage, and the song lists. The page is the one implementation; a feature's
 // test gives one of its own, so a feature is built and tested without a page.
-// Another feature is reached by its type (Feature<CMp3Queue>()): a feature
-// includes only the headers of features below it, and tells those above it by
-// an event (Raise), so no include runs back up.
+// A feature is built with references to the features below it that it calls
+// (the page builds them in that order, so none can be missing); it includes
+// only their headers, and tells those above it by an event (Raise), so no
+// include runs back up.
 #include "controls/ButtonST.h"
 #include "controls/PPToolTip.h"
 #include "controls/QuickList.h"
@@ -116,15 +117,6 @@ public:
 
     // ---- the other features
     virtual const std::vector<CMp3Feature*>& Features() = 0;
-    // The feature of the type (one of each); null when the page has none.
-    template <class F> F* Find()
-    {
-        for (CMp3Feature* f : Features())
-            if (F* found = dynamic_cast<F*>(f))
-                return found;
-        return nullptr;
-    }
-    template <class F> F& Feature() { return *Find<F>(); }
     // Every feature hears the event, in the page's order.
     void Raise(Mp3Event event);
 };

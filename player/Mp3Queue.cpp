@@ -52,7 +52,7 @@ void CMp3Queue::QueueSong(const std::string& path, int list, int row, const std:
                                                                         : std::string();
         std::string lyrics;
         if (m_view.Settings().lyricsSearchQueue && list < 4 && !name.empty()) {
-            lyrics = m_view.Feature<CMp3Lyrics>().FindLyricsForSong(path, list, false);
+            lyrics = m_lyrics.FindLyricsForSong(path, list, false);
             if (!lyrics.empty())
                 name = "[L] " + name;
         }
@@ -113,8 +113,7 @@ void CMp3Queue::PlayNextQueued()
         g_lyricsPath = lyrics;
         const int type = m_view.Fn().StringToInt(song.GetCol2());
         // A queued song that starts itself never waits for the lyrics chooser.
-        const CLyricsLookup::Unattended unattended =
-            m_view.Feature<CMp3Lyrics>().Unattended(m_view.Settings().autostartQueue != 0);
+        const CLyricsLookup::Unattended unattended = m_lyrics.Unattended(m_view.Settings().autostartQueue != 0);
         if (!lyrics.empty()) {
             // The lyrics were found when the song was queued: the opening must not search again.
             const auto saved = std::to_array(m_view.Settings().searchLyrics);
@@ -122,13 +121,13 @@ void CMp3Queue::PlayNextQueued()
             m_view.OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
             std::copy(saved.begin(), saved.end(), std::begin(m_view.Settings().searchLyrics));
             g_lyricsPath = lyrics;
-            m_view.Feature<CMp3Lyrics>().ShowLyricsButton();
+            m_lyrics.ShowLyricsButton();
         } else {
             m_view.OpenSong(song.GetList(), song.GetRow(), song.GetCol1(), type, 0, song.GetNaming());
         }
         m_view.ApplyListLoopRules(m_view.CurrentList());
         if (m_view.Settings().autostartQueue)
-            m_view.Feature<CMp3Transport>().PlayPause();
+            m_transport.PlayPause();
     }
     m_view.RestoreFocus(1);
     if (m_view.Window().m_hWnd)
@@ -140,7 +139,7 @@ void CMp3Queue::PlayNextAndStart()
     const size_t queued = Size();
     PlayNextQueued();
     if (Size() < queued && !g_playing)
-        m_view.Feature<CMp3Transport>().Play();
+        m_transport.Play();
 }
 
 void CMp3Queue::PageStarted() { m_deleteAllCheck = m_view.Settings().singleDeleteQueue ? 0 : 1; }

@@ -12,9 +12,16 @@
 #include <vector>
 
 
+class CMp3Lyrics;
+class CMp3Transport;
+
 class CMp3Queue : public CMp3Feature {
 public:
-    explicit CMp3Queue(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Queue(CMp3PageView& view, CMp3Lyrics& lyrics, CMp3Transport& transport)
+        : CMp3Feature(view), m_lyrics(lyrics), m_transport(transport)
+    {
+    }
 
     void QueueSong(const std::string& path, int list, int row, const std::string& type, int naming);
     // Marks and queues the selected row of list 1..3.
@@ -42,6 +49,8 @@ public:
     CListBox& Box() { return m_queue.Box(); }
 
 private:
+    CMp3Lyrics& m_lyrics;
+    CMp3Transport& m_transport;
     // ---- what the page calls
     void DataExchange(CDataExchange* dx) override;
     // A command of the queue box or its buttons: true when taken.

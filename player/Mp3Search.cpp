@@ -117,9 +117,7 @@ void CMp3Search::FilterList(int type, const std::string& text, int exact, const 
     search.before = m_searchBefore;
     search.rateLow = m_searchRateLow;
     search.rateHigh = m_searchRateHigh;
-    search.findLyrics = [this, list](const std::string& path) {
-        return m_view.Feature<CMp3Lyrics>().FindLyricsForSong(path, list, true);
-    };
+    search.findLyrics = [this, list](const std::string& path) { return m_lyrics.FindLyricsForSong(path, list, true); };
 
     m_view.Db().BeginBatch();
     // The marks and the rates of the whole list come in one query: asked song by song, a

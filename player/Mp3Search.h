@@ -8,9 +8,12 @@
 #include <string>
 
 
+class CMp3Lyrics;
+
 class CMp3Search : public CMp3Feature {
 public:
-    explicit CMp3Search(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Search(CMp3PageView& view, CMp3Lyrics& lyrics) : CMp3Feature(view), m_lyrics(lyrics) {}
 
     // IDC_MUSIC_LIST1_SEARCH .. LIST3_SEARCH: the search dialog for list 1..3, then its filter.
     void OnSearchList(int list);
@@ -20,6 +23,7 @@ public:
     std::string ListSource(int list) const;
 
 private:
+    CMp3Lyrics& m_lyrics;
     void PageStarted() override;
 
     std::time_t m_searchAfter = 0;

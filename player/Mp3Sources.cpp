@@ -155,7 +155,7 @@ void CMp3Sources::LoadPlaylistFile(const std::string& path, int target)
         RecordSource(target, "list", keys::MusicListPath(target), m_view.SourceTextOf(target));
     } else if (target == 4) {
         for (const std::string& line : accepted)
-            m_view.Feature<CMp3Queue>().QueueSong(line, 4, 0, "4", 4);
+            m_queue.QueueSong(line, 4, 0, "4", 4);
     }
     m_view.RestoreFocus(1);
 }

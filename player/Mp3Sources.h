@@ -11,9 +11,12 @@
 #include <vector>
 
 
+class CMp3Queue;
+
 class CMp3Sources : public CMp3Feature {
 public:
-    explicit CMp3Sources(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Sources(CMp3PageView& view, CMp3Queue& queue) : CMp3Feature(view), m_queue(queue) {}
 
     // target 1..3 a song list, 4 the queue.
     void LoadPlaylistFile(const std::string& path, int target);
@@ -40,6 +43,7 @@ public:
     void SaveComboHistories();
 
 private:
+    CMp3Queue& m_queue;
     void OnEvent(Mp3Event event) override;
     void SortAfterLoad(int list, bool playlist);
     void RecordSource(int list, const char* kind, const std::string& key, const std::string& value);

@@ -111,7 +111,7 @@ void CMp3Tempo::OnBpmScanDone()
         ApplyFixedBpm(m_view.Settings().fixBpmValue);
     } else if (m_view.Window().m_hWnd) {
         m_bpmLabel.SetText(BpmText(EffectiveTempo()));
-        m_view.Feature<CMp3Transport>().UpdateStatusTexts();
+        m_transport.UpdateStatusTexts();
     }
 }
 
@@ -261,7 +261,7 @@ void CMp3Tempo::ApplyAttributes()
     m_pitchSlider.SetPos(int(pitch));
     m_tempoSlider.SetPos(int(tempo));
     m_volumeSlider.SetPos(g_songVolume);
-    m_view.Feature<CMp3Transport>().UpdateStatusTexts();
+    m_transport.UpdateStatusTexts();
     m_view.Window().UpdateData(FALSE);
 }
 
@@ -316,9 +316,9 @@ void CMp3Tempo::MusicAction(int action)
     case 6: g_pitch -= 0.5f; break;
     case 7: g_speedHz += 100; break;
     case 8: g_speedHz = std::max(0, g_speedHz - 100); break;
-    case 9: m_view.Feature<CMp3Transport>().Rewind(); break;
-    case 10: m_view.Feature<CMp3Transport>().FastForward(); break;
-    case 11: m_view.Feature<CMp3Lyrics>().OnShowLyricsButton(); break;
+    case 9: m_transport.Rewind(); break;
+    case 10: m_transport.FastForward(); break;
+    case 11: m_lyrics.OnShowLyricsButton(); break;
     case 12:
     case 13:
     case 14:
@@ -326,30 +326,30 @@ void CMp3Tempo::MusicAction(int action)
             list->SetFocus();
         break;
     case 15:
-        m_view.Feature<CMp3Transport>().SeekTo(g_loopStart);
+        m_transport.SeekTo(g_loopStart);
         if (!g_playing)
-            m_view.Feature<CMp3Transport>().Play();
+            m_transport.Play();
         break;
     case 16:
-        m_view.Feature<CMp3Transport>().SeekTo(g_loopEnd);
-        m_view.Feature<CMp3Transport>().ClearLoopCheck();
+        m_transport.SeekTo(g_loopEnd);
+        m_transport.ClearLoopCheck();
         if (m_view.Window().m_hWnd)
             m_view.Window().UpdateData(FALSE);
         if (!g_playing)
-            m_view.Feature<CMp3Transport>().Play();
+            m_transport.Play();
         break;
     case 17:
     case 18:
-    case 19: m_view.Feature<CMp3Queue>().QueueSelectedRow(action - 16); break;
+    case 19: m_queue.QueueSelectedRow(action - 16); break;
     case 20:
         g_songVolume = std::max(m_view.Settings().volumeLowest, g_songVolume - m_view.Settings().volumeStep);
         break;
     case 21:
-        if (m_view.Feature<CMp3Transport>().IsLoopOn())
-            m_view.Feature<CMp3Transport>().OnLoopToggle();
+        if (m_transport.IsLoopOn())
+            m_transport.OnLoopToggle();
         break;
     case 22:
-    case 23: m_view.Feature<CMp3Markers>().SetMarkersToggle(action == 22); break;
+    case 23: m_markers.SetMarkersToggle(action == 22); break;
     default: break;
     }
     ApplyAttributes();
@@ -426,7 +426,7 @@ void CMp3Tempo::ApplyFixedBpm(float target)
         shown = measured * 0.66f;
     if (m_view.Window().m_hWnd) {
         m_bpmLabel.SetText(Format("%0.0f", double(shown)));
-        m_view.Feature<CMp3Transport>().UpdateStatusTexts();
+        m_transport.UpdateStatusTexts();
         m_view.Window().UpdateData(FALSE);
     }
 }
@@ -493,11 +493,11 @@ void CMp3Tempo::FadeToNextInList()
     m_view.Timers().Stop(kTimerPoll);
     g_playing = 0;
     m_view.Raise(Mp3Event::kSongListsBack);
-    m_view.Feature<CMp3Transport>().UpdateStatusTexts();
+    m_transport.UpdateStatusTexts();
     if (m_view.Settings().activateOnStop)
         SendCommand(CMD_SHOW_MUSIC_PAGE);
     g_jukeboxMode = m_view.CurrentList();
-    m_view.Feature<CMp3Jukebox>().StartJukeboxFade();
+    m_jukebox.StartJukeboxFade();
 }
 
 void CMp3Tempo::InitSliders()

@@ -16,9 +16,21 @@
 #include <string>
 
 
+class CMp3Lyrics;
+class CMp3Transport;
+class CMp3Markers;
+class CMp3Queue;
+class CMp3Jukebox;
+
 class CMp3Tempo : public CMp3Feature {
 public:
-    explicit CMp3Tempo(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Tempo(CMp3PageView& view, CMp3Lyrics& lyrics, CMp3Transport& transport, CMp3Markers& markers, CMp3Queue& queue,
+              CMp3Jukebox& jukebox)
+        : CMp3Feature(view), m_lyrics(lyrics), m_transport(transport), m_markers(markers), m_queue(queue),
+          m_jukebox(jukebox)
+    {
+    }
 
     // The song stream takes tempo, pitch, rate and volume; the labels show them.
     void ApplyAttributes();
@@ -57,6 +69,11 @@ public:
     std::string BpmLabelText() { return m_bpmLabel.GetText(); }
 
 private:
+    CMp3Lyrics& m_lyrics;
+    CMp3Transport& m_transport;
+    CMp3Markers& m_markers;
+    CMp3Queue& m_queue;
+    CMp3Jukebox& m_jukebox;
     // ---- what the page calls
     void DataExchange(CDataExchange* dx) override;
     bool OnTick(UINT_PTR timer) override;

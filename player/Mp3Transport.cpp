@@ -305,10 +305,10 @@ void CMp3Transport::Play()
             m_view.Timers().Arm(kTimerAutoScroll, UINT(g_autoScrollSec));
     }
     m_view.Raise(Mp3Event::kPlayPressed);
-    if (m_view.Feature<CMp3Lyrics>().IsLyricsOnPlayOn() && !g_lyricsPath.empty()) {
+    if (m_lyrics.IsLyricsOnPlayOn() && !g_lyricsPath.empty()) {
         if (g_lyricsShowMode == 1) {
-            if (!m_view.Feature<CMp3Lyrics>().IsLyricsViewShown()) {
-                m_view.Feature<CMp3Lyrics>().OnShowLyricsButton();
+            if (!m_lyrics.IsLyricsViewShown()) {
+                m_lyrics.OnShowLyricsButton();
                 m_view.Timers().Arm(kTimerLyricsShown, 500);
             }
         } else {
@@ -388,7 +388,7 @@ void CMp3Transport::PlayFromStart()
     }
     SendPosition();
     UpdateStatusTexts();
-    if (m_view.Feature<CMp3Lyrics>().IsLyricsOnPlayOn() && m_view.Settings().restartMode != 2)
+    if (m_lyrics.IsLyricsOnPlayOn() && m_view.Settings().restartMode != 2)
         if (CButtonST* b = m_view.Button(IDC_MUSIC_SHOW_LYRICS); b && b->m_hWnd && b->IsWindowVisible())
             SendCommand(CMD_SHOW_LYRICS_FORCED);
     m_view.RestoreFocus(1);

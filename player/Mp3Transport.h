@@ -10,9 +10,12 @@
 #include "controls/NewLabel.h"
 #include "platform/win/MFCButton.h"
 
+class CMp3Lyrics;
+
 class CMp3Transport : public CMp3Feature {
 public:
-    explicit CMp3Transport(CMp3PageView& view) : CMp3Feature(view) {}
+    // The features below it that it calls, built before it by the page.
+    CMp3Transport(CMp3PageView& view, CMp3Lyrics& lyrics) : CMp3Feature(view), m_lyrics(lyrics) {}
 
     void Play();
     void Pause();
@@ -53,6 +56,7 @@ public:
     CMFCButton& AutostartToggle() { return m_autostartToggle; }
 
 private:
+    CMp3Lyrics& m_lyrics;
     // ---- what the page calls
     void DataExchange(CDataExchange* dx) override;
     bool OnTick(UINT_PTR timer) override;

@@ -12,8 +12,14 @@
 #   4 app/'s own tool windows and dialogs
 #   5 the main window and application object (app/MirtalDlg*, app/MirtalApp*, app/Main.cpp)
 # A file may include its own floor and those below. Tests and benchmarks may include anything.
+# Inside player/ the features of the music page (player/Mp3<Feature>.*) stand in an order of
+# their own, each including only those below it:
+#   Lyrics < Transport < Markers < Queue < DanceTimer, Jukebox < Tempo < Search < Sources < Layout
+# and the page's header (player/DlgMp3.h) is the page's own: inside player/ only its files
+# (player/DlgMp3*.cpp) include it.
+#   scripts/check-layers.sh [TREE]     (the tree this script lies in when none is named)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 dirs=(platform store karaoke controls player texts managers options import app)
 mapfile -t files < <(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) 2>/dev/null | sort)
@@ -40,6 +46,24 @@ if ! grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}"
     return -1
   }
   function folder(p) { sub(/\/.*/, "", p); return p }
+  # The features of the music page, from the bottom up (peers share a rank); -1 for the rest.
+  function feature(p,   name) {
+    if (p !~ /^player\/Mp3[A-Za-z]+\.(h|cpp)$/) return -1
+    name = p
+    sub(/^player\/Mp3/, "", name)
+    sub(/\..*$/, "", name)
+    if (name == "Lyrics") return 0
+    if (name == "Transport") return 1
+    if (name == "Markers") return 2
+    if (name == "Queue") return 3
+    if (name == "DanceTimer" || name == "Jukebox") return 4
+    if (name == "Tempo") return 5
+    if (name == "Search") return 6
+    if (name == "Sources") return 7
+    if (name == "Layout") return 8
+    return -1
+  }
+  function stem(p) { sub(/\.[a-z]+$/, "", p); return p }
   {
     split($0, part, ":")
     file = part[1]
@@ -65,6 +89,14 @@ if ! grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}"
         bad = 1
       }
     }
+    if (feature(file) >= 0 && feature(inc) >= 0 && stem(file) != stem(inc) && feature(inc) >= feature(file)) {
+      print "layers: " file " includes " inc " (the music page'"'"'s features: Lyrics < Transport < Markers < Queue < DanceTimer, Jukebox < Tempo < Search < Sources < Layout)"
+      bad = 1
+    }
+    if (inc == "player/DlgMp3.h" && file ~ /^player\// && file !~ /^player\/DlgMp3[A-Za-z]*\.cpp$/) {
+      print "layers: " file " includes " inc " (the page'"'"'s header is its own: its features see it through Mp3PageView.h)"
+      bad = 1
+    }
   }
   END { exit bad }'; then
   fail=1
@@ -73,4 +105,4 @@ fi
 if [ "$fail" -ne 0 ]; then
   exit 1
 fi
-echo "layers: every include runs down the floors and the pages' order; Qt only in platform/"
+echo "layers: every include runs down the floors, the pages' order and the music page's features' order; Qt only in platform/"

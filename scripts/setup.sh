@@ -40,6 +40,32 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ]; then
   exit 0
 fi
 
+# Runs apt-get; while another package tool holds apt's or dpkg's lock (unattended-upgrades
+# does for minutes after a new system boots) it says so once and tries again, for as long as
+# MIRTAL_SETUP_LOCK_WAIT seconds. apt-get's own DPkg::Lock::Timeout waits without a word,
+# and not at all for the lists' lock that "update" takes.
+lock_wait="${MIRTAL_SETUP_LOCK_WAIT:-900}"
+apt_get() {
+  local errors waited=0 holder
+  # apt-get's errors are kept (its output goes where the caller sends it) to see why it failed.
+  until { errors="$($SUDO apt-get "$@" 2>&1 >&3 3>&-)"; } 3>&1; do
+    if [[ "$errors" != *"Could not get lock"* ]] || [ "$waited" -ge "$lock_wait" ]; then
+      printf '%s\n' "$errors" >&2
+      return 1
+    fi
+    if [ "$waited" = 0 ]; then
+      # apt names the holder: "It is held by process 1234 (unattended-upgr)".
+      holder="$(printf '%s\n' "$errors" | grep -o 'held by process [0-9]* ([^)]*)' | head -n 1 || true)"
+      echo "Waiting for another package tool to finish${holder:+ (the package lock is ${holder})}..." >&2
+    fi
+    sleep 3
+    waited=$((waited + 3))
+  done
+  if [ -n "$errors" ]; then
+    printf '%s\n' "$errors" >&2 # its warnings
+  fi
+}
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -59,8 +85,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # Written after the install, with dpkg's state as it is now.

@@ -58,7 +58,11 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
 ./scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
+# A scenario mostly waits on the program (two at once kept 2 cores a quarter busy): below
+# four cores each asks for one of ctest's slots, so that two run at once even there.
+e2e_slots=2
+if [ "$jobs" -lt 4 ]; then e2e_slots=1; fi
+cmake -S . -B "$build" -G Ninja "${extra[@]}" -DMIRTAL_E2E_SLOTS=$e2e_slots >/dev/null
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 if [ "$build_only" -eq 1 ]; then exit 0; fi
 cd "$build"

@@ -61,26 +61,34 @@ bool holdsText(const fs::path& file)
     return !nul && controls * kBytesPerControl <= bytes;
 }
 
-// Names the files that were passed over; the first few by name, the rest counted.
-void reportNoText(const std::string& folder, const std::vector<std::string>& names)
+// What the import stored, and the files it passed over: the first few by name, the rest counted.
+std::string importedText(const std::string& folder, const std::string& level, int stored,
+                         const std::vector<std::string>& noText)
 {
-    if (names.empty())
-        return;
-    std::string text = std::to_string(names.size()) + (names.size() == 1 ? " file" : " files") + " of " + folder +
-                       (names.size() == 1 ? " holds" : " hold") + " no text and " +
-                       (names.size() == 1 ? "was" : "were") + " not imported:";
+    std::string text = stored > 0 ? std::to_string(stored) + (stored == 1 ? " choreography" : " choreographies") +
+                                        " of " + folder + " imported into " + level + "."
+                                  : "No choreography of " + folder + " was imported into " + level + ".";
+    if (noText.empty())
+        return text;
+    const bool one = noText.size() == 1;
+    text += '\n';
+    text += std::to_string(noText.size()) + (one ? " file holds no text and was" : " files hold no text and were") +
+            " not imported:";
     constexpr size_t kShown = 10;
-    for (size_t i = 0; i < names.size() && i < kShown; ++i)
-        text += "\n" + names[i];
-    if (names.size() > kShown)
+    for (size_t i = 0; i < noText.size() && i < kShown; ++i)
+        text += "\n" + noText[i];
+    if (noText.size() > kShown)
         text += "\n...";
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return text;
 }
 
 } // namespace
 
 int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
 {
+    // Said before anything is asked: nothing chosen could be kept.
+    if (!CanStore("The choreographies are unchanged."))
+        return 0;
     const std::string folder = chooser.ChooseFolder();
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec))
@@ -91,8 +99,9 @@ int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
         return 0;
 
     Create();
+    const std::string countSql = "SELECT count(*) FROM " + level + ";";
     BeginBatch();
-    int added = 0;
+    const int before = Run(0, [&](CppSQLite3DB& db) { return db.QueryScalar(countSql); });
     std::vector<std::string> noText;
     for (const fs::path& file : filesOf(folder)) {
         const std::string fileName = file.filename().string();
@@ -115,9 +124,11 @@ int CChoreoDb::ImportTextFolder(CImportChooser& chooser)
         if (HasEntry(level, name, 0))
             continue; // the stored entry keeps its type and text
         SaveEntry(level, name, std::string(), value, 0, 0);
-        ++added;
     }
     CommitBatch();
-    reportNoText(folder, noText);
-    return added;
+    // An import only adds entries: what the table has gained is what was stored.
+    const int stored = Run(1, [&](CppSQLite3DB& db) { return db.QueryScalar(countSql); }) - before;
+    AfxMessageBox(importedText(folder, level, stored, noText),
+                  MB_OK | (noText.empty() && stored > 0 ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    return stored;
 }

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DbAccess.h"
 
+#include "platform/win/MessageBox.h"
 #include "platform/win/WidgetAccess.h"
 #include "store/StoreGlobals.h"
 
@@ -398,4 +399,17 @@ void CDbAccess::CommitBatch()
         throw;
     }
     EndBatch();
+}
+
+bool CDbAccess::CanStore(const std::string& unchanged)
+{
+    // As OpenPath opens the file; a file a read-only run lacks takes nothing either.
+    const int readOnly = g_dataReadOnly;
+    if (readOnly == 0 || (readOnly == 1 && m_fileName != "mirtal.db"))
+        return true;
+    AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + m_fileName + ": Mirtal runs on " +
+                      (readOnly == 2 ? "this data folder" : "this database") + " read-only, as it said at start.\n" +
+                      unchanged,
+                  MB_ICONEXCLAMATION);
+    return false;
 }

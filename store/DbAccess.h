@@ -68,6 +68,10 @@ public:
     // database it must not write) as the caller was told. Set at start, for the whole run.
     static void SetReadOnly(bool readOnly, bool mainDatabaseOnly = false);
     static bool IsReadOnly();
+    // Whether this object's file takes writes. When it does not (Mirtal runs read-only), a box
+    // says that nothing can be stored in it and that `unchanged` ("The calls are unchanged.")
+    // holds: a command that stores says so before it asks for anything, and claims nothing.
+    bool CanStore(const std::string& unchanged);
 
     // Text as the body of an SQL literal: apostrophes doubled, so no value can end the literal.
     static std::string Sql(const std::string& text);

@@ -98,7 +98,12 @@ public:
     std::vector<std::string> GetRowNames(const std::string& table, int own);
 
     // ---- default paths: folder settings too when force is nonzero
-    void SetDefaultPaths(int force);
+    // Answers how many of the settings it sets hold their default after the commit, of how many.
+    struct PathsStored {
+        int stored = 0;
+        int all = 0;
+    };
+    PathsStored SetDefaultPaths(int force);
 
     // ---- style sheet (table stylesheet)
     std::string GetStyle(const std::string& name, int own);
@@ -134,6 +139,9 @@ public:
     void ResetMemory();
     void ResetTemp();
     void ResetMusic();
+    // The rows the batch's connection has written so far (an import counts its rows by the
+    // difference: a row already there that is left alone counts for nothing).
+    int BatchChanges();
 
     // ---- per-song settings (table music)
     // Update-or-insert the row of the path from the player's globals (g_tempo, g_pitch, ...).

@@ -74,12 +74,24 @@ std::string InDataFolder(const MyFunctions& fn, const std::string& part)
 
 } // namespace musicdbpaths
 
-void CMusicDb::SetDefaultPaths(int force)
+CMusicDb::PathsStored CMusicDb::SetDefaultPaths(int force)
 {
     const std::string folder = m_fn.EscapeSql(m_fn.AddBackslash(g_baseFolder));
-    const auto update = [](CppSQLite3DB& db, const std::string& setting, const std::string& value) {
-        db.Execute("UPDATE ini SET value='" + Sql(value) + "' WHERE name='" + Sql(setting) + "';");
-    };
+    std::vector<std::pair<std::string, std::string>> values;
+    if (force)
+        for (const auto& f : kFolders)
+            values.emplace_back(f.setting, folder + f.suffix);
+    for (int i = 0; i < 10; ++i) {
+        const char* code = keys::kLevelCodes[size_t(i)];
+        values.emplace_back(keys::ListTab(0, code, keys::kListTabPath),
+                            folder + (g_listDefFormatHtml ? kDocuments[i].htmlList : kDocuments[i].pdfList));
+        values.emplace_back(keys::ListTab(1, code, keys::kListTabPath),
+                            folder + (g_listDefFormatHtml ? kDocuments[i].htmlDef : kDocuments[i].pdfDef));
+    }
+    for (const char* code : keys::kLevelCodes) {
+        values.emplace_back(keys::ListTab(0, code, keys::kListTabType), "3");
+        values.emplace_back(keys::ListTab(1, code, keys::kListTabType), "3");
+    }
 
     const Connection connection(*this);
     CppSQLite3DB& db = connection.Db();
@@ -87,19 +99,14 @@ void CMusicDb::SetDefaultPaths(int force)
         CreateSchema();
     // One transaction: one write to the disk instead of one per path (about fifty).
     store::InTransaction(db, [&](CppSQLite3DB& d) {
-        if (force)
-            for (const auto& f : kFolders)
-                update(d, f.setting, folder + f.suffix);
-        for (int i = 0; i < 10; ++i) {
-            const char* code = keys::kLevelCodes[size_t(i)];
-            update(d, keys::ListTab(0, code, keys::kListTabPath),
-                   folder + (g_listDefFormatHtml ? kDocuments[i].htmlList : kDocuments[i].pdfList));
-            update(d, keys::ListTab(1, code, keys::kListTabPath),
-                   folder + (g_listDefFormatHtml ? kDocuments[i].htmlDef : kDocuments[i].pdfDef));
-        }
-        for (const char* code : keys::kLevelCodes) {
-            update(d, keys::ListTab(0, code, keys::kListTabType), "3");
-            update(d, keys::ListTab(1, code, keys::kListTabType), "3");
-        }
+        for (const auto& [setting, value] : values)
+            d.Execute("UPDATE ini SET value=?2 WHERE name=?1;", {setting, value});
     });
+    // What the file holds now, not what was asked of it.
+    PathsStored result;
+    result.all = int(values.size());
+    for (const auto& [setting, value] : values)
+        if (db.GetTable("SELECT 1 FROM ini WHERE name=?1 AND value=?2;", {setting, value}).RowCount() > 0)
+            ++result.stored;
+    return result;
 }

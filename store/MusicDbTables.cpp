@@ -83,3 +83,8 @@ void CMusicDb::ResetQueuedFiles() { DropTablesAndRecreate({"queuedfiles"}); }
 void CMusicDb::ResetMemory() { DropTablesAndRecreate({"memory"}); }
 void CMusicDb::ResetTemp() { DropTablesAndRecreate({"temp"}); }
 void CMusicDb::ResetMusic() { DropTablesAndRecreate({"music"}); }
+
+int CMusicDb::BatchChanges()
+{
+    return Run(0, [](CppSQLite3DB& db) { return db.QueryScalar("SELECT total_changes();"); });
+}

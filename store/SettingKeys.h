@@ -16,6 +16,8 @@ namespace keys {
 inline constexpr const char* kSystemModified = "system - modified";
 inline constexpr const char* kSystemSetup = "system - setup";
 inline constexpr const char* kSystemVersion = "system - version";
+// The source of an import from an older version while it runs; empty once it has ended.
+inline constexpr const char* kSystemImportCutShort = "system - import cut short";
 
 // The program as a whole: look, clock, scrolling, tool programs and the places of its windows.
 inline constexpr const char* kGeneralAboutPosX = "general - aboutpos_x";

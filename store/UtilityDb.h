@@ -83,8 +83,9 @@ public:
     bool NamesALevel(const std::string& group) const;
     // The distinct (level, name) rows whose group name contains the level text.
     CppSQLite3Table GetCallsOfLevel(const std::string& level, int own);
-    // When the calls lists hold no call (a new file), fills them with the calls of the level
-    // lists delivered with the program (UtilityDbSeed.cpp); answers the number stored.
+    // When the calls lists hold no call (a new file), or are still as an earlier version seeded
+    // them, fills them with the calls of the level lists delivered with the program
+    // (UtilityDbSeed.cpp); answers the number stored. Calls the caller imported are kept.
     int SeedCalls();
 
     // ---- cue sheets (UtilityDbCueSheets.cpp)
@@ -120,10 +121,6 @@ public:
     static bool IsDbReference(const std::string& path);
 
 private:
-    // Whether utility.db takes writes. When it does not (a data folder Mirtal runs on
-    // read-only), a box says that nothing can be stored and that `unchanged` ("The calls are
-    // unchanged.") holds.
-    bool CanStore(const std::string& unchanged);
     // Runs `fill` in one transaction on a connection of its own and answers the number that
     // `countSql` reads after the commit. A failure (a full disk) is undone at once, the file
     // given back its size, before it travels on.

@@ -1,24 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirtal developers
-// CUtilityDb: what the imports share: the check that the file takes writes, and the
-// transaction that replaces tables and is undone at once when it fails.
+// CUtilityDb: what the imports share: the transaction that replaces tables and is undone at
+// once when it fails.
 #include "store/UtilityDb.h"
 
-#include "platform/win/MessageBox.h"
-#include "store/StoreGlobals.h"
 #include "store/Transaction.h"
-
-bool CUtilityDb::CanStore(const std::string& unchanged)
-{
-    const Connection connection(*this);
-    CppSQLite3DB& db = connection.Db();
-    if (!db.DropsWrites())
-        return true;
-    AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + FileName() +
-                      ": Mirtal runs on this data folder read-only, as it said at start.\n" + unchanged,
-                  MB_ICONEXCLAMATION);
-    return false;
-}
 
 int CUtilityDb::ReplaceTables(const std::function<void(CppSQLite3DB&)>& fill, const std::string& countSql)
 {

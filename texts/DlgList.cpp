@@ -22,6 +22,7 @@
 #include "platform/win/Shell.h"
 #include "platform/win/WholeFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -322,8 +323,9 @@ void CDlgList::ShowBrowser(bool show)
 
 void CDlgList::NavigateTo(const std::string& path)
 {
+    // A PDF that several levels share (Advance 1 and 2) opens at this level's part.
     if (m_browser)
-        m_browser->Navigate(path);
+        m_browser->Navigate(path, m_fn.LevelDisplayName(g_danceLevel));
 }
 
 void CDlgList::WriteDocument(const std::string& path, const std::string& text)
@@ -444,14 +446,23 @@ void CDlgList::ApplyClockSettings()
 
 void CDlgList::ScrollBy(int pixels, int lines)
 {
-    if (m_textView.m_hWnd && m_textView.IsWindowVisible()) {
+    const CWnd* view = ScrolledView();
+    if (view == &m_textView)
         m_textView.LineScroll(lines);
-        return;
-    }
-    const std::string entry = GetCurrentEntry();
-    const std::string ext = m_fn.GetExtension(entry);
-    if ((isOneOf(ext, {"HTM", "HTML", "MHT"}) || m_sourcePath.compare(0, 5, "http:") == 0) && m_browser)
+    else if (view)
         m_browser->ScrollDocumentBy(0, pixels);
+}
+
+const CWnd* CDlgList::ScrolledView() const
+{
+    if (m_textView.m_hWnd && m_textView.IsWindowVisible())
+        return &m_textView;
+    const auto current = std::find_if(m_files.begin(), m_files.end(),
+                                      [this](const CFileList& entry) { return entry.GetNr() == m_index; });
+    const std::string ext = current == m_files.end() ? std::string() : m_fn.GetExtension(current->GetCol1());
+    if ((isOneOf(ext, {"HTM", "HTML", "MHT"}) || m_sourcePath.compare(0, 5, "http:") == 0) && m_browser)
+        return m_browser.get();
+    return nullptr;
 }
 
 // ---- drops and the editor ---------------------------------------------------------------------

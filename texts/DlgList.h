@@ -52,6 +52,9 @@ public:
 
     // A text document scrolls by the lines, an HTML document (a web address too) by the pixels.
     void ScrollBy(int pixels, int lines);
+    // The view that ScrollBy moves: the text view showing a text document, the browser
+    // showing an HTML document or a web address; null for anything else (a PDF).
+    const CWnd* ScrolledView() const;
     // The entry 1 or 10 before or after the current one, not beyond the first or last.
     void OnIndexMinus1();
     void OnIndexPlus1();

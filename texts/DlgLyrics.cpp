@@ -223,10 +223,12 @@ void CDlgLyrics::OnTimer(UINT_PTR id)
 
 void CDlgLyrics::ScrollBy(int pixels, int)
 {
-    if (!m_pdfShown && m_browser)
+    if (ScrolledView())
         m_browser->ScrollDocumentBy(0, pixels);
     UpdateData(FALSE);
 }
+
+const CWnd* CDlgLyrics::ScrolledView() const { return !m_pdfShown && m_browser ? m_browser.get() : nullptr; }
 
 void CDlgLyrics::ShowFindLyricsChoice()
 {

@@ -33,6 +33,8 @@ public:
     // Scrolls the shown document by the pixels (negative: up); nothing while a PDF is shown.
     // The second amount (text lines) means nothing to a browser page.
     void ScrollBy(int pixels, int lines);
+    // The view that ScrollBy moves: the browser, unless a PDF is shown.
+    const CWnd* ScrolledView() const;
     // Shows the lyrics chosen with OK in the page's own Find Lyrics window.
     void ShowFindLyricsChoice();
     // Shows g_foundLyricsPath (View in the page's Find Lyrics window).

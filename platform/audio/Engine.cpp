@@ -185,8 +185,12 @@ int Engine::reinit(int device, DWORD freq, DWORD flags)
         return init(device, freq, flags);
     const Target before = d.target;
     // The old output goes first: one output at a time pulls from the mixer.
+    // What it took but had not played yet is the next output's to play: the
+    // song goes on from the last frame heard.
+    const int unheard = d.output->stopForReopen();
     d.output.reset();
     d.mixer->stop();
+    d.mixer->giveBack(unheard);
     if (err == BASS_OK)
         err = openOutput(d, target);
     if (err != BASS_OK && device == -1 && openAwaitedOutput(d))

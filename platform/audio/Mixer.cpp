@@ -173,6 +173,21 @@ int Mixer::pull(float* out, int frames, std::int64_t now)
     return int(n);
 }
 
+int Mixer::giveBack(int frames)
+{
+    const std::uint64_t read = m_read.load(std::memory_order_acquire);
+    const std::uint64_t written = m_written.load(std::memory_order_acquire);
+    // The ring holds the frames from `written - capacity` on.
+    const std::uint64_t oldest = written > m_capacity ? written - m_capacity : 0;
+    const std::uint64_t back = std::min<std::uint64_t>(std::uint64_t(std::max(frames, 0)), read - oldest);
+    // Silence since: given back, it would only hold up the next song.
+    if (back == 0 || read - back >= m_playingUntil.load(std::memory_order_relaxed))
+        return 0;
+    m_read.store(read - back, std::memory_order_release);
+    m_consumed.store(read - back, std::memory_order_release);
+    return int(back);
+}
+
 bool Mixer::renderBlock()
 {
     const std::uint64_t written = m_written.load(std::memory_order_relaxed);
@@ -186,8 +201,10 @@ bool Mixer::renderBlock()
         for (const std::shared_ptr<Channel>& c : m_channelList)
             playing |= c->mixInto(m_bus.data(), kBlockFrames, m_channels, double(m_rate), written);
     }
-    if (playing && !m_paused.load())
+    if (playing && !m_paused.load()) {
         m_lastPlayingNs.store(nowNs());
+        m_playingUntil.store(written + kBlockFrames, std::memory_order_relaxed);
+    }
     const float volume = m_volume.load();
     const size_t ch = size_t(m_channels);
     const size_t tail = size_t(written % m_capacity);

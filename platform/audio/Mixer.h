@@ -106,6 +106,14 @@ public:
     void setOutputDelay(double seconds) { m_outputDelay.store(seconds, std::memory_order_relaxed); }
     double outputDelay() const { return m_outputDelay.load(std::memory_order_relaxed); }
 
+    // The output closed (opened afresh on the device) with `frames` of what it
+    // took never heard: the next output takes them again from the ring, so
+    // the song goes on from the last frame heard. Only what the ring still
+    // holds comes back, and nothing when no channel played in them. Called
+    // while no output pulls and the mixing thread is stopped; returns the
+    // frames given back.
+    int giveBack(int frames);
+
     // Frames handed to the output, and frames mixed, since start.
     std::uint64_t consumedFrames() const { return m_consumed.load(std::memory_order_acquire); }
     std::uint64_t renderedFrames() const { return m_written.load(std::memory_order_acquire); }
@@ -157,6 +165,7 @@ private:
     std::atomic<std::int64_t> m_startNs{0};
     std::atomic<std::int64_t> m_playingBeforeStartNs{0};
     std::atomic<std::int64_t> m_lastPlayingNs{0}; // a block mixed with a channel playing
+    std::atomic<std::uint64_t> m_playingUntil{0}; // the frame after that block
     std::mutex m_wakeMutex;
     std::function<void()> m_onWake;
 

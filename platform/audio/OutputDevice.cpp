@@ -110,6 +110,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(int paIndex, Mixer& mixer
     // Counted until the output closes, through every reopening: PortAudio
     // is not ended (to list its devices again) under an output that waits.
     PortAudioHost::streamOpenedLocked();
+    out->m_counted = true;
     // The stream starts once something plays.
     out->m_controlThread = std::thread([o = out.get()] { o->controlLoop(); });
     mixer.setWakeHandler([o = out.get()] { o->wake(); });
@@ -186,7 +187,7 @@ bool PortAudioOutput::reopen(std::unique_lock<std::mutex>& lock, bool resume)
     return true;
 }
 
-PortAudioOutput::~PortAudioOutput()
+void PortAudioOutput::stopControl()
 {
     if (!m_controlThread.joinable())
         return;
@@ -197,6 +198,28 @@ PortAudioOutput::~PortAudioOutput()
     }
     m_control.notify_all();
     m_controlThread.join();
+}
+
+int PortAudioOutput::stopForReopen()
+{
+    stopControl();
+    if (!m_stream || !m_running.exchange(false))
+        return 0;
+    Pa_AbortStream(m_stream);
+    // The card held `delay` before the last callback's frames, and has
+    // played on since.
+    const double rate = m_mixer.rate();
+    const double held = double(m_filledDelayNs.load()) * 1e-9 * rate + m_filledFrames.load();
+    const double played = double(Mixer::nowNs() - m_filledNs.load()) * 1e-9 * rate;
+    const double unheard = std::clamp(held - played, 0.0, held) - double(m_silentFrames.load());
+    return int(std::clamp(std::lround(unheard), 0L, long(Mixer::kRingFrames)));
+}
+
+PortAudioOutput::~PortAudioOutput()
+{
+    if (!m_counted)
+        return;
+    stopControl();
     if (m_stream && m_running.load())
         Pa_AbortStream(m_stream);
     std::lock_guard lock(PortAudioHost::mutex());
@@ -302,13 +325,17 @@ void PortAudioOutput::fill(float* out, unsigned long frames, double delay, bool 
     for (int i = 0; i < waits && !m_mixer.paused() && m_mixer.readyFrames() < int(frames); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     m_mixer.setOutputDelay(delay);
+    m_filledFrames.store(int(frames), std::memory_order_relaxed);
+    m_filledDelayNs.store(std::int64_t(delay * 1e9), std::memory_order_relaxed);
     if (m_mixer.paused()) {
         const size_t n = size_t(frames) * size_t(m_mixer.channels());
         for (size_t i = 0; i < n; ++i)
             out[i] = 0.0f;
+        m_silentFrames.fetch_add(std::int64_t(frames), std::memory_order_relaxed);
         return;
     }
-    m_mixer.pull(out, int(frames), now);
+    const int taken = m_mixer.pull(out, int(frames), now);
+    m_silentFrames.store(std::int64_t(frames) - taken, std::memory_order_relaxed);
 }
 
 } // namespace audio

@@ -33,6 +33,11 @@ public:
     // Whether the output has lost its device or sound server and waits for
     // it to come back (positions stand still meanwhile).
     virtual bool lost() const { return false; }
+    // Stops the sound at once before the output is freed under a device that
+    // plays on (opened afresh), and tells how many of the frames it took
+    // from the mixer were not heard (in the device's or the server's
+    // buffer): the next output plays them (Mixer::giveBack).
+    virtual int stopForReopen() { return 0; }
 };
 
 class NoSoundOutput : public OutputDevice {
@@ -101,6 +106,9 @@ public:
     int latencyMs() const override { return m_latencyMs.load(std::memory_order_relaxed); }
     int periodFrames() const override { return kPeriodFrames; }
     bool lost() const override { return m_lost.load(); }
+    // Stops the stream; what the card held is told from the last callback's
+    // delay and the time since.
+    int stopForReopen() override;
     // PortAudio's callback: the mixer's output, or silence while paused;
     // `delay` is what the card holds before these frames are heard.
     void fill(float* out, unsigned long frames, double delay, bool priming);
@@ -118,6 +126,8 @@ private:
     // `resume`: the stream starts again at once.
     bool reopen(std::unique_lock<std::mutex>& lock, bool resume);
     void wake();
+    // The control thread ends, and no channel wakes it any more.
+    void stopControl();
 
     // Callbacks closer than this belong to one host period.
     static constexpr std::int64_t kBurstGapNs = 2000000;
@@ -135,6 +145,12 @@ private:
     std::atomic<std::int64_t> m_startedNs{0};
     std::int64_t m_lastFillNs = 0; // the callback's own
     std::atomic<std::int64_t> m_filledNs{0};
+    // The last callback: its frames, the card's delay before them, and the
+    // silence at the end of what the card holds (paused, or the mixer short).
+    std::atomic<int> m_filledFrames{0};
+    std::atomic<std::int64_t> m_filledDelayNs{0};
+    std::atomic<std::int64_t> m_silentFrames{0};
+    bool m_counted = false; // opened: counted by PortAudioHost until it closes
     std::atomic<bool> m_lost{false};
     int m_burstFrames = 0;
     int m_leadPeak = 0; // the largest burst of this window, and of the one before

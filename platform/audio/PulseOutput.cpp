@@ -71,6 +71,14 @@ std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& 
 
 PulseOutput::~PulseOutput()
 {
+    stopWatching();
+    disconnect();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void PulseOutput::stopWatching()
+{
     m_mixer.setWakeHandler(nullptr);
     {
         std::lock_guard lock(m_watchMutex);
@@ -79,9 +87,6 @@ PulseOutput::~PulseOutput()
     m_watch.notify_all();
     if (m_watchThread.joinable())
         m_watchThread.join();
-    disconnect();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
 }
 
 bool PulseOutput::connect(bool resume)
@@ -110,6 +115,7 @@ bool PulseOutput::connect(bool resume)
         // mixer has not played since, so it would not wake the stream.
         if (resume) {
             m_mixer.startedAfterQuiet(0);
+            flush();
             cork(false);
         }
     }
@@ -295,8 +301,57 @@ void PulseOutput::raiseToRealTime()
     }
 }
 
+bool PulseOutput::finish(pa_operation* op)
+{
+    if (!op)
+        return false;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+        // A server that went answers nothing more.
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) {
+            pa_operation_cancel(op);
+            break;
+        }
+        pa_threaded_mainloop_wait(m_loop);
+    }
+    const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+    pa_operation_unref(op);
+    return done;
+}
+
+int PulseOutput::stopForReopen()
+{
+    // Nothing connects again or starts the stream from now on.
+    stopWatching();
+    if (!m_loop)
+        return 0;
+    pa_threaded_mainloop_lock(m_loop);
+    int unheard = 0;
+    const bool playing = m_ready && m_stream && !m_corked;
+    m_stopped = true;
+    if (playing) {
+        auto answered = [](pa_stream*, int, void* loop) {
+            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+        };
+        // Corked, the stream stops where the sink has got to (the server takes
+        // back what the sink had not played yet); the timing asked for then
+        // says what the server still holds of it.
+        pa_usec_t held = 0;
+        int negative = 0;
+        if (finish(pa_stream_cork(m_stream, 1, answered, m_loop)) &&
+            finish(pa_stream_update_timing_info(m_stream, answered, m_loop)) &&
+            pa_stream_get_latency(m_stream, &held, &negative) == 0 && !negative) {
+            const auto frames = std::int64_t(held * pa_usec_t(m_mixer.rate()) / 1000000);
+            unheard = int(std::clamp<std::int64_t>(frames - m_silentFrames, 0, std::int64_t(Mixer::kRingFrames)));
+        }
+        m_corked = true;
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    return unheard;
+}
+
 void PulseOutput::flush()
 {
+    m_silentFrames = 0;
     m_refilling = true;
     m_lastRequestNs = 0;
     m_flushedNs = Mixer::nowNs();
@@ -312,6 +367,8 @@ void PulseOutput::cork(bool corked)
 
 void PulseOutput::control()
 {
+    if (m_stopped)
+        return;
     if (m_corked) {
         if (!m_mixer.hasPlayedWithin(kIdleStopMs))
             return;
@@ -328,6 +385,8 @@ void PulseOutput::control()
 
 void PulseOutput::write(size_t bytes)
 {
+    if (m_stopped)
+        return;
     // Normal priority while requests are answered in time (real-time
     // scheduling costs each wake more than it mixes). A request that finds
     // half a period more missing than the server asks for at once means this
@@ -356,9 +415,13 @@ void PulseOutput::write(size_t bytes)
             return;
         const int frames = int(size / frameBytes);
         auto* out = static_cast<float*>(data);
-        if (m_mixer.paused()) {
+        // A corked stream is sent silence: it is flushed before it starts,
+        // and what it took from the mixer would be lost with it.
+        if (m_corked || m_mixer.paused()) {
             std::memset(out, 0, size_t(frames) * frameBytes);
+            m_silentFrames += frames;
         } else {
+            m_silentFrames = 0;
             // Mixed now, for what the server plays next.
             m_mixer.setLead(frames);
             while (m_mixer.readyFrames() < frames && m_mixer.renderBlock()) {

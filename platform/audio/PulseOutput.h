@@ -23,6 +23,7 @@
 
 struct pa_context;
 struct pa_io_event;
+struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -67,12 +68,16 @@ public:
     int periodFrames() const override { return m_requestFrames.load(std::memory_order_relaxed); }
     bool mixesAhead() const override { return false; }
     bool lost() const override { return m_lost.load(); }
+    // Corks the stream and asks the server what of it was not played.
+    int stopForReopen() override;
 
 private:
     PulseOutput(Mixer& mixer, std::string appName) : m_mixer(mixer), m_appName(std::move(appName)) {}
     bool connect(bool resume);
     bool connectLocked(); // the loop's lock held
     void disconnect();
+    // The watching thread ends, and no channel wakes the stream any more.
+    void stopWatching();
     // Connects again whenever the server is lost, until the output closes.
     void watchLoop();
     // On the client library's thread (its lock held):
@@ -87,6 +92,8 @@ private:
     void late();
     void setBufferMs(int ms);
     void takeBufferAttr();
+    // Waits on the loop until the server has answered; false when it failed.
+    bool finish(pa_operation* op);
 
     Mixer& m_mixer;
     const std::string m_appName;
@@ -101,6 +108,10 @@ private:
     bool m_corked = true;
     bool m_raised = false;
     bool m_refilling = true; // the next request fills the whole buffer
+    bool m_stopped = false;  // stopped for good: nothing more is written
+    // Silence written since the mixer's last frames (paused, or corked): the
+    // server holds it behind them.
+    std::int64_t m_silentFrames = 0;
     std::int64_t m_flushedNs = 0;
     std::size_t m_lateBytes = SIZE_MAX;
     int m_bufferMs = kBufferMs;       // asked for; kept across reconnections

@@ -112,12 +112,38 @@ struct InstanceLock::Impl {
         }
         if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
             held = true;
+            OpenChannel();
             return true;
         }
         if (errno == EWOULDBLOCK)
             return false;
         unguarded = true;
         return true;
+    }
+
+    // The channel is bound as soon as the folder is held: a later start's request waits in
+    // its queue until the toolkit runs and Listen takes it, so a later start that reaches
+    // nothing knows at once the program is out of its reach (another runtime folder, or one
+    // the holder could not write in).
+    void OpenChannel()
+    {
+        if (!fitsSocketAddress(channel))
+            return;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return;
+        // A socket left by a program on this folder that ended without removing it: the lock
+        // says none runs now.
+        ::unlink(channel.c_str());
+        const sockaddr_un address = socketAddress(channel);
+        const mode_t mask = ::umask(0077);
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::umask(mask);
+        if (!bound || ::listen(fd, 8) != 0) {
+            ::close(fd);
+            return;
+        }
+        listenFd = fd;
     }
 };
 
@@ -149,17 +175,21 @@ InstanceLock::Answer InstanceLock::RaiseHolder(int waitMs)
     for (int waited = 0;; waited += kStepMs) {
         if (m_impl->TryLock())
             return Answer::Taken;
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd >= 0 && fitsSocketAddress(path)) {
             const sockaddr_un address = socketAddress(path);
             // A connection is the whole request; the holder takes it when its events next run.
-            const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            // A full queue (many starts at once) is the holder's answer too.
+            const bool reached =
+                ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
             ::close(fd);
             if (reached)
                 return Answer::Raised;
         } else if (fd >= 0) {
             ::close(fd);
         }
+        // The holder binds its channel a moment after it takes the lock, and lets go of the
+        // lock a moment after it removes the channel: a short wait covers both.
         if (waited >= waitMs)
             return Answer::NoAnswer;
         const timespec step{0, kStepMs * 1000000L};
@@ -169,26 +199,9 @@ InstanceLock::Answer InstanceLock::RaiseHolder(int waitMs)
 
 void InstanceLock::Listen()
 {
-    if (m_impl->listenFd >= 0 || !m_impl->held || !QCoreApplication::instance())
+    if (m_impl->notifier || m_impl->listenFd < 0 || !QCoreApplication::instance())
         return;
-    const std::string& path = m_impl->channel;
-    if (!fitsSocketAddress(path))
-        return;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return;
-    // A socket left by a program on this folder that ended without removing it: the lock says
-    // none runs now.
-    ::unlink(path.c_str());
-    const sockaddr_un address = socketAddress(path);
-    const mode_t mask = ::umask(0077);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::umask(mask);
-    if (!bound || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return;
-    }
-    m_impl->listenFd = fd;
+    const int fd = m_impl->listenFd;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
     m_impl->notifier = notifier;
     QObject::connect(notifier, &QSocketNotifier::activated, [fd] {

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
 // One running program per data folder. The first start locks the folder (a lock the
-// kernel lets go when the process ends, however it ends) and listens on a local channel
+// kernel lets go when the process ends, however it ends) and at once opens a local channel
 // named after the folder's real path; a later start on the same folder finds the lock
 // taken, asks the running program through the channel to bring its window to the front
 // and ends without touching a file. Starts on other folders run side by side.
@@ -13,8 +13,9 @@ namespace win {
 
 class InstanceLock {
 public:
-    // Takes the folder's lock without waiting. Nothing is written in the folder: the lock
-    // is held on the folder itself.
+    // Takes the folder's lock without waiting, and once it has it opens the channel (later
+    // starts' requests wait there until Listen). Nothing is written in the folder: the lock
+    // is held on the folder itself, the channel lies in the user's runtime folder.
     explicit InstanceLock(const std::string& folder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -27,16 +28,17 @@ public:
     enum class Answer {
         Raised,   // the running program was asked to show its window
         Taken,    // it ended meanwhile: this process holds the folder now
-        NoAnswer, // it held the folder the whole wait but never listened
+        NoAnswer, // it held the folder the whole wait but its channel was out of reach
     };
-    // While another program holds the folder: asks it to bring its window to the front.
-    // A program still starting listens only once its toolkit runs: this waits up to
-    // waitMs for that, and takes the lock itself should the other end meanwhile.
+    // While another program holds the folder: asks it to bring its window to the front
+    // (it takes the request once its toolkit runs). Tries for up to waitMs, the moment
+    // between another start's lock and its channel, and takes the lock itself should the
+    // other end meanwhile.
     Answer RaiseHolder(int waitMs);
 
-    // Once the toolkit runs and while the lock is taken: each later start's request
-    // brings this program's window (and the box or dialog it waits on) to the front,
-    // restored when it was minimised.
+    // Once the toolkit runs and while the lock is taken: each later start's request (those
+    // made before too) brings this program's window (and the box or dialog it waits on) to
+    // the front, restored when it was minimised.
     void Listen();
 
     // ---- Test interface: only tests call what follows.

@@ -16,9 +16,13 @@ class PdfView {
 public:
     virtual ~PdfView() = default;
     virtual QWidget* widget() = 0;
-    // Shows the file's pages, fitted to the width, one under another; answers why it
-    // cannot (the file is missing, is no PDF, is locked), empty when it can.
-    virtual QString load(const QString& file) = 0;
+    // Shows the file's pages, fitted to the width, one under another, from the start of the
+    // part its outline names so (any letter case; a level's name in a document that several
+    // levels share), else from the first page; answers why it cannot (the file is missing, is
+    // no PDF, is locked), empty when it can.
+    virtual QString load(const QString& file, const QString& part) = 0;
+    // The page in view, from 0, as the view is scrolled (tests: pages of one size).
+    virtual int pageInView() const = 0;
 };
 
 // The module's entry, "mirtal_make_pdf_view": a new view in the parent.

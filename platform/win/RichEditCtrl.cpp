@@ -13,9 +13,11 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -318,8 +320,27 @@ void CRichEditCtrl::LineScroll(int lines, int chars)
     QTextEdit* e = edit(this);
     if (!e)
         return;
-    const int step = e->fontMetrics().lineSpacing();
-    e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + lines * step);
+    if (lines) {
+        // By the rows as laid out (a wrapped line is several), each as tall as its font
+        // makes it: the tops of all of them, in order.
+        std::vector<qreal> tops;
+        QTextDocument* doc = e->document();
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const qreal top = layout->blockBoundingRect(b).top();
+            if (const QTextLayout* l = b.layout())
+                for (int i = 0; i < l->lineCount(); ++i)
+                    tops.push_back(top + l->lineAt(i).y());
+        }
+        QScrollBar* bar = e->verticalScrollBar();
+        if (tops.empty())
+            tops.push_back(0);
+        // The row at the top of the view: the last one that begins there or above.
+        const long first = long(std::upper_bound(tops.begin(), tops.end(), qreal(bar->value())) - tops.begin()) - 1;
+        const long row = std::clamp(std::max(first, 0L) + lines, 0L, long(tops.size()) - 1);
+        // The first row shows from the very top, the document's margin above it too.
+        bar->setValue(row <= 0 ? 0 : int(std::ceil(tops[size_t(row)])));
+    }
     e->horizontalScrollBar()->setValue(e->horizontalScrollBar()->value() + chars * e->fontMetrics().averageCharWidth());
 }
 

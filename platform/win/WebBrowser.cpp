@@ -439,6 +439,7 @@ struct CWebBrowser2::State {
     int lastId = 0;
     QUrl pendingUrl; // a navigation asked for before the engine ran
     QUrl location;
+    QString pdfPart; // where the PDF shown opens
     bool waitingForEngine = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -631,7 +632,7 @@ struct CWebBrowser2::State {
             return;
         }
         // A file the view cannot read would leave an empty grey view without a word.
-        const QString why = pdf->load(url.toLocalFile());
+        const QString why = pdf->load(url.toLocalFile(), pdfPart);
         if (!why.isEmpty()) {
             showMessage("The document cannot be shown: " + url.toLocalFile().toStdString() + "\n\n" +
                         why.toStdString());
@@ -673,13 +674,16 @@ QWidget* CWebBrowser2::CreateWidget(QWidget* parent, DWORD)
 
 bool CWebBrowser2::AcceptsWidget(const QWidget* w) const { return w && w == m_state->stack; }
 
-void CWebBrowser2::Navigate(const std::string& address)
+void CWebBrowser2::Navigate(const std::string& address) { Navigate(address, std::string()); }
+
+void CWebBrowser2::Navigate(const std::string& address, const std::string& pdfPart)
 {
     State& s = *m_state;
     if (!s.stack)
         return;
     const QUrl url = urlOf(address);
     s.location = url;
+    s.pdfPart = fromProgramText(pdfPart);
     if (isPdf(url)) {
         s.showPdf(url);
         return;
@@ -720,6 +724,13 @@ std::string CWebBrowser2::GetLocationURL() const
 int CWebBrowser2::DocumentId() { return m_state->settle() ? m_state->documentId : 0; }
 
 bool CWebBrowser2::IsShowingPdf() const { return m_state->shown == State::Shown::Pdf; }
+
+int CWebBrowser2::GetPdfPage() const
+{
+    const State& s = *m_state;
+    return s.shown == State::Shown::Pdf && s.pdfWidget && s.stack->currentWidget() == s.pdfWidget ? s.pdf->pageInView()
+                                                                                                  : -1;
+}
 
 QWidget* CWebBrowser2::EngineView() const { return m_state->webWidget; }
 

@@ -37,6 +37,9 @@ public:
 
     // A path (either slash), a file: URL or a web address; ".pdf" files show in the PDF view.
     void Navigate(const std::string& url);
+    // As Navigate; a PDF opens at the start of the part its outline names so (the level's
+    // name in a document that several levels share), else at its first page.
+    void Navigate(const std::string& url, const std::string& pdfPart);
     void Refresh();
     void SetVisible(BOOL visible);
     BOOL GetVisible() const;
@@ -74,6 +77,8 @@ public:
     // its page process ended); empty while it shows none.
     std::string ShownMessage() const;
     bool IsShowingPdf() const;
+    // The page in view of the PDF shown, from 0 (pages of one size); -1 without one.
+    int GetPdfPage() const;
     // How far the document is scrolled down, in pixels; 0 without a document.
     int GetDocumentScrollY();
     // ---- end of the test interface

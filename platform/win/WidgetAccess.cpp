@@ -11,6 +11,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QScreen>
 #include <QLabel>
 #include <QPalette>
@@ -18,6 +22,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -81,15 +89,83 @@ bool UseProgramIcon()
     return true;
 }
 
+namespace {
+
+// The names (keys) of the platform plugins Qt finds where it looks for them, read from
+// their metadata without loading them; empty when none can be read.
+QStringList platformPlugins()
+{
+    QStringList folders = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(':', Qt::SkipEmptyParts);
+    for (const QString& folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(':', Qt::SkipEmptyParts))
+        folders << folder + "/platforms";
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+    QStringList keys;
+    for (const QString& folder : folders)
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            const QJsonObject meta = QPluginLoader(file.filePath()).metaData();
+            for (const QJsonValue key : meta.value("MetaData").toObject().value("Keys").toArray())
+                keys << key.toString().toLower();
+        }
+    return keys;
+}
+
+// Why the Wayland platform cannot show a window, or nothing.
+std::string whyNoWayland(const QString& platform, const QStringList& plugins)
+{
+    const QString display = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QStringLiteral("wayland-0")
+                                                                           : qEnvironmentVariable("WAYLAND_DISPLAY");
+    const std::string name = display.toStdString();
+    const std::string path =
+        display.startsWith('/') ? name : qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString() + "/" + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool answers = false;
+    if (path.size() < sizeof address.sun_path && path[0] == '/') {
+        path.copy(address.sun_path, path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        answers = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!answers)
+        return "the Wayland display \"" + name + "\" does not answer";
+    if (!plugins.isEmpty() && !plugins.contains(platform))
+        return "the Wayland display \"" + name + "\" needs Qt's Wayland plugin, which is not installed";
+    return {};
+}
+
+} // namespace
+
 std::string WhyNoDisplay()
 {
-    // Qt's own choice: the platform named, else X, or Wayland where a Wayland session runs.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return {};
+    // The platforms Qt tries in turn: those named, else Wayland where a Wayland display is
+    // set (or the session says so), then X. Qt ends the program at once (a core dump)
+    // when none of them can start.
+    QStringList platforms;
+    if (const QString named = qEnvironmentVariable("QT_QPA_PLATFORM"); !named.isEmpty()) {
+        for (const QString& entry : named.split(';', Qt::SkipEmptyParts))
+            platforms << entry.section(':', 0, 0).toLower(); // "xcb:option" names xcb
+    } else {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland")
+            platforms << QStringLiteral("wayland");
+        platforms << QStringLiteral("xcb");
+    }
+    const QStringList plugins = platformPlugins();
     std::string why;
-    if (detail::ConnectToX(&why) || (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
-        return {};
+    for (const QString& platform : platforms) {
+        std::string cause;
+        if (platform == "xcb") {
+            if (detail::ConnectToX(&cause) && !plugins.isEmpty() && !plugins.contains(platform))
+                cause = "Qt's X plugin is not installed";
+        } else if (platform.startsWith("wayland")) {
+            cause = whyNoWayland(platform, plugins);
+        } else if (!plugins.isEmpty() && !plugins.contains(platform)) {
+            cause = "QT_QPA_PLATFORM names \"" + platform.toStdString() + "\", which no Qt plugin here provides";
+        }
+        if (cause.empty())
+            return {};
+        why += (why.empty() ? "" : "; ") + cause;
+    }
     return why;
 }
 

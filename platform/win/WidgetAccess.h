@@ -46,8 +46,9 @@ bool InEventLoop();
 bool UseProgramIcon();
 
 // Before Application: why the toolkit would find no display to show windows on (for a
-// line such as "no display was found (DISPLAY is not set)"); empty when it finds one, or
-// when the platform chosen (QT_QPA_PLATFORM, a Wayland session) is not asked here.
+// line such as "no display was found (DISPLAY is not set)"), with each platform it would
+// try (QT_QPA_PLATFORM, else Wayland where a Wayland display is set, then X) found missing
+// or not answering; empty when one of them can start.
 std::string WhyNoDisplay();
 
 // The toolkit of the program's run: made first in main(), gone last.

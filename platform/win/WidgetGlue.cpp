@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 
 namespace win::detail {
 namespace {
@@ -221,11 +222,16 @@ public:
         m_lastReceiver = w;
         if (!h)
             return false;
-        // What a text field types is its own: no window's pre-translation or
-        // keyboard hook turns it into a command.
-        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
-            TextFieldTakesKey(w, *static_cast<QKeyEvent*>(e)))
-            return false;
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(e);
+            if (handedBack(w, h, *key))
+                return false;
+            remember(w, *key);
+            // What a text field types is its own: no window's pre-translation or
+            // keyboard hook turns it into a command.
+            if (TextFieldTakesKey(w, *key))
+                return false;
+        }
         MSG msg = inputMessage(w, h, e);
         if (!msg.message)
             return false;
@@ -244,10 +250,50 @@ public:
     }
 
 private:
+    // A key that reached a widget of a window, kept to know its copy.
+    struct SeenKey {
+        QEvent::Type type = QEvent::None;
+        ulong stamp = 0;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode = 0;
+        QPointer<QWidget> receiver;
+    };
+
+    // The widgets and events are the filter's own (the engine's among them).
+    __attribute__((no_sanitize("vptr"))) void remember(QWidget* w, const QKeyEvent& key)
+    {
+        m_keys[m_nextKey] = {key.type(), key.timestamp(), key.key(), key.modifiers(), key.nativeScanCode(), w};
+        m_nextKey = (m_nextKey + 1) % m_keys.size();
+    }
+
+    // The browser engine hands a key its page did not use back to the parent of its
+    // view, once the page has answered (later, other input may have come between): a
+    // copy of the key that reached its focus widget and went through the window's
+    // pre-translation there. It is the same key press: not translated again (the
+    // window's hotkeys would act twice), but delivered on as the window's own key.
+    __attribute__((no_sanitize("vptr"))) bool handedBack(QWidget* w, HWND h, const QKeyEvent& key)
+    {
+        if (key.spontaneous())
+            return false;
+        for (SeenKey& seen : m_keys) {
+            if (seen.receiver && seen.receiver != w && seen.type == key.type() && seen.stamp == key.timestamp() &&
+                seen.key == key.key() && seen.modifiers == key.modifiers() && seen.scanCode == key.nativeScanCode() &&
+                w->isAncestorOf(seen.receiver) && HandleOfWidget(seen.receiver) == h) {
+                seen.receiver = nullptr; // one copy of each key
+                return true;
+            }
+        }
+        return false;
+    }
+
     QEvent* m_last = nullptr;
     QEvent::Type m_lastType = QEvent::None;
     ulong m_lastStamp = 0;
     QPointer<QWidget> m_lastReceiver;
+    // Keys a page may still hand back (a busy page answers several keys late).
+    std::array<SeenKey, 32> m_keys;
+    size_t m_nextKey = 0;
 };
 
 void sendWindowPosChanged(CWnd* wnd, UINT flags)

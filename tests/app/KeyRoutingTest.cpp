@@ -265,6 +265,75 @@ TEST_F(KeyRoutingInBrowserTest, ScrollKeysMoveTheDocumentOfThePageOrOfLyricsWind
     }
 }
 
+// Counts the key presses that get past the windows' pre-translation to a view.
+class KeysReaching : public QObject {
+public:
+    explicit KeysReaching(CWnd& view) { view.widget()->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            ++presses;
+        return false;
+    }
+};
+
+TEST_F(KeyRoutingInBrowserTest, ScrollKeysAndSpaceInAScrolledDocumentLeaveItsViewToTheProgram)
+{
+    preset({{"general - arrowscrollhtml", "40"},
+            {"general - pagescrollhtml", "400"},
+            {"general - arrowscrolltext", "1"},
+            {"general - pagescrolltext", "10"},
+            {"global - nrtabs", "3"}});
+    start();
+    // Pressed into the document's own view, the keys move it by the program's steps
+    // only: the view (which would scroll by a page of its own) never gets them.
+    const Qt::Key keys[] = {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Space, Qt::Key_Up, Qt::Key_PageUp};
+    dlg->SelectPage(0);
+    lyricspage::showLongOnMusicPage(*dlg, dir);
+    CHtmlEditCtrl2* lyricsView = dlg->MusicPage().Lyrics().LyricsView();
+    const int lyricsAt[] = {400, 440, 440, 400, 0};
+    {
+        KeysReaching seen(*lyricsView);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            press(keys[i], Qt::NoModifier, lyricsView);
+            EXPECT_EQ(lyricspage::musicPageScrolled(*dlg), lyricsAt[i]) << keys[i];
+        }
+        EXPECT_EQ(seen.presses, 0) << "the music page's lyrics view";
+    }
+
+    dlg->SelectPage(1);
+    lyricspage::showLong(*dlg, dir);
+    CHtmlEditCtrl2* browser = dlg->LyricsPage().GetBrowser();
+    {
+        KeysReaching seen(*browser);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            press(keys[i], Qt::NoModifier, browser);
+            EXPECT_EQ(lyricspage::scrolled(*dlg), lyricsAt[i]) << keys[i];
+        }
+        EXPECT_EQ(seen.presses, 0) << "the lyrics page";
+        // The program does not scroll a PDF: the view scrolls it by itself.
+        testsupport::writeFile(dir.file("sheet.pdf"), "%PDF-1.4\n");
+        dlg->LyricsPage().ShowFile(dir.file("sheet.pdf"));
+        press(Qt::Key_PageDown, Qt::NoModifier, browser);
+        EXPECT_EQ(seen.presses, 1) << "a PDF";
+    }
+
+    CDlgList& page = dlg->ListPage(0);
+    dlg->SelectPage(2);
+    listpage::showLongText(page, dir);
+    ASSERT_EQ(listpage::firstVisibleLine(page), 100);
+    KeysReaching seen(page.GetTextView());
+    const int lineAt[] = {110, 111, 111, 110, 100};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        press(keys[i], Qt::NoModifier, &page.GetTextView());
+        EXPECT_EQ(listpage::firstVisibleLine(page), lineAt[i]) << keys[i];
+    }
+    EXPECT_EQ(seen.presses, 0) << "a list page's text view";
+}
+
 TEST_F(KeyRoutingInBrowserTest, WithTheLyricsWindowKeysTabSwitchesTheScrollTargetBetweenWindowAndPage)
 {
     preset({{"general - pagescrollhtml", "300"}, {"general - pagescrolltext", "12"}});

@@ -9,7 +9,8 @@
 #include "store/AppGlobals.h"
 #include "store/MusicDb.h"
 
-#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <string>
@@ -50,8 +51,13 @@ inline void showList(CDlgList& page, const testsupport::TempDir& dir, int n, int
 
 inline int firstVisibleLine(CDlgList& page)
 {
+    // The line under the view's first pixel row (its lines are short: one row each), the
+    // document laid out to its end first.
     auto* edit = qobject_cast<QTextEdit*>(page.GetTextView().widget());
-    return edit ? edit->verticalScrollBar()->value() / edit->fontMetrics().lineSpacing() : -1;
+    if (!edit)
+        return -1;
+    edit->document()->documentLayout()->blockBoundingRect(edit->document()->lastBlock());
+    return edit->cursorForPosition(QPoint(4, 1)).blockNumber();
 }
 
 } // namespace listpage

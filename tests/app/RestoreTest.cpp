@@ -5,11 +5,17 @@
 #include "player/DlgMp3.h"
 #include "player/Mp3Sources.h"
 #include "ServicesFixture.h"
+#include "common/ForeignFiles.h"
+#include "import/ImportOldWorker.h"
+#include "store/DbAccess.h"
 
 
 #include <algorithm>
 #include <set>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -167,8 +173,29 @@ TEST_F(RestoreTest, AnImportFromADatabaseTakesTheTickedTables)
     struct Case {
         std::vector<int> boxes;
         bool ok;
+        std::vector<std::string> said; // the boxes
     };
-    const Case cases[] = {{kAllBoxes, false}, {{}, true}, {{1184, 1032}, true}, {kAllBoxes, true}};
+    const std::string restart = "\nRestart Mirtal for all the changes to apply.";
+    const Case cases[] = {
+        {kAllBoxes, false, {}},
+        {{}, true, {"Nothing was imported from " + old + "; the database is unchanged."}},
+        {{1184, 1032},
+         true,
+         {"Imported from " + old + ":\n1 value of the style sheet\n1 song with its settings" + restart}},
+        {kAllBoxes,
+         true,
+         {"Imported from " + old +
+          ":\n1 marked song\n1 entry of the memory list\n1 song married to its lyrics\n1 played song\n1 hotkey\n"
+          "1 value of the style sheet\n1 setting\n1 song with its settings" +
+          restart}},
+        // A row there already and left alone counts for nothing; a value written again counts.
+        {kAllBoxes,
+         true,
+         {"Imported from " + old +
+          ":\n1 song married to its lyrics\n1 hotkey\n1 value of the style sheet\n1 setting\n1 song with its "
+          "settings" +
+          restart}},
+    };
     std::set<int> done;
     for (const auto& c : cases) {
         win::ClearMessageBoxLog();
@@ -178,13 +205,13 @@ TEST_F(RestoreTest, AnImportFromADatabaseTakesTheTickedTables)
             done.insert(c.boxes.begin(), c.boxes.end());
         for (const auto& [box, sql] : effects)
             EXPECT_EQ(count(sql), done.count(box) ? 1 : 0) << box << " after " << c.boxes.size() << " boxes";
-        EXPECT_EQ(boxTexts(), c.ok ? std::vector<std::string>{"Restart Mirtal for all the changes to apply."}
-                                   : std::vector<std::string>{});
+        EXPECT_EQ(boxTexts(), c.said);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(RestoreTest, ADatabaseErrorInAnImportStepKeepsTheStepsBeforeAndEndsTheWaitCursor)
+// An import is kept whole or not at all: a step that fails takes the steps before it with it.
+TEST_F(RestoreTest, ADatabaseErrorInAnImportStepKeepsNothingOfItAndEndsTheWaitCursor)
 {
     start();
     endStartWait();
@@ -200,10 +227,12 @@ TEST_F(RestoreTest, ADatabaseErrorInAnImportStepKeepsTheStepsBeforeAndEndsTheWai
     dlg->SendMessage(WM_COMMAND, 32849, 0); // File > Import from Mirtal Database
     const std::vector<std::string> texts = boxTexts();
     ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("The import from " + old + " failed; nothing of it was kept.", 0), 0u) << texts[0];
     EXPECT_NE(texts[0].find("refused by the test"), std::string::npos) << texts[0];
-    EXPECT_EQ(count("SELECT count(*) FROM stylesheet WHERE name='oldstyle';"), 1) << "the steps before stay";
-    EXPECT_EQ(count("SELECT count(*) FROM markext1 WHERE path='/old/marked.mp3';"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM stylesheet WHERE name='oldstyle';"), 0) << "the steps before are undone";
+    EXPECT_EQ(count("SELECT count(*) FROM markext1 WHERE path='/old/marked.mp3';"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM ini WHERE name='old setting';"), 0) << "the steps after do not run";
+    EXPECT_EQ(setting("system - import cut short"), "") << "no mark is left for the next start";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // An old database that is not there: an error, and no file appears.
@@ -236,19 +265,127 @@ TEST_F(RestoreTest, AFolderImportTakesTheFilesThatAreThereInStepOrder)
               (std::vector<std::string>{
                   "Open " + dir.file("old/mark1.dat") + " failed!",
                   "Open " + dir.file("old/MirtalMem.txt") + " failed!\nIt is a named pipe (FIFO), not a file.",
-                  "Open " + dir.file("old/Mirtal.ini") + " failed!", "Restart Mirtal for the changes to apply."}));
+                  "Open " + dir.file("old/Mirtal.ini") + " failed!",
+                  "Imported from " + dir.file("old") +
+                      ":\n1 marked song\n1 song married to its lyrics\nRestart Mirtal for the changes to apply."}));
     EXPECT_EQ(win::MessageBoxLog()[1].type, UINT(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(count("SELECT count(*) FROM markext2 WHERE path='/music/a.mp3';"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM marry WHERE path='/music/a.mp3';"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM music WHERE path='/music/loop.mp3';"), 0) << "not asked for";
     EXPECT_EQ(setting("music - fade"), "5") << "an unread settings file converts nothing";
 
-    // A folder holding none of the files: the restart message and nothing else.
+    // A folder holding none of the files: nothing stored, and no restart asked for.
     win::ClearMessageBoxLog();
     dialogAnswers[233] = answerImport(dir.file("empty"), kAllBoxes);
     dlg->ImportFromOldFiles();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Restart Mirtal for the changes to apply."});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Nothing was imported from " + dir.file("empty") +
+                                                   "; the database is unchanged."});
     EXPECT_EQ(count("SELECT count(*) FROM music WHERE path='/music/loop.mp3';"), 0);
+}
+
+
+// Every file of the folder is of another kind: each is named, and the end says that nothing was
+// stored instead of asking for a restart.
+TEST_F(RestoreTest, AFolderImportWhoseFilesAreAllRefusedSaysThatNothingWasImported)
+{
+    start();
+    endStartWait();
+    fs::create_directories(dir.path() / "old");
+    const std::string names[] = {"mark1.dat", "MirtalMem.txt", "Marry.ini", "TrackDatabase.txt", "LoopDatabase.txt"};
+    for (const std::string& name : names)
+        testsupport::writeFile(dir.file("old/" + name), testsupport::Prose(12));
+    win::ClearMessageBoxLog();
+    dialogAnswers[233] = answerImport(dir.file("old"), kAllBoxes);
+    dlg->ImportFromOldFiles();
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 6u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(texts[i].rfind(dir.file("old/" + names[i]) + " is no ", 0), 0u) << texts[i];
+    EXPECT_EQ(texts[5], "Nothing was imported from " + dir.file("old") + "; the database is unchanged.");
+    EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// On a data folder Mirtal runs on read-only the File menu's commands that store say at once
+// that nothing can be stored, ask nothing, and claim nothing.
+TEST_F(RestoreTest, OnAReadOnlyFolderTheStoringCommandsSayNothingCanBeStored)
+{
+    startWithData();
+    makeOldDatabase(dir.file("old/mirtal.db"));
+    testsupport::writeFile(dir.file("old/MirtalMem.txt"), "/music/a.mp3\r\n");
+    set("0list_basic - path", "/somewhere/else.pdf");
+    struct ReadOnly {
+        ReadOnly() { CDbAccess::SetReadOnly(true); }
+        ~ReadOnly() { CDbAccess::SetReadOnly(false); }
+    };
+    const struct {
+        const char* unchanged;
+        std::function<void()> run;
+    } commands[] = {
+        {"Nothing was imported.", [&] { dlg->ImportFromOldFiles(); }},
+        {"Nothing was imported.", [&] { dlg->ImportFromOldDatabase(); }},
+        {"The paths are unchanged.", [&] { dlg->RestoreAllPaths(); }},
+    };
+    dialogAnswers[233] = answerImport(dir.file("old"), kAllBoxes);
+    for (const auto& c : commands) {
+        win::ClearMessageBoxLog();
+        dialogs.clear();
+        {
+            const ReadOnly readOnly;
+            c.run();
+        }
+        EXPECT_TRUE(dialogs.empty()) << c.unchanged;
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
+                                                       ": Mirtal runs on this data folder read-only, as it said at "
+                                                       "start.\n" +
+                                                       c.unchanged});
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM memory;"), 1);
+    EXPECT_EQ(setting("0list_basic - path"), "/somewhere/else.pdf");
+}
+
+// An import cut short (the program killed half-way, here after the memory list and the
+// marriages were written) keeps nothing, and the next start says so once.
+TEST_F(RestoreTest, AnImportCutShortKeepsNothingAndTheNextStartSaysSo)
+{
+    preset({});
+    fs::create_directories(dir.path() / "old");
+    testsupport::writeFile(dir.file("old/MirtalMem.txt"), "/music/memory.mp3\r\n");
+    testsupport::writeFile(dir.file("old/Marry.ini"), "[/music/a.mp3]\r\nLyrics=/lyrics/a.htm\r\n");
+    // The child is the program that dies: it opens connections of its own, and this process
+    // touches no database until it is gone.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        int code = 2;
+        try {
+            CImportOldWorker worker;
+            worker.BeginImport(dir.file("old"));
+            worker.ImportMemoryFile(dir.file("old/MirtalMem.txt"));
+            worker.ImportMarryFile(dir.file("old/Marry.ini"));
+            if (worker.StoredAny())
+                kill(getpid(), SIGKILL);
+        } catch (...) {
+            code = 3;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the import was not under way: " << status;
+
+    win::ClearMessageBoxLog();
+    start();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"The import from " + dir.file("old") +
+                                                   " was cut short; nothing of it was kept."});
+    EXPECT_EQ(count("SELECT count(*) FROM memory WHERE szpath='/music/memory.mp3';"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM marry;"), 0);
+
+    // Said once: the start after says nothing of it.
+    dlg->DestroyWindow();
+    dlg.reset();
+    win::ClearMessageBoxLog();
+    start();
+    EXPECT_TRUE(boxTexts().empty()) << boxTexts().front();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -30,7 +31,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -577,10 +580,32 @@ TEST(ProgramStart, OptionsAndAMissingDisplayAreAnsweredOnTheTerminalMakingNothin
     const std::string data = dir.file("home/Mirtal");
     const std::string home = dir.file("home");
     const std::pair<const char*, const char*> offscreen{"QT_QPA_PLATFORM", "offscreen"};
-    const std::vector<std::pair<const char*, const char*>> noDisplay{
-        {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"DISPLAY", nullptr}};
-    const std::vector<std::pair<const char*, const char*>> deadDisplay{
-        {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"DISPLAY", ":4711"}};
+    using Environment = std::vector<std::pair<const char*, const char*>>;
+    const Environment noDisplay{{"QT_QPA_PLATFORM", nullptr},
+                                {"WAYLAND_DISPLAY", nullptr},
+                                {"DISPLAY", nullptr},
+                                {"XDG_SESSION_TYPE", nullptr}};
+    const Environment deadDisplay{{"QT_QPA_PLATFORM", nullptr},
+                                  {"WAYLAND_DISPLAY", nullptr},
+                                  {"DISPLAY", ":4711"},
+                                  {"XDG_SESSION_TYPE", nullptr}};
+    const Environment deadWayland{
+        {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", "mirtal-test-none"}, {"DISPLAY", nullptr}};
+    // A Wayland display that answers, for a toolkit without the Wayland plugin (as the setup
+    // installs it).
+    testsupport::TempDir runtime;
+    const std::string liveWayland = runtime.file("wayland-test");
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    liveWayland.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 4), 0);
+    bool waylandPlugin = false;
+    for (const auto& entry :
+         fs::directory_iterator(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms"))
+        waylandPlugin = waylandPlugin || entry.path().filename().string().find("wayland") != std::string::npos;
+    const std::string seeHelp = " (mirtal --help lists the options)\n";
     const std::string version = runProgram(dir.str(), {"--version"}, {offscreen}).said;
     ASSERT_EQ(version.rfind("Mirtal ", 0), 0u) << version;
     const struct {
@@ -591,20 +616,45 @@ TEST(ProgramStart, OptionsAndAMissingDisplayAreAnsweredOnTheTerminalMakingNothin
     } cases[] = {
         {{"--data-folder", data, "-h"}, noDisplay, 0, "Usage: mirtal [--data-folder DIR]\n..."},
         {{"-v", "--data-folder", data}, noDisplay, 0, version},
-        {{"--data-folder", data, "-x"}, {offscreen}, 1, "mirtal: unknown option \"-x\"\nUsage: mirtal ..."},
-        {{"--data-folder", data, "songs.mp3"}, {offscreen}, 1, "mirtal: unknown option \"songs.mp3\"\nUsage: ..."},
-        {{"--data-folder"}, {offscreen}, 1, "mirtal: --data-folder names no folder\nUsage: mirtal ..."},
+        {{"--data-folder", data, "-x"}, {offscreen}, 1, "mirtal: unknown option \"-x\"" + seeHelp},
+        {{"--data-folder", data, "songs.mp3"}, {offscreen}, 1, "mirtal: unknown option \"songs.mp3\"" + seeHelp},
+        {{"--data-folder"}, {offscreen}, 1, "mirtal: --data-folder names no folder" + seeHelp},
         {{"--data-folder", data}, noDisplay, 1, "Mirtal cannot start: no display was found (DISPLAY is not set).\n"},
         {{"--data-folder", data},
          deadDisplay,
          1,
          "Mirtal cannot start: no display was found (the display \":4711\" does not answer).\n"},
+        // Qt would try Wayland, find no plugin or no compositor there, and abort.
+        {{"--data-folder", data},
+         deadWayland,
+         1,
+         "Mirtal cannot start: no display was found (the Wayland display \"mirtal-test-none\" does not answer; "
+         "DISPLAY is not set).\n"},
+        {{"--data-folder", data},
+         {{"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", liveWayland.c_str()}, {"DISPLAY", nullptr}},
+         1,
+         waylandPlugin ? "" // Qt would start on it: not asked here
+                       : "Mirtal cannot start: no display was found (the Wayland display \"" + liveWayland +
+                             "\" needs Qt's Wayland plugin, which is not installed; DISPLAY is not set).\n"},
+        // The platforms the user names are the ones Qt tries.
+        {{"--data-folder", data},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "mirtal-test-none"}, {"DISPLAY", ":4711"}},
+         1,
+         "Mirtal cannot start: no display was found (the Wayland display \"mirtal-test-none\" does not answer).\n"},
+        {{"--data-folder", data},
+         {{"QT_QPA_PLATFORM", "nonesuch;xcb"}, {"DISPLAY", nullptr}},
+         1,
+         "Mirtal cannot start: no display was found (QT_QPA_PLATFORM names \"nonesuch\", which no Qt plugin here "
+         "provides; DISPLAY is not set).\n"},
     };
     for (const auto& c : cases) {
+        if (c.said.empty())
+            continue;
         auto environment = c.environment;
         environment.emplace_back("HOME", home.c_str());
         const Ended ended = runProgram(dir.str(), c.arguments, environment);
-        const std::string what = c.arguments.empty() ? std::string() : c.arguments.back();
+        const std::string what =
+            "case " + std::to_string(&c - cases) + (c.arguments.empty() ? std::string() : ", " + c.arguments.back());
         EXPECT_EQ(ended.code, c.code) << what << ": " << ended.said;
         if (c.said.size() > 3 && c.said.compare(c.said.size() - 3, 3, "...") == 0)
             EXPECT_EQ(ended.said.rfind(c.said.substr(0, c.said.size() - 3), 0), 0u) << what << ": " << ended.said;
@@ -612,6 +662,7 @@ TEST(ProgramStart, OptionsAndAMissingDisplayAreAnsweredOnTheTerminalMakingNothin
             EXPECT_EQ(ended.said, c.said) << what;
         EXPECT_TRUE(fs::is_empty(dir.path())) << what << " made " << fs::directory_iterator(dir.path())->path();
     }
+    close(listening);
 }
 
 // A start that cannot go on says so on stderr (the desktop's log), naming the file and the cause.

@@ -16,6 +16,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import wave
 import zlib
 
 import numpy as np
@@ -55,6 +56,19 @@ def end_process(proc):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
+
+
+def write_wav(path, x):
+    """A 16-bit stereo WAV at the sink's rate from samples in -1..1: one column is played
+    on both sides, two columns are left and right."""
+    x = np.asarray(x)
+    if x.ndim == 1:
+        x = np.repeat(x[:, None], 2, axis=1)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes((np.clip(x, -1, 1) * 32000).astype("<i2").tobytes())
 
 
 def write_png(path, rgb):
@@ -459,7 +473,7 @@ class Screen:
 class Mirtal:
     """The real program, started in a data folder on the given display and sound server."""
 
-    def __init__(self, binary, data, display, pulse, logdir, tag, sandbox_off=True):
+    def __init__(self, binary, data, display, pulse, logdir, tag, sandbox_off=True, env_changes=None):
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(DISPLAY=display, MIRTAL_REPORT_FIRST_PAINT="1", HOME=os.path.dirname(data))
@@ -475,6 +489,7 @@ class Mirtal:
         # of unterminated buffers, legal, but what strict string checks report.
         if "strict_string_checks=1" in env.get("ASAN_OPTIONS", ""):
             env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("strict_string_checks=1", "strict_string_checks=0")
+        env.update(env_changes or {})
         self.log = os.path.join(logdir, f"mirtal-{tag}.log")
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary], cwd=data, env=env, stdout=subprocess.DEVNULL,
@@ -528,8 +543,9 @@ class Session:
         self.programs = []
         self.recordings = []
 
-    def start(self, sandbox_off=True):
-        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off)
+    def start(self, sandbox_off=True, env_changes=None):
+        m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off,
+                   env_changes)
         self.programs.append(m)
         return m
 

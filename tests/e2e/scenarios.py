@@ -15,12 +15,11 @@ import subprocess
 import sys
 import time
 import traceback
-import wave
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import RATE, SCREEN, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png  # noqa: E402
+from harness import RATE, SCREEN, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png, write_wav  # noqa: E402
 
 # Places on the screen, from the window templates and the music page's layout, in
 # pixels. The main window is 1024 x 730 at its placed spot (the scenarios turn off its
@@ -86,13 +85,8 @@ def make_song(path, seconds=40):
     for k in range(int(seconds * BPM / 60)):
         s = int(k * 60 / BPM * RATE)
         x[s:s + n] += click[: len(x) - s]
-    pcm = (np.clip(x, -1, 1) * 32000).astype("<i2")
     wav = os.path.splitext(path)[0] + ".wav"
-    with wave.open(wav, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(np.repeat(pcm[:, None], 2, axis=1).tobytes())
+    write_wav(wav, x)
     if path.endswith(".mp3") and shutil.which("lame"):
         subprocess.run(["lame", "--quiet", "-b", "160", wav, path], check=True)
         os.remove(wav)

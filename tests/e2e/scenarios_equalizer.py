@@ -8,11 +8,10 @@ import os
 import shutil
 import subprocess
 import time
-import wave
 
 import numpy as np
 
-from harness import RATE, Failed, wait_for
+from harness import RATE, Failed, wait_for, write_wav
 from scenarios import (BPM, KEY_EDIT, KEY_TIME, KEY_UP, LIST_1_ROW, TONE, differs, first_run, load_folder,
                        make_songs, open_first_song, open_view_item, play, ready, set_db_value, sound_onset,
                        tone_frequency)
@@ -46,11 +45,7 @@ def make_stereo_song(path, seconds=40):
         at = int(k * 60 / BPM * RATE)
         x[at:at + n] += click[: len(x) - at, None]
     wav = os.path.splitext(path)[0] + ".wav"
-    with wave.open(wav, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes((np.clip(x, -1, 1) * 32000).astype("<i2").tobytes())
+    write_wav(wav, x)
     if path.endswith(".mp3") and shutil.which("lame"):
         subprocess.run(["lame", "--quiet", "-b", "160", wav, path], check=True)
         os.remove(wav)

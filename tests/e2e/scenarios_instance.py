@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
 """One Mirtal per data folder: a second start on the same folder brings the first to the
-front and ends without touching a file; a start on another folder runs beside it."""
+front (or, out of its reach, says in a box that it runs) and ends without touching a file;
+a start on another folder runs beside it."""
 
 import os
 import shutil
@@ -34,6 +35,16 @@ def folder_state(data):
                 entry += (f.read(),)
         state[name] = entry
     return state
+
+
+def first_runs_on_untouched(s, first, before):
+    """The first Mirtal still runs and the second start changed no file of the folder."""
+    if not first.alive():
+        raise Failed("the first Mirtal ended")
+    after = folder_state(s.data)
+    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
+    if changed:
+        raise Failed(f"the second start touched {changed}")
 
 
 def stacked_above(s, upper, lower):
@@ -96,12 +107,7 @@ def same_folder_raises_first(s):
              lambda: stacked_above(s, main.window.id, cover.id), 10)
     s.screen.wait_focus(main.window.id, 10)
     s.shot("raised")
-    if not first.alive():
-        raise Failed("the first Mirtal ended")
-    after = folder_state(s.data)
-    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-    if changed:
-        raise Failed(f"the second start touched {changed}")
+    first_runs_on_untouched(s, first, before)
     print(f"second start ended in {took:.2f} s")
 
     other = os.path.join(s.work, "other")
@@ -115,6 +121,39 @@ def same_folder_raises_first(s):
         raise Failed("the start on the other folder made no mirtal.db there")
     cover.destroy()
     d.sync()
+
+
+@scenario
+def same_folder_out_of_reach(s):
+    """Mirtal runs; a second start on the same folder with another XDG_RUNTIME_DIR (so it
+    cannot reach the first one's channel) shows within 5 s a box that Mirtal already runs
+    on the data folder, says so on stderr, ends with exit code 0 once the box is answered
+    and touches no file of the data folder; the first one runs on."""
+    from scenarios import first_run, ready
+    from scenarios_messages import answer, box
+    first_run(s)
+    first = s.start()
+    ready(s, first)
+    time.sleep(0.5)  # the first one idles: nothing of it writes now
+    before = folder_state(s.data)
+
+    elsewhere = os.path.join(s.work, "xdg-elsewhere")
+    os.makedirs(elsewhere, mode=0o700)
+    second = s.start(env_changes={"XDG_RUNTIME_DIR": elsewhere})
+    started = time.monotonic()
+    shown = box(s, 5)
+    took = time.monotonic() - started
+    s.shot("box")
+    answer(s, shown)
+    code = second.wait_exit(10)
+    if code != 0:
+        raise Failed(f"the second start ended with {code!r} (None: still running 10 s after the box)")
+    with open(second.log, "rb") as f:
+        said = f.read().decode("utf-8", "replace")
+    if f'Mirtal already runs on the data folder "{s.data}"' not in said:
+        raise Failed(f"the second start said: {said!r}")
+    first_runs_on_untouched(s, first, before)
+    print(f"the box came {took:.2f} s after the second start")
 
 
 @scenario

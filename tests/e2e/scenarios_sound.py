@@ -7,11 +7,10 @@ before the sound server."""
 import os
 import subprocess
 import time
-import wave
 
 import numpy as np
 
-from harness import RATE, Failed, Recording, end_process, wait_for
+from harness import RATE, Failed, Recording, end_process, wait_for, write_wav
 from scenarios import (LIST_1_ROW, POSITION, STOP, differs, first_run, load_folder, open_first_song, play, ready,
                        set_db_value, sound_onset, tone_frequency)
 
@@ -37,12 +36,7 @@ def make_step_song(path, seconds=40):
     t = np.arange(int(RATE * seconds)) / RATE
     freq = BASE_HZ + STEP_HZ * np.floor(t)
     phase = 2 * np.pi * np.cumsum(freq) / RATE
-    pcm = (0.3 * np.sin(phase) * 32000).astype("<i2")
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(np.repeat(pcm[:, None], 2, axis=1).tobytes())
+    write_wav(path, 0.3 * np.sin(phase))
 
 
 def song_second(a):

@@ -117,10 +117,12 @@ for name in B M Plus Advance C-1 C-2 C-3A C-3B C-4; do
     fi
   done
 done
-grep -q "Spin Chain Thru" "$documents/ListAndDef/Plus_List.pdf" || fail "the Plus list PDF does not name Spin Chain Thru"
+grep -q "Spin Chain the Gears" "$documents/ListAndDef/Plus_List.pdf" || fail "the Plus list PDF does not name Spin Chain the Gears"
 
-# The installed scripts carry the licence notice as every source file does.
-for script in bin/mirtal; do
+# The installed scripts, metadata, manual page, icon and guide carry the licence notice as
+# every source file does (the validators above take them with it).
+for script in bin/mirtal share/applications/org.mirtal.Mirtal.desktop share/metainfo/org.mirtal.Mirtal.metainfo.xml \
+              share/man/man1/mirtal.1 share/icons/hicolor/scalable/apps/mirtal.svg share/mirtal/guide/index.html; do
   head -n 4 "$prefix/$script" | grep -q "SPDX-License-Identifier: GPL-3.0-or-later" \
     || fail "$script has no SPDX-License-Identifier line"
   head -n 4 "$prefix/$script" | grep -q "Copyright (C) [0-9]* The Mirtal developers" \

@@ -224,6 +224,30 @@ TEST_F(ToolsMarryTest, AnImportSaysWhatItTookAndRefusesAFileOfAnotherKind)
     }
 }
 
+// On a data folder Mirtal runs on read-only the import says at once that nothing can be stored,
+// asks for no file and claims no marriage.
+TEST_F(ToolsMarryTest, OnAReadOnlyFolderAnImportSaysNothingCanBeStored)
+{
+    exec("INSERT INTO marry VALUES ('/m/kept.mp3','/l/kept.htm');");
+    open();
+    const std::string file = dir.file("MarryLyrics.csv");
+    testsupport::writeFile(file, "/m/new.mp3;/l/new.htm;\r\n/m/two.mp3;/l/two.htm;\r\n");
+    int asked = 0;
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
+        ++asked;
+        return std::vector<std::string>{file};
+    });
+    boxes.clear();
+    CDbAccess::SetReadOnly(true);
+    click(1185);
+    CDbAccess::SetReadOnly(false);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
+                                              ": Mirtal runs on this data folder read-only, as it said at start.\n"
+                                              "The marriages are unchanged."});
+    EXPECT_EQ(query("SELECT * FROM marry;"), query("SELECT '/m/kept.mp3', '/l/kept.htm';"));
+}
+
 TEST_F(ToolsMarryTest, LayoutFollowsTheClientSize)
 {
     exec("INSERT INTO marry VALUES ('/m/RR 123 - Happy Song.mp3','[db]ABC 101');");

@@ -42,6 +42,24 @@ private:
     std::atomic<std::uint64_t> m_frames{0};
 };
 
+// The mixer's index of the first frame the output takes.
+class FirstTaken : public audio::Mixer::Monitor {
+public:
+    void taken(const float*, int frames, std::uint64_t first) override
+    {
+        if (frames > 0 && !m_seen.load()) {
+            m_index.store(first);
+            m_seen.store(true);
+        }
+    }
+    bool seen() const { return m_seen.load(); }
+    std::uint64_t index() const { return m_index.load(); }
+
+private:
+    std::atomic<bool> m_seen{false};
+    std::atomic<std::uint64_t> m_index{0};
+};
+
 // The server the client library connects to, for the test's time.
 class ServerAddress {
 public:
@@ -197,6 +215,8 @@ TEST_F(ServerOutput, PlaysAtTheServersPaceOnlyWhileSomethingPlays)
     ASSERT_TRUE(song);
 
     std::this_thread::sleep_for(200ms); // the server's first request, answered with silence
+    EXPECT_EQ(taken.frames(), 0u) << "a corked stream takes nothing from the mixer: what it holds is dropped "
+                                     "when it starts";
     EXPECT_TRUE(standsStill(taken)) << "a stream that nothing plays into is corked";
     ASSERT_EQ(song->play(false), BASS_OK);
     // A fresh null sink may hold the first sound back for a moment.
@@ -254,6 +274,37 @@ TEST_F(ServerOutput, ServerRestartedUnderAPlayingSongGoesOnWhereItStood)
     mixer->setMonitor(nullptr);
 }
 
+// The output stopped under a playing song to be opened afresh: it tells what
+// it took from the mixer that the server had not played (no more than the
+// server's buffer), takes nothing more, and the next output plays on from
+// the last frame heard.
+TEST_F(ServerOutput, StoppedUnderAPlayingSongItTellsWhatWasNotPlayed)
+{
+    auto song = toneStream(dir, mixer, 30.0);
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+
+    const int unheard = out->stopForReopen();
+    const std::uint64_t end = mixer->consumedFrames();
+    EXPECT_GT(unheard, 0) << "the server held sound it had not played";
+    EXPECT_LE(unheard, (audio::PulseOutput::kMostBufferMs + 50) * kRate / 1000);
+    EXPECT_TRUE(standsStill(taken)) << "a stopped output takes nothing more";
+    out.reset();
+    EXPECT_EQ(mixer->giveBack(unheard), unheard);
+
+    // The next output's first frames are the ones given back.
+    FirstTaken first;
+    mixer->setMonitor(&first);
+    out = audio::openServerOutput(*mixer, "test");
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 3.0)) << "the song goes on";
+    EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
+    out.reset();
+    mixer->setMonitor(nullptr);
+    mixer->detach(song.get());
+}
+
 // The same through PortAudio and ALSA's pulse plug-in (the way where the
 // server's own module is missing): the stream that stops taking sound is
 // noticed, opened again once the server is back, and the song goes on.
@@ -298,6 +349,60 @@ TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     expectGoesOnFrom(*song, stood);
     out.reset();
     mixer->stop();
+    mixer->detach(song.get());
+}
+
+// A card's output stopped under a playing song (through ALSA's pulse plug-in
+// here): what it took and the card had not played is told from its delay,
+// and the next output plays on from there.
+TEST(PulseOutput, APortAudioOutputStoppedUnderAPlayingSongTellsWhatWasNotPlayed)
+{
+#if defined(__SANITIZE_THREAD__)
+    // PortAudio's own thread ends inside PortAudio when its stream is aborted,
+    // which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
+    GTEST_SKIP() << "PortAudio's aborted stream under ThreadSanitizer";
+#endif
+    testsupport::TempDir dir;
+    PulseServer server(dir);
+    if (!server.spawned())
+        GTEST_SKIP() << "no pulseaudio to play to";
+    ServerAddress address(server.address());
+    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
+        GTEST_SKIP() << "the sound server did not start";
+    audio::PortAudioOutput::shutdown();
+    const auto cards = audio::PortAudioOutput::devices();
+    auto card = std::find_if(cards.begin(), cards.end(), [](const auto& d) { return d.name == "pulse"; });
+    if (card == cards.end())
+        GTEST_SKIP() << "no ALSA pulse plug-in";
+    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
+    mixer->start();
+    int error = 0;
+    auto out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
+    ASSERT_TRUE(out) << error;
+    auto song = toneStream(dir, mixer, 30.0);
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+
+    const int unheard = out->stopForReopen();
+    const std::uint64_t end = mixer->consumedFrames();
+    EXPECT_GT(unheard, 0) << "the card held sound it had not played";
+    EXPECT_LE(unheard, kRate / 2);
+    out.reset();
+    mixer->stop();
+    EXPECT_EQ(mixer->giveBack(unheard), unheard);
+
+    FirstTaken first;
+    mixer->setMonitor(&first);
+    mixer->start();
+    out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
+    ASSERT_TRUE(out) << error;
+    mixer->channelStarted(); // as BASS_Start wakes the new output
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 3.0)) << "the song goes on";
+    EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
+    out.reset();
+    mixer->stop();
+    mixer->setMonitor(nullptr);
     mixer->detach(song.get());
 }
 

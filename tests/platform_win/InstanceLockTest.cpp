@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -27,13 +28,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Each test's channels lie in a runtime folder of its own (as the user's session gives one).
+class InstanceLock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        m_oldRuntime = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("XDG_RUNTIME_DIR", m_runtime.str().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_oldRuntime)
+            ::setenv("XDG_RUNTIME_DIR", m_oldRuntime->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    testsupport::TempDir m_runtime;
+    std::optional<std::string> m_oldRuntime;
+};
+
 // A child process that takes the folder's lock, reports whether it got it ('1' or '0')
-// and holds it until its end.
+// and holds it until its end, its toolkit never running; with a runtime folder of its own
+// when one is named.
 struct Holder {
     pid_t pid = -1;
     char taken = '?';
 
-    explicit Holder(const std::string& folder)
+    explicit Holder(const std::string& folder, const std::string& runtime = {})
     {
         int report[2];
         if (::pipe(report) != 0)
@@ -41,6 +65,8 @@ struct Holder {
         pid = ::fork();
         if (pid == 0) {
             ::close(report[0]);
+            if (!runtime.empty())
+                ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             std::error_code ec;
             fs::create_directories(folder, ec); // starts on a new folder make it first
             win::InstanceLock lock(folder);
@@ -75,7 +101,7 @@ bool eventually(const std::function<bool()>& done)
     return done();
 }
 
-TEST(InstanceLock, EachFolderHasOneHolderWhateverItsSpelling)
+TEST_F(InstanceLock, EachFolderHasOneHolderWhateverItsSpelling)
 {
     testsupport::TempDir dir;
     fs::create_directory(dir.file("data"));
@@ -105,21 +131,36 @@ TEST(InstanceLock, EachFolderHasOneHolderWhateverItsSpelling)
     EXPECT_TRUE(fs::is_empty(dir.file("data")));
 }
 
-TEST(InstanceLock, AKilledHolderLeavesTheFolderFree)
+TEST_F(InstanceLock, AKilledHolderLeavesTheFolderFree)
 {
     testsupport::TempDir dir;
     Holder holder(dir.str());
     ASSERT_EQ(holder.taken, '1');
     win::InstanceLock later(dir.str());
     EXPECT_FALSE(later.Taken());
-    EXPECT_EQ(later.RaiseHolder(0), win::InstanceLock::Answer::NoAnswer) << "the holder never listened";
+    // The holder's channel is open from its lock on: the request waits there for its toolkit.
+    EXPECT_EQ(later.RaiseHolder(0), win::InstanceLock::Answer::Raised);
     holder.Kill();
     // A start that waited for the holder takes the folder once the holder is gone.
     EXPECT_EQ(later.RaiseHolder(0), win::InstanceLock::Answer::Taken);
     EXPECT_TRUE(later.Taken());
 }
 
-TEST(InstanceLock, StartsRacingOnANewFolderLetOneRun)
+// A holder whose channel lies elsewhere (another runtime folder, or one it could not write
+// in): a later start finds no answer within its wait, the folder still held.
+TEST_F(InstanceLock, AHolderOutOfReachIsNoAnswer)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir otherRuntime;
+    Holder holder(dir.str(), otherRuntime.str());
+    ASSERT_EQ(holder.taken, '1');
+    win::InstanceLock later(dir.str());
+    EXPECT_EQ(later.RaiseHolder(300), win::InstanceLock::Answer::NoAnswer);
+    EXPECT_FALSE(later.Taken());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(InstanceLock, StartsRacingOnANewFolderLetOneRun)
 {
     testsupport::TempDir dir;
     const std::string folder = dir.file("new/Mirtal");
@@ -156,12 +197,9 @@ void leaveDeadSocket(const std::string& path)
     ::close(fd);
 }
 
-TEST(InstanceLock, ALaterStartBringsTheHoldersMainWindowToTheFront)
+TEST_F(InstanceLock, ALaterStartBringsTheHoldersMainWindowToTheFront)
 {
     testsupport::TempDir dir;
-    testsupport::TempDir runtime;
-    const std::string oldRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
     leaveDeadSocket(win::InstanceLock::ChannelPath(dir.str()));
 
     win::AddResourceScript(kScript);
@@ -177,7 +215,6 @@ TEST(InstanceLock, ALaterStartBringsTheHoldersMainWindowToTheFront)
     {
         win::InstanceLock holder(dir.str());
         ASSERT_TRUE(holder.Taken());
-        holder.Listen();
 
         QWidget* frame = main.frameWidget();
         QWidget other;
@@ -186,9 +223,11 @@ TEST(InstanceLock, ALaterStartBringsTheHoldersMainWindowToTheFront)
         other.activateWindow();
         ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == &other; }));
 
+        // Asked before the holder listens: the request is taken once it does.
         win::InstanceLock later(dir.str());
         ASSERT_FALSE(later.Taken());
-        EXPECT_EQ(later.RaiseHolder(5000), win::InstanceLock::Answer::Raised);
+        EXPECT_EQ(later.RaiseHolder(0), win::InstanceLock::Answer::Raised);
+        holder.Listen();
         EXPECT_TRUE(eventually([&] { return !frame->isMinimized() && QApplication::activeWindow() == frame; }));
         EXPECT_TRUE(frame->isVisible());
     }
@@ -196,10 +235,6 @@ TEST(InstanceLock, ALaterStartBringsTheHoldersMainWindowToTheFront)
     EXPECT_FALSE(fs::exists(win::InstanceLock::ChannelPath(dir.str())));
     app->m_pMainWnd = nullptr;
     main.DestroyWindow();
-    if (oldRuntime.empty())
-        ::unsetenv("XDG_RUNTIME_DIR");
-    else
-        ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
 
 } // namespace

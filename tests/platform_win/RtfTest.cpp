@@ -5,6 +5,8 @@
 #include "platform/win/Rtf.h"
 
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,34 @@ TEST_F(RichEditFixture, LinesTextSelectionAndPlainStreams)
 
     // Dialog templates name the control by its window class.
     EXPECT_NE(dynamic_cast<CRichEditCtrl*>(win::NewControlObject("RichEdit20A").get()), nullptr);
+}
+
+// A scroll by lines moves by the rows as they are laid out, whatever their fonts' sizes,
+// as the program's line steps through a text document say.
+TEST_F(RichEditFixture, LineScrollMovesByRowsOfEverySize)
+{
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 80; ++i)
+        rtf += (i % 3 ? "\\fs16 " : "\\fs64 ") + std::to_string(i) + "\\par ";
+    streamIn(ctrl, rtf + "}");
+    parent.ShowWindow(SW_SHOW);
+    auto* edit = qobject_cast<QTextEdit*>(ctrl.widget());
+    ASSERT_NE(edit, nullptr);
+    // The row under the view's first pixel row (a row's top edge counts to the row above).
+    const auto firstRow = [&] { return edit->cursorForPosition(QPoint(4, 1)).blockNumber(); };
+    struct Step {
+        int lines;
+        int row; // the first row shown after the step
+    };
+    const Step steps[] = {{3, 3}, {1, 4}, {10, 14}, {-2, 12}, {-9999, 0}, {7, 7}};
+    for (const Step& s : steps) {
+        ctrl.LineScroll(s.lines);
+        EXPECT_EQ(firstRow(), s.row) << s.lines;
+    }
+    ctrl.LineScroll(-9999);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0) << "the top, its margin too";
+    ctrl.LineScroll(9999);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), edit->verticalScrollBar()->maximum());
 }
 
 // Text set after a formatted stream is plain: the formats of the text it replaced go with it.

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -291,6 +293,77 @@ TEST(WebBrowserInput, AClickActivatesTheWindowAndTheEditedDocumentTakesTheKeys)
         << html;
     other.DestroyWindow();
     view.host.DestroyWindow();
+}
+
+// A window that counts the key messages its pre-translation sees.
+struct KeyCountingHost : CWnd {
+    std::map<std::pair<UINT, WPARAM>, int> seen;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)
+            ++seen[{msg->message, msg->wParam}];
+        return CWnd::PreTranslateMessage(msg);
+    }
+};
+
+// Counts the keys that reach a widget.
+struct KeyArrivals : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+        return false;
+    }
+};
+
+// A key pressed in the view goes through the window's pre-translation once. The engine
+// hands a key its page did not use back to the view's parent (a copy, once the page has
+// answered): that is the same key press and no second message.
+TEST(WebBrowserKeys, AKeyInTheViewIsPreTranslatedOnce)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("page.htm"), "<html><body><p>GREEN LINE</p></body></html>");
+    KeyCountingHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+    CWebBrowser2 browser;
+    ASSERT_TRUE(browser.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &host, 0));
+    host.ShowWindow(SW_SHOW);
+    win::StartWebEngineNow();
+    browser.Navigate(dir.file("page.htm"));
+    ASSERT_NE(browser.DocumentId(), 0);
+    QWidget* proxy = browser.EngineView()->focusProxy();
+    ASSERT_NE(proxy, nullptr);
+    KeyArrivals handedBack;
+    browser.EngineView()->parentWidget()->installEventFilter(&handedBack);
+    host.frameWidget()->activateWindow();
+    QApplication::setActiveWindow(browser.EngineView()->window());
+    proxy->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(testsupport::waitFor([&] { return proxy->hasFocus(); }));
+
+    struct Case {
+        bool designMode;
+        Qt::Key key;
+        const char* text;
+        WPARAM vk;
+    } cases[] = {{false, Qt::Key_F4, "", VK_F1 + 3}, {false, Qt::Key_R, "r", 'R'}, {true, Qt::Key_F4, "", VK_F1 + 3}};
+    ulong stamp = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.vk << (c.designMode ? " in design mode" : ""));
+        ASSERT_TRUE(browser.SetDocumentDesignMode(c.designMode));
+        host.seen.clear();
+        handedBack.count = 0;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, c.key, Qt::NoModifier, c.text);
+            key.setTimestamp(stamp += 50);
+            QApplication::sendEvent(proxy, &key);
+        }
+        // The page's answer: both keys handed back.
+        ASSERT_TRUE(testsupport::waitFor([&] { return handedBack.count == 2; }, 10000)) << handedBack.count;
+        EXPECT_EQ((host.seen[{WM_KEYDOWN, c.vk}]), 1);
+        EXPECT_EQ((host.seen[{WM_KEYUP, c.vk}]), 1);
+    }
+    browser.EngineView()->parentWidget()->removeEventFilter(&handedBack);
+    host.DestroyWindow();
 }
 
 // The engine ends the whole program when it starts as root with its sandbox on: the

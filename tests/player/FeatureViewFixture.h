@@ -102,10 +102,11 @@ public:
     void UnmarkRows(int, int, const std::string&) override {}
     const std::vector<CMp3Feature*>& Features() override { return features; }
 
-    // The feature joins the view's list, as the page's one line does.
-    template <class F> F& Add()
+    // The feature joins the view's list, as the page's one line does, built on the
+    // features below it that it calls (added before).
+    template <class F, class... Below> F& Add(Below&... below)
     {
-        owned.push_back(std::make_unique<F>(*this));
+        owned.push_back(std::make_unique<F>(*this, below...));
         features.push_back(owned.back().get());
         return static_cast<F&>(*owned.back());
     }

@@ -5,10 +5,12 @@
 #include "FeatureViewFixture.h"
 
 #include "player/Mp3DanceTimer.h"
+#include "player/Mp3Jukebox.h"
 #include "player/Mp3Lyrics.h"
 #include "player/Mp3Markers.h"
 #include "player/Mp3Queue.h"
 #include "player/Mp3Tempo.h"
+#include "player/Mp3Transport.h"
 
 using featuretest::FeatureTest;
 
@@ -21,6 +23,14 @@ struct DanceCase {
     std::vector<Mp3Event> events;
     bool started; // the timer runs for this dance afterwards
 };
+
+// The dance timer on the features it calls.
+CMp3DanceTimer& addDanceTimer(featuretest::FakeView& view)
+{
+    CMp3Lyrics& lyrics = view.Add<CMp3Lyrics>();
+    CMp3Transport& transport = view.Add<CMp3Transport>(lyrics);
+    return view.Add<CMp3DanceTimer>(transport, view.Add<CMp3Queue>(lyrics, transport));
+}
 
 } // namespace
 
@@ -38,7 +48,7 @@ TEST_F(FeatureTest, DanceTimerFollowsThePlayStopAndRestartEvents)
         view->settings.timerRestart = c.timerRestart;
         view->settings.restartMode = c.restartMode;
         view->settings.resetTimerZero = 0;
-        CMp3DanceTimer& timer = view->Add<CMp3DanceTimer>();
+        CMp3DanceTimer& timer = addDanceTimer(*view);
         for (Mp3Event e : c.events)
             view->Raise(e);
         EXPECT_EQ(timer.IsStarted(), c.started) << c.name;
@@ -54,7 +64,7 @@ TEST_F(FeatureTest, DanceTimerCountsUpOnItsOwnTicksOnly)
     view->settings.timerUp = 0;
     view->settings.timerMinutes = 10;
     view->settings.alarmPling = 0;
-    CMp3DanceTimer& timer = view->Add<CMp3DanceTimer>();
+    CMp3DanceTimer& timer = addDanceTimer(*view);
     CMp3Feature& feature = timer;
     view->Raise(Mp3Event::kPlayPressed);
     for (int i = 0; i < 6; ++i)
@@ -66,7 +76,12 @@ TEST_F(FeatureTest, DanceTimerCountsUpOnItsOwnTicksOnly)
 
 TEST_F(FeatureTest, TempoTakesTheKeyChangeTheBeatScanAndItsStatusText)
 {
-    CMp3Tempo& tempo = view->Add<CMp3Tempo>();
+    CMp3Lyrics& lyrics = view->Add<CMp3Lyrics>();
+    CMp3Transport& transport = view->Add<CMp3Transport>(lyrics);
+    CMp3Markers& markers = view->Add<CMp3Markers>(transport);
+    CMp3Queue& queue = view->Add<CMp3Queue>(lyrics, transport);
+    CMp3Jukebox& jukebox = view->Add<CMp3Jukebox>(lyrics, transport, queue);
+    CMp3Tempo& tempo = view->Add<CMp3Tempo>(lyrics, transport, markers, queue, jukebox);
     g_pitch = 0;
     g_keychangeSteps = 2;
     view->Raise(Mp3Event::kKeychangeDue);
@@ -90,8 +105,8 @@ TEST_F(FeatureTest, TempoTakesTheKeyChangeTheBeatScanAndItsStatusText)
 
 TEST_F(FeatureTest, QueueKeepsItsSongsInOrderAndOpensTheFirst)
 {
-    view->Add<CMp3Lyrics>(); // asked whether anybody answers the lyrics lookup
-    CMp3Queue& queue = view->Add<CMp3Queue>();
+    CMp3Lyrics& lyrics = view->Add<CMp3Lyrics>();
+    CMp3Queue& queue = view->Add<CMp3Queue>(lyrics, view->Add<CMp3Transport>(lyrics));
     view->settings.lyricsSearchQueue = 0;
     view->settings.autostartQueue = 0;
     queue.QueueSong("/music/First Song.mp3", 1, 0, "1", 0);
@@ -111,7 +126,7 @@ TEST_F(FeatureTest, QueueKeepsItsSongsInOrderAndOpensTheFirst)
 
 TEST_F(FeatureTest, MarkersTimeRunsOnlyWhileThePanelShows)
 {
-    CMp3Markers& markers = view->Add<CMp3Markers>();
+    CMp3Markers& markers = view->Add<CMp3Markers>(view->Add<CMp3Transport>(view->Add<CMp3Lyrics>()));
     view->Raise(Mp3Event::kMusicStarted);
     EXPECT_FALSE(view->Timers().IsArmed(kTimerMarkerTime)); // no panel, no time since the marker
 

@@ -45,14 +45,18 @@ Counted();
 """
 
 
-def run(script, files):
+def run(script, files, options=(), keep=None):
+    """Runs the check on a tree of the files; keep, a dict, gets the tree's files afterwards."""
     with tempfile.TemporaryDirectory() as root:
         for name, text in files.items():
             path = pathlib.Path(root) / name
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(textwrap.dedent(text), encoding="utf-8")
-        done = subprocess.run([sys.executable, str(SCRIPTS / script), root], capture_output=True, text=True)
-        return done.returncode, done.stderr
+        runner = ["bash"] if script.endswith(".sh") else [sys.executable]
+        done = subprocess.run(runner + [str(SCRIPTS / script), *options, root], capture_output=True, text=True)
+        if keep is not None:
+            keep.update({name: (pathlib.Path(root) / name).read_text(encoding="utf-8") for name in files})
+        return done.returncode, done.stderr + done.stdout
 
 
 class TestInterfaceCheckTest(unittest.TestCase):
@@ -125,6 +129,89 @@ class IdsCheckTest(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, errors)
                     self.assertIn(failure, errors)
+
+
+class LayersCheckTest(unittest.TestCase):
+    # A music page with two of its features, a helper beside it and the main window above.
+    TREE = {
+        "player/DlgMp3.h": '#include "player/Mp3PageView.h"\n',
+        "player/DlgMp3Song.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
+        "player/Mp3PageView.h": '#include "store/MusicDb.h"\n',
+        "player/Mp3Lyrics.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Layout.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Layout.cpp": '#include "player/Mp3Layout.h"\n#include "player/Mp3Lyrics.h"\n',
+        "player/SongQueue.h": '#include <vector>\n',
+        "app/MirtalDlg.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
+        "store/MusicDb.h": '#include <string>\n',
+    }
+    # (case, file, its includes, None to pass or what the failure names)
+    CASES = [
+        ("the tree as it stands", "player/Mp3Lyrics.cpp", ["player/Mp3Lyrics.h", "player/SongQueue.h"], None),
+        ("a feature including one below it", "player/Mp3Queue.cpp", ["player/Mp3Transport.h", "player/Mp3Lyrics.h"],
+         None),
+        ("a feature including one above it", "player/Mp3Lyrics.cpp", ["player/Mp3Lyrics.h", "player/Mp3Layout.h"],
+         "player/Mp3Lyrics.cpp includes player/Mp3Layout.h"),
+        ("a feature's header including one above it", "player/Mp3Transport.h", ["player/Mp3Markers.h"],
+         "player/Mp3Transport.h includes player/Mp3Markers.h"),
+        ("a feature including its peer", "player/Mp3Jukebox.cpp", ["player/Mp3DanceTimer.h"],
+         "player/Mp3Jukebox.cpp includes player/Mp3DanceTimer.h"),
+        ("a feature including the page", "player/Mp3Queue.cpp", ["player/Mp3Queue.h", "player/DlgMp3.h"],
+         "player/Mp3Queue.cpp includes player/DlgMp3.h"),
+        ("a helper beside the page including it", "player/SongQueue.cpp", ["player/DlgMp3.h"],
+         "player/SongQueue.cpp includes player/DlgMp3.h"),
+        ("a store file including the controls", "store/MusicDb.cpp", ["controls/QuickList.h"],
+         "store/MusicDb.cpp (floor 1) includes controls/QuickList.h (floor 2)"),
+        ("Qt outside platform/", "player/Mp3Search.cpp", ["<QString>"], "player/Mp3Search.cpp includes Qt"),
+    ]
+
+    def test_cases(self):
+        for case, name, includes, failure in self.CASES:
+            with self.subTest(case):
+                source = "".join(f"#include {i}\n" if i.startswith("<") else f'#include "{i}"\n' for i in includes)
+                code, said = run("check-layers.sh", dict(self.TREE, **{name: source}))
+                if failure is None:
+                    self.assertEqual(code, 0, said)
+                else:
+                    self.assertEqual(code, 1, said)
+                    self.assertIn(failure, said)
+
+
+class LicenceCheckTest(unittest.TestCase):
+    SPDX = "SPDX-License-Identifier: GPL-3.0-or-later"
+    COPYRIGHT = "Copyright (C) 2026 The Mirtal developers"
+    # (file, the line that must stay first or None, the comment's opening and closing, the rest)
+    KINDS = [
+        ("app/Page.cpp", None, "// ", "", "int f();\n"),
+        ("scripts/run.sh", "#!/usr/bin/env bash\n", "# ", "", "echo hi\n"),
+        ("CMakeLists.txt", None, "# ", "", "project(x)\n"),
+        ("scripts/lsan.supp", None, "# ", "", "leak:libQt6Gui.so\n"),
+        ("res/levels/calls.txt", None, "# ", "", "[b] Basic\n"),
+        ("res/linux/org.mirtal.Mirtal.desktop", None, "# ", "", "[Desktop Entry]\nType=Application\n"),
+        ("res/linux/mirtal.1.in", None, '.\\" ', "", ".TH MIRTAL 1\n"),
+        ("res/linux/mirtal.metainfo.xml.in", '<?xml version="1.0" encoding="UTF-8"?>\n', "<!-- ", " -->",
+         "<component/>\n"),
+        ("res/linux/mirtal.svg", '<?xml version="1.0" encoding="UTF-8"?>\n', "<!-- ", " -->", "<svg/>\n"),
+        ("res/guide/index.html", "<!DOCTYPE html>\n", "<!-- ", " -->", "<html></html>\n"),
+    ]
+
+    def test_each_kind_needs_the_notice_and_fix_writes_it(self):
+        for name, first, opening, closing, rest in self.KINDS:
+            with self.subTest(name):
+                notice = f"{opening}{self.SPDX}{closing}\n{opening}{self.COPYRIGHT}{closing}\n"
+                code, said = run("check-licence.py", {name: (first or "") + notice + rest})
+                self.assertEqual(code, 0, said)
+                bare = (first or "") + rest
+                code, said = run("check-licence.py", {name: bare})
+                self.assertEqual(code, 1, said)
+                self.assertIn(f"{name}: no licence notice", said)
+                fixed = {}
+                run("check-licence.py", {name: bare}, ["--fix"], fixed)
+                self.assertEqual(fixed[name], (first or "") + notice + rest)
+
+    def test_documentation_and_data_are_not_asked(self):
+        code, said = run("check-licence.py", {"README.md": "# Mirtal\n", "LICENSE": "GNU\n",
+                                              "tests/controls/html-fuzz-corpus/table.txt": "<table>\n"})
+        self.assertEqual(code, 0, said)
 
 
 if __name__ == "__main__":

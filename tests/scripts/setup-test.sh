@@ -3,8 +3,9 @@
 # Copyright (C) 2026 The Mirtal developers
 # scripts/setup.sh with packages missing, as root, as a user with sudo and as a user
 # without it: it installs through apt-get, through sudo, or says in one line what to run
-# and ends with 1. Stand-ins answer for dpkg-query (nothing installed), id, sudo and
-# apt-get (they only note how they were called): nothing is installed.
+# and ends with 1; and with the package lock held by another tool, where it waits. Stand-ins
+# answer for dpkg-query (nothing installed), id, sudo and apt-get (they only note how they
+# were called): nothing is installed.
 #   tests/scripts/setup-test.sh SOURCE_DIR
 set -u
 source_dir="$1"
@@ -55,6 +56,36 @@ for c in "${cases[@]}"; do
     [ -e "$home/.cache" ] && fail "$what: the setup's stamp was written"
   fi
 done
+
+# Another package tool holds the lock (as unattended-upgrades does after a boot): apt-get
+# fails at once, naming the holder, as the real one does. The script waits, says so in one
+# line, and installs once the lock is free.
+lock="$work/lock-frontend"
+: >"$lock"
+stand_in apt-get-locked "if ! flock -n \"\$LOCK\" $(type -P true); then"'
+  echo "E: Could not get lock $LOCK. It is held by process 4321 (unattended-upgr)" >&2
+  echo "E: Unable to acquire the dpkg frontend lock ($LOCK), is another process using it?" >&2
+  exit 100
+fi
+echo "apt-get $*" >>"$CALLS"'
+bin="$work/bin-locked"
+home="$work/home-locked"
+mkdir -p "$bin" "$home"
+for tool in bash cat grep stat mkdir sleep head flock; do ln -sf "$(command -v "$tool")" "$bin/$tool"; done
+ln -sf "$work/dpkg-query" "$bin/dpkg-query"
+ln -sf "$work/apt-get-locked" "$bin/apt-get"
+printf '#!/bin/sh\necho 0\n' >"$bin/id" && chmod +x "$bin/id"
+flock "$lock" sleep 4 &
+holder=$!
+sleep 0.5
+said="$(env -i PATH="$bin" HOME="$home" CALLS="$home/calls" LOCK="$lock" MIRTAL_SETUP_LOCK_WAIT=30 "$bin/bash" "$source_dir/scripts/setup.sh" 2>&1)"
+got=$?
+wait "$holder"
+[ "$got" = 0 ] || fail "lock held: exit code $got, not 0: $said"
+grep -q "^apt-get install -y " "$home/calls" 2>/dev/null || fail "lock held: nothing installed once the lock was free"
+waiting="$(printf '%s\n' "$said" | grep -c 'Waiting for another package tool.*unattended-upgr')"
+[ "$waiting" = 1 ] || fail "lock held: the wait is not said in one line naming the holder: $said"
+printf '%s\n' "$said" | grep -q "^E:" && fail "lock held: apt's failure was shown: $said"
 
 [ "$failed" = 0 ] && echo "setup: passed"
 exit "$failed"

@@ -88,16 +88,36 @@ TEST_F(ChoreoImport, FilesThatHoldNoTextAreNamedAndPassedOver)
     EXPECT_EQ(db.ImportTextFolder(chooser), 2);
     EXPECT_EQ(Col("select name from plus order by name;"), (std::vector<std::string>{"good", "stray"}));
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(win::MessageBoxLog()[0].text, "4 files of " + texts.str() +
-                                                " hold no text and were not imported:\nbell.txt\nnul.txt\nrandom.txt"
-                                                "\nsong.txt");
+    EXPECT_EQ(win::MessageBoxLog()[0].text, "2 choreographies of " + texts.str() +
+                                                " imported into plus.\n4 files hold no text and were not imported:"
+                                                "\nbell.txt\nnul.txt\nrandom.txt\nsong.txt");
 
-    // Nothing refused, nothing said.
+    // Nothing refused: what was stored is said all the same, also when it is nothing.
     win::ClearMessageBoxLog();
     for (const char* name : {"random.txt", "nul.txt", "song.txt", "bell.txt"})
         std::filesystem::remove(texts.file(name));
     EXPECT_EQ(db.ImportTextFolder(chooser), 0);
-    EXPECT_TRUE(win::MessageBoxLog().empty());
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(win::MessageBoxLog()[0].text, "No choreography of " + texts.str() + " was imported into plus.");
+}
+
+// On a data folder Mirtal runs on read-only the import says at once that nothing can be
+// stored, asks for nothing and claims nothing: neither the text files nor the junk beside them.
+TEST_F(ChoreoImport, OnAReadOnlyFolderTheImportSaysNothingCanBeStored)
+{
+    db.Create();
+    writeFile(texts.file("good.txt"), "Heads Square Thru\r\n");
+    writeFile(texts.file("nul.txt"), std::string(512, '\0'));
+    win::ClearMessageBoxLog();
+    CDbAccess::SetReadOnly(true);
+    EXPECT_EQ(db.ImportTextFolder(chooser), 0);
+    CDbAccess::SetReadOnly(false);
+    EXPECT_TRUE(chooser.asked.empty());
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(win::MessageBoxLog()[0].text, "Nothing can be stored in " + dir.file("choreo.db") +
+                                                ": Mirtal runs on this data folder read-only, as it said at start.\n"
+                                                "The choreographies are unchanged.");
+    EXPECT_EQ(Col("select count(*) from plus;"), std::vector<std::string>{"0"});
 }
 
 TEST_F(ChoreoImport, ACancelledChoiceImportsNothing)

@@ -6,16 +6,20 @@
 
 #include "store/ChoreoRef.h"
 #include "store/CommandCodes.h"
+#include "store/LevelDocuments.h"
+#include "platform/win/ShellLink.h"
 #include "platform/win/ChoiceDialogs.h"
 #include "platform/win/Shell.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QFontInfo>
 #include <QScrollBar>
+#include <QFontInfo>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QUrl>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -45,8 +50,13 @@ void dropFile(CWnd& wnd, const std::string& file)
 // The first line the text view shows.
 int firstVisibleLine(CRichEditCtrl& view)
 {
+    // The line under the view's first pixel row (its lines are short: one row each), the
+    // document laid out to its end first.
     auto* edit = qobject_cast<QTextEdit*>(view.widget());
-    return edit ? edit->verticalScrollBar()->value() / edit->fontMetrics().lineSpacing() : -1;
+    if (!edit)
+        return -1;
+    edit->document()->documentLayout()->blockBoundingRect(edit->document()->lastBlock());
+    return edit->cursorForPosition(QPoint(4, 1)).blockNumber();
 }
 
 TEST_F(DlgListTest, EntriesGoToTheBrowserOrTheTextViewByKind)
@@ -89,6 +99,62 @@ TEST_F(DlgListTest, EntriesGoToTheBrowserOrTheTextViewByKind)
         }
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// The page (from 0) where a PDF's outline entry of this title points, read from the file.
+int outlinePage(const std::string& pdf, const std::string& title)
+{
+    std::smatch kids;
+    std::smatch entry;
+    if (!std::regex_search(pdf, kids, std::regex(R"(/Kids \[([^\]]*)\])")) ||
+        !std::regex_search(pdf, entry, std::regex("/Title \\(" + title + R"(\) [^>]*/Dest \[(\d+) 0 R)")))
+        return -1;
+    const std::string pages = kids[1];
+    const size_t at = (" " + pages + " ").find(" " + entry[1].str() + " 0 R");
+    return at == std::string::npos ? -1 : int(std::count(pages.begin(), pages.begin() + long(at), 'R'));
+}
+
+TEST_F(DlgListTest, ASharedLevelPdfOpensAtTheLevelsOwnPart)
+{
+    const std::string shared = leveldocs::SourceFolder(win::ProgramPath()) + "/ListAndDef/Advance_List.pdf";
+    const int advance2 = outlinePage(testsupport::readFile(shared), "Advance 2");
+    ASSERT_GT(advance2, 0) << shared << " has no part of Advance 2 after the first page";
+    const struct {
+        int level;
+        const char* code;
+        int page;
+    } levels[] = {{5, "a2", advance2}, {4, "a1", 0}, {3, "plus", 0}};
+    const auto show = [&](int level, const std::string& code) {
+        g_danceLevel = level;
+        g_levelCode = code;
+        CMusicDb().SetSetting("0list_" + code + " - type", "3", 1);
+        CMusicDb().SetSetting("0list_" + code + " - path", shared, 1);
+        page->LoadSettings();
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.code);
+        show(l.level, l.code);
+        ASSERT_TRUE(page->GetBrowser()->IsShowingPdf());
+        EXPECT_EQ(page->GetBrowser()->GetPdfPage(), l.page);
+        // Laid out anew for another width, the view stays at the part.
+        page->MoveWindow(CRect(0, 0, 700, 560));
+        EXPECT_EQ(page->GetBrowser()->GetPdfPage(), l.page);
+        page->MoveWindow(CRect(0, 0, 900, 700));
+        EXPECT_EQ(page->GetBrowser()->GetPdfPage(), l.page);
+    }
+    // Where the reader scrolled to, the view stays.
+    QAbstractScrollArea* view = nullptr;
+    for (auto* area : page->GetBrowser()->widget()->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible())
+            view = area;
+    ASSERT_TRUE(view);
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    const int last = page->GetBrowser()->GetPdfPage();
+    EXPECT_GT(last, 0);
+    page->MoveWindow(CRect(0, 0, 700, 560));
+    EXPECT_EQ(page->GetBrowser()->GetPdfPage(), last);
+    g_danceLevel = 3;
+    g_levelCode = "plus";
 }
 
 TEST_F(DlgListTest, ALevelWithoutASourceShowsNothingOfTheLastOne)
