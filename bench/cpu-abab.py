@@ -5,7 +5,8 @@
 machine's noise: each runs on its own Xvfb and PulseAudio (null sink) with a song
 opened; in every round each phase is measured for one build, then for the other
 (the order swapped from round to round), while the build not measured stands
-stopped. Phases: stopped, playing at the song's own tempo, at tempo +5 % (ten
+stopped. Phases: stopped (the dance timer stops with the music), paused two
+seconds into the song, playing at the song's own tempo, at tempo +5 % (ten
 presses of the tempo key) and at key +2 (four presses of the key's); after the
 rounds both sound servers end and the builds take turns stopped with no server.
     bench/cpu-abab.py BIN_A BIN_B [seconds per turn, default 20] [rounds, default 6]
@@ -24,7 +25,7 @@ import scenarios as sc  # noqa: E402
 from harness import Session, end_process  # noqa: E402
 from procstat import cpu_seconds, run_stats  # noqa: E402
 
-PHASES = ["stopped", "own tempo", "tempo +5 %", "key +2"]
+PHASES = ["stopped", "paused", "own tempo", "tempo +5 %", "key +2"]
 
 
 def threads_seconds(pid):
@@ -72,16 +73,19 @@ class Build:
             self.s.screen.key(key)
 
     def enter(self, phase):
-        if phase == "stopped":
+        if phase.startswith("stopped"):
             return
         sc.play(self.s, self.main)
+        if phase == "paused":
+            time.sleep(2)
+            sc.play(self.s, self.main)
         if phase == "tempo +5 %":
             self.keys("r", 10)
         elif phase == "key +2":
             self.keys("f", 4)
 
     def leave(self, phase):
-        if phase == "stopped":
+        if phase.startswith("stopped"):
             return
         if phase == "tempo +5 %":
             self.keys("e", 10)
