@@ -5,6 +5,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/RealTime.h"
 #include "platform/audio/ServerOutput.h"
+#include "platform/audio/ServerSocketWatch.h"
 
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
@@ -52,7 +53,8 @@ std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& 
     // channel holds them the other way round. The same wake serves every
     // connection the output makes.
     out->m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (out->m_wakeFd < 0)
+    out->m_stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (out->m_wakeFd < 0 || out->m_stopFd < 0)
         return nullptr;
     if (!out->connect(false)) {
         if (!awaitServer)
@@ -73,8 +75,9 @@ PulseOutput::~PulseOutput()
 {
     stopWatching();
     disconnect();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
+    for (int fd : {m_wakeFd, m_stopFd})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 void PulseOutput::stopWatching()
@@ -85,6 +88,8 @@ void PulseOutput::stopWatching()
         m_closing = true;
     }
     m_watch.notify_all();
+    if (m_stopFd >= 0)
+        wakeThrough(m_stopFd);
     if (m_watchThread.joinable())
         m_watchThread.join();
 }
@@ -280,12 +285,16 @@ void PulseOutput::watchLoop()
             return;
         lock.unlock();
         disconnect();
+        // Watched from before the first try: a server that comes meanwhile is seen.
+        ServerSocketWatch sockets(m_stopFd);
+        // A server that went is often back at once (restarted, updated).
+        int quickTries = kQuickTries;
         while (!connect(m_wasPlaying.load())) {
             disconnect();
-            lock.lock();
-            if (m_watch.wait_for(lock, std::chrono::milliseconds(kReconnectMs), [&] { return m_closing; }))
+            const auto woke = sockets.wait(quickTries > 0 ? kReconnectMs : kAwaitStepMs);
+            if (woke == ServerSocketWatch::Woke::kStopped)
                 return;
-            lock.unlock();
+            quickTries = woke == ServerSocketWatch::Woke::kSocket ? kQuickTries : std::max(0, quickTries - 1);
         }
         // What started meanwhile is heard now.
         wakeThrough(m_wakeFd);

@@ -55,8 +55,14 @@ public:
     static constexpr int kQuietRestartMs = 250;
     // An underrun this soon after a flush is the flush's own, not a late answer.
     static constexpr std::int64_t kFlushSettleNs = 500000000;
-    // While the server is away, it is asked again this often.
+    // While the server is away it is asked again this often for a few tries
+    // after it went and after a socket came where servers put theirs
+    // (ServerSocketWatch; a server may make its socket a moment before it
+    // answers); otherwise every kAwaitStepMs, for a server the watch cannot
+    // see (at a network address, or named by the X display).
     static constexpr int kReconnectMs = 250;
+    static constexpr int kQuickTries = 8;
+    static constexpr int kAwaitStepMs = 2000;
 
     // Connects to the server and makes the stream (corked); null when no
     // server answers or it refuses the stream. `awaitServer`: without an
@@ -104,6 +110,7 @@ private:
     pa_stream* m_stream = nullptr;
     pa_io_event* m_wakeEvent = nullptr;
     int m_wakeFd = -1;
+    int m_stopFd = -1;    // readable once the output closes: ends the watching thread's wait
     bool m_ready = false; // the stream is up; a failure from now on is a loss
     bool m_corked = true;
     bool m_raised = false;
