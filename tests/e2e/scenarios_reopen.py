@@ -15,7 +15,7 @@ import numpy as np
 
 from harness import RATE, Failed, Skipped, write_wav
 from scenarios import first_run, load_folder, open_first_song, play, ready, set_db_value, sound_onset
-from scenarios_sound import OUTPUT_OK
+from scenarios_sound import choose_output_again
 
 SCENARIOS = {}
 
@@ -121,20 +121,6 @@ def judge_reopen(rec, song, ok):
     return gap, lost
 
 
-def select_output_ok(s, main):
-    """Options > Select Output Device by the keyboard, answered with OK; the time of OK."""
-    s.screen.click(*main.at(main.w - 30, 10))
-    s.screen.wait_focus(main.window.id)
-    s.screen.key("o", "Alt_L")
-    time.sleep(0.5)
-    s.screen.key("s")
-    dlg = s.screen.wait_window("Mirtal - Select Output Device", 10)
-    s.screen.wait_focus(dlg[0].id)
-    ok = s.screen.click(dlg[2] + int(OUTPUT_OK[0]), dlg[3] + int(OUTPUT_OK[1]))
-    s.screen.wait_gone(dlg[0].id)
-    return ok
-
-
 def reopen_keeps_place(s, kind):
     s.pulse.require()
     folder = os.path.join(s.work, "songs")
@@ -152,7 +138,7 @@ def reopen_keeps_place(s, kind):
     failures = []
     for k in range(2):
         time.sleep(max(0.0, heard + 4.0 + 5.0 * k - time.monotonic()))
-        ok = select_output_ok(s, main)
+        ok = choose_output_again(s, main)
         gap, lost = judge_reopen(rec, song, ok)
         print(f"OK {k + 1}: a gap of {gap * 1000:.0f} ms, {lost * 1000:+.0f} ms of the song "
               f"{'lost' if lost >= 0 else 'heard twice'}")

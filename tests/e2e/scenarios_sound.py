@@ -211,15 +211,18 @@ def output_chosen_again(s):
 
 
 def choose_output_again(s, main):
-    """Options > Select Output Device by the keyboard, answered with OK (the output as it stands)."""
+    """Options > Select Output Device by the keyboard, answered with OK (the output as it
+    stands); the time of OK."""
     s.screen.click(*main.at(main.w - 30, 10))
     s.screen.wait_focus(main.window.id)
     s.screen.key("o", "Alt_L")
     time.sleep(0.5)
     s.screen.key("s")
     dlg = s.screen.wait_window("Mirtal - Select Output Device", 10)
-    s.screen.click(dlg[2] + int(OUTPUT_OK[0]), dlg[3] + int(OUTPUT_OK[1]))
+    s.screen.wait_focus(dlg[0].id)
+    ok = s.screen.click(dlg[2] + int(OUTPUT_OK[0]), dlg[3] + int(OUTPUT_OK[1]))
     s.screen.wait_gone(dlg[0].id)
+    return ok
 
 
 def answer_box(s, box):
