@@ -305,85 +305,79 @@ TEST_F(ServerOutput, StoppedUnderAPlayingSongItTellsWhatWasNotPlayed)
     mixer->detach(song.get());
 }
 
+// A server of the test's own, ALSA's pulse plug-in through PortAudio playing
+// to it, and a song playing there for half a second.
+class PortAudioThroughServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_THREAD__)
+        // PortAudio's own thread ends inside PortAudio when its stream fails or
+        // is aborted, which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
+        GTEST_SKIP() << "PortAudio's ending stream under ThreadSanitizer";
+#endif
+        server.emplace(dir);
+        if (!server->spawned())
+            GTEST_SKIP() << "no pulseaudio to play to";
+        address.emplace(server->address());
+        if (!waitUntil([&] { return std::filesystem::exists(server->socket()); }, 10.0))
+            GTEST_SKIP() << "the sound server did not start";
+        // The devices are listed afresh, with this server answering.
+        audio::PortAudioOutput::shutdown();
+        const auto cards = audio::PortAudioOutput::devices();
+        auto found = std::find_if(cards.begin(), cards.end(), [](const auto& d) { return d.name == "pulse"; });
+        if (found == cards.end())
+            GTEST_SKIP() << "no ALSA pulse plug-in";
+        card = found->paIndex;
+        mixer->start();
+        int error = 0;
+        out = audio::PortAudioOutput::open(card, *mixer, error);
+        ASSERT_TRUE(out) << error;
+        song = toneStream(dir, mixer, 30.0);
+        ASSERT_TRUE(song);
+        ASSERT_EQ(song->play(false), BASS_OK);
+        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+    }
+    void TearDown() override
+    {
+        out.reset();
+        mixer->stop();
+        mixer->setMonitor(nullptr);
+        if (song)
+            mixer->detach(song.get());
+    }
+
+    testsupport::TempDir dir;
+    std::optional<PulseServer> server;
+    std::optional<ServerAddress> address;
+    int card = -1;
+    std::shared_ptr<audio::Mixer> mixer =
+        std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
+    std::unique_ptr<audio::OutputDevice> out;
+    std::shared_ptr<audio::FileStream> song;
+};
+
 // The same through PortAudio and ALSA's pulse plug-in (the way where the
 // server's own module is missing): the stream that stops taking sound is
 // noticed, opened again once the server is back, and the song goes on.
-TEST(PulseOutput, ServerRestartedUnderPortAudioGoesOnWhereItStood)
+TEST_F(PortAudioThroughServer, ServerRestartedUnderPortAudioGoesOnWhereItStood)
 {
-#if defined(__SANITIZE_THREAD__)
-    // PortAudio's own thread ends inside PortAudio when its stream fails,
-    // which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
-    GTEST_SKIP() << "PortAudio's failing stream under ThreadSanitizer";
-#endif
-    testsupport::TempDir dir;
-    PulseServer server(dir);
-    if (!server.spawned())
-        GTEST_SKIP() << "no pulseaudio to play to";
-    ServerAddress address(server.address());
-    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
-        GTEST_SKIP() << "the sound server did not start";
-    // The devices are listed afresh, with this server answering.
-    audio::PortAudioOutput::shutdown();
-    const auto cards = audio::PortAudioOutput::devices();
-    auto card = std::find_if(cards.begin(), cards.end(), [](const auto& d) { return d.name == "pulse"; });
-    if (card == cards.end())
-        GTEST_SKIP() << "no ALSA pulse plug-in";
-    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
-    mixer->start();
-    int error = 0;
-    auto out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
-    ASSERT_TRUE(out) << error;
-
-    auto song = toneStream(dir, mixer, 30.0);
-    ASSERT_TRUE(song);
-    ASSERT_EQ(song->play(false), BASS_OK);
-    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
     EXPECT_FALSE(out->lost());
 
-    server.stop();
+    server->stop();
     EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a stream that stopped taking sound is noticed";
     const auto stood = song->position();
-    server.start();
-    ASSERT_TRUE(server.spawned());
+    server->start();
+    ASSERT_TRUE(server->spawned());
     EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the stream is opened again by itself";
     expectGoesOnFrom(*song, stood);
-    out.reset();
-    mixer->stop();
-    mixer->detach(song.get());
 }
 
 // A card's output stopped under a playing song (through ALSA's pulse plug-in
 // here): what it took and the card had not played is told from its delay,
 // and the next output plays on from there.
-TEST(PulseOutput, APortAudioOutputStoppedUnderAPlayingSongTellsWhatWasNotPlayed)
+TEST_F(PortAudioThroughServer, APortAudioOutputStoppedUnderAPlayingSongTellsWhatWasNotPlayed)
 {
-#if defined(__SANITIZE_THREAD__)
-    // PortAudio's own thread ends inside PortAudio when its stream is aborted,
-    // which ThreadSanitizer (not seeing into PortAudio) takes for a fault.
-    GTEST_SKIP() << "PortAudio's aborted stream under ThreadSanitizer";
-#endif
-    testsupport::TempDir dir;
-    PulseServer server(dir);
-    if (!server.spawned())
-        GTEST_SKIP() << "no pulseaudio to play to";
-    ServerAddress address(server.address());
-    if (!waitUntil([&] { return std::filesystem::exists(server.socket()); }, 10.0))
-        GTEST_SKIP() << "the sound server did not start";
-    audio::PortAudioOutput::shutdown();
-    const auto cards = audio::PortAudioOutput::devices();
-    auto card = std::find_if(cards.begin(), cards.end(), [](const auto& d) { return d.name == "pulse"; });
-    if (card == cards.end())
-        GTEST_SKIP() << "no ALSA pulse plug-in";
-    auto mixer = std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
-    mixer->start();
-    int error = 0;
-    auto out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
-    ASSERT_TRUE(out) << error;
-    auto song = toneStream(dir, mixer, 30.0);
-    ASSERT_TRUE(song);
-    ASSERT_EQ(song->play(false), BASS_OK);
-    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
-
     const int unheard = out->stopForReopen();
     const std::uint64_t end = mixer->consumedFrames();
     EXPECT_GT(unheard, 0) << "the card held sound it had not played";
@@ -395,15 +389,12 @@ TEST(PulseOutput, APortAudioOutputStoppedUnderAPlayingSongTellsWhatWasNotPlayed)
     FirstTaken first;
     mixer->setMonitor(&first);
     mixer->start();
-    out = audio::PortAudioOutput::open(card->paIndex, *mixer, error);
+    int error = 0;
+    out = audio::PortAudioOutput::open(card, *mixer, error);
     ASSERT_TRUE(out) << error;
     mixer->channelStarted(); // as BASS_Start wakes the new output
     ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 3.0)) << "the song goes on";
     EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
-    out.reset();
-    mixer->stop();
-    mixer->setMonitor(nullptr);
-    mixer->detach(song.get());
 }
 
 // The devices asked from the first one on are read afresh: a sound server
