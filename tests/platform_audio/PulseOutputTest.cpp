@@ -205,6 +205,8 @@ protected:
     std::optional<ServerAddress> address;
     std::shared_ptr<audio::Mixer> mixer = std::make_shared<audio::Mixer>(kRate, 2, 1024);
     Taken taken;
+    // Outlives the output, whose thread may still be reporting to it.
+    FirstTaken first;
     std::unique_ptr<audio::OutputDevice> out;
 };
 
@@ -294,7 +296,6 @@ TEST_F(ServerOutput, StoppedUnderAPlayingSongItTellsWhatWasNotPlayed)
     EXPECT_EQ(mixer->giveBack(unheard), unheard);
 
     // The next output's first frames are the ones given back.
-    FirstTaken first;
     mixer->setMonitor(&first);
     out = audio::openServerOutput(*mixer, "test");
     ASSERT_TRUE(out);
@@ -353,6 +354,8 @@ protected:
     int card = -1;
     std::shared_ptr<audio::Mixer> mixer =
         std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
+    // Outlives the output, whose thread may still be reporting to it.
+    FirstTaken first;
     std::unique_ptr<audio::OutputDevice> out;
     std::shared_ptr<audio::FileStream> song;
 };
@@ -386,7 +389,6 @@ TEST_F(PortAudioThroughServer, APortAudioOutputStoppedUnderAPlayingSongTellsWhat
     mixer->stop();
     EXPECT_EQ(mixer->giveBack(unheard), unheard);
 
-    FirstTaken first;
     mixer->setMonitor(&first);
     mixer->start();
     int error = 0;
