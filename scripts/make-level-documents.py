@@ -60,37 +60,42 @@ def sort_key(name):
     return re.sub(r"[()]", "", name).lower()
 
 
-def read_levels(path):
-    levels = []
+def content_lines(path):
+    """The numbered lines of a list file that say something: no blanks, no comments."""
     with open(path, encoding="ascii") as f:
         for number, raw in enumerate(f, 1):
             line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            level = re.fullmatch(r"\[(\w+)\] (.+)", line)
-            if level:
-                if level.group(1) not in DOCUMENTS:
-                    fail(path, number, f"unknown level code {level.group(1)}")
-                levels.append(Level(level.group(1), level.group(2)))
-                continue
-            if not levels:
-                fail(path, number, "a line before the first level")
-            current = levels[-1]
-            if line.startswith("> "):
-                if current.parts:
-                    fail(path, number, "a note after the level's first part")
-                current.notes.append(line[2:])
-            elif line.startswith("== "):
-                current.parts.append((line[3:], []))
-            elif not current.parts:
-                fail(path, number, "a call before the level's first part")
-            else:
-                is_call = not line.startswith("~ ")
-                name = line if is_call else line[2:].strip()
-                items = current.parts[-1][1]
-                if items and sort_key(name) <= sort_key(items[-1][0]):
-                    fail(path, number, f"\"{name}\" is not in alphabetical order after \"{items[-1][0]}\"")
-                items.append((name, is_call))
+            if line and not line.startswith("#"):
+                yield number, line
+
+
+def read_levels(path):
+    levels = []
+    for number, line in content_lines(path):
+        level = re.fullmatch(r"\[(\w+)\] (.+)", line)
+        if level:
+            if level.group(1) not in DOCUMENTS:
+                fail(path, number, f"unknown level code {level.group(1)}")
+            levels.append(Level(level.group(1), level.group(2)))
+            continue
+        if not levels:
+            fail(path, number, "a line before the first level")
+        current = levels[-1]
+        if line.startswith("> "):
+            if current.parts:
+                fail(path, number, "a note after the level's first part")
+            current.notes.append(line[2:])
+        elif line.startswith("== "):
+            current.parts.append((line[3:], []))
+        elif not current.parts:
+            fail(path, number, "a call before the level's first part")
+        else:
+            is_call = not line.startswith("~ ")
+            name = line if is_call else line[2:].strip()
+            items = current.parts[-1][1]
+            if items and sort_key(name) <= sort_key(items[-1][0]):
+                fail(path, number, f"\"{name}\" is not in alphabetical order after \"{items[-1][0]}\"")
+            items.append((name, is_call))
     return levels
 
 
@@ -329,15 +334,11 @@ CALLS = "calls"  # the record's name of a seeded calls list
 
 def read_delivered(path):
     entries = []
-    with open(path, encoding="ascii") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            entry = re.fullmatch(r"(\S+) (\d+) ([0-9a-f]{16})", line)
-            if not entry:
-                fail(path, number, "not \"NAME SIZE DIGEST\"")
-            entries.append((entry.group(1), int(entry.group(2)), int(entry.group(3), 16)))
+    for number, line in content_lines(path):
+        entry = re.fullmatch(r"(\S+) (\d+) ([0-9a-f]{16})", line)
+        if not entry:
+            fail(path, number, "not \"NAME SIZE DIGEST\"")
+        entries.append((entry.group(1), int(entry.group(2)), int(entry.group(3), 16)))
     return entries
 
 
