@@ -62,6 +62,12 @@ void CChoreoDb::Create()
     });
 }
 
+std::string CChoreoDb::MakeAnew() const
+{
+    CChoreoDb().Create();
+    return "Mirtal goes on with a new, empty choreo.db: the choreography it held is not available.";
+}
+
 int CChoreoDb::Open()
 {
     Create();

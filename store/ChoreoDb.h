@@ -68,6 +68,10 @@ public:
     void ExportStatistics();
     static std::string StatisticsPath();
 
+protected:
+    // Content another program destroyed while the program ran: see CDbAccess.
+    std::string MakeAnew() const override;
+
 private:
     std::string GetEntryColumn(const std::string& reference, int column, int own);
 };

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <chrono>
@@ -803,6 +805,32 @@ int CppSQLite3DB::StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRo
     return rc;
 }
 
+long long CppSQLite3DB::DataVersion()
+{
+    RequireOpen();
+    sqlite3_stmt* stmt = Prepare("PRAGMA data_version;");
+    const int rc = sqlite3_step(stmt);
+    const long long version = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        Raise(rc, sqlite3_errmsg(m_db));
+    return version;
+}
+
+bool CppSQLite3DB::ReadHeader(unsigned char (&header)[100]) const
+{
+    sqlite3_file* file = nullptr;
+    return m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+           file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+}
+
+void CppSQLite3DB::CloseWithoutWriting()
+{
+    if (m_db && !m_waiting)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Close();
+}
+
 bool CppSQLite3DB::TableExists(const std::string& table)
 {
     // SQLite's own quoting: any name, of any length, stays one literal.
@@ -851,29 +879,23 @@ sqlite3_stmt* CppSQLite3DB::Prepare(const std::string& sql)
     return stmt;
 }
 
-bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& target, std::string* detail)
-{
-    const std::string part = target + ".part";
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::remove(part, ec);
+namespace {
 
+// Copies the database `from` sees into a new file at `part` with SQLite's backup interface, in
+// the journal mode `mode` ("DELETE": one file, to be moved or copied alone). Answers SQLite's
+// words for a failure, empty when the copy is whole.
+std::string backupInto(sqlite3* from, const std::string& part, const char* mode)
+{
     std::string words;
     const auto failed = [&words](sqlite3* db, int rc) {
         if (words.empty())
             words = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return false;
     };
-    sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    int rc = OpenForReading(source, &from);
-    bool ok = rc == SQLITE_OK || failed(from, rc);
+    int rc = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool ok = rc == SQLITE_OK || failed(to, rc);
     if (ok) {
-        rc = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        ok = rc == SQLITE_OK || failed(to, rc);
-    }
-    if (ok) {
-        sqlite3_busy_timeout(from, 2000);
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
         ok = backup != nullptr || failed(to, SQLITE_ERROR);
         if (backup) {
@@ -888,25 +910,69 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
             if (const int finish = sqlite3_backup_finish(backup); finish != SQLITE_OK)
                 ok = failed(to, finish);
         }
-        // The copy is one file, whatever log the source keeps beside it: it can be moved or
-        // copied alone.
-        if (ok && sqlite3_exec(to, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (ok && sqlite3_exec(to, (std::string("PRAGMA journal_mode=") + mode + ";").c_str(), nullptr, nullptr,
+                               nullptr) != SQLITE_OK)
             ok = failed(to, SQLITE_ERROR);
     }
-    sqlite3_close(from);
     if (const int closed = sqlite3_close(to); closed != SQLITE_OK)
         ok = failed(nullptr, closed);
-    if (ok) {
+    if (ok)
+        return std::string();
+    return words.empty() ? std::string(sqlite3_errstr(SQLITE_ERROR)) : words;
+}
+
+void removeWithSides(const std::string& path)
+{
+    std::error_code ec;
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(path + side, ec);
+}
+
+} // namespace
+
+bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& target, std::string* detail)
+{
+    const std::string part = target + ".part";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    removeWithSides(part);
+
+    std::string words;
+    sqlite3* from = nullptr;
+    if (const int rc = OpenForReading(source, &from); rc != SQLITE_OK) {
+        words = from ? sqlite3_errmsg(from) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(from, 2000);
+        // The copy is one file, whatever log the source keeps beside it: it can be moved or
+        // copied alone.
+        words = backupInto(from, part, "DELETE");
+    }
+    sqlite3_close(from);
+    if (words.empty()) {
         fs::rename(part, target, ec);
-        ok = !ec;
         if (ec)
             words = ec.message();
     }
-    if (!ok)
-        fs::remove(part, ec);
+    if (!words.empty())
+        removeWithSides(part);
     if (detail)
         *detail = words;
-    return ok;
+    return words.empty();
+}
+
+bool CppSQLite3DB::CopyInto(const std::string& path, std::string* detail)
+{
+    removeWithSides(path);
+    const std::string words = m_db ? backupInto(m_db, path, "WAL") : std::string(kNotOpen);
+    std::error_code ec;
+    if (!words.empty())
+        removeWithSides(path);
+    // Its log and shared memory are spent: the file makes its own under its final name.
+    for (const char* side : {"-wal", "-shm"})
+        std::filesystem::remove(path + side, ec);
+    if (detail)
+        *detail = words;
+    return words.empty();
 }
 
 std::string CppSQLite3Exception::ResultText(int code) { return sqlite3_errstr(code & 0xFF); }

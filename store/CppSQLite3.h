@@ -126,6 +126,9 @@ public:
     void OpenDroppingWrites(const std::string& fileName);
     bool DropsWrites() const { return m_dropWrites; }
     void Close();
+    // Closes without emptying the log into the file: for a file another program wrote over
+    // while this connection had it open, whose old pages must never reach it.
+    void CloseWithoutWriting();
     bool IsOpen() const { return m_db != nullptr; }
     // Whether a transaction is open on the connection (a BEGIN not yet committed or rolled back).
     bool InTransaction() const;
@@ -171,12 +174,21 @@ public:
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);
     int QueryScalar(const std::string& sql);
+    // Changes each time another connection (another program's, or another of this one's)
+    // commits to the file; never for this connection's own commits.
+    long long DataVersion();
+    // The file's first 100 bytes, SQLite's header, as the file this connection has open holds
+    // them now; false when it is shorter. Read through SQLite's own handle of the file.
+    bool ReadHeader(unsigned char (&header)[100]) const;
 
     // A consistent copy of the database file at source, made with SQLite's backup
     // interface (so a connection writing meanwhile cannot tear it), built beside target
     // and renamed over it at the end: a failed copy leaves target as it was.
     // `detail` gets SQLite's words when the copy fails.
     static bool CopyDatabase(const std::string& source, const std::string& target, std::string* detail = nullptr);
+    // The same from this open connection, as it sees the database, into a new file in
+    // write-ahead-log mode at `path` (anything there before, a copy cut short, is removed first).
+    bool CopyInto(const std::string& path, std::string* detail = nullptr);
 
 private:
     CppSQLite3Query Query(const std::string& sql);

@@ -222,16 +222,6 @@ std::vector<std::string> KeptBackups(const std::string& folder)
     return files;
 }
 
-std::string FreeName(const std::string& base)
-{
-    std::error_code ec;
-    for (int i = 0;; ++i) {
-        const std::string name = i == 0 ? base : base + std::to_string(i);
-        if (!fs::exists(fs::symlink_status(name, ec)) && !fs::exists(fs::symlink_status(name + "-journal", ec)))
-            return name;
-    }
-}
-
 StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
@@ -370,19 +360,7 @@ std::string SetAside(const std::string& path, std::string* why)
 {
     // The program's own connection goes with the file it had open, never with the new one.
     CDbAccess::CloseConnections(path);
-    std::error_code ec;
-    const std::string aside = FreeName(path + ".damaged");
-    fs::rename(path, aside, ec);
-    if (ec) {
-        if (why)
-            *why = ec.message();
-        return std::string();
-    }
-    // SQLite finds the rollback data of the file under its new name.
-    for (const char* side : {"-journal", "-wal", "-shm"})
-        if (fs::exists(fs::symlink_status(path + side, ec)))
-            fs::rename(path + side, aside + side, ec);
-    return aside;
+    return SetAsideFile(path, why);
 }
 
 bool RestoreBackup(const std::string& folder, const std::string& backup, std::string* detail)

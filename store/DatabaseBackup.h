@@ -8,6 +8,8 @@
 // ever overwritten: a damaged mirtal.db and a backup the caller chose not to
 // take are each kept under a name of their own (mirtal.db.damaged,
 // mirtal.db.damaged1, ...; mirtal.dbtmp.kept, mirtal.dbtmp.kept1, ...).
+#include "store/DatabaseFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -32,8 +34,6 @@ constexpr int kKeptBackups = 3;
 std::vector<std::string> BackupFiles(const std::string& folder);
 // The backups set aside when the caller went on without them, newest first (those that exist).
 std::vector<std::string> KeptBackups(const std::string& folder);
-// The first of base, base1, base2, ... that names nothing yet (nor its journal).
-std::string FreeName(const std::string& base);
 
 // The databases beside mirtal.db, which the program can start without: their content
 // is lost to it, never the start.

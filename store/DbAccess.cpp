@@ -4,13 +4,19 @@
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/WidgetAccess.h"
+#include "store/DatabaseFiles.h"
+#include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,12 +36,19 @@ bool dropsWrites(const std::string& name)
 struct Kept {
     std::string name;
     std::unique_ptr<CppSQLite3DB> db;
-    // The file it has open, as the operating system knows it, and the process that opened it.
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
+    // The process that opened it and the data folder it was opened in.
     pid_t process = 0;
+    std::string folder;
     bool dropsWrites = false;
     std::string log; // its write-ahead log, by full path
+    // The file it has open as its own last use left it (size, times, SQLite's header): anything
+    // else found under the name before the next use was put there by another hand.
+    store::FileStamp stamp;
+    store::FileStamp logStamp; // and its write-ahead log, through which SQLite writes
+    unsigned char header[100] = {};
+    bool headerRead = false;
+    // The file it has open left the name and could not be written back there (told once).
+    bool away = false;
     // What a call runs with: the busy timeout and synchronous level the connection opened with.
     int busyTimeout = 0;
     int synchronous = 2;
@@ -84,24 +97,195 @@ void emptyLog(CppSQLite3DB& db) noexcept
 
 // The log of a kept connection emptied, unless another use holds the connection now (it asks
 // again as it gives the connection back).
+void followFile(int at, const std::function<std::string()>& makeAnew);
+// `log`: the log as it stands now, when known.
+void noteFile(Kept& kept, const store::FileStamp* log = nullptr);
+
 void emptyKeptLog(const std::string& name)
 {
-    for (Kept& kept : t_kept.files)
-        if (kept.name == name) {
-            kept.emptyPending = false;
-            if (!kept.inUse && kept.db && kept.db->IsOpen() && kept.process == ::getpid())
-                emptyLog(*kept.db);
+    for (size_t at = 0; at < t_kept.files.size(); ++at) {
+        Kept& kept = t_kept.files[at];
+        if (kept.name != name)
+            continue;
+        kept.emptyPending = false;
+        if (kept.inUse || !kept.db || !kept.db->IsOpen() || kept.process != ::getpid())
+            continue;
+        // Never into a file that is not the one the connection read.
+        followFile(int(at), nullptr);
+        if (kept.db->IsOpen()) {
+            emptyLog(*kept.db);
+            noteFile(kept);
         }
+    }
 }
 
-bool fileKey(const std::string& name, unsigned long long& device, unsigned long long& inode)
+// Notes the file under the name as this connection's use leaves it, when it is still the file
+// the connection has open (one that left the name is the next check's to find).
+void noteFile(Kept& kept, const store::FileStamp* log)
 {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0)
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    return true;
+    const store::FileStamp now = store::FileStamp::Of(kept.name);
+    if (!now.SameFile(kept.stamp))
+        return;
+    kept.logStamp = log ? *log : store::FileStamp::Of(kept.log);
+    if (now.Unchanged(kept.stamp))
+        return;
+    kept.stamp = now;
+    kept.headerRead = kept.db && kept.db->ReadHeader(kept.header);
+}
+
+// Tells the caller what became of a file of the data folder and what the program did about it,
+// and notes it in the log. From an event loop the box comes once the event in hand is over,
+// never inside a database call.
+void tell(const std::string& text)
+{
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    MyFunctions().WriteLog(line);
+    const auto show = [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
+    if (win::InEventLoop())
+        win::CallSoon(show);
+    else
+        show();
+}
+
+std::string inFolder(const std::string& name) { return MyFunctions().AddBackslash(g_baseFolder) + name; }
+
+// What became of the file a connection had open, for a box: "was moved to ..." or "was deleted".
+std::string whereItWent(const Kept& kept, std::string* movedTo = nullptr)
+{
+    const std::string now = store::WhereNow(kept.stamp.device, kept.stamp.inode);
+    if (movedTo)
+        *movedTo = now;
+    return now.empty() ? "was deleted" : "was moved to " + now;
+}
+
+// Whether the bytes at the path begin as a database does. The file is not one this process has
+// open (a handle opened and closed here would end SQLite's locks on a file it has open).
+bool holdsDatabase(const std::string& path)
+{
+    unsigned char header[100] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(reinterpret_cast<char*>(header), sizeof header) && store::IsDatabaseHeader(header, sizeof header);
+}
+
+// Before a kept connection is used, its log emptied into the file or it is closed: whether the
+// file under its name is still the one it read, as its own last use left it. When it is not,
+// the connection writes nothing into what stands there now: it is closed (or the data it has
+// open written back under the name first) and the next use opens the file afresh; the caller is
+// told once what was found and done. `makeAnew` puts a database in place of one whose content
+// is gone, and answers what it did (none at the end of the run: the next start sees to it).
+void followFile(int at, const std::function<std::string()>& makeAnew)
+{
+    Kept* kept = &t_kept.files[size_t(at)];
+    if (!kept->db || !kept->db->IsOpen() || kept->process != ::getpid())
+        return;
+    const store::FileStamp now = store::FileStamp::Of(kept->name);
+    if (now.Unchanged(kept->stamp))
+        return;
+    const std::string name = kept->name;
+    const std::string path = inFolder(name);
+    CppSQLite3DB& db = *kept->db;
+    std::error_code ec;
+    if (now.SameFile(kept->stamp)) {
+        // Written since the connection's last use, and not by it. SQLite (another program's, or
+        // another connection of this one's) writes into the file only what it wrote to the log
+        // first, and the connection reads afresh what changed there.
+        if (store::FileStamp::Of(kept->log).Written(kept->logStamp)) {
+            noteFile(*kept);
+            return;
+        }
+        // Anything else wrote over the file: the pages the connection holds may not be the file's
+        // any more. It is opened afresh, having written nothing.
+        unsigned char header[100] = {};
+        const bool database = db.ReadHeader(header) && store::IsDatabaseHeader(header, sizeof header);
+        // Its owner or rights changed alone is no new content.
+        const bool otherBytes =
+            !kept->headerRead || now.Written(kept->stamp) || std::memcmp(header, kept->header, sizeof header) != 0;
+        const bool readOnly = kept->dropsWrites;
+        db.CloseWithoutWriting();
+        // What the connection logged and did not yet put into the file belongs to the file that
+        // was written over: never read into the new content.
+        if (!readOnly && std::filesystem::file_size(kept->log, ec) > 0 && !ec)
+            std::filesystem::resize_file(kept->log, 0, ec);
+        if (database) {
+            if (otherBytes)
+                tell(path +
+                     " was changed by another program while Mirtal ran (a copy put over it, say).\n\nMirtal reads "
+                     "it afresh and goes on with what it holds now; nothing of the file as it was before was "
+                     "written into it.");
+            return;
+        }
+        // Emptied, or written over with something that is not a database: what the file held is
+        // gone, and nothing of it is left to write back.
+        std::string said = path + " " +
+                           (now.size == 0 ? "was emptied" : "was written over with something that is not a database") +
+                           " by another program while Mirtal ran, so what it held is gone from it.";
+        if (readOnly) {
+            said += "\n\nMirtal runs on this data folder read-only and changes nothing in it.";
+        } else {
+            if (now.size > 0) {
+                std::string why;
+                const std::string aside = store::SetAsideFile(name, &why);
+                said += aside.empty() ? " It could not be set aside (" + why + ")."
+                                      : " That file is kept as " + inFolder(aside) + ".";
+            } else {
+                std::filesystem::remove(name, ec);
+            }
+            said += "\n\n" + (makeAnew ? makeAnew()
+                                       : "Mirtal wrote nothing into it; its next start offers the copy it keeps of " +
+                                             name + " where there is one.");
+        }
+        tell(said);
+        return;
+    }
+
+    // The file the connection has open left the name: moved, deleted, or another put in its place.
+    std::string movedTo;
+    const std::string went = whereItWent(*kept, &movedTo);
+    if (now.exists && holdsDatabase(name)) {
+        // From now on the file in its place. Closed, the connection empties its log into the file
+        // it had open, wherever that went.
+        db.Close();
+        tell(path + " was replaced by another file while Mirtal ran; the file Mirtal had open " + went +
+             ".\n\nMirtal goes on with the file now in its place" +
+             (movedTo.empty() ? "." : "; " + movedTo + " keeps what Mirtal had written to it."));
+        return;
+    }
+    if (kept->away)
+        return; // told, and it goes on with the file it has open
+    // Nothing under the name, or something that is not a database: the data the connection has
+    // open is written back under the name, so that the next start finds it there.
+    std::string said = path + " " + went + " while Mirtal ran.";
+    const auto goOnAway = [&](const std::string& why) {
+        kept->away = true;
+        tell(said + "\n\n" + why + " Mirtal goes on with the file it had open" +
+             (movedTo.empty() ? ": what you change now is lost when Mirtal ends."
+                              : ", " + movedTo + ", and keeps what you change there."));
+    };
+    if (kept->dropsWrites)
+        return goOnAway("Mirtal runs on this data folder read-only and writes nothing back.");
+    if (now.exists) {
+        std::string why;
+        const std::string aside = store::SetAsideFile(name, &why);
+        if (aside.empty())
+            return goOnAway("What stands under its name now is not a database, and it could not be set aside (" + why +
+                            ").");
+        said += " What was put under its name is not a database; it is kept as " + inFolder(aside) + ".";
+    }
+    const std::string part = name + ".part";
+    std::string why;
+    if (!db.CopyInto(part, &why))
+        return goOnAway("Mirtal could not write what it holds back to " + path + " (" + failure::InWords(why) + ").");
+    // Closed before the copy takes the name: it empties its log (the file of that name beside the
+    // new one) into the file it had open, so that the new one finds none of it.
+    db.Close();
+    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+        tell(said + "\n\nMirtal wrote what it holds to " + inFolder(part) +
+             ", but another file was put under the name meanwhile; Mirtal goes on with that one.");
+        return;
+    }
+    tell(said + "\n\nMirtal wrote what it holds back to " + path + " and goes on with it there" +
+         (movedTo.empty() ? "." : "; " + movedTo + " keeps what it held until now."));
 }
 } // namespace
 
@@ -191,26 +375,30 @@ int CDbAccess::TakeKept() const
         files.back().name = m_fileName;
         found = files.end() - 1;
     }
-    Kept& kept = *found;
-    if (kept.inUse)
+    const int at = int(found - files.begin());
+    if (found->inUse)
         return -1;
     const bool readOnly = dropsWrites(m_fileName);
-    if (kept.db && kept.db->IsOpen()) {
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        if (kept.process != ::getpid())
-            abandon(kept);
-        else if (!fileKey(m_fileName, device, inode) || device != kept.device || inode != kept.inode ||
-                 readOnly != kept.dropsWrites)
-            kept.db->Close(); // moved, replaced, another data folder, or the run went read-only
+    if (found->db && found->db->IsOpen()) {
+        if (found->process != ::getpid())
+            abandon(*found);
+        else if (found->folder != g_baseFolder || readOnly != found->dropsWrites)
+            found->db->Close(); // another data folder, or the run went read-only
+        else
+            followFile(at, [this] { return MakeAnew(); });
     }
+    // Making a file anew may have taken turns on the connection: found no longer points into files.
+    Kept& kept = files[size_t(at)];
     if (!kept.db)
         kept.db = std::make_unique<CppSQLite3DB>();
     if (!kept.db->IsOpen()) {
         OpenPath(*kept.db, m_fileName, m_fileName);
-        if (!fileKey(m_fileName, kept.device, kept.inode))
-            kept.device = kept.inode = 0;
+        kept.stamp = store::FileStamp::Of(m_fileName);
+        kept.headerRead = kept.db->ReadHeader(kept.header);
+        kept.logStamp = store::FileStamp::Of(m_fileName + "-wal");
+        kept.away = false;
         kept.process = ::getpid();
+        kept.folder = g_baseFolder;
         kept.dropsWrites = readOnly;
         std::error_code ec;
         kept.log = std::filesystem::absolute(m_fileName + "-wal", ec).string();
@@ -224,8 +412,10 @@ int CDbAccess::TakeKept() const
         }
     }
     kept.inUse = true;
-    return int(found - files.begin());
+    return at;
 }
+
+std::string CDbAccess::MakeAnew() const { return "Mirtal goes on with a new, empty " + m_fileName + "."; }
 
 void CDbAccess::GiveBack(int at) noexcept
 {
@@ -263,19 +453,20 @@ void CDbAccess::GiveBack(int at) noexcept
     // (SQLite never writes a moved file, and a log left by the name would be read into the file
     // that takes the name next). The writes of one event (the saves at the end: three
     // transactions) go into the file together, once it is over; without an event loop at once.
-    std::error_code ec;
-    if (kept.dropsWrites || kept.emptyPending || std::filesystem::file_size(kept.log, ec) == 0 || ec)
+    const store::FileStamp log = store::FileStamp::Of(kept.log);
+    if (kept.dropsWrites || kept.emptyPending || log.size == 0) {
+        noteFile(kept, &log);
         return;
+    }
     if (t_together > 0) {
         kept.emptyPending = true;
-        return;
-    }
-    if (!win::InEventLoop()) {
+    } else if (!win::InEventLoop()) {
         emptyLog(db);
-        return;
+    } else {
+        kept.emptyPending = true;
+        win::CallSoon([name = kept.name] { emptyKeptLog(name); });
     }
-    kept.emptyPending = true;
-    win::CallSoon([name = kept.name] { emptyKeptLog(name); });
+    noteFile(kept);
 }
 
 CDbAccess::WritesTogether::WritesTogether() { ++t_together; }
@@ -292,13 +483,24 @@ CDbAccess::WritesTogether::~WritesTogether()
 void CDbAccess::CloseConnections(const std::string& fileName) noexcept
 {
     const std::string name = std::filesystem::path(fileName).filename().string();
-    for (Kept& kept : t_kept.files) {
+    for (size_t at = 0; at < t_kept.files.size(); ++at) {
+        Kept& kept = t_kept.files[at];
         if ((!name.empty() && kept.name != name) || kept.inUse || !kept.db)
             continue;
-        if (kept.process != ::getpid())
+        if (kept.process != ::getpid()) {
             abandon(kept);
-        else
-            kept.db->Close();
+            continue;
+        }
+        // Closing empties the log into the file: only into the file the connection read.
+        if (kept.db->IsOpen() && kept.folder == g_baseFolder) {
+            MyFunctions().EnterDataFolder();
+            kept.away = false; // a write-back that failed before is tried once more
+            try {
+                followFile(int(at), nullptr);
+            } catch (...) {
+            }
+        }
+        kept.db->Close();
     }
 }
 

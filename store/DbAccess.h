@@ -14,9 +14,13 @@
 // before: a call's read never sees another object's uncommitted batch, and its write is
 // never rolled back with it. Once the event that wrote is over (at once where no event loop
 // runs), the log is emptied into the file, so that between events the file alone holds the
-// data. The kept connection is opened again when its file is no longer the one in the data
-// folder (moved, replaced, or another data folder), and closed by the checks that move or
-// replace a file.
+// data. The kept connection is opened again for another data folder, and closed by the
+// checks that move or replace a file. Before each use (and before its log is emptied or it is
+// closed) it looks at the file under its name: when another hand changed it (written over in
+// place, emptied, moved, deleted, another file put there) it never writes what it held into
+// what stands there now; it opens that afresh, or writes the data it has open back under the
+// name, or puts a database in place of content that is gone, and the caller is told once.
+// Another program's SQLite writing beside it (the sqlite3 shell) is no change of that kind.
 //
 // A failure inside a batch rolls the batch back before the exception travels on, so a
 // failed handler never leaves the file locked; a call that leaves a transaction open on the
@@ -78,7 +82,7 @@ public:
 
 protected:
     CDbAccess(std::string fileName, std::vector<std::string> batchPragmas);
-    ~CDbAccess();
+    virtual ~CDbAccess();
 
     // The connection one call runs on: this object's file's kept connection while nobody else
     // uses it, else one of the call's own. As it ends, a transaction the call left open is
@@ -136,6 +140,12 @@ protected:
     static void UseWriteAheadLog(CppSQLite3DB& db) noexcept;
     // The number of columns SQLite knows for a table, also when the table has no rows; 0 when missing.
     static int ColumnCount(CppSQLite3DB& db, const std::string& table);
+
+    // Puts a database in place of this object's file, whose content another program emptied or
+    // wrote over while the program ran (that file is gone from the name already; nothing is
+    // open on it). Answers what it did, in the words of the box that tells the caller. Here: a
+    // new, empty file, made at the next open.
+    virtual std::string MakeAnew() const;
 
     MyFunctions m_fn;
 

@@ -6,6 +6,15 @@
 #include "store/LevelDocuments.h"
 #include "store/Transaction.h"
 
+std::string CUtilityDb::MakeAnew() const
+{
+    CUtilityDb fresh;
+    fresh.Init();
+    fresh.SeedCalls();
+    return "Mirtal goes on with a new utility.db: the record catalogue and the cue sheets are empty, and the calls "
+           "lists hold the calls that come with Mirtal.";
+}
+
 int CUtilityDb::SeedCalls()
 {
     const Connection connection(*this);

@@ -139,6 +139,9 @@ TEST_F(Upgrade, ANewFileHoldsTheSeedAndWhatTheWholeChainWouldLeave)
     std::erase_if(expected, [](const auto& e) { return e.first == "music - autolooptimestop"; });
 
     g_listDefFormatHtml = 0;
+    // Let go first, as the program's own moves of a file do: a file deleted under a connection
+    // would be written back.
+    CDbAccess::CloseConnections("mirtal.db");
     ASSERT_TRUE(std::filesystem::remove(dir.file("mirtal.db")));
     CMusicDb fresh;
     ASSERT_TRUE(fresh.Init());

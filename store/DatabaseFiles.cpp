@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+#include "store/DatabaseFiles.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+} // namespace
+
+FileStamp FileStamp::Of(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+bool FileStamp::Unchanged(const FileStamp& other) const
+{
+    return SameFile(other) && size == other.size && sameTime(modified, other.modified) &&
+           sameTime(changed, other.changed);
+}
+
+bool FileStamp::Written(const FileStamp& before) const
+{
+    return !SameFile(before) ? exists || before.exists : size != before.size || !sameTime(modified, before.modified);
+}
+
+std::string WhereNow(unsigned long long device, unsigned long long inode)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        // stat follows the descriptor's link to the file itself, wherever it lies now.
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode)
+            continue;
+        if (st.st_nlink == 0)
+            return std::string();
+        std::error_code linkError;
+        const std::string path = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (!linkError && !path.empty())
+            return path;
+    }
+    return std::string();
+}
+
+bool IsDatabaseHeader(const unsigned char* header, size_t size)
+{
+    return size >= 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+std::string FreeName(const std::string& base)
+{
+    std::error_code ec;
+    for (int i = 0;; ++i) {
+        const std::string name = i == 0 ? base : base + std::to_string(i);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec)) &&
+            !std::filesystem::exists(std::filesystem::symlink_status(name + "-journal", ec)))
+            return name;
+    }
+}
+
+std::string SetAsideFile(const std::string& path, std::string* why)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string aside = FreeName(path + ".damaged");
+    fs::rename(path, aside, ec);
+    if (ec) {
+        if (why)
+            *why = ec.message();
+        return std::string();
+    }
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        if (fs::exists(fs::symlink_status(path + side, ec)))
+            fs::rename(path + side, aside + side, ec);
+    return aside;
+}
+
+} // namespace store

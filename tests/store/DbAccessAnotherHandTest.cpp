@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+// A file of the data folder that another hand writes over, empties, moves or deletes while the
+// program has it open: nothing the program held is written into what stands there now, nothing
+// is mixed, nothing lost, and the caller is told once.
+#include "platform/win/MessageBox.h"
+#include "store/ChoreoDb.h"
+#include "store/DatabaseBackup.h"
+#include "store/MusicDb.h"
+#include "store/UtilityDb.h"
+
+#include "StoreFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using storetest::DataFolder;
+
+unsigned long long inodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes over a file in place, as cp does: the same file, other bytes.
+void writeInPlace(const std::string& path, const std::string& bytes)
+{
+    const unsigned long long inode = inodeOf(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_EQ(inodeOf(path), inode) << "written in place";
+}
+
+// A value of table ini, read on a connection of its own ("<none>" when the row is missing).
+std::string setting(const std::string& path, const std::string& name)
+{
+    CppSQLite3DB db;
+    db.Open(path);
+    CppSQLite3Table t = db.GetTable("SELECT value FROM ini WHERE name=?1;", {name});
+    return t.RowCount() > 0 ? std::string(t.FieldTextOr(0, "")) : std::string("<none>");
+}
+
+std::string integrity(const std::string& path)
+{
+    CppSQLite3DB db;
+    db.Open(path);
+    return db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
+}
+
+class AnotherHand : public DataFolder {
+protected:
+    void SetUp() override
+    {
+        win::ClearMessageBoxLog();
+        music.Init();
+        music.SetSetting("music - fade", "before", 1);
+    }
+    void TearDown() override { CDbAccess::CloseConnections(); }
+
+    std::string File(const std::string& name = "mirtal.db") { return dir.file(name); }
+
+    // Settings "mark 0".."mark 39" all set to one value, through the program.
+    void Marks(const std::string& value)
+    {
+        music.BeginBatch();
+        for (int i = 0; i < 40; ++i)
+            music.SetSetting("mark " + std::to_string(i), value, 0);
+        music.CommitBatch();
+    }
+    // How many of the marks hold the value in the file.
+    int MarksAt(const std::string& path, const std::string& value)
+    {
+        int count = 0;
+        for (int i = 0; i < 40; ++i)
+            count += setting(path, "mark " + std::to_string(i)) == value;
+        return count;
+    }
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const win::MessageBoxRequest& box : win::MessageBoxLog())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CMusicDb music;
+};
+
+// A copy put over mirtal.db in place (a backup restored with cp, a sync tool): the program goes
+// on with what it holds, never with the pages it had read before, and ends with it whole.
+TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOldIsWrittenIntoIt)
+{
+    struct Case {
+        const char* what;
+        bool rowsOfItsOwn; // another database, with rows in ini and music the running file never had
+        bool writeAfter;   // a change made after the copy (else the run just ends)
+    };
+    const Case cases[] = {
+        {"a backup of the same file", false, true},
+        {"another database with rows of its own", true, true},
+        {"a copy, then the end of the run", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        music.SetSetting("music - pause", "", 1);
+        Marks("before");
+        testsupport::TempDir elsewhere;
+        const std::string copy = elsewhere.file("copy.db");
+        fs::copy_file(File(), copy);
+        int ownRows = 0;
+        if (c.rowsOfItsOwn) {
+            CppSQLite3DB db;
+            db.Open(copy);
+            db.Execute("INSERT OR REPLACE INTO ini VALUES('own - setting', 'of the copy');");
+            db.Execute("BEGIN;");
+            for (int i = 0; i < 300; ++i)
+                db.Execute("INSERT INTO music(path, comment) VALUES('/own/song" + std::to_string(i) + ".mp3', 'own');");
+            db.Execute("COMMIT;");
+            ownRows = db.QueryScalar("SELECT count(*) FROM music WHERE comment='own';");
+        }
+        CDbAccess::CloseConnections(copy);
+        const std::string copied = bytesOf(copy);
+        // The running file moves on past the copy, so that the copy differs from it.
+        Marks("changed");
+        win::ClearMessageBoxLog();
+
+        writeInPlace(File(), copied);
+        if (c.writeAfter)
+            music.SetSetting("music - pause", "after the copy", 1);
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(MarksAt(File(), "before"), 40) << "no value of the file before the copy came back";
+        if (c.writeAfter) {
+            EXPECT_EQ(setting(File(), "music - pause"), "after the copy");
+        } else {
+            EXPECT_EQ(bytesOf(File()), copied) << "the end wrote nothing into the copy";
+        }
+        if (c.rowsOfItsOwn) {
+            EXPECT_EQ(setting(File(), "own - setting"), "of the copy");
+            CppSQLite3DB db;
+            db.Open(File());
+            EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM music WHERE comment='own';"), ownRows);
+        }
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(File() + " was changed by another program while Mirtal ran"), std::string::npos)
+            << boxes[0];
+        // What the file holds now is what the next change reads and writes.
+        music.SetSetting("music - pause", "next", 1);
+        EXPECT_EQ(setting(File(), "music - pause"), "next");
+    }
+}
+
+// Emptied in place, or written over with something that is not a database: what it held is gone
+// from it; the newest backup is put back (a new file where there is none), never an empty file
+// that every change then fails on, and what was put there is kept.
+TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseGetsTheNewestBackupInItsPlace)
+{
+    struct Case {
+        const char* what;
+        std::string bytes; // what is written over mirtal.db
+        bool backup;       // a backup made at start
+    };
+    const Case cases[] = {
+        {"emptied, a backup beside", "", true},
+        {"written over with text, a backup beside", "not a database\n", true},
+        {"emptied, no backup", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& backup : store::BackupFiles(dir.str()))
+            fs::remove(backup);
+        music.SetSetting("music - fade", "backed up", 1);
+        if (c.backup) {
+            ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
+        }
+        music.SetSetting("music - fade", "since the backup", 1);
+        win::ClearMessageBoxLog();
+
+        writeInPlace(File(), c.bytes);
+        music.SetSetting("music - pause", "after", 1);
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(setting(File(), "music - fade"), c.backup ? "backed up" : "<none>");
+        EXPECT_EQ(setting(File(), "music - pause"), "after") << "the change after it is stored";
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& box = boxes[0];
+        EXPECT_NE(box.find(c.bytes.empty() ? "was emptied by another program"
+                                           : "was written over with something that is not a database"),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(box.find(c.backup ? "put back the newest copy" : "made a new mirtal.db"), std::string::npos) << box;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(bytesOf(File("mirtal.db.damaged")), c.bytes) << "what was put there is kept";
+            EXPECT_NE(box.find(File("mirtal.db.damaged")), std::string::npos) << box;
+            fs::remove(File("mirtal.db.damaged"));
+        }
+    }
+}
+
+// Moved aside or deleted: the data the program has open is written back under the name, a moved
+// file keeps what it held, and no empty database takes the name.
+TEST_F(AnotherHand, AFileMovedAwayOrDeletedIsWrittenBackUnderItsName)
+{
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "moved" : "deleted");
+        Marks("before");
+        win::ClearMessageBoxLog();
+        if (moved)
+            fs::rename(File(), File("moved.db"));
+        else
+            fs::remove(File());
+        music.SetSetting("music - pause", "after", 1);
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(MarksAt(File(), "before"), 40);
+        EXPECT_EQ(setting(File(), "music - pause"), "after");
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(moved ? File() + " was moved to " + File("moved.db") : File() + " was deleted"),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find("Mirtal wrote what it holds back to " + File()), std::string::npos) << boxes[0];
+        if (moved) {
+            EXPECT_EQ(integrity(File("moved.db")), "ok");
+            EXPECT_EQ(MarksAt(File("moved.db"), "before"), 40) << "the moved file keeps what it held";
+            fs::remove(File("moved.db"));
+        }
+    }
+}
+
+// The other two databases are followed the same way: a choreography import after a copy put over
+// choreo.db imports into that copy; an emptied utility.db is made anew with the delivered calls.
+TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
+{
+    CChoreoDb choreo;
+    choreo.Open();
+    choreo.SaveEntry("plus", "before", "", "a sequence", 1, 1);
+    testsupport::TempDir elsewhere;
+    fs::copy_file(File("choreo.db"), elsewhere.file("choreo.db"));
+    {
+        CppSQLite3DB copy;
+        copy.Open(elsewhere.file("choreo.db"));
+        copy.Execute("INSERT INTO plus VALUES('of the copy', '', 'its own');");
+    }
+    choreo.SaveEntry("plus", "changed", "", "written before the copy", 1, 1);
+    writeInPlace(File("choreo.db"), bytesOf(elsewhere.file("choreo.db")));
+    choreo.SaveEntry("plus", "after", "", "written after the copy", 1, 1);
+
+    CUtilityDb utility;
+    utility.Init();
+    utility.SeedCalls();
+    CppSQLite3DB probe;
+    probe.Open(File("utility.db"));
+    const int calls = probe.QueryScalar("SELECT count(*) FROM calls;");
+    probe.Close();
+    ASSERT_GT(calls, 0);
+    writeInPlace(File("utility.db"), "");
+    utility.GetVersionText(); // the next use finds it
+    CDbAccess::CloseConnections();
+
+    EXPECT_EQ(integrity(File("choreo.db")), "ok");
+    CppSQLite3DB db;
+    db.Open(File("choreo.db"));
+    EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM plus WHERE name IN ('before', 'of the copy', 'after');"), 3);
+    EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM plus WHERE name='changed';"), 0);
+    db.Open(File("utility.db"));
+    EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM calls;"), calls);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find(File("choreo.db") + " was changed by another program"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find(File("utility.db") + " was emptied"), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find("a new utility.db"), std::string::npos) << boxes[1];
+}
+
+// The sqlite3 shell writing beside the program, its log emptied into the file as it goes, is no
+// other hand: the program reads what it wrote on the connection it has, opens nothing again and
+// tells nothing.
+TEST_F(AnotherHand, AnotherProgramWritingThroughSQLiteIsNeitherAReplacementNorAReopen)
+{
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no sqlite3 shell";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.str().c_str(), IN_OPEN), 0);
+    // Enough rows to go past the shell's automatic emptying of its log, and an emptying asked for.
+    const std::string sql = "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO ini SELECT 'shell ' || i, printf('%.500c', 'x') FROM n; COMMIT; "
+                            "UPDATE ini SET value='from the shell' WHERE name='music - fade'; "
+                            "PRAGMA wal_checkpoint(PASSIVE);";
+    ASSERT_EQ(std::system(("sqlite3 '" + File() + "' \"" + sql + "\" >/dev/null").c_str()), 0);
+
+    EXPECT_EQ(music.GetSetting("music - fade", 1), "from the shell");
+    music.SetSetting("music - pause", "beside the shell", 1);
+    EXPECT_EQ(music.GetSetting("shell 3000", 1), std::string(500, 'x'));
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (const char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += event->len > 0 && std::string(event->name) == "mirtal.db";
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(opens, 1) << "the shell's open only: the program kept its connection";
+    EXPECT_TRUE(Boxes().empty());
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(setting(File(), "music - pause"), "beside the shell");
+}
+
+} // namespace
