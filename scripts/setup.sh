@@ -11,7 +11,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-pdf-dev qt6-webengine-dev libgl-dev libxcb1-dev
-  libsqlite3-dev
+  libsqlite3-dev sqlite3  # sqlite3: the shell the tests write beside the program with
   portaudio19-dev libpulse-dev libpulse0 libmpg123-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libsoundtouch-dev librubberband-dev librubberband2 libsamplerate0-dev
