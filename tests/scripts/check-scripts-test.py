@@ -132,21 +132,34 @@ class IdsCheckTest(unittest.TestCase):
 
 
 class LayersCheckTest(unittest.TestCase):
-    # A music page with two of its features, a helper beside it and the main window above.
+    # A music page with its features, helpers beside it, the main window above and a few of the store's
+    # files, which include one another down their own order.
     TREE = {
         "player/DlgMp3.h": '#include "player/Mp3PageView.h"\n',
         "player/DlgMp3Song.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
         "player/Mp3PageView.h": '#include "store/MusicDb.h"\n',
+        "player/Mp3Feature.h": "#pragma once\n",
         "player/Mp3Lyrics.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Transport.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Markers.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3Queue.h": '#include "player/Mp3Feature.h"\n',
+        "player/Mp3DanceTimer.h": '#include "player/Mp3Feature.h"\n',
         "player/Mp3Layout.h": '#include "player/Mp3Feature.h"\n',
         "player/Mp3Layout.cpp": '#include "player/Mp3Layout.h"\n#include "player/Mp3Lyrics.h"\n',
-        "player/SongQueue.h": '#include <vector>\n',
+        "player/SongQueue.h": "#include <vector>\n",
+        "player/PageTimers.h": "#pragma once\n",
+        "controls/QuickList.h": '#include "store/MusicDb.h"\n',
         "app/MirtalDlg.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
-        "store/MusicDb.h": '#include <string>\n',
+        "store/CppSQLite3.h": "#include <sqlite3.h>\n",
+        "store/DbAccess.h": '#include "store/CppSQLite3.h"\n',
+        "store/MusicDb.h": '#include "DbAccess.h"\n#include <string>\n',
     }
     # (case, file, its includes, None to pass or what the failure names)
     CASES = [
         ("the tree as it stands", "player/Mp3Lyrics.cpp", ["player/Mp3Lyrics.h", "player/SongQueue.h"], None),
+        ("includes beside, up a folder, in angle brackets and of the system", "player/Mp3Markers.cpp",
+         ["Mp3Markers.h", "../player/Mp3Lyrics.h", "../store/MusicDb.h", "<store/MusicDb.h>", "<string>"], None),
+        ("a file the build makes", "store/LevelDocuments.cpp", ["LevelCalls.inc"], None),
         ("a feature including one below it", "player/Mp3Queue.cpp", ["player/Mp3Transport.h", "player/Mp3Lyrics.h"],
          None),
         ("a feature including one above it", "player/Mp3Lyrics.cpp", ["player/Mp3Lyrics.h", "player/Mp3Layout.h"],
@@ -157,23 +170,45 @@ class LayersCheckTest(unittest.TestCase):
          "player/Mp3Jukebox.cpp includes player/Mp3DanceTimer.h"),
         ("a feature including the page", "player/Mp3Queue.cpp", ["player/Mp3Queue.h", "player/DlgMp3.h"],
          "player/Mp3Queue.cpp includes player/DlgMp3.h"),
+        ("a feature including the page without its folder", "player/Mp3Queue.cpp", ["Mp3Queue.h", "DlgMp3.h"],
+         'player/Mp3Queue.cpp includes player/DlgMp3.h as "DlgMp3.h"'),
         ("a helper beside the page including it", "player/SongQueue.cpp", ["player/DlgMp3.h"],
          "player/SongQueue.cpp includes player/DlgMp3.h"),
+        ("a helper including the page in angle brackets", "player/SongQueue.cpp", ["<player/DlgMp3.h>"],
+         "player/SongQueue.cpp includes player/DlgMp3.h as <player/DlgMp3.h>"),
         ("a store file including the controls", "store/MusicDb.cpp", ["controls/QuickList.h"],
          "store/MusicDb.cpp (floor 1) includes controls/QuickList.h (floor 2)"),
+        ("a store file including a page's file up a folder", "store/MusicDb.cpp", ["../player/PageTimers.h"],
+         'store/MusicDb.cpp (floor 1) includes player/PageTimers.h (floor 3) as "../player/PageTimers.h"'),
+        ("a circle inside store/", "store/CppSQLite3.h", ["MusicDb.h"],
+         "a circle of includes inside store/: store/CppSQLite3.h > store/MusicDb.h > store/DbAccess.h > "
+         "store/CppSQLite3.h"),
         ("Qt outside platform/", "player/Mp3Search.cpp", ["<QString>"], "player/Mp3Search.cpp includes Qt"),
+        ("Qt in quotes outside platform/", "player/Mp3Search.cpp", ["QString"], "player/Mp3Search.cpp includes Qt"),
     ]
 
     def test_cases(self):
         for case, name, includes, failure in self.CASES:
             with self.subTest(case):
                 source = "".join(f"#include {i}\n" if i.startswith("<") else f'#include "{i}"\n' for i in includes)
-                code, said = run("check-layers.sh", dict(self.TREE, **{name: source}))
+                code, said = run("check-layers.py", dict(self.TREE, **{name: source}))
                 if failure is None:
                     self.assertEqual(code, 0, said)
                 else:
                     self.assertEqual(code, 1, said)
                     self.assertIn(failure, said)
+
+    def test_include_folders_of_the_build(self):
+        # The build searches player/ for the player's library too; the build tree's folder holds no source.
+        build = {
+            "CMakeLists.txt": "include_directories(${CMAKE_SOURCE_DIR})\n",
+            "player/CMakeLists.txt": "target_include_directories(mirtal_player\n PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})\n",
+            "store/CMakeLists.txt": "target_include_directories(mirtal_store PRIVATE ${CMAKE_BINARY_DIR}/generated)\n",
+            "store/MusicDb.cpp": '#include "LevelCalls.inc"\n#include "PageTimers.h"\n',
+        }
+        code, said = run("check-layers.py", dict(self.TREE, **build))
+        self.assertEqual(code, 1, said)
+        self.assertIn('store/MusicDb.cpp (floor 1) includes player/PageTimers.h (floor 3) as "PageTimers.h"', said)
 
 
 class LicenceCheckTest(unittest.TestCase):
