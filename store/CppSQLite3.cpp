@@ -518,6 +518,8 @@ void CppSQLite3DB::Close()
     for (auto& kept : m_kept)
         sqlite3_finalize(kept.second);
     m_kept.clear();
+    m_mayEmptyLog = nullptr;
+    m_logEmptied = nullptr;
     if (m_db) {
         // close_v2 cannot fail with a busy connection: statements left over are finished by SQLite.
         sqlite3_close_v2(m_db);
@@ -822,6 +824,26 @@ bool CppSQLite3DB::ReadHeader(unsigned char (&header)[100]) const
     sqlite3_file* file = nullptr;
     return m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
            file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+}
+
+void CppSQLite3DB::GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied)
+{
+    RequireOpen();
+    m_mayEmptyLog = std::move(mayEmpty);
+    m_logEmptied = std::move(emptied);
+    sqlite3_wal_hook(
+        m_db,
+        [](void* self, sqlite3* db, const char* name, int pages) {
+            auto* connection = static_cast<CppSQLite3DB*>(self);
+            // SQLite's own rule: past 1000 pages, each commit empties what it can.
+            if (pages < 1000 || (connection->m_mayEmptyLog && !connection->m_mayEmptyLog()))
+                return SQLITE_OK;
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (connection->m_logEmptied)
+                connection->m_logEmptied();
+            return SQLITE_OK;
+        },
+        this);
 }
 
 void CppSQLite3DB::CloseWithoutWriting()

@@ -170,6 +170,10 @@ public:
     // One statement typed by the user: stopped with SQLITE_INTERRUPT after maxMilliseconds,
     // or with CPPSQLITE_ERROR past maxRows rows (a recursive query runs for ever).
     CppSQLite3Table GetTableLimited(const std::string& sql, int maxRows, int maxMilliseconds);
+    // In place of SQLite emptying the log into the file by itself after a commit that leaves
+    // 1000 pages or more in it: asks `mayEmpty` first (nothing goes into a file another hand
+    // wrote over), and calls `emptied` after. Kept until the connection closes.
+    void GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied);
     // The file the connection has open ("" when none).
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);
@@ -238,6 +242,8 @@ private:
     // Kept statements by their text (a few per connection).
     std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     int m_busyTimeoutMs = 60000;
+    std::function<bool()> m_mayEmptyLog;
+    std::function<void()> m_logEmptied;
     std::string m_fileName;
     bool m_dropWrites = false;
 };

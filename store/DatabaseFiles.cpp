@@ -2,10 +2,14 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DatabaseFiles.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace store {
@@ -58,6 +62,27 @@ std::string WhereNow(unsigned long long device, unsigned long long inode)
             return path;
     }
     return std::string();
+}
+
+bool OthersHold(unsigned long long device, unsigned long long inode)
+{
+    // A line of /proc/locks: "1: POSIX  ADVISORY  READ 1234 08:02:131073 128 128"; a lock
+    // waited for has "->" after the number.
+    std::ifstream locks("/proc/locks");
+    char key[64];
+    std::snprintf(key, sizeof key, "%02x:%02x:%llu", major(device), minor(device), inode);
+    const std::string self = std::to_string(::getpid());
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, file;
+        fields >> number >> kind;
+        if (kind == "->")
+            fields >> kind;
+        fields >> mode >> access >> pid >> file;
+        if (file == key && pid != self)
+            return true;
+    }
+    return false;
 }
 
 bool IsDatabaseHeader(const unsigned char* header, size_t size)

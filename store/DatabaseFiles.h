@@ -36,6 +36,10 @@ struct FileStamp {
 // empty when it was deleted (or moved to another disk, which copies it and deletes it).
 std::string WhereNow(unsigned long long device, unsigned long long inode);
 
+// Whether another process holds a lock on the file: SQLite keeps one on a database in
+// write-ahead-log mode for as long as it has it open.
+bool OthersHold(unsigned long long device, unsigned long long inode);
+
 // Whether the bytes begin as an SQLite database does.
 bool IsDatabaseHeader(const unsigned char* header, size_t size);
 

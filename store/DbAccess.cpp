@@ -41,12 +41,13 @@ struct Kept {
     std::string folder;
     bool dropsWrites = false;
     std::string log; // its write-ahead log, by full path
-    // The file it has open as its own last use left it (size, times, SQLite's header): anything
+    // The file it has open as its own last use left it (size and times): anything
     // else found under the name before the next use was put there by another hand.
     store::FileStamp stamp;
     store::FileStamp logStamp; // and its write-ahead log, through which SQLite writes
-    unsigned char header[100] = {};
-    bool headerRead = false;
+    // Whether the file was in write-ahead-log mode then. In the older mode SQLite writes the file
+    // itself at each commit, and sees by the file's change counter that another hand wrote it.
+    bool wal = false;
     // The file it has open left the name and could not be written back there (told once).
     bool away = false;
     // What a call runs with: the busy timeout and synchronous level the connection opened with.
@@ -100,6 +101,7 @@ void emptyLog(CppSQLite3DB& db) noexcept
 void followFile(int at, const std::function<std::string()>& makeAnew);
 // `log`: the log as it stands now, when known.
 void noteFile(Kept& kept, const store::FileStamp* log = nullptr);
+bool usesLog(const CppSQLite3DB& db);
 
 void emptyKeptLog(const std::string& name)
 {
@@ -130,7 +132,45 @@ void noteFile(Kept& kept, const store::FileStamp* log)
     if (now.Unchanged(kept.stamp))
         return;
     kept.stamp = now;
-    kept.headerRead = kept.db && kept.db->ReadHeader(kept.header);
+    kept.wal = kept.db && usesLog(*kept.db);
+}
+
+// Whether the file the connection has open is in write-ahead-log mode (its header says so).
+bool usesLog(const CppSQLite3DB& db)
+{
+    unsigned char header[100] = {};
+    return db.ReadHeader(header) && store::IsDatabaseHeader(header, sizeof header) && header[18] == 2 &&
+           header[19] == 2;
+}
+
+// Whether another hand wrote over the file while the connection was in use: the program notes
+// the file each time it empties a log into it, and no other program has it open. (In the older
+// mode each commit writes the file.)
+bool writtenOverInUse(Kept& kept)
+{
+    const store::FileStamp now = store::FileStamp::Of(kept.name);
+    return !kept.dropsWrites && kept.wal && now.SameFile(kept.stamp) && now.Written(kept.stamp) && usesLog(*kept.db) &&
+           !store::OthersHold(now.device, now.inode);
+}
+
+Kept* keptOf(const std::string& name)
+{
+    for (Kept& kept : t_kept.files)
+        if (kept.name == name && kept.db && kept.db->IsOpen() && kept.process == ::getpid())
+            return &kept;
+    return nullptr;
+}
+
+bool mayEmptyLogInto(const std::string& name)
+{
+    const Kept* kept = keptOf(name);
+    return !kept || !store::FileStamp::Of(name).Written(kept->stamp);
+}
+
+void noteEmptied(const std::string& name)
+{
+    if (Kept* kept = keptOf(name))
+        noteFile(*kept);
 }
 
 // Tells the caller what became of a file of the data folder and what the program did about it,
@@ -190,17 +230,16 @@ void followFile(int at, const std::function<std::string()>& makeAnew)
         // Written since the connection's last use, and not by it. SQLite (another program's, or
         // another connection of this one's) writes into the file only what it wrote to the log
         // first, and the connection reads afresh what changed there.
-        if (store::FileStamp::Of(kept->log).Written(kept->logStamp)) {
+        // Its owner or rights changed alone is no new content.
+        unsigned char header[100] = {};
+        const bool database = db.ReadHeader(header) && store::IsDatabaseHeader(header, sizeof header);
+        if (store::FileStamp::Of(kept->log).Written(kept->logStamp) || !now.Written(kept->stamp) ||
+            (database && !kept->wal)) {
             noteFile(*kept);
             return;
         }
         // Anything else wrote over the file: the pages the connection holds may not be the file's
         // any more. It is opened afresh, having written nothing.
-        unsigned char header[100] = {};
-        const bool database = db.ReadHeader(header) && store::IsDatabaseHeader(header, sizeof header);
-        // Its owner or rights changed alone is no new content.
-        const bool otherBytes =
-            !kept->headerRead || now.Written(kept->stamp) || std::memcmp(header, kept->header, sizeof header) != 0;
         const bool readOnly = kept->dropsWrites;
         db.CloseWithoutWriting();
         // What the connection logged and did not yet put into the file belongs to the file that
@@ -208,11 +247,9 @@ void followFile(int at, const std::function<std::string()>& makeAnew)
         if (!readOnly && std::filesystem::file_size(kept->log, ec) > 0 && !ec)
             std::filesystem::resize_file(kept->log, 0, ec);
         if (database) {
-            if (otherBytes)
-                tell(path +
-                     " was changed by another program while Mirtal ran (a copy put over it, say).\n\nMirtal reads "
-                     "it afresh and goes on with what it holds now; nothing of the file as it was before was "
-                     "written into it.");
+            tell(path + " was changed by another program while Mirtal ran (a copy put over it, say).\n\nMirtal reads "
+                        "it afresh and goes on with what it holds now; nothing of the file as it was before was "
+                        "written into it.");
             return;
         }
         // Emptied, or written over with something that is not a database: what the file held is
@@ -338,10 +375,15 @@ void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
 
 void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name)
 {
-    if (dropsWrites(name))
+    if (dropsWrites(name)) {
         db.OpenDroppingWrites(path);
-    else
-        db.Open(path);
+        return;
+    }
+    db.Open(path);
+    // Every connection of the program's empties the log into the file only while the file is as
+    // the program's own last write left it, and notes the file as it leaves it: so whatever else
+    // changes the file is another hand's.
+    db.GuardLogEmptying([name] { return mayEmptyLogInto(name); }, [name] { noteEmptied(name); });
 }
 
 void CDbAccess::UseWriteAheadLog(CppSQLite3DB& db) noexcept
@@ -394,7 +436,7 @@ int CDbAccess::TakeKept() const
     if (!kept.db->IsOpen()) {
         OpenPath(*kept.db, m_fileName, m_fileName);
         kept.stamp = store::FileStamp::Of(m_fileName);
-        kept.headerRead = kept.db->ReadHeader(kept.header);
+        kept.wal = usesLog(*kept.db);
         kept.logStamp = store::FileStamp::Of(m_fileName + "-wal");
         kept.away = false;
         kept.process = ::getpid();
@@ -454,6 +496,13 @@ void CDbAccess::GiveBack(int at) noexcept
     // that takes the name next). The writes of one event (the saves at the end: three
     // transactions) go into the file together, once it is over; without an event loop at once.
     const store::FileStamp log = store::FileStamp::Of(kept.log);
+    if (writtenOverInUse(kept)) {
+        // Written over by another hand while in use (the program notes the file each time it
+        // empties its log into it, and no other program has it open): nothing more goes into it.
+        // What the use logged stays the program's own, for the next check to leave out.
+        kept.logStamp = log;
+        return;
+    }
     if (kept.dropsWrites || kept.emptyPending || log.size == 0) {
         noteFile(kept, &log);
         return;

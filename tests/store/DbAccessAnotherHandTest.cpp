@@ -166,6 +166,31 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
     }
 }
 
+// Written over while a batch of the program's is open (a long import, say): what the batch wrote
+// on the file before stays out of the one put there.
+TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
+{
+    testsupport::TempDir elsewhere;
+    const std::string copy = elsewhere.file("copy.db");
+    fs::copy_file(File(), copy);
+    const std::string copied = bytesOf(copy);
+    music.BeginBatch();
+    for (int i = 0; i < 3000; ++i) // past the size at which a log is emptied after a commit
+        music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
+    writeInPlace(File(), copied);
+    music.CommitBatch();
+    music.SetSetting("music - pause", "after the batch", 1);
+    CDbAccess::CloseConnections();
+
+    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(setting(File(), "batch 0"), "<none>");
+    EXPECT_EQ(setting(File(), "music - fade"), "before");
+    EXPECT_EQ(setting(File(), "music - pause"), "after the batch");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(File() + " was changed by another program"), std::string::npos) << boxes[0];
+}
+
 // Emptied in place, or written over with something that is not a database: what it held is gone
 // from it; the newest backup is put back (a new file where there is none), never an empty file
 // that every change then fails on, and what was put there is kept.
