@@ -12,10 +12,9 @@ import shutil
 import sqlite3
 import struct
 import subprocess
-import time
 
 from harness import Failed, Skipped, wait_for
-from scenarios import first_run, focus_main, ready
+from scenarios import first_run, focus_main, ready, settled
 
 SCENARIOS = {}
 
@@ -155,7 +154,7 @@ class Run:
                      lambda: any(all(w in line for w in words) for line in told_of_others(s.data)), 10)
         except Failed:
             self.bad.append(f"mirtal.log does not say {words}: {told_of_others(s.data)}")
-        time.sleep(0.3)
+        settled(lambda: s.screen.grab(*box[2:6]), "the box painted")
         s.shot("box")
         s.screen.key("Return")
         s.screen.wait_gone(box[0].id)
@@ -163,7 +162,7 @@ class Run:
     def answer_boxes(self, when):
         """Boxes that stand where none should (a failure the program reports) are noted, their
         screen kept, and answered, so that the caller can go on."""
-        for n in range(5):
+        for _ in range(5):
             shown = boxes(self.s)
             if not shown:
                 return
@@ -386,7 +385,9 @@ class ProgramOpens:
             raise Failed(f"the data folder cannot be watched (errno {ctypes.get_errno()})")
 
     def of(self, pid):
-        """Stops watching; the opens by the process, per file name."""
+        """Stops watching; the opens by the process, per file name. Read once the program has
+        ended: each event brings a handle of the file, and closing one ends the locks SQLite
+        holds on that file for every connection of this process."""
         counts = {}
         os.set_blocking(self.fd, False)
         while True:
@@ -409,13 +410,13 @@ class ProgramOpens:
 # Rows past the shell's automatic emptying of its log every third time; its log emptied into
 # the file on request each time.
 SHELL_SQL = ("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {rows}) "
-             "INSERT INTO ini (name, value) SELECT 'shell {round} ' || i, printf('%.500c', 'x') FROM n; COMMIT; "
+             "INSERT INTO ini (name, value) SELECT 'shell {go} ' || i, printf('%.500c', 'x') FROM n; COMMIT; "
              "PRAGMA wal_checkpoint(PASSIVE);")
-SHELL_ROUNDS = 9
+SHELL_GOES = 9
 
 
-def shell_rows(round):
-    return 10000 if round % 3 == 2 else 1000
+def shell_rows(go):
+    return 10000 if go % 3 == 2 else 1000
 
 
 LEVEL_KEYS = ("F4", "F4", "F3")
@@ -424,8 +425,8 @@ LEVEL_KEYS = ("F4", "F4", "F3")
 @scenario
 def sqlite3_shell_beside(s):
     """The sqlite3 shell writes into mirtal.db again and again while the caller presses level
-    keys: no box; the program opens no file of the data folder more often than in the same
-    run without the shell (its connection is kept); after File > Exit the shell's rows and the
+    keys: no box; the program opens no database nor its log more often than in the same run
+    without the shell (its connections are kept); after File > Exit the shell's rows and the
     last level are there and mirtal.db is whole."""
     if not shutil.which("sqlite3"):
         raise Skipped("no sqlite3 shell")
@@ -433,12 +434,12 @@ def sqlite3_shell_beside(s):
     for beside in (False, True):
         r = Run(s)
         watch = ProgramOpens(s.data)
-        for round in range(SHELL_ROUNDS):
+        for go in range(SHELL_GOES):
             if beside:
-                sql = SHELL_SQL.format(rows=shell_rows(round), round=round)
+                sql = SHELL_SQL.format(rows=shell_rows(go), go=go)
                 subprocess.run(["sqlite3", r.db, sql], check=True, stdout=subprocess.DEVNULL)
-            r.key(LEVEL_KEYS[round % len(LEVEL_KEYS)])
-            r.answer_boxes(f"after the level key of round {round}" + (" beside the shell" if beside else ""))
+            r.key(LEVEL_KEYS[go % len(LEVEL_KEYS)])
+            r.answer_boxes(f"after level key {go + 1}" + (" beside the shell" if beside else ""))
         r.exit()
         counted.append(watch.of(r.m.proc.pid))
         if not beside:
@@ -450,7 +451,7 @@ def sqlite3_shell_beside(s):
         r.bad.append(f"opened more often beside the shell: {more} (without it: {counted[0]})")
     with r.judging(told=0):
         shell = query(r.db, "select count(*) from ini where name like 'shell %'")[0][0]
-        want = sum(shell_rows(n) for n in range(SHELL_ROUNDS))
+        want = sum(shell_rows(n) for n in range(SHELL_GOES))
         if shell != want:
             r.bad.append(f"{shell} of the shell's {want} rows in mirtal.db")
         if level_in(r.db) != str(r.level):
