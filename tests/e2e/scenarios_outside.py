@@ -219,6 +219,21 @@ def put_in_place(source, path):
         raise Failed("cp did not write in place")
 
 
+def copied_over_then_exit(r, source):
+    """Once the program emptied its log: source put over mirtal.db in place, a level key, the
+    box that tells it, File > Exit; the level the key stored is judged with the rest."""
+    r.log_emptied()
+    put_in_place(source, r.db)
+    r.key()
+    r.box(f"{r.db} was changed by another program while Mirtal ran")
+    r.exit()
+
+
+def level_stored(r, now):
+    if now.get("general - level") != str(r.level):
+        r.bad.append(f"level {now.get('general - level')!r} stored, not {r.level}")
+
+
 @scenario
 def copy_put_over_in_place(s):
     """Another database with rows of its own in ini and music put over mirtal.db in place
@@ -242,11 +257,7 @@ def copy_put_over_in_place(s):
     # The running file moves on past the copy.
     write_beside(r.db, marks("changed"))
     r.key()
-    r.log_emptied()
-    put_in_place(copy, r.db)
-    r.key()
-    r.box(f"{r.db} was changed by another program while Mirtal ran")
-    r.exit()
+    copied_over_then_exit(r, copy)
     with r.judging():
         now = settings(r.db)
         if now.get("own - setting") != "of the copy":
@@ -254,8 +265,7 @@ def copy_put_over_in_place(s):
         own = query(r.db, "select count(*) from music where comment = 'own'")[0][0]
         if own != COPY_ROWS:
             r.bad.append(f"{own} of the copy's {COPY_ROWS} songs in table music")
-        if now.get("general - level") != str(r.level):
-            r.bad.append(f"level {now.get('general - level')!r} stored, not {r.level}")
+        level_stored(r, now)
         if marks_at(now, "before") != MARKS:
             r.bad.append(f"{marks_at(now, 'changed')} values of the file before the copy came back, "
                          f"{marks_at(now, 'before')} of the copy's {MARKS} kept")
@@ -273,16 +283,11 @@ def backup_put_back_in_place(s):
     write_beside(r.db, changed)
     for _ in range(3):
         r.key()
-    r.log_emptied()
     before = settings(r.db)
-    put_in_place(backup, r.db)
-    r.key()
-    r.box(f"{r.db} was changed by another program while Mirtal ran")
-    r.exit()
+    copied_over_then_exit(r, backup)
     with r.judging():
         now = settings(r.db)
-        if now.get("general - level") != str(r.level):
-            r.bad.append(f"level {now.get('general - level')!r} stored, not {r.level}")
+        level_stored(r, now)
         # Nothing of the file as it stood before the restore: neither what was written beside
         # the program nor what it wrote itself (the levels of before).
         came_back = sorted(n for n in before if before[n] != kept.get(n) and now.get(n) == before[n])
@@ -309,8 +314,7 @@ def emptied_in_place(s):
     r.exit()
     with r.judging():
         now = settings(r.db)
-        if now.get("general - level") != str(r.level):
-            r.bad.append(f"level {now.get('general - level')!r} stored, not {r.level}")
+        level_stored(r, now)
         if sum(now.get(f"earlier {i}") == "kept" for i in range(MARKS)) != MARKS:
             r.bad.append("the backup put back does not hold the rows of before the start")
 
@@ -343,8 +347,7 @@ def gone_from_name(s, moved):
         if tables(r.db) != held:
             r.bad.append(f"mirtal.db lacks tables {sorted(held - tables(r.db))}")
         now = settings(r.db)
-        if now.get("general - level") != str(r.level):
-            r.bad.append(f"level {now.get('general - level')!r} stored, not {r.level}")
+        level_stored(r, now)
         if marks_at(now, "before") != MARKS or sum(now.get(f"earlier {i}") == "kept" for i in range(MARKS)) != MARKS:
             r.bad.append("mirtal.db lacks rows written before the file went")
         if moved:
