@@ -363,6 +363,9 @@ private:
 
 void CMirtalDlg::RestoreDatabase()
 {
+    // Said before the question: on a read-only run nothing could be reset.
+    if (!m_musicDb.CanStore("The database is unchanged."))
+        return;
     if (MessageBox(m_hWnd, "Do you want restore all the Databases? \r\nYour settings will be lost.", kAppCaption,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

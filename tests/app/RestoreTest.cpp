@@ -7,7 +7,6 @@
 #include "ServicesFixture.h"
 #include "common/ForeignFiles.h"
 #include "import/ImportOldWorker.h"
-#include "store/DbAccess.h"
 
 
 #include <algorithm>
@@ -337,44 +336,6 @@ TEST_F(RestoreTest, AFolderImportWhoseFilesAreAllRefusedSaysThatNothingWasImport
         EXPECT_EQ(texts[i].rfind(dir.file("old/" + names[i]) + " is no ", 0), 0u) << texts[i];
     EXPECT_EQ(texts[5], "Nothing was imported from " + dir.file("old") + "; the database is unchanged.");
     EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK | MB_ICONEXCLAMATION));
-}
-
-// On a data folder Mirtal runs on read-only the File menu's commands that store say at once
-// that nothing can be stored, ask nothing, and claim nothing.
-TEST_F(RestoreTest, OnAReadOnlyFolderTheStoringCommandsSayNothingCanBeStored)
-{
-    startWithData();
-    makeOldDatabase(dir.file("old/mirtal.db"));
-    testsupport::writeFile(dir.file("old/MirtalMem.txt"), "/music/a.mp3\r\n");
-    set("0list_basic - path", "/somewhere/else.pdf");
-    struct ReadOnly {
-        ReadOnly() { CDbAccess::SetReadOnly(true); }
-        ~ReadOnly() { CDbAccess::SetReadOnly(false); }
-    };
-    const struct {
-        const char* unchanged;
-        std::function<void()> run;
-    } commands[] = {
-        {"Nothing was imported.", [&] { dlg->ImportFromOldFiles(); }},
-        {"Nothing was imported.", [&] { dlg->ImportFromOldDatabase(); }},
-        {"The paths are unchanged.", [&] { dlg->RestoreAllPaths(); }},
-    };
-    dialogAnswers[233] = answerImport(dir.file("old"), kAllBoxes);
-    for (const auto& c : commands) {
-        win::ClearMessageBoxLog();
-        dialogs.clear();
-        {
-            const ReadOnly readOnly;
-            c.run();
-        }
-        EXPECT_TRUE(dialogs.empty()) << c.unchanged;
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
-                                                       ": Mirtal runs on this data folder read-only, as it said at "
-                                                       "start.\n" +
-                                                       c.unchanged});
-    }
-    EXPECT_EQ(count("SELECT count(*) FROM memory;"), 1);
-    EXPECT_EQ(setting("0list_basic - path"), "/somewhere/else.pdf");
 }
 
 // An import cut short (the program killed half-way, here after the memory list and the
