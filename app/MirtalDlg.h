@@ -312,6 +312,9 @@ public:
     // Before utility.db and choreo.db are opened: a damaged one is kept under a name of its
     // own and a new one made in its place, and a box says which and what the caller loses.
     void SetAsideDamagedDatabases();
+    // Makes the new utility.db that takes a damaged one's place; answers what it holds, in words
+    // that end the box's sentence.
+    std::string NewUtilityDatabase();
     // File > Restore Database: every table but the settings to its start rows, after a question.
     void RestoreDatabase();
     // File > Restore All Paths: the level documents back to their defaults.

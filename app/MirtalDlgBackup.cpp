@@ -327,9 +327,8 @@ void CMirtalDlg::SetAsideDamagedDatabases()
         const std::string aside = CDbAccess::IsReadOnly() ? std::string() : store::SetAside(path, &why);
         if (!aside.empty()) {
             m_soundOthers.push_back(check.file);
-            text += "It is kept as " + aside + ", and Mirtal goes on with a new, empty " + check.file + ": " +
-                    (utility ? "the record catalogue, the cue sheets and the calls lists are empty."
-                             : "the choreography it held is not available.");
+            text += "It is kept as " + aside + ", and Mirtal goes on with a new" +
+                    (utility ? NewUtilityDatabase() : ", empty choreo.db: the choreography it held is not available.");
         } else {
             text += "It could not be kept under another name (" + why + "); it is left as it is, and " +
                     (utility ? "the record catalogue, the cue sheets and the calls lists may not be available."
@@ -337,6 +336,22 @@ void CMirtalDlg::SetAsideDamagedDatabases()
         }
         MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONWARNING);
     }
+}
+
+std::string CMirtalDlg::NewUtilityDatabase()
+{
+    // Made here, so that the box tells what the new file holds: the calls lists Mirtal comes with.
+    int calls = 0;
+    try {
+        m_utilityDb.Init();
+        calls = m_utilityDb.SeedCalls();
+    } catch (const std::exception&) {
+        // Told as the start opens the file again.
+    }
+    if (calls == 0)
+        return ", empty utility.db: the record catalogue, the cue sheets and the calls lists are empty.";
+    return " utility.db: the record catalogue and the cue sheets are empty; the calls lists hold the " +
+           std::to_string(calls) + " calls of the level lists that come with Mirtal.";
 }
 
 namespace {
@@ -363,6 +378,9 @@ private:
 
 void CMirtalDlg::RestoreDatabase()
 {
+    // Said before the question: on a read-only run nothing could be reset.
+    if (!m_musicDb.CanStore("The database is unchanged."))
+        return;
     if (MessageBox(m_hWnd, "Do you want restore all the Databases? \r\nYour settings will be lost.", kAppCaption,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -88,6 +88,7 @@ std::string CImportOldWorker::StoredText(const std::string& source) const
         {"value of the style sheet", "values of the style sheet"},
         {"setting", "settings"},
         {"song with its settings", "songs with their settings"},
+        {"level set to show 10 tabs", "levels set to show 10 tabs"},
     }};
     std::string text = "Imported from " + source + ":";
     for (size_t k = 0; k < m_stored.size(); ++k)
@@ -98,16 +99,33 @@ std::string CImportOldWorker::StoredText(const std::string& source) const
     return text;
 }
 
+const std::vector<std::string>& CImportOldWorker::TablesOf(Kind kind)
+{
+    static const std::array<std::vector<std::string>, kKindCount> kTables = {{
+        {"markext1", "markext2", "markext3"},
+        {"memory"},
+        {"marry"},
+        {"track"},
+        {"hotkeys"},
+        {"stylesheet"},
+        {"ini"},
+        {"music"},
+        {"ini"},
+    }};
+    return kTables[size_t(kind)];
+}
+
 void CImportOldWorker::InBatch(Kind kind, const std::function<void()>& rows)
 {
-    const bool own = !m_importing;
+    const bool own = !m_importing && !m_musicDb.IsBatchOpen();
     if (own)
         m_musicDb.BeginBatch();
     try {
-        const int before = m_musicDb.BatchChanges();
+        if (kind != kUncounted)
+            m_musicDb.NoteRows(TablesOf(kind));
         rows();
         if (kind != kUncounted)
-            m_stored[size_t(kind)] += m_musicDb.BatchChanges() - before;
+            m_stored[size_t(kind)] += m_musicDb.ChangedRows(TablesOf(kind));
         if (own)
             m_musicDb.CommitBatch();
     } catch (...) {

@@ -50,8 +50,8 @@ public:
 
     // What the committed import stored, in words: "Imported from <source>:" and a line per
     // kind of row that took any, or "Nothing was imported from <source>." when none did.
-    // Counted from the rows the transaction wrote: a row the database held already is no
-    // row imported.
+    // Counted from what the transaction changed: rows added and values that differ; a row the
+    // database held already, written again as it was, is no row imported.
     std::string StoredText(const std::string& source) const;
     bool StoredAny() const;
 
@@ -89,14 +89,32 @@ public:
     const std::vector<std::string>& Skipped() const { return m_skipped; }
 
 private:
-    // The kinds of rows a step writes, counted for StoredText.
-    enum Kind { kMarks, kMemory, kMarriages, kPlays, kHotkeys, kStyles, kSettings, kSongs, kKindCount, kUncounted };
+    // The kinds of rows a step writes, counted for StoredText. The tab counts every level gets
+    // are no setting of the old file's and are counted apart.
+    enum Kind {
+        kMarks,
+        kMemory,
+        kMarriages,
+        kPlays,
+        kHotkeys,
+        kStyles,
+        kSettings,
+        kSongs,
+        kTabCounts,
+        kKindCount,
+        kUncounted
+    };
 
-    // Runs rows() in the import's transaction, or in one of its own outside an import; the
-    // rows it writes count as `kind`. An error rolls the transaction back and travels on.
+    // The tables a kind of row is stored in.
+    static const std::vector<std::string>& TablesOf(Kind kind);
+    // Runs rows() in the import's transaction, or in one of its own outside an import (in the
+    // enclosing one when called inside another InBatch); what it changes in the tables of
+    // `kind` counts as `kind`. An error rolls the transaction back and travels on.
     void InBatch(Kind kind, const std::function<void()>& rows);
     // The old database opened for reading, handed to rows() inside the transaction.
     bool FromOldDb(const std::string& dbPath, Kind kind, const std::function<void(CppSQLite3DB&)>& rows);
+    // The settings of the general part (music, lyrics, timer, markers, recorder).
+    void ConvertGeneral();
     void ConvertLevel(const char* section, const char* code);
     // A key of the old settings file that the conversion reads ([Music] Fade, any key of a level ...).
     static bool IsSettingsKey(const std::string& section, const std::string& key);

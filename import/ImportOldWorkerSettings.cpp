@@ -145,31 +145,41 @@ bool CImportOldWorker::IsSettingsKey(const std::string& section, const std::stri
 
 void CImportOldWorker::ConvertSettings()
 {
-    InBatch(kSettings, [&] {
-        for (const Mapping& m : kGeneral) {
-            std::string old;
-            // A key the old file does not have leaves the current setting alone.
-            if (!m_musicDb.FindTempValue(m.section, m.key, old, 0))
-                continue;
-            std::string value;
-            if (m.valid && !m.valid(old)) {
-                std::string note = "[";
-                note.append(m.section).append("] ").append(m.key).append("=").append(old);
-                m_skipped.push_back(std::move(note));
-                value = m.fallback;
-            } else {
-                value = m.convert(old);
-            }
-            for (const std::string& name : m.names)
-                if (!name.empty())
-                    m_musicDb.SetSetting(name, value, 0);
-        }
+    // One transaction; the tab counts, the same for every old file, are counted apart.
+    InBatch(kUncounted, [&] {
+        InBatch(kSettings, [&] { ConvertGeneral(); });
         // Every level shows the old version's nine tabs and one more.
-        for (int level = 1; level <= 10; ++level)
-            m_musicDb.SetSetting(keys::LevelTabCount(level), std::to_string(kTabCount), 0);
-        for (const auto& level : kLevels)
-            ConvertLevel(level.section, level.code);
+        InBatch(kTabCounts, [&] {
+            for (int level = 1; level <= 10; ++level)
+                m_musicDb.SetSetting(keys::LevelTabCount(level), std::to_string(kTabCount), 0);
+        });
+        InBatch(kSettings, [&] {
+            for (const auto& level : kLevels)
+                ConvertLevel(level.section, level.code);
+        });
     });
+}
+
+void CImportOldWorker::ConvertGeneral()
+{
+    for (const Mapping& m : kGeneral) {
+        std::string old;
+        // A key the old file does not have leaves the current setting alone.
+        if (!m_musicDb.FindTempValue(m.section, m.key, old, 0))
+            continue;
+        std::string value;
+        if (m.valid && !m.valid(old)) {
+            std::string note = "[";
+            note.append(m.section).append("] ").append(m.key).append("=").append(old);
+            m_skipped.push_back(std::move(note));
+            value = m.fallback;
+        } else {
+            value = m.convert(old);
+        }
+        for (const std::string& name : m.names)
+            if (!name.empty())
+                m_musicDb.SetSetting(name, value, 0);
+    }
 }
 
 void CImportOldWorker::ConvertLevel(const char* section, const char* code)

@@ -16,7 +16,6 @@
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
 
-#include <set>
 #include <span>
 
 // Sort state of the page: the direction of each list's next sort (0 ascending).
@@ -425,9 +424,11 @@ void CToolsMarry::ReadMarriageCsv(const std::string& path)
     const bool done = Guarded("Importing the marriages", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
+        // A marriage the database holds already is no marriage imported.
+        m_db.NoteRows({"marry"});
         result = marrycsv::Import(path, m_db);
+        stored = m_db.ChangedRows({"marry"});
         m_db.CommitBatch();
-        stored = StoredCount(result.marriages);
     });
     UpdateData(FALSE);
     if (!done)
@@ -441,7 +442,9 @@ void CToolsMarry::ReadMarriageCsv(const std::string& path)
                "path or [db]label;). Nothing was imported:\n" +
                path;
     else {
-        text = std::to_string(stored) + (stored == 1 ? " marriage" : " marriages") + " imported from " + path + ".";
+        text = stored == 0 ? "Nothing was imported from " + path + ": each of its marriages is stored already."
+                           : std::to_string(stored) + (stored == 1 ? " marriage" : " marriages") + " imported from " +
+                                 path + ".";
         if (result.refused > 0) {
             text += '\n';
             text += std::to_string(result.refused) + (result.refused == 1 ? " line" : " lines") +
@@ -457,21 +460,6 @@ void CToolsMarry::OnExport()
                        marrycsv::kFilter, this);
     if (dialog.DoModal() == IDOK)
         WriteMarriageCsv(dialog.GetPathName());
-}
-
-int CToolsMarry::StoredCount(const std::vector<marrycsv::Marriage>& marriages)
-{
-    std::set<std::pair<std::string, std::string>> stored;
-    CppSQLite3Table t = m_db.GetAllMarriages(1);
-    for (int r = 0; r < t.RowCount(); ++r) {
-        t.SetRow(r);
-        stored.emplace(m_fn.UnescapeSql(t.FieldTextOr(0, "")), m_fn.UnescapeSql(t.FieldTextOr(1, "")));
-    }
-    std::set<std::pair<std::string, std::string>> found;
-    for (const marrycsv::Marriage& m : marriages)
-        if (stored.count({m.music, m.lyrics}))
-            found.emplace(m.music, m.lyrics);
-    return int(found.size());
 }
 
 void CToolsMarry::OnImport()

@@ -61,8 +61,6 @@ private:
     void ShowRows(int list);
     void Sort(int list, int column);
     CMemArray FileRow(const std::string& path, bool music) const;
-    // How many of the marriages table marry holds now, each pair counted once.
-    int StoredCount(const std::vector<marrycsv::Marriage>& marriages);
     std::string ChooseFolder(const std::string& start);
     void RenewTip(int field, const std::string& text);
 

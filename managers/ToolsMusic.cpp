@@ -593,15 +593,21 @@ void addRefused(std::string& text, int refused)
     text += std::to_string(refused) + (refused == 1 ? " row" : " rows") + " refused: they hold no song's settings.";
 }
 
+// What a music CSV import writes; a song counts once, whichever of its rows changed.
+const std::vector<std::string> kSongTables = {"music", "flag"};
+
 } // namespace
 
 void CToolsMusic::ImportFile(const std::string& path)
 {
     musiccsv::Imported result;
+    int changed = 0;
     const bool done = Guarded("Importing the music CSV file", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
+        m_db.NoteRows(kSongTables);
         result = musiccsv::ImportFile(m_db, path, false, 0);
+        changed = m_db.ChangedRows(kSongTables, true);
         m_db.CommitBatch();
     });
     m_list.SetSelectionMark(-1);
@@ -614,7 +620,10 @@ void CToolsMusic::ImportFile(const std::string& path)
     else if (!result.IsMusicCsv())
         text = "This file is no music CSV file; nothing was imported:\n" + path;
     else {
-        text = songsText(result.taken) + " imported from " + path + ".";
+        // A song stored with these settings already is no song imported.
+        text = changed > 0
+                   ? songsText(changed) + " imported from " + path + "."
+                   : "Nothing was imported from " + path + ": each of its songs is stored with these settings already.";
         addRefused(text, result.refused);
     }
     AfxMessageBox(text, MB_OK | (result.IsMusicCsv() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
@@ -623,11 +632,14 @@ void CToolsMusic::ImportFile(const std::string& path)
 void CToolsMusic::ImportFolder(const std::string& folder, bool includeSubdirs)
 {
     FolderImport total;
+    int changed = 0;
     const bool done = Guarded("Importing the music CSV files of a folder", [&] {
         managers::WaitCursor wait(*this);
         m_db.BeginBatch();
+        m_db.NoteRows(kSongTables);
         std::set<std::string> visited;
         ImportFolderWalk(folder, includeSubdirs, total, visited);
+        changed = m_db.ChangedRows(kSongTables, true);
         m_db.CommitBatch();
     });
     m_fn.EnterDataFolder();
@@ -635,8 +647,11 @@ void CToolsMusic::ImportFolder(const std::string& folder, bool includeSubdirs)
     UpdateData(FALSE);
     if (!done)
         return;
-    std::string text = songsText(total.songs.taken) + " imported from " + std::to_string(total.files) +
-                       (total.files == 1 ? " file" : " files") + " in " + folder + ".";
+    const std::string files = std::to_string(total.files) + (total.files == 1 ? " file" : " files") + " in " + folder;
+    std::string text = songsText(changed) + " imported from " + files + ".";
+    if (changed == 0 && total.songs.taken > 0)
+        text =
+            "Nothing was imported from the " + files + ": each of their songs is stored with these settings already.";
     addRefused(text, total.songs.refused);
     if (total.notCsv > 0) {
         text += '\n';
@@ -685,6 +700,9 @@ void CToolsMusic::ImportFolderWalk(const std::string& folder, bool includeSubdir
 
 void CToolsMusic::OnImport()
 {
+    // Said before anything is asked: nothing chosen could be kept.
+    if (!m_db.CanStore("The songs' settings are unchanged."))
+        return;
     CMusicManagerExport choice(1, this);
     choice.DoModal();
     switch (choice.GetMode()) {

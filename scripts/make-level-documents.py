@@ -32,6 +32,8 @@ DOCUMENTS = {
     "c3b": ("c3blist.htm", "c3bdef.htm", "C-3B_List.pdf", "C-3B_Definitions.pdf"),
     "c4": ("c4list.htm", "c4def.htm", "C-4_List.pdf", "C-4_Definitions.pdf"),
 }
+# The levels' names as the list gives them (read_levels fills it).
+NAMES = {}
 # The programs: a level adds to the levels before it in its program.
 PROGRAMS = [["basic", "main", "plus"], ["a1", "a2"], ["c1", "c2", "c3a", "c3b", "c4"]]
 
@@ -77,6 +79,7 @@ def read_levels(path):
             if level.group(1) not in DOCUMENTS:
                 fail(path, number, f"unknown level code {level.group(1)}")
             levels.append(Level(level.group(1), level.group(2)))
+            NAMES[level.group(1)] = level.group(2)
             continue
         if not levels:
             fail(path, number, "a line before the first level")
@@ -142,12 +145,20 @@ def intro(level):
     return text
 
 
+def shared_pdf(pdf_name):
+    """What saving over a PDF that several levels share does, or nothing for a level's own."""
+    sharers = [NAMES[code] for code, documents in DOCUMENTS.items() if pdf_name in documents[2:]]
+    if len(sharers) < 2:
+        return ""
+    return f"; {' and '.join(sharers)} share that file, so yours replaces the document of both levels"
+
+
 def own_list_text(level, html_name, pdf_name):
     return (f"To use a list of your own instead (another revision, your club's list): save it in place "
             f"of this file, ListAndDefHtml/{html_name} in the data folder (or ListAndDef/{pdf_name} when "
-            f"the documents are shown as PDF), or choose it with the file button of this tab (\"Select a "
-            f"new chorography file\"). Show Calls takes its calls from a file of your own when you choose "
-            f"it with its \"...\" button and \"File only\".")
+            f"the documents are shown as PDF{shared_pdf(pdf_name)}), or choose it with the file button of "
+            f"this tab (\"Select a new chorography file\"). Show Calls takes its calls from a file of your "
+            f"own when you choose it with its \"...\" button and \"File only\".")
 
 
 def list_html(level, html_name, pdf_name):
@@ -166,7 +177,7 @@ def definitions_text(level, html_name, pdf_name):
         f"Mirtal does not include the definitions of the {level.name} calls.",
         "This tab shows the definitions document of the level. To show your own:",
         f"- save it in place of this file: ListAndDefHtml/{html_name} in the data folder "
-        f"(or ListAndDef/{pdf_name} when the documents are shown as PDF), or",
+        f"(or ListAndDef/{pdf_name} when the documents are shown as PDF{shared_pdf(pdf_name)}), or",
         "- choose it with the file button of this tab (\"Select a new chorography file\"), "
         "which keeps the tab on your document.",
         "Options > Music, group General, \"List & Definitions Format\" chooses whether the tabs of "

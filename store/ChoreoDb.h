@@ -65,7 +65,8 @@ public:
     int ImportTextFolder(CImportChooser& chooser);
 
     // Writes the entry counts per level and category to "driftwelkpon.csv" in the data folder.
-    void ExportStatistics();
+    // False when the file could not be written whole (a box has said so).
+    bool ExportStatistics();
     static std::string StatisticsPath();
 
 protected:

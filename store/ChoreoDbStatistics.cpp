@@ -70,18 +70,19 @@ std::vector<Row> rowsOf(const std::string& level)
 
 std::string CChoreoDb::StatisticsPath() { return MyFunctions().AddBackslash(g_baseFolder) + "driftwelkpon.csv"; }
 
-void CChoreoDb::ExportStatistics()
+bool CChoreoDb::ExportStatistics()
 {
     const std::string path = StatisticsPath();
     try {
         m_fn.DeleteFileIfExists(path);
     } catch (const std::filesystem::filesystem_error&) {
         AfxMessageBox("Cant open file!", MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
 
     // Each line goes before the first, so the file reads from the grand total down to Basic's first row.
-    const auto write = [&](const std::string& line) { m_fn.PrependLine(line, path); };
+    bool whole = true;
+    const auto write = [&](const std::string& line) { whole = m_fn.PrependLine(line, path) && whole; };
     int grandTotal = 0;
     for (const char* level : Tables()) {
         if (std::string(level) == "any")
@@ -101,4 +102,5 @@ void CChoreoDb::ExportStatistics()
         grandTotal += levelTotal;
     }
     write("Total;;;" + m_fn.IntToString(grandTotal));
+    return whole;
 }

@@ -9,7 +9,6 @@
 #include "store/AppGlobals.h"
 #include "store/ChoreoDb.h"
 #include "store/CommandCodes.h"
-#include "store/DataFile.h"
 #include "store/FailureReport.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
@@ -246,6 +245,32 @@ void CSqRecord::Report(const std::string& text, UINT icon)
     ::MessageBox(m_hWnd, text.c_str(), "Mirtal", MB_OK | icon);
 }
 
+bool CSqRecord::CanWriteInDataFolder(const std::string& file, const std::string& unchanged)
+{
+    // Only a read-only data folder: a damaged mirtal.db opened read-only leaves the folder writable.
+    if (g_dataReadOnly != 2)
+        return true;
+    Report("Nothing can be stored in " + (file.empty() ? g_baseFolder : m_fn.AddBackslash(g_baseFolder) + file) +
+               ": Mirtal runs on this data folder read-only, as it said at start.\n" + unchanged,
+           MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CSqRecord::WriteCueSheetFiles()
+{
+    static const char* const kFiles[] = {"cuesheet.txt", "cuesheetshort.txt", "cuesheetcsv.csv",
+                                         "cuesheetshortcsv.csv"};
+    std::string written;
+    std::string failed;
+    CUtilityDb db;
+    for (int type = 1; type <= 4; ++type)
+        (db.WriteCueSheetFiles(type) ? written : failed) += std::string("\n") + kFiles[type - 1];
+    if (!written.empty())
+        Report("Written in " + g_baseFolder + ":" + written);
+    if (!failed.empty())
+        Report("Can't write in " + g_baseFolder + ":" + failed, MB_ICONEXCLAMATION);
+}
+
 bool CSqRecord::RunKeyword(const std::string& text)
 {
     const bool tablet = text.compare(0, kTabletKeywordLength, kTabletKeyword) == 0;
@@ -280,26 +305,20 @@ bool CSqRecord::RunKeyword(const std::string& text)
                 Report("The cue sheets are replaced: " + result.Counts());
         } else if (text == "hollyvanecropsteamy") {
             doing = "Building the short cue sheets failed.";
-            CUtilityDb().BuildShortCueSheets();
-            Report("The short cue sheets are rebuilt.");
+            CUtilityDb db;
+            if (db.CanStore("The short cue sheets are unchanged.")) {
+                db.BuildShortCueSheets();
+                Report("The short cue sheets are rebuilt.");
+            }
         } else if (text == "quiltmarbdoven") {
             doing = "Writing the cue-sheet files failed.";
-            static const char* const kFiles[] = {"cuesheet.txt", "cuesheetshort.txt", "cuesheetcsv.csv",
-                                                 "cuesheetshortcsv.csv"};
-            std::string written;
-            std::string failed;
-            CUtilityDb db;
-            for (int type = 1; type <= 4; ++type)
-                (db.WriteCueSheetFiles(type) ? written : failed) += std::string("\n") + kFiles[type - 1];
-            if (!written.empty())
-                Report("Written in " + g_baseFolder + ":" + written);
-            if (!failed.empty())
-                Report("Can't write in " + g_baseFolder + ":" + failed, MB_ICONEXCLAMATION);
+            if (CanWriteInDataFolder("", "The cue-sheet files are unchanged."))
+                WriteCueSheetFiles();
         } else if (tablet) {
             const std::string folder = text.substr(kTabletKeywordLength);
             if (folder.empty()) {
                 Report("Write the tablet's music folder after \"zestgoblinry-\".", MB_ICONEXCLAMATION);
-            } else {
+            } else if (CanWriteInDataFolder("mirtaltablet.db", "The tablet database is unchanged.")) {
                 doing = "Writing the tablet database failed.";
                 CMusicDb().WriteTabletDatabase(folder);
                 Report("The tablet database mirtaltablet.db is written for the folder " + folder + ".");
@@ -311,10 +330,9 @@ bool CSqRecord::RunKeyword(const std::string& text)
                 Report("The text-case tool is not available here.", MB_ICONEXCLAMATION);
         } else if (text == "driftwelkpon") {
             doing = "Writing the choreography statistics failed.";
-            CChoreoDb().ExportStatistics();
-            const std::string path = CChoreoDb::StatisticsPath();
-            if (CDataFile::Exists(path) == CDataFile::kFileExists)
-                Report("The choreography statistics are written to " + path + ".");
+            if (CanWriteInDataFolder("driftwelkpon.csv", "The choreography statistics are unchanged.") &&
+                CChoreoDb().ExportStatistics())
+                Report("The choreography statistics are written to " + CChoreoDb::StatisticsPath() + ".");
         }
     } catch (const std::exception& e) {
         EndWaitCursor();

@@ -68,6 +68,12 @@ private:
     bool SinkHasFocus() const;
     void FocusSearchField();
     void Report(const std::string& text, UINT icon = MB_ICONINFORMATION);
+    // Whether a file of the data folder (the folder itself when `file` is empty) can be written;
+    // on a folder Mirtal runs on read-only a box says that nothing can be stored and that
+    // `unchanged` holds, as CDbAccess::CanStore does for the databases.
+    bool CanWriteInDataFolder(const std::string& file, const std::string& unchanged);
+    // The four cue-sheet files of the data folder, from the cue sheets and the short ones.
+    void WriteCueSheetFiles();
 
     // One sort state for every record window; each opening starts it afresh.
     static int s_keyOrder[20];

@@ -9,6 +9,7 @@
 #include "common/FileFaults.h"
 #include "store/DatabaseBackup.h"
 #include "store/DbAccess.h"
+#include "store/LevelDocuments.h"
 #include "store/UtilityDb.h"
 
 #include <csignal>
@@ -141,13 +142,17 @@ TEST_F(BackupTest, ADamagedUtilityOrChoreographyDatabaseIsKeptAsideAndNamed)
     ASSERT_FALSE(dlg->StartupFailed());
     const auto texts = boxTexts();
     ASSERT_EQ(texts.size(), 2u);
+    // The new utility.db holds the calls lists Mirtal comes with, and the box says so.
+    const std::string calls = std::to_string(leveldocs::Calls().size());
     const struct {
         const char* file;
         std::string bytes;
-        const char* loss;
+        std::string loss;
     } cases[] = {
-        {"utility.db", notADatabase, "the record catalogue, the cue sheets and the calls lists are empty"},
-        {"choreo.db", damagedHeader, "the choreography it held is not available"},
+        {"utility.db", notADatabase,
+         "goes on with a new utility.db: the record catalogue and the cue sheets are empty; the calls lists hold the " +
+             calls + " calls of the level lists that come with Mirtal."},
+        {"choreo.db", damagedHeader, "goes on with a new, empty choreo.db: the choreography it held is not available."},
     };
     for (size_t i = 0; i < 2; ++i) {
         const auto& c = cases[i];
@@ -159,6 +164,7 @@ TEST_F(BackupTest, ADamagedUtilityOrChoreographyDatabaseIsKeptAsideAndNamed)
         EXPECT_EQ(store::CheckDatabaseFile(dir.file(c.file)), store::DbState::Good) << c.file;
     }
     EXPECT_EQ(CUtilityDb().CountRecords(1), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM calls;", "utility.db"), int(leveldocs::Calls().size()));
     dlg->DestroyWindow();
     dlg.reset();
 

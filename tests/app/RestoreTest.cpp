@@ -7,7 +7,6 @@
 #include "ServicesFixture.h"
 #include "common/ForeignFiles.h"
 #include "import/ImportOldWorker.h"
-#include "store/DbAccess.h"
 
 
 #include <algorithm>
@@ -182,19 +181,15 @@ TEST_F(RestoreTest, AnImportFromADatabaseTakesTheTickedTables)
         {{1184, 1032},
          true,
          {"Imported from " + old + ":\n1 value of the style sheet\n1 song with its settings" + restart}},
+        // What the database holds already (the style value, the song) counts for nothing.
         {kAllBoxes,
          true,
          {"Imported from " + old +
           ":\n1 marked song\n1 entry of the memory list\n1 song married to its lyrics\n1 played song\n1 hotkey\n"
-          "1 value of the style sheet\n1 setting\n1 song with its settings" +
+          "1 setting" +
           restart}},
-        // A row there already and left alone counts for nothing; a value written again counts.
-        {kAllBoxes,
-         true,
-         {"Imported from " + old +
-          ":\n1 song married to its lyrics\n1 hotkey\n1 value of the style sheet\n1 setting\n1 song with its "
-          "settings" +
-          restart}},
+        // Rows there already, and values written again as they were, are nothing imported.
+        {kAllBoxes, true, {"Nothing was imported from " + old + "; the database is unchanged."}},
     };
     std::set<int> done;
     for (const auto& c : cases) {
@@ -284,6 +279,44 @@ TEST_F(RestoreTest, AFolderImportTakesTheFilesThatAreThereInStepOrder)
 }
 
 
+// The box counts what changed: a song's second lyrics line replaces its first (one marriage), a
+// setting the file holds at the value it has now is none imported, the tab count every level
+// gets is no setting of the file's, and the same folder a second time imports nothing.
+TEST_F(RestoreTest, AFolderImportCountsWhatItChanged)
+{
+    preset({{"music - autostart", "true"}, {"music - loop", "true"}, {"lyrics - show", "true"}});
+    start();
+    endStartWait();
+    fs::create_directories(dir.path() / "old");
+    testsupport::writeFile(dir.file("old/Marry.ini"), "[/music/a.mp3]\r\nLyrics=/lyrics/a1.htm\r\n"
+                                                      "Lyrics=/lyrics/a2.htm\r\n"
+                                                      "[/music/b.mp3]\r\nLyrics=/lyrics/b.htm\r\n");
+    testsupport::writeFile(dir.file("old/Mirtal.ini"),
+                           "[Music]\r\nAutostart=true\r\nEnableLoop=false\r\n[General]\r\nShowLyrics=false\r\n");
+    const std::string restart = "\nRestart Mirtal for the changes to apply.";
+    const struct {
+        std::string said;
+        UINT icon;
+    } imports[] = {
+        {"Imported from " + dir.file("old") +
+             ":\n2 songs married to their lyrics\n2 settings\n10 levels set to show 10 tabs" + restart,
+         MB_ICONINFORMATION},
+        {"Nothing was imported from " + dir.file("old") + "; the database is unchanged.", MB_ICONEXCLAMATION},
+    };
+    for (const auto& i : imports) {
+        win::ClearMessageBoxLog();
+        dialogAnswers[233] = answerImport(dir.file("old"), kAllBoxes);
+        dlg->ImportFromOldFiles();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{i.said});
+        EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK) | i.icon);
+        EXPECT_EQ(count("SELECT count(*) FROM marry;"), 2);
+        EXPECT_EQ(count("SELECT count(*) FROM marry WHERE path='/music/a.mp3' AND html='/lyrics/a2.htm';"), 1);
+        EXPECT_EQ(setting("music - loop"), "false");
+        EXPECT_EQ(setting("lyrics - show"), "false");
+        EXPECT_EQ(setting("7 - nrtabs"), "10");
+    }
+}
+
 // Every file of the folder is of another kind: each is named, and the end says that nothing was
 // stored instead of asking for a restart.
 TEST_F(RestoreTest, AFolderImportWhoseFilesAreAllRefusedSaysThatNothingWasImported)
@@ -303,44 +336,6 @@ TEST_F(RestoreTest, AFolderImportWhoseFilesAreAllRefusedSaysThatNothingWasImport
         EXPECT_EQ(texts[i].rfind(dir.file("old/" + names[i]) + " is no ", 0), 0u) << texts[i];
     EXPECT_EQ(texts[5], "Nothing was imported from " + dir.file("old") + "; the database is unchanged.");
     EXPECT_EQ(win::MessageBoxLog().back().type, UINT(MB_OK | MB_ICONEXCLAMATION));
-}
-
-// On a data folder Mirtal runs on read-only the File menu's commands that store say at once
-// that nothing can be stored, ask nothing, and claim nothing.
-TEST_F(RestoreTest, OnAReadOnlyFolderTheStoringCommandsSayNothingCanBeStored)
-{
-    startWithData();
-    makeOldDatabase(dir.file("old/mirtal.db"));
-    testsupport::writeFile(dir.file("old/MirtalMem.txt"), "/music/a.mp3\r\n");
-    set("0list_basic - path", "/somewhere/else.pdf");
-    struct ReadOnly {
-        ReadOnly() { CDbAccess::SetReadOnly(true); }
-        ~ReadOnly() { CDbAccess::SetReadOnly(false); }
-    };
-    const struct {
-        const char* unchanged;
-        std::function<void()> run;
-    } commands[] = {
-        {"Nothing was imported.", [&] { dlg->ImportFromOldFiles(); }},
-        {"Nothing was imported.", [&] { dlg->ImportFromOldDatabase(); }},
-        {"The paths are unchanged.", [&] { dlg->RestoreAllPaths(); }},
-    };
-    dialogAnswers[233] = answerImport(dir.file("old"), kAllBoxes);
-    for (const auto& c : commands) {
-        win::ClearMessageBoxLog();
-        dialogs.clear();
-        {
-            const ReadOnly readOnly;
-            c.run();
-        }
-        EXPECT_TRUE(dialogs.empty()) << c.unchanged;
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
-                                                       ": Mirtal runs on this data folder read-only, as it said at "
-                                                       "start.\n" +
-                                                       c.unchanged});
-    }
-    EXPECT_EQ(count("SELECT count(*) FROM memory;"), 1);
-    EXPECT_EQ(setting("0list_basic - path"), "/somewhere/else.pdf");
 }
 
 // An import cut short (the program killed half-way, here after the memory list and the

@@ -211,6 +211,18 @@ TEST_F(ToolsMarryTest, AnImportSaysWhatItTookAndRefusesAFileOfAnotherKind)
     EXPECT_EQ(boxes, std::vector<std::string>{"2 marriages imported from " + file +
                                               ".\n2 lines refused: they pair no music file with its lyrics."});
 
+    // A marriage stored already is none imported: the same file again brings nothing, a file that
+    // pairs one song anew brings that one.
+    boxes.clear();
+    click(1185);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Nothing was imported from " + file +
+                                              ": each of its marriages is stored already.\n2 lines refused: they "
+                                              "pair no music file with its lyrics."});
+    testsupport::writeFile(file, "/m/new.mp3;/l/newer.htm;\r\n/m/two.mp3;[db]AB 1;\r\n/m/new.mp3;/l/newer.htm;\r\n");
+    boxes.clear();
+    click(1185);
+    EXPECT_EQ(boxes, std::vector<std::string>{"1 marriage imported from " + file + "."});
+
     // What is not there, and a named pipe that would wait for a writer, are refused at once, saying why.
     ASSERT_EQ(mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
     const std::pair<const char*, const char*> unread[] = {{"missing.csv", "There is no such file."},

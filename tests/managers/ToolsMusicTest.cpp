@@ -569,6 +569,9 @@ TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
     open();
     const std::string good = ";44100;0;0;100;0;0;0;0;0;0;;0;10;\"a;b\";0;0.0;0\r\n";
     testsupport::writeFile(dir.file("mixed.csv"), "/m/a.mp3" + good + "/m/b.mp3" + good + "junk\r\n");
+    // The same songs, one with another comment.
+    testsupport::writeFile(dir.file("changed.csv"),
+                           "/m/a.mp3" + good + "/m/b.mp3;44100;0;0;100;0;0;0;0;0;0;;0;10;new;0;0.0;0\r\n");
     testsupport::writeFile(dir.file("junk.csv"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     struct Case {
         std::string file;
@@ -577,6 +580,11 @@ TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
     const Case cases[] = {
         {dir.file("mixed.csv"),
          "2 songs imported from " + dir.file("mixed.csv") + ".\n1 row refused: they hold no song's settings."},
+        // Songs stored with these settings already are no songs imported.
+        {dir.file("mixed.csv"), "Nothing was imported from " + dir.file("mixed.csv") +
+                                    ": each of its songs is stored with these settings already.\n1 row refused: they "
+                                    "hold no song's settings."},
+        {dir.file("changed.csv"), "1 song imported from " + dir.file("changed.csv") + "."},
         {dir.file("junk.csv"), "This file is no music CSV file; nothing was imported:\n" + dir.file("junk.csv")},
         {dir.file("none.csv"), "The file cannot be read; nothing was imported:\n" + dir.file("none.csv")},
     };
@@ -587,7 +595,7 @@ TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
         EXPECT_EQ(boxes[0], c.box);
     }
     EXPECT_EQ(query("SELECT path, comment FROM music WHERE path <> 'dummydb' ORDER BY path;"),
-              "/m/a.mp3,a;b|/m/b.mp3,a;b|");
+              "/m/a.mp3,a;b|/m/b.mp3,new|");
 }
 
 TEST_F(ToolsMusicTest, ImportFromAFolderReadsTheFilesBesideTheSongs)
@@ -616,6 +624,14 @@ TEST_F(ToolsMusicTest, ImportFromAFolderReadsTheFilesBesideTheSongs)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "2 songs imported from 2 files in " + dir.file("music") +
                             ".\n1 file is no music CSV file or cannot be read: nothing was taken from them.");
+
+    // The same folder again brings nothing new.
+    boxes.clear();
+    press(1185);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Nothing was imported from the 2 files in " + dir.file("music") +
+                            ": each of their songs is stored with these settings already.\n1 file is no music CSV "
+                            "file or cannot be read: nothing was taken from them.");
 }
 
 TEST_F(ToolsMusicTest, TheLoopPreviewPlaysTheLoopAgainAndAgain)
