@@ -120,9 +120,18 @@ void CToolsMusic::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_MUSICMGR_LIST, m_list);
     DDX_Control(dx, IDC_MUSICMGR_LOOP, m_loopButton);
     DDX_Text(dx, IDC_MUSICMGR_PATH, m_path);
+    DDX_Text(dx, IDC_MUSICMGR_LENGTH, m_lengthText);
+    DDX_Text(dx, IDC_MUSICMGR_TOTAL, m_total);
+    // A refresh (the focus parked, the list read again, another window's notice) leaves what
+    // the caller types alone: the fields are written only with a song's values (ShowFields).
+    if (dx->m_bSaveAndValidate)
+        ExchangeFields(dx);
+}
+
+void CToolsMusic::ExchangeFields(CDataExchange* dx)
+{
     DDX_Text(dx, IDC_MUSICMGR_COMMENT, m_comment);
     DDX_Text(dx, IDC_MUSICMGR_MARKERS, m_markers);
-    DDX_Text(dx, IDC_MUSICMGR_LENGTH, m_lengthText);
     DDX_Text(dx, IDC_MUSICMGR_SPEED, m_speed);
     DDX_Text(dx, IDC_MUSICMGR_PITCH, m_pitch);
     DDX_Text(dx, IDC_MUSICMGR_TEMPO, m_tempo);
@@ -137,7 +146,13 @@ void CToolsMusic::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_MUSICMGR_KEY_PITCH, m_keyPitch);
     DDX_Text(dx, IDC_MUSICMGR_KEY_TIME, m_keyTime);
     DDX_Text(dx, IDC_MUSICMGR_FLAGS, m_flags);
-    DDX_Text(dx, IDC_MUSICMGR_TOTAL, m_total);
+}
+
+void CToolsMusic::ShowFields()
+{
+    CDataExchange dx(this, FALSE);
+    ExchangeFields(&dx);
+    UpdateData(FALSE);
 }
 
 BOOL CToolsMusic::OnInitDialog()
@@ -170,7 +185,7 @@ BOOL CToolsMusic::OnInitDialog()
     m_loading.SetFont(GetFont());
     FillList();
     StartFocusTimer(500);
-    UpdateData(FALSE);
+    ShowFields();
     return TRUE;
 }
 
@@ -178,7 +193,6 @@ void CToolsMusic::Reload()
 {
     m_sort.descending = 0;
     FillList();
-    UpdateData(FALSE);
 }
 
 void CToolsMusic::ShowCount()
@@ -447,14 +461,16 @@ void CToolsMusic::OnRowDoubleClick(NMHDR*, LRESULT* result)
     if (m_lengthText.size() == 4)
         m_lengthText = "0" + m_lengthText;
     m_tips.AddTool(GetDlgItem(IDC_MUSICMGR_PATH), m_path);
-    UpdateData(FALSE);
+    ShowFields();
 }
 
 int CToolsMusic::ReadSongLength(const std::string& path) { return musicrows::SongSeconds(path); }
 
 void CToolsMusic::OnSave()
 {
-    UpdateData(TRUE);
+    // A field that holds no number was named in a box: nothing is saved until it does.
+    if (!UpdateData(TRUE))
+        return;
     // The song is looked for in the rows as they are now, not as they were before the last change.
     AwaitFill();
     int found = -1;

@@ -112,6 +112,9 @@ private:
     void FitColumnsToHeadings();
     int HeadingWidth(int column);
     void FitFieldRow(int width);
+    // The fields the caller edits (comment to flags); ShowFields puts the members' values in them.
+    void ExchangeFields(CDataExchange* dx);
+    void ShowFields();
 
     CQuickList m_list;
     CStatic m_loading; // "Reading the music database ..." over the list while the first fill runs

@@ -14,6 +14,7 @@
 #include "platform/audio/DecoderRegistry.h"
 #include "platform/audio/FileProbe.h"
 #include "platform/win/MessageBox.h"
+#include "store/ActReport.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
 #include "store/StoreGlobals.h"
@@ -242,6 +243,13 @@ bool CDlgMp3::ReopenOutput()
     if (!opened)
         return false;
     StartOutput();
+    if (actreport::Wanted()) {
+        char what[64];
+        std::snprintf(what, sizeof what, "output reopened, the song at %.4f s",
+                      m_stream ? BASS_ChannelBytes2Seconds(m_stream, BASS_ChannelGetPosition(m_stream, BASS_POS_BYTE))
+                               : 0.0);
+        actreport::Tell(what);
+    }
     m_outputAwaitedSeconds = -1;
     m_timers.Stop(kTimerAudioRetry);
     WatchAwaitedOutput();

@@ -14,6 +14,7 @@
 
 #include "platform/audio/BassFx.h"
 #include "player/DlgMp3Ids.h"
+#include "store/ActReport.h"
 #include "store/AppGlobals.h"
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
@@ -251,6 +252,16 @@ void CMp3Tempo::ApplyAttributes()
     BASS_ChannelSetAttribute(m_view.SongStream(), BASS_ATTRIB_TEMPO_FREQ, float(g_speedHz));
     BASS_ChannelSetAttribute(m_view.SongStream(), BASS_ATTRIB_TEMPO, tempo);
     BASS_ChannelSetAttribute(m_view.SongStream(), BASS_ATTRIB_VOL, float(g_songVolume) * 0.01f);
+    if (tempo != m_reportedTempo && m_view.SongStream()) {
+        // The new tempo is heard from the frame rendered next on.
+        const HSTREAM stream = m_view.SongStream();
+        const double from =
+            BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE | BASS_POS_DECODE));
+        char what[96];
+        std::snprintf(what, sizeof what, "tempo %+.1f %% from %.4f s of the song", double(tempo), from);
+        actreport::Tell(what);
+    }
+    m_reportedTempo = tempo;
     if (!m_view.Window().m_hWnd)
         return;
     m_bpmLabel.SetText(BpmText(tempo));

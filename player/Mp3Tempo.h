@@ -109,6 +109,7 @@ private:
     int m_volumeDecreased = 0;
     int m_savedVolume = 100;
     float m_detectedBpm = 0;
+    float m_reportedTempo = 0;      // the tempo last given to the stream, for the report of a change
     HSTREAM m_bpmScan = 0;          // a beat scan still running in the background
     bool m_fixedBpmPending = false; // the list's fixed BPM waits for the beat scan
 };

@@ -200,10 +200,10 @@ QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode)
     auto c = lookup(handle);
     if (!c)
         return QWORD(-1);
-    if (mode != BASS_POS_BYTE)
+    if (mode != BASS_POS_BYTE && mode != (BASS_POS_BYTE | BASS_POS_DECODE))
         return done(BASS_ERROR_NOTAVAIL), QWORD(-1);
     done(BASS_OK);
-    return c->position() * c->bytesPerFrame();
+    return (mode & BASS_POS_DECODE ? c->renderedPosition() : c->position()) * c->bytesPerFrame();
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode)

@@ -71,6 +71,9 @@ constexpr DWORD BASS_STREAM_DECODE = 0x200000; // decode only: pulled by the cal
 
 // Position modes.
 constexpr DWORD BASS_POS_BYTE = 0;
+// With BASS_POS_BYTE in BASS_ChannelGetPosition: the frame rendered next (ahead of the one
+// heard by what the output holds), where a change of the channel's attributes begins.
+constexpr DWORD BASS_POS_DECODE = 0x10000000;
 
 // BASS_ChannelGetData length flag: hand out 32-bit floats.
 constexpr DWORD BASS_DATA_FLOAT = 0x40000000;

@@ -136,6 +136,12 @@ std::uint64_t Channel::position()
     return std::uint64_t(pos);
 }
 
+std::uint64_t Channel::renderedPosition()
+{
+    std::lock_guard lock(m_mutex);
+    return std::uint64_t(std::clamp(m_srcPos, 0.0, double(lengthFrames())));
+}
+
 int Channel::setPosition(std::uint64_t frame)
 {
     std::lock_guard lock(m_mutex);

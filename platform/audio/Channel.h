@@ -62,6 +62,8 @@ public:
     virtual DWORD activeState();
     // The frame being heard (decoding channels: the next frame handed out).
     virtual std::uint64_t position();
+    // The frame rendered next (decoding channels: the next frame handed out).
+    std::uint64_t renderedPosition();
     virtual int setPosition(std::uint64_t frame);
     int setAttribute(DWORD attrib, float value);
     int getAttribute(DWORD attrib, float& value);

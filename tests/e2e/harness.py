@@ -224,6 +224,16 @@ class Recording:
         self.proc.wait(10)
         self.thread.join(5)
 
+    def save(self, path):
+        """What was recorded, as a WAV file."""
+        with self.lock:
+            data = b"".join(self.chunks)
+        with wave.open(path, "wb") as w:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(data[: len(data) // 4 * 4])
+
 
 class Screen:
     """The X display as the caller has it: windows, pixels, and real input through XTest."""
@@ -503,6 +513,21 @@ class Mirtal:
         with open(self.log, "rb") as f:
             return b"first paint\n" in f.read()
 
+    def acts(self, what):
+        """What the program reported carrying out (started with MIRTAL_REPORT_ACTS set):
+        (monotonic time, the rest of the line) of each line whose report begins with what."""
+        out = []
+        with open(self.log, "rb") as f:
+            for line in f.read().decode(errors="replace").splitlines():
+                stamp, _, text = line.partition(" ")
+                try:
+                    at = float(stamp)
+                except ValueError:
+                    continue
+                if text.startswith(what):
+                    out.append((at, text[len(what):].strip()))
+        return out
+
     def wait_exit(self, timeout):
         try:
             return self.proc.wait(timeout)
@@ -571,9 +596,11 @@ class Session:
                     shutil.copy(m.log, os.path.join(self.outdir, f"{self.name}-{os.path.basename(m.log)}"))
         for m in self.programs:
             m.kill()
-        for r in self.recordings:
+        for i, r in enumerate(self.recordings):
             try:
                 r.stop()
+                if failed:
+                    r.save(os.path.join(self.outdir, f"{self.name}-recording-{i}.wav"))
             except Exception:
                 pass
         self.pulse.stop()

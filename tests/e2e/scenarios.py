@@ -127,6 +127,18 @@ def tone_frequency(a):
     return (k + 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2)) * RATE / n
 
 
+def silences(a, first, last, level=0.001):
+    """The stretches of the recording a[first:last] where the output fell silent (1 ms
+    blocks whose peak stays below level, for songs that never are): [(start, length)] in
+    samples from the recording's start."""
+    n = RATE // 1000
+    first = max(0, first)
+    blocks = a[first:first + (min(last, len(a)) - first) // n * n].reshape(-1, n)
+    quiet = np.concatenate(([False], np.abs(blocks).max(axis=1) < level, [False]))
+    edges = np.flatnonzero(np.diff(quiet.astype(np.int8)))
+    return [(first + int(b) * n, int(e - b) * n) for b, e in zip(edges[::2], edges[1::2])]
+
+
 def silent_runs(a, block=0.01, level=0.01):
     """Lengths (s) of the runs of 10 ms blocks whose RMS is below level."""
     n = int(block * RATE)
@@ -348,13 +360,13 @@ def open_first_song(s, main):
     wait_for("the song's title on the page", lambda: differs(s.screen.grab(*main.page_rect(TITLE)), before), 20)
 
 
-def song_opened(s):
+def song_opened(s, env_changes=None):
     """The program after a first start, with a folder of songs in list 1 and its
     first song opened (sound needed)."""
     s.pulse.require()
     folder = make_songs(s)
     first_run(s)
-    m = s.start()
+    m = s.start(env_changes=env_changes)
     main = ready(s, m)
     load_folder(s, main, folder)
     open_first_song(s, main)
@@ -450,34 +462,40 @@ def first_start(s):
 
 
 def second_start(s):
-    """The second start paints by itself: within 2 s of the main window being mapped
-    the tab strip shows the level's captions and the clock's second hand moves."""
+    """The second start paints by itself: once the program has reported its first
+    paint (the placed window with its level and page), the tab strip shows the level's
+    captions and the clock's second hand moves, without an outside expose. How soon is
+    the start-up benchmark's to judge: on a busy machine the start and the clock's
+    ticks come late, never not at all."""
     first_run(s)
-    s.start()
-    s.screen.wait_window(lambda t: t.startswith("Mirtal - "), 60)
-    mapped = time.monotonic()
-    frames = []
-    while time.monotonic() - mapped < 2.0:
-        frames.append((time.monotonic() - mapped, s.screen.grab()))
-        time.sleep(0.1)
+    m = s.start()
     main = main_window(s)
+    wait_for("the program's first paint", m.first_paint_reported, 60)
+    clock = main.page_rect(CLOCK)
+    hands = []
+    last = [None]
+
+    def hand_moved():
+        last[0] = s.screen.grab()
+        hand = red_hand(crop(last[0], clock))
+        if hand.sum() > 8:
+            hands.append(hand)
+        return any((h != hands[0]).sum() > 8 for h in hands[1:])
+    try:
+        wait_for("the clock's second hand to move", hand_moved, 20, 0.1)
+    except Failed:
+        write_png(os.path.join(s.outdir, "second_start-unmoved.png"), last[0])
+        raise Failed("the clock's second hand did not move within 20 s of the first paint")
     # What the window shows once it has been painted whole (an outside expose).
     time.sleep(0.5)
     s.screen.expose_all()
     time.sleep(1.0)
     truth = s.screen.grab()
     strip = main.rect(TAB_STRIP)
-    clock = main.page_rect(CLOCK)
-    late, last = frames[-1]
-    if differs(crop(last, strip), crop(truth, strip)):
-        write_png(os.path.join(s.outdir, "second_start-at-2s.png"), last)
-        raise Failed(f"{late:.1f} s after the window was mapped its tab strip does not show the level's "
-                     "captions (it shows them only after an outside expose)")
-    hands = [red_hand(crop(f, clock)) for _, f in frames]
-    hands = [h for h in hands if h.sum() > 8]
-    if not any((h != hands[0]).sum() > 8 for h in hands[1:]):
-        write_png(os.path.join(s.outdir, "second_start-at-2s.png"), last)
-        raise Failed("the clock's second hand did not move within 2 s of the window being mapped")
+    if differs(crop(last[0], strip), crop(truth, strip)):
+        write_png(os.path.join(s.outdir, "second_start-painted.png"), last[0])
+        raise Failed("once the window was painted and its clock ticking, its tab strip does not show the "
+                     "level's captions (it shows them only after an outside expose)")
 
 
 def play_song(s):

@@ -13,7 +13,7 @@ import wave
 
 import numpy as np
 
-from harness import RATE, Failed, Skipped, write_wav
+from harness import RATE, Failed, Skipped, wait_for, write_wav
 from scenarios import first_run, load_folder, open_first_song, play, ready, set_db_value, sound_onset
 from scenarios_sound import choose_output_again
 
@@ -63,7 +63,7 @@ def make_noise_song(folder, kind, seconds=30):
 
 def song_offset(rec, song, start, length):
     """Where the stretch rec[start:start+length] lies in the song: the offset o with
-    rec[n] ~ song[n - o], and the gain."""
+    rec[n] ~ song[n - o], the gain and how well the song explains the stretch (1: whole)."""
     a = rec[start:start + length]
     n = 1 << (len(song) + length).bit_length()
     corr = np.fft.irfft(np.fft.rfft(song, n) * np.fft.rfft(a, n).conj(), n)   # sum of a[i] song[i + k]
@@ -71,53 +71,64 @@ def song_offset(rec, song, start, length):
     if lag > n // 2:
         lag -= n
     # rec[start + i] ~ song[lag + i]
-    offset = start - lag
     s = song[lag:lag + length] if lag >= 0 else None
-    if s is None or len(s) < length:
-        raise Failed("the recording does not hold the song where it was expected")
+    if s is None or len(s) < length or not (a ** 2).sum():
+        return start - lag, 0.0, 0.0
     gain = float(np.dot(a, s) / np.dot(s, s))
     fit = 1 - float(((a - gain * s) ** 2).sum() / (a ** 2).sum())
-    if fit < 0.9:
-        raise Failed(f"the recording does not hold the song where it was expected (fit {fit:.2f})")
-    return offset, gain
+    return start - lag, gain, fit
 
 
-def matches(rec, song, offset, gain, first, count):
-    """For each of count 1 ms blocks from rec sample first: whether it holds the song
-    at that offset."""
-    out = np.zeros(count, dtype=bool)
-    for b in range(count):
-        n = first + b * BLOCK
-        a = rec[n:n + BLOCK]
-        if n - offset < 0 or n - offset + BLOCK > len(song):
-            continue
-        s = gain * song[n - offset:n - offset + BLOCK]
-        out[b] = ((a - s) ** 2).sum() < 0.05 * (s ** 2).sum()
-    return out
+def matches(rec, song, offset, gain, n):
+    """Whether the 1 ms block of rec from sample n holds the song at that offset."""
+    a = rec[n:n + BLOCK]
+    if n - offset < 0 or n - offset + BLOCK > len(song) or len(a) < BLOCK:
+        return False
+    s = gain * song[n - offset:n - offset + BLOCK]
+    return ((a - s) ** 2).sum() < 0.05 * (s ** 2).sum()
 
 
-def judge_reopen(rec, song, ok):
-    """The song's place across an OK given at monotonic time ok: the gap heard and the
-    song time lost (negative: heard twice), in seconds."""
-    rec.wait_until(ok + 3.0)
+def song_from(a, song, n):
+    """The song as heard from sample n on: the first tenth of a second within half a second
+    that holds it, its offset and gain, and its first sample (the blocks of the song before
+    that tenth included)."""
+    for start in range(n, n + RATE // 2, 5 * BLOCK):
+        offset, gain, fit = song_offset(a, song, start, RATE // 10)
+        if fit >= 0.9:
+            break
+    else:
+        raise Failed("the recording does not hold the song within half a second of a break in it")
+    first = start
+    while first < start + RATE // 10 and not matches(a, song, offset, gain, first):
+        first += BLOCK
+    while first > n and matches(a, song, offset, gain, first - BLOCK):
+        first -= BLOCK
+    return offset, gain, first
+
+
+def judge_reopen(rec, song, ok, reopened):
+    """The song's place across the output opened afresh after an OK given at monotonic
+    time ok, which the program reported done at monotonic time reopened: the gap heard
+    and the song time lost (negative: heard twice), in seconds, at the first break in the
+    song that ends after the OK. A break before it (the output fallen silent on a machine
+    too busy to play, play_under_load's to judge) is not the reopening's."""
+    rec.wait_until(max(ok, reopened) + 1.5)
     a = rec.mono()
-    at = rec.sample_at
-    o_b, g_b = song_offset(a, song, at(ok - 1.0), RATE // 2)
-    o_a, g_a = song_offset(a, song, at(ok + 2.3), RATE // 2)
-    first = at(ok - 0.5)
-    count = (at(ok + 2.3) - first) // BLOCK
-    before = matches(a, song, o_b, g_b, first, count)
-    after = matches(a, song, o_a, g_a, first, count)
-    if before.all() and after.all():
-        return 0.0, 0.0
-    if before.all() or after.all():
-        raise Failed("the song's place could not be told across the OK")
-    # The song as it was heard up to the first block that is not it, and as it is heard
-    # again from the last block that is not.
-    end_b = first + int(np.argmin(before)) * BLOCK
-    start_a = first + (count - int(np.argmin(after[::-1]))) * BLOCK
-    gap = (start_a - end_b) / RATE
-    lost = ((start_a - o_a) - (end_b - o_b)) / RATE
+    offset, gain, end = song_from(a, song, rec.sample_at(ok - 1.0))
+    last = rec.sample_at(max(ok, reopened) + 1.0)
+    while True:
+        # The song as heard before: to its first break, which comes once the program has
+        # reopened the output at the latest.
+        while end < last and matches(a, song, offset, gain, end):
+            end += BLOCK
+        if end >= last:
+            raise Failed("the song went on without a break though the program reported its output opened afresh")
+        after, after_gain, start = song_from(a, song, end)
+        if rec.time_of(start) > ok:
+            break
+        offset, gain, end = after, after_gain, start
+    gap = (start - end) / RATE
+    lost = ((start - after) - (end - offset)) / RATE
     return gap, lost
 
 
@@ -128,7 +139,7 @@ def reopen_keeps_place(s, kind):
     song = make_noise_song(folder, kind)
     first_run(s)
     set_db_value(s.data, "music - autostart", "false")
-    m = s.start()
+    m = s.start(env_changes={"MIRTAL_REPORT_ACTS": "1"})
     main = ready(s, m)
     load_folder(s, main, folder)
     open_first_song(s, main)
@@ -139,9 +150,15 @@ def reopen_keeps_place(s, kind):
     for k in range(2):
         time.sleep(max(0.0, heard + 4.0 + 5.0 * k - time.monotonic()))
         ok = choose_output_again(s, main)
-        gap, lost = judge_reopen(rec, song, ok)
+        # The program's own word that its output is open afresh: the break is judged
+        # however late a busy machine let it come.
+        reports = wait_for("the program's report of the output opened afresh",
+                           lambda: r if len(r := m.acts("output reopened")) > k else None, 30)
+        reopened = reports[k][0]
+        gap, lost = judge_reopen(rec, song, ok, reopened)
         print(f"OK {k + 1}: a gap of {gap * 1000:.0f} ms, {lost * 1000:+.0f} ms of the song "
-              f"{'lost' if lost >= 0 else 'heard twice'}")
+              f"{'lost' if lost >= 0 else 'heard twice'}; the output reopened {(reopened - ok) * 1000:.0f} ms "
+              "after the OK")
         if abs(lost) > MOST_LOST:
             failures.append(f"OK {k + 1} in Select Output Device " +
                             (f"lost {lost * 1000:.0f} ms of the playing song" if lost > 0 else

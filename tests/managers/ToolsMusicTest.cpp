@@ -301,8 +301,9 @@ TEST_F(ToolsMusicTest, TheFirstScreenOfSongsComesFirstAndStaysAsTheWholeListBegi
 }
 
 // While a list is read again, what the caller does goes on the rows shown: the fields typed
-// stay as they are when the new rows come, Save writes them to the song named in Path, and
-// a selection follows its songs into the new rows, so Delete removes the songs chosen.
+// stay as they are whatever comes meanwhile (the page's focus timer, the new rows, another
+// window's notice to read the list again), Save writes them to the song named in Path, and a
+// selection follows its songs into the new rows, so Delete removes the songs chosen.
 TEST_F(ToolsMusicTest, WhatIsDoneWhileTheSongsAreReadAgainGoesToTheSongsChosen)
 {
     plainSong("/m/a.mp3");
@@ -319,16 +320,27 @@ TEST_F(ToolsMusicTest, WhatIsDoneWhileTheSongsAreReadAgainGoesToTheSongsChosen)
     plainSong("/m/0.mp3");
     setField(1189, "4.5");
     setField(1197, "typed while reading");
+    setField(1190, "80");
+    // The focus timer parks the focus (on a busy machine it comes after the typing); the
+    // timer is stopped by it, so it does not come again by itself.
+    p.SendMessage(WM_TIMER, CManagerPage::kFocusTimer);
     releaseAndLand();
     EXPECT_EQ(p.Rows().size(), 4u);
-    EXPECT_EQ(field(1189), "4.5") << "the new rows leave the fields alone";
+    EXPECT_EQ(field(1189), "4.5") << "the focus timer and the new rows leave the fields alone";
     EXPECT_EQ(field(1197), "typed while reading");
+    EXPECT_EQ(field(1190), "80");
     EXPECT_EQ(managers::SelectedRows(p.List(), 4), std::vector<int>{rowOf("/m/b.mp3")}) << "the selection follows b";
     EXPECT_EQ(p.List().GetSelectionMark(), rowOf("/m/b.mp3"));
+    // Another window's notice (CMD_MUSIC_MGR_REFRESH) reads the list again under the typing.
+    setField(1191, "2.5");
+    p.Reload();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !p.FillPending(); }, testsupport::kStartWaitMs));
+    EXPECT_EQ(field(1191), "2.5") << "a notice leaves the fields alone";
 
     gate.Hold();
     press(1184, false);
-    EXPECT_EQ(query("SELECT tempo, comment FROM music WHERE path='/m/b.mp3';"), "4.5,typed while reading|");
+    EXPECT_EQ(query("SELECT tempo, comment, volume, loopset FROM music WHERE path='/m/b.mp3';"),
+              "4.5,typed while reading,80,2.5|");
     EXPECT_TRUE(p.FillPending()) << "the list is read again after the save";
     // Saved again before the new rows came: the save waits for them and finds the song.
     setField(1189, "5.5");
@@ -410,6 +422,27 @@ TEST_F(ToolsMusicTest, SaveWritesTheFieldsFlagAndMarkerCommentsAndResorts)
     setField(1202, "0");
     press(1184);
     EXPECT_EQ(query("SELECT count(*) FROM flag WHERE path='/m/a.mp3';"), "0|") << "flags 0 removes the flag";
+}
+
+// A field that holds no number stops Save after its box: the song keeps what it had, and the
+// field keeps the text for the caller to mend.
+TEST_F(ToolsMusicTest, SaveWritesNothingWhileAFieldHoldsNoNumber)
+{
+    plainSong("/m/a.mp3", "2.5");
+    open();
+    select({0}, 0);
+    doubleClick();
+    setField(1197, "new comment");
+    setField(1189, "fast");
+    press(1184);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Please enter a number."});
+    EXPECT_EQ(query("SELECT tempo, comment FROM music WHERE path='/m/a.mp3';"), "2.5,note|");
+    EXPECT_EQ(mainWnd.codes, std::vector<UINT>{});
+    EXPECT_EQ(field(1189), "fast");
+
+    setField(1189, "3.5");
+    press(1184);
+    EXPECT_EQ(query("SELECT tempo, comment FROM music WHERE path='/m/a.mp3';"), "3.5,new comment|");
 }
 
 // The row, the flag and the marker comments are one transaction: when the comments

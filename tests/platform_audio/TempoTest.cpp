@@ -159,6 +159,37 @@ TEST_F(TempoTest, PositionsAreInSourceTime)
     BASS_StreamFree(t);
 }
 
+// The frame rendered next, where a change of tempo begins: a decoding stream's is the frame
+// it hands out next, as its position; a playing stream's leads the frame heard by what the
+// output holds.
+TEST_F(TempoTest, TheRenderedPositionLeadsTheHeardOneByWhatTheOutputHolds)
+{
+    const DWORD rendered = BASS_POS_BYTE | BASS_POS_DECODE;
+    const HSTREAM decoding = tempoOver(sine(1.0, 440, 0.5), BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(decoding, BASS_ATTRIB_TEMPO, 10.0f));
+    std::vector<float> block(1000 * 2);
+    ASSERT_EQ(BASS_ChannelGetData(decoding, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT), 8000u);
+    EXPECT_EQ(BASS_ChannelGetPosition(decoding, rendered), BASS_ChannelGetPosition(decoding, BASS_POS_BYTE));
+    EXPECT_GT(BASS_ChannelGetPosition(decoding, rendered), 0u);
+    EXPECT_EQ(BASS_ChannelGetPosition(decoding, 5), QWORD(-1)) << "no such mode";
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTAVAIL);
+    BASS_StreamFree(decoding);
+
+    const HSTREAM t = tempoOver(sine(3.0, 440, 0.5));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, 10.0f));
+    ASSERT_TRUE(BASS_ChannelPlay(t, FALSE));
+    const QWORD half = BASS_ChannelSeconds2Bytes(t, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(t, BASS_POS_BYTE) > half; }));
+    for (int i = 0; i < 20; ++i) {
+        const QWORD heard = BASS_ChannelGetPosition(t, BASS_POS_BYTE);
+        const QWORD next = BASS_ChannelGetPosition(t, rendered);
+        EXPECT_GE(next, heard);
+        EXPECT_LT(next, heard + half) << "more than the output holds";
+        std::this_thread::sleep_for(5ms);
+    }
+    BASS_StreamFree(t);
+}
+
 TEST_F(TempoTest, FreeSourceDecidesWhetherTheSourceGoesToo)
 {
     for (const bool freeSource : {true, false}) {

@@ -75,12 +75,27 @@ for tool in bash cat grep stat mkdir sleep head flock; do ln -sf "$(command -v "
 ln -sf "$work/dpkg-query" "$bin/dpkg-query"
 ln -sf "$work/apt-get-locked" "$bin/apt-get"
 printf '#!/bin/sh\necho 0\n' >"$bin/id" && chmod +x "$bin/id"
-flock "$lock" sleep 4 &
+# The stand-in holder keeps the lock until the setup has said that it waits, however long
+# the setup takes to get there on a busy machine; after 90 s it lets go, and the test fails.
+said_file="$work/said-locked"
+held="$work/lock-taken"
+setup_done="$work/setup-done"
+: >"$said_file"
+flock "$lock" bash -c '
+  : >"$1"
+  until grep -q "Waiting for another package tool" "$2"; do
+    [ -e "$3" ] || [ "$SECONDS" -ge 90 ] && exit 1
+    sleep 0.1
+  done' holder "$held" "$said_file" "$setup_done" &
 holder=$!
-sleep 0.5
-said="$(env -i PATH="$bin" HOME="$home" CALLS="$home/calls" LOCK="$lock" MIRTAL_SETUP_LOCK_WAIT=30 "$bin/bash" "$source_dir/scripts/setup.sh" 2>&1)"
+until [ -e "$held" ] || ! kill -0 "$holder" 2>/dev/null; do sleep 0.1; done
+[ -e "$held" ] || fail "lock held: the stand-in holder did not take the lock"
+env -i PATH="$bin" HOME="$home" CALLS="$home/calls" LOCK="$lock" MIRTAL_SETUP_LOCK_WAIT=30 "$bin/bash" \
+  "$source_dir/scripts/setup.sh" >"$said_file" 2>&1
 got=$?
-wait "$holder"
+: >"$setup_done"
+said="$(cat "$said_file")"
+wait "$holder" || fail "lock held: the setup never said that it waits for the lock: $said"
 [ "$got" = 0 ] || fail "lock held: exit code $got, not 0: $said"
 grep -q "^apt-get install -y " "$home/calls" 2>/dev/null || fail "lock held: nothing installed once the lock was free"
 waiting="$(printf '%s\n' "$said" | grep -c 'Waiting for another package tool.*unattended-upgr')"
