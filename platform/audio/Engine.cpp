@@ -184,15 +184,32 @@ int Engine::reinit(int device, DWORD freq, DWORD flags)
     if (from == kNoDevice)
         return init(device, freq, flags);
     const Target before = d.target;
+    // The sound server's stream connects while the old output still plays:
+    // the song falls silent only from the old output's stop to the new one's
+    // start, however long the server takes to answer a new client.
+    std::unique_ptr<OutputDevice> next;
+    if (err == BASS_OK && target.toServer)
+        next = openServerOutput(*d.mixer, kApplicationName, false, true);
     // The old output goes first: one output at a time pulls from the mixer.
     // What it took but had not played yet is the next output's to play: the
     // song goes on from the last frame heard.
     const int unheard = d.output->stopForReopen();
-    d.output.reset();
+    // Stopped, it takes nothing more: ended once the next one plays, when
+    // that one is connected already.
+    std::unique_ptr<OutputDevice> stopped = std::move(d.output);
+    if (!next)
+        stopped.reset();
     d.mixer->stop();
     d.mixer->giveBack(unheard);
-    if (err == BASS_OK)
+    if (next) {
+        d.target = target;
+        d.mixer->setLead(PortAudioOutput::kPeriodFrames);
+        d.output = std::move(next);
+        d.output->takeOver();
+        stopped.reset();
+    } else if (err == BASS_OK) {
         err = openOutput(d, target);
+    }
     if (err != BASS_OK && device == -1 && openAwaitedOutput(d))
         err = BASS_OK;
     // A failure leaves the device where it was (or waiting for its server).

@@ -22,11 +22,15 @@ NoSoundOutput::NoSoundOutput(Mixer& mixer) : m_mixer(mixer)
     m_thread = std::thread([this] { clockLoop(); });
 }
 
-NoSoundOutput::~NoSoundOutput()
+NoSoundOutput::~NoSoundOutput() { stopForReopen(); }
+
+int NoSoundOutput::stopForReopen()
 {
+    // Nothing waits to be heard: the clock takes each period as it is due.
     m_running = false;
     if (m_thread.joinable())
         m_thread.join();
+    return 0;
 }
 
 int NoSoundOutput::periodFrames() const { return m_mixer.rate() * kPeriodMs / 1000; }

@@ -36,8 +36,12 @@ public:
     // Stops the sound at once before the output is freed under a device that
     // plays on (opened afresh), and tells how many of the frames it took
     // from the mixer were not heard (in the device's or the server's
-    // buffer): the next output plays them (Mixer::giveBack).
+    // buffer): the next output plays them (Mixer::giveBack). From then on it
+    // takes nothing from the mixer and leaves its wake handler alone.
     virtual int stopForReopen() { return 0; }
+    // An output opened held, beside the one it replaces, starts taking from
+    // the mixer (the one before has stopped by then); others took at once.
+    virtual void takeOver() {}
 };
 
 class NoSoundOutput : public OutputDevice {
@@ -54,6 +58,7 @@ public:
     int latencyMs() const override { return 0; }
     int periodFrames() const override;
     bool mixesAhead() const override { return false; }
+    int stopForReopen() override;
 
 private:
     void clockLoop();

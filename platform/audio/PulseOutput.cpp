@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace audio {
 
@@ -45,7 +46,7 @@ void wakeThrough(int fd)
 
 } // namespace
 
-std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName, bool awaitServer)
+std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& appName, bool awaitServer, bool held)
 {
     std::unique_ptr<PulseOutput> out(new PulseOutput(mixer, appName));
     // A playing channel wakes the stream through the loop: the loop's lock
@@ -57,18 +58,28 @@ std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& 
     if (out->m_wakeFd < 0 || out->m_stopFd < 0)
         return nullptr;
     if (!out->connect(false)) {
-        if (!awaitServer)
+        if (!awaitServer || held)
             return nullptr;
         // Started before the sound server (a login whose server comes late):
         // the output is lost from the start, and the watching thread connects.
         out->disconnect();
         out->m_lost.store(true);
     }
-    mixer.setWakeHandler([fd = out->m_wakeFd] { wakeThrough(fd); });
-    // A channel may have started before the handler was there.
-    wakeThrough(out->m_wakeFd);
-    out->m_watchThread = std::thread([o = out.get()] { o->watchLoop(); });
+    if (!held)
+        out->takeOver();
     return out;
+}
+
+void PulseOutput::takeOver()
+{
+    if (std::exchange(m_taken, false))
+        return;
+    m_taken = true;
+    m_mixer.setWakeHandler([fd = m_wakeFd] { wakeThrough(fd); });
+    // A channel may have started before the handler was there; a song that
+    // played on the output before this one starts here at once.
+    wakeThrough(m_wakeFd);
+    m_watchThread = std::thread([this] { watchLoop(); });
 }
 
 PulseOutput::~PulseOutput()
@@ -82,7 +93,10 @@ PulseOutput::~PulseOutput()
 
 void PulseOutput::stopWatching()
 {
-    m_mixer.setWakeHandler(nullptr);
+    // A held output never had the handler (the one playing has it), and a
+    // stopped one has let go of it already.
+    if (std::exchange(m_taken, false))
+        m_mixer.setWakeHandler(nullptr);
     {
         std::lock_guard lock(m_watchMutex);
         m_closing = true;
@@ -448,7 +462,7 @@ void PulseOutput::write(size_t bytes)
 } // namespace audio
 
 extern "C" __attribute__((visibility("default"))) audio::OutputDevice*
-mirtal_pulse_open(audio::Mixer* mixer, const char* appName, int awaitServer)
+mirtal_pulse_open(audio::Mixer* mixer, const char* appName, int awaitServer, int held)
 {
-    return audio::PulseOutput::open(*mixer, appName, awaitServer != 0).release();
+    return audio::PulseOutput::open(*mixer, appName, awaitServer != 0, held != 0).release();
 }

@@ -67,7 +67,10 @@ public:
     // Connects to the server and makes the stream (corked); null when no
     // server answers or it refuses the stream. `awaitServer`: without an
     // answer the output starts lost and connects as soon as a server answers.
-    static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName, bool awaitServer = false);
+    // `held`: connected, but neither woken by the mixer nor watched before
+    // takeOver() (a held output needs the server now).
+    static std::unique_ptr<PulseOutput> open(Mixer& mixer, const std::string& appName, bool awaitServer = false,
+                                             bool held = false);
     ~PulseOutput() override;
 
     int latencyMs() const override { return m_latencyMs.load(std::memory_order_relaxed); }
@@ -76,6 +79,7 @@ public:
     bool lost() const override { return m_lost.load(); }
     // Corks the stream and asks the server what of it was not played.
     int stopForReopen() override;
+    void takeOver() override;
 
 private:
     PulseOutput(Mixer& mixer, std::string appName) : m_mixer(mixer), m_appName(std::move(appName)) {}
@@ -134,6 +138,7 @@ private:
     std::mutex m_watchMutex;
     std::condition_variable m_watch;
     bool m_closing = false;
+    bool m_taken = false; // woken by the mixer and watched (not held)
     std::thread m_watchThread;
 };
 

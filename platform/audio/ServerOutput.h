@@ -22,12 +22,14 @@ bool leadsToServer(const std::string& name, const std::string& driver);
 // The server's stream (corked until something plays); null when the module
 // is missing, no server answers or it refuses the stream. `awaitServer`: with
 // no server there, the output waits for one (lost() until it answers) and is
-// null only without the module.
-std::unique_ptr<OutputDevice> openServerOutput(Mixer& mixer, const std::string& appName, bool awaitServer = false);
+// null only without the module. `held`: connected, but nothing is taken from
+// the mixer before takeOver(), so it opens while the output it replaces plays.
+std::unique_ptr<OutputDevice> openServerOutput(Mixer& mixer, const std::string& appName, bool awaitServer = false,
+                                               bool held = false);
 
 } // namespace audio
 
 // The module's entry: a new output, or null.
 extern "C" {
-using MirtalPulseOpen = audio::OutputDevice* (*)(audio::Mixer* mixer, const char* appName, int awaitServer);
+using MirtalPulseOpen = audio::OutputDevice* (*)(audio::Mixer* mixer, const char* appName, int awaitServer, int held);
 }

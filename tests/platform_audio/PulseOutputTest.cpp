@@ -306,6 +306,49 @@ TEST_F(ServerOutput, StoppedUnderAPlayingSongItTellsWhatWasNotPlayed)
     mixer->detach(song.get());
 }
 
+// The next output connected (held) while the one it replaces plays: it takes
+// nothing until it takes over, then plays on from the last frame heard; the
+// old one ended after it leaves it the wake of the next play.
+TEST_F(ServerOutput, AHeldOutputTakesOverWhereTheStoppedOneLeftOff)
+{
+    auto song = toneStream(dir, mixer, 30.0);
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->play(false), BASS_OK);
+    ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+
+    auto next = audio::openServerOutput(*mixer, "test", false, true);
+    ASSERT_TRUE(next);
+    const std::uint64_t from = taken.frames();
+    const auto began = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(800ms);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LT(double(taken.frames() - from) / seconds / kRate, 1.2)
+        << "a held output takes nothing while the other plays";
+    const int unheard = out->stopForReopen();
+    const std::uint64_t end = mixer->consumedFrames();
+    mixer->setMonitor(&first);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(first.seen()) << "nor once the other has stopped";
+    EXPECT_EQ(mixer->giveBack(unheard), unheard);
+    next->takeOver();
+    out.reset();
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 3.0)) << "the song goes on";
+    EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
+
+    // Corked once nothing plays, the next play wakes it.
+    mixer->setMonitor(&taken);
+    ASSERT_EQ(song->pause(), BASS_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(audio::PulseOutput::kIdleStopMs));
+    ASSERT_TRUE(waitUntil([&] { return standsStill(taken); }, 3.0));
+    const std::uint64_t corked = taken.frames();
+    ASSERT_EQ(song->play(false), BASS_OK);
+    EXPECT_TRUE(waitUntil([&] { return taken.frames() > corked + kRate / 4; }, 3.0))
+        << "the old output's end took the wake of the next play with it";
+    next.reset();
+    mixer->setMonitor(nullptr);
+    mixer->detach(song.get());
+}
+
 // A server of the test's own, ALSA's pulse plug-in through PortAudio playing
 // to it, and a song playing there for half a second.
 class PortAudioThroughServer : public ::testing::Test {
