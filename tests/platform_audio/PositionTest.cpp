@@ -136,6 +136,32 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A song's played seconds with the moment they were read: of a few reads, the
+// one least held up between its two looks at the clock (a busy machine may
+// hold the test's thread up between reading the clock and the position, which
+// is the test's delay, not the song's).
+struct PlayedAt {
+    std::chrono::steady_clock::time_point when;
+    double seconds;
+};
+
+PlayedAt playedAt(DWORD channel)
+{
+    using clock = std::chrono::steady_clock;
+    PlayedAt best{};
+    clock::duration widest = clock::duration::max();
+    for (int i = 0; i < 50 && widest > std::chrono::microseconds(200); ++i) {
+        const auto before = clock::now();
+        const double seconds = playedSeconds(channel);
+        const auto after = clock::now();
+        if (after - before < widest) {
+            widest = after - before;
+            best = {before + (after - before) / 2, seconds};
+        }
+    }
+    return best;
+}
+
 // The "No sound" device is the program's clock where there is no sound output
 // (and in every test): on a machine loaded twice over a song's position keeps
 // the clock's time, at its tempo, within 1 %.
@@ -155,13 +181,13 @@ TEST_F(PlayedPositionTest, KeepsTheClocksTimeOnABusyMachine)
         ASSERT_TRUE(BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, c.tempo));
         ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
         ASSERT_TRUE(waitUntil([&] { return playedSeconds(s) > 0.5; }));
-        const auto t0 = std::chrono::steady_clock::now();
-        const double p0 = playedSeconds(s);
+        const PlayedAt from = playedAt(s);
         std::this_thread::sleep_for(std::chrono::seconds(4));
-        const double p1 = playedSeconds(s);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        EXPECT_NEAR((p1 - p0) / elapsed, c.rate, 0.01 * c.rate)
-            << "tempo " << c.tempo << ": " << p1 - p0 << " s of the song in " << elapsed << " s";
+        const PlayedAt to = playedAt(s);
+        const double elapsed = std::chrono::duration<double>(to.when - from.when).count();
+        const double played = to.seconds - from.seconds;
+        EXPECT_NEAR(played / elapsed, c.rate, 0.01 * c.rate)
+            << "tempo " << c.tempo << ": " << played << " s of the song in " << elapsed << " s";
         BASS_StreamFree(s);
     }
 }
