@@ -427,6 +427,33 @@ TEST_F(StartupTest, AScreenshotOfTheMainWindow)
     EXPECT_TRUE(shot.save(QString::fromStdString(path.string())));
 }
 
+// The environment of a program the test starts: its own with these changes (a null
+// value unsets). Made before the fork: a child of a process with threads calls nothing
+// that may allocate (a thread may have held the allocator's lock at the fork).
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(const std::vector<std::pair<const char*, const char*>>& changes)
+    {
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::none_of(changes.begin(), changes.end(), [&](const auto& c) { return name == c.first; }))
+                m_entries.push_back(entry);
+        }
+        for (const auto& [name, value] : changes)
+            if (value)
+                m_entries.push_back(std::string(name) + "=" + value);
+        for (std::string& entry : m_entries)
+            m_pointers.push_back(entry.data());
+        m_pointers.push_back(nullptr);
+    }
+    char** get() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_entries;
+    std::vector<char*> m_pointers;
+};
+
 // The program itself, started in a child process in a data folder (as an ordinary
 // user when the tests run as root, so that permissions hold), with these arguments.
 // Answers what it wrote on stderr up to the text `until` (its first paint), or up to its end.
@@ -438,6 +465,10 @@ std::string runProgramToFirstPaint(const std::string& folder, const std::string&
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    ChildEnvironment environment({{"QT_QPA_PLATFORM", "offscreen"},
+                                  {"MIRTAL_REPORT_FIRST_PAINT", "1"},
+                                  {"HOME", home.c_str()},
+                                  {"XDG_RUNTIME_DIR", home.c_str()}});
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return "no pipe";
@@ -449,11 +480,7 @@ std::string runProgramToFirstPaint(const std::string& folder, const std::string&
             _exit(100);
         if (chdir(folder.c_str()) != 0)
             _exit(101);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("MIRTAL_REPORT_FIRST_PAINT", "1", 1);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-        execv(MIRTAL_PROGRAM, argv.data());
+        execve(MIRTAL_PROGRAM, argv.data(), environment.get());
         _exit(102);
     }
     close(pipeEnds[1]);
@@ -535,6 +562,7 @@ Ended runProgram(const std::string& folder, const std::vector<std::string>& argu
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    ChildEnvironment childEnvironment(environment);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return {};
@@ -545,26 +573,34 @@ Ended runProgram(const std::string& folder, const std::vector<std::string>& argu
         close(pipeEnds[0]);
         if (chdir(folder.c_str()) != 0)
             _exit(101);
-        for (const auto& [name, value] : environment)
-            value ? setenv(name, value, 1) : unsetenv(name);
-        execv(MIRTAL_PROGRAM, argv.data());
+        execve(MIRTAL_PROGRAM, argv.data(), childEnvironment.get());
         _exit(102);
     }
     close(pipeEnds[1]);
     Ended ended;
+    bool closed = false;
     for (;;) {
         pollfd p{pipeEnds[0], POLLIN, 0};
         if (poll(&p, 1, testsupport::kStartWaitMs) <= 0)
             break; // still running: killed below
         char buffer[4096];
         const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-        if (n <= 0)
+        if (n <= 0) {
+            closed = n == 0;
             break;
+        }
         ended.said.append(buffer, size_t(n));
     }
     close(pipeEnds[0]);
+    // Its output closed, the program is ending: waited for as long as a start, however
+    // a busy machine holds it up; still running then (or silent that long), it is killed.
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == 0) {
+    pid_t gone = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (closed && (gone = waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < testsupport::kStartWaitMs)
+        usleep(10000);
+    if (gone != child) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }

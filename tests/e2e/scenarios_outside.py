@@ -440,7 +440,10 @@ def sqlite3_shell_beside(s):
         for go in range(SHELL_GOES):
             if beside:
                 sql = SHELL_SQL.format(rows=shell_rows(go), go=go)
-                subprocess.run(["sqlite3", r.db, sql], check=True, stdout=subprocess.DEVNULL)
+                # It waits its turn, as a writer beside another program does: the program's
+                # own write may be under way (a busy machine makes that likely).
+                subprocess.run(["sqlite3", "-cmd", ".timeout 20000", r.db, sql], check=True,
+                               stdout=subprocess.DEVNULL)
             r.key(LEVEL_KEYS[go % len(LEVEL_KEYS)])
             r.answer_boxes(f"after level key {go + 1}" + (" beside the shell" if beside else ""))
         r.exit()

@@ -37,12 +37,19 @@ TEST_F(ChannelTest, VolumeSlideIsHalfwayAtHalfTime)
     const HSTREAM s = playable(sine(3.0, 440, 0.5));
     ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
     ASSERT_TRUE(waitUntil([&] { return seconds(s) > 0.1; }));
-    const double from = seconds(s);
+    // Each moment is taken between two reads of the position: a busy machine may hold
+    // the test up anywhere, and what the stream played meanwhile is known.
+    const double slideAsked = seconds(s);
     ASSERT_TRUE(BASS_ChannelSlideAttribute(s, BASS_ATTRIB_VOL, 0.0f, 1000));
-    ASSERT_TRUE(waitUntil([&] { return seconds(s) >= from + 0.5; }));
+    const double slideStarted = seconds(s);
+    ASSERT_TRUE(waitUntil([&] { return seconds(s) >= slideStarted + 0.5; }));
+    const double readFrom = seconds(s);
     float v = -1;
     ASSERT_TRUE(BASS_ChannelGetAttribute(s, BASS_ATTRIB_VOL, &v));
-    EXPECT_NEAR(v, 0.5f, 0.06f);
+    const double readTo = seconds(s);
+    EXPECT_GE(v, 1.0 - (readTo - slideAsked) - 0.06) << "read at " << readTo - slideAsked << " s of the slide";
+    EXPECT_LE(v, 1.0 - (readFrom - slideStarted) + 0.06) << "read at " << readFrom - slideStarted << " s of the slide";
+    const double from = slideStarted;
     ASSERT_TRUE(waitUntil([&] { return seconds(s) >= from + 1.1; }));
     ASSERT_TRUE(BASS_ChannelGetAttribute(s, BASS_ATTRIB_VOL, &v));
     EXPECT_EQ(v, 0.0f);
