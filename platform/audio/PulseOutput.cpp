@@ -72,7 +72,7 @@ std::unique_ptr<PulseOutput> PulseOutput::open(Mixer& mixer, const std::string& 
 
 void PulseOutput::takeOver()
 {
-    if (std::exchange(m_taken, false))
+    if (m_taken)
         return;
     m_taken = true;
     m_mixer.setWakeHandler([fd = m_wakeFd] { wakeThrough(fd); });
