@@ -122,10 +122,12 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
         if (m_damageTold)
             break;
         m_damageTold = true;
-        AfxMessageBox(m_fn.AddBackslash(dataFolder()) +
-                          "mirtal.db is damaged: parts of it cannot be read. It was not copied over its backups, "
-                          "which stay as they were.\n\nEnd Mirtal and start it again: the start then offers the "
-                          "newest good backup, and keeps the damaged file under a name of its own.",
+        AfxMessageBox(m_fn.AddBackslash(dataFolder()) + "mirtal.db is damaged" +
+                          (outcome.detail.empty() ? std::string(": parts of it cannot be read")
+                                                  : " (SQLite's check of it: " + outcome.detail + ")") +
+                          ". It was not copied over its backups, which stay as they were.\n\nEnd Mirtal and start it "
+                          "again: the start then offers the newest good backup, and keeps the damaged file under a "
+                          "name of its own.",
                       MB_OK | MB_ICONEXCLAMATION);
         break;
     case store::BackupResult::Failed:
@@ -219,6 +221,13 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     store::StartCheck check = store::TakeCheckAtStart(folder);
     if (!WaitForHeldDatabases(check))
         return false;
+    for (const std::string& file : check.takenBack)
+        MessageBox(m_hWnd,
+                   m_fn.AddBackslash(folder) + file + " was missing. Mirtal put in its place " +
+                       m_fn.AddBackslash(folder) + file +
+                       ".saved, the whole copy of it that its last run wrote back when the file was moved or deleted "
+                       "while it ran, and goes on with it.",
+                   kAppCaption, MB_OK | MB_ICONWARNING);
     m_otherChecks = check.others;
     // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
     const std::string why = m_fn.WhyNotWritable(folder);

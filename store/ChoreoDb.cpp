@@ -27,7 +27,7 @@ void requireTable(const std::string& table)
 
 } // namespace
 
-CChoreoDb::CChoreoDb() : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"}) {}
+CChoreoDb::CChoreoDb() : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"}, &CChoreoDb::MakeAnew) {}
 
 CChoreoDb::~CChoreoDb() = default;
 
@@ -62,7 +62,7 @@ void CChoreoDb::Create()
     });
 }
 
-std::string CChoreoDb::MakeAnew() const
+std::string CChoreoDb::MakeAnew()
 {
     CChoreoDb().Create();
     return "Mirtal goes on with a new, empty choreo.db: the choreography it held is not available.";

@@ -71,7 +71,7 @@ public:
 
 protected:
     // Content another program destroyed while the program ran: see CDbAccess.
-    std::string MakeAnew() const override;
+    static std::string MakeAnew();
 
 private:
     std::string GetEntryColumn(const std::string& reference, int column, int own);

@@ -826,6 +826,33 @@ bool CppSQLite3DB::ReadHeader(unsigned char (&header)[100]) const
            file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
 }
 
+bool CppSQLite3DB::ReadLogIndex(unsigned char* index, size_t size) const
+{
+    sqlite3_file* file = nullptr;
+    if (!m_db || m_dropWrites || size > 32768 ||
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return false;
+    // The first region is mapped already by the connection's first read: asked without extending,
+    // SQLite hands back its own mapping and changes nothing.
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+        return false;
+    const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(region);
+    for (size_t i = 0; i < size; ++i)
+        index[i] = bytes[i];
+    return true;
+}
+
+int CppSQLite3DB::OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except)
+{
+    std::lock_guard<std::mutex> hold(registryLock());
+    int count = 0;
+    for (const CppSQLite3DB* other : registry())
+        count += other != except && other->m_db && other->m_fileKey[0] == device && other->m_fileKey[1] == inode;
+    return count;
+}
+
 void CppSQLite3DB::GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied)
 {
     RequireOpen();
@@ -984,14 +1011,20 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
 
 bool CppSQLite3DB::CopyInto(const std::string& path, std::string* detail)
 {
-    removeWithSides(path);
-    const std::string words = m_db ? backupInto(m_db, path, "WAL") : std::string(kNotOpen);
+    const std::string part = path + ".part";
+    removeWithSides(part);
+    std::string words = m_db ? backupInto(m_db, part, "WAL") : std::string(kNotOpen);
     std::error_code ec;
-    if (!words.empty())
-        removeWithSides(path);
     // Its log and shared memory are spent: the file makes its own under its final name.
     for (const char* side : {"-wal", "-shm"})
-        std::filesystem::remove(path + side, ec);
+        std::filesystem::remove(part + side, ec);
+    if (words.empty()) {
+        std::filesystem::rename(part, path, ec);
+        if (ec)
+            words = ec.message();
+    }
+    if (!words.empty())
+        removeWithSides(part);
     if (detail)
         *detail = words;
     return words.empty();

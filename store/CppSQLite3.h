@@ -184,6 +184,14 @@ public:
     // The file's first 100 bytes, SQLite's header, as the file this connection has open holds
     // them now; false when it is shorter. Read through SQLite's own handle of the file.
     bool ReadHeader(unsigned char (&header)[100]) const;
+    // The first `size` bytes of the index of the file's write-ahead log, as SQLite's own mapping
+    // of the shared memory holds them now; false when the connection keeps no such index (a file
+    // in the older journal mode, one read as it stands). Only for a file in write-ahead-log mode
+    // that the connection has read: asked of another, SQLite would make the index.
+    bool ReadLogIndex(unsigned char* index, size_t size) const;
+    // How many connections of this process, `except` aside, have the file open (known by its
+    // device and inode as they were when each opened it).
+    static int OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except = nullptr);
 
     // A consistent copy of the database file at source, made with SQLite's backup
     // interface (so a connection writing meanwhile cannot tear it), built beside target
@@ -191,7 +199,8 @@ public:
     // `detail` gets SQLite's words when the copy fails.
     static bool CopyDatabase(const std::string& source, const std::string& target, std::string* detail = nullptr);
     // The same from this open connection, as it sees the database, into a new file in
-    // write-ahead-log mode at `path` (anything there before, a copy cut short, is removed first).
+    // write-ahead-log mode at `path`: built beside (a copy cut short is removed first) and renamed
+    // to `path` only when whole, so that a file under that name is always a whole copy.
     bool CopyInto(const std::string& path, std::string* detail = nullptr);
 
 private:

@@ -57,6 +57,40 @@ std::string fileMark(const std::string& path)
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(counter);
 }
 
+// The note of a clean end ("<file>clean") may instead ask the next start for the integrity
+// check: the copy of a run found faults that the quick check does not see.
+constexpr const char* kIntegrityAsked = "integrity";
+
+std::string noteOf(const std::string& folder, const std::string& file)
+{
+    char noted[256] = {};
+    const int fd = ::open(inFolder(folder, file + "clean").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    const ssize_t n = ::read(fd, noted, sizeof noted - 1);
+    ::close(fd);
+    return n > 0 ? std::string(noted, size_t(n)) : std::string();
+}
+
+bool integrityAsked(const std::string& folder, const std::string& file)
+{
+    return noteOf(folder, file) == kIntegrityAsked;
+}
+
+void writeNote(const std::string& folder, const std::string& file, const std::string& text)
+{
+    const std::string noted = inFolder(folder, file + "clean");
+    const int fd = ::open(noted.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // A note cut short matches nothing: the next start then reads every page.
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    std::error_code ec;
+    if (!written)
+        fs::remove(noted, ec);
+}
+
 // Whether a database file is as the last clean end left it, with no journal of an unfinished write.
 bool untouchedSinceCleanEnd(const std::string& folder, const std::string& file)
 {
@@ -69,21 +103,19 @@ bool untouchedSinceCleanEnd(const std::string& folder, const std::string& file)
             return false;
     }
     const std::string mark = fileMark(inFolder(folder, file));
-    if (mark.empty())
-        return false;
-    char noted[256] = {};
-    const int fd = ::open(inFolder(folder, file + "clean").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ssize_t n = ::read(fd, noted, sizeof noted - 1);
-    ::close(fd);
-    return n > 0 && std::string(noted, size_t(n)) == mark;
+    return !mark.empty() && noteOf(folder, file) == mark;
 }
+
+// How much of a file a check reads.
+enum class Depth {
+    Tables,    // the header and the table list
+    Quick,     // every page of every table (SQLite's quick check)
+    Integrity, // and every index against its table (SQLite's integrity check)
+};
 
 // Mapped reads spare the check a copy of every page; only for the check before the
 // program's own connections exist, since a mapped file must not shrink under the reader.
-// Without `everyPage` only the header and the table list are read.
-DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped, bool everyPage = true)
+DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped, Depth depth = Depth::Quick)
 {
     if (readable)
         *readable = true;
@@ -139,12 +171,14 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
             state = DbState::Locked;
         } else if (tables == 0) {
             state = DbState::Empty;
-        } else if (tables > 0 && !everyPage) {
+        } else if (tables > 0 && depth == Depth::Tables) {
             state = DbState::Good;
         } else if (tables > 0) {
-            // The quick check reads every page of every table, also the ones a start never reads.
+            // The quick check reads every page of every table, also the ones a start never reads;
+            // the integrity check also finds an index that lacks rows of its table.
             stmt = nullptr;
-            bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check(5);", -1, &stmt, nullptr) == SQLITE_OK;
+            bool ok = sqlite3_prepare_v2(db, depth == Depth::Integrity ? "PRAGMA integrity_check(5);" : "PRAGMA quick_check(5);",
+                                         -1, &stmt, nullptr) == SQLITE_OK;
             int rc = SQLITE_OK;
             while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -225,13 +259,26 @@ std::vector<std::string> KeptBackups(const std::string& folder)
 StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
-    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true,
-                            !untouchedSinceCleanEnd(folder, "mirtal.db"));
+    for (const std::string file : {"mirtal.db", "utility.db", "choreo.db"}) {
+        const std::string path = inFolder(folder, file);
+        const std::string saved = path + ".saved";
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(path, ec)) || !isFile(saved) ||
+            checkFile(saved, nullptr, nullptr, false) != DbState::Good || !ClearStrayLog(path))
+            continue;
+        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+            check.takenBack.push_back(file);
+    }
+    const auto depth = [&folder](const std::string& file) {
+        if (untouchedSinceCleanEnd(folder, file))
+            return Depth::Tables;
+        return integrityAsked(folder, file) ? Depth::Integrity : Depth::Quick;
+    };
+    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true, depth("mirtal.db"));
     for (const char* file : kOtherDatabases) {
         OtherCheck other;
         other.file = file;
-        other.state =
-            checkFile(inFolder(folder, file), &other.detail, nullptr, true, !untouchedSinceCleanEnd(folder, file));
+        other.state = checkFile(inFolder(folder, file), &other.detail, nullptr, true, depth(file));
         check.others.push_back(std::move(other));
     }
     // A file another program holds is waited for, never replaced.
@@ -252,20 +299,11 @@ StartCheck CheckAtStart(const std::string& folder)
 void NoteCleanEnd(const std::string& folder, const std::string& file)
 {
     const std::string mark = fileMark(inFolder(folder, file));
-    const std::string noted = inFolder(folder, file + "clean");
     std::error_code ec;
-    if (mark.empty()) {
-        fs::remove(noted, ec);
-        return;
-    }
-    const int fd = ::open(noted.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    // A note cut short matches nothing: the next start then reads every page.
-    const bool written = ::write(fd, mark.data(), mark.size()) == ssize_t(mark.size());
-    ::close(fd);
-    if (!written)
-        fs::remove(noted, ec);
+    if (mark.empty())
+        fs::remove(inFolder(folder, file + "clean"), ec);
+    else
+        writeNote(folder, file, mark);
 }
 
 void BeginCheckAtStart(const std::string& folder)
@@ -371,6 +409,11 @@ bool RestoreBackup(const std::string& folder, const std::string& backup, std::st
     // Kept, never overwritten: it may hold what the backup lacks. Its journal goes with it,
     // so that SQLite still finds the rollback data under the new name.
     std::string aside;
+    if (!ClearStrayLog(main)) {
+        if (detail)
+            *detail = main + "-shm is in use by another program";
+        return false;
+    }
     if (fs::exists(fs::symlink_status(main, ec))) {
         aside = FreeName(main + ".damaged");
         fs::rename(main, aside, ec);
@@ -453,8 +496,24 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
 
     const std::string fresh = backups.front() + ".new";
     std::string why;
-    if (!CppSQLite3DB::CopyDatabase(main, fresh, &why) || CheckDatabaseFile(fresh, &why) != DbState::Good) {
+    if (!CppSQLite3DB::CopyDatabase(main, fresh, &why)) {
         fs::remove(fresh, ec);
+        if (detail)
+            *detail = backups.front() + " could not be written: " + failure::InWords(why);
+        return BackupResult::Failed;
+    }
+    // The copy holds every page of mirtal.db as it is: what the integrity check finds in it is in
+    // mirtal.db, and such a copy never takes a backup's place. The next start checks as deeply.
+    bool readable = true;
+    const DbState copied = checkFile(fresh, &why, &readable, false, Depth::Integrity);
+    if (copied != DbState::Good) {
+        fs::remove(fresh, ec);
+        if (copied == DbState::Damaged && readable) {
+            writeNote(folder, "mirtal.db", kIntegrityAsked);
+            if (detail)
+                *detail = why;
+            return BackupResult::SourceBad;
+        }
         if (detail)
             *detail = backups.front() + " could not be written: " + failure::InWords(why);
         return BackupResult::Failed;

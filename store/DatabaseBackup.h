@@ -51,9 +51,14 @@ struct StartCheck {
     bool readable = true;           // a damaged mirtal.db's tables can still be listed
     std::string backup;             // the newest good backup, when mirtal.db is missing, empty or damaged
     std::vector<OtherCheck> others; // utility.db and choreo.db, in the order of kOtherDatabases
+    // Files found missing beside the whole copy of them that a run wrote back ("<file>.saved")
+    // when the file left its name while it ran, and put in place from it.
+    std::vector<std::string> takenBack;
 };
 // Before the databases are opened at start. Every page is read, unless the file is exactly
 // as the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.
+// A missing file with a whole "<file>.saved" beside it (a run that ended while it wrote a file
+// back under its name) gets that copy first.
 StartCheck CheckAtStart(const std::string& folder);
 // At the clean end of a run that held a sound database file (checked at start, or made or
 // put in place then, and written by SQLite alone): notes the file as it stands (size, time,

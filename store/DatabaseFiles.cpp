@@ -3,6 +3,7 @@
 #include "store/DatabaseFiles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,7 @@ std::string WhereNow(unsigned long long device, unsigned long long inode)
     return std::string();
 }
 
-bool OthersHold(unsigned long long device, unsigned long long inode)
+bool OthersHold(unsigned long long device, unsigned long long inode, long long byte)
 {
     // A line of /proc/locks: "1: POSIX  ADVISORY  READ 1234 08:02:131073 128 128"; a lock
     // waited for has "->" after the number.
@@ -78,11 +79,41 @@ bool OthersHold(unsigned long long device, unsigned long long inode)
         fields >> number >> kind;
         if (kind == "->")
             fields >> kind;
-        fields >> mode >> access >> pid >> file;
-        if (file == key && pid != self)
+        std::string start, end;
+        fields >> mode >> access >> pid >> file >> start >> end;
+        if (file != key || pid == self)
+            continue;
+        if (byte < 0)
+            return true;
+        // "EOF" ends a lock to the end of the file.
+        const long long from = std::atoll(start.c_str());
+        if (byte >= from && (end == "EOF" || byte <= std::atoll(end.c_str())))
             return true;
     }
     return false;
+}
+
+LogIndex LogIndex::Of(const unsigned char* bytes)
+{
+    LogIndex index;
+    // SQLite writes the second copy of the header first; a reader that finds them unequal
+    // caught a writer in the middle.
+    constexpr size_t kHeader = 48;
+    if (std::memcmp(bytes, bytes + kHeader, kHeader) != 0)
+        return index;
+    const auto word = [bytes](size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, bytes + at, sizeof value);
+        return value;
+    };
+    // The header's "is initialised" byte: a fresh, zeroed index describes no log yet.
+    index.valid = bytes[12] != 0;
+    index.frames = word(16);
+    index.salt[0] = word(32);
+    index.salt[1] = word(36);
+    index.backfilled = word(96);
+    index.attempted = word(128);
+    return index;
 }
 
 bool IsDatabaseHeader(const unsigned char* header, size_t size)
@@ -116,6 +147,33 @@ std::string SetAsideFile(const std::string& path, std::string* why)
         if (fs::exists(fs::symlink_status(path + side, ec)))
             fs::rename(path + side, aside + side, ec);
     return aside;
+}
+
+bool ClearStrayLog(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)))
+        return true;
+    bool clear = true;
+    std::string aside;
+    for (const char* side : {"-wal", "-shm"}) {
+        const FileStamp stray = FileStamp::Of(path + side);
+        if (!stray.exists)
+            continue;
+        if (OthersHold(stray.device, stray.inode)) {
+            clear = false;
+            continue;
+        }
+        if (std::string(side) == "-wal" && stray.size > 0) {
+            aside = FreeName(path + ".damaged");
+            fs::rename(path + side, aside + side, ec);
+        } else {
+            fs::remove(path + side, ec);
+        }
+        clear = clear && !fs::exists(fs::symlink_status(path + side, ec));
+    }
+    return clear;
 }
 
 } // namespace store

@@ -5,6 +5,7 @@
 // (read without opening the file: a handle of this process's own, opened and closed beside a
 // connection of SQLite's, would end every lock SQLite holds on it), where a file the program has
 // open went, and free names to set a file aside under.
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -37,8 +38,39 @@ struct FileStamp {
 std::string WhereNow(unsigned long long device, unsigned long long inode);
 
 // Whether another process holds a lock on the file: SQLite keeps one on a database in
-// write-ahead-log mode for as long as it has it open.
-bool OthersHold(unsigned long long device, unsigned long long inode);
+// write-ahead-log mode for as long as it has it open, and one on its shared memory. With `byte`,
+// only a lock on that byte counts.
+bool OthersHold(unsigned long long device, unsigned long long inode, long long byte = -1);
+
+// What SQLite keeps in the index of a database's write-ahead log (the start of its -shm file,
+// laid out as SQLite's file format describes, in the machine's byte order): every program's
+// SQLite that writes frames of the log into the database file (a checkpoint, of any mode) moves
+// the mark of frames copied, or begins the log anew with new salts. A copy put over the file, a
+// touch or anything else that is not SQLite moves neither.
+struct LogIndex {
+    static constexpr size_t kBytes = 136; // the header and the checkpoint record
+    // The byte of the shared memory a checkpoint holds while it copies frames into the file.
+    static constexpr long long kCheckpointLockByte = 121;
+
+    bool valid = false;
+    std::uint32_t frames = 0;     // frames in the log
+    std::uint32_t backfilled = 0; // of them, copied into the database file
+    std::uint32_t attempted = 0;  // the last checkpoint's aim
+    std::uint32_t salt[2] = {0, 0};
+
+    // From the first kBytes of the shared memory; invalid when its two copies of the header
+    // differ (a writer in the middle of changing it).
+    static LogIndex Of(const unsigned char* bytes);
+    // Whether SQLite wrote frames into the file, or began a log anew, since `before`. An index
+    // not read counts as written: the safe answer for the data of another program.
+    bool CheckpointedSince(const LogIndex& before) const
+    {
+        return !valid || !before.valid || backfilled != before.backfilled || attempted != before.attempted ||
+               salt[0] != before.salt[0] || salt[1] != before.salt[1];
+    }
+    // Whether the log holds committed frames the database file does not hold yet.
+    bool Pending() const { return valid && frames > backfilled; }
+};
 
 // Whether the bytes begin as an SQLite database does.
 bool IsDatabaseHeader(const unsigned char* header, size_t size);
@@ -51,5 +83,11 @@ std::string FreeName(const std::string& base);
 // free name of "<path>.damaged"; answers that name, or empty with `why` when it cannot be moved
 // (then it is where it was). No connection of the program's may have it open.
 std::string SetAsideFile(const std::string& path, std::string* why = nullptr);
+
+// A write-ahead log or shared memory left under the name of a database file that is missing: it
+// belongs to no file now, and a file put under the name would take its frames for its own. Where
+// no program holds it, an empty one is removed and one with frames kept under the next free name
+// of "<path>.damaged" (as "<that name>-wal"). False when one is held and stays.
+bool ClearStrayLog(const std::string& path);
 
 } // namespace store

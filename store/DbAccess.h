@@ -16,11 +16,12 @@
 // runs), the log is emptied into the file, so that between events the file alone holds the
 // data. The kept connection is opened again for another data folder, and closed by the
 // checks that move or replace a file. Before each use (and before its log is emptied or it is
-// closed) it looks at the file under its name: when another hand changed it (written over in
-// place, emptied, moved, deleted, another file put there) it never writes what it held into
-// what stands there now; it opens that afresh, or writes the data it has open back under the
-// name, or puts a database in place of content that is gone, and the caller is told once.
-// Another program's SQLite writing beside it (the sqlite3 shell) is no change of that kind.
+// closed) it looks at the file under its name (store/KeptFile.h): when another hand changed it
+// (written over in place, emptied, moved, deleted, another file put there) it never writes what
+// it held into what stands there now; it opens that afresh, or writes the data it has open back
+// under the name, or puts a database in place of content that is gone, and the caller is told
+// once. Another program's SQLite beside it (a reader, a writer, a checkpoint) is no change of
+// that kind, and whatever the program cannot know it leaves to SQLite.
 //
 // A failure inside a batch rolls the batch back before the exception travels on, so a
 // failed handler never leaves the file locked; a call that leaves a transaction open on the
@@ -81,7 +82,11 @@ public:
     static std::string Sql(const std::string& text);
 
 protected:
-    CDbAccess(std::string fileName, std::vector<std::string> batchPragmas);
+    // `makeAnew` puts a database in place of this object's file, whose content another program
+    // emptied or wrote over while the program ran (that file is gone from the name already;
+    // nothing is open on it), and answers what it did, in the words of the box that tells the
+    // caller. Without one, the next open makes a new, empty file.
+    CDbAccess(std::string fileName, std::vector<std::string> batchPragmas, std::string (*makeAnew)() = nullptr);
     virtual ~CDbAccess();
 
     // The connection one call runs on: this object's file's kept connection while nobody else
@@ -141,12 +146,6 @@ protected:
     // The number of columns SQLite knows for a table, also when the table has no rows; 0 when missing.
     static int ColumnCount(CppSQLite3DB& db, const std::string& table);
 
-    // Puts a database in place of this object's file, whose content another program emptied or
-    // wrote over while the program ran (that file is gone from the name already; nothing is
-    // open on it). Answers what it did, in the words of the box that tells the caller. Here: a
-    // new, empty file, made at the next open.
-    virtual std::string MakeAnew() const;
-
     MyFunctions m_fn;
 
 private:
@@ -159,6 +158,7 @@ private:
 
     std::string m_fileName;
     std::vector<std::string> m_batchPragmas;
+    std::string (*m_makeAnew)() = nullptr;
     // The batch's connection (the kept one, or m_own), null while no batch is open.
     CppSQLite3DB* m_batchDb = nullptr;
     int m_batchKept = -1;

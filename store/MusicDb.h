@@ -287,8 +287,9 @@ public:
     void DeleteMemory(const std::string& entry, int own);
 
 protected:
-    // Content another program destroyed while the program ran: the newest backup put back.
-    std::string MakeAnew() const override;
+    // Content another program destroyed while the program ran: the newest backup put back
+    // (see CDbAccess).
+    static std::string MakeAnew();
 
 private:
     void DropTablesAndRecreate(std::initializer_list<const char*> tables);

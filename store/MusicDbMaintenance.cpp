@@ -53,7 +53,7 @@ std::string whenWritten(const std::string& path)
 
 } // namespace
 
-std::string CMusicDb::MakeAnew() const
+std::string CMusicDb::MakeAnew()
 {
     const std::string folder = g_baseFolder.empty() ? std::string(".") : g_baseFolder;
     const std::string backup = store::BackupFiles(folder).front();

@@ -122,7 +122,7 @@ public:
 
 protected:
     // Content another program destroyed while the program ran: see CDbAccess.
-    std::string MakeAnew() const override;
+    static std::string MakeAnew();
 
 private:
     // Runs `fill` in one transaction on a connection of its own and answers the number that

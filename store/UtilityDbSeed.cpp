@@ -6,7 +6,7 @@
 #include "store/LevelDocuments.h"
 #include "store/Transaction.h"
 
-std::string CUtilityDb::MakeAnew() const
+std::string CUtilityDb::MakeAnew()
 {
     CUtilityDb fresh;
     fresh.Init();

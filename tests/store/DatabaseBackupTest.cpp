@@ -151,19 +151,40 @@ TEST_F(DatabaseBackup, TheCheckTellsMissingEmptyDamagedAndGood)
 TEST_F(DatabaseBackup, AnEmptyOrDamagedDatabaseNeverReplacesTheBackup)
 {
     makeDb("mirtal.dbtmp", "backup");
-    for (const char* kind : {"empty", "damaged"}) {
+    for (const std::string kind : {"empty", "damaged", "an index that lacks rows"}) {
         SCOPED_TRACE(kind);
-        if (std::string(kind) == "empty") {
+        if (kind == "empty") {
             testsupport::writeFile(file("mirtal.db"), "");
         } else {
             fs::remove(file("mirtal.db"));
             makeDb("mirtal.db", "current");
-            damagePage("mirtal.db");
         }
-        std::string detail;
-        EXPECT_EQ(store::BackupAtStart(dir.str(), &detail), BackupResult::SourceBad);
-        EXPECT_EQ(markOf("mirtal.dbtmp"), "backup");
-        EXPECT_FALSE(fs::exists(file("mirtal.dbtmp1")));
+        if (kind == "damaged")
+            damagePage("mirtal.db");
+        if (kind == "an index that lacks rows") {
+            // Every page reads; only the index and its table disagree, which SQLite's quick check
+            // does not compare.
+            CppSQLite3DB db;
+            db.Open(file("mirtal.db"));
+            db.Execute("create index idx_ini on ini(name);");
+            db.Execute("pragma writable_schema = 1; update sqlite_master set sql='create index idx_ini on "
+                       "ini(value)' where name='idx_ini'; pragma writable_schema = 0;");
+            db.Close();
+            ASSERT_EQ(store::CheckDatabaseFile(file("mirtal.db")), DbState::Good) << "the quick check passes it";
+        }
+        // Start after start: the backup stays, and the start after the finding offers it.
+        for (int start = 1; start <= 3; ++start) {
+            std::string detail;
+            EXPECT_EQ(store::BackupAtStart(dir.str(), &detail), BackupResult::SourceBad) << start;
+            EXPECT_EQ(markOf("mirtal.dbtmp"), "backup");
+            EXPECT_FALSE(fs::exists(file("mirtal.dbtmp1")));
+            if (kind == "an index that lacks rows") {
+                EXPECT_NE(detail.find("idx_ini"), std::string::npos) << detail;
+            }
+            const store::StartCheck check = store::CheckAtStart(dir.str());
+            EXPECT_NE(check.state, DbState::Good) << detail;
+            EXPECT_EQ(check.backup, file("mirtal.dbtmp"));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "store/MusicDb.h"
 #include "store/UtilityDb.h"
 
+#include "OtherProgram.h"
 #include "StoreFixture.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using storetest::DataFolder;
+using storetest::OtherProgram;
 
 unsigned long long inodeOf(const std::string& path)
 {
@@ -350,6 +353,197 @@ TEST_F(AnotherHand, AnotherProgramWritingThroughSQLiteIsNeitherAReplacementNorAR
     CDbAccess::CloseConnections();
     EXPECT_EQ(integrity(File()), "ok");
     EXPECT_EQ(setting(File(), "music - pause"), "beside the shell");
+}
+
+// Programs beside it that go through SQLite: readers holding their view for a while, a writer, a
+// checkpoint of every mode, a VACUUM. None of it is another hand: no box, no row lost, the file
+// whole, whatever moment it meets the program's own writes at.
+class BesideSQLite : public AnotherHand {
+protected:
+    void SetUp() override
+    {
+        AnotherHand::SetUp();
+        if (!OtherProgram::Available())
+            GTEST_SKIP() << "no sqlite3 shell";
+    }
+    // The rows the shell added to ini, as the program reads them.
+    int ShellRows() { return music.GetSettingInt("shell rows", 1); }
+    static std::string Rows(int from, int to)
+    {
+        return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) + " UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(to) + ") INSERT INTO ini SELECT 'shell ' || i, printf('%.200c', 'x') FROM n;";
+    }
+    int ShellRowsIn(const std::string& path)
+    {
+        CppSQLite3DB db;
+        db.Open(path);
+        return db.QueryScalar("SELECT count(*) FROM ini WHERE name LIKE 'shell %';");
+    }
+};
+
+TEST_F(BesideSQLite, ACheckpointOfAnotherProgramAfterReadersHeldTheLogCostsNothing)
+{
+    for (const char* last : {"PRAGMA wal_checkpoint(PASSIVE);", "PRAGMA wal_checkpoint(FULL);",
+                             "PRAGMA wal_checkpoint(RESTART);", "PRAGMA wal_checkpoint(TRUNCATE);", "VACUUM;"}) {
+        SCOPED_TRACE(last);
+        Exec("DELETE FROM ini WHERE name LIKE 'shell %';");
+        music.GetSetting("music - fade", 1);
+        win::ClearMessageBoxLog();
+        OtherProgram writer(File());
+        OtherProgram first(File());
+        OtherProgram second(File());
+        // A backup tool's or a browser's read, held while the others write: the program cannot
+        // empty its log into the file meanwhile.
+        first.Run("BEGIN; SELECT count(*) FROM ini;");
+        writer.Run(Rows(1, 50));
+        music.SetSetting("dance level", "plus", 1);
+        second.Run("BEGIN; SELECT count(*) FROM ini;");
+        writer.Run(Rows(51, 100));
+        music.SetSetting("dance level", "a1", 1);
+        first.Run("COMMIT;");
+        // At once, whatever readers there are: each mode does what it can.
+        writer.Run(".timeout 0");
+        writer.Run(last);
+        second.Run("COMMIT;");
+        music.SetSetting("music - pause", "after", 1);
+
+        EXPECT_EQ(music.GetSetting("dance level", 1), "a1");
+        EXPECT_EQ(music.GetSetting("shell 100", 1), std::string(200, 'x'));
+        EXPECT_EQ(writer.One("SELECT value FROM ini WHERE name='music - pause';"), "after");
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        writer.Quit();
+        first.Quit();
+        second.Quit();
+        CDbAccess::CloseConnections();
+        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(ShellRowsIn(File()), 100);
+        EXPECT_EQ(setting(File(), "dance level"), "a1");
+        EXPECT_EQ(setting(File(), "music - pause"), "after");
+    }
+}
+
+// A touch sets the file's times and writes nothing: whatever the log holds that the file does
+// not yet is still the file's.
+TEST_F(BesideSQLite, ATouchAfterAReaderHeldTheLogCostsNothing)
+{
+    OtherProgram writer(File());
+    OtherProgram reader(File());
+    reader.Run("BEGIN; SELECT count(*) FROM ini;");
+    writer.Run(Rows(1, 100));
+    music.SetSetting("dance level", "plus", 1);
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), nullptr, 0), 0); // touch
+    reader.Run("COMMIT;");
+    music.SetSetting("music - pause", "after the touch", 1);
+
+    EXPECT_EQ(music.GetSetting("shell 100", 1), std::string(200, 'x'));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    writer.Quit();
+    reader.Quit();
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(ShellRowsIn(File()), 100);
+    EXPECT_EQ(setting(File(), "dance level"), "plus");
+    EXPECT_EQ(setting(File(), "music - pause"), "after the touch");
+}
+
+// Moved aside while another program has it open: that program keeps the file's log beside the
+// name, so nothing takes the name until it lets go; then the program writes it back there.
+TEST_F(BesideSQLite, AFileMovedWhileAnotherProgramHasItOpenSharesNoLog)
+{
+    OtherProgram other(File());
+    other.Run("SELECT count(*) FROM ini;");
+    fs::rename(File(), File("moved.db"));
+    other.Run("INSERT INTO ini VALUES('of the other program', 'one');");
+    music.SetSetting("dance level", "plus", 1);
+
+    EXPECT_FALSE(fs::exists(File())) << "nothing under the name while the other has the moved file open";
+    EXPECT_EQ(music.GetSetting("of the other program", 1), "one");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(File() + " was moved to " + File("moved.db")), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("once that program has let go of it"), std::string::npos) << Boxes()[0];
+
+    other.Quit();
+    music.SetSetting("music - pause", "after", 1);
+    CDbAccess::CloseConnections();
+    for (const std::string& path : {File(), File("moved.db")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(integrity(path), "ok");
+        EXPECT_EQ(setting(path, "of the other program"), "one");
+        EXPECT_EQ(setting(path, "dance level"), "plus");
+    }
+    EXPECT_EQ(setting(File(), "music - pause"), "after") << "written back under the name";
+    EXPECT_EQ(Boxes().size(), 1u) << "the write-back the first box promised is not told again";
+}
+
+// Another database renamed over mirtal.db (as sync tools replace a file) while another program
+// still has the old one open: the new file keeps its own rows and never gets the old one's.
+TEST_F(BesideSQLite, AFileRenamedOverWhileAnotherProgramHoldsTheOldOneKeepsItsOwnRows)
+{
+    testsupport::TempDir elsewhere;
+    const std::string newer = File("newer.db");
+    CDbAccess::CloseConnections();
+    fs::copy_file(File(), newer);
+    {
+        CppSQLite3DB db;
+        db.Open(newer);
+        db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
+    }
+    music.GetSetting("music - fade", 1);
+    OtherProgram other(File());
+    other.Run("SELECT count(*) FROM ini;");
+    fs::rename(newer, File());
+    other.Run("INSERT INTO ini VALUES('of the old file', 'old');");
+    music.SetSetting("dance level", "before the switch", 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("was replaced by another file"), std::string::npos) << Boxes()[0];
+
+    other.Quit();
+    music.SetSetting("dance level", "after the switch", 1);
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(setting(File(), "of the new file"), "own");
+    EXPECT_EQ(setting(File(), "of the old file"), "<none>");
+    EXPECT_EQ(setting(File(), "dance level"), "after the switch");
+}
+
+// Written over in place with a file of the same size, its time set back as a disk with coarse
+// times (FAT: two seconds) leaves it: the write itself is seen, not the file's times.
+TEST_F(AnotherHand, ACopyOfTheSameSizeWithTheSameTimeIsStillSeen)
+{
+    music.SetSetting("dance level", "plus", 1);
+    CDbAccess::CloseConnections();
+    const std::string copied = bytesOf(File());
+    music.SetSetting("dance level", "a2 a", 1); // as long: the same pages, the same size
+    struct stat before {};
+    ASSERT_EQ(::stat(File().c_str(), &before), 0);
+    ASSERT_EQ(copied.size(), size_t(before.st_size));
+    writeInPlace(File(), copied);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+    music.SetSetting("music - pause", "after the copy", 1);
+    CDbAccess::CloseConnections();
+
+    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(setting(File(), "dance level"), "plus") << "the copy's";
+    EXPECT_EQ(setting(File(), "music - pause"), "after the copy");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("was changed by another program"), std::string::npos) << Boxes()[0];
+}
+
+// A backup put back in place is in the older journal mode: the program puts it back in the log's,
+// so that a reader beside never holds its writes up.
+TEST_F(BesideSQLite, ABackupPutInPlaceGoesBackToTheLogSoAReaderHoldsNothingUp)
+{
+    ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
+    writeInPlace(File(), bytesOf(store::BackupFiles(dir.str()).front()));
+    music.SetSetting("dance level", "plus", 1);
+    EXPECT_TRUE(CppSQLite3DB::UsesWriteAheadLog(File()));
+    OtherProgram reader(File());
+    reader.Run("BEGIN; SELECT count(*) FROM ini;");
+    music.SetSetting("dance level", "a1", 1); // would wait for the reader in the older mode
+    EXPECT_EQ(reader.One("SELECT value FROM ini WHERE name='dance level';"), "plus") << "its own view";
+    reader.Run("COMMIT;");
+    EXPECT_EQ(reader.One("SELECT value FROM ini WHERE name='dance level';"), "a1");
 }
 
 } // namespace
