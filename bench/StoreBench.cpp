@@ -2,7 +2,8 @@
 // Copyright (C) 2026 The Mirtal developers
 // The data store: reading a whole 100,000-row result with GetTable, writing
 // 50,000 rows inside one transaction, as the imports and the batch writers of
-// the program do, and the start of the main database.
+// the program do, the start of the main database, and the store's part of the
+// caller's commonest writes.
 #include "store/CppSQLite3.h"
 #include "store/MusicDb.h"
 #include "store/StoreGlobals.h"
@@ -114,5 +115,102 @@ void BM_StoreStartup(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StoreStartup)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A main database of 100,000 songs and 700 settings, made the data folder, kept open.
+class Library {
+public:
+    Library() : m_folder(tempDbPath("writes")), m_cwd(std::filesystem::current_path()), m_savedBase(g_baseFolder)
+    {
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        g_baseFolder = m_folder.string();
+        CMusicDb setup;
+        setup.Init();
+        CppSQLite3DB db;
+        db.Open((m_folder / "mirtal.db").string());
+        db.Execute("BEGIN;");
+        for (int i = 0; i < 100000; ++i)
+            db.Execute("insert into music (path, speed, pitch, tempo, volume) values ('/home/caller/music/ABC " +
+                       std::to_string(i) + " - Song.mp3', 44100, 0, 0.0, 100);");
+        for (int i = 0; i < 700; ++i)
+            db.Execute("insert into ini values ('dialog - setting" + std::to_string(i) + "', 'value');");
+        db.Execute("COMMIT;");
+        db.Close();
+        music.GetSetting("general - level", 1); // opened as the program's start leaves it
+    }
+    ~Library()
+    {
+        CDbAccess::CloseConnections();
+        std::filesystem::current_path(m_cwd);
+        g_baseFolder = m_savedBase;
+        std::filesystem::remove_all(m_folder);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    CMusicDb music;
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_cwd;
+    std::string m_savedBase;
+};
+
+// Each write of the three below in a function of its own, so that a count of instructions
+// (valgrind --tool=callgrind --toggle-collect='*storeWrite*') takes it alone.
+[[gnu::noinline]] void storeWriteLevel(CMusicDb& music, const char* level)
+{
+    music.SetSetting("general - level", level, 1);
+}
+
+[[gnu::noinline]] void storeWriteSong(CMusicDb& music, int save)
+{
+    const std::string path = "/home/caller/music/ABC " + std::to_string(save * 7919 % 100000) + " - Song.mp3";
+    music.SaveMusicRow(path, "44100", "0", "0.0", "100", "0", "0", "0", "0", "0", "", "0", "0",
+                       "saved " + std::to_string(save), "0", "0", "0", "0", "0", "0", "0", "0", "0.0", "0.0", 1);
+}
+
+[[gnu::noinline]] void storeWriteEnd(CMusicDb& music, int end)
+{
+    const CDbAccess::WritesTogether together;
+    music.BeginBatch();
+    for (int i = 0; i < 120; ++i)
+        music.SetSetting("dialog - setting" + std::to_string(i), std::to_string(end + i), 0);
+    music.CommitBatch();
+    for (int i = 0; i < 10; ++i)
+        music.SetSetting("music - place" + std::to_string(i), std::to_string(end), 1);
+}
+
+// A level key: the level stored, and the log emptied into the file as the key's event ends.
+void BM_StoreLevelKey(benchmark::State& state)
+{
+    Library library;
+    const char* levels[] = {"plus", "a1", "a2", "c1"};
+    int key = 0;
+    for (auto _ : state)
+        storeWriteLevel(library.music, levels[key++ % 4]);
+}
+BENCHMARK(BM_StoreLevelKey)->Unit(benchmark::kMicrosecond);
+
+// A song's Save in the music manager: its whole row written with a new comment.
+void BM_StoreSongSave(benchmark::State& state)
+{
+    Library library;
+    int save = 0;
+    for (auto _ : state)
+        storeWriteSong(library.music, save++);
+}
+BENCHMARK(BM_StoreSongSave)->Unit(benchmark::kMicrosecond);
+
+// The saves at the end of a run: a batch of settings and some calls of their own, written
+// together and emptied into the file once.
+void BM_StoreSavesAtEnd(benchmark::State& state)
+{
+    Library library;
+    int end = 0;
+    for (auto _ : state)
+        storeWriteEnd(library.music, end++);
+}
+BENCHMARK(BM_StoreSavesAtEnd)->Unit(benchmark::kMicrosecond);
 
 } // namespace

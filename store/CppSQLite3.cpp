@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <cstdint>
@@ -525,6 +526,7 @@ void CppSQLite3DB::Close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_logIndex = nullptr;
     m_dropWrites = false;
 }
 
@@ -828,19 +830,25 @@ bool CppSQLite3DB::ReadHeader(unsigned char (&header)[100]) const
 
 bool CppSQLite3DB::ReadLogIndex(unsigned char* index, size_t size) const
 {
-    sqlite3_file* file = nullptr;
-    if (!m_db || m_dropWrites || size > 32768 ||
-        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    if (!m_db || m_dropWrites || size > 32768)
         return false;
-    // The first region is mapped already by the connection's first read: asked without extending,
-    // SQLite hands back its own mapping and changes nothing.
-    void volatile* region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
-        return false;
-    const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(region);
-    for (size_t i = 0; i < size; ++i)
-        index[i] = bytes[i];
+    if (!m_logIndex) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+            return false;
+        // The first region is mapped already by the connection's first read: asked without
+        // extending, SQLite hands back its own mapping and changes nothing. It stays mapped while
+        // the connection is open.
+        void volatile* region = nullptr;
+        if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+            return false;
+        m_logIndex = region;
+    }
+    // Other programs write it meanwhile: read afresh each time, never from what the compiler kept.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(index, const_cast<const void*>(m_logIndex), size);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     return true;
 }
 

@@ -255,4 +255,6 @@ private:
     std::function<void()> m_logEmptied;
     std::string m_fileName;
     bool m_dropWrites = false;
+    // SQLite's mapping of the log's index, once asked for (valid while the connection is open).
+    mutable void volatile* m_logIndex = nullptr;
 };

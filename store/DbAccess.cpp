@@ -256,8 +256,8 @@ int CDbAccess::TakeKept() const
         kept.away = false;
         kept.process = ::getpid();
         kept.folder = g_baseFolder;
-        std::error_code ec;
-        kept.dir = std::filesystem::absolute(".", ec).lexically_normal().string();
+        kept.log = m_fileName + "-wal";
+        kept.watch = store::FileWatch::Instance().Watch(m_fileName);
         kept.dropsWrites = readOnly;
         kept.busyTimeout = kept.db->BusyTimeout();
         kept.relaxed = false;
@@ -320,7 +320,7 @@ void CDbAccess::GiveBack(int at) noexcept
     // that takes the name next). The writes of one event (the saves at the end: three
     // transactions) go into the file together, once it is over; without an event loop at once.
     // Before it, the file is looked at: nothing goes into content another hand put there.
-    if (kept.dropsWrites || kept.emptyPending || store::FileStamp::Of(kept.name + "-wal").size == 0)
+    if (kept.dropsWrites || kept.emptyPending || store::FileStamp::Of(kept.log).size == 0)
         return;
     if (t_together > 0) {
         kept.emptyPending = true;

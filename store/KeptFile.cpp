@@ -5,7 +5,6 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WidgetAccess.h"
 #include "store/FailureReport.h"
-#include "store/FolderWatch.h"
 #include "store/MyFunctions.h"
 #include "store/StoreGlobals.h"
 
@@ -111,10 +110,9 @@ enum class Hand {
     Unsure, // written, as its times say, without SQLite; the kernel did not report on it
 };
 
-Hand whoWrote(const KeptFile& kept, const FileStamp& now)
+Hand whoWrote(const KeptFile& kept, const FileStamp& now, FileWatch::Wrote wrote)
 {
-    const FolderWatch::Wrote wrote = FolderWatch::Of(kept.dir).ContentWritten(kept.name);
-    if (wrote == FolderWatch::Wrote::No || (wrote == FolderWatch::Wrote::Unknown && !now.Written(kept.stamp)))
+    if (wrote == FileWatch::Wrote::No || (wrote == FileWatch::Wrote::Unknown && !now.Written(kept.stamp)))
         return now.Unchanged(kept.stamp) ? Hand::None : Hand::Times;
     if (indexOf(*kept.db).CheckpointedSince(kept.index))
         return Hand::SQLite;
@@ -122,7 +120,7 @@ Hand whoWrote(const KeptFile& kept, const FileStamp& now)
     const FileStamp index = FileStamp::Of(kept.name + "-shm");
     if (index.exists && OthersHold(index.device, index.inode, LogIndex::kCheckpointLockByte))
         return Hand::SQLite;
-    return wrote == FolderWatch::Wrote::Yes ? Hand::Other : Hand::Unsure;
+    return wrote == FileWatch::Wrote::Yes ? Hand::Other : Hand::Unsure;
 }
 
 } // namespace
@@ -141,12 +139,13 @@ void KeptFile::Note()
         return;
     // The index before the kernel's reports are let go: a checkpoint whose writes are reported
     // after this moved the index after it too.
-    index = LogIndex{};
-    wal = db && db->IsOpen() && UsesLog(*db);
-    if (wal)
-        index = indexOf(*db);
+    // The journal mode changes only with the file to one connection: while this one is open
+    // and known in the log's mode, it stays.
+    if (!wal || !now.SameFile(stamp))
+        wal = db && db->IsOpen() && UsesLog(*db);
+    index = wal ? indexOf(*db) : LogIndex{};
     stamp = now;
-    FolderWatch::Of(dir).Forget(name);
+    FileWatch::Instance().Forget(watch);
 }
 
 bool KeptFile::MayWriteIntoFile() const
@@ -157,7 +156,7 @@ bool KeptFile::MayWriteIntoFile() const
     // A file that left the name is still the one the connection read.
     if (!now.SameFile(stamp))
         return true;
-    const Hand hand = whoWrote(*this, now);
+    const Hand hand = whoWrote(*this, now, FileWatch::Instance().ContentWritten(watch));
     return hand != Hand::Other && hand != Hand::Unsure;
 }
 
@@ -217,17 +216,16 @@ void KeptFile::Follow()
     if (!db || !db->IsOpen() || process != ::getpid())
         return;
     const FileStamp now = FileStamp::Of(name);
-    const std::string path = inFolder(name);
-
     if (now.SameFile(stamp)) {
         // Emptied, or written over with something that is not a database: what the file held is
         // gone from it, for certain. (A new file is empty until its first write.)
+        const FileWatch::Wrote wrote = FileWatch::Instance().ContentWritten(watch);
+        if (wrote == FileWatch::Wrote::No && now.Unchanged(stamp))
+            return; // the common case: nobody touched it
+        const std::string path = inFolder(name);
         unsigned char head[100] = {};
         const bool gone = now.size == 0 ? stamp.size > 0
-                                        : !now.Unchanged(stamp) || FolderWatch::Of(dir).ContentWritten(name) !=
-                                                                        FolderWatch::Wrote::No
-                                              ? !(db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head))
-                                              : false;
+                                        : !(db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head));
         if (gone && dropsWrites) {
             db->CloseWithoutWriting();
             tell(goneWords(path, now.size) + "\n\nMirtal runs on this data folder read-only and changes nothing in it.");
@@ -255,7 +253,7 @@ void KeptFile::Follow()
                 Note();
             return;
         }
-        const Hand hand = whoWrote(*this, now);
+        const Hand hand = whoWrote(*this, now, wrote);
         switch (hand) {
         case Hand::None: return;
         case Hand::Times: stamp = now; return;
@@ -298,6 +296,7 @@ void KeptFile::Follow()
     }
 
     // The file the connection has open left the name: moved, deleted, or another put in its place.
+    const std::string path = inFolder(name);
     std::string movedTo;
     const std::string went = whereItWent(stamp, &movedTo);
     // Another program that has the old file open keeps its log beside the name: nothing else may

@@ -16,6 +16,7 @@
 // the caller only what it knows.
 #include "store/CppSQLite3.h"
 #include "store/DatabaseFiles.h"
+#include "store/FileWatch.h"
 
 #include <memory>
 #include <string>
@@ -27,10 +28,11 @@ namespace store {
 struct KeptFile {
     std::string name; // bare, in the data folder
     std::unique_ptr<CppSQLite3DB> db;
-    // The process that opened it, the data folder (as the program names it) and its full path.
+    // The process that opened it and the data folder it was opened in.
     pid_t process = 0;
     std::string folder;
-    std::string dir;
+    std::string log; // its write-ahead log, by bare name
+    int watch = -1;  // the kernel's watch of the file it has open (FileWatch)
     bool dropsWrites = false;
     // Puts a database in place of the file whose content is gone, and answers what it did in the
     // words of the box (the file is gone from the name then; nothing is open on it).
