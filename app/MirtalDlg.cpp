@@ -544,6 +544,8 @@ void CMirtalDlg::OnSize(UINT type, int cx, int cy)
 
 void CMirtalDlg::OnOptionsMusic()
 {
+    if (!m_musicDb.CanStore("The options are unchanged."))
+        return;
     COptionMusic options;
     if (options.DoModal() == IDOK)
         ApplySettings();

@@ -448,7 +448,7 @@ void CMirtalDlg::RunHotkeyFunction(int number)
         m_dlgMp3.Transport().PlayPause();
         break;
     }
-    case 72: m_dlgMp3.SaveSongSettings(); break;
+    case 72: m_dlgMp3.SaveSongSettingsCommand(); break;
     case 73: m_dlgMp3.Transport().JumpToMiddle(); break;
     case 74:
     case 75:

@@ -44,6 +44,11 @@
 namespace {
 
 constexpr UINT kCommandSinkId = IDC_FOCUS_SINK;
+// What a refused Options page leaves as it was.
+constexpr const char* kOptionsUnchanged = "The options are unchanged.";
+// The menu's switches are read back from what is stored: where nothing can be, they are refused.
+constexpr const char* kFixedBpmUnchanged = "The Fixed BPM settings are unchanged.";
+constexpr const char* kPitchUnchanged = "The Pitch Adjustment settings are unchanged.";
 
 enum class Toggled { Created, Hidden, Shown, Failed };
 
@@ -177,6 +182,8 @@ void CMirtalDlg::OnChangeProgram(UINT id) { SetLevel(int(id - ID_PROGRAM_BASIC) 
 
 void CMirtalDlg::OnOptionsUserSettings()
 {
+    if (!m_musicDb.CanStore("The user settings are unchanged."))
+        return;
     CGlobal settings;
     if (settings.DoModal() == IDOK)
         TakeUserSettings();
@@ -184,6 +191,8 @@ void CMirtalDlg::OnOptionsUserSettings()
 
 void CMirtalDlg::OnOptionsLyrics()
 {
+    if (!m_musicDb.CanStore(kOptionsUnchanged))
+        return;
     COptionLyrics options;
     if (options.DoModal() != IDOK)
         return;
@@ -193,6 +202,8 @@ void CMirtalDlg::OnOptionsLyrics()
 
 void CMirtalDlg::OnOptionsChoreography()
 {
+    if (!m_musicDb.CanStore(kOptionsUnchanged))
+        return;
     COptionChoreo options;
     if (options.DoModal() != IDOK)
         return;
@@ -212,6 +223,8 @@ void CMirtalDlg::OnOptionsChoreography()
 
 void CMirtalDlg::OnOptionsHotkeys()
 {
+    if (!m_musicDb.CanStore("The hotkeys are unchanged."))
+        return;
     COptionHotkeys options;
     if (options.DoModal() != IDOK)
         return;
@@ -226,8 +239,9 @@ void CMirtalDlg::SelectOutputDevice()
     if (choice.DoModal() != IDOK)
         return;
     // OK opens the chosen output afresh, the same one too: that is how a
-    // caller gets the sound back from an output that stopped taking it.
-    g_outputDevice = m_musicDb.GetSettingInt(keys::kMusicOutputDevice, 1);
+    // caller gets the sound back from an output that stopped taking it. The choice
+    // holds for the run also where it cannot be stored.
+    g_outputDevice = choice.Device();
     m_dlgMp3.RestartAudio();
 }
 
@@ -250,6 +264,8 @@ void CMirtalDlg::ToggleFixedBpmList(int list)
     if (list < 1 || list > 3)
         return;
     const int on = m_fixBpm[size_t(list - 1)] ? 0 : 1;
+    if (!m_musicDb.CanStore(kFixedBpmUnchanged))
+        return;
     if (!StoreSetting("The Fixed BPM switch could not be stored.", keys::MusicFixBpm(list), on ? "true" : "false"))
         return;
     m_fixBpm[size_t(list - 1)] = on;
@@ -261,6 +277,8 @@ void CMirtalDlg::ToggleFixedBpmList(int list)
 void CMirtalDlg::SetFixedBpmValue(int value)
 {
     if (value < 122 || value > 132)
+        return;
+    if (!m_musicDb.CanStore(kFixedBpmUnchanged))
         return;
     if (!StoreSetting("The Fixed BPM value could not be stored.", keys::kMusicFixBpmValue, std::to_string(value)))
         return;
@@ -276,6 +294,8 @@ void CMirtalDlg::TogglePitchList(int list)
     if (list < 1 || list > 3)
         return;
     const int on = m_adjustPitch[size_t(list - 1)] ? 0 : 1;
+    if (!m_musicDb.CanStore(kPitchUnchanged))
+        return;
     if (!StoreSetting("The Pitch Adjustment switch could not be stored.", keys::MusicAdjustPitch(list),
                       on ? "true" : "false"))
         return;
@@ -288,6 +308,8 @@ void CMirtalDlg::TogglePitchList(int list)
 void CMirtalDlg::SetPitchValue(int step)
 {
     if (step == 0 || step < -5 || step > 5)
+        return;
+    if (!m_musicDb.CanStore(kPitchUnchanged))
         return;
     if (!StoreSetting("The Pitch Adjustment value could not be stored.", keys::kMusicAdjustPitchValue,
                       std::to_string(step)))

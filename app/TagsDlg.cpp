@@ -123,6 +123,8 @@ void CTagsDlg::PlaceWindow()
 
 void CTagsDlg::OnImportComments()
 {
+    if (!m_db.CanStore("The songs' comments are unchanged."))
+        return;
     const std::string folder = win::BrowseForFolder(nullptr, "Select a folder:", "");
     if (folder.empty())
         return; // nothing chosen, nothing to write

@@ -187,6 +187,8 @@ void CDatabaseCheck::OnSaveToFile()
 
 void CDatabaseCheck::OnDeleteAll()
 {
+    if (!m_db.CanStore("The music database is unchanged."))
+        return;
     if (AfxMessageBox("Do you want delete the music from the Databases?", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     try {

@@ -535,8 +535,11 @@ bool CToolsChoreo::SetListedEntryTypes()
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    CChoreoDb choreo;
+    // Refused, it leaves the field as after its work: there is nothing in it to set right.
+    if (!choreo.CanStore("The choreographies' types are unchanged."))
+        return true;
     return Guarded("Setting the types", [&] {
-        CChoreoDb choreo;
         for (const CMemArray& row : m_rightRows)
             choreo.SetEntryType(request->level, row.GetCol(0), request->type, request->append, 1);
     });

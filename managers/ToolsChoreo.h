@@ -27,7 +27,8 @@ public:
     void SortRight(int column) override;
     // Whether the entry (a file or a database reference) holds the upper-cased text.
     bool EntryContainsText(const std::string& upperText, const std::string& entry);
-    // The type keyword's work on the right list's entries; false when it was refused or failed.
+    // The type keyword's work on the right list's entries; false when the request is wrong or the work
+    // failed (the keyword stays in the field to be set right).
     bool SetListedEntryTypes();
 
     const std::vector<CMemArray>& LeftRows() const { return m_leftRows; }

@@ -29,6 +29,8 @@ namespace {
 constexpr const char* kPlaylistFilter = "Playlist files (*.M3u)|*.M3u|All Files (*.*)|*.*||";
 // A header click this far below the window's top edge sorts the marriages.
 constexpr int kMarriageTop = 301;
+// What a refused marriage, deletion or import leaves as it was.
+constexpr const char* kMarriagesUnchanged = "The marriages are unchanged.";
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolsMarry, CManagerPage)
@@ -376,7 +378,7 @@ void CToolsMarry::OnAdd()
 {
     const int music = managers::SelectionMark(m_music, int(m_musicRows.size()));
     const int lyrics = managers::SelectionMark(m_lyrics, int(m_lyricsRows.size()));
-    if (music >= 0 && lyrics >= 0) {
+    if (music >= 0 && lyrics >= 0 && m_db.CanStore(kMarriagesUnchanged)) {
         Guarded("Storing the marriage", [&] {
             m_db.SetMarriage(m_musicRows[size_t(music)].GetCol(2), m_lyricsRows[size_t(lyrics)].GetCol(2), 1);
             LoadDatabaseList(1, kMarriages);
@@ -388,7 +390,7 @@ void CToolsMarry::OnAdd()
 void CToolsMarry::OnDelete()
 {
     const int mark = managers::SelectionMark(m_marriages, int(m_marriageRows.size()));
-    if (mark >= 0) {
+    if (mark >= 0 && m_db.CanStore(kMarriagesUnchanged)) {
         Guarded("Deleting the marriage", [&] {
             m_db.DeleteMarriage(m_marriageRows[size_t(mark)].GetCol(1), 1);
             LoadDatabaseList(1, kMarriages);
@@ -465,7 +467,7 @@ void CToolsMarry::OnExport()
 void CToolsMarry::OnImport()
 {
     // Said before the file is asked for: nothing of it could be kept.
-    if (!m_db.CanStore("The marriages are unchanged."))
+    if (!m_db.CanStore(kMarriagesUnchanged))
         return;
     CFileDialog dialog(TRUE, marrycsv::kDefaultExt, marrycsv::kFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        marrycsv::kFilter, this);

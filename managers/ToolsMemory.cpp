@@ -14,9 +14,6 @@
 // The direction of the next sort (1 descending); set to 1 whenever the page opens.
 unsigned char g_memorySortDescending = 1;
 
-namespace {
-} // namespace
-
 BEGIN_MESSAGE_MAP(CToolsMemory, CManagerPage)
     ON_BN_CLICKED(IDC_MEMORYMGR_EDIT, OnEdit)
     ON_BN_CLICKED(IDC_MEMORYMGR_DELETE, OnDelete)
@@ -140,6 +137,8 @@ void CToolsMemory::OnListDoubleClick(NMHDR*, LRESULT* result)
 void CToolsMemory::OnDelete()
 {
     const std::string path = MarkedPath();
+    if (!path.empty() && !m_db.CanStore("The memory list is unchanged."))
+        return;
     g_memorySortDescending = !g_memorySortDescending;
     Guarded("Deleting the remembered file", [&] {
         m_db.DeleteMemory(path, 1);

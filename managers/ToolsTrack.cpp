@@ -98,6 +98,8 @@ std::function<void()>& fillHook()
 }
 
 constexpr const char* kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
+// What a refused import or delete leaves as it was.
+constexpr const char* kUnchanged = "The log of played songs is unchanged.";
 
 struct Column {
     const char* heading;
@@ -328,6 +330,8 @@ void CToolsTrack::OnDelete()
     const std::vector<int> selected = managers::SelectedRows(m_list, int(m_rows.size()));
     if (selected.empty())
         return;
+    if (!m_db.CanStore(kUnchanged))
+        return;
     if (AfxMessageBox("Do you want to delete the selected items?", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     Guarded("Deleting entries of the log of played songs", [&] {
@@ -391,6 +395,8 @@ void CToolsTrack::ImportFrom(const std::string& path)
 
 void CToolsTrack::OnImport()
 {
+    if (!m_db.CanStore(kUnchanged))
+        return;
     CFileDialog dlg(TRUE, ".csv", "Trackdatabase.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
     if (dlg.DoModal() != IDOK)
         return;

@@ -125,7 +125,10 @@ public:
     void OpenPreviousSong();
     // Opens a file that belongs to no song list and plays it.
     void OpenFileDirect(const std::string& path);
+    // Stores the song's settings and marker comments (the markers' auto memory too).
     void SaveSongSettings();
+    // The Save button and its hotkey: on a run that cannot store, a box says so instead.
+    void SaveSongSettingsCommand();
     void ResetMusicSettings();
     void EditSongComment();
     // A file dropped on the page: a document goes to the lyrics page, a song is opened.
@@ -249,7 +252,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnCommandEditChange();
     void OnRatingKillFocus();
-    void OnSaveButton() { SaveSongSettings(); }
+    void OnSaveButton() { SaveSongSettingsCommand(); }
     void OnResetButton() { ResetMusicSettings(); }
     void OnCommentButton() { EditSongComment(); }
     LRESULT OnSliderMessage(WPARAM id, LPARAM pos);

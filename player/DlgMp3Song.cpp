@@ -372,8 +372,23 @@ void CDlgMp3::SaveSongSettings()
     RestoreFocus(1);
 }
 
+void CDlgMp3::SaveSongSettingsCommand()
+{
+    // Said before anything is read back: the song keeps what was set for this run only.
+    if (!g_currentSongPath.empty() && !m_db.CanStore("The song's settings are unchanged.")) {
+        RestoreFocus(1);
+        return;
+    }
+    SaveSongSettings();
+}
+
 void CDlgMp3::EditSongComment()
 {
+    // The prompt would take a comment that cannot be kept: it is not shown.
+    if (!g_currentSongPath.empty() && !m_db.CanStore("The song's comment is unchanged.")) {
+        RestoreFocus(1);
+        return;
+    }
     // The comment is kept in its stored form; the prompt shows and takes it as written.
     CComment prompt(m_fn.UnescapeSql(g_songComment), this);
     prompt.DoModal();

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr UINT kImageOff = 211, kImageOn = 206;
+// What a refused save or delete leaves as it was.
+constexpr const char* kConfigsUnchanged = "The equalizer configurations are unchanged.";
 
 } // namespace
 
@@ -281,26 +283,31 @@ void CEqualizer::SelectStoredConfig()
 
 void CEqualizer::OnSaveConfig()
 {
-    CEqName prompt(this);
-    if (prompt.DoModal() == IDOK && !prompt.GetName().empty()) {
-        m_db.SaveEqPreset(prompt.GetName(), 1);
-        m_configs.AddString(prompt.GetName());
-        SelectAll(prompt.GetName());
+    if (m_db.CanStore(kConfigsUnchanged)) {
+        CEqName prompt(this);
+        if (prompt.DoModal() == IDOK && !prompt.GetName().empty()) {
+            m_db.SaveEqPreset(prompt.GetName(), 1);
+            // The list as a new window shows it: a name saved again is not listed twice.
+            LoadConfigs();
+            SelectAll(prompt.GetName());
+        }
     }
     ParkFocus();
 }
 
 void CEqualizer::OnDeleteConfig()
 {
+    // The first item is the flat "Default" of the window's own, never stored.
     const int index = m_configs.GetCurSel();
-    if (index < 0)
+    if (index <= 0 || !m_db.CanStore(kConfigsUnchanged)) {
+        ParkFocus();
         return;
+    }
     const std::string name = m_configs.GetLBText(index);
     if (::MessageBox(m_hWnd, "Do you want to delete \"" + name + "\" configuration?", "Mirtal",
                      MB_YESNO | MB_ICONSTOP) == IDYES) {
         m_db.DeleteEqPreset(name, 1);
-        m_configs.DeleteString(index);
-        m_configs.SetCurSel(0);
+        LoadConfigs();
     }
     ParkFocus();
 }

@@ -174,7 +174,9 @@ void CMarkers::OnComment()
 
 void CMarkers::OnSave()
 {
-    SendCommand(CMD_SAVE_SONG_SETTINGS);
+    // The auto memory stores through the same command without a word; the button says it cannot.
+    if (g_currentSongPath.empty() || CMusicDb().CanStore("The song's settings are unchanged."))
+        SendCommand(CMD_SAVE_SONG_SETTINGS);
     ParkFocus();
 }
 

@@ -23,6 +23,8 @@ public:
 
     // The device numbers of the list's rows: row 0 is -1, the default device.
     const std::vector<int>& RowDevices() const { return m_rowDevices; }
+    // The device chosen (-1: the system's default), also where it could not be stored.
+    int Device() const { return m_device; }
 
     // Refills the list from the devices the library knows now.
     void FillDeviceList();

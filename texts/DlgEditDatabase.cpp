@@ -20,6 +20,13 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+// What a refused save or delete of a choreography leaves as it was.
+constexpr const char* kChoreosUnchanged = "The choreographies are unchanged.";
+
+} // namespace
+
 // ---- cue sheets --------------------------------------------------------------------------------
 
 void CDlgEdit::LoadDbCueSheet(const std::string& reference)
@@ -76,7 +83,7 @@ void CDlgEdit::SaveToChoreoDb()
     UpdateData(TRUE);
     const bool html = EditsHtml();
     CChoreoSaveToDb dialog(m_dbReference, CChoreoSaveToDb::kSave, this);
-    if (dialog.DoModal() == IDOK) {
+    if (CChoreoDb().CanStore(kChoreosUnchanged) && dialog.DoModal() == IDOK) {
         const CChoreoRef ref(dialog.GetLevelCode(), dialog.GetName(), dialog.GetType(), "");
         const bool saved = html ? SaveHtmlToChoreoDb(ref.GetEncoded()) : SaveTextToChoreoDb(ref.GetEncoded());
         if (saved) {
@@ -121,7 +128,7 @@ bool CDlgEdit::SaveTextToChoreoDb(const std::string& reference)
 void CDlgEdit::DeleteFromChoreoDb()
 {
     CChoreoSaveToDb dialog(m_dbReference, CChoreoSaveToDb::kDelete, this);
-    if (dialog.DoModal() == IDOK)
+    if (CChoreoDb().CanStore(kChoreosUnchanged) && dialog.DoModal() == IDOK)
         CChoreoDb().DeleteEntry(dialog.GetLevelCode(), dialog.GetName(), 1);
     UpdateData(FALSE);
 }
@@ -130,7 +137,8 @@ void CDlgEdit::DeleteFromChoreoDb()
 
 void CDlgEdit::AskMarryLyrics()
 {
-    if (g_currentSongPath.empty())
+    // Where no pairing can be kept the question is not asked (the start said nothing is saved).
+    if (g_currentSongPath.empty() || CDbAccess::IsReadOnly())
         return;
     const std::string question = "Use this lyric when \"" + g_currentSongPath + "\" is played next time?";
     if (::MessageBox(m_hWnd, question, "Mirtal", MB_YESNO | MB_ICONQUESTION) == IDYES)

@@ -251,8 +251,10 @@ void CDlgList::OnRandom()
 void CDlgList::OnSaveForReview()
 {
     const std::string entry = GetCurrentEntry();
-    m_db.AddMemory(entry, 1);
-    SendCommand(CMD_MEMORY_REFRESH);
+    if (m_db.CanStore("The memory list is unchanged.")) {
+        m_db.AddMemory(entry, 1);
+        SendCommand(CMD_MEMORY_REFRESH);
+    }
     ParkFocus();
 }
 

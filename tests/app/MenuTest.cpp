@@ -3,6 +3,7 @@
 // The main menu: the Options dialogs and what follows them, Fixed BPM and
 // Pitch Adjustment with their check marks, Checkers, the music combos, About.
 #include "player/Mp3Sources.h"
+#include "player/OutputDevice.h"
 #include "MainWindowFixture.h"
 
 #include "app/ViewHotkeys.h"
@@ -195,12 +196,25 @@ TEST_F(MenuTest, OkInTheOutputDeviceChoiceRestartsTheAudioTheSameDeviceToo)
         opened.push_back(device);
         return BASS_Init(0, freq, flags, nullptr, nullptr);
     };
+    // Five devices; the choice is a click on its row and on OK, as a caller makes it.
+    COutputDevice::SetDeviceSource([](DWORD device, BASS_DEVICEINFO* info) -> BOOL {
+        if (device > 4)
+            return FALSE;
+        info->name = "Device";
+        info->driver = "";
+        info->flags = BASS_DEVICE_ENABLED;
+        return TRUE;
+    });
     std::string chosen;
     int answer = IDOK;
-    dialogAnswers[237] = [&](CWnd*) {
+    dialogAnswers[COutputDevice::IDD] = [&](CWnd* w) {
         if (answer == IDOK) {
-            CMusicDb db;
-            db.SetSetting("music - outputdevice", chosen, 1);
+            auto& choice = *static_cast<COutputDevice*>(w);
+            const std::vector<int>& rows = choice.RowDevices();
+            const int row = int(std::find(rows.begin(), rows.end(), std::stoi(chosen)) - rows.begin());
+            static_cast<CListBox*>(choice.GetDlgItem(1009))->SetCurSel(row);
+            choice.SendMessage(WM_COMMAND, MAKEWPARAM(1009, LBN_SELCHANGE), LPARAM(choice.GetDlgItem(1009)->m_hWnd));
+            choice.SendMessage(WM_COMMAND, MAKEWPARAM(1097, BN_CLICKED), LPARAM(choice.GetDlgItem(1097)->m_hWnd));
         }
         return answer;
     };
@@ -231,7 +245,9 @@ TEST_F(MenuTest, OkInTheOutputDeviceChoiceRestartsTheAudioTheSameDeviceToo)
     codeAndOpen(815);
     EXPECT_EQ(g_outputDevice, 4);
     EXPECT_EQ(opened, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(setting("music - outputdevice"), "4");
     CDlgMp3::InitHook() = nullptr;
+    COutputDevice::SetDeviceSource({});
 }
 
 TEST_F(MenuTest, CheckersCombosAndAbout)

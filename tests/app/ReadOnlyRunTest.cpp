@@ -2,14 +2,27 @@
 // Copyright (C) 2026 The Mirtal developers
 // A run on a data folder Mirtal cannot write (set as the start sets it: every
 // write passed over): each command that stores says at once that nothing can be
-// stored, asks nothing, and leaves every file of the folder as it was.
+// stored, asks nothing, and leaves every file of the folder as it was; its list
+// goes on showing what is stored.
 #include "ServicesFixture.h"
 
+#include "app/MirtalDlgIds.h"
+#include "app/TagsDlg.h"
+#include "controls/QuickList.h"
 #include "managers/ToolsChoreo.h"
 #include "managers/ToolsMarry.h"
+#include "managers/ToolsMemory.h"
 #include "managers/ToolsMusic.h"
+#include "managers/ToolsTrack.h"
+#include "player/Equalizer.h"
+#include "player/Markers.h"
+#include "store/CommandCodes.h"
 #include "store/DbAccess.h"
+#include "store/PlayerGlobals.h"
 #include "store/ResourceIds.h"
+#include "texts/DlgEdit.h"
+#include "texts/DlgEditIds.h"
+#include "texts/DlgList.h"
 #include "texts/SqRecord.h"
 
 #include <filesystem>
@@ -70,26 +83,69 @@ protected:
 
 TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
 {
-    preset({{"music - outputdevice", "0"}});
+    preset({{"music - outputdevice", "0"}, {"markers - show", "0"}});
     start();
     endStartWait();
-    // Something in each database, and the tool windows whose commands store.
-    CMusicDb().SetMarriage("/music/song.mp3", "/lyrics/song.htm", 1);
-    for (UINT item : {ID_TOOLS_MUSIC_MANAGER, ID_TOOLS_MARRY_LYRICS, ID_TOOLS_CHOREO_MANAGER, UINT(32846)})
+    // Something in each database, and the windows whose commands store.
+    {
+        CMusicDb db;
+        db.SetMarriage("/music/song.mp3", "/lyrics/song.htm", 1);
+        db.AddTrack("Song", "Dance", 0, "2026-01-02", "20:00", 1, "/music/song.mp3", 1, 1);
+        db.AddMemory("/docs/remember.htm", 1);
+        g_eqBass = 3;
+        db.SaveEqPreset("Hall", 1);
+        g_eqBass = 0;
+    }
+    for (UINT item : {ID_TOOLS_MUSIC_MANAGER, ID_TOOLS_MARRY_LYRICS, ID_TOOLS_CHOREO_MANAGER, UINT(32846),
+                      ID_TOOLS_TRACK_MANAGER, ID_TOOLS_MEMORY_MANAGER, ID_VIEW_EQUALIZER, ID_VIEW_TAGS})
         dlg->ToggleToolWindow(item);
+    dlg->SendMessage(WM_COMMAND, ID_VIEW_MARKERS, 0); // the markers as a window
     CToolsMusic* music = dlg->m_musicManager.Get();
     CToolsMarry* marry = dlg->m_marryManager.Get();
     CToolsChoreo* choreo = dlg->m_choreoManager.Get();
     CSqRecord* records = dlg->m_recordDb.Get();
-    ASSERT_TRUE(music && marry && choreo && records);
+    CToolsTrack* track = dlg->m_trackManager.Get();
+    CToolsMemory* memory = dlg->m_memoryManager.Get();
+    CEqualizer* eq = dlg->m_equalizer.Get();
+    CMarkers* markers = dlg->m_markers.Get();
+    CTagsDlg* tags = dlg->m_tags.Get();
+    g_htmlPath.clear();
+    dlg->SendMessage(WM_KEYDOWN, CMD_EDIT_HTML, 0);
+    CDlgEdit* editor = dlg->m_editor.Get();
+    CDlgList& choreoPage = dlg->ListPage(0);
+    ASSERT_TRUE(music && marry && choreo && records && track && memory && eq && markers && tags && editor &&
+                choreoPage.m_hWnd);
     music->AwaitFill();
+    track->AwaitFill();
     const auto record = [&](const std::string& text) { keyword(*records, 1067, 1117, text); };
+    // The rows each command would change, marked as a caller marks them.
+    ASSERT_EQ(track->Rows().size(), 1u);
+    track->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(memory->Paths(), std::vector<std::string>{"/docs/remember.htm"});
+    static_cast<CQuickList*>(memory->GetDlgItem(1009))->SetSelectionMark(0);
+    ASSERT_EQ(marry->Rows(CToolsMarry::kMarriages).size(), 1u);
+    static_cast<CQuickList*>(marry->GetDlgItem(1446))->SetSelectionMark(0);
+    auto& configs = *static_cast<CComboBox*>(eq->GetDlgItem(1304));
+    const auto configNames = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < configs.GetCount(); ++i)
+            names.push_back(configs.GetLBText(i));
+        return names;
+    };
+    const std::vector<std::string> storedConfigs{"Default", "Hall"};
+    ASSERT_EQ(configNames(), storedConfigs);
+    // A song is loaded: its settings and comment would be stored.
+    const std::string songBefore = g_currentSongPath;
+    g_currentSongPath = "/music/song.mp3";
+    const auto menu = [&](UINT id) { dlg->SendMessage(WM_COMMAND, id, 0); };
+    const std::string options = "The options are unchanged.";
 
     const struct {
         std::string command;
         std::string file; // what the box names: a file of the data folder, or the folder itself ("")
         std::string unchanged;
         std::function<void()> run;
+        std::function<void()> shown = [] {}; // what the list shows afterwards
     } cases[] = {
         {"File > Restore Database", "mirtal.db", "The database is unchanged.",
          [&] { dlg->SendMessage(WM_COMMAND, 32821, 0); }},
@@ -116,6 +172,51 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
          [&] { record("zestgoblinry-/sdcard/music"); }},
         {"Record Database: driftwelkpon", "driftwelkpon.csv", "The choreography statistics are unchanged.",
          [&] { record("driftwelkpon"); }},
+        {"Track Manager > Import", "mirtal.db", "The log of played songs is unchanged.", [&] { click(*track, 1185); },
+         [&] { EXPECT_EQ(track->List().GetItemCount(), 1); }},
+        {"Track Manager > Delete", "mirtal.db", "The log of played songs is unchanged.", [&] { click(*track, 1183); },
+         [&] { EXPECT_EQ(track->List().GetItemCount(), 1); }},
+        {"Music Equalizer > Save", "mirtal.db", "The equalizer configurations are unchanged.",
+         [&] { click(*eq, 1200); }, [&] { EXPECT_EQ(configNames(), storedConfigs); }},
+        {"Music Equalizer > Delete", "mirtal.db", "The equalizer configurations are unchanged.",
+         [&] {
+             configs.SetCurSel(1);
+             click(*eq, 1201);
+         },
+         [&] { EXPECT_EQ(configNames(), storedConfigs); }},
+        {"Memory Manager > Delete", "mirtal.db", "The memory list is unchanged.", [&] { click(*memory, 1183); },
+         [&] { EXPECT_EQ(memory->Paths(), std::vector<std::string>{"/docs/remember.htm"}); }},
+        {"Choreography page: Save for review", "mirtal.db", "The memory list is unchanged.",
+         [&] { choreoPage.OnSaveForReview(); }},
+        {"Marry Lyrics > Delete", "mirtal.db", "The marriages are unchanged.", [&] { click(*marry, 1090); },
+         [&] { EXPECT_EQ(marry->Rows(CToolsMarry::kMarriages).size(), 1u); }},
+        {"Choreography Manager: sorbetfjordlynxa", "choreo.db", "The choreographies' types are unchanged.",
+         [&] { keyword(*choreo, 1067, 1198, "sorbetfjordlynxa plus*hard"); }},
+        {"Editor: Save To Choreography Database", "choreo.db", "The choreographies are unchanged.",
+         [&] { editor->SendMessage(WM_COMMAND, ID_EDITOR_SAVE_CHOREO_DB, 0); }},
+        {"Editor: Delete From Choreography Database", "choreo.db", "The choreographies are unchanged.",
+         [&] { editor->SendMessage(WM_COMMAND, ID_EDITOR_DELETE_CHOREO_DB, 0); }},
+        {"Tags > Import Comments", "mirtal.db", "The songs' comments are unchanged.", [&] { click(*tags, 1312); }},
+        {"Music page > Save", "mirtal.db", "The song's settings are unchanged.",
+         [&] { click(dlg->MusicPage(), 1200); }},
+        {"Hotkey: Music - Save settings", "mirtal.db", "The song's settings are unchanged.",
+         [&] { dlg->RunHotkeyFunction(72); }},
+        {"Music Markers > Save", "mirtal.db", "The song's settings are unchanged.", [&] { click(*markers, 1200); }},
+        {"Music page > Comment", "mirtal.db", "The song's comment is unchanged.",
+         [&] { click(dlg->MusicPage(), 1204); }},
+        {"Options > Music", "mirtal.db", options, [&] { menu(ID_OPTIONS_MUSIC); }},
+        {"Options > Lyrics", "mirtal.db", options, [&] { menu(ID_OPTIONS_LYRICS); }},
+        {"Options > Choreography", "mirtal.db", options, [&] { menu(ID_OPTIONS_CHOREOGRAPHY); }},
+        {"Options > Hotkeys", "mirtal.db", "The hotkeys are unchanged.", [&] { menu(ID_OPTIONS_HOTKEYS); }},
+        {"Options > User Settings", "mirtal.db", "The user settings are unchanged.",
+         [&] { menu(ID_OPTIONS_USER_SETTINGS); }},
+        {"Fixed BPM > Enable Listbox 1", "mirtal.db", "The Fixed BPM settings are unchanged.",
+         [&] { menu(ID_FIXED_BPM_LIST_1); }},
+        {"Fixed BPM > 122", "mirtal.db", "The Fixed BPM settings are unchanged.", [&] { menu(ID_FIXED_BPM_122); }},
+        {"Pitch Adjustment > Enable Listbox 1", "mirtal.db", "The Pitch Adjustment settings are unchanged.",
+         [&] { menu(ID_PITCH_LIST_1); }},
+        {"Pitch Adjustment > +5", "mirtal.db", "The Pitch Adjustment settings are unchanged.",
+         [&] { menu(ID_PITCH_PLUS_5); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -140,7 +241,9 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
         for (const auto& [name, bytes] : before)
             EXPECT_TRUE(after.count(name)) << name << " is gone";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        c.shown();
     }
+    g_currentSongPath = songBefore;
 }
 
 } // namespace

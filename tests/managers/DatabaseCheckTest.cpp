@@ -8,6 +8,7 @@
 #include "managers/MusicCsv.h"
 #include "managers/ToolsMusic.h"
 #include "platform/audio/Bass.h"
+#include "store/DbAccess.h"
 
 #include <set>
 
@@ -112,6 +113,25 @@ TEST_F(DatabaseCheckTest, DeleteAllRemovesTheListedRowsAndTheirCommentsButKeepsF
     EXPECT_EQ(query("SELECT path FROM music WHERE path <> 'dummydb' ORDER BY path;"), "/m/a.mp3|/m/c.mp3|");
     EXPECT_EQ(query("SELECT path FROM musicmarkers;"), "/m/a.mp3|");
     EXPECT_EQ(query("SELECT path FROM flag;"), "/m/b.mp3|");
+}
+
+// On a data folder Mirtal runs on read-only Delete All says at once that nothing can be stored
+// and asks nothing; the rows stay listed, as they stay stored.
+TEST_F(DatabaseCheckTest, OnAReadOnlyFolderDeleteAllSaysNothingCanBeStored)
+{
+    song("/m/gone.mp3", 0);
+    failing = {"/m/gone.mp3"};
+    run([&](CDatabaseCheck& c) {
+        boxes.clear();
+        CDbAccess::SetReadOnly(true);
+        c.SendMessage(WM_COMMAND, MAKEWPARAM(1183, BN_CLICKED), 0);
+        CDbAccess::SetReadOnly(false);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
+                                                  ": Mirtal runs on this data folder read-only, as it said at "
+                                                  "start.\nThe music database is unchanged."});
+        EXPECT_EQ(c.List().GetItemCount(), 1);
+    });
+    EXPECT_EQ(query("SELECT path FROM music WHERE path <> 'dummydb';"), "/m/gone.mp3|");
 }
 
 TEST_F(DatabaseCheckTest, OnlyTheDummyRowGivesAnEmptyList)

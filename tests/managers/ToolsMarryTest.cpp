@@ -236,9 +236,10 @@ TEST_F(ToolsMarryTest, AnImportSaysWhatItTookAndRefusesAFileOfAnotherKind)
     }
 }
 
-// On a data folder Mirtal runs on read-only the import says at once that nothing can be stored,
-// asks for no file and claims no marriage.
-TEST_F(ToolsMarryTest, OnAReadOnlyFolderAnImportSaysNothingCanBeStored)
+// On a data folder Mirtal runs on read-only each command that stores marriages (Import, Add,
+// Delete) says at once that nothing can be stored, asks for no file and claims no marriage: the
+// list still shows the one stored.
+TEST_F(ToolsMarryTest, OnAReadOnlyFolderEachCommandSaysNothingCanBeStored)
 {
     exec("INSERT INTO marry VALUES ('/m/kept.mp3','/l/kept.htm');");
     open();
@@ -249,15 +250,23 @@ TEST_F(ToolsMarryTest, OnAReadOnlyFolderAnImportSaysNothingCanBeStored)
         ++asked;
         return std::vector<std::string>{file};
     });
-    boxes.clear();
-    CDbAccess::SetReadOnly(true);
-    click(1185);
-    CDbAccess::SetReadOnly(false);
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
-                                              ": Mirtal runs on this data folder read-only, as it said at start.\n"
-                                              "The marriages are unchanged."});
-    EXPECT_EQ(query("SELECT * FROM marry;"), query("SELECT '/m/kept.mp3', '/l/kept.htm';"));
+    list(1009).SetSelectionMark(indexOf(CToolsMarry::kMusic, 0, "RR 123"));
+    list(1011).SetSelectionMark(0);
+    list(1446).SetSelectionMark(0);
+    for (const auto& [command, button] : {std::pair{"Import", 1185}, {"Add", 1089}, {"Delete", 1090}}) {
+        SCOPED_TRACE(command);
+        boxes.clear();
+        asked = 0;
+        CDbAccess::SetReadOnly(true);
+        click(button);
+        CDbAccess::SetReadOnly(false);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
+                                                  ": Mirtal runs on this data folder read-only, as it said at "
+                                                  "start.\nThe marriages are unchanged."});
+        EXPECT_EQ(query("SELECT * FROM marry;"), query("SELECT '/m/kept.mp3', '/l/kept.htm';"));
+        EXPECT_EQ(col(CToolsMarry::kMarriages, 0), (Texts{"kept"}));
+    }
 }
 
 TEST_F(ToolsMarryTest, LayoutFollowsTheClientSize)

@@ -181,6 +181,32 @@ TEST_F(EqualizerTest, APresetRoundTripsThroughTableEqAndDeleteAsksFirst)
     EXPECT_EQ(db.GetEqPreset("Hall", 1).RowCount(), 0);
 }
 
+// The list shows what table eq holds: a name saved again is listed once, and the window's own
+// "Default", which is never stored, is never deleted (nor asked about).
+TEST_F(EqualizerTest, TheListShowsTheStoredConfigurations)
+{
+    open();
+    for (const char* name : {"Hall", "Barn", "Hall"}) {
+        dialogAnswers[CEqName::IDD] = [name](CWnd* w) {
+            w->SetDlgItemText(1086, name);
+            w->SendMessage(WM_COMMAND, MAKEWPARAM(1097, BN_CLICKED), LPARAM(w->GetDlgItem(1097)->m_hWnd));
+            return IDOK;
+        };
+        click(*eq, 1200);
+        EXPECT_EQ(configs().GetLBText(configs().GetCurSel()), name) << "the name saved is selected";
+    }
+    const std::vector<std::string> stored{"Default", "Hall", "Barn"};
+    EXPECT_EQ(configNames(), stored);
+    configs().SetCurSel(0);
+    boxes.clear();
+    click(*eq, 1201);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(configNames(), stored);
+    eq->DestroyWindow();
+    open();
+    EXPECT_EQ(configNames(), stored) << "a new window lists the same";
+}
+
 TEST_F(EqualizerTest, EachSongSelectsDefaultAndFlattensAtOnce)
 {
     open();

@@ -6,6 +6,7 @@
 #include "DlgEditFixture.h"
 
 #include "store/CommandCodes.h"
+#include "store/DbAccess.h"
 #include "platform/win/ListCtrl.h"
 
 #include <array>
@@ -182,6 +183,14 @@ TEST_F(DlgEditTest, ACueSheetOfTheDatabaseIsSavedInTheLyricsFolder)
                                               "played next time?"});
     EXPECT_EQ(CMusicDb().GetMarriage("/music/RYL 123 - Sweet Caroline.mp3"), saved);
     EXPECT_EQ(mainWnd.codes, std::vector<UINT>{CMD_RELOAD_LYRICS});
+
+    // On a run that can keep no pairing the page is saved and nothing is asked.
+    boxes.clear();
+    CDbAccess::SetReadOnly(true);
+    command(32934);
+    CDbAccess::SetReadOnly(false);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_NE(testsupport::readFile(saved).find("Circle left"), std::string::npos);
 }
 
 TEST_F(DlgEditTest, ADocumentWithoutHtmlTextIsNotSavedAsAnEmptyFile)
