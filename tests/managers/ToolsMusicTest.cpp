@@ -609,23 +609,34 @@ TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
     struct Case {
         std::string file;
         std::string box;
+        std::string written; // the songs whose rows were written (their date renewed)
     };
     const Case cases[] = {
         {dir.file("mixed.csv"),
-         "2 songs imported from " + dir.file("mixed.csv") + ".\n1 row refused: they hold no song's settings."},
-        // Songs stored with these settings already are no songs imported.
-        {dir.file("mixed.csv"), "Nothing was imported from " + dir.file("mixed.csv") +
-                                    ": each of its songs is stored with these settings already.\n1 row refused: they "
-                                    "hold no song's settings."},
-        {dir.file("changed.csv"), "1 song imported from " + dir.file("changed.csv") + "."},
-        {dir.file("junk.csv"), "This file is no music CSV file; nothing was imported:\n" + dir.file("junk.csv")},
-        {dir.file("none.csv"), "The file cannot be read; nothing was imported:\n" + dir.file("none.csv")},
+         "2 songs imported from " + dir.file("mixed.csv") + ".\n1 row refused: they hold no song's settings.",
+         "/m/a.mp3|/m/b.mp3|"},
+        // Songs stored with these settings already are no songs imported, and keep their rows.
+        {dir.file("mixed.csv"),
+         "Nothing was imported from " + dir.file("mixed.csv") +
+             ": each of its songs is stored with these settings already.\n1 row refused: they "
+             "hold no song's settings.",
+         ""},
+        {dir.file("changed.csv"), "1 song imported from " + dir.file("changed.csv") + ".", "/m/b.mp3|"},
+        {dir.file("junk.csv"), "This file is no music CSV file; nothing was imported:\n" + dir.file("junk.csv"), ""},
+        {dir.file("none.csv"), "The file cannot be read; nothing was imported:\n" + dir.file("none.csv"), ""},
     };
+    const std::string everything = "SELECT rowid, * FROM music ORDER BY rowid;";
     for (const Case& c : cases) {
+        exec("UPDATE music SET date='before';");
+        const std::string before = query(everything);
         boxes.clear();
         page->ImportFile(c.file);
         ASSERT_EQ(boxes.size(), 1u) << c.file;
         EXPECT_EQ(boxes[0], c.box);
+        EXPECT_EQ(query("SELECT path FROM music WHERE date <> 'before' ORDER BY path;"), c.written) << c.file;
+        if (c.written.empty()) {
+            EXPECT_EQ(query(everything), before) << c.file;
+        }
     }
     EXPECT_EQ(query("SELECT path, comment FROM music WHERE path <> 'dummydb' ORDER BY path;"),
               "/m/a.mp3,a;b|/m/b.mp3,new|");
