@@ -25,6 +25,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -83,10 +84,8 @@ BEGIN_MESSAGE_MAP(CToolsMusic, CManagerPage)
     ON_BN_CLICKED(IDC_MUSICMGR_CHECK, OnCheck)
     ON_BN_CLICKED(IDC_MUSICMGR_LOOP, OnLoop)
     ON_NOTIFY(NM_DBLCLK, IDC_MUSICMGR_LIST, OnRowDoubleClick)
-    ON_EN_KILLFOCUS(IDC_MUSICMGR_COMMENT, OnFieldKillFocus)
-    ON_EN_KILLFOCUS(IDC_MUSICMGR_TEMPO, OnFieldKillFocus)
-    ON_EN_KILLFOCUS(IDC_MUSICMGR_LOOP_START, OnFieldKillFocus)
-    ON_EN_KILLFOCUS(IDC_MUSICMGR_LOOP_STOP, OnFieldKillFocus)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_MUSICMGR_TOTAL, IDC_MUSICMGR_RATE, OnFieldKillFocus)
+    ON_CONTROL_RANGE(EN_SETFOCUS, IDC_MUSICMGR_TOTAL, IDC_MUSICMGR_RATE, OnFieldSetFocus)
     ON_MESSAGE(kFillDone, OnFillDone)
     ON_MESSAGE(kFirstRowsDone, OnFirstRowsDone)
 END_MESSAGE_MAP()
@@ -128,24 +127,28 @@ void CToolsMusic::DoDataExchange(CDataExchange* dx)
         ExchangeFields(dx);
 }
 
-void CToolsMusic::ExchangeFields(CDataExchange* dx)
+void CToolsMusic::ExchangeFields(CDataExchange* dx, int only)
 {
-    DDX_Text(dx, IDC_MUSICMGR_COMMENT, m_comment);
-    DDX_Text(dx, IDC_MUSICMGR_MARKERS, m_markers);
-    DDX_Text(dx, IDC_MUSICMGR_SPEED, m_speed);
-    DDX_Text(dx, IDC_MUSICMGR_PITCH, m_pitch);
-    DDX_Text(dx, IDC_MUSICMGR_TEMPO, m_tempo);
-    DDX_Text(dx, IDC_MUSICMGR_VOLUME, m_volume);
-    DDX_Text(dx, IDC_MUSICMGR_LOOP_START, m_loopStart);
-    DDX_Text(dx, IDC_MUSICMGR_LOOP_STOP, m_loopStop);
-    DDX_Text(dx, IDC_MUSICMGR_EQ1, m_eq1);
-    DDX_Text(dx, IDC_MUSICMGR_EQ2, m_eq2);
-    DDX_Text(dx, IDC_MUSICMGR_EQ3, m_eq3);
-    DDX_Text(dx, IDC_MUSICMGR_EQ_ON, m_eqOn);
-    DDX_Text(dx, IDC_MUSICMGR_RATE, m_rate);
-    DDX_Text(dx, IDC_MUSICMGR_KEY_PITCH, m_keyPitch);
-    DDX_Text(dx, IDC_MUSICMGR_KEY_TIME, m_keyTime);
-    DDX_Text(dx, IDC_MUSICMGR_FLAGS, m_flags);
+    const auto field = [&](int id, auto& member) {
+        if (only == 0 || only == id)
+            DDX_Text(dx, id, member);
+    };
+    field(IDC_MUSICMGR_COMMENT, m_comment);
+    field(IDC_MUSICMGR_MARKERS, m_markers);
+    field(IDC_MUSICMGR_SPEED, m_speed);
+    field(IDC_MUSICMGR_PITCH, m_pitch);
+    field(IDC_MUSICMGR_TEMPO, m_tempo);
+    field(IDC_MUSICMGR_VOLUME, m_volume);
+    field(IDC_MUSICMGR_LOOP_START, m_loopStart);
+    field(IDC_MUSICMGR_LOOP_STOP, m_loopStop);
+    field(IDC_MUSICMGR_EQ1, m_eq1);
+    field(IDC_MUSICMGR_EQ2, m_eq2);
+    field(IDC_MUSICMGR_EQ3, m_eq3);
+    field(IDC_MUSICMGR_EQ_ON, m_eqOn);
+    field(IDC_MUSICMGR_RATE, m_rate);
+    field(IDC_MUSICMGR_KEY_PITCH, m_keyPitch);
+    field(IDC_MUSICMGR_KEY_TIME, m_keyTime);
+    field(IDC_MUSICMGR_FLAGS, m_flags);
 }
 
 void CToolsMusic::ShowFields()
@@ -428,15 +431,78 @@ void CToolsMusic::FitFieldRow(int width)
             c->MoveWindow(left + int((r.left - left) * scale), r.top, int(r.Width() * scale), r.Height());
 }
 
-void CToolsMusic::OnFieldKillFocus() { UpdateData(TRUE); }
+namespace {
+
+// The fields the preview and the comment take as the caller leaves them.
+bool takenOnLeaving(int id)
+{
+    return id == IDC_MUSICMGR_COMMENT || id == IDC_MUSICMGR_TEMPO || id == IDC_MUSICMGR_LOOP_START ||
+           id == IDC_MUSICMGR_LOOP_STOP;
+}
+
+// Set while a box may name a field, as the focus moves with it.
+class Naming {
+public:
+    explicit Naming(bool& flag) : m_flag(flag), m_was(std::exchange(flag, true)) {}
+    ~Naming() { m_flag = m_was; }
+    Naming(const Naming&) = delete;
+    Naming& operator=(const Naming&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+} // namespace
+
+// A field left is taken once the caller goes on to another field, not as the focus leaves it: a
+// click on Save (which takes them all) or on another song (whose values replace them) asks
+// nothing first, and a box names only the field left.
+void CToolsMusic::OnFieldKillFocus(UINT id)
+{
+    if (!m_naming && takenOnLeaving(int(id)))
+        m_leftField = int(id);
+}
+
+void CToolsMusic::OnFieldSetFocus(UINT id)
+{
+    if (m_naming)
+        return;
+    // Back in the field left: it is still being typed.
+    if (int(id) == m_leftField)
+        m_leftField = 0;
+    else
+        TakeLeftField();
+}
+
+bool CToolsMusic::TakeLeftField()
+{
+    const int id = std::exchange(m_leftField, 0);
+    if (id == 0)
+        return true;
+    // The box and the keyboard given back to the field move the focus: no field is left by that.
+    const Naming naming(m_naming);
+    CDataExchange dx(this, TRUE);
+    try {
+        ExchangeFields(&dx, id);
+    } catch (const CDataExchange::Failure&) {
+        return false;
+    }
+    return true;
+}
 
 void CToolsMusic::OnRowDoubleClick(NMHDR*, LRESULT* result)
 {
     if (result)
         *result = 0;
-    UpdateData(TRUE);
+    // Nothing typed is checked: the song's values replace it.
     const int mark = managers::SelectionMark(m_list, int(m_rows.size()));
-    const CMemArrayLarge row = mark >= 0 ? m_rows[size_t(mark)] : CMemArrayLarge();
+    ShowSong(mark >= 0 ? m_rows[size_t(mark)] : CMemArrayLarge());
+}
+
+void CToolsMusic::ShowSong(const CMemArrayLarge& row)
+{
+    m_leftField = 0;
     m_path = row.GetCol(1);
     m_speed = m_fn.StringToInt(row.GetCol(2));
     m_pitch = m_fn.StringToFloat(row.GetCol(3));
@@ -464,13 +530,42 @@ void CToolsMusic::OnRowDoubleClick(NMHDR*, LRESULT* result)
     ShowFields();
 }
 
+CMemArrayLarge CToolsMusic::RowOfSongShown()
+{
+    AwaitFill();
+    if (!m_path.empty())
+        for (const CMemArrayLarge& row : m_rows)
+            if (row.Col(1) == m_path)
+                return row;
+    return {};
+}
+
+void CToolsMusic::ShowSongAgainIfChanged(const CMemArrayLarge& before)
+{
+    if (m_path.empty())
+        return;
+    const CMemArrayLarge now = RowOfSongShown();
+    for (int c = 1; c < CMemArrayLarge::kCols; ++c)
+        if (now.Col(c) != before.Col(c)) {
+            // What the fields held would go back over what was stored with the next Save. A
+            // song no longer stored leaves them empty.
+            ShowSong(now);
+            return;
+        }
+}
+
 int CToolsMusic::ReadSongLength(const std::string& path) { return musicrows::SongSeconds(path); }
 
 void CToolsMusic::OnSave()
 {
-    // A field that holds no number was named in a box: nothing is saved until it does.
-    if (!UpdateData(TRUE))
-        return;
+    // A field that holds no number is named in a box (the first of them, once): nothing is saved
+    // until it does.
+    m_leftField = 0;
+    {
+        const Naming naming(m_naming);
+        if (!UpdateData(TRUE))
+            return;
+    }
     // The song is looked for in the rows as they are now, not as they were before the last change.
     AwaitFill();
     int found = -1;
@@ -726,16 +821,23 @@ void CToolsMusic::OnImport()
         const bool subdirs = choice.GetIncludeSubdirs() != 0;
         CFolderPicker picker;
         const std::string folder = picker.BrowseEx(this, "Select a folder:", 0, g_baseFolder, 0);
+        const CMemArrayLarge before = RowOfSongShown();
         if (!folder.empty())
             ImportFolder(folder, subdirs);
         FillList();
+        ShowSongAgainIfChanged(before);
         break;
     }
     case 0: {
         CFileDialog dlg(TRUE, ".csv", "Musicdatabase.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
-        if (dlg.DoModal() == IDOK)
+        if (dlg.DoModal() == IDOK) {
+            const CMemArrayLarge before = RowOfSongShown();
             ImportFile(dlg.GetPathName());
-        FillList();
+            FillList();
+            ShowSongAgainIfChanged(before);
+        } else {
+            FillList();
+        }
         break;
     }
     default: break;
@@ -744,9 +846,11 @@ void CToolsMusic::OnImport()
 
 void CToolsMusic::OnCheck()
 {
+    const CMemArrayLarge before = RowOfSongShown();
     CDatabaseCheck check;
     check.DoModal();
     FillList();
+    ShowSongAgainIfChanged(before);
     UpdateData(FALSE);
 }
 
@@ -769,6 +873,9 @@ void CToolsMusic::OnLoop()
         m_loopButton.SetIcon(kIconPaused);
         return;
     }
+    // The preview plays with the field just left.
+    if (!TakeLeftField())
+        return;
     BASS_Start();
     KillTimer(kPreviewTimer);
     FreePreview();

@@ -89,7 +89,8 @@ protected:
     void OnCheck();
     void OnLoop();
     void OnRowDoubleClick(NMHDR* hdr, LRESULT* result);
-    void OnFieldKillFocus();
+    void OnFieldKillFocus(UINT id);
+    void OnFieldSetFocus(UINT id);
     LRESULT OnFillDone(WPARAM generation, LPARAM);
     LRESULT OnFirstRowsDone(WPARAM generation, LPARAM);
     DECLARE_MESSAGE_MAP()
@@ -112,9 +113,21 @@ private:
     void FitColumnsToHeadings();
     int HeadingWidth(int column);
     void FitFieldRow(int width);
-    // The fields the caller edits (comment to flags); ShowFields puts the members' values in them.
-    void ExchangeFields(CDataExchange* dx);
+    // The fields the caller edits (comment to flags), or only the field `only`; ShowFields puts
+    // the members' values in them.
+    void ExchangeFields(CDataExchange* dx, int only = 0);
     void ShowFields();
+    // Takes the field the caller left into its member; a field that holds no number is named in
+    // a box and gets the keyboard back. True when it was taken (or none was left).
+    bool TakeLeftField();
+    // Fills the fields with a row's values (an empty row: none) and measures the song.
+    void ShowSong(const CMemArrayLarge& row);
+    // The list's row of the song the fields show, as the list holds it once read (an empty row
+    // when the list has none of that path).
+    CMemArrayLarge RowOfSongShown();
+    // After a command that writes songs: the fields show the stored values again when it
+    // changed the song they show (`before`: its row before the command).
+    void ShowSongAgainIfChanged(const CMemArrayLarge& before);
 
     CQuickList m_list;
     CStatic m_loading; // "Reading the music database ..." over the list while the first fill runs
@@ -151,6 +164,11 @@ private:
     double m_keyTime = 0;
     int m_flags = 0;
     int m_total = 0;
+
+    // The field left last, taken once the caller goes on to another field (0: none).
+    int m_leftField = 0;
+    // While a box names a field: the focus it moves leaves no field.
+    bool m_naming = false;
 
     int m_length = 0;           // measured at the double click
     std::string m_storedLength; // the row's stored length, kept when the file cannot be measured

@@ -7,6 +7,7 @@
 #include "ServicesFixture.h"
 #include "common/ForeignFiles.h"
 #include "import/ImportOldWorker.h"
+#include "store/SettingKeys.h"
 
 
 #include <algorithm>
@@ -191,11 +192,44 @@ TEST_F(RestoreTest, AnImportFromADatabaseTakesTheTickedTables)
         // Rows there already, and values written again as they were, are nothing imported.
         {kAllBoxes, true, {"Nothing was imported from " + old + "; the database is unchanged."}},
     };
+    // Every row of the tables an import writes, the songs' dates among them; not the mark of an
+    // import under way, which is empty again once it is over.
+    const auto stored = [&] {
+        CppSQLite3DB db;
+        db.Open(dir.file("mirtal.db"));
+        std::string out;
+        for (const char* table : {"markext1", "markext2", "markext3", "memory", "track", "hotkeys", "stylesheet",
+                                  "marry", "ini", "music", "flag"}) {
+            CppSQLite3Table t = db.GetTable(std::string("SELECT rowid, * FROM ") + table +
+                                            (table == std::string("ini")
+                                                 ? " WHERE name <> '" + std::string(keys::kSystemImportCutShort) + "'"
+                                                 : "") +
+                                            " ORDER BY rowid;");
+            for (int r = 0; r < t.RowCount(); ++r) {
+                t.SetRow(r);
+                out += table;
+                for (int f = 0; f < t.FieldCount(); ++f)
+                    out += std::string(",") + t.FieldTextOr(f, "NULL");
+                out += "\n";
+            }
+        }
+        return out;
+    };
     std::set<int> done;
     for (const auto& c : cases) {
         win::ClearMessageBoxLog();
         dialogAnswers[233] = c.ok ? answerImport(old, c.boxes) : [](CWnd*) { return IDCANCEL; };
+        // A date of its own: a song written again within the same second would show none.
+        {
+            CppSQLite3DB db;
+            db.Open(dir.file("mirtal.db"));
+            db.Execute("UPDATE music SET date='before';");
+        }
+        const std::string before = stored();
         dlg->ImportFromOldDatabase();
+        if (c.said.size() == 1 && c.said[0].rfind("Nothing was imported", 0) == 0) {
+            EXPECT_EQ(stored(), before) << "the database is unchanged, as the box says";
+        }
         if (c.ok)
             done.insert(c.boxes.begin(), c.boxes.end());
         for (const auto& [box, sql] : effects)

@@ -1,17 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
 """Input as a caller gives it: Paste with nothing on the clipboard, Space after a click
-on a transport button, keys typed into fields that take no text."""
+on a transport button, keys typed into fields that take no text, a word typed into a
+number field of the music manager."""
 
 import os
+import sqlite3
 import time
 
 import numpy as np
 from Xlib import X, protocol
 
 from harness import Failed, wait_for
-from scenarios import (FIND_LYRICS_OK, FORWARD, LYRICS_VIEW, colour_count, find_lyrics, first_run, focus_main,
-                       onsets, open_view_item, play, ready, song_opened, sound_onset, window_rect)
+from scenarios import (FIND_LYRICS_OK, FORWARD, LYRICS_VIEW, colour_count, differs, find_lyrics, first_run,
+                       focus_main, onsets, open_view_item, play, ready, settled, song_opened, sound_onset,
+                       window_rect)
 
 SCENARIOS = {}
 
@@ -181,3 +184,111 @@ def keys_in_read_only_fields(s):
     if abs(loud_after / loud_before - 1) > 0.1:
         raise Failed(f"the song's level changed while the caller typed into fields that take no text "
                      f"({loud_before:.3f} before, {loud_after:.3f} after)")
+
+
+
+# The music manager's places, manager window pixels (its template at 96 dpi).
+MGR_COMMENT = (466, 22, 297, 16)        # fields: x, y, w, h
+MGR_TEMPO = (144, 62, 57, 16)
+MGR_SAVE = (45, 99)
+MGR_ROW_A = (100, 148)                  # the list's first row ("A Song"), then the second
+MGR_ROW_B = (100, 167)
+
+
+def music_rows(data):
+    """Path, tempo, comment and date of every song of mirtal.db."""
+    con = sqlite3.connect(os.path.join(data, "mirtal.db"), timeout=10)
+    try:
+        return con.execute("select path, tempo, comment, date from music where path <> 'dummydb' "
+                           "order by path").fetchall()
+    finally:
+        con.close()
+
+
+def no_box_for(s, seconds, after):
+    """Fails when a box captioned "Mirtal" shows within the time."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if s.screen.find(lambda t: t == "Mirtal"):
+            s.shot("unwanted-box")
+            raise Failed(f"a box came {after}")
+        time.sleep(0.05)
+
+
+@scenario
+def music_manager_one_box(s):
+    """Tools > Music Manager, a song double-clicked, "fast" typed into its tempo, a click
+    on Save: one box (captioned "Mirtal"), nothing stored, and the keyboard back in the
+    tempo field (3.5 typed there is what the next Save stores, without a box). "fast"
+    typed again and the other song double-clicked: no box, and its fields show that song
+    (a word added to its comment and Save store that song with its own tempo)."""
+    first_run(s)
+    con = sqlite3.connect(os.path.join(s.data, "mirtal.db"), timeout=10)
+    with con:
+        for name, tempo in (("A Song.mp3", 2.5), ("B Song.mp3", 7.5)):
+            con.execute("insert into music (path, speed, pitch, tempo, volume, loopset, loopstop, eq1, eq2, eq3, "
+                        "markers, rate, length, comment, date, eq4, eq5, eq6, eq7, eq8, eq9, eq10, keypitch, "
+                        "keytime, pitchfloat) values (?, 44100, 0, ?, 100, 1.0, 3.0, 0, 0, 0, '', 0, 100, 'note', "
+                        "'before', 0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0)", (os.path.join(s.work, name), tempo))
+    con.close()
+    a, b = (os.path.join(s.work, n) for n in ("A Song.mp3", "B Song.mp3"))
+    m = s.start()
+    main = ready(s, m)
+    focus_main(s, main)
+    s.screen.key("t", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("Return")                           # Tools > Music Manager
+    mgr = s.screen.wait_window("Mirtal - Music Manager", 20)
+    at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
+    centre = lambda f: at((f[0] + f[2] // 2, f[1] + f[3] // 2))
+    shown = lambda f: s.screen.grab(mgr[2] + f[0], mgr[3] + f[1], f[2], f[3])
+
+    def type_into(field, text, click=True, end=False):
+        """Types into the field (all its text replaced, or after it) and waits until the field
+        shows the new text: keys reach a field later than a click on another control."""
+        before = shown(field)
+        if click:
+            s.screen.click(*centre(field))
+        s.screen.wait_focus(mgr[0].id)
+        if end:
+            s.screen.key("End")
+        else:
+            s.screen.key("a", "Control_L")
+        s.screen.type(text)
+        wait_for(f"{text!r} in the field", lambda: differs(shown(field), before), 20)
+        settled(lambda: shown(field), f"{text!r} in the field")
+
+    # The songs' rows come once read.
+    path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
+    empty = s.screen.grab(*path_field)
+    s.screen.double_click(*at(MGR_ROW_A))
+    wait_for("song A's path in the fields", lambda: differs(s.screen.grab(*path_field), empty), 20)
+    type_into(MGR_TEMPO, "fast")
+    s.screen.click(*at(MGR_SAVE))
+    box = s.screen.wait_window(lambda t: t == "Mirtal", 20)
+    s.shot("box")
+    s.screen.wait_focus(box[0].id)
+    s.screen.key("Return")
+    s.screen.wait_gone(box[0].id)
+    no_box_for(s, 2.0, "again for the same click on Save (\"fast\" in the tempo)")
+    if music_rows(s.data) != [(a, 2.5, "note", "before"), (b, 7.5, "note", "before")]:
+        raise Failed(f"Save with \"fast\" in the tempo stored something: {music_rows(s.data)}")
+    # The box gave the keyboard back to the tempo field.
+    type_into(MGR_TEMPO, "3.5", click=False)
+    s.screen.click(*at(MGR_SAVE))
+    wait_for("tempo 3.5 stored", lambda: music_rows(s.data)[0][1] == 3.5, 20)
+    no_box_for(s, 1.0, "for a Save with every field a number")
+
+    # Another song chosen over "fast": no question, that song's values in the fields.
+    type_into(MGR_TEMPO, "fast")
+    path_a = s.screen.grab(*path_field)
+    s.screen.double_click(*at(MGR_ROW_B))
+    no_box_for(s, 2.0, "for a double click on another song (\"fast\" in the tempo)")
+    wait_for("song B's path in the fields", lambda: differs(s.screen.grab(*path_field), path_a), 20)
+    type_into(MGR_COMMENT, " b", end=True)
+    s.screen.click(*at(MGR_SAVE))
+    wait_for("song B's comment stored", lambda: music_rows(s.data)[1][2] == "note b", 20)
+    no_box_for(s, 1.0, "for song B's Save")
+    rows = music_rows(s.data)
+    if rows[0][1:3] != (3.5, "note") or rows[1][1] != 7.5:
+        raise Failed(f"the songs stored are {rows}: want A at 3.5 and B at its own 7.5")

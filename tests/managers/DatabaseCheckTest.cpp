@@ -169,6 +169,8 @@ TEST_F(DatabaseCheckTest, RefusesToRunWithoutTheSoundOutputAndSaysWhy)
     BASS_Init(0, 44100, 0, nullptr, nullptr);
 }
 
+// Run from the music manager, the check refills its list. A song it deletes leaves the fields
+// that showed it (Save has nothing to write back); the typing for a song it keeps stays.
 TEST_F(DatabaseCheckTest, TheMusicManagersCheckButtonRunsItAndRefillsAfterwards)
 {
     song("/m/a.mp3", 0);
@@ -182,11 +184,36 @@ TEST_F(DatabaseCheckTest, TheMusicManagersCheckButtonRunsItAndRefillsAfterwards)
             w->SendMessage(WM_COMMAND, MAKEWPARAM(1183, BN_CLICKED), 0);
         return IDCANCEL;
     };
-    page.AwaitFill();
+    const auto choose = [&](const std::string& path) {
+        page.AwaitFill();
+        for (size_t i = 0; i < page.Rows().size(); ++i)
+            if (page.Rows()[i].GetCol(1) == path) {
+                page.List().SetItemState(int(i), LVIS_SELECTED, LVIS_SELECTED);
+                page.List().SetSelectionMark(int(i));
+            }
+        NMHDR nm{page.List().m_hWnd, 1009, UINT(NM_DBLCLK)};
+        page.SendMessage(WM_NOTIFY, 1009, reinterpret_cast<LPARAM>(&nm));
+    };
+    const auto field = [&](int id) { return page.GetDlgItem(id)->GetWindowText(); };
+    choose("/m/b.mp3");
+    ASSERT_EQ(field(1186), "/m/b.mp3");
+    page.SetDlgItemText(1189, "4.5");
     EXPECT_EQ(page.Rows().size(), 2u);
     page.SendMessage(WM_COMMAND, MAKEWPARAM(1204, BN_CLICKED), 0);
     page.AwaitFill();
     EXPECT_EQ(page.Rows().size(), 1u);
+    EXPECT_EQ(field(1186), "") << "the song deleted is shown no more";
+    EXPECT_EQ(field(1189), "0");
+    boxes.clear();
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1184, BN_CLICKED), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(query("SELECT path FROM music WHERE path <> 'dummydb';"), "/m/a.mp3|");
+
+    choose("/m/a.mp3");
+    page.SetDlgItemText(1189, "4.5");
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1204, BN_CLICKED), 0);
+    EXPECT_EQ(field(1186), "/m/a.mp3");
+    EXPECT_EQ(field(1189), "4.5") << "a song the check keeps keeps what was typed";
     page.DestroyWindow();
 }
 

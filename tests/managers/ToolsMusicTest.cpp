@@ -8,6 +8,7 @@
 #include "managers/MusicCsv.h"
 #include "managers/MusicManagerExport.h"
 #include "managers/ToolsMusic.h"
+#include "managers/ToolsMusicIds.h"
 #include "platform/audio/Bass.h"
 #include "platform/win/Edit.h"
 #include "tests/common/CaptionFit.h"
@@ -121,6 +122,12 @@ protected:
         return out;
     }
     std::string field(int id) { return page->GetDlgItem(id)->GetWindowText(); }
+    // The id of the control with the keyboard (0: none).
+    int focused()
+    {
+        CWnd* focus = CWnd::GetFocus();
+        return focus ? focus->GetDlgCtrlID() : 0;
+    }
     void setField(int id, const std::string& text) { page->GetDlgItem(id)->SetWindowText(text); }
     // Typing into a field and leaving it, as a click on a button does.
     void typeAndLeave(int id, const std::string& text)
@@ -445,6 +452,144 @@ TEST_F(ToolsMusicTest, SaveWritesNothingWhileAFieldHoldsNoNumber)
     EXPECT_EQ(query("SELECT tempo, comment FROM music WHERE path='/m/a.mp3';"), "3.5,new comment|");
 }
 
+// One box per mistake, about the field that holds it: a field left for another is checked alone
+// (the box names it by giving it the keyboard back), Save checks every field and names the first
+// wrong one, Loop previews with the field left only once it holds a number, and another song
+// chosen replaces what was typed without a question. The caller's moves are real focus changes.
+TEST_F(ToolsMusicTest, OneBoxPerMistakeAboutTheFieldThatHoldsIt)
+{
+    plainSong("/m/a.mp3", "2.5");
+    plainSong("/m/b.mp3", "7.5");
+    CToolsMusic& p = open();
+    enum class Then { Field, Save, Loop, OtherSong };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> put; // texts put in without the keyboard
+        int typedIn;                                  // the field typed into, which has the keyboard
+        std::string text;
+        Then then;
+        int to; // the field gone to
+        std::vector<std::string> said;
+        int named; // the field given the keyboard by the box
+    };
+    const std::string number = "Please enter a number.";
+    const Case cases[] = {
+        {"tempo left for the comment",
+         {},
+         IDC_MUSICMGR_TEMPO,
+         "fast",
+         Then::Field,
+         IDC_MUSICMGR_COMMENT,
+         {number},
+         IDC_MUSICMGR_TEMPO},
+        {"the comment left while tempo holds no number",
+         {{IDC_MUSICMGR_TEMPO, "fast"}},
+         IDC_MUSICMGR_COMMENT,
+         "new",
+         Then::Field,
+         IDC_MUSICMGR_MARKERS,
+         {},
+         0},
+        {"loop stop left for the volume",
+         {},
+         IDC_MUSICMGR_LOOP_STOP,
+         "8 s",
+         Then::Field,
+         IDC_MUSICMGR_VOLUME,
+         {number},
+         IDC_MUSICMGR_LOOP_STOP},
+        {"tempo left by a click on Save", {}, IDC_MUSICMGR_TEMPO, "fast", Then::Save, 0, {number}, IDC_MUSICMGR_TEMPO},
+        {"Save with two wrong fields, from a third",
+         {{IDC_MUSICMGR_LOOP_STOP, "x"}, {IDC_MUSICMGR_TEMPO, "fast"}},
+         IDC_MUSICMGR_LOOP_START,
+         "y",
+         Then::Save,
+         0,
+         {number},
+         IDC_MUSICMGR_TEMPO},
+        {"Save with a whole number wanted",
+         {{IDC_MUSICMGR_VOLUME, "loud"}},
+         IDC_MUSICMGR_TEMPO,
+         "3",
+         Then::Save,
+         0,
+         {"Please enter an integer."},
+         IDC_MUSICMGR_VOLUME},
+        {"tempo left by a click on Loop", {}, IDC_MUSICMGR_TEMPO, "fast", Then::Loop, 0, {number}, IDC_MUSICMGR_TEMPO},
+        {"another song chosen",
+         {{IDC_MUSICMGR_LOOP_START, "x"}},
+         IDC_MUSICMGR_TEMPO,
+         "fast",
+         Then::OtherSong,
+         0,
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Song a chosen afresh, as the caller does it.
+        p.List().SetFocus();
+        select({rowOf("/m/a.mp3")}, rowOf("/m/a.mp3"));
+        doubleClick();
+        boxes.clear();
+        for (const auto& [id, text] : c.put)
+            setField(id, text);
+        p.GetDlgItem(c.typedIn)->SetFocus();
+        ASSERT_EQ(focused(), c.typedIn);
+        setField(c.typedIn, c.text);
+        switch (c.then) {
+        case Then::Field: p.GetDlgItem(c.to)->SetFocus(); break;
+        case Then::Save:
+        case Then::Loop: {
+            // A click on a button takes the keyboard first.
+            const int button = c.then == Then::Save ? IDC_MUSICMGR_SAVE : IDC_MUSICMGR_LOOP;
+            p.GetDlgItem(button)->SetFocus();
+            press(button);
+            break;
+        }
+        case Then::OtherSong:
+            p.List().SetFocus();
+            select({rowOf("/m/b.mp3")}, rowOf("/m/b.mp3"));
+            doubleClick();
+            break;
+        }
+        EXPECT_EQ(boxes, c.said);
+        if (c.named) {
+            EXPECT_EQ(focused(), c.named) << "the box names the field that holds the mistake";
+        }
+        EXPECT_EQ(query("SELECT tempo, comment, volume, loopset, loopstop FROM music WHERE path='/m/a.mp3';"),
+                  "2.5,note,100,1.0,3.0|");
+        EXPECT_EQ(p.PreviewChannel(), 0u) << "no preview with the field left wrong";
+        if (c.then == Then::OtherSong) {
+            EXPECT_EQ(field(IDC_MUSICMGR_PATH), "/m/b.mp3");
+            EXPECT_EQ(field(IDC_MUSICMGR_TEMPO), "7.5");
+            EXPECT_EQ(field(IDC_MUSICMGR_LOOP_START), "1");
+        } else {
+            EXPECT_EQ(field(c.typedIn), c.text) << "the text stays for the caller to mend";
+        }
+    }
+    EXPECT_EQ(mainWnd.codes, std::vector<UINT>{}) << "nothing saved";
+
+    // A field left with a number is taken: the preview starts where that loop stop puts it.
+    const std::string wav = dir.file("loop.wav");
+    testsupport::writeSineWav(wav, 12, 8000, 1);
+    plainSong(wav);
+    p.Reload();
+    p.AwaitFill();
+    select({rowOf(wav)}, rowOf(wav));
+    doubleClick();
+    boxes.clear();
+    p.GetDlgItem(IDC_MUSICMGR_LOOP_STOP)->SetFocus();
+    setField(IDC_MUSICMGR_LOOP_STOP, "8.0");
+    p.GetDlgItem(IDC_MUSICMGR_LOOP)->SetFocus();
+    press(IDC_MUSICMGR_LOOP);
+    ASSERT_NE(p.PreviewChannel(), 0u) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_NEAR(
+        BASS_ChannelBytes2Seconds(p.PreviewChannel(), BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)), 3.0,
+        0.3);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
 // The row, the flag and the marker comments are one transaction: when the comments
 // cannot be written, the old markers stay with their comments.
 TEST_F(ToolsMusicTest, SaveIsOneTransaction)
@@ -609,23 +754,34 @@ TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
     struct Case {
         std::string file;
         std::string box;
+        std::string written; // the songs whose rows were written (their date renewed)
     };
     const Case cases[] = {
         {dir.file("mixed.csv"),
-         "2 songs imported from " + dir.file("mixed.csv") + ".\n1 row refused: they hold no song's settings."},
-        // Songs stored with these settings already are no songs imported.
-        {dir.file("mixed.csv"), "Nothing was imported from " + dir.file("mixed.csv") +
-                                    ": each of its songs is stored with these settings already.\n1 row refused: they "
-                                    "hold no song's settings."},
-        {dir.file("changed.csv"), "1 song imported from " + dir.file("changed.csv") + "."},
-        {dir.file("junk.csv"), "This file is no music CSV file; nothing was imported:\n" + dir.file("junk.csv")},
-        {dir.file("none.csv"), "The file cannot be read; nothing was imported:\n" + dir.file("none.csv")},
+         "2 songs imported from " + dir.file("mixed.csv") + ".\n1 row refused: they hold no song's settings.",
+         "/m/a.mp3|/m/b.mp3|"},
+        // Songs stored with these settings already are no songs imported, and keep their rows.
+        {dir.file("mixed.csv"),
+         "Nothing was imported from " + dir.file("mixed.csv") +
+             ": each of its songs is stored with these settings already.\n1 row refused: they "
+             "hold no song's settings.",
+         ""},
+        {dir.file("changed.csv"), "1 song imported from " + dir.file("changed.csv") + ".", "/m/b.mp3|"},
+        {dir.file("junk.csv"), "This file is no music CSV file; nothing was imported:\n" + dir.file("junk.csv"), ""},
+        {dir.file("none.csv"), "The file cannot be read; nothing was imported:\n" + dir.file("none.csv"), ""},
     };
+    const std::string everything = "SELECT rowid, * FROM music ORDER BY rowid;";
     for (const Case& c : cases) {
+        exec("UPDATE music SET date='before';");
+        const std::string before = query(everything);
         boxes.clear();
         page->ImportFile(c.file);
         ASSERT_EQ(boxes.size(), 1u) << c.file;
         EXPECT_EQ(boxes[0], c.box);
+        EXPECT_EQ(query("SELECT path FROM music WHERE date <> 'before' ORDER BY path;"), c.written) << c.file;
+        if (c.written.empty()) {
+            EXPECT_EQ(query(everything), before) << c.file;
+        }
     }
     EXPECT_EQ(query("SELECT path, comment FROM music WHERE path <> 'dummydb' ORDER BY path;"),
               "/m/a.mp3,a;b|/m/b.mp3,new|");
@@ -665,6 +821,62 @@ TEST_F(ToolsMusicTest, ImportFromAFolderReadsTheFilesBesideTheSongs)
     EXPECT_EQ(boxes[0], "Nothing was imported from the 2 files in " + dir.file("music") +
                             ": each of their songs is stored with these settings already.\n1 file is no music CSV "
                             "file or cannot be read: nothing was taken from them.");
+}
+
+// An import that changes the song the fields show shows its stored values there, so that the next
+// Save keeps what the import stored; one that leaves the song alone leaves what was typed.
+TEST_F(ToolsMusicTest, AnImportThatChangesTheSongShownShowsWhatItStored)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path() / "music");
+    fs::create_directories(dir.path() / "other");
+    const std::string a = dir.file("music/a.mp3");
+    const std::string b = dir.file("other/b.mp3");
+    // Read from the file, a.csv holds a's path; read from its folder, the song beside it: the same.
+    testsupport::writeFile(dir.file("music/a.csv"), a + ";44100;0;7.5;100;1.0;3.0;1;2;3;1;;0;100;imported;2;30.5;\r\n");
+    testsupport::writeFile(dir.file("other/b.csv"), b + ";44100;0;9.5;100;1.0;3.0;1;2;3;1;;0;100;b;2;30.5;\r\n");
+    CToolsMusic& p = open();
+    std::string chosen; // the file or folder the import is given
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) { return std::vector<std::string>{chosen}; });
+    const auto import = [&](bool folder, const std::string& what) {
+        chosen = what;
+        dialogAnswer = [&, folder](CWnd* w, UINT) {
+            if (folder)
+                w->SendMessage(WM_COMMAND, MAKEWPARAM(1137, BN_CLICKED), 0);
+            return IDOK;
+        };
+        press(IDC_MUSICMGR_IMPORT);
+    };
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "file");
+        exec("DELETE FROM music WHERE path <> 'dummydb';");
+        plainSong(a, "2.5");
+        plainSong(b, "2.5");
+        p.Reload();
+        p.AwaitFill();
+        select({rowOf(a)}, rowOf(a));
+        doubleClick();
+        setField(IDC_MUSICMGR_TEMPO, "3.5");
+        setField(IDC_MUSICMGR_COMMENT, "typed");
+
+        // Another song changed: the typing stays.
+        import(folder, folder ? dir.file("other") : dir.file("other/b.csv"));
+        EXPECT_EQ(query("SELECT tempo FROM music WHERE path='" + b + "';"), "9.5|");
+        EXPECT_EQ(field(IDC_MUSICMGR_TEMPO), "3.5");
+        EXPECT_EQ(field(IDC_MUSICMGR_COMMENT), "typed");
+
+        import(folder, folder ? dir.file("music") : dir.file("music/a.csv"));
+        EXPECT_EQ(field(IDC_MUSICMGR_PATH), a);
+        EXPECT_EQ(field(IDC_MUSICMGR_TEMPO), "7.5") << "the stored value, not the one typed before";
+        EXPECT_EQ(field(IDC_MUSICMGR_COMMENT), "imported");
+        press(IDC_MUSICMGR_SAVE);
+        EXPECT_EQ(query("SELECT tempo, comment FROM music WHERE path='" + a + "';"), "7.5,imported|");
+
+        // The same file again changes nothing: what is typed now stays.
+        setField(IDC_MUSICMGR_COMMENT, "typed again");
+        import(folder, folder ? dir.file("music") : dir.file("music/a.csv"));
+        EXPECT_EQ(field(IDC_MUSICMGR_COMMENT), "typed again");
+    }
 }
 
 TEST_F(ToolsMusicTest, TheLoopPreviewPlaysTheLoopAgainAndAgain)

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <array>
+
 namespace {
 
 using storetest::SongData;
@@ -210,6 +212,49 @@ TEST_F(Songs, SaveMusicRowFillsEmptyFieldsAndUpdatesAllButPitch)
     row = Row("select speed, pitch, tempo, loopset, loopstop, rate, pitchfloat from music where path='/b.mp3';");
     EXPECT_EQ(row, (std::vector<std::string>{"48000", "2", "-2.25", "0.5", "9.0", "5", "-1.5"}));
     EXPECT_EQ(Count("select count(*) from music where path='/b.mp3';"), 1);
+}
+
+// A song saved again with the values it holds, however its numbers are written, keeps its row
+// and its date: an import read a second time writes nothing. Any one value changed is written,
+// with the date of the change.
+TEST_F(Songs, SaveMusicRowWritesNothingWhenEveryValueIsStoredAlready)
+{
+    // The values after the path, in SaveMusicRow's order: speed, pitch, tempo, volume, loopset,
+    // loopstop, eq1 to eq3, markers, rate, length, comment, eq4 to eq10, keypitch, keytime, pitchfloat.
+    using Values = std::array<std::string, 23>;
+    const Values stored = {"44100", "0", "1.5", "90", "1", "2", "0", "0", "0", "it's;1:00;", "3",   "180",
+                           "c",     "1", "0",   "0",  "0", "0", "0", "0", "2", "12.5",       "-1.5"};
+    const auto save = [&](const Values& v) {
+        db.SaveMusicRow("/b.mp3", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                        v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], 1);
+    };
+    const std::string row = "select rowid, * from music where path='/b.mp3';";
+    save(stored);
+    Exec("update music set date='before' where path='/b.mp3';");
+    const std::vector<std::string> before = Row(row);
+    Values spelt = stored;
+    spelt[0] = " 44100 ";
+    spelt[2] = "1.50";
+    spelt[4] = "1.0";
+    spelt[21] = "125e-1";
+    spelt[22] = "-1.5e0";
+    save(spelt);
+    EXPECT_EQ(Row(row), before);
+    spelt[1] = "7"; // pitch: never updated
+    save(spelt);
+    EXPECT_EQ(Row(row), before);
+
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (i == 1)
+            continue;
+        Values changed = stored;
+        changed[i] = i == 9 || i == 12 ? changed[i] + "x" : "7";
+        save(changed);
+        EXPECT_NE(Row("select date from music where path='/b.mp3';")[0], "before") << "value " << i;
+        save(stored);
+        Exec("update music set date='before' where path='/b.mp3';");
+        EXPECT_EQ(Row(row), before) << "value " << i;
+    }
 }
 
 TEST_F(Songs, NumbersFromFilesAreCheckedBeforeTheyReachTheStatement)
