@@ -558,6 +558,8 @@ int CToolsMusic::ReadSongLength(const std::string& path) { return musicrows::Son
 
 void CToolsMusic::OnSave()
 {
+    if (!m_db.CanStore("The songs' settings are unchanged."))
+        return;
     // A field that holds no number is named in a box (the first of them, once): nothing is saved
     // until it does.
     m_leftField = 0;
@@ -631,6 +633,8 @@ void CToolsMusic::KeepMarkerComments(const std::string& markers, const std::stri
 
 void CToolsMusic::OnDelete()
 {
+    if (!m_db.CanStore("The songs' settings are unchanged."))
+        return;
     // The selection follows the songs into the rows as they are now.
     AwaitFill();
     const std::vector<int> selected = managers::SelectedRows(m_list, int(m_rows.size()));

@@ -156,6 +156,8 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
         {"File > Import from old version of Mirtal", "mirtal.db", "Nothing was imported.",
          [&] { dlg->SendMessage(WM_COMMAND, 32819, 0); }},
         {"Music Manager > Import", "mirtal.db", "The songs' settings are unchanged.", [&] { click(*music, 1185); }},
+        {"Music Manager > Save", "mirtal.db", "The songs' settings are unchanged.", [&] { click(*music, 1184); }},
+        {"Music Manager > Delete", "mirtal.db", "The songs' settings are unchanged.", [&] { click(*music, 1183); }},
         {"Marry Lyrics > Import", "mirtal.db", "The marriages are unchanged.", [&] { click(*marry, 1185); }},
         {"Choreography Manager: plumtaxiweld", "choreo.db", "The choreographies are unchanged.",
          [&] { keyword(*choreo, 1067, 1198, "plumtaxiweld"); }},
