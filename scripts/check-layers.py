@@ -217,7 +217,10 @@ class Flags:
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 if rel.startswith("../"):
                     continue
-                argv = entry.get("arguments") or shlex.split(entry["command"])
+                command = entry.get("command", "")
+                # CMake's commands seldom quote: split at spaces where nothing is quoted.
+                argv = entry.get("arguments") or (command.split() if not re.search(r"[\"'\\]", command)
+                                                  else shlex.split(command))
                 self.by_file[rel] = (self.bare(argv, entry["directory"], path), entry["directory"])
             if self.by_file:
                 self.said = f"flags of {os.path.relpath(listing, root)}"
@@ -319,7 +322,7 @@ class Reader:
                                   cwd=cwd, capture_output=True, text=True, errors="replace")
         except OSError as error:
             raise Unable(f"cannot run the compiler {argv[0]} ({error.strerror}): scripts/setup.sh installs it")
-        faults, edges, errors = {}, set(), []
+        faults, edges, errors, first = {}, set(), [], None
         # Each file open above the current one: (opened as said, kind, the floored files of the tree
         # from it up to rel, nearest first).
         stack = [(rel, ("tree", rel), (rel,) if floor(rel) >= 0 else ())]
@@ -332,6 +335,8 @@ class Reader:
             del stack[len(match.group(1)):]
             opened = match.group(2)
             kind = self.kind(cwd, opened)
+            if first is None:
+                first = kind[1] if kind[0] == "tree" else ""
             parent = stack[-1]
             floored = parent[2]
             if kind[0] == "tree":
@@ -369,7 +374,7 @@ class Reader:
                                       for q in self.flags.qt):
                 faults[(rel, name, f"{rel} reaches Qt ({name}, which its flags do not find)")] = [rel]
         return {"faults": [[*fault, chain] for fault, chain in sorted(faults.items())], "edges": sorted(edges),
-                "errors": errors, "missing": missing, "read": present}
+                "first": first or "", "errors": errors, "missing": missing, "read": present}
 
     def lines(self, rel, missing):
         """The line of each include on the way to each file the compiler opened, by the chain of files
@@ -422,9 +427,10 @@ class Cache:
         self.roots = sorted({os.path.normpath(root), os.path.realpath(root)}, key=len, reverse=True)
         self.root, self.names = root, names
         self.contents, self.compilers, self.searched, self.sizes = {}, {}, {}, None
+        self.changed = False
         with open(__file__, "rb") as script:
             self.version = hashlib.sha1(script.read()).hexdigest()
-        self.data = {"version": self.version, "system": {}, "entries": {}}
+        self.data = {"version": self.version, "system": {}, "names": [], "entries": {}}
         if not self.path:
             return
         try:
@@ -435,6 +441,7 @@ class Cache:
                 self.data = kept
         except (OSError, ValueError, KeyError, AttributeError):
             pass
+        self.numbers = {name: i for i, name in enumerate(self.data["names"])}
 
     @staticmethod
     def stat(path):
@@ -499,14 +506,21 @@ class Cache:
         folders = list(include_folders_of(argv, cwd)) + self.searched[(argv[0], language)]
         return [os.path.normpath(f) for f in folders if not self.local(os.path.normpath(f)).startswith("@")]
 
+    def shadows(self, numbers):
+        """The files of the tree now under each of those names (numbers in the cache's list)."""
+        said = [self.names.get(self.data["names"][n], []) for n in numbers]
+        return hashlib.sha1(json.dumps(said).encode()).hexdigest()
+
     def get(self, key):
         entry = self.data["entries"].get(key)
         if (not self.path or entry is None or any(self.digest(rel) != said for rel, said in entry["tree"].items())
-                or any(self.names.get(name, []) != said for name, said in entry["names"].items())):
+                or self.shadows(entry["names"]) != entry["shadows"]):
             return None
-        entry["used"] = int(time.time())
+        if time.time() - entry["used"] > 86400:
+            entry["used"], self.changed = int(time.time()), True
         faults = [[a, b, c, [self.here(o) for o in chain]] for a, b, c, chain in entry["found"]["faults"]]
-        return {"faults": faults, "edges": entry["found"]["edges"], "missing": [], "errors": [], "read": []}
+        return {"faults": faults, "edges": entry["found"]["edges"], "first": entry["found"]["first"], "missing": [],
+                "errors": [], "read": []}
 
     def put(self, key, found, argv, cwd):
         if not self.path or found["errors"] or found["missing"]:
@@ -525,12 +539,19 @@ class Cache:
             system[folder] = self.stat(folder)
         self.data["system"].update(system)
         faults = [[a, b, c, [self.local(o) for o in chain]] for a, b, c, chain in found["faults"]]
-        names = {os.path.basename(path): self.names.get(os.path.basename(path), []) for path in found["read"]}
-        self.data["entries"][key] = {"tree": tree, "names": names, "used": int(time.time()),
-                                     "found": {"faults": faults, "edges": found["edges"]}}
+        numbers = []
+        for name in sorted({os.path.basename(path) for path in found["read"]}):
+            if name not in self.numbers:
+                self.numbers[name] = len(self.data["names"])
+                self.data["names"].append(name)
+            numbers.append(self.numbers[name])
+        self.data["entries"][key] = {"tree": tree, "names": numbers, "shadows": self.shadows(numbers),
+                                     "used": int(time.time()),
+                                     "found": {"faults": faults, "edges": found["edges"], "first": found["first"]}}
+        self.changed = True
 
     def save(self):
-        if not self.path:
+        if not self.path or not self.changed:
             return
         now = time.time()
         entries = self.data["entries"]
@@ -539,7 +560,7 @@ class Cache:
             folder = os.path.dirname(os.path.abspath(self.path))
             os.makedirs(folder, exist_ok=True)
             with tempfile.NamedTemporaryFile("w", dir=folder, delete=False, encoding="utf-8") as f:
-                json.dump(self.data, f, separators=(",", ":"))
+                f.write(json.dumps(self.data, separators=(",", ":")))
             os.replace(f.name, self.path)
         except OSError:
             pass
@@ -560,20 +581,34 @@ def main():
     cache = Cache(root, names)
     keys = {rel: cache.key(*reader.command(rel), rel) for rel in files}
     results = {rel: cache.get(keys[rel]) for rel in files}
-    anew = [rel for rel in files if results[rel] is None]
     jobs = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+    anew = []
+
+    def read(part):
+        todo = [rel for rel in part if results[rel] is None]
+        for rel, found in zip(todo, pool.map(reader.read, todo)):
+            results[rel] = found
+            cache.put(keys[rel], found, *reader.command(rel))
+        anew.extend(todo)
+
+    def alike(one, other):
+        return reader.command(one)[0][:-1] == reader.command(other)[0][:-1] and flags.of(one)[1] == flags.of(other)[1]
+
     try:
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            for rel, found in zip(anew, pool.map(reader.read, anew)):
-                results[rel] = found
-                cache.put(keys[rel], found, *reader.command(rel))
+            sources = [rel for rel in files if SOURCE.search(rel)]
+            read(sources)
+            # A header a source opens before anything else, with the same flags, is read there as alone.
+            within = {results[rel]["first"] for rel in sources if results[rel]["first"]
+                      and alike(rel, results[rel]["first"])}
+            read([rel for rel in files if not SOURCE.search(rel) and rel not in within])
     except Unable as error:
         print(f"layers: {error}")
         return 2
     cache.save()
     bad, chains, store = [], {}, set()
     for rel in files:
-        found = results[rel]
+        found = results[rel] or {"faults": [], "edges": [], "errors": []}
         store.update(tuple(edge) for edge in found["edges"])
         if found["errors"] and SOURCE.search(rel):  # a header need not stand alone; a source must
             bad.append(f"the compiler could not read {rel}: {found['errors'][0]}")
@@ -610,9 +645,10 @@ def main():
         print("layers: " + offence)
     if bad:
         return 1
-    print(f"layers: {len(files)} files as the compiler reads them ({flags.said}; {len(anew)} read anew, the others "
-          "as at their last reading): every include runs down the floors, the pages' order and the music page's "
-          "features' order; store/ has no circle; Qt only in platform/")
+    print(f"layers: {len(files)} files as the compiler reads them ({flags.said}; {len(anew)} read anew, "
+          f"{len([rel for rel in files if results[rel] is None])} headers within the source that opens them first, "
+          "the others as at their last reading): every include runs down the floors, the pages' order and the music "
+          "page's features' order; store/ has no circle; Qt only in platform/")
     return 0
 
 
