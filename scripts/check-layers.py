@@ -419,6 +419,7 @@ class Cache:
     Kept in MIRTAL_LAYERS_CACHE, else $XDG_CACHE_HOME/mirtal/layers.json (none when set empty)."""
 
     DAYS = 30  # a reading not taken again for this long is dropped
+    KEPT = 3  # readings kept of each file with the same command (branches, a change undone)
     SEARCH = ("CPATH", "C_INCLUDE_PATH", "CPLUS_INCLUDE_PATH", "GCC_EXEC_PREFIX", "COMPILER_PATH")
 
     def __init__(self, root, names):
@@ -512,10 +513,12 @@ class Cache:
         return hashlib.sha1(json.dumps(said).encode()).hexdigest()
 
     def get(self, key):
-        entry = self.data["entries"].get(key)
-        if (not self.path or entry is None or any(self.digest(rel) != said for rel, said in entry["tree"].items())
-                or self.shadows(entry["names"]) != entry["shadows"]):
+        valid = [entry for entry in self.data["entries"].get(key, []) if self.path
+                 and all(self.digest(rel) == said for rel, said in entry["tree"].items())
+                 and self.shadows(entry["names"]) == entry["shadows"]]
+        if not valid:
             return None
+        entry = valid[0]
         if time.time() - entry["used"] > 86400:
             entry["used"], self.changed = int(time.time()), True
         faults = [[a, b, c, [self.here(o) for o in chain]] for a, b, c, chain in entry["found"]["faults"]]
@@ -545,17 +548,19 @@ class Cache:
                 self.numbers[name] = len(self.data["names"])
                 self.data["names"].append(name)
             numbers.append(self.numbers[name])
-        self.data["entries"][key] = {"tree": tree, "names": numbers, "shadows": self.shadows(numbers),
-                                     "used": int(time.time()),
-                                     "found": {"faults": faults, "edges": found["edges"], "first": found["first"]}}
+        entry = {"tree": tree, "names": numbers, "shadows": self.shadows(numbers), "used": int(time.time()),
+                 "found": {"faults": faults, "edges": found["edges"], "first": found["first"]}}
+        others = [e for e in self.data["entries"].get(key, []) if e["tree"] != tree]
+        self.data["entries"][key] = [entry] + others[:self.KEPT - 1]
         self.changed = True
 
     def save(self):
         if not self.path or not self.changed:
             return
         now = time.time()
-        entries = self.data["entries"]
-        self.data["entries"] = {k: e for k, e in entries.items() if now - e["used"] < self.DAYS * 86400}
+        entries = {key: [e for e in kept if now - e["used"] < self.DAYS * 86400]
+                   for key, kept in self.data["entries"].items()}
+        self.data["entries"] = {k: kept for k, kept in entries.items() if kept}
         try:
             folder = os.path.dirname(os.path.abspath(self.path))
             os.makedirs(folder, exist_ok=True)

@@ -279,6 +279,9 @@ class LayersCheckTest(unittest.TestCase):
             code, said = run("check-layers.py", dict(tree, **{"shared/Bridge.hpp": upward}))
             self.assertEqual(code, 1, said)
             self.assertIn("store/Clock.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Clock.cpp:2", said)
+            code, said = run("check-layers.py", tree)  # the change undone: the reading before it is kept too
+            self.assertEqual(code, 0, said)
+            self.assertIn("0 read anew", said)
             code, said = run("check-layers.py", dict(tree, **{"controls/Clock.h": "#pragma once\nint other();\n"}))
             self.assertEqual(code, 1, said)
             self.assertIn("store/Clock.cpp (floor 1) includes controls/Clock.h (floor 2): store/Clock.cpp:1", said)
