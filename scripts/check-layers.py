@@ -30,9 +30,10 @@ The flags are those of the configured build (BUILD/compile_commands.json, BUILD 
 the tree unless named; a header takes those of a source beside it); without one, the source root
 and the tree's other include directories in the CMake files, and Qt's folders (pkg-config), which
 every folder of the build gets. A header the build makes (not made yet) is passed over. The
-compiler and Qt's headers must be installed (scripts/setup.sh). Each file's reading is kept (see
-Cache) and taken again while nothing it read or could have found instead has changed: the first
-run reads every file, a later one those a change touched.
+compiler and Qt's headers must be installed (scripts/setup.sh). A header a source opens before
+anything else, with the same flags, is read there as it is alone, not again. Each file's reading
+is kept (see Cache) and taken again while nothing it read or could have found instead has
+changed: the first run reads the sources and the other headers, a later one what a change touched.
 
     scripts/check-layers.py [--build BUILD] [TREE]     (the tree this script lies in when none is named)
 """
