@@ -6,6 +6,7 @@ folder, runs the check there and wants it to pass, or to fail naming the planted
 
     tests/scripts/check-scripts-test.py [-v]
 """
+import os
 import pathlib
 import subprocess
 import sys
@@ -138,7 +139,7 @@ class LayersCheckTest(unittest.TestCase):
         "player/DlgMp3.h": '#include "player/Mp3PageView.h"\n',
         "player/DlgMp3Song.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
         "player/Mp3PageView.h": '#include "store/MusicDb.h"\n',
-        "player/Mp3Feature.h": "#pragma once\n",
+        "player/Mp3Feature.h": "#pragma once\nclass CMp3Feature;\n",
         "player/Mp3Lyrics.h": '#include "player/Mp3Feature.h"\n',
         "player/Mp3Transport.h": '#include "player/Mp3Feature.h"\n',
         "player/Mp3Markers.h": '#include "player/Mp3Feature.h"\n',
@@ -147,7 +148,7 @@ class LayersCheckTest(unittest.TestCase):
         "player/Mp3Layout.h": '#include "player/Mp3Feature.h"\n',
         "player/Mp3Layout.cpp": '#include "player/Mp3Layout.h"\n#include "player/Mp3Lyrics.h"\n',
         "player/SongQueue.h": "#include <vector>\n",
-        "player/PageTimers.h": "#pragma once\n",
+        "player/PageTimers.h": "#pragma once\nclass CPageTimers;\n",
         "controls/QuickList.h": '#include "store/MusicDb.h"\n',
         "app/MirtalDlg.cpp": '#include "player/DlgMp3.h"\n#include "player/Mp3Layout.h"\n',
         "store/CppSQLite3.h": "#include <sqlite3.h>\n",
@@ -171,21 +172,128 @@ class LayersCheckTest(unittest.TestCase):
         ("a feature including the page", "player/Mp3Queue.cpp", ["player/Mp3Queue.h", "player/DlgMp3.h"],
          "player/Mp3Queue.cpp includes player/DlgMp3.h"),
         ("a feature including the page without its folder", "player/Mp3Queue.cpp", ["Mp3Queue.h", "DlgMp3.h"],
-         'player/Mp3Queue.cpp includes player/DlgMp3.h as "DlgMp3.h"'),
+         'player/Mp3Queue.cpp:2 > player/DlgMp3.h (written #include "DlgMp3.h")'),
         ("a helper beside the page including it", "player/SongQueue.cpp", ["player/DlgMp3.h"],
          "player/SongQueue.cpp includes player/DlgMp3.h"),
         ("a helper including the page in angle brackets", "player/SongQueue.cpp", ["<player/DlgMp3.h>"],
-         "player/SongQueue.cpp includes player/DlgMp3.h as <player/DlgMp3.h>"),
+         "player/SongQueue.cpp:1 > player/DlgMp3.h (written #include <player/DlgMp3.h>)"),
         ("a store file including the controls", "store/MusicDb.cpp", ["controls/QuickList.h"],
          "store/MusicDb.cpp (floor 1) includes controls/QuickList.h (floor 2)"),
         ("a store file including a page's file up a folder", "store/MusicDb.cpp", ["../player/PageTimers.h"],
-         'store/MusicDb.cpp (floor 1) includes player/PageTimers.h (floor 3) as "../player/PageTimers.h"'),
+         "store/MusicDb.cpp (floor 1) includes player/PageTimers.h (floor 3): store/MusicDb.cpp:1 > "
+         'player/PageTimers.h (written #include "../player/PageTimers.h")'),
         ("a circle inside store/", "store/CppSQLite3.h", ["MusicDb.h"],
          "a circle of includes inside store/: store/CppSQLite3.h > store/MusicDb.h > store/DbAccess.h > "
          "store/CppSQLite3.h"),
         ("Qt outside platform/", "player/Mp3Search.cpp", ["<QString>"], "player/Mp3Search.cpp includes Qt"),
         ("Qt in quotes outside platform/", "player/Mp3Search.cpp", ["QString"], "player/Mp3Search.cpp includes Qt"),
     ]
+
+    # Includes the compiler reads as it reads any other, however spelled: (case, files beside the tree,
+    # None to pass or what the failure names). Each compiles with the store's flags.
+    SPELLINGS = [
+        ("the spellings below, a system header in a comment's company",
+         {"store/Planted.cpp": '#define DB "store/MusicDb.h"\n#include DB\n#include /* the text */ <string>\n'
+                               '#include \\\n    "store/DbAccess.h"\n#include "Tables.inc"\n',
+          "store/Tables.inc": '#include "../store/CppSQLite3.h"\n'}, None),
+        ("an include built from a macro",
+         {"store/Planted.cpp": '#define TIMERS "player/PageTimers.h"\n#include TIMERS\n'},
+         "store/Planted.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Planted.cpp:2 > "
+         "player/PageTimers.h (written #include TIMERS)"),
+        ("a comment between include and the name",
+         {"store/Planted.cpp": '#include /* the page clock */ "player/PageTimers.h"\n'},
+         "store/Planted.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Planted.cpp:1 > "
+         "player/PageTimers.h (written #include /* the page clock */ \"player/PageTimers.h\")"),
+        ("a line continued with a backslash",
+         {"store/Planted.cpp": 'int x;\n#include \\\n    "player/PageTimers.h"\n'},
+         "store/Planted.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Planted.cpp:2 > "
+         'player/PageTimers.h (written #include \\ "player/PageTimers.h")'),
+        ("Qt by a lower-case header", {"store/Planted.cpp": "#include <qstring.h>\n"},
+         "store/Planted.cpp includes Qt: store/Planted.cpp:1 > /"),
+        ("an upward include in a .inc a store source includes",
+         {"store/Planted.cpp": '#include "Tables.inc"\n', "store/Tables.inc": '#include "../player/PageTimers.h"\n'},
+         "store/Tables.inc (floor 1) includes player/PageTimers.h (floor 3): store/Planted.cpp:1 > "
+         "store/Tables.inc:1 > player/PageTimers.h"),
+        ("an upward include in a .hpp a store source includes",
+         {"store/Planted.cpp": '#include "store/Bridge.hpp"\n', "store/Bridge.hpp": "#include <player/PageTimers.h>\n"},
+         "store/Bridge.hpp (floor 1) includes player/PageTimers.h (floor 3): store/Planted.cpp:1 > "
+         "store/Bridge.hpp:1 > player/PageTimers.h"),
+        ("an upward include through a header of no floor, which speaks for none",
+         {"store/Planted.cpp": '#include "shared/Bridge.hpp"\n',
+          "shared/Bridge.hpp": '#include "player/PageTimers.h"\n'},
+         "store/Planted.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Planted.cpp:1 > "
+         "shared/Bridge.hpp:1 > player/PageTimers.h"),
+        ("Qt through a header of the window layer",
+         {"store/Planted.cpp": '#include "platform/win/Strings.h"\n', "platform/win/Strings.h": "#include <QString>\n"},
+         "store/Planted.cpp reaches Qt: store/Planted.cpp:1 > platform/win/Strings.h:1 > /"),
+        ("a feature reaching one above it through a helper",
+         {"player/SongQueue.h": '#include "player/Mp3Layout.h"\n',
+          "player/Mp3Lyrics.cpp": '#include "player/Mp3Lyrics.h"\n#include "player/SongQueue.h"\n'},
+         "player/Mp3Lyrics.cpp includes player/Mp3Layout.h (the music page's features"),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        # The readings kept between runs, the cases' own.
+        cls.kept = tempfile.TemporaryDirectory()
+        cls.environ = os.environ.get("MIRTAL_LAYERS_CACHE")
+        os.environ["MIRTAL_LAYERS_CACHE"] = os.path.join(cls.kept.name, "layers.json")
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.environ is None:
+            del os.environ["MIRTAL_LAYERS_CACHE"]
+        else:
+            os.environ["MIRTAL_LAYERS_CACHE"] = cls.environ
+        cls.kept.cleanup()
+
+    def test_spellings(self):
+        for case, files, failure in self.SPELLINGS:
+            with self.subTest(case):
+                code, said = run("check-layers.py", dict(self.TREE, **files))
+                if failure is None:
+                    self.assertEqual(code, 0, said)
+                else:
+                    self.assertEqual(code, 1, said)
+                    self.assertIn(failure, said)
+
+    def test_a_reading_is_kept_while_nothing_it_read_or_could_find_changes(self):
+        # The build searches controls/ before platform/: store/Clock.cpp takes platform/Clock.h until
+        # controls/ has one.
+        tree = {
+            "CMakeLists.txt": "include_directories(${CMAKE_SOURCE_DIR})\n",
+            "controls/CMakeLists.txt": "target_include_directories(c PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})\n",
+            "platform/CMakeLists.txt": "target_include_directories(p PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})\n",
+            "platform/Clock.h": "#pragma once\nint clock();\n",
+            "store/Clock.cpp": '#include "Clock.h"\n#include "shared/Bridge.hpp"\n',
+            "shared/Bridge.hpp": "#pragma once\nint bridge();\n",
+            "player/PageTimers.h": "#pragma once\nclass CPageTimers;\n",
+        }
+        upward = '#include "player/PageTimers.h"\n'
+        os.environ["MIRTAL_LAYERS_CACHE"] = os.path.join(self.kept.name, "kept-test.json")
+        try:
+            for _ in range(2):
+                code, said = run("check-layers.py", tree)
+                self.assertEqual(code, 0, said)
+            self.assertIn("0 read anew", said)  # all taken again: what follows tests what makes it read anew
+            code, said = run("check-layers.py", dict(tree, **{"shared/Bridge.hpp": upward}))
+            self.assertEqual(code, 1, said)
+            self.assertIn("store/Clock.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Clock.cpp:2", said)
+            code, said = run("check-layers.py", tree)  # the change undone: the reading before it is kept too
+            self.assertEqual(code, 0, said)
+            self.assertIn("0 read anew", said)
+            code, said = run("check-layers.py", dict(tree, **{"controls/Clock.h": "#pragma once\nint other();\n"}))
+            self.assertEqual(code, 1, said)
+            self.assertIn("store/Clock.cpp (floor 1) includes controls/Clock.h (floor 2): store/Clock.cpp:1", said)
+            # A twin of a header read already is not read (#pragma once), so its change shows in no file read.
+            twins = dict(tree, **{"shared/Bridge.hpp": tree["platform/Clock.h"]})
+            code, said = run("check-layers.py", twins)
+            self.assertEqual(code, 0, said)
+            code, said = run("check-layers.py", dict(twins, **{"shared/Bridge.hpp": upward}))
+            self.assertEqual(code, 1, said)
+            self.assertIn("store/Clock.cpp (floor 1) includes player/PageTimers.h (floor 3): store/Clock.cpp:2", said)
+        finally:
+            os.environ["MIRTAL_LAYERS_CACHE"] = os.path.join(self.kept.name, "layers.json")
 
     def test_cases(self):
         for case, name, includes, failure in self.CASES:
@@ -208,7 +316,8 @@ class LayersCheckTest(unittest.TestCase):
         }
         code, said = run("check-layers.py", dict(self.TREE, **build))
         self.assertEqual(code, 1, said)
-        self.assertIn('store/MusicDb.cpp (floor 1) includes player/PageTimers.h (floor 3) as "PageTimers.h"', said)
+        self.assertIn("store/MusicDb.cpp (floor 1) includes player/PageTimers.h (floor 3): store/MusicDb.cpp:2 > "
+                      'player/PageTimers.h (written #include "PageTimers.h")', said)
 
 
 class LicenceCheckTest(unittest.TestCase):
