@@ -65,7 +65,7 @@ void CChoreoDb::Create()
 std::string CChoreoDb::MakeAnew()
 {
     CChoreoDb().Create();
-    return "Mirtal goes on with a new, empty choreo.db: the choreography it held is not available.";
+    return "Mirtal made a new, empty choreo.db: the choreography it held is not in it.";
 }
 
 int CChoreoDb::Open()

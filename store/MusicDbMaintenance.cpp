@@ -65,9 +65,9 @@ std::string CMusicDb::MakeAnew()
     CMusicDb().Init();
     if (restored)
         return "Mirtal put back the newest copy it keeps of it, " + backup + " (made " + made +
-               "), and goes on with it: what you changed since then is not in it.";
-    return "There is no good copy of it to put back, so Mirtal made a new mirtal.db and goes on with it: the "
-           "settings, songs and lists it held are not in it.";
+               "): what you changed since then is not in it.";
+    return "There is no good copy of it to put back, so Mirtal made a new mirtal.db: the settings, songs and "
+           "lists it held are not in it.";
 }
 
 std::string CMusicDb::GetVersionText()

@@ -11,7 +11,7 @@ std::string CUtilityDb::MakeAnew()
     CUtilityDb fresh;
     fresh.Init();
     fresh.SeedCalls();
-    return "Mirtal goes on with a new utility.db: the record catalogue and the cue sheets are empty, and the calls "
+    return "Mirtal made a new utility.db: the record catalogue and the cue sheets are empty, and the calls "
            "lists hold the calls that come with Mirtal.";
 }
 
