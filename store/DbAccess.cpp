@@ -82,7 +82,7 @@ void emptyKeptLog(const std::string& name)
             continue;
         t_kept.files[at].emptyPending = false;
         Kept* kept = &t_kept.files[at];
-        if (kept->inUse || !kept->db || !kept->db->IsOpen() || kept->process != ::getpid())
+        if (kept->inUse || kept->waiting || !kept->db || !kept->db->IsOpen() || kept->process != ::getpid())
             continue;
         kept->Follow();
         // Making a file anew may have taken turns on the connections: looked up again.
@@ -238,6 +238,8 @@ int CDbAccess::TakeKept() const
     if (found->db && found->db->IsOpen()) {
         if (found->process != ::getpid())
             abandon(*found);
+        else if (found->waiting)
+            ; // its content is gone or replaced: asked below whether the other program let go
         else if (found->folder != g_baseFolder || readOnly != found->dropsWrites)
             found->db->Close(); // another data folder, or the run went read-only
         else
@@ -245,8 +247,6 @@ int CDbAccess::TakeKept() const
     }
     // Making a file anew may have taken turns on the connection: found no longer points into files.
     Kept& kept = files[size_t(at)];
-    if (kept.folder != g_baseFolder)
-        kept.waiting = false;
     if (kept.StillWaiting())
         raiseWaiting(m_fileName);
     if (!kept.db)
@@ -364,7 +364,11 @@ void CDbAccess::CloseConnections(const std::string& fileName) noexcept
             }
             kept = &t_kept.files[at];
         }
-        if (kept->db)
+        // One that waits for another program holds the log of content that is gone: never
+        // written into the file.
+        if (kept->db && kept->waiting)
+            kept->db->CloseWithoutWriting();
+        else if (kept->db)
             kept->db->Close();
         kept->waiting = false;
     }

@@ -194,10 +194,15 @@ bool KeptFile::StillWaiting()
         return false;
     const FileStamp now = FileStamp::Of(name);
     const bool inPlace = now.SameFile(stamp);
-    if (inPlace ? othersUse(*this, now) : (OthersHold(stamp.device, stamp.inode) ||
-                                           CppSQLite3DB::OpenOn(stamp.device, stamp.inode, db.get()) > 0))
+    if (othersUse(*this, inPlace ? now : stamp))
         return true;
+    // Let go: what the log holds belongs to content that is gone. The connection kept the other
+    // program from being the last to close it (which would have written the log into the file).
     waiting = false;
+    if (inPlace)
+        dropLog(name);
+    if (db)
+        db->CloseWithoutWriting();
     if (!inPlace)
         return false; // the name holds another file now, or none: the next open finds it
     if (now.size == 0 || !holdsDatabase(name, now)) {
@@ -205,15 +210,13 @@ bool KeptFile::StillWaiting()
              replaceGone(*this, now.size));
         return false;
     }
-    // Written over with another database: what the log holds was written for the file as it was.
-    dropLog(name);
     note(inFolder(name) + ": the program that had it open let go of it; Mirtal reads it afresh.");
     return false;
 }
 
 void KeptFile::Follow()
 {
-    if (!db || !db->IsOpen() || process != ::getpid())
+    if (!db || !db->IsOpen() || process != ::getpid() || waiting)
         return;
     const FileStamp now = FileStamp::Of(name);
     if (now.SameFile(stamp)) {
@@ -232,9 +235,9 @@ void KeptFile::Follow()
             return;
         }
         if (gone) {
-            const bool others = othersUse(*this, now);
-            db->CloseWithoutWriting();
-            if (others) {
+            if (othersUse(*this, now)) {
+                // The connection stays open, unused: the other program is then not the last to
+                // close the file, which would write the log into it.
                 waiting = true;
                 tell(goneWords(path, now.size) +
                      "\n\nAnother program still has it open and may use the log of changes beside it: Mirtal "
@@ -243,6 +246,7 @@ void KeptFile::Follow()
                      name + " or stored in it.");
                 return;
             }
+            db->CloseWithoutWriting();
             tell(goneWords(path, now.size) + replaceGone(*this, now.size));
             return;
         }
@@ -265,6 +269,22 @@ void KeptFile::Follow()
         // An index not read may hold frames: the log is then the file's as far as anyone knows.
         const bool pending = !logIndex.valid || logIndex.Pending();
         const bool others = othersUse(*this, now);
+        // What the log holds was written for the file as it was, and nothing else uses it: emptied
+        // before the connection lets go, so that no moment leaves it beside the new content.
+        if (hand == Hand::Other && pending && others) {
+            // The connection stays open, unused: the other program is then not the last to close
+            // the file, which would write the log into the new content.
+            waiting = true;
+            tell(path + " was changed by another program while Mirtal ran (a copy put over it, say): its content was "
+                        "written, not through SQLite.\n\nAnother program still has it open and uses the log of "
+                        "changes beside it, which belong to the file as it was: Mirtal leaves both as they are, and "
+                        "reads " +
+                 name + " afresh once that program has let go of it. Until then nothing can be read from " + name +
+                 " or stored in it.");
+            return;
+        }
+        if (hand == Hand::Other && pending)
+            dropLog(name);
         // The pages the connection holds may not be the file's any more: it is opened afresh,
         // having written nothing.
         db->CloseWithoutWriting();
@@ -281,15 +301,6 @@ void KeptFile::Follow()
                          "was before was written into it.");
             return;
         }
-        if (others) {
-            waiting = true;
-            tell(found + "\n\nAnother program still has it open and uses the log of changes beside it, which "
-                         "belong to the file as it was: Mirtal leaves both as they are, and reads " +
-                 name + " afresh once that program has let go of it. Until then nothing can be read from " + name +
-                 " or stored in it.");
-            return;
-        }
-        dropLog(name);
         tell(found + "\n\nMirtal reads it afresh and goes on with what it holds now. The changes of the last moments "
                      "that were not yet written into the file belonged to the file as it was, and are not in it.");
         return;

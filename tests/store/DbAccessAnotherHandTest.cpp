@@ -40,11 +40,15 @@ std::string bytesOf(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes over a file in place, as cp does: the same file, other bytes.
+// Writes over a file in place, as cp does: the same file, other bytes. By cp itself, in a process
+// of its own: a handle of the test's process opened and closed on the file would end the locks
+// the program's SQLite holds on it (they are the process's).
 void writeInPlace(const std::string& path, const std::string& bytes)
 {
     const unsigned long long inode = inodeOf(path);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    testsupport::TempDir source;
+    std::ofstream(source.file("bytes"), std::ios::binary) << bytes;
+    ASSERT_EQ(std::system(("cp '" + source.file("bytes") + "' '" + path + "'").c_str()), 0);
     ASSERT_EQ(inodeOf(path), inode) << "written in place";
 }
 
@@ -504,6 +508,44 @@ TEST_F(BesideSQLite, AFileRenamedOverWhileAnotherProgramHoldsTheOldOneKeepsItsOw
     EXPECT_EQ(setting(File(), "of the new file"), "own");
     EXPECT_EQ(setting(File(), "of the old file"), "<none>");
     EXPECT_EQ(setting(File(), "dance level"), "after the switch");
+}
+
+// A copy put over mirtal.db while another program reads it, Mirtal's last changes still in the log
+// only: the log belongs to the file as it was, and the other program uses it. Mirtal leaves both
+// alone (and stays open, so that the other program is not the last to close the file, which would
+// write the log into the copy), says so once, and reads the copy afresh once that program is gone.
+TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCopyWhole)
+{
+    testsupport::TempDir elsewhere;
+    const std::string copy = elsewhere.file("copy.db");
+    CDbAccess::CloseConnections();
+    fs::copy_file(File(), copy);
+    {
+        CppSQLite3DB db;
+        db.Open(copy);
+        db.Execute("INSERT INTO ini VALUES('of the copy', 'own');");
+    }
+    const std::string copied = bytesOf(copy);
+    OtherProgram reader(File());
+    reader.Run("BEGIN; SELECT count(*) FROM ini;");
+    music.SetSetting("dance level", "in the log only", 1); // the reader keeps it out of the file
+    writeInPlace(File(), copied);
+
+    EXPECT_THROW(music.GetSetting("music - fade", 1), CppSQLite3Exception);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Another program still has it open"), std::string::npos) << Boxes()[0];
+    EXPECT_THROW(music.SetSetting("music - pause", "while it waits", 1), CppSQLite3Exception);
+    EXPECT_EQ(Boxes().size(), 1u) << "told once";
+
+    reader.Quit();
+    music.SetSetting("music - pause", "after", 1);
+    EXPECT_EQ(music.GetSetting("of the copy", 1), "own");
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(setting(File(), "of the copy"), "own");
+    EXPECT_EQ(setting(File(), "dance level"), "<none>") << "the log of the file as it was stays out of the copy";
+    EXPECT_EQ(setting(File(), "music - pause"), "after");
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 // Written over in place with a file of the same size, its time set back as a disk with coarse
