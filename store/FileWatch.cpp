@@ -15,11 +15,23 @@ FileWatch& FileWatch::Instance()
     return watch;
 }
 
-FileWatch::FileWatch() { m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+FileWatch::FileWatch() { OwnInstance(); }
+
+void FileWatch::OwnInstance()
+{
+    if (m_pid == ::getpid())
+        return;
+    if (m_fd >= 0)
+        ::close(m_fd); // the parent's instance, which this process's copy of the handle only shares
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_pid = ::getpid();
+    m_seen.clear();
+}
 
 int FileWatch::Watch(const std::string& path)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
+    OwnInstance();
     if (m_fd < 0)
         return -1;
     Drain();
@@ -73,6 +85,7 @@ void FileWatch::Drain()
 FileWatch::Wrote FileWatch::ContentWritten(int file)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
+    OwnInstance();
     if (m_fd < 0 || file < 0)
         return Wrote::Unknown;
     Drain();
@@ -85,6 +98,7 @@ FileWatch::Wrote FileWatch::ContentWritten(int file)
 void FileWatch::Forget(int file)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
+    OwnInstance();
     if (m_fd < 0 || file < 0)
         return;
     Drain();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace store {
 
 class FileWatch {
@@ -37,6 +39,8 @@ public:
 
 private:
     FileWatch();
+    // A forked child watches with an instance of its own: one read by both would split the reports.
+    void OwnInstance();
     // Takes in every report the kernel holds.
     void Drain();
     struct Seen {
@@ -47,6 +51,7 @@ private:
     Seen* Find(int file);
 
     int m_fd = -1;
+    pid_t m_pid = 0; // the process m_fd was made for
     // Each time the kernel dropped reports, every file looked at before may have been written.
     unsigned m_drops = 0;
     std::vector<Seen> m_seen; // a few: the data folder's databases
