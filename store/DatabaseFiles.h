@@ -45,8 +45,10 @@ bool OthersHold(unsigned long long device, unsigned long long inode, long long b
 // What SQLite keeps in the index of a database's write-ahead log (the start of its -shm file,
 // laid out as SQLite's file format describes, in the machine's byte order): every program's
 // SQLite that writes frames of the log into the database file (a checkpoint, of any mode) moves
-// the mark of frames copied, or begins the log anew with new salts. A copy put over the file, a
-// touch or anything else that is not SQLite moves neither.
+// the mark of frames copied and of the checkpoint's aim; the log begun anew after it (new salts)
+// sets both back. A copy put over the file, a touch or anything else that is not SQLite moves
+// none of them. (A writer that begins a log afresh also gives it new salts: that counts as
+// SQLite's too, which is the safe side for any program that uses the log.)
 struct LogIndex {
     static constexpr size_t kBytes = 136; // the header and the checkpoint record
     // The byte of the shared memory a checkpoint holds while it copies frames into the file.
@@ -61,8 +63,9 @@ struct LogIndex {
     // From the first kBytes of the shared memory; invalid when its two copies of the header
     // differ (a writer in the middle of changing it).
     static LogIndex Of(const unsigned char* bytes);
-    // Whether SQLite wrote frames into the file, or began a log anew, since `before`. An index
-    // not read counts as written: the safe answer for the data of another program.
+    // Whether SQLite may have written frames into the file since `before`: the marks moved, or
+    // the log was begun anew. An index not read counts as written: the safe answer for the data
+    // of another program.
     bool CheckpointedSince(const LogIndex& before) const
     {
         return !valid || !before.valid || backfilled != before.backfilled || attempted != before.attempted ||

@@ -272,6 +272,10 @@ int CDbAccess::TakeKept() const
         } catch (...) {
             kept.synchronous = 2;
         }
+        // The log begun anew by SQLite itself before it is noted: a log begun afresh gets new salts
+        // at its first write, which would look as another program's emptying of it.
+        if (!readOnly && store::UsesLog(*kept.db))
+            emptyLog(*kept.db);
         kept.stamp = store::FileStamp{};
         kept.Note();
     } else if (!kept.wal && !readOnly && inOlderMode(*kept.db)) {

@@ -177,25 +177,36 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
 // on the file before stays out of the one put there.
 TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
 {
-    testsupport::TempDir elsewhere;
-    const std::string copy = elsewhere.file("copy.db");
-    fs::copy_file(File(), copy);
-    const std::string copied = bytesOf(copy);
-    music.BeginBatch();
-    for (int i = 0; i < 3000; ++i) // past the size at which a log is emptied after a commit
-        music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
-    writeInPlace(File(), copied);
-    music.CommitBatch();
-    music.SetSetting("music - pause", "after the batch", 1);
-    CDbAccess::CloseConnections();
+    for (const bool backup : {false, true}) {
+        // A copy of the file as it was, or the start's backup (one file, in the older journal
+        // mode): the batch writes its log all along, and neither copy is SQLite's writing.
+        SCOPED_TRACE(backup ? "the backup" : "a copy");
+        Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
+        std::string copied;
+        if (backup) {
+            ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
+            copied = bytesOf(store::BackupFiles(dir.str()).front());
+        } else {
+            CDbAccess::CloseConnections();
+            copied = bytesOf(File());
+        }
+        win::ClearMessageBoxLog();
+        music.BeginBatch();
+        for (int i = 0; i < 3000; ++i) // past the size at which a log is emptied after a commit
+            music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
+        writeInPlace(File(), copied);
+        music.CommitBatch();
+        music.SetSetting("music - pause", "after the batch", 1);
+        CDbAccess::CloseConnections();
 
-    EXPECT_EQ(integrity(File()), "ok");
-    EXPECT_EQ(setting(File(), "batch 0"), "<none>");
-    EXPECT_EQ(setting(File(), "music - fade"), "before");
-    EXPECT_EQ(setting(File(), "music - pause"), "after the batch");
-    const std::vector<std::string> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(File() + " was changed by another program"), std::string::npos) << boxes[0];
+        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(setting(File(), "batch 0"), "<none>");
+        EXPECT_EQ(setting(File(), "music - fade"), "before");
+        EXPECT_EQ(setting(File(), "music - pause"), "after the batch");
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(File() + " was changed by another program"), std::string::npos) << boxes[0];
+    }
 }
 
 // Emptied in place, or written over with something that is not a database: what it held is gone
