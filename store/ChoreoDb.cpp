@@ -27,7 +27,10 @@ void requireTable(const std::string& table)
 
 } // namespace
 
-CChoreoDb::CChoreoDb() : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"}, &CChoreoDb::MakeAnew) {}
+CChoreoDb::CChoreoDb()
+    : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"}, &CChoreoDb::MakeAnew)
+{
+}
 
 CChoreoDb::~CChoreoDb() = default;
 

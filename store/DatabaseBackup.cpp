@@ -177,8 +177,9 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
             // The quick check reads every page of every table, also the ones a start never reads;
             // the integrity check also finds an index that lacks rows of its table.
             stmt = nullptr;
-            bool ok = sqlite3_prepare_v2(db, depth == Depth::Integrity ? "PRAGMA integrity_check(5);" : "PRAGMA quick_check(5);",
-                                         -1, &stmt, nullptr) == SQLITE_OK;
+            bool ok = sqlite3_prepare_v2(
+                          db, depth == Depth::Integrity ? "PRAGMA integrity_check(5);" : "PRAGMA quick_check(5);", -1,
+                          &stmt, nullptr) == SQLITE_OK;
             int rc = SQLITE_OK;
             while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));

@@ -128,8 +128,10 @@ constexpr int kBusy = 5; // SQLite's code for a file another connection holds
 
 [[noreturn]] void raiseWaiting(const std::string& name)
 {
-    CppSQLite3Exception error(kBusy, (name + " is held by another program after its content was replaced; "
-                                                        "Mirtal waits for it to let go").c_str(),
+    CppSQLite3Exception error(kBusy,
+                              (name + " is held by another program after its content was replaced; "
+                                      "Mirtal waits for it to let go")
+                                  .c_str(),
                               false, name);
     error.SetTold();
     throw error;

@@ -171,7 +171,8 @@ std::string replaceGone(KeptFile& kept, long long size)
     if (size > 0) {
         std::string why;
         const std::string aside = SetAsideFile(kept.name, &why);
-        said = aside.empty() ? " It could not be set aside (" + why + ")." : " That file is kept as " + inFolder(aside) + ".";
+        said = aside.empty() ? " It could not be set aside (" + why + ")."
+                             : " That file is kept as " + inFolder(aside) + ".";
     } else {
         std::error_code ec;
         fs::remove(kept.name, ec);
@@ -227,11 +228,12 @@ void KeptFile::Follow()
             return; // the common case: nobody touched it
         const std::string path = inFolder(name);
         unsigned char head[100] = {};
-        const bool gone = now.size == 0 ? stamp.size > 0
-                                        : !(db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head));
+        const bool gone =
+            now.size == 0 ? stamp.size > 0 : !(db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head));
         if (gone && dropsWrites) {
             db->CloseWithoutWriting();
-            tell(goneWords(path, now.size) + "\n\nMirtal runs on this data folder read-only and changes nothing in it.");
+            tell(goneWords(path, now.size) +
+                 "\n\nMirtal runs on this data folder read-only and changes nothing in it.");
             return;
         }
         if (gone) {
@@ -275,10 +277,11 @@ void KeptFile::Follow()
             // The connection stays open, unused: the other program is then not the last to close
             // the file, which would write the log into the new content.
             waiting = true;
-            tell(path + " was changed by another program while Mirtal ran (a copy put over it, say): its content was "
-                        "written, not through SQLite.\n\nAnother program still has it open and uses the log of "
-                        "changes beside it, which belong to the file as it was: Mirtal leaves both as they are, and "
-                        "reads " +
+            tell(path +
+                 " was changed by another program while Mirtal ran (a copy put over it, say): its content was "
+                 "written, not through SQLite.\n\nAnother program still has it open and uses the log of "
+                 "changes beside it, which belong to the file as it was: Mirtal leaves both as they are, and "
+                 "reads " +
                  name + " afresh once that program has let go of it. Until then nothing can be read from " + name +
                  " or stored in it.");
             return;
@@ -288,7 +291,8 @@ void KeptFile::Follow()
         // The pages the connection holds may not be the file's any more: it is opened afresh,
         // having written nothing.
         db->CloseWithoutWriting();
-        const std::string found = path + " was changed by another program while Mirtal ran (a copy put over it, say): " +
+        const std::string found = path +
+                                  " was changed by another program while Mirtal ran (a copy put over it, say): " +
                                   "its content was written, not through SQLite.";
         if (hand == Hand::Unsure) {
             // Its times say it was written; nothing says by whom. Read afresh, the log kept.

@@ -398,8 +398,10 @@ protected:
 
 TEST_F(BesideSQLite, ACheckpointOfAnotherProgramAfterReadersHeldTheLogCostsNothing)
 {
-    for (const char* last : {"PRAGMA wal_checkpoint(PASSIVE);", "PRAGMA wal_checkpoint(FULL);",
-                             "PRAGMA wal_checkpoint(RESTART);", "PRAGMA wal_checkpoint(TRUNCATE);", "VACUUM;"}) {
+    const std::string copy = File("copy.db");
+    for (const std::string& last : std::vector<std::string>{
+             "PRAGMA wal_checkpoint(PASSIVE);", "PRAGMA wal_checkpoint(FULL);", "PRAGMA wal_checkpoint(RESTART);",
+             "PRAGMA wal_checkpoint(TRUNCATE);", "VACUUM;", ".backup '" + copy + "'"}) {
         SCOPED_TRACE(last);
         Exec("DELETE FROM ini WHERE name LIKE 'shell %';");
         music.GetSetting("music - fade", 1);
