@@ -156,13 +156,15 @@ private:
     std::string m_savedBase;
 };
 
-// Each write of the three below in a function of its own, so that a count of instructions
-// (valgrind --tool=callgrind --toggle-collect='*storeWrite*') takes it alone.
-[[gnu::noinline]] void storeWriteLevel(CMusicDb& music, const char* level)
+// The store's part of the caller's commonest writes, each in a function of its own (a profile
+// then names it).
+[[gnu::noinline]] void storeWriteLevel(CMusicDb& music, int key)
 {
-    music.SetSetting("general - level", level, 1);
+    const char* levels[] = {"plus", "a1", "a2", "c1"};
+    music.SetSetting("general - level", levels[key % 4], 1);
 }
 
+// A song's Save in the music manager: its whole row written with a new comment.
 [[gnu::noinline]] void storeWriteSong(CMusicDb& music, int save)
 {
     const std::string path = "/home/caller/music/ABC " + std::to_string(save * 7919 % 100000) + " - Song.mp3";
@@ -170,6 +172,8 @@ private:
                        "saved " + std::to_string(save), "0", "0", "0", "0", "0", "0", "0", "0", "0.0", "0.0", 1);
 }
 
+// The saves at the end of a run: a batch of settings and some calls of their own, written
+// together and emptied into the file once.
 [[gnu::noinline]] void storeWriteEnd(CMusicDb& music, int end)
 {
     const CDbAccess::WritesTogether together;
@@ -181,36 +185,17 @@ private:
         music.SetSetting("music - place" + std::to_string(i), std::to_string(end), 1);
 }
 
-// A level key: the level stored, and the log emptied into the file as the key's event ends.
-void BM_StoreLevelKey(benchmark::State& state)
+// Each as one event leaves it (its log emptied into the file), on the library.
+template <void (*write)(CMusicDb&, int)> void BM_StoreWrite(benchmark::State& state)
 {
     Library library;
-    const char* levels[] = {"plus", "a1", "a2", "c1"};
-    int key = 0;
+    int turn = 0;
     for (auto _ : state)
-        storeWriteLevel(library.music, levels[key++ % 4]);
+        write(library.music, turn++);
 }
-BENCHMARK(BM_StoreLevelKey)->Unit(benchmark::kMicrosecond);
-
-// A song's Save in the music manager: its whole row written with a new comment.
-void BM_StoreSongSave(benchmark::State& state)
-{
-    Library library;
-    int save = 0;
-    for (auto _ : state)
-        storeWriteSong(library.music, save++);
-}
-BENCHMARK(BM_StoreSongSave)->Unit(benchmark::kMicrosecond);
-
-// The saves at the end of a run: a batch of settings and some calls of their own, written
-// together and emptied into the file once.
-void BM_StoreSavesAtEnd(benchmark::State& state)
-{
-    Library library;
-    int end = 0;
-    for (auto _ : state)
-        storeWriteEnd(library.music, end++);
-}
-BENCHMARK(BM_StoreSavesAtEnd)->Unit(benchmark::kMicrosecond);
+// A level key: the level stored.
+BENCHMARK(BM_StoreWrite<storeWriteLevel>)->Name("BM_StoreLevelKey")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreWrite<storeWriteSong>)->Name("BM_StoreSongSave")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreWrite<storeWriteEnd>)->Name("BM_StoreSavesAtEnd")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -204,6 +204,17 @@ class Main:
         return (self.x + r[0], self.y + r[1], r[2], r[3])
 
 
+def run_as_owner(s):
+    """From here on the session starts the program as the owner of its files would run it: the
+    test's root may read and write anything, so permissions hold for the program too."""
+    wrapper = os.path.join(s.work, "mirtal-as-user")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search "
+                f"--bounding-set=-dac_override,-dac_read_search '{s.binary}' \"$@\"\n")
+    os.chmod(wrapper, 0o700)
+    s.binary = wrapper
+
+
 def main_window(s, timeout=60, size=MAIN_SIZE):
     """The main window once shown at its placed size."""
     entry = s.screen.wait_window(lambda t: t.startswith("Mirtal - ") and "User Settings" not in t

@@ -6,14 +6,13 @@ songs that cannot be read."""
 import os
 import shutil
 import sqlite3
-import stat
 import subprocess
 import tempfile
 import time
 
 from harness import Failed, Skipped, wait_for
 from scenarios import (LIST_1_ROW, PLAY, TITLE, differs, first_run, load_folder, make_song, make_songs, ready,
-                       settled, sound_onset)
+                       run_as_owner, settled, sound_onset)
 
 SCENARIOS = {}
 
@@ -171,12 +170,7 @@ def unreadable_songs(s):
     os.mkfifo(pipe)
     make_song(os.path.join(folder, "RR 103 - Good.mp3"), 20)
     # As the owner of the files would run it: permissions hold for the program too.
-    wrapper = os.path.join(s.work, "mirtal-as-user")
-    with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search "
-                f"--bounding-set=-dac_override,-dac_read_search '{s.binary}' \"$@\"\n")
-    os.chmod(wrapper, stat.S_IRWXU)
-    s.binary = wrapper
+    run_as_owner(s)
     m = s.start()
     main = ready(s, m)
     load_folder(s, main, folder)

@@ -11,7 +11,7 @@ import stat
 import time
 
 from harness import Failed, Skipped, wait_for
-from scenarios import DU, differs, first_run, focus_main, open_view_item, ready, settled
+from scenarios import DU, differs, first_run, focus_main, open_view_item, ready, run_as_owner, settled
 
 SCENARIOS = {}
 
@@ -89,12 +89,7 @@ def read_only_folder_refuses(s):
             con.execute("insert into eq values ('Hall', '3', '0', '0', '0', '0', '0', '0', '0', '0', '0')")
     finally:
         con.close()
-    wrapper = os.path.join(s.work, "mirtal-as-user")
-    with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search "
-                f"--bounding-set=-dac_override,-dac_read_search '{s.binary}' \"$@\"\n")
-    os.chmod(wrapper, stat.S_IRWXU)
-    s.binary = wrapper
+    run_as_owner(s)
     make_read_only(s.data, False)
     try:
         before = folder_files(s.data)
