@@ -188,6 +188,51 @@ TEST_F(DatabaseBackup, AnEmptyOrDamagedDatabaseNeverReplacesTheBackup)
     }
 }
 
+// A run cut short while it wrote a moved or deleted mirtal.db back under its name leaves the whole
+// copy as mirtal.db.saved, and maybe the log and index the file had beside the name: the next start
+// puts the copy in place; a log left beside a missing name never joins the file that takes it.
+TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileThatTakesTheName)
+{
+    makeDb("mirtal.dbtmp", "backup");
+    struct Case {
+        const char* what;
+        bool saved;      // the write-back's whole copy lies beside
+        std::string log; // what stands as mirtal.db-wal
+    } cases[] = {
+        {"the copy beside, a spent log", true, ""},
+        {"the copy beside, a log with frames", true, std::string(8192, 'f')},
+        {"no copy, a log with frames: the backup is put back", false, std::string(8192, 'f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"mirtal.db", "mirtal.db-wal", "mirtal.db-shm", "mirtal.db.saved"})
+            fs::remove(file(name));
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("mirtal.db.damaged", 0) == 0)
+                fs::remove(entry.path());
+        if (c.saved)
+            makeDb("mirtal.db.saved", "written back");
+        testsupport::writeFile(file("mirtal.db-wal"), c.log);
+        testsupport::writeFile(file("mirtal.db-shm"), std::string(32768, '\0'));
+
+        store::StartCheck check = store::CheckAtStart(dir.str());
+        if (c.saved) {
+            EXPECT_EQ(check.takenBack, std::vector<std::string>{"mirtal.db"});
+            EXPECT_EQ(check.state, DbState::Good);
+            EXPECT_EQ(markOf("mirtal.db"), "written back");
+            EXPECT_FALSE(fs::exists(file("mirtal.db.saved")));
+        } else {
+            ASSERT_EQ(check.state, DbState::Missing);
+            ASSERT_TRUE(store::RestoreBackup(dir.str(), check.backup));
+            EXPECT_EQ(markOf("mirtal.db"), "backup");
+        }
+        EXPECT_EQ(store::CheckDatabaseFile(file("mirtal.db")), DbState::Good);
+        if (!c.log.empty()) {
+            EXPECT_EQ(testsupport::readFile(file("mirtal.db.damaged-wal")), c.log) << "kept, beside no file";
+        }
+    }
+}
+
 TEST_F(DatabaseBackup, TheLastGoodCopiesAreKept)
 {
     for (int start = 1; start <= 4; ++start) {
