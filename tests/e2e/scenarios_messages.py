@@ -11,8 +11,8 @@ import tempfile
 import time
 
 from harness import Failed, Skipped, wait_for
-from scenarios import (LIST_1_ROW, PLAY, TITLE, differs, first_run, load_folder, make_song, make_songs, ready,
-                       run_as_owner, settled, sound_onset)
+from scenarios import (DU, LIST_1_ROW, PLAY, TITLE, differs, first_run, focus_main, load_folder, make_song, make_songs,
+                       ready, run_as_owner, settled, sound_onset)
 
 SCENARIOS = {}
 
@@ -56,7 +56,9 @@ def mount_small_disk(folder, spare_kb):
     them (root only; else the scenario is skipped)."""
     keep = tempfile.mkdtemp(prefix="mirtal-e2e-keep-")
     shutil.copytree(folder, keep, dirs_exist_ok=True)
-    used = sum(os.path.getsize(os.path.join(d, n)) for d, _, names in os.walk(keep) for n in names)
+    # A tmpfs gives each file whole pages.
+    used = sum((os.path.getsize(os.path.join(d, n)) + 4095) // 4096 * 4096 for d, _, names in os.walk(keep)
+               for n in names)
     size = (used // 1024 + spare_kb + 3) // 4 * 4
     mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}k", "tmpfs", folder],
                              stderr=subprocess.DEVNULL).returncode == 0
@@ -200,3 +202,164 @@ def unreadable_songs(s):
     sound_onset(rec, clicked - 0.05, 5)
     if not m.alive():
         raise Failed("the program ended")
+
+
+# ---- a data folder with a record catalogue and cue sheets, on a full disk ---------------------
+
+# A catalogue of records, each with its cue sheet: the log of its import reaches well past the end
+# of utility.db.
+RECORDS = tuple((f"AB {100 + i}", f"SONG NUMBER {i}", f"CALLER {i % 40}", f"CO{i % 7}") for i in range(400))
+
+
+def record_list(folder):
+    """A fixed-width record list (label, title, caller, company) and a cue sheet for each record."""
+    def pad(text, width):
+        return text + " " * (width - len(text))
+    path = os.path.join(folder, "records.txt")
+    with open(path, "w", newline="") as f:
+        f.write("".join(pad(label, 11) + pad(title, 53) + pad(caller, 50) + pad(company, 24) + "\r\n"
+                        for label, title, caller, company in RECORDS))
+    sheets = os.path.join(folder, "sheets")
+    os.makedirs(sheets)
+    for label, title, _, _ in RECORDS:
+        with open(os.path.join(sheets, f"{label} - {title.title()}.html"), "w") as f:
+            f.write(f"<html><body><p class=hdr>{title}</p><p class=lyrics>{'Heads square thru four. ' * 20}"
+                    "</p></body></html>")
+    return path, sheets
+
+
+SEARCH_FIELD = (102, 15)                 # the Record Database's search field, dialog units
+
+
+def maintenance_word(s, window, word):
+    """A maintenance word typed into the Record Database's search field (a click into it), then
+    Search (Return)."""
+    scale = s.screen.dpi / 96
+    # Clicked once it is drawn: before, the click gives the window the keyboard but not the field.
+    settled(lambda: s.screen.grab(*window[2:6]), "the Record Database drawn")
+    s.screen.click(window[2] + SEARCH_FIELD[0] * DU[0] * scale, window[3] + SEARCH_FIELD[1] * DU[1] * scale)
+    s.screen.wait_focus(window[0].id)
+    time.sleep(0.3)
+    s.screen.key("a", "Control_L")
+    s.screen.type(word)
+    s.screen.key("Return")
+
+
+def told(s, what, timeout=30):
+    """The box captioned "Mirtal" that a maintenance word brings (not the file dialog's completion
+    list, a small window of that caption too), kept as a screenshot and answered."""
+    shown = wait_for("a box", lambda: next((w for w in s.screen.windows() if w[1] == "Mirtal" and w[5] > 60), None),
+                     timeout)
+    settled(lambda: s.screen.grab(*shown[2:6]), "the box drawn")
+    s.shot(what)
+    answer(s, shown)
+
+
+def import_records(s, main, folder):
+    """Tools > Record Database; the record list imported (its maintenance word and the file typed
+    into the file dialog), then the cue sheets (the folder typed into the folder dialog); each
+    box answered."""
+    path, sheets = record_list(folder)
+    window = open_record_database(s, main)
+    for word, dialog, typed in (("loadtrebquemix", "Open", path), ("glenpodwarbcut", "Select a folder:", sheets)):
+        maintenance_word(s, window, word)
+        dlg = s.screen.wait_window(dialog, 20)
+        s.screen.wait_focus(dlg[0].id)
+        time.sleep(0.3)
+        s.screen.key("a", "Control_L")
+        s.screen.type(typed)
+        # The first Return may go to the name's completion list, which then closes.
+        for _ in range(3):
+            s.screen.key("Return")
+            try:
+                wait_for("the file dialog to close", lambda: not s.screen.find(dialog), 3)
+                break
+            except Failed:
+                pass
+        told(s, word)
+
+
+RECORD_LIST = (180, 7, 400, 236)         # the Record Database's list, dialog units
+
+
+def records_listed(s, window):
+    """Tools > Record Database's list after Search with an empty field: the rows' ink (dark pixels
+    of the list's first rows, under its header)."""
+    maintenance_word(s, window, "")
+    scale = s.screen.dpi / 96
+    x, y, w = (v * d * scale for v, d in zip(RECORD_LIST[:3], (DU[0], DU[1], DU[0])))
+    rows = (window[2] + x + 4, window[3] + y + 24, w - 24, 60)
+    return settled(lambda: s.screen.grab(*rows), "the list drawn").max(axis=2).__lt__(100).sum()
+
+
+def open_record_database(s, main):
+    focus_main(s, main)
+    s.screen.key("t", "Alt_L")
+    time.sleep(0.3)
+    for _ in range(7):                               # Tools > Record Database, the eighth item
+        s.screen.key("Down")
+    s.screen.key("Return")
+    return s.screen.wait_window("Mirtal - Record Database", 20)
+
+
+@scenario
+def catalogue_on_full_disk(s):
+    """A data folder with a record catalogue and its cue sheets (imported through the Record
+    Database while a backup tool read utility.db, so that the import's pages stay in its log),
+    copied with every -wal and -shm while Mirtal ran onto a small disk that is then filled: Mirtal
+    starts there without a box that a database could not be opened (the full disk may be told),
+    and the Record Database lists the catalogue."""
+    first_run(s)
+    m = s.start()
+    main = ready(s, m)
+    from scenarios_recovery import let_go, read_open
+    reader = read_open(s.data, ["utility.db"])
+    try:
+        import_records(s, main, s.work)
+        copy = os.path.join(s.work, "copied")
+        shutil.copytree(s.data, copy)
+    finally:
+        let_go(reader)
+    m.kill()
+    log = os.path.join(copy, "utility.db-wal")
+    print(f"utility.db {os.path.getsize(os.path.join(copy, 'utility.db'))} bytes, its log {os.path.getsize(log)}")
+    shutil.rmtree(s.data)
+    shutil.copytree(copy, s.data)
+    mount_small_disk(s.data, 64)
+    m = None
+    try:
+        fill(s.data)
+        m = s.start()
+        shown = []
+        def started():
+            box = next((w for w in s.screen.windows() if w[1] == "Mirtal" and w[5] > 60), None)
+            if box:
+                settled(lambda: s.screen.grab(*box[2:6]), "the box drawn")
+                s.shot(f"box-{len(shown)}")
+                shown.append(box)
+                answer(s, box)
+                return False
+            return m.first_paint_reported() and s.screen.find(lambda t: t.startswith("Mirtal - "))
+        def said():
+            return [line for line in stderr_text(m).splitlines() if line.startswith("Mirtal: ")]
+        try:
+            wait_for("the main window", started, 60)
+            main = ready(s, m)
+        except Failed as e:
+            raise Failed(f"{e}; the program {'runs' if m.alive() else 'ended'}; it said: {said()}")
+        print(f"{len(shown)} boxes at the start; standard error: {said()}")
+        bad = [line for line in said() if not line.startswith("Mirtal: The disk is full")]
+        if bad:
+            raise Failed(f"the start on a full disk said: {bad}")
+        window = open_record_database(s, main)
+        ink = records_listed(s, window)
+        s.shot("records")
+        if ink < 200:
+            raise Failed(f"the Record Database lists no record ({ink} dark pixels in its first rows)")
+    finally:
+        if m:
+            m.kill()
+        filler = os.path.join(s.data, ".filler")
+        if os.path.exists(filler):
+            os.remove(filler)
+        subprocess.run(["umount", "-l", s.data], stderr=subprocess.DEVNULL)

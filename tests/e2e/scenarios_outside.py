@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
 """mirtal.db changed by another program while Mirtal runs: a copy or a backup put over it in
-place, the file emptied, moved aside or deleted, the sqlite3 shell writing beside. The caller
-changes the level (F4) and ends with File > Exit; judged by the files afterwards and by the box
-the caller gets (its text is also in mirtal.log)."""
+place, the file emptied, moved aside, renamed over or deleted, touched, the sqlite3 shell
+writing beside, other programs holding reads and emptying the log. The caller changes the level
+(F4) and ends with File > Exit; judged by the files afterwards and by the box the caller gets
+(its text is also in mirtal.log)."""
 
 import contextlib
 import ctypes
@@ -12,9 +13,12 @@ import shutil
 import sqlite3
 import struct
 import subprocess
+import sys
+import time
 
-from harness import Failed, Skipped, wait_for
+from harness import Failed, Skipped, db_value, wait_for
 from scenarios import first_run, focus_main, ready, settled
+from scenarios_import import MARK, import_folder, old_folder
 
 SCENARIOS = {}
 
@@ -103,6 +107,28 @@ def boxes(s):
     return [w for w in s.screen.windows() if w[1] == "Mirtal"]
 
 
+def answer(s):
+    """Answers the box that has the keyboard with Return (boxes may stand one over another, the
+    newest with the keyboard); where none gets it, the topmost with a click on its OK (at its
+    lower right)."""
+    end = time.monotonic() + 5
+    while True:
+        shown = boxes(s)
+        if not shown:
+            return
+        focused = [b for b in shown if s.screen.has_focus(b[0].id)]
+        if focused:
+            s.screen.key("Return")
+            s.screen.wait_gone(focused[0][0].id)
+            return
+        if time.monotonic() > end:
+            top = shown[-1]
+            s.screen.click(top[2] + top[4] - 52, top[3] + top[5] - 23)
+            s.screen.wait_gone(top[0].id)
+            return
+        time.sleep(0.05)
+
+
 class Run:
     """The program running on a data folder whose first start was answered: the caller's
     main window, the level the program holds (as F2..F5 change it), mirtal.db's path and
@@ -121,43 +147,63 @@ class Run:
         wait_for("the start's backup", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 30)
         self.level = int(level_in(self.db) or 1)
 
-    def key(self, key="F4"):
-        """A level key; waits until the level it gives is stored in mirtal.db."""
+    def key(self, key="F4", stored=True):
+        """A level key; waits until the level it gives is stored in mirtal.db (with stored
+        false: while the program goes on with a file that left the name, only the key). A
+        reader beside never holds a write of the program up: its note "Mirtal waits" is noted."""
         self.level = max(1, min(10, self.level + {"F2": -2, "F3": -1, "F4": 1, "F5": 2}[key]))
         want = str(self.level)
         self.answer_boxes("before " + key)
         focus_main(self.s, self.main)
         self.s.screen.key(key)
+        waits = []
+
+        def level_there():
+            if self.s.screen.find(lambda t: t == "Mirtal waits") and not waits:
+                waits.append(self.s.shot(f"waits-{len(self.bad)}"))
+            return level_in(self.db) == want
+        if not stored:
+            return
         try:
-            wait_for(f"level {want} in mirtal.db", lambda: level_in(self.db) == want, 20)
+            wait_for(f"level {want} in mirtal.db", level_there, 20)
         except Failed:
             self.bad.append(f"after {key} mirtal.db holds level {level_in(self.db)!r}, not {want} "
                             f"(integrity: {integrity(self.db)})")
+        if waits:
+            self.bad.append(f"\"Mirtal waits\" showed after {key}")
 
     def log_emptied(self):
         """Once the event that wrote is over, the program empties its log into the file."""
         wal = self.db + "-wal"
         wait_for("mirtal.db-wal emptied", lambda: not os.path.exists(wal) or os.path.getsize(wal) == 0, 20)
 
-    def box(self, *words):
+    def box(self, *words, shot="box"):
         """The box that tells the caller what became of the file: its words are in the log;
         a screenshot is kept; Return answers it."""
         s = self.s
         try:
-            box = wait_for("a box titled \"Mirtal\"", lambda: (boxes(s) or [None])[0], 20)
+            box = wait_for("a box titled \"Mirtal\"", lambda: (boxes(s) or [None])[-1], 20)
         except Failed:
             self.bad.append("no box told what became of mirtal.db")
             return
-        s.screen.wait_focus(box[0].id)
         try:
             wait_for("the box's words in mirtal.log",
                      lambda: any(all(w in line for w in words) for line in told_of_others(s.data)), 10)
         except Failed:
             self.bad.append(f"mirtal.log does not say {words}: {told_of_others(s.data)}")
         settled(lambda: s.screen.grab(*box[2:6]), "the box painted")
-        s.shot("box")
-        s.screen.key("Return")
-        s.screen.wait_gone(box[0].id)
+        s.shot(shot)
+        answer(s)
+
+    def no_box(self, when, seconds=1.5):
+        """Once the event is over and its log emptied, a box of the program's would stand:
+        noted and answered where one comes within a moment."""
+        self.log_emptied()
+        try:
+            wait_for("a box", lambda: boxes(self.s), seconds)
+        except Failed:
+            return
+        self.answer_boxes(when)
 
     def answer_boxes(self, when):
         """Boxes that stand where none should (a failure the program reports) are noted, their
@@ -168,9 +214,8 @@ class Run:
                 return
             self.s.shot(f"unasked-box-{len(self.bad)}")
             self.bad.append(f"a box stood {when}")
-            self.s.screen.wait_focus(shown[0][0].id)
-            self.s.screen.key("Return")
-            self.s.screen.wait_gone(shown[0][0].id)
+            # The topmost: boxes of one kind may stand one over the other.
+            answer(self.s)
 
     def exit(self):
         """File > Exit by the keyboard; an end that does not come is noted and the program killed."""
@@ -219,19 +264,46 @@ def put_in_place(source, path):
         raise Failed("cp did not write in place")
 
 
-def copied_over_then_exit(r, source):
-    """Once the program emptied its log: source put over mirtal.db in place, a level key, the
-    box that tells it, File > Exit; the level the key stored is judged with the rest."""
+def copied_over(r, source):
+    """Once the program emptied its log: source put over mirtal.db in place, a level key and the
+    box that tells it."""
     r.log_emptied()
     put_in_place(source, r.db)
     r.key()
     r.box(f"{r.db} was changed by another program while Mirtal ran")
+
+
+def copied_over_then_exit(r, source):
+    """copied_over, then File > Exit; the level the key stored is judged with the rest."""
+    copied_over(r, source)
     r.exit()
 
 
 def level_stored(r, now):
     if now.get("general - level") != str(r.level):
         r.bad.append(f"level {now.get('general - level')!r} stored, not {r.level}")
+
+
+def copy_with_rows(r, path, tag="own"):
+    """A copy of mirtal.db made as SQLite makes one, with a setting and songs of its own."""
+    src, dst = sqlite3.connect(r.db, timeout=10), sqlite3.connect(path)
+    src.backup(dst)
+    src.close()
+    with dst:
+        dst.execute("insert into ini (name, value) values (?, 'of the copy')", (tag + " - setting",))
+        dst.executemany("insert into music (path, comment) values (?, ?)",
+                        [(f"/{tag}/song{i}.mp3", tag) for i in range(COPY_ROWS)])
+    dst.close()
+
+
+def copy_kept(r, path, tag="own"):
+    """The copy's own setting and songs are in the file."""
+    now = settings(path)
+    if now.get(tag + " - setting") != "of the copy":
+        r.bad.append(f"the copy's own setting is {now.get(tag + ' - setting')!r}")
+    own = query(path, "select count(*) from music where comment = ?", (tag,))[0][0]
+    if own != COPY_ROWS:
+        r.bad.append(f"{own} of the copy's {COPY_ROWS} songs in table music")
 
 
 @scenario
@@ -244,27 +316,15 @@ def copy_put_over_in_place(s):
     r.key()
     write_beside(r.db, marks("before"))
     r.key()
-    # The copy, made as SQLite makes one, with rows of its own.
     copy = os.path.join(s.work, "copy.db")
-    src, dst = sqlite3.connect(r.db, timeout=10), sqlite3.connect(copy)
-    src.backup(dst)
-    src.close()
-    with dst:
-        dst.execute("insert into ini (name, value) values ('own - setting', 'of the copy')")
-        dst.executemany("insert into music (path, comment) values (?, 'own')",
-                        [(f"/own/song{i}.mp3",) for i in range(COPY_ROWS)])
-    dst.close()
+    copy_with_rows(r, copy)
     # The running file moves on past the copy.
     write_beside(r.db, marks("changed"))
     r.key()
     copied_over_then_exit(r, copy)
     with r.judging():
+        copy_kept(r, r.db)
         now = settings(r.db)
-        if now.get("own - setting") != "of the copy":
-            r.bad.append(f"the copy's own setting is {now.get('own - setting')!r}")
-        own = query(r.db, "select count(*) from music where comment = 'own'")[0][0]
-        if own != COPY_ROWS:
-            r.bad.append(f"{own} of the copy's {COPY_ROWS} songs in table music")
         level_stored(r, now)
         if marks_at(now, "before") != MARKS:
             r.bad.append(f"{marks_at(now, 'changed')} values of the file before the copy came back, "
@@ -462,3 +522,318 @@ def sqlite3_shell_beside(s):
             r.bad.append(f"{shell} of the shell's {want} rows in mirtal.db")
         if level_in(r.db) != str(r.level):
             r.bad.append(f"level {level_in(r.db)!r} stored, not {r.level}")
+
+
+# ---- other programs that go through SQLite beside the program -------------------------------
+
+# Another program with mirtal.db open through SQLite (a database browser, a backup tool), told
+# line by line what to do: "read" begins a read and keeps it open, "let go" ends it, "write NAME"
+# stores a row of its own, "close" closes the file. It answers each line once it is done.
+OTHER = r"""
+import sqlite3, sys
+con = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=20)
+con.execute("select count(*) from sqlite_master").fetchone()
+print("open", flush=True)
+for line in sys.stdin:
+    what, _, name = line.strip().partition(" ")
+    if what == "read":
+        con.execute("begin")
+        con.execute("select count(*) from ini").fetchone()
+    elif what == "let":
+        con.execute("commit")
+    elif what == "write":
+        con.execute("insert into ini (name, value) values (?, 'of the other program')", (name,))
+    elif what == "close":
+        con.close()
+    print("done", flush=True)
+"""
+
+
+class Other:
+    """Another program that has mirtal.db open from now until close() or the end of its block."""
+
+    def __init__(self, path):
+        self.proc = subprocess.Popen([sys.executable, "-c", OTHER, path], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE)
+        self.answered("open", "open the file")
+
+    def answered(self, word, what):
+        if self.proc.stdout.readline().strip() != word.encode():
+            raise Failed(f"the other program could not {what}")
+
+    def do(self, what):
+        self.proc.stdin.write((what + "\n").encode())
+        self.proc.stdin.flush()
+        self.answered("done", what)
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            self.proc.wait(10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.end()
+
+
+def needs_shell():
+    if not shutil.which("sqlite3"):
+        raise Skipped("no sqlite3 shell")
+
+
+def shell(path, sql, wait=True):
+    """The sqlite3 shell run once on the file; as a writer beside another program it waits its
+    turn, a checkpoint as typed does not."""
+    cmd = ["sqlite3"] + (["-cmd", ".timeout 20000"] if wait else []) + [path, sql]
+    return subprocess.run(cmd, check=True, capture_output=True, text=True).stdout.strip()
+
+
+def shell_writes(path, tag, rows=50):
+    shell(path, f"BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {rows}) "
+                f"INSERT INTO ini (name, value) SELECT '{tag} ' || i, 'of the shell' FROM n; COMMIT;")
+
+
+def shell_count(path, tag):
+    """The shell's rows of the tag in the file; what SQLite says where it cannot read them."""
+    try:
+        return query(path, "select count(*) from ini where name like ?", (tag + " %",))[0][0]
+    except Failed as e:
+        return str(e)
+
+
+def header_modes(path):
+    """The file format's write and read versions (header bytes 18 and 19): 2 in write-ahead-log
+    mode, 1 in the older journal mode."""
+    with open(path, "rb") as f:
+        head = f.read(100)
+    return (head[18], head[19]) if len(head) == 100 else None
+
+
+CHECKPOINTS = ("PASSIVE", "FULL", "RESTART")
+
+
+@scenario
+def readers_beside_checkpoint(s):
+    """Another program holds a read while the sqlite3 shell writes 50 rows and F4 stores a level
+    (the program cannot empty its log meanwhile); a second reader begins; 50 more rows, F4; the
+    first reader lets go; the shell empties the log (PRAGMA wal_checkpoint, as typed: PASSIVE,
+    FULL, RESTART, one round each); the second lets go; F3. No box after any key, each round's
+    100 rows there at once, and after File > Exit all 300, the levels, and mirtal.db whole."""
+    needs_shell()
+    r = Run(s)
+    for mode in CHECKPOINTS:
+        tag = "shell " + mode.lower()
+        with Other(r.db) as first, Other(r.db) as second:
+            first.do("read")
+            shell_writes(r.db, tag + " a")
+            r.key()
+            second.do("read")
+            shell_writes(r.db, tag + " b")
+            r.key()
+            first.do("let go")
+            said = shell(r.db, f"PRAGMA wal_checkpoint({mode});", wait=False)
+            second.do("let go")
+            r.key("F3")
+            r.no_box(f"after F3 of the {mode} round")
+            print(f"{mode}: the shell's checkpoint answered {said!r}")
+        rows = shell_count(r.db, tag)
+        if rows != 100:
+            r.bad.append(f"{rows} of the shell's 100 rows of the {mode} round in mirtal.db (integrity: "
+                         f"{integrity(r.db)})")
+            break
+    r.exit()
+    with r.judging(told=0):
+        for mode in CHECKPOINTS:
+            rows = shell_count(r.db, "shell " + mode.lower())
+            if rows != 100:
+                r.bad.append(f"after File > Exit {rows} of the shell's 100 rows of the {mode} round")
+        if level_in(r.db) != str(r.level):
+            r.bad.append(f"level {level_in(r.db)!r} stored, not {r.level}")
+
+
+@scenario
+def touched_after_read(s):
+    """A reader held the log while the shell wrote 100 rows and F4 stored levels; it let go and
+    mirtal.db was touched (its times set, nothing written): the next F4 brings no box, and after
+    File > Exit the shell's rows and the level are there and mirtal.db is whole."""
+    needs_shell()
+    r = Run(s)
+    with Other(r.db) as reader:
+        reader.do("read")
+        shell_writes(r.db, "shell a")
+        r.key()
+        shell_writes(r.db, "shell b")
+        r.key()
+        reader.do("let go")
+    subprocess.run(["touch", r.db], check=True)
+    r.key()
+    r.no_box("after the F4 that followed the touch")
+    r.exit()
+    with r.judging(told=0):
+        for tag in ("shell a", "shell b"):
+            if shell_count(r.db, tag) != 50:
+                r.bad.append(f"{shell_count(r.db, tag)} of the shell's 50 rows {tag!r} in mirtal.db")
+        if level_in(r.db) != str(r.level):
+            r.bad.append(f"level {level_in(r.db)!r} stored, not {r.level}")
+
+
+# ---- moved or renamed over while another program has it open ----------------------------------
+
+def other_row_in(path):
+    try:
+        return query(path, "select count(*) from ini where name = 'other - row'")[0][0]
+    except Failed as e:
+        return str(e)
+
+
+@scenario
+def moved_aside_while_open(s):
+    """mirtal.db moved aside while another program has it open, which then writes a row into it
+    (through the log beside the name): F4 puts no file under the name beside that log, a box
+    says where the file went and that the program goes on with it there; once the other program
+    has closed it, the next F4 writes it back under its name. After File > Exit mirtal.db is whole
+    and holds the other program's row, the rows of before and the last level; the moved file is
+    whole with the other program's row and the level stored while it was away."""
+    r = Run(s)
+    r.key()
+    write_beside(r.db, marks("before"))
+    aside = os.path.join(s.data, "mirtal.moved")
+    with Other(r.db) as other:
+        r.key()
+        r.log_emptied()
+        os.rename(r.db, aside)
+        other.do("write other - row")
+        r.key(stored=False)
+        r.box(f"{r.db} was moved to {aside} while Mirtal ran", "Another program still has it open",
+              f"Mirtal goes on with the file it had open, {aside}")
+        away = r.level
+        r.key(stored=False)
+        time.sleep(1)
+        if os.path.exists(r.db):
+            r.bad.append("a file was put under the name beside the moved file's log while the other program had it open")
+        other.do("close")
+    r.key()
+    r.no_box("after the F4 that wrote mirtal.db back")
+    r.exit()
+    with r.judging(told=2):
+        now = settings(r.db)
+        level_stored(r, now)
+        if other_row_in(r.db) != 1:
+            r.bad.append(f"mirtal.db holds {other_row_in(r.db)} rows of the other program's, not 1")
+        if marks_at(now, "before") != MARKS or sum(now.get(f"earlier {i}") == "kept" for i in range(MARKS)) != MARKS:
+            r.bad.append("mirtal.db lacks rows written before the file went")
+        if integrity(aside) != "ok":
+            r.bad.append(f"integrity_check of the moved file: {integrity(aside)}")
+        else:
+            if other_row_in(aside) != 1:
+                r.bad.append(f"the moved file holds {other_row_in(aside)} rows of the other program's, not 1")
+            if level_in(aside) != str(away + 1):
+                r.bad.append(f"the moved file holds level {level_in(aside)!r}, not {away + 1} stored while it was away")
+
+
+@scenario
+def renamed_over_while_open(s):
+    """Another database renamed over mirtal.db (mv, as sync tools do) while another program has
+    the old one open and writes a row into it: a box says the file was replaced and what the
+    program does until the other program lets go; after that the next F4 stores its level in the
+    new file. After File > Exit the new file is whole, keeps its own rows and never got the old
+    file's rows or the other program's."""
+    r = Run(s)
+    r.key()
+    copy = os.path.join(s.work, "new.db")
+    copy_with_rows(r, copy)
+    write_beside(r.db, marks("old"))
+    with Other(r.db) as other:
+        r.key()
+        r.log_emptied()
+        os.rename(copy, r.db)
+        other.do("write other - row")
+        r.key(stored=False)
+        r.box(f"{r.db} was replaced by another file while Mirtal ran", "another program still has it open")
+        r.key(stored=False)
+        other.do("close")
+    r.key()
+    r.no_box("after the F4 that took the new file")
+    r.exit()
+    with r.judging(told=2):
+        copy_kept(r, r.db)
+        now = settings(r.db)
+        level_stored(r, now)
+        if other_row_in(r.db) != 0:
+            r.bad.append(f"the new file got {other_row_in(r.db)} rows of the other program's")
+        if marks_at(now, "old"):
+            r.bad.append(f"the new file got {marks_at(now, 'old')} of the old file's {MARKS} rows")
+
+
+# ---- a backup put back: the log again ----------------------------------------------------------
+
+@scenario
+def backup_put_back_takes_log(s):
+    """The start's backup (in the older journal mode) put back in place with cp: after the next
+    F4 (the box that tells it) mirtal.db is in write-ahead-log mode again, so that a reader
+    beside holding its read does not hold the next F4 up ("Mirtal waits" never shows)."""
+    r = Run(s)
+    r.key()
+    backup = os.path.join(s.data, "mirtal.dbtmp")
+    if header_modes(backup) != (1, 1):
+        raise Failed(f"the start's backup is not in the older journal mode: {header_modes(backup)}")
+    copied_over(r, backup)
+    if header_modes(r.db) != (2, 2):
+        r.bad.append(f"mirtal.db is not in write-ahead-log mode after the key: header {header_modes(r.db)}")
+    with Other(r.db) as reader:
+        reader.do("read")
+        r.key()
+        r.key()
+        reader.do("let go")
+    r.exit()
+    with r.judging():
+        level_stored(r, settings(r.db))
+
+
+# ---- a copy put over during the old-version import --------------------------------------------
+
+IMPORT_SONGS = 60000
+# When the copy is put over: soon after the import began (its pages still in the program's
+# memory), and once they spill into the log (the log past 4 MB).
+IMPORT_MOMENTS = (("asked", None), ("began", lambda wal: True), ("spilled", lambda wal: wal > 4 << 20))
+
+
+@scenario
+def copy_put_over_during_import(s):
+    """A copy of mirtal.db (with rows of its own) put over it in place while File > Import from
+    old version of Mirtal stores 60 000 songs' settings, at two moments of the import: the import
+    writes none of its pages into the copy, a box tells of the copy, and after File > Exit
+    mirtal.db is the copy, whole."""
+    folder = old_folder(s, IMPORT_SONGS)
+    for at, (moment, come) in enumerate(IMPORT_MOMENTS):
+        r = Run(s)
+        copy = os.path.join(s.work, moment + ".db")
+        copy_with_rows(r, copy, moment)
+        began = import_folder(s, r.main, folder)
+        if come:
+            wait_for("the import to begin", lambda: db_value(s.data, MARK) == folder, 30)
+            time.sleep(0.5)
+            wal = r.db + "-wal"
+            wait_for(f"the import's moment {moment!r}", lambda: come(os.path.getsize(wal) if os.path.exists(wal) else 0), 60)
+            if db_value(s.data, MARK) != folder:
+                raise Failed(f"the import had ended before the moment {moment!r}: make the old folder larger")
+        put_in_place(copy, r.db)
+        put = time.monotonic()
+        # The import's box and the one that tells of the copy, in any order.
+        told = []
+        for wait in (120, 10):
+            try:
+                box = wait_for("a box titled \"Mirtal\"", lambda: (boxes(s) or [None])[-1], wait)
+            except Failed:
+                break
+            settled(lambda: s.screen.grab(*box[2:6]), "the box painted")
+            s.shot(f"{moment}-box-{len(told)}")
+            told.append(time.monotonic())
+            answer(s)
+        print(f"{moment}: the copy was put over {put - began:.1f} s into the import, the first box came "
+              f"{(told or [put])[0] - began:.1f} s into it")
+        r.exit()
+        with r.judging(told=at + 1):
+            copy_kept(r, r.db, moment)

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,47 @@ TEST(SqliteErrors, EveryFailingStatementCarriesSqlitesMessageAndTheFile)
         EXPECT_EQ(e.ErrorCode(), 26);
         EXPECT_EQ(e.ErrorMessage(), "SQLITE_NOTADB[26]: file is not a database (file \"" + path + "\")");
     }
+}
+
+// Before the start opens a data file it asks whether another program holds it. The question
+// writes nothing: a log with frames beside the file (a folder copied while Mirtal ran) stays as
+// it lies, and so do the file and its shared memory. On a full disk the pages a checkpoint adds
+// to the file take the room that the shared memory, removed with the log and made anew at the
+// next open, then cannot find, and the file cannot be read at all.
+TEST(SqliteProbes, AskingWhetherAFileIsHeldWritesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("utility.db");
+    {
+        CppSQLite3DB db;
+        db.Open(path);
+        db.GetTable("PRAGMA journal_mode=WAL;");
+        db.Execute("create table t(x);");
+        db.Execute("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                   "INSERT INTO t SELECT printf('%.200c', 'x') FROM n; COMMIT;");
+        db.CloseWithoutWriting();
+    }
+    const auto sizes = [&] {
+        std::vector<long long> out;
+        for (const char* side : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(path + side, ec);
+            out.push_back(ec ? -1 : static_cast<long long>(size));
+        }
+        return out;
+    };
+    const std::vector<long long> before = sizes();
+    const std::string bytes = testsupport::readFile(path);
+    ASSERT_GT(before[1], before[0]) << "the log holds pages past the file's end";
+    ASSERT_GT(before[2], 0) << "the shared memory lies beside it";
+
+    EXPECT_FALSE(CppSQLite3DB::HeldByAnother(path));
+    EXPECT_TRUE(CppSQLite3DB::UsesWriteAheadLog(path));
+    EXPECT_EQ(sizes(), before) << "the file, its log and its shared memory as they lay";
+    EXPECT_TRUE(testsupport::readFile(path) == bytes) << "nothing written into the file";
+    CppSQLite3DB db;
+    db.Open(path);
+    EXPECT_EQ(db.QueryScalar("select count(*) from t;"), 2000);
 }
 
 TEST_F(SqliteLayer, TypedQueriesAreStoppedByTimeAndRows)
