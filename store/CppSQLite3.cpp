@@ -368,6 +368,10 @@ bool CppSQLite3DB::HeldByAnother(const std::string& path)
     // too, and the file cannot be put into the new mode while anyone has it open: so any lock
     // holds it. Where the file cannot be written, only a lock that stops reading counts.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // Only a question: closed, it leaves the file, its log and its shared memory as they lie
+        // (as the last connection SQLite would empty the log into the file and remove both, and
+        // on a full disk the next open would find no room to make the shared memory again).
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db, 0);
         const char* ask = headerSaysWal(db) ? "BEGIN IMMEDIATE;" : "BEGIN EXCLUSIVE;";
         held = (sqlite3_exec(db, ask, nullptr, nullptr, nullptr) & 0xff) == SQLITE_BUSY;
@@ -521,6 +525,7 @@ void CppSQLite3DB::Close()
     m_kept.clear();
     m_mayEmptyLog = nullptr;
     m_logEmptied = nullptr;
+    m_committed = nullptr;
     if (m_db) {
         // close_v2 cannot fail with a busy connection: statements left over are finished by SQLite.
         sqlite3_close_v2(m_db);
@@ -861,15 +866,19 @@ int CppSQLite3DB::OpenOn(unsigned long long device, unsigned long long inode, co
     return count;
 }
 
-void CppSQLite3DB::GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied)
+void CppSQLite3DB::GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied,
+                                    std::function<void()> committed)
 {
     RequireOpen();
     m_mayEmptyLog = std::move(mayEmpty);
     m_logEmptied = std::move(emptied);
+    m_committed = std::move(committed);
     sqlite3_wal_hook(
         m_db,
         [](void* self, sqlite3* db, const char* name, int pages) {
             auto* connection = static_cast<CppSQLite3DB*>(self);
+            if (connection->m_committed)
+                connection->m_committed();
             // SQLite's own rule: past 1000 pages, each commit empties what it can.
             if (pages < 1000 || (connection->m_mayEmptyLog && !connection->m_mayEmptyLog()))
                 return SQLITE_OK;

@@ -172,8 +172,10 @@ public:
     CppSQLite3Table GetTableLimited(const std::string& sql, int maxRows, int maxMilliseconds);
     // In place of SQLite emptying the log into the file by itself after a commit that leaves
     // 1000 pages or more in it: asks `mayEmpty` first (nothing goes into a file another hand
-    // wrote over), and calls `emptied` after. Kept until the connection closes.
-    void GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied);
+    // wrote over), and calls `emptied` after; `committed` after every commit of the connection's.
+    // Kept until the connection closes.
+    void GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied,
+                          std::function<void()> committed = nullptr);
     // The file the connection has open ("" when none).
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);
@@ -253,6 +255,7 @@ private:
     int m_busyTimeoutMs = 60000;
     std::function<bool()> m_mayEmptyLog;
     std::function<void()> m_logEmptied;
+    std::function<void()> m_committed;
     std::string m_fileName;
     bool m_dropWrites = false;
     // SQLite's mapping of the log's index, once asked for (valid while the connection is open).

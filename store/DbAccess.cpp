@@ -195,7 +195,11 @@ void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::s
     // Every connection of the program's empties the log into the file only while the file is as
     // the program's own last write left it, and notes the file as it leaves it: so whatever else
     // changes the file is another hand's.
-    db.GuardLogEmptying([name] { return mayEmptyLogInto(name); }, [name] { noteEmptied(name); });
+    db.GuardLogEmptying([name] { return mayEmptyLogInto(name); }, [name] { noteEmptied(name); },
+                        [name] {
+                            if (Kept* kept = keptOf(name))
+                                kept->NoteOwnWrite();
+                        });
 }
 
 void CDbAccess::UseWriteAheadLog(CppSQLite3DB& db) noexcept

@@ -148,6 +148,19 @@ void KeptFile::Note()
     FileWatch::Instance().Forget(watch);
 }
 
+void KeptFile::NoteOwnWrite()
+{
+    if (!db || !db->IsOpen() || dropsWrites || !wal || process != ::getpid())
+        return;
+    // Read before the kernel is asked: a checkpoint whose writes are reported after this moves
+    // the index after it too. One under way, or cut short, is left to the next look.
+    const LogIndex now = indexOf(*db);
+    if (!now.valid || now.attempted != now.backfilled || !FileStamp::Of(name).SameFile(stamp))
+        return;
+    if (FileWatch::Instance().ContentWritten(watch) == FileWatch::Wrote::No)
+        index = now;
+}
+
 bool KeptFile::MayWriteIntoFile() const
 {
     if (!db || !db->IsOpen() || dropsWrites || !wal || process != ::getpid())

@@ -67,6 +67,11 @@ struct KeptFile {
     // written back under the name first where the file left it) and the next use opens the name
     // afresh; the caller is told once.
     void Follow();
+    // After a commit of the program's own. A log SQLite begins anew gets new salts without a write
+    // into the file: where nothing wrote into the file since the last look, the index as it stands
+    // now is the one to compare with, else that new log would pass for another program's
+    // checkpoint, and a copy put over the file after it for SQLite's writes.
+    void NoteOwnWrite();
     // Whether a log may be emptied into the file now: not after another hand wrote it.
     bool MayWriteIntoFile() const;
     // Whether the connection waits for another program to let go of the file; asks again first.

@@ -8,6 +8,7 @@
 #include "store/SqlValue.h"
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -161,24 +162,43 @@ void CMusicDb::SaveMusicRow(const std::string& path, const std::string& speed, c
     const std::string m = Sql(markers);
     const std::string now = m_fn.NowText();
 
-    // A song stored with these values already keeps its row, its date too: a file imported
-    // again changes nothing.
-    const std::string update =
-        "UPDATE music SET speed=" + sp + "," + "tempo=" + te + ", volume=" + vo + ", loopset=" + ls + "," +
-        "loopstop=" + le + ",eq1=" + e1 + ",eq2=" + e2 + ",eq3=" + e3 + ",markers='" + m + "', rate=" + ra +
-        ", length=" + le2 + ",comment='" + c + "', date='" + now + "',eq4=" + e4 + ",eq5=" + e5 + ",eq6=" + e6 +
-        ",eq7=" + e7 + ",eq8=" + e8 + ",eq9=" + e9 + ",eq10=" + e10 + ",keypitch=" + kp + ",keytime=" + kt +
-        ",pitchfloat=" + pf + " WHERE path='" + p + "' AND NOT (speed IS " + sp + " AND tempo IS " + te +
-        " AND volume IS " + vo + " AND loopset IS " + ls + " AND loopstop IS " + le + " AND eq1 IS " + e1 +
-        " AND eq2 IS " + e2 + " AND eq3 IS " + e3 + " AND markers IS '" + m + "' AND rate IS " + ra +
-        " AND length IS " + le2 + " AND comment IS '" + c + "' AND eq4 IS " + e4 + " AND eq5 IS " + e5 +
-        " AND eq6 IS " + e6 + " AND eq7 IS " + e7 + " AND eq8 IS " + e8 + " AND eq9 IS " + e9 + " AND eq10 IS " + e10 +
-        " AND keypitch IS " + kp + " AND keytime IS " + kt + " AND pitchfloat IS " + pf + ");";
+    const std::string update = "UPDATE music SET speed=" + sp + "," + "tempo=" + te + ", volume=" + vo +
+                               ", loopset=" + ls + "," + "loopstop=" + le + ",eq1=" + e1 + ",eq2=" + e2 + ",eq3=" + e3 +
+                               ",markers='" + m + "', rate=" + ra + ", length=" + le2 + ",comment='" + c + "', date='" +
+                               now + "',eq4=" + e4 + ",eq5=" + e5 + ",eq6=" + e6 + ",eq7=" + e7 + ",eq8=" + e8 +
+                               ",eq9=" + e9 + ",eq10=" + e10 + ",keypitch=" + kp + ",keytime=" + kt +
+                               ",pitchfloat=" + pf + " WHERE path='" + p + "';";
     const std::string insert = "insert into music values ('" + p + "'," + sp + "," + pi + "," + te + "," + vo + "," +
                                ls + "," + le + "," + e1 + "," + e2 + "," + e3 + ",'" + m + "'," + ra + "," + le2 +
                                ",'" + c + "','" + now + "'," + e4 + "," + e5 + "," + e6 + "," + e7 + "," + e8 + "," +
                                e9 + "," + e10 + "," + kp + "," + kt + "," + pf + ");";
-    Run(own, [&](CppSQLite3DB& db) { db.Execute(hasSong(db, p) ? update : insert); });
+    Run(own, [&](CppSQLite3DB& db) {
+        // A song stored with these values already keeps its row, its date too: a file imported
+        // again changes nothing.
+        const CppSQLite3Table stored = db.GetTableKept(
+            "SELECT speed, tempo, volume, loopset, loopstop, eq1, eq2, eq3, markers, rate, length, comment, eq4, eq5, "
+            "eq6, eq7, eq8, eq9, eq10, keypitch, keytime, pitchfloat FROM music WHERE path=?1;",
+            {m_fn.EscapeSql(path)});
+        if (stored.RowCount() == 0) {
+            db.Execute(insert);
+            return;
+        }
+        const std::string values[] = {sp, te, vo, ls, le, e1, e2, e3, markers, ra, le2, m_fn.EscapeSql(comment),
+                                      e4, e5, e6, e7, e8, e9, e10, kp, kt, pf};
+        constexpr int kMarkers = 8;
+        constexpr int kComment = 11;
+        for (int field = 0; field < int(std::size(values)); ++field) {
+            const char* was = stored.FieldText(field);
+            // Texts the same to the letter; numbers as SQLite compares them (2 and 2.0 are one).
+            const bool same = was && (field == kMarkers || field == kComment
+                                          ? values[field] == was
+                                          : store::IsSqlNumber(was) && std::stod(values[field]) == std::stod(was));
+            if (!same) {
+                db.Execute(update);
+                return;
+            }
+        }
+    });
 }
 
 CppSQLite3Table CMusicDb::GetAllMusic(int own)
