@@ -439,11 +439,15 @@ void CMirtalDlg::RunOldImport(const std::string& source, const std::function<voi
 {
     WaitCursor wait(*this);
     CImportOldWorker worker;
+    const unsigned lostBefore = CDbAccess::LostWrites("mirtal.db");
     try {
         m_musicDb.CreateSchema();
         worker.BeginImport(source);
         steps(worker);
         worker.CommitImport();
+        // Its log into the file now, not after the event: a file another program wrote over
+        // meanwhile gets none of it, and the import must not be told as stored.
+        CDbAccess::CloseConnections("mirtal.db");
     } catch (const std::exception& e) {
         worker.AbortImport();
         wait.End();
@@ -453,6 +457,14 @@ void CMirtalDlg::RunOldImport(const std::string& source, const std::function<voi
         return;
     }
     wait.End();
+    if (CDbAccess::LostWrites("mirtal.db") != lostBefore) {
+        MessageBox(m_hWnd,
+                   "The import from " + source +
+                       " is not in mirtal.db: another program wrote over the file while the import ran, as the box "
+                       "about it says.",
+                   kAppCaption, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     for (const auto& [text, type] : worker.HeldBoxes())
         MessageBox(m_hWnd, text, kAppCaption, type);
     if (worker.StoredAny())

@@ -353,6 +353,14 @@ CDbAccess::WritesTogether::~WritesTogether()
             emptyKeptLog(t_kept.files[at].name);
 }
 
+unsigned CDbAccess::LostWrites(const std::string& fileName)
+{
+    for (const Kept& kept : t_kept.files)
+        if (kept.name == fileName)
+            return kept.lost;
+    return 0;
+}
+
 void CDbAccess::CloseConnections(const std::string& fileName) noexcept
 {
     const std::string name = std::filesystem::path(fileName).filename().string();

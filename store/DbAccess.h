@@ -68,6 +68,11 @@ public:
 
     const std::string& FileName() const { return m_fileName; }
 
+    // How often, this run, what the program had written into a file of the data folder was left
+    // out of what stands under its name now, because another hand emptied it or wrote over it
+    // (told in a box each time). A long write compares it before and after.
+    static unsigned LostWrites(const std::string& fileName);
+
     // While set, every file of the data folder (or mirtal.db alone) opens read-only and its
     // writes are passed over: the program runs on a folder it cannot write (or a damaged
     // database it must not write) as the caller was told. Set at start, for the whole run.

@@ -179,6 +179,7 @@ namespace {
 // name, the log beside it emptied of what belonged to it); answers the words of the box.
 std::string replaceGone(KeptFile& kept, long long size)
 {
+    ++kept.lost;
     dropLog(kept.name);
     std::string said;
     if (size > 0) {
@@ -213,8 +214,10 @@ bool KeptFile::StillWaiting()
     // Let go: what the log holds belongs to content that is gone. The connection kept the other
     // program from being the last to close it (which would have written the log into the file).
     waiting = false;
-    if (inPlace)
+    if (inPlace) {
+        ++lost;
         dropLog(name);
+    }
     if (db)
         db->CloseWithoutWriting();
     if (!inPlace)
@@ -299,8 +302,10 @@ void KeptFile::Follow()
                  " or stored in it.");
             return;
         }
-        if (hand == Hand::Other && pending)
+        if (hand == Hand::Other && pending) {
+            ++lost;
             dropLog(name);
+        }
         // The pages the connection holds may not be the file's any more: it is opened afresh,
         // having written nothing.
         db->CloseWithoutWriting();
@@ -339,8 +344,10 @@ void KeptFile::Follow()
                 tell(path + " was replaced by another file while Mirtal ran; the file Mirtal had open " + went +
                      ", and another program still has it open, with its log of changes beside the name.\n\nMirtal "
                      "goes on with the file it had open until that program has let go of it, then with the file now "
-                     "in its place; what you change until then is stored in the file it had open" +
-                     (goesOnThere ? ", " + movedTo + "." : ", which is deleted."));
+                     "in its place, and as it ends writes into that one what it holds open: the queue, window "
+                     "places, the dance level and the like. What you change until then is stored in the file it had "
+                     "open" +
+                     (goesOnThere ? ", " + movedTo + "." : ", which was deleted: those changes are lost."));
             }
             return;
         }

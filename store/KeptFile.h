@@ -50,6 +50,9 @@ struct KeptFile {
     // open and may use the log beside it: the connection is closed, and nothing is read from the
     // name or put under it until that program has let go (told once).
     bool waiting = false;
+    // How often what the program had written was left out of what stands under the name now
+    // (content another hand replaced or emptied): the caller of a long write asks after it.
+    unsigned lost = 0;
 
     // What a call runs with: the busy timeout and synchronous level the connection opened with.
     int busyTimeout = 0;

@@ -183,8 +183,8 @@ void CMusicDb::SaveMusicRow(const std::string& path, const std::string& speed, c
             db.Execute(insert);
             return;
         }
-        const std::string values[] = {sp, te, vo, ls, le, e1, e2, e3, markers, ra, le2, m_fn.EscapeSql(comment),
-                                      e4, e5, e6, e7, e8, e9, e10, kp, kt, pf};
+        const std::string values[] = {sp, te, vo, ls, le, e1, e2,  e3, markers, ra, le2, m_fn.EscapeSql(comment),
+                                      e4, e5, e6, e7, e8, e9, e10, kp, kt,      pf};
         constexpr int kMarkers = 8;
         constexpr int kComment = 11;
         for (int field = 0; field < int(std::size(values)); ++field) {
