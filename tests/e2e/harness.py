@@ -310,11 +310,19 @@ class Screen:
             pass
         return False
 
-    def wait_focus(self, window_id, timeout=20):
-        wait_for("the keyboard to go to the window", lambda: self.has_focus(window_id), timeout)
+    def wait_focus(self, window_id, timeout=30, what="the window"):
+        wait_for(f"the keyboard to go to {what}", lambda: self.has_focus(window_id), timeout)
 
     def wait_gone(self, window_id, timeout=20):
         wait_for("a window to close", lambda: all(w[0].id != window_id for w in self.windows()), timeout)
+
+    def answer(self, entry, key="Return", *modifiers, timeout=30):
+        """Answers a shown box with a key once it has the keyboard, as a caller waits for it,
+        and waits until it is gone. A key sent when the box is merely mapped goes to the
+        window that still has the keyboard, which the box's modality makes drop it."""
+        self.wait_focus(entry[0].id, timeout, f"the box {entry[1]!r}")
+        self.key(key, *modifiers)
+        self.wait_gone(entry[0].id, timeout)
 
     # ---- pixels ----
     def grab(self, x=0, y=0, w=None, h=None):

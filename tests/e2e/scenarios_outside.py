@@ -156,8 +156,7 @@ class Run:
             self.bad.append(f"mirtal.log does not say {words}: {told_of_others(s.data)}")
         settled(lambda: s.screen.grab(*box[2:6]), "the box painted")
         s.shot("box")
-        s.screen.key("Return")
-        s.screen.wait_gone(box[0].id)
+        s.screen.answer(box)
 
     def answer_boxes(self, when):
         """Boxes that stand where none should (a failure the program reports) are noted, their
@@ -168,9 +167,7 @@ class Run:
                 return
             self.s.shot(f"unasked-box-{len(self.bad)}")
             self.bad.append(f"a box stood {when}")
-            self.s.screen.wait_focus(shown[0][0].id)
-            self.s.screen.key("Return")
-            self.s.screen.wait_gone(shown[0][0].id)
+            self.s.screen.answer(shown[0])
 
     def exit(self):
         """File > Exit by the keyboard; an end that does not come is noted and the program killed."""
