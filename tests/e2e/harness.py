@@ -84,6 +84,57 @@ def write_png(path, rgb):
                 + chunk(b"IDAT", zlib.compress(raw, 3)) + chunk(b"IEND", b""))
 
 
+def cpu_waits(pids):
+    """The seconds each thread of the processes has waited for a processor so far (the
+    kernel's schedstat), by (process, thread)."""
+    waits = {}
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in threads:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    waits[(pid, tid)] = int(f.read().split()[1]) / 1e9
+            except (OSError, ValueError, IndexError):
+                pass
+    return waits
+
+
+class Waits:
+    """How long the processes (pids() tells them, so that those started later count)
+    wait for a processor from now on: summed over their threads."""
+
+    def __init__(self, pids):
+        self.pids = pids
+        self.began = time.monotonic()
+        self.before = cpu_waits(pids())
+
+    def waited(self):
+        """(seconds waited, seconds since the start)."""
+        now = cpu_waits(self.pids())
+        return sum(w - self.before.get(k, 0.0) for k, w in now.items()), time.monotonic() - self.began
+
+
+def load_words():
+    return f"load {os.getloadavg()[0]:.1f} on {len(os.sched_getaffinity(0))} processors"
+
+
+def processor_share(seconds=1.0):
+    """The share of a processor a task that wants one whole gets now (1 where one is free)."""
+    def waited():
+        with open("/proc/thread-self/schedstat") as f:
+            return int(f.read().split()[1]) / 1e9
+    try:
+        before, began = waited(), time.monotonic()
+    except (OSError, ValueError, IndexError):
+        return 1.0
+    while time.monotonic() < began + seconds:
+        sum(range(1000))
+    return max(0.0, 1 - (waited() - before) / (time.monotonic() - began))
+
+
 class Xvfb:
     """An X server on a free display number (Xvfb picks it with -displayfd)."""
 
@@ -575,6 +626,23 @@ class Session:
         self.pulse = Pulse(self.work)
         self.programs = []
         self.recordings = []
+        self.quiet = False
+        self.waits = Waits(lambda: [os.getpid()])
+
+    def want_quiet(self):
+        """A scenario judged by the clock wants a quiet machine: it is skipped at once where a
+        task gets less than half a processor, and where it runs out of time on a machine that
+        kept its judge waiting (scenarios.py)."""
+        share = processor_share()
+        if share < 0.5:
+            raise Skipped(f"the machine was too busy (a task got {share:.0%} of a processor; {load_words()})")
+        self.quiet = True
+
+    def pids(self):
+        """The scenario's processes: the judge, its servers, the programs and the recordings."""
+        procs = [self.xvfb.proc, self.pulse.proc] + [m.proc for m in self.programs] + \
+            [r.proc for r in self.recordings]
+        return [os.getpid()] + [p.pid for p in procs if p is not None and p.poll() is None]
 
     def start(self, sandbox_off=True, env_changes=None):
         m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off,
