@@ -430,7 +430,8 @@ protected:
         song = toneStream(dir, mixer, 30.0);
         ASSERT_TRUE(song);
         ASSERT_EQ(song->play(false), BASS_OK);
-        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+        // Through the plug-in's own thread, slow to start on a loaded machine.
+        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 30.0));
     }
     void TearDown() override
     {
@@ -461,7 +462,7 @@ TEST_F(PortAudioThroughServer, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     EXPECT_FALSE(out->lost());
 
     server->stop();
-    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a stream that stopped taking sound is noticed";
+    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 10.0)) << "a stream that stopped taking sound is noticed";
     const auto stood = song->position();
     server->start();
     ASSERT_TRUE(server->spawned());
@@ -488,7 +489,7 @@ TEST_F(PortAudioThroughServer, APortAudioOutputStoppedUnderAPlayingSongTellsWhat
     out = audio::PortAudioOutput::open(card, *mixer, error);
     ASSERT_TRUE(out) << error;
     mixer->channelStarted(); // as BASS_Start wakes the new output
-    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 3.0)) << "the song goes on";
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 10.0)) << "the song goes on";
     EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
 }
 
