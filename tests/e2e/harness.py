@@ -409,7 +409,15 @@ class Screen:
         return time.monotonic()
 
     def double_click(self, x, y):
-        return self.click(x, y, count=2, pause=0.05)
+        """Two clicks the X server takes in one go: a busy machine that holds it up between
+        two requests would otherwise stamp them further apart than a double click."""
+        self.move(x, y)
+        time.sleep(0.03)
+        for _ in range(2):
+            xtest.fake_input(self.d, X.ButtonPress, 1)
+            xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self._sync()
+        return time.monotonic()
 
     def keycode(self, name):
         sym = XK.string_to_keysym(name)
@@ -637,12 +645,6 @@ class Session:
         if share < 0.5:
             raise Skipped(f"the machine was too busy (a task got {share:.0%} of a processor; {load_words()})")
         self.quiet = True
-
-    def pids(self):
-        """The scenario's processes: the judge, its servers, the programs and the recordings."""
-        procs = [self.xvfb.proc, self.pulse.proc] + [m.proc for m in self.programs] + \
-            [r.proc for r in self.recordings]
-        return [os.getpid()] + [p.pid for p in procs if p is not None and p.poll() is None]
 
     def start(self, sandbox_off=True, env_changes=None):
         m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off,
