@@ -281,10 +281,16 @@ TEST_F(NewLabels, RepaintOnlyWhatChangedThroughTheNormalPaint)
 {
     CNewLabel& label = dlg.big;
     label.SetFontSize(30).SetText("0:00").SetTextColor(RGB(0, 0, 255));
-    win::PumpMessages(20);
     kit::PaintCounter onLabel, onDialog;
     label.widget()->installEventFilter(&onLabel);
     dlg.widget()->installEventFilter(&onDialog);
+    // Counted from once what the set-up asked for is painted, however late a loaded
+    // machine lets it come: no paint for a while.
+    for (int i = 0, before = -1; i < 100 && before != onLabel.paints + onDialog.paints; ++i) {
+        before = onLabel.paints + onDialog.paints;
+        win::PumpMessages(50);
+    }
+    onLabel.paints = onDialog.paints = 0;
 
     // A clock's tick that shows what is shown already.
     for (int i = 0; i < 5; ++i)

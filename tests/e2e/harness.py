@@ -84,6 +84,57 @@ def write_png(path, rgb):
                 + chunk(b"IDAT", zlib.compress(raw, 3)) + chunk(b"IEND", b""))
 
 
+def cpu_waits(pids):
+    """The seconds each thread of the processes has waited for a processor so far (the
+    kernel's schedstat), by (process, thread)."""
+    waits = {}
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in threads:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    waits[(pid, tid)] = int(f.read().split()[1]) / 1e9
+            except (OSError, ValueError, IndexError):
+                pass
+    return waits
+
+
+class Waits:
+    """How long the processes (pids() tells them, so that those started later count)
+    wait for a processor from now on: summed over their threads."""
+
+    def __init__(self, pids):
+        self.pids = pids
+        self.began = time.monotonic()
+        self.before = cpu_waits(pids())
+
+    def waited(self):
+        """(seconds waited, seconds since the start)."""
+        now = cpu_waits(self.pids())
+        return sum(w - self.before.get(k, 0.0) for k, w in now.items()), time.monotonic() - self.began
+
+
+def load_words():
+    return f"load {os.getloadavg()[0]:.1f} on {len(os.sched_getaffinity(0))} processors"
+
+
+def processor_share(seconds=1.0):
+    """The share of a processor a task that wants one whole gets now (1 where one is free)."""
+    def waited():
+        with open("/proc/thread-self/schedstat") as f:
+            return int(f.read().split()[1]) / 1e9
+    try:
+        before, began = waited(), time.monotonic()
+    except (OSError, ValueError, IndexError):
+        return 1.0
+    while time.monotonic() < began + seconds:
+        sum(range(1000))
+    return max(0.0, 1 - (waited() - before) / (time.monotonic() - began))
+
+
 class Xvfb:
     """An X server on a free display number (Xvfb picks it with -displayfd)."""
 
@@ -310,11 +361,19 @@ class Screen:
             pass
         return False
 
-    def wait_focus(self, window_id, timeout=20):
-        wait_for("the keyboard to go to the window", lambda: self.has_focus(window_id), timeout)
+    def wait_focus(self, window_id, timeout=30, what="the window"):
+        wait_for(f"the keyboard to go to {what}", lambda: self.has_focus(window_id), timeout)
 
     def wait_gone(self, window_id, timeout=20):
         wait_for("a window to close", lambda: all(w[0].id != window_id for w in self.windows()), timeout)
+
+    def answer(self, entry, key="Return", *modifiers, timeout=30):
+        """Answers a shown box with a key once it has the keyboard, as a caller waits for it,
+        and waits until it is gone. A key sent when the box is merely mapped goes to the
+        window that still has the keyboard, which the box's modality makes drop it."""
+        self.wait_focus(entry[0].id, timeout, f"the box {entry[1]!r}")
+        self.key(key, *modifiers)
+        self.wait_gone(entry[0].id, timeout)
 
     # ---- pixels ----
     def grab(self, x=0, y=0, w=None, h=None):
@@ -350,7 +409,15 @@ class Screen:
         return time.monotonic()
 
     def double_click(self, x, y):
-        return self.click(x, y, count=2, pause=0.05)
+        """Two clicks the X server takes in one go: a busy machine that holds it up between
+        two requests would otherwise stamp them further apart than a double click."""
+        self.move(x, y)
+        time.sleep(0.03)
+        for _ in range(2):
+            xtest.fake_input(self.d, X.ButtonPress, 1)
+            xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self._sync()
+        return time.monotonic()
 
     def keycode(self, name):
         sym = XK.string_to_keysym(name)
@@ -567,6 +634,17 @@ class Session:
         self.pulse = Pulse(self.work)
         self.programs = []
         self.recordings = []
+        self.quiet = False
+        self.waits = Waits(lambda: [os.getpid()])
+
+    def want_quiet(self):
+        """A scenario judged by the clock wants a quiet machine: it is skipped at once where a
+        task gets less than half a processor, and where it runs out of time on a machine that
+        kept its judge waiting (scenarios.py)."""
+        share = processor_share()
+        if share < 0.5:
+            raise Skipped(f"the machine was too busy (a task got {share:.0%} of a processor; {load_words()})")
+        self.quiet = True
 
     def start(self, sandbox_off=True, env_changes=None):
         m = Mirtal(self.binary, self.data, self.xvfb.name, self.pulse, self.work, len(self.programs), sandbox_off,

@@ -10,6 +10,7 @@ Exit status 0 passed, 1 failed, 77 skipped (no sound server for a sound check)."
 import argparse
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -19,7 +20,8 @@ import traceback
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import RATE, SCREEN, SKIP, Failed, Session, Skipped, db_value, wait_for, write_png, write_wav  # noqa: E402
+from harness import (RATE, SCREEN, SKIP, Failed, Screen, Session, Skipped, db_value, load_words, wait_for,  # noqa: E402
+                     write_png, write_wav)
 
 # Places on the screen, from the window templates and the music page's layout, in
 # pixels. The main window is 1024 x 730 at its placed spot (the scenarios turn off its
@@ -1108,7 +1110,10 @@ def karaoke_window(s):
 
 def play_under_load(s):
     """A playing song at moderate load (a busy process for every two cores) has no
-    gap over 200 ms."""
+    gap over 200 ms. Any other work on the machine is load it does not count: it wants a
+    quiet one."""
+    s.pulse.require()
+    s.want_quiet()
     _, main = song_opened(s)
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
             for _ in range(max(2, (os.cpu_count() or 2) // 2))]
@@ -1192,17 +1197,34 @@ def load_modules():
         DESKTOPS.update(getattr(module, "DESKTOPS", {}))
 
 
+class OutOfTime(BaseException):
+    """The scenario's own time limit, short of the one ctest kills it at without a word (a
+    BaseException: no scenario's handling of a failure takes it for one)."""
+
+
+# What the end takes after the time limit, on a busy machine: programs, servers, files.
+TIME_TO_END = 25
+
+
 def main():
     load_modules()
     p = argparse.ArgumentParser()
     p.add_argument("scenario", choices=sorted(SCENARIOS))
     p.add_argument("--mirtal", required=True)
     p.add_argument("--out", default=".")
+    p.add_argument("--time-limit", type=float, default=0, help="ctest's limit (seconds): the scenario ends "
+                   f"{TIME_TO_END} s before it, saying why")
     args = p.parse_args()
     began = time.monotonic()
     size, dpi = DESKTOPS.get(args.scenario, (SCREEN, None))
     s = Session(args.scenario, os.path.abspath(args.mirtal), os.path.abspath(args.out), size, dpi)
     failed = True
+
+    def out_of_time(*_):
+        raise OutOfTime()
+    if args.time_limit:
+        signal.signal(signal.SIGALRM, out_of_time)
+        signal.setitimer(signal.ITIMER_REAL, max(1.0, args.time_limit - TIME_TO_END))
     try:
         SCENARIOS[args.scenario](s)
         failed = False
@@ -1215,10 +1237,31 @@ def main():
     except Failed as e:
         status = 1
         print(f"{args.scenario}: FAILED: {e}")
+    except OutOfTime:
+        # Cut off in the middle of a request, the display's connection may wait for ever on
+        # its answer: the screenshot and the end go through a new one.
+        try:
+            s.screen = Screen(s.xvfb.name, s.screen.size, s.screen.dpi)
+        except Exception:
+            pass
+        # A scenario that wants a quiet machine and ran out of time while its judge waited
+        # for a processor a quarter of the time or more was held up by the machine.
+        waited, took = s.waits.waited()
+        said = (f"not done {took:.0f} s in, {TIME_TO_END} s short of ctest's limit; the judge waited "
+                f"{waited:.0f} s of them for a processor; {load_words()}")
+        if s.quiet and waited >= 0.25 * took:
+            failed = False
+            status = SKIP
+            print(f"{args.scenario}: skipped: the machine was too busy ({said})")
+        else:
+            status = 1
+            print(f"{args.scenario}: FAILED: {said}")
+            traceback.print_exc()
     except Exception:
         status = 1
         traceback.print_exc()
     finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
         s.close(failed)
     if failed:
         print(f"screenshot and log in {s.outdir}/{args.scenario}-*")

@@ -257,9 +257,7 @@ def scroll_keys_once(s):
             was = scrolled_band(before)
             s.screen.key(key)
             if key == "space":                          # play: no song yet, a box says so
-                box = s.screen.wait_window(lambda t: t == "Mirtal", 10)
-                s.screen.key("Return")
-                s.screen.wait_gone(box[0].id)
+                s.screen.answer(s.screen.wait_window(lambda t: t == "Mirtal", 30))
             time.sleep(1.0)                             # an engine's smooth scroll has ended
             after = settled(strip, f"{name} after {key}")
             now = scrolled_band(after)

@@ -99,8 +99,7 @@ def import_cut_short(s):
                       ("songs' settings", "select count(*) from music where path like '/old/%'")):
         if rows(s.data, sql):
             raise Failed(f"the {what} of the cut import stayed")
-    s.screen.key("Return")
-    s.screen.wait_gone(box[0].id)
+    s.screen.answer(box)
     ready(s, m)
     if db_value(s.data, MARK):
         raise Failed("the mark of the cut import is still there after the start that told it")

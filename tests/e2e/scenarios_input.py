@@ -89,6 +89,7 @@ def paste_empty_clipboard(s):
         wait_for(f"{name} in the editor", lambda: colour_count(s.screen.grab(*part), (0, 0, 0), 60) > 200, 20)
         time.sleep(1.5)                              # an HTML view is editable a moment after its load
         s.screen.click(ex + EDITOR_TEXT[0], ey + EDITOR_TEXT[1])
+        s.screen.wait_focus(editor[0].id, what="the editor")
         time.sleep(0.3)
         before = s.screen.grab(*part)
         for how, act in (("Ctrl+V", lambda: s.screen.key("v", "Control_L")),
@@ -162,6 +163,7 @@ def keys_in_read_only_fields(s):
         win = s.screen.find(title) or win
         focus_main(s, main)                          # the window not active: the click makes it so
         s.screen.click(win[2] + at[0], win[3] + at[1])
+        s.screen.wait_focus(win[0].id, what=repr(title))
         time.sleep(0.3)
         s.screen.type("rrrrrrrrrr")                  # tempo up
         s.screen.type("bbbbbbbbbb")                  # volume down

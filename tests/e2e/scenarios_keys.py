@@ -120,6 +120,7 @@ def jukebox_short_time(s):
     # Edit 1105 of the jukebox's template at 110, 82 (40 x 13) in dialog units, its
     # up-down inside its right edge.
     s.screen.click(x + 120 * DU[0], y + 88 * DU[1])
+    s.screen.wait_focus(juke[0].id, what="the jukebox")
     time.sleep(0.3)
     s.screen.key("a", "Control_L")
     s.screen.type("10")
@@ -265,6 +266,7 @@ def editor_html_typing(s):
     line = green()
     rows, cols = np.flatnonzero(line.any(axis=1)), np.flatnonzero(line.any(axis=0))
     typed_from = s.screen.click(ex + min(cols[-1] + 60, editor[4] - 40), ey + (rows[0] + rows[-1]) // 2)
+    s.screen.wait_focus(editor[0].id, what="the editor")
     time.sleep(0.3)
     s.screen.type(" rosy star")                      # space, r, s and t are hotkeys of the main window
     for _ in range(4):

@@ -102,8 +102,7 @@ def help_with_old_chm(s):
         raise Failed(f"{e}; windows shown after F1: {shown}")
     told = wait_for("the box about the old help file", lambda: box(s, before), 10)
     s.shot("chm")
-    s.screen.key("Return")
-    s.screen.wait_gone(told[0].id)
+    s.screen.answer(told)
 
 
 @scenario

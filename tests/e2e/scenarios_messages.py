@@ -34,8 +34,7 @@ def box(s, timeout=20):
 
 
 def answer(s, shown):
-    s.screen.key("Return")
-    s.screen.wait_gone(shown[0].id)
+    s.screen.answer(shown)
 
 
 def stderr_text(m):

@@ -242,6 +242,7 @@ def held_long_retry_quit(s):
                 raise Failed(f"files set aside while held: {set_aside(s.data)}")
             print(f"the box came {waited:.1f} s after the start")
             if answer == "Quit":
+                s.screen.wait_focus(box[0].id, what="the box")
                 s.screen.key("q", "Alt_L")
                 code = m.wait_exit(10)
                 if code is None:
@@ -250,8 +251,7 @@ def held_long_retry_quit(s):
                     raise Failed("Quit ended the program with exit code 0")
             else:
                 let_go(holder)
-                s.screen.key("r", "Alt_L")
-                s.screen.wait_gone(box[0].id)
+                s.screen.answer(box, "r", "Alt_L")
                 main_or_box(s, m)
     finally:
         let_go(holder)
@@ -374,8 +374,7 @@ def writer_during_save(s):
         if db_value(s.data, "general - level") != before:
             raise Failed("the level was stored while the other program held the file")
         let_go(holder)
-        s.screen.key("Return")                       # Retry, the box's default button
-        s.screen.wait_gone(box[0].id)
+        s.screen.answer(box)                         # Return: Retry, the box's default button
         wait_for("the level stored after Retry", lambda: db_value(s.data, "general - level") != before, 5)
     finally:
         let_go(holder)

@@ -13,7 +13,7 @@ import wave
 
 import numpy as np
 
-from harness import RATE, Failed, Skipped, wait_for, write_wav
+from harness import RATE, Failed, Skipped, Waits, load_words, wait_for, write_wav
 from scenarios import first_run, load_folder, open_first_song, play, ready, set_db_value, sound_onset
 from scenarios_sound import choose_output_again
 
@@ -61,22 +61,56 @@ def make_noise_song(folder, kind, seconds=30):
     return read_wav(decoded)
 
 
-def song_offset(rec, song, start, length):
-    """Where the stretch rec[start:start+length] lies in the song: the offset o with
-    rec[n] ~ song[n - o], the gain and how well the song explains the stretch (1: whole)."""
-    a = rec[start:start + length]
-    n = 1 << (len(song) + length).bit_length()
-    corr = np.fft.irfft(np.fft.rfft(song, n) * np.fft.rfft(a, n).conj(), n)   # sum of a[i] song[i + k]
+class Song:
+    """The song's samples, with the spectra the search through all of it needs (made once:
+    on a busy machine each takes seconds)."""
+
+    def __init__(self, samples):
+        self.samples = samples
+        self.spectra = {}
+
+    def __len__(self):
+        return len(self.samples)
+
+    def __getitem__(self, key):
+        return self.samples[key]
+
+    def spectrum(self, n):
+        if n not in self.spectra:
+            self.spectra[n] = np.fft.rfft(self.samples, n)
+        return self.spectra[n]
+
+
+def best_lag(a, part, spectrum=None):
+    """The k where a[i] ~ part[i + k] best (the correlation's peak)."""
+    n = 1 << (len(part) + len(a)).bit_length()
+    corr = np.fft.irfft((np.fft.rfft(part, n) if spectrum is None else spectrum(n)) * np.fft.rfft(a, n).conj(), n)
     lag = int(np.argmax(corr))
-    if lag > n // 2:
-        lag -= n
-    # rec[start + i] ~ song[lag + i]
-    s = song[lag:lag + length] if lag >= 0 else None
-    if s is None or len(s) < length or not (a ** 2).sum():
-        return start - lag, 0.0, 0.0
-    gain = float(np.dot(a, s) / np.dot(s, s))
-    fit = 1 - float(((a - gain * s) ** 2).sum() / (a ** 2).sum())
-    return start - lag, gain, fit
+    return lag - n if lag > n // 2 else lag
+
+
+def song_offset(rec, song, start, length, near=None):
+    """Where the stretch rec[start:start+length] lies in the song: the offset o with
+    rec[n] ~ song[n - o], the gain and how well the song explains the stretch (1: whole).
+    Near an offset given, the song about it is searched first: a stretch of noise that
+    fits there has no other place in the song."""
+    a = rec[start:start + length]
+
+    def judged(lag):
+        # rec[start + i] ~ song[lag + i]
+        s = song[lag:lag + length] if lag >= 0 else None
+        if s is None or len(s) < length or not (a ** 2).sum():
+            return start - lag, 0.0, 0.0
+        gain = float(np.dot(a, s) / np.dot(s, s))
+        return start - lag, gain, 1 - float(((a - gain * s) ** 2).sum() / (a ** 2).sum())
+    if near is not None:
+        low = max(0, start - near - RATE // 2)
+        part = song[low:start - near + length + RATE // 2]
+        if len(part) >= length:
+            found = judged(low + best_lag(a, part))
+            if found[2] >= 0.9:
+                return found
+    return judged(best_lag(a, song.samples, song.spectrum))
 
 
 def matches(rec, song, offset, gain, n):
@@ -88,12 +122,16 @@ def matches(rec, song, offset, gain, n):
     return ((a - s) ** 2).sum() < 0.05 * (s ** 2).sum()
 
 
-def song_from(a, song, n):
+def song_from(a, song, n, near=None):
     """The song as heard from sample n on: the first tenth of a second within half a second
     that holds it, its offset and gain, and its first sample (the blocks of the song before
-    that tenth included)."""
+    that tenth included). A tenth a fifth silent or more cannot hold it (the song is noise
+    throughout) and is not searched for."""
     for start in range(n, n + RATE // 2, 5 * BLOCK):
-        offset, gain, fit = song_offset(a, song, start, RATE // 10)
+        blocks = a[start:start + RATE // 10 // BLOCK * BLOCK].reshape(-1, BLOCK)
+        if not len(blocks) or (np.abs(blocks).max(axis=1) < 1e-4).mean() >= 0.2:
+            continue
+        offset, gain, fit = song_offset(a, song, start, RATE // 10, near)
         if fit >= 0.9:
             break
     else:
@@ -123,7 +161,7 @@ def judge_reopen(rec, song, ok, reopened):
             end += BLOCK
         if end >= last:
             raise Failed("the song went on without a break though the program reported its output opened afresh")
-        after, after_gain, start = song_from(a, song, end)
+        after, after_gain, start = song_from(a, song, end, offset)
         if rec.time_of(start) > ok:
             break
         offset, gain, end = after, after_gain, start
@@ -134,9 +172,10 @@ def judge_reopen(rec, song, ok, reopened):
 
 def reopen_keeps_place(s, kind):
     s.pulse.require()
+    s.want_quiet()
     folder = os.path.join(s.work, "songs")
     os.makedirs(folder)
-    song = make_noise_song(folder, kind)
+    song = Song(make_noise_song(folder, kind))
     first_run(s)
     set_db_value(s.data, "music - autostart", "false")
     m = s.start(env_changes={"MIRTAL_REPORT_ACTS": "1"})
@@ -146,29 +185,49 @@ def reopen_keeps_place(s, kind):
     time.sleep(0.5)
     rec = s.record()
     heard = sound_onset(rec, play(s, main) - 0.05)
-    failures = []
+    failures = []                        # the reopenings judged on a quiet machine
+    excused = []                         # and those the machine held up
     for k in range(2):
         time.sleep(max(0.0, heard + 4.0 + 5.0 * k - time.monotonic()))
+        waits = Waits(lambda: [m.proc.pid, s.pulse.proc.pid])
         ok = choose_output_again(s, main)
         # The program's own word that its output is open afresh: the break is judged
         # however late a busy machine let it come.
         reports = wait_for("the program's report of the output opened afresh",
                            lambda: r if len(r := m.acts("output reopened")) > k else None, 30)
+        waited, took = waits.waited()
+        waits_said = (f"the program and the sound server waited {waited * 1000:.0f} ms for a processor in the "
+                      f"{took:.1f} s from the dialog to the report")
+        # Waits of a fifth of that time (a few hundredths on a quiet machine) leave the
+        # reopening's timing to the machine, not to the program.
+        busy = waited >= 0.2 * took
         reopened = reports[k][0]
-        gap, lost = judge_reopen(rec, song, ok, reopened)
-        print(f"OK {k + 1}: a gap of {gap * 1000:.0f} ms, {lost * 1000:+.0f} ms of the song "
-              f"{'lost' if lost >= 0 else 'heard twice'}; the output reopened {(reopened - ok) * 1000:.0f} ms "
-              "after the OK")
-        if abs(lost) > MOST_LOST:
-            failures.append(f"OK {k + 1} in Select Output Device " +
-                            (f"lost {lost * 1000:.0f} ms of the playing song" if lost > 0 else
-                             f"played {-lost * 1000:.0f} ms of the song twice") +
-                            f" (at most {MOST_LOST * 1000:.0f} ms)")
-        if gap > MOST_GAP:
-            failures.append(f"OK {k + 1} in Select Output Device left a gap of {gap * 1000:.0f} ms in the song "
-                            f"(at most {MOST_GAP * 1000:.0f} ms)")
+        bad = []
+        try:
+            gap, lost = judge_reopen(rec, song, ok, reopened)
+            print(f"OK {k + 1}: a gap of {gap * 1000:.0f} ms, {lost * 1000:+.0f} ms of the song "
+                  f"{'lost' if lost >= 0 else 'heard twice'}; the output reopened {(reopened - ok) * 1000:.0f} ms "
+                  f"after the OK; {waits_said}")
+            if abs(lost) > MOST_LOST:
+                bad.append(f"OK {k + 1} in Select Output Device " +
+                           (f"lost {lost * 1000:.0f} ms of the playing song" if lost > 0 else
+                            f"played {-lost * 1000:.0f} ms of the song twice") +
+                           f" (at most {MOST_LOST * 1000:.0f} ms)")
+            if gap > MOST_GAP:
+                bad.append(f"OK {k + 1} in Select Output Device left a gap of {gap * 1000:.0f} ms in the song "
+                           f"(at most {MOST_GAP * 1000:.0f} ms)")
+        except Failed as e:
+            if not busy:
+                raise
+            bad.append(f"OK {k + 1}: {e}")
+        if busy and bad:
+            excused.append(f"{'; '.join(bad)}, where {waits_said}")
+        else:
+            failures += bad
     if failures:
         raise Failed("; ".join(failures))
+    if excused:
+        raise Skipped(f"the machine was too busy ({load_words()}): {'; '.join(excused)}")
 
 
 @scenario

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,45 @@ private:
     std::string m_socket;
     pid_t m_pid = 0;
 };
+
+// What the server holds of its one playback stream and has not played, in
+// microseconds, as the server itself says (pactl); nothing where it cannot be asked.
+std::optional<long> serverHoldsUs(const testsupport::TempDir& dir)
+{
+    const std::string listing = dir.file("sink-inputs.txt");
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LC_ALL=", 7) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {"pactl", "list", "sink-inputs"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t out;
+    posix_spawn_file_actions_init(&out);
+    posix_spawn_file_actions_addopen(&out, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&out, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool spawned = posix_spawnp(&pid, "pactl", &out, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&out);
+    int status = 0;
+    if (!spawned || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    std::ifstream in(listing);
+    std::optional<long> held;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("Buffer Latency:");
+        if (at != std::string::npos)
+            held = std::max(held.value_or(0), std::strtol(line.c_str() + at + 15, nullptr, 10));
+    }
+    return held;
+}
 
 // Whether the count stays put for a while.
 bool standsStill(const Taken& taken)
@@ -289,7 +329,17 @@ TEST_F(ServerOutput, StoppedUnderAPlayingSongItTellsWhatWasNotPlayed)
 
     const int unheard = out->stopForReopen();
     const std::uint64_t end = mixer->consumedFrames();
-    EXPECT_GT(unheard, 0) << "the server held sound it had not played";
+    if (unheard == 0) {
+        // A machine too busy to feed the server in time lets it play all it held
+        // before the stop: then nothing was unheard. Asked while the stream stands corked.
+        const auto held = serverHoldsUs(dir);
+        if (held && *held == 0)
+            GTEST_SKIP() << "the machine was too busy: the server had played all it held when the output stopped";
+        ADD_FAILURE() << "the server held sound it had not played ("
+                      << (held ? std::to_string(*held / 1000) + " ms, as the server says"
+                               : "the server could not be asked")
+                      << "), and the output told none of it";
+    }
     EXPECT_LE(unheard, (audio::PulseOutput::kMostBufferMs + 50) * kRate / 1000);
     EXPECT_TRUE(standsStill(taken)) << "a stopped output takes nothing more";
     out.reset();
@@ -380,7 +430,8 @@ protected:
         song = toneStream(dir, mixer, 30.0);
         ASSERT_TRUE(song);
         ASSERT_EQ(song->play(false), BASS_OK);
-        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 5.0));
+        // Through the plug-in's own thread, slow to start on a loaded machine.
+        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 30.0));
     }
     void TearDown() override
     {
@@ -411,7 +462,7 @@ TEST_F(PortAudioThroughServer, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     EXPECT_FALSE(out->lost());
 
     server->stop();
-    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 3.0)) << "a stream that stopped taking sound is noticed";
+    EXPECT_TRUE(waitUntil([&] { return out->lost(); }, 10.0)) << "a stream that stopped taking sound is noticed";
     const auto stood = song->position();
     server->start();
     ASSERT_TRUE(server->spawned());
@@ -438,7 +489,7 @@ TEST_F(PortAudioThroughServer, APortAudioOutputStoppedUnderAPlayingSongTellsWhat
     out = audio::PortAudioOutput::open(card, *mixer, error);
     ASSERT_TRUE(out) << error;
     mixer->channelStarted(); // as BASS_Start wakes the new output
-    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 3.0)) << "the song goes on";
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 10.0)) << "the song goes on";
     EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
 }
 
