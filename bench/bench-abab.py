@@ -26,7 +26,8 @@ def run(binary, flt, reps):
         report = json.load(open(out.name))
     found = {}
     for b in report["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        # One repetition has no aggregates: its run is the figure.
+        if b.get("aggregate_name", "median" if reps == 1 else None) != "median":
             continue
         figures = {f"cpu ({b['time_unit']})": b["cpu_time"], f"wall ({b['time_unit']})": b["real_time"]}
         figures.update({k: v for k, v in b.items() if k.endswith("_ms") and isinstance(v, (int, float))})
