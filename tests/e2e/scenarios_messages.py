@@ -79,6 +79,17 @@ def fill(folder):
                 pass
 
 
+def leave_small_disk(s, m, before_unmount=lambda: None):
+    """Ends the program, gives the filled room back and takes the small disk away again."""
+    if m:
+        m.kill()
+    filler = os.path.join(s.data, ".filler")
+    if os.path.exists(filler):
+        os.remove(filler)
+    before_unmount()
+    subprocess.run(["umount", "-l", s.data], stderr=subprocess.DEVNULL)
+
+
 def integrity(path):
     """SQLite's own check of the file: "ok" when it is whole."""
     try:
@@ -141,15 +152,10 @@ def song_on_full_disk(s):
             raise Failed(f"the database's code was shown: {said!r}")
         print(f"sound {(heard - clicked) * 1000:.0f} ms after Play; the box: {line[8:]!r}")
     finally:
-        if m:
-            m.kill()
-        filler = os.path.join(s.data, ".filler")
-        if os.path.exists(filler):
-            os.remove(filler)
-        whole = integrity(os.path.join(s.data, "mirtal.db"))
-        subprocess.run(["umount", "-l", s.data], stderr=subprocess.DEVNULL)
-    if whole != "ok":
-        raise Failed(f"mirtal.db is not whole after the full disk: {whole}")
+        whole = {}
+        leave_small_disk(s, m, lambda: whole.update(mirtal=integrity(os.path.join(s.data, "mirtal.db"))))
+    if whole["mirtal"] != "ok":
+        raise Failed(f"mirtal.db is not whole after the full disk: {whole['mirtal']}")
 
 
 @scenario
@@ -346,6 +352,17 @@ def catalogue_on_full_disk(s):
             main = ready(s, m)
         except Failed as e:
             raise Failed(f"{e}; the program {'runs' if m.alive() else 'ended'}; it said: {said()}")
+        # The backup copy's box (no room for it) may come after the first paint.
+        late = time.monotonic() + 5
+        while time.monotonic() < late:
+            box = next((w for w in s.screen.windows() if w[1] == "Mirtal" and w[5] > 60), None)
+            if box:
+                settled(lambda: s.screen.grab(*box[2:6]), "the box drawn")
+                s.shot(f"box-{len(shown)}")
+                shown.append(box)
+                answer(s, box)
+                late = time.monotonic() + 2
+            time.sleep(0.1)
         print(f"{len(shown)} boxes at the start; standard error: {said()}")
         bad = [line for line in said() if not line.startswith("Mirtal: The disk is full")]
         if bad:
@@ -356,9 +373,4 @@ def catalogue_on_full_disk(s):
         if ink < 200:
             raise Failed(f"the Record Database lists no record ({ink} dark pixels in its first rows)")
     finally:
-        if m:
-            m.kill()
-        filler = os.path.join(s.data, ".filler")
-        if os.path.exists(filler):
-            os.remove(filler)
-        subprocess.run(["umount", "-l", s.data], stderr=subprocess.DEVNULL)
+        leave_small_disk(s, m)
