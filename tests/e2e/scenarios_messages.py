@@ -33,6 +33,15 @@ def box(s, timeout=20):
     return shown
 
 
+def box_with_keyboard(s):
+    """The box that has the keyboard, the one a caller answers: a box that comes while another
+    is open lies over it and takes the keyboard. The main window is captioned "Mirtal" too until
+    the start gives it the program's level, and so is the start's splash window: neither is a
+    box, and neither holds the keyboard while a box is open."""
+    return next((w for w in s.screen.windows()
+                 if w[1] == "Mirtal" and 60 < w[5] < 400 and s.screen.has_focus(w[0].id)), None)
+
+
 def answer(s, shown):
     s.screen.answer(shown)
 
@@ -253,8 +262,7 @@ def maintenance_word(s, window, word):
 def told(s, what, timeout=30):
     """The box captioned "Mirtal" that a maintenance word brings (not the file dialog's completion
     list, a small window of that caption too), kept as a screenshot and answered."""
-    shown = wait_for("a box", lambda: next((w for w in s.screen.windows() if w[1] == "Mirtal" and w[5] > 60), None),
-                     timeout)
+    shown = wait_for("a box", lambda: box_with_keyboard(s), timeout)
     settled(lambda: s.screen.grab(*shown[2:6]), "the box drawn")
     s.shot(what)
     answer(s, shown)
@@ -337,7 +345,7 @@ def catalogue_on_full_disk(s):
         m = s.start()
         shown = []
         def started():
-            box = next((w for w in s.screen.windows() if w[1] == "Mirtal" and w[5] > 60), None)
+            box = box_with_keyboard(s)
             if box:
                 settled(lambda: s.screen.grab(*box[2:6]), "the box drawn")
                 s.shot(f"box-{len(shown)}")
@@ -351,11 +359,12 @@ def catalogue_on_full_disk(s):
             wait_for("the main window", started, 60)
             main = ready(s, m)
         except Failed as e:
-            raise Failed(f"{e}; the program {'runs' if m.alive() else 'ended'}; it said: {said()}")
+            raise Failed(f"{e}; the program {'runs' if m.alive() else 'ended'}; it said: {said()}; "
+                         f"shown: {[w[1:] for w in s.screen.windows()]}")
         # The backup copy's box (no room for it) may come after the first paint.
         late = time.monotonic() + 5
         while time.monotonic() < late:
-            box = next((w for w in s.screen.windows() if w[1] == "Mirtal" and w[5] > 60), None)
+            box = box_with_keyboard(s)
             if box:
                 settled(lambda: s.screen.grab(*box[2:6]), "the box drawn")
                 s.shot(f"box-{len(shown)}")
