@@ -347,7 +347,10 @@ class Screen:
         return None
 
     def wait_window(self, test, timeout=30):
-        return wait_for(f"a window titled {test!r}", lambda: self.find(test), timeout, 0.02)
+        try:
+            return wait_for(f"a window titled {test!r}", lambda: self.find(test), timeout, 0.02)
+        except Failed as e:
+            raise Failed(f"{e}; shown: {[w[1] or 'an untitled window' for w in self.windows()]}") from None
 
     def has_focus(self, window_id):
         """Whether the keyboard goes to the window (or a window inside it)."""

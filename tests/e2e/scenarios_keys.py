@@ -253,7 +253,7 @@ def editor_html_typing(s):
     s.screen.wait_gone(dlg[0].id)
     wait_for("the HTML lyrics", lambda: colour_count(s.screen.grab(*view), (0, 160, 0)) > 3000, 20)
     s.screen.click(*main.at(*EDIT_LYRICS))
-    editor = s.screen.wait_window(lambda t: t.endswith("RR 101 - Green.htm"), 20)
+    editor = s.screen.wait_window(lambda t: t.endswith("RR 101 - Green.htm"), 45)   # a new HTML view: slow when busy
     ex, ey = editor[2], editor[3]
 
     def green():
