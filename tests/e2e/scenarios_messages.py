@@ -344,15 +344,17 @@ def catalogue_on_full_disk(s):
         fill(s.data)
         m = s.start()
         shown = []
-        def started():
+        def answered():
+            """A box with the keyboard, kept as a screenshot and answered."""
             box = box_with_keyboard(s)
             if box:
                 settled(lambda: s.screen.grab(*box[2:6]), "the box drawn")
                 s.shot(f"box-{len(shown)}")
                 shown.append(box)
                 answer(s, box)
-                return False
-            return m.first_paint_reported() and s.screen.find(lambda t: t.startswith("Mirtal - "))
+            return box
+        def started():
+            return not answered() and m.first_paint_reported() and s.screen.find(lambda t: t.startswith("Mirtal - "))
         def said():
             return [line for line in stderr_text(m).splitlines() if line.startswith("Mirtal: ")]
         try:
@@ -364,12 +366,7 @@ def catalogue_on_full_disk(s):
         # The backup copy's box (no room for it) may come after the first paint.
         late = time.monotonic() + 5
         while time.monotonic() < late:
-            box = box_with_keyboard(s)
-            if box:
-                settled(lambda: s.screen.grab(*box[2:6]), "the box drawn")
-                s.shot(f"box-{len(shown)}")
-                shown.append(box)
-                answer(s, box)
+            if answered():
                 late = time.monotonic() + 2
             time.sleep(0.1)
         print(f"{len(shown)} boxes at the start; standard error: {said()}")
