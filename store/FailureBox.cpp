@@ -26,14 +26,6 @@ bool& diskFullTold()
     return shown;
 }
 
-std::string inDataFolder(const std::string& file)
-{
-    if (file.empty() || file.front() == '/' || g_baseFolder.empty())
-        return file;
-    const char last = g_baseFolder.back();
-    return g_baseFolder + (last == '/' || last == '\\' ? "" : "/") + file;
-}
-
 } // namespace
 
 bool FirstTelling(const std::string& text, bool& boxDue)
@@ -50,6 +42,14 @@ bool FirstTelling(const std::string& text, bool& boxDue)
 
 void ShowBox(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONERROR); }
 
+std::string InDataFolder(const std::string& file)
+{
+    if (file.empty() || file.front() == '/' || g_baseFolder.empty())
+        return file;
+    const char last = g_baseFolder.back();
+    return g_baseFolder + (last == '/' || last == '\\' ? "" : "/") + file;
+}
+
 void ForgetReported()
 {
     told().clear();
@@ -58,7 +58,7 @@ void ForgetReported()
 
 std::string DiskFull(const std::string& file)
 {
-    const std::string path = inDataFolder(file);
+    const std::string path = InDataFolder(file);
     return kDiskFullHead + (path.empty() ? std::string("a file of the data folder") : "\"" + path + "\"") +
            " could not be written.\n\nYour data is safe: everything saved before is kept, and songs still open "
            "and play. Until there is room again, what you change is not saved. Free some space on the disk; "

@@ -17,6 +17,8 @@ void ShowBox(const std::string& text);
 // Forgets what was told (tests, and a new start of the main window).
 void ForgetReported();
 
+// A file of the data folder by its whole path, as a box names it (a whole path stays as it is).
+std::string InDataFolder(const std::string& file);
 // That the disk is full, which file could not be written, and that what was saved is safe.
 std::string DiskFull(const std::string& file);
 // The cause of a failed file operation (an errno value) in words.

@@ -12,17 +12,6 @@
 #include <cstring>
 
 namespace failure {
-namespace {
-
-std::string inDataFolder(const std::string& file)
-{
-    if (file.empty() || file.front() == '/' || g_baseFolder.empty())
-        return file;
-    return MyFunctions().AddBackslash(g_baseFolder) + file;
-}
-
-} // namespace
-
 // A database error in SQLite's words: "<code name>[<code>]: " is for the log, not for the caller.
 std::string Words(const std::exception& error)
 {
@@ -59,7 +48,7 @@ std::string describeAlone(const std::exception& error)
         return error.what();
     if (IsDiskFull(error))
         return DiskFull(db->FileName());
-    const std::string file = inDataFolder(db->FileName());
+    const std::string file = InDataFolder(db->FileName());
     if ((db->ErrorCode() & 0xff) == 5 && !file.empty()) // SQLITE_BUSY
         return "\"" + file +
                "\" is used by another program (a backup or sync tool, a database browser, or a second "
@@ -112,7 +101,7 @@ std::string Describe(const std::string& doing, const std::exception& error, cons
     const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
     const std::string named = !file.empty() ? file : (db ? db->FileName() : std::string());
     if (!named.empty())
-        text += " (file \"" + inDataFolder(named) + "\")";
+        text += " (file \"" + InDataFolder(named) + "\")";
     return text + "\n\n" + Words(error);
 }
 

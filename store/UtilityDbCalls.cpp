@@ -12,8 +12,7 @@
 
 namespace {
 
-// A group line or a call name is a short line of text.
-constexpr size_t kMaxLineBytes = 1024;
+// A call name is a short line of text.
 constexpr size_t kMaxCallChars = 100;
 
 size_t chars(const std::string& text)
@@ -60,7 +59,7 @@ int CUtilityDb::ImportCallsList(CImportChooser& chooser)
     std::string group;
     for (const std::string& raw : lines) {
         const std::string line = utilitydb::TrimRight(raw);
-        if (!utilitydb::IsTextLine(line, kMaxLineBytes)) {
+        if (!utilitydb::IsTextLine(line, utilitydb::kMaxLineBytes)) {
             ++refused;
             continue;
         }

@@ -17,6 +17,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // some lists have and a CR at its end, and at most maxBytes long. A binary file
 // (or one without line breaks) fails line by line.
 bool IsTextLine(const std::string& line, size_t maxBytes);
+// A list line (a record, a group, a call) is a few hundred characters at most; anything else (a
+// binary file, a file without line breaks) is refused line by line.
+constexpr size_t kMaxLineBytes = 1024;
 
 // Characters (not bytes) from index first on, at most count of them.
 std::string MidChars(const std::string& text, size_t first, size_t count);

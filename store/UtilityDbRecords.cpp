@@ -14,17 +14,13 @@
 
 namespace {
 
-// A list line is a few hundred characters of text at most; anything else (a
-// binary file, a file without line breaks) is refused line by line.
-constexpr size_t kMaxLineBytes = 1024;
-
 // A record line has a label and fixed columns padded with blanks: a field that holds text begins at its
 // column, and the field before it ends in a blank unless it is one word filling its width.
 // Running text breaks that at nearly every column, and a line of separated fields (tabs, or
 // ";" as in a CSV file) has no fixed columns at all.
 bool isRecordLine(const std::string& line)
 {
-    if (!utilitydb::IsTextLine(line, kMaxLineBytes))
+    if (!utilitydb::IsTextLine(line, utilitydb::kMaxLineBytes))
         return false;
     if (line.find('\t') != std::string::npos || std::count(line.begin(), line.end(), ';') > 2)
         return false;
