@@ -275,13 +275,17 @@ CppSQLite3DB::~CppSQLite3DB()
     }
 }
 
-void CppSQLite3DB::Open(const std::string& fileName)
+void CppSQLite3DB::Open(const std::string& fileName) { OpenWith(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+
+void CppSQLite3DB::OpenExisting(const std::string& fileName) { OpenWith(fileName, SQLITE_OPEN_READWRITE); }
+
+void CppSQLite3DB::OpenWith(const std::string& fileName, int flags)
 {
     RequireNotWaiting();
     // A second open must not strand the first connection (and its locks).
     Close();
     m_fileName = fileName;
-    const int rc = sqlite3_open(fileName.c_str(), &m_db);
+    const int rc = sqlite3_open_v2(fileName.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         // SQLite hands back a handle even on failure; it carries the reason.
         const std::string detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
@@ -523,9 +527,8 @@ void CppSQLite3DB::Close()
     for (auto& kept : m_kept)
         sqlite3_finalize(kept.second);
     m_kept.clear();
-    m_mayEmptyLog = nullptr;
+    m_logEmptying = nullptr;
     m_logEmptied = nullptr;
-    m_committed = nullptr;
     if (m_db) {
         // close_v2 cannot fail with a busy connection: statements left over are finished by SQLite.
         sqlite3_close_v2(m_db);
@@ -826,11 +829,11 @@ long long CppSQLite3DB::DataVersion()
     return version;
 }
 
-bool CppSQLite3DB::ReadHeader(unsigned char (&header)[100]) const
+bool CppSQLite3DB::ReadAt(long long offset, void* into, int size) const
 {
     sqlite3_file* file = nullptr;
     return m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-           file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+           file->pMethods && file->pMethods->xRead(file, into, size, offset) == SQLITE_OK;
 }
 
 bool CppSQLite3DB::ReadLogIndex(unsigned char* index, size_t size) const
@@ -866,22 +869,20 @@ int CppSQLite3DB::OpenOn(unsigned long long device, unsigned long long inode, co
     return count;
 }
 
-void CppSQLite3DB::GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied,
-                                    std::function<void()> committed)
+void CppSQLite3DB::GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied)
 {
     RequireOpen();
-    m_mayEmptyLog = std::move(mayEmpty);
+    m_logEmptying = std::move(emptying);
     m_logEmptied = std::move(emptied);
-    m_committed = std::move(committed);
     sqlite3_wal_hook(
         m_db,
         [](void* self, sqlite3* db, const char* name, int pages) {
             auto* connection = static_cast<CppSQLite3DB*>(self);
-            if (connection->m_committed)
-                connection->m_committed();
             // SQLite's own rule: past 1000 pages, each commit empties what it can.
-            if (pages < 1000 || (connection->m_mayEmptyLog && !connection->m_mayEmptyLog()))
+            if (pages < 1000)
                 return SQLITE_OK;
+            if (connection->m_logEmptying)
+                connection->m_logEmptying();
             sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             if (connection->m_logEmptied)
                 connection->m_logEmptied();

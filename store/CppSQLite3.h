@@ -118,6 +118,8 @@ public:
 
     // A relative name resolves against the current directory; a missing file is created.
     void Open(const std::string& fileName);
+    // The same for a file that must be there: a missing one is an error, never made.
+    void OpenExisting(const std::string& fileName);
     // Reading only: a missing file is an error and nothing is ever created or written.
     void OpenReadOnly(const std::string& fileName);
     // Reading only, and every statement that would write is passed over (0 rows changed)
@@ -171,11 +173,9 @@ public:
     // or with CPPSQLITE_ERROR past maxRows rows (a recursive query runs for ever).
     CppSQLite3Table GetTableLimited(const std::string& sql, int maxRows, int maxMilliseconds);
     // In place of SQLite emptying the log into the file by itself after a commit that leaves
-    // 1000 pages or more in it: asks `mayEmpty` first (nothing goes into a file another hand
-    // wrote over), and calls `emptied` after; `committed` after every commit of the connection's.
-    // Kept until the connection closes.
-    void GuardLogEmptying(std::function<bool()> mayEmpty, std::function<void()> emptied,
-                          std::function<void()> committed = nullptr);
+    // 1000 pages or more in it: the same, between `emptying` and `emptied`. Kept until the
+    // connection closes.
+    void GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied);
     // The file the connection has open ("" when none).
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);
@@ -185,7 +185,9 @@ public:
     long long DataVersion();
     // The file's first 100 bytes, SQLite's header, as the file this connection has open holds
     // them now; false when it is shorter. Read through SQLite's own handle of the file.
-    bool ReadHeader(unsigned char (&header)[100]) const;
+    bool ReadHeader(unsigned char (&header)[100]) const { return ReadAt(0, header, sizeof header); }
+    // `size` bytes of the file from `offset`, read the same way.
+    bool ReadAt(long long offset, void* into, int size) const;
     // The first `size` bytes of the index of the file's write-ahead log, as SQLite's own mapping
     // of the shared memory holds them now; false when the connection keeps no such index (a file
     // in the older journal mode, one read as it stands). Only for a file in write-ahead-log mode
@@ -194,6 +196,34 @@ public:
     // How many connections of this process, `except` aside, have the file open (known by its
     // device and inode as they were when each opened it).
     static int OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except = nullptr);
+
+    // Told of every write this process's SQLite makes into a database file itself (never into its
+    // log or journal), on the thread that makes it: before it, where an answer false refuses the
+    // write (it fails as a disk error would, and SQLite keeps its log as it is), and after it.
+    class OwnWrites {
+    public:
+        enum class Kind { Write, Cut, Grow };
+        struct Place {
+            unsigned long long device = 0;
+            unsigned long long inode = 0;
+        };
+        // The file the write goes into, read through SQLite's own handle.
+        class Reader {
+        public:
+            virtual bool Read(long long offset, void* into, int size) const = 0;
+
+        protected:
+            ~Reader() = default;
+        };
+        // A Write puts `amount` bytes at `offset` (`data`, after it); Cut and Grow set the file's size to `offset`.
+        virtual bool Before(const Place& file, Kind kind, long long offset, int amount, const Reader& read) = 0;
+        virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount) = 0;
+
+    protected:
+        ~OwnWrites() = default;
+    };
+    // From now on every connection the process opens tells `watcher` of its writes.
+    static void WatchOwnWrites(OwnWrites* watcher);
 
     // A consistent copy of the database file at source, made with SQLite's backup
     // interface (so a connection writing meanwhile cannot tear it), built beside target
@@ -239,6 +269,7 @@ private:
     bool Writing() const;
     void Register();
     void Unregister();
+    void OpenWith(const std::string& fileName, int flags);
 
     sqlite3* m_db = nullptr;
     // The file as the operating system knows it (device and inode), to tell this process's
@@ -253,9 +284,8 @@ private:
     // Kept statements by their text (a few per connection).
     std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     int m_busyTimeoutMs = 60000;
-    std::function<bool()> m_mayEmptyLog;
+    std::function<void()> m_logEmptying;
     std::function<void()> m_logEmptied;
-    std::function<void()> m_committed;
     std::string m_fileName;
     bool m_dropWrites = false;
     // SQLite's mapping of the log's index, once asked for (valid while the connection is open).

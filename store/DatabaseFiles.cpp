@@ -42,6 +42,11 @@ bool FileStamp::Unchanged(const FileStamp& other) const
            sameTime(changed, other.changed);
 }
 
+bool FileStamp::SameContentTimes(const FileStamp& other) const
+{
+    return size == other.size && sameTime(modified, other.modified);
+}
+
 bool FileStamp::Written(const FileStamp& before) const
 {
     return !SameFile(before) ? exists || before.exists : size != before.size || !sameTime(modified, before.modified);
@@ -108,12 +113,30 @@ LogIndex LogIndex::Of(const unsigned char* bytes)
     };
     // The header's "is initialised" byte: a fresh, zeroed index describes no log yet.
     index.valid = bytes[12] != 0;
-    index.frames = word(16);
-    index.salt[0] = word(32);
-    index.salt[1] = word(36);
-    index.backfilled = word(96);
-    index.attempted = word(128);
+    index.mxFrame = word(16);
+    index.aSalt[0] = word(32);
+    index.aSalt[1] = word(36);
+    index.nBackfill = word(96);
+    index.nBackfillAttempted = word(128);
     return index;
+}
+
+bool LogIndex::WroteIntoFileSince(const LogIndex& before, bool attempts) const
+{
+    if (!valid || !before.valid)
+        return true;
+    const bool copiedNow = nBackfill > 0 || (attempts && nBackfillAttempted > 0);
+    // Each log begun anew adds one to the first salt.
+    switch (aSalt[0] - before.aSalt[0]) {
+    case 0:
+        return aSalt[1] != before.aSalt[1] || nBackfill != before.nBackfill ||
+               (attempts && nBackfillAttempted != before.nBackfillAttempted);
+    case 1:
+        // Begun anew once: the old log was copied whole first (what was left of it went into the
+        // file), then what this log holds may have been.
+        return before.nBackfill < before.mxFrame || copiedNow;
+    default: return true; // logs in between whose frames went into the file
+    }
 }
 
 bool IsDatabaseHeader(const unsigned char* header, size_t size)

@@ -27,6 +27,9 @@ struct FileStamp {
     }
     // The same file, not written (nor its times set, nor its owner or rights) since.
     bool Unchanged(const FileStamp& other) const;
+    // The same size and modification time (the times a write sets; its owner or rights set
+    // only the change time).
+    bool SameContentTimes(const FileStamp& other) const;
     // Another file, or the same one with other content: written since, or its times set. (The
     // change time alone says nothing of the content: SQLite run by root gives each log it opens
     // the database's owner again.)
@@ -43,36 +46,34 @@ std::string WhereNow(unsigned long long device, unsigned long long inode);
 bool OthersHold(unsigned long long device, unsigned long long inode, long long byte = -1);
 
 // What SQLite keeps in the index of a database's write-ahead log (the start of its -shm file,
-// laid out as SQLite's file format describes, in the machine's byte order): every program's
-// SQLite that writes frames of the log into the database file (a checkpoint, of any mode) moves
-// the mark of frames copied and of the checkpoint's aim; the log begun anew after it (new salts)
-// sets both back. A copy put over the file, a touch or anything else that is not SQLite moves
-// none of them. (A writer that begins a log afresh also gives it new salts: that counts as
-// SQLite's too, which is the safe side for any program that uses the log.)
+// laid out as SQLite's file format describes, in the machine's byte order), by SQLite's own names.
+// Every program's SQLite that writes frames of the log into the database file (a checkpoint, of
+// any mode) moves nBackfillAttempted before it writes and nBackfill after; a log begun anew (after
+// a whole checkpoint) sets both back to 0 and adds one to aSalt[0]. A copy put over the file, a
+// touch or anything else that is not SQLite moves none of them.
 struct LogIndex {
     static constexpr size_t kBytes = 136; // the header and the checkpoint record
     // The byte of the shared memory a checkpoint holds while it copies frames into the file.
     static constexpr long long kCheckpointLockByte = 121;
 
     bool valid = false;
-    std::uint32_t frames = 0;     // frames in the log
-    std::uint32_t backfilled = 0; // of them, copied into the database file
-    std::uint32_t attempted = 0;  // the last checkpoint's aim
-    std::uint32_t salt[2] = {0, 0};
+    std::uint32_t mxFrame = 0;            // frames in the log
+    std::uint32_t nBackfill = 0;          // of them, copied into the database file
+    std::uint32_t nBackfillAttempted = 0; // the last checkpoint's aim
+    std::uint32_t aSalt[2] = {0, 0};
 
     // From the first kBytes of the shared memory; invalid when its two copies of the header
     // differ (a writer in the middle of changing it).
     static LogIndex Of(const unsigned char* bytes);
-    // Whether SQLite may have written frames into the file since `before`: the marks moved, or
-    // the log was begun anew. An index not read counts as written: the safe answer for the data
-    // of another program.
-    bool CheckpointedSince(const LogIndex& before) const
-    {
-        return !valid || !before.valid || backfilled != before.backfilled || attempted != before.attempted ||
-               salt[0] != before.salt[0] || salt[1] != before.salt[1];
-    }
+    // Whether SQLite may have written frames of the log into the database file between `before`
+    // and this: frames copied or a copy attempted within one log, the rest of a log copied before
+    // it was begun anew, or a later log's frames copied. A log begun anew after a whole copy
+    // writes nothing into the file. With `attempts` false a copy under way that has not finished
+    // (its aim set, nothing counted yet) does not count: the program's own, while it writes. An
+    // index not read counts as written: the safe answer for the data of another program.
+    bool WroteIntoFileSince(const LogIndex& before, bool attempts = true) const;
     // Whether the log holds committed frames the database file does not hold yet.
-    bool Pending() const { return valid && frames > backfilled; }
+    bool Pending() const { return valid && mxFrame > nBackfill; }
 };
 
 // Whether the bytes begin as an SQLite database does.

@@ -5,7 +5,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WidgetAccess.h"
 #include "store/DatabaseFiles.h"
-#include "store/KeptFile.h"
+#include "store/FollowedFile.h"
 #include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
@@ -33,93 +33,44 @@ bool dropsWrites(const std::string& name)
     return g_dataReadOnly == 2 || (g_dataReadOnly == 1 && name == "mirtal.db");
 }
 
-using Kept = store::KeptFile;
-
-// A thread's kept connections; the user-interface thread is the only one that takes any.
-struct KeptConnections {
-    std::vector<Kept> files;
-    ~KeptConnections()
-    {
-        for (Kept& kept : files)
-            if (kept.db && kept.process != ::getpid())
-                (void)kept.db.release(); // another process's: never closed here (see abandon)
-    }
+// A kept connection: the file it follows (which owns the connection), and how the calls use it.
+struct Kept {
+    explicit Kept(const std::string& name, std::string (*makeAnew)()) : file(name, makeAnew) {}
+    store::FollowedFile file;
+    // What a call runs with: the busy timeout and synchronous level the connection opened with.
+    int busyTimeout = 0;
+    int synchronous = 2;
+    bool relaxed = false;      // a batch or a call lowered the synchronous level
+    bool emptyPending = false; // its log is emptied once the current event is over
+    bool inUse = false;
 };
 
-thread_local KeptConnections t_kept;
+// A thread's kept connections (each in a place of its own: the files' writes find them there);
+// the user-interface thread is the only one that takes any.
+thread_local std::vector<std::unique_ptr<Kept>> t_kept;
 // The WritesTogether alive on this thread.
 thread_local int t_together = 0;
 
-// A connection a forked child found open: the parent's locks and log are not the child's to
-// let go or checkpoint, so the child neither uses nor closes it.
-void abandon(Kept& kept)
+Kept* keptNamed(const std::string& name)
 {
-    static std::vector<CppSQLite3DB*> inherited;
-    inherited.push_back(kept.db.release());
-}
-
-// Writes the log into the file and empties it, without waiting for a reader of another
-// connection (it is emptied by a later call then).
-void emptyLog(CppSQLite3DB& db) noexcept
-{
-    if (!db.IsOpen() || db.DropsWrites())
-        return;
-    const int timeout = db.BusyTimeout();
-    try {
-        db.SetBusyTimeout(0);
-        db.GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
-    } catch (...) {
-    }
-    db.SetBusyTimeout(timeout);
+    for (const auto& kept : t_kept)
+        if (kept->file.Name() == name)
+            return kept.get();
+    return nullptr;
 }
 
 // The log of a kept connection emptied, unless another use holds the connection now (it asks
 // again as it gives the connection back). Never into a file that is not the one it read.
 void emptyKeptLog(const std::string& name)
 {
-    for (size_t at = 0; at < t_kept.files.size(); ++at) {
-        if (t_kept.files[at].name != name)
-            continue;
-        t_kept.files[at].emptyPending = false;
-        Kept* kept = &t_kept.files[at];
-        if (kept->inUse || kept->waiting || !kept->db || !kept->db->IsOpen() || kept->process != ::getpid())
-            continue;
-        kept->Follow();
-        // Making a file anew may have taken turns on the connections: looked up again.
-        kept = &t_kept.files[at];
-        if (kept->db && kept->db->IsOpen()) {
-            emptyLog(*kept->db);
-            kept->Note();
-        }
-    }
-}
-
-// Whether the file is a database in the older journal mode (a new, empty file is in none yet:
-// its schema's creator chooses).
-bool inOlderMode(const CppSQLite3DB& db)
-{
-    unsigned char header[100] = {};
-    return db.ReadHeader(header) && store::IsDatabaseHeader(header, sizeof header) && header[18] == 1;
-}
-
-Kept* keptOf(const std::string& name)
-{
-    for (Kept& kept : t_kept.files)
-        if (kept.name == name && kept.db && kept.db->IsOpen() && kept.process == ::getpid())
-            return &kept;
-    return nullptr;
-}
-
-bool mayEmptyLogInto(const std::string& name)
-{
-    const Kept* kept = keptOf(name);
-    return !kept || kept->MayWriteIntoFile();
-}
-
-void noteEmptied(const std::string& name)
-{
-    if (Kept* kept = keptOf(name))
-        kept->Note();
+    Kept* kept = keptNamed(name);
+    if (!kept)
+        return;
+    kept->emptyPending = false;
+    if (kept->inUse || !kept->file.IsOpen() || kept->file.Process() != ::getpid())
+        return;
+    if (kept->file.Follow() == store::FollowedFile::Outcome::Go)
+        kept->file.EmptyLog();
 }
 
 // Raised to every use of a file whose content another hand replaced while another program has
@@ -182,24 +133,27 @@ std::string CDbAccess::Sql(const std::string& text)
 void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
 {
     m_fn.EnterDataFolder();
-    OpenPath(db, fileName, fileName);
+    // A file of the data folder the program has had open is never made again by a call's own
+    // connection: where it is missing, its kept connection finds out what became of it.
+    const Kept* kept = keptNamed(fileName);
+    OpenPath(db, fileName, fileName, !kept || kept->file.MayMake(g_baseFolder));
 }
 
-void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name)
+void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name, bool mayMake)
 {
     if (dropsWrites(name)) {
         db.OpenDroppingWrites(path);
         return;
     }
-    db.Open(path);
-    // Every connection of the program's empties the log into the file only while the file is as
-    // the program's own last write left it, and notes the file as it leaves it: so whatever else
-    // changes the file is another hand's.
-    db.GuardLogEmptying([name] { return mayEmptyLogInto(name); }, [name] { noteEmptied(name); },
-                        [name] {
-                            if (Kept* kept = keptOf(name))
-                                kept->NoteOwnWrite();
-                        });
+    if (mayMake)
+        db.Open(path);
+    else
+        db.OpenExisting(path);
+    // What SQLite writes into the file by itself (a large commit) is the program's own.
+    db.GuardLogEmptying(nullptr, [name] {
+        if (Kept* kept = keptNamed(name); kept && kept->file.IsOpen())
+            kept->file.Emptied();
+    });
 }
 
 void CDbAccess::UseWriteAheadLog(CppSQLite3DB& db) noexcept
@@ -226,83 +180,49 @@ int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)
 int CDbAccess::TakeKept() const
 {
     m_fn.EnterDataFolder();
-    std::vector<Kept>& files = t_kept.files;
-    // Room for every file of the data folder: a file made anew while its connection is followed
-    // takes turns on the others, and no place moves meanwhile.
-    files.reserve(8);
-    auto found = std::find_if(files.begin(), files.end(), [&](const Kept& k) { return k.name == m_fileName; });
-    if (found == files.end()) {
-        files.push_back(Kept{});
-        files.back().name = m_fileName;
-        found = files.end() - 1;
+    Kept* kept = keptNamed(m_fileName);
+    if (!kept) {
+        t_kept.push_back(std::make_unique<Kept>(m_fileName, m_makeAnew));
+        kept = t_kept.back().get();
     }
-    const int at = int(found - files.begin());
-    if (found->inUse)
+    const int at = int(std::find_if(t_kept.begin(), t_kept.end(), [kept](const auto& k) { return k.get() == kept; }) -
+                       t_kept.begin());
+    if (kept->inUse)
         return -1;
     const bool readOnly = dropsWrites(m_fileName);
-    found->makeAnew = m_makeAnew;
-    if (found->db && found->db->IsOpen()) {
-        if (found->process != ::getpid())
-            abandon(*found);
-        else if (found->waiting)
-            ; // its content is gone or replaced: asked below whether the other program let go
-        else if (found->folder != g_baseFolder || readOnly != found->dropsWrites)
-            found->db->Close(); // another data folder, or the run went read-only
-        else
-            found->Follow();
+    store::FollowedFile& file = kept->file;
+    if (file.IsOpen()) {
+        if (file.Process() != ::getpid())
+            file.Abandon();
+        else if (file.Folder() != g_baseFolder || readOnly != file.ReadOnly())
+            file.Close(); // another data folder, or the run went read-only
+        else if (file.Follow() == store::FollowedFile::Outcome::Held)
+            raiseWaiting(m_fileName);
     }
-    // Making a file anew may have taken turns on the connection: found no longer points into files.
-    Kept& kept = files[size_t(at)];
-    if (kept.StillWaiting())
-        raiseWaiting(m_fileName);
-    if (!kept.db)
-        kept.db = std::make_unique<CppSQLite3DB>();
-    if (!kept.db->IsOpen()) {
-        OpenPath(*kept.db, m_fileName, m_fileName);
-        kept.away = false;
-        kept.process = ::getpid();
-        kept.folder = g_baseFolder;
-        kept.log = m_fileName + "-wal";
-        kept.watch = store::FileWatch::Instance().Watch(m_fileName);
-        kept.dropsWrites = readOnly;
-        kept.busyTimeout = kept.db->BusyTimeout();
-        kept.relaxed = false;
-        kept.emptyPending = false;
+    if (!file.IsOpen()) {
+        file.Open(g_baseFolder, readOnly);
+        kept->busyTimeout = file.Db().BusyTimeout();
+        kept->relaxed = false;
+        kept->emptyPending = false;
         try {
-            kept.synchronous = kept.db->QueryScalar("PRAGMA synchronous;");
-            // A file put in place in the older journal mode (a backup) goes back to the log, so that a
-            // program reading it never holds the program's writes up; the first read maps the log's index.
-            if (!readOnly && inOlderMode(*kept.db))
-                UseWriteAheadLog(*kept.db);
-            kept.db->QueryScalar("SELECT count(*) FROM sqlite_master;");
+            kept->synchronous = file.Db().QueryScalar("PRAGMA synchronous;");
         } catch (...) {
-            kept.synchronous = 2;
+            kept->synchronous = 2;
         }
-        // The log begun anew by SQLite itself before it is noted: a log begun afresh gets new salts
-        // at its first write, which would look as another program's emptying of it.
-        if (!readOnly && store::UsesLog(*kept.db))
-            emptyLog(*kept.db);
-        kept.stamp = store::FileStamp{};
-        kept.Note();
-    } else if (!kept.wal && !readOnly && inOlderMode(*kept.db)) {
-        // Still in the older mode: another program held the file when it was asked last.
-        UseWriteAheadLog(*kept.db);
-        kept.Note();
     }
-    kept.inUse = true;
+    kept->inUse = true;
     return at;
 }
 
 void CDbAccess::GiveBack(int at) noexcept
 {
-    std::vector<Kept>& files = t_kept.files;
-    if (at < 0 || size_t(at) >= files.size())
+    if (at < 0 || size_t(at) >= t_kept.size())
         return;
-    Kept& kept = files[size_t(at)];
+    Kept& kept = *t_kept[size_t(at)];
     kept.inUse = false;
-    if (!kept.db || !kept.db->IsOpen())
+    if (!kept.file.IsOpen())
         return;
-    CppSQLite3DB& db = *kept.db;
+    CppSQLite3DB& db = kept.file.Db();
     // The next one to take it finds no transaction of another's open.
     if (db.InTransaction()) {
         try {
@@ -310,7 +230,7 @@ void CDbAccess::GiveBack(int at) noexcept
         } catch (...) {
         }
         if (db.InTransaction()) {
-            db.Close();
+            kept.file.Close();
             return;
         }
     }
@@ -320,7 +240,7 @@ void CDbAccess::GiveBack(int at) noexcept
         try {
             db.Execute("PRAGMA synchronous = " + std::to_string(kept.synchronous) + ";");
         } catch (...) {
-            db.Close(); // opened again, it has its own level
+            kept.file.Close(); // opened again, it has its own level
             return;
         }
     }
@@ -330,15 +250,15 @@ void CDbAccess::GiveBack(int at) noexcept
     // that takes the name next). The writes of one event (the saves at the end: three
     // transactions) go into the file together, once it is over; without an event loop at once.
     // Before it, the file is looked at: nothing goes into content another hand put there.
-    if (kept.dropsWrites || kept.emptyPending || store::FileStamp::Of(kept.log).size == 0)
+    if (kept.file.ReadOnly() || kept.emptyPending || !kept.file.HasLog())
         return;
     if (t_together > 0) {
         kept.emptyPending = true;
     } else if (!win::InEventLoop()) {
-        emptyKeptLog(kept.name);
+        emptyKeptLog(kept.file.Name());
     } else {
         kept.emptyPending = true;
-        win::CallSoon([name = kept.name] { emptyKeptLog(name); });
+        win::CallSoon([name = kept.file.Name()] { emptyKeptLog(name); });
     }
 }
 
@@ -348,47 +268,25 @@ CDbAccess::WritesTogether::~WritesTogether()
 {
     if (--t_together > 0)
         return;
-    for (size_t at = 0; at < t_kept.files.size(); ++at)
-        if (t_kept.files[at].emptyPending)
-            emptyKeptLog(t_kept.files[at].name);
+    for (size_t at = 0; at < t_kept.size(); ++at)
+        if (t_kept[at]->emptyPending)
+            emptyKeptLog(t_kept[at]->file.Name());
 }
 
 unsigned CDbAccess::LostWrites(const std::string& fileName)
 {
-    for (const Kept& kept : t_kept.files)
-        if (kept.name == fileName)
-            return kept.lost;
-    return 0;
+    const Kept* kept = keptNamed(fileName);
+    return kept ? kept->file.Lost() : 0;
 }
 
 void CDbAccess::CloseConnections(const std::string& fileName) noexcept
 {
     const std::string name = std::filesystem::path(fileName).filename().string();
-    for (size_t at = 0; at < t_kept.files.size(); ++at) {
-        Kept* kept = &t_kept.files[at];
-        if ((!name.empty() && kept->name != name) || kept->inUse || !kept->db)
+    for (size_t at = 0; at < t_kept.size(); ++at) {
+        Kept& kept = *t_kept[at];
+        if ((!name.empty() && kept.file.Name() != name) || kept.inUse)
             continue;
-        if (kept->process != ::getpid()) {
-            abandon(*kept);
-            continue;
-        }
-        // Closing empties the log into the file: only into the file the connection read.
-        if (kept->db->IsOpen() && kept->folder == g_baseFolder) {
-            MyFunctions().EnterDataFolder();
-            kept->away = false; // a write-back that failed before is tried once more
-            try {
-                kept->Follow();
-            } catch (...) {
-            }
-            kept = &t_kept.files[at];
-        }
-        // One that waits for another program holds the log of content that is gone: never
-        // written into the file.
-        if (kept->db && kept->waiting)
-            kept->db->CloseWithoutWriting();
-        else if (kept->db)
-            kept->db->Close();
-        kept->waiting = false;
+        kept.file.Close();
     }
 }
 
@@ -396,7 +294,7 @@ CDbAccess::Connection::Connection(const CDbAccess& owner) : m_owner(owner)
 {
     m_kept = owner.TakeKept();
     if (m_kept >= 0) {
-        m_db = t_kept.files[size_t(m_kept)].db.get();
+        m_db = &t_kept[size_t(m_kept)]->file.Db();
     } else {
         owner.OpenLocal(m_own, owner.m_fileName);
         m_db = &m_own;
@@ -409,7 +307,7 @@ void CDbAccess::Connection::Relax()
 {
     m_db->Execute("PRAGMA synchronous = 1;");
     if (m_kept >= 0)
-        t_kept.files[size_t(m_kept)].relaxed = true;
+        t_kept[size_t(m_kept)]->relaxed = true;
 }
 
 void CDbAccess::Connection::Reopen()
@@ -420,7 +318,7 @@ void CDbAccess::Connection::Reopen()
         m_kept = -1;
         m_kept = m_owner.TakeKept();
         if (m_kept >= 0) {
-            m_db = t_kept.files[size_t(m_kept)].db.get();
+            m_db = &t_kept[size_t(m_kept)]->file.Db();
             return;
         }
     }
@@ -462,8 +360,8 @@ void CDbAccess::BeginBatch()
     }
     m_batchKept = TakeKept();
     if (m_batchKept >= 0) {
-        Kept& kept = t_kept.files[size_t(m_batchKept)];
-        m_batchDb = kept.db.get();
+        Kept& kept = *t_kept[size_t(m_batchKept)];
+        m_batchDb = &kept.file.Db();
         kept.relaxed = !m_batchPragmas.empty();
     } else {
         OpenLocal(m_own, m_fileName);

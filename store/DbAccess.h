@@ -16,12 +16,8 @@
 // runs), the log is emptied into the file, so that between events the file alone holds the
 // data. The kept connection is opened again for another data folder, and closed by the
 // checks that move or replace a file. Before each use (and before its log is emptied or it is
-// closed) it looks at the file under its name (store/KeptFile.h): when another hand changed it
-// (written over in place, emptied, moved, deleted, another file put there) it never writes what
-// it held into what stands there now; it opens that afresh, or writes the data it has open back
-// under the name, or puts a database in place of content that is gone, and the caller is told
-// once. Another program's SQLite beside it (a reader, a writer, a checkpoint) is no change of
-// that kind, and whatever the program cannot know it leaves to SQLite.
+// closed) it looks at the file under its name: what another hand may have done to it, and what
+// the program then does, is store::FollowedFile's (store/FollowedFile.h).
 //
 // A failure inside a batch rolls the batch back before the exception travels on, so a
 // failed handler never leaves the file locked; a call that leaves a transaction open on the
@@ -140,8 +136,9 @@ protected:
     // Enters the data folder and opens another file of it ("mirtaltablet.db") on a connection of the caller's.
     void OpenLocal(CppSQLite3DB& db, const std::string& fileName) const;
     // Opens the file at `path`, known in the data folder as `name`, as OpenLocal does but
-    // without entering the data folder (a worker thread must not move the current folder).
-    static void OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name);
+    // without entering the data folder (a worker thread must not move the current folder). A
+    // missing file is an error unless `mayMake`: a reader never makes the caller's database.
+    static void OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name, bool mayMake = false);
     // Puts the file in write-ahead-log mode, where another program's reading never stops this
     // program's writes (nor a write its reading). Needs the file to itself for a moment: while
     // another program reads or writes a file of the old mode it stays as it is, and so does a

@@ -5,9 +5,40 @@
 #include <algorithm>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace store {
+
+namespace {
+
+// Disks that other machines write (network file systems) or that a program in user space serves
+// (FUSE): a write made there through another path never reaches this kernel's watches.
+bool othersWriteUnseen(const std::string& path)
+{
+    struct statfs fs {};
+    if (::statfs(path.c_str(), &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE
+    case 0x00C36400UL: // Ceph
+    case 0x01021997UL: // 9P
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+    case 0x01161970UL: // GFS2
+    case 0x7461636FUL: // OCFS2
+    case 0x0BD00BD0UL: // Lustre
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace
 
 FileWatch& FileWatch::Instance()
 {
@@ -32,7 +63,8 @@ int FileWatch::Watch(const std::string& path)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     OwnInstance();
-    if (m_fd < 0)
+    struct stat st {};
+    if (m_fd < 0 || ::stat(path.c_str(), &st) != 0 || othersWriteUnseen(path))
         return -1;
     Drain();
     // IN_MODIFY comes with every write and every cut of the content (truncate, O_TRUNC), never
@@ -45,7 +77,8 @@ int FileWatch::Watch(const std::string& path)
         m_seen.push_back(Seen{});
         seen = &m_seen.back();
     }
-    *seen = Seen{file, false, m_drops};
+    const int own = seen->file == file ? seen->own : 0;
+    *seen = Seen{file, st.st_dev, st.st_ino, false, own, m_drops};
     return file;
 }
 
@@ -74,38 +107,58 @@ void FileWatch::Drain()
                                             [event](const Seen& seen) { return seen.file == event->wd; }),
                              m_seen.end());
             } else if (event->mask & IN_MODIFY) {
-                if (Seen* seen = Find(event->wd))
-                    seen->written = true;
+                // Read while a write of the program's own is under way: that write's report.
+                if (Seen* seen = Find(event->wd); seen && seen->own == 0)
+                    seen->others = true;
             }
             at += sizeof(inotify_event) + event->len;
         }
     }
 }
 
-FileWatch::Wrote FileWatch::ContentWritten(int file)
+FileWatch::Wrote FileWatch::Answer(int file, bool take)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     OwnInstance();
     if (m_fd < 0 || file < 0)
         return Wrote::Unknown;
     Drain();
-    const Seen* seen = Find(file);
-    if (!seen || seen->drops != m_drops)
+    Seen* seen = Find(file);
+    if (!seen)
         return Wrote::Unknown;
-    return seen->written ? Wrote::Yes : Wrote::No;
-}
-
-void FileWatch::Forget(int file)
-{
-    const std::lock_guard<std::mutex> hold(m_lock);
-    OwnInstance();
-    if (m_fd < 0 || file < 0)
-        return;
-    Drain();
-    if (Seen* seen = Find(file)) {
-        seen->written = false;
+    const Wrote wrote = seen->drops != m_drops ? Wrote::Unknown : seen->others ? Wrote::Yes : Wrote::No;
+    if (take) {
+        seen->others = false;
         seen->drops = m_drops;
     }
+    return wrote;
+}
+
+FileWatch::Wrote FileWatch::Take(int file) { return Answer(file, true); }
+
+FileWatch::Wrote FileWatch::Peek(int file) { return Answer(file, false); }
+
+void FileWatch::OwnWriteBegins(unsigned long long device, unsigned long long inode)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_fd < 0 || m_pid != ::getpid())
+        return;
+    // What came before the write is another hand's.
+    Drain();
+    for (Seen& seen : m_seen)
+        if (seen.device == device && seen.inode == inode)
+            ++seen.own;
+}
+
+void FileWatch::OwnWriteEnds(unsigned long long device, unsigned long long inode)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_fd < 0 || m_pid != ::getpid())
+        return;
+    Drain();
+    for (Seen& seen : m_seen)
+        if (seen.device == device && seen.inode == inode && seen.own > 0)
+            --seen.own;
 }
 
 } // namespace store

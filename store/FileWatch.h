@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
-// What the kernel reports of a file the program has open: whether its content was written since
-// the program last looked, as opposed to its times, owner or rights set (`touch`, `chmod`). Times
-// cannot tell the two apart, and on a disk with coarse times (FAT: two seconds) a write within
-// the same tick leaves them as they were; the kernel's report is made at the write itself. It
-// does not say who wrote: the caller tells SQLite from other hands by what SQLite keeps in the
-// log's index. The report follows the file, not its name: a file moved keeps its watch.
+// What the kernel reports of the files the program has open: whether a hand other than the
+// program's own wrote their content since the program last asked. The kernel reports every write
+// into a file's content (inotify IN_MODIFY, made at the write itself, whatever the disk's clock;
+// never for a change of times or rights alone), but not who wrote it: the program brackets each
+// of its own writes into a watched file (OwnWriteBegins .. OwnWriteEnds, from the writing thread,
+// around the one system call), and a report read while one of its writes is under way is its
+// own. Everything else is another hand's: another program's SQLite, a copy put over the file. The
+// report follows the file, not its name: a file moved keeps its watch.
+//
+// Not watched (Watch answers -1, and Reports answers Unknown): where the process can make no
+// watch (the system's watches all taken), and on disks where other machines or a user-space file
+// system write without this kernel seeing it (network and FUSE disks).
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,21 +24,25 @@ namespace store {
 class FileWatch {
 public:
     enum class Wrote {
-        No,      // nothing was written into it
-        Yes,     // its content was written (or cut)
-        Unknown, // it cannot be watched, or the kernel dropped reports: nothing can be ruled out
+        No,      // nothing but the program wrote into it
+        Yes,     // another hand wrote its content (or cut it)
+        Unknown, // it is not watched, or the kernel dropped reports: nothing can be ruled out
     };
 
     // The watch of the program's files (one for the process).
     static FileWatch& Instance();
 
-    // Begins to watch the file at `path` (as it stands now) and answers its number, -1 when the
-    // kernel will not watch it. Reports before this are not kept.
+    // Begins to watch the file at `path` (as it stands now) and answers its number, -1 where it is
+    // not watched. Reports before this are not kept.
     int Watch(const std::string& path);
-    // Whether the content of the watched file was written since Forget(file) or Watch.
-    Wrote ContentWritten(int file);
-    // From now on: reports of writes made before this are the caller's own, or known to it.
-    void Forget(int file);
+    // Whether another hand wrote into the watched file since the last Take (or Watch); Take also
+    // lets go of the reports it answers for, Peek keeps them.
+    Wrote Take(int file);
+    Wrote Peek(int file);
+
+    // Around each write of the program's own into a file (known by its device and inode).
+    void OwnWriteBegins(unsigned long long device, unsigned long long inode);
+    void OwnWriteEnds(unsigned long long device, unsigned long long inode);
 
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;
@@ -45,10 +55,14 @@ private:
     void Drain();
     struct Seen {
         int file = -1;
-        bool written = false;
-        unsigned drops = 0; // m_drops when last looked at
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        bool others = false; // another hand wrote since the last Take
+        int own = 0;         // the program's own writes under way
+        unsigned drops = 0;  // m_drops when last taken
     };
     Seen* Find(int file);
+    Wrote Answer(int file, bool take);
 
     int m_fd = -1;
     pid_t m_pid = 0; // the process m_fd was made for

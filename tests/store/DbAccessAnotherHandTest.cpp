@@ -9,6 +9,7 @@
 #include "store/MusicDb.h"
 #include "store/UtilityDb.h"
 
+#include "OtherHand.h"
 #include "OtherProgram.h"
 #include "StoreFixture.h"
 
@@ -189,6 +190,8 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
         } else {
             CDbAccess::CloseConnections();
             copied = bytesOf(File());
+            // The running file moves on past the copy: the copy is of the file as it was.
+            music.SetSetting("music - pause", "after the copy was taken", 1);
         }
         win::ClearMessageBoxLog();
         music.BeginBatch();
@@ -341,6 +344,8 @@ TEST_F(AnotherHand, AnotherProgramWritingThroughSQLiteIsNeitherAReplacementNorAR
 {
     if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no sqlite3 shell";
+    if (storetest::InRunWithoutFileWatch())
+        GTEST_SKIP() << "the test counts the opens the kernel reports";
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, dir.str().c_str(), IN_OPEN), 0);

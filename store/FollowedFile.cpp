@@ -1,0 +1,1086 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+#include "store/FollowedFile.h"
+
+#include "platform/win/MessageBox.h"
+#include "platform/win/WidgetAccess.h"
+#include "store/FailureReport.h"
+#include "store/FileWatch.h"
+#include "store/MyFunctions.h"
+#include "store/StoreGlobals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+namespace fs = std::filesystem;
+using OwnWrites = CppSQLite3DB::OwnWrites;
+
+constexpr int kBusy = 5; // SQLite's code for a file another connection holds
+
+// The followed files of the process by the file their connection has open, each answered only on
+// the thread that opened it: that thread's writes are the ones it follows.
+class Writes final : public OwnWrites {
+public:
+    static Writes& Instance()
+    {
+        static Writes writes;
+        return writes;
+    }
+    void Add(FollowedFile* file, const Place& place)
+    {
+        Remove(file);
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_files.push_back(Entry{file, place, std::this_thread::get_id()});
+    }
+    void Remove(FollowedFile* file)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_files.erase(std::remove_if(m_files.begin(), m_files.end(), [file](const Entry& e) { return e.file == file; }),
+                      m_files.end());
+    }
+    bool Before(const Place& place, Kind kind, long long offset, int amount, const Reader& read) override
+    {
+        if (FollowedFile* file = Find(place))
+            return file->BeforeOwnWrite(place, kind, offset, amount, read); // brackets a write it lets go
+        FileWatch::Instance().OwnWriteBegins(place.device, place.inode);
+        return true;
+    }
+    void After(const Place& place, Kind kind, long long offset, const void* data, int amount) override
+    {
+        FileWatch::Instance().OwnWriteEnds(place.device, place.inode);
+        if (FollowedFile* file = Find(place))
+            file->AfterOwnWrite(kind, offset, data, amount);
+    }
+
+private:
+    Writes() { CppSQLite3DB::WatchOwnWrites(this); }
+    struct Entry {
+        FollowedFile* file;
+        Place place;
+        std::thread::id thread;
+    };
+    FollowedFile* Find(const Place& place)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        const std::thread::id self = std::this_thread::get_id();
+        for (const Entry& e : m_files)
+            if (e.thread == self && e.place.device == place.device && e.place.inode == place.inode)
+                return e.file;
+        return nullptr;
+    }
+    std::mutex m_lock;
+    std::vector<Entry> m_files;
+};
+
+// The file through the connection's own handle, as a write sees it.
+class ThroughConnection final : public OwnWrites::Reader {
+public:
+    explicit ThroughConnection(const CppSQLite3DB& db) : m_db(db) {}
+    bool Read(long long offset, void* into, int size) const override { return m_db.ReadAt(offset, into, size); }
+
+private:
+    const CppSQLite3DB& m_db;
+};
+
+std::uint64_t digest(const void* data, size_t size)
+{
+    return std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size));
+}
+
+// One page's part of the whole file's digest: its place counts, so that pages swapped differ.
+std::uint64_t pageTerm(long long page, const void* data, size_t size)
+{
+    std::uint64_t mixed = static_cast<std::uint64_t>(page) + 0x9E3779B97F4A7C15ULL;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
+    return digest(data, size) ^ mixed ^ (mixed >> 31);
+}
+
+std::string inFolder(const std::string& name) { return MyFunctions().AddBackslash(g_baseFolder) + name; }
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+// Whether the bytes under the name begin as a database does. Read through a handle of its own,
+// so only where no connection of this process has that file open (closing the handle would end
+// the locks SQLite holds on it): where one has, it is taken for a database.
+bool holdsDatabase(const std::string& name, const FileStamp& now)
+{
+    if (CppSQLite3DB::OpenOn(now.device, now.inode) > 0)
+        return true;
+    unsigned char header[100] = {};
+    std::ifstream in(name, std::ios::binary);
+    return in.read(reinterpret_cast<char*>(header), sizeof header) && IsDatabaseHeader(header, sizeof header);
+}
+
+bool usesLog(const CppSQLite3DB& db)
+{
+    unsigned char header[100] = {};
+    return db.ReadHeader(header) && IsDatabaseHeader(header, sizeof header) && header[18] == 2 && header[19] == 2;
+}
+
+bool inOlderMode(const CppSQLite3DB& db)
+{
+    unsigned char header[100] = {};
+    return db.ReadHeader(header) && IsDatabaseHeader(header, sizeof header) && header[18] == 1;
+}
+
+// A spent log and index beside the name removed, so that a file put there begins with a log of its
+// own; false when the log holds frames or another process holds the index (it stays).
+bool clearSpentLog(const std::string& name)
+{
+    const FileStamp log = FileStamp::Of(name + "-wal");
+    const FileStamp index = FileStamp::Of(name + "-shm");
+    if ((log.exists && log.size > 0) || (log.exists && OthersHold(log.device, log.inode)) ||
+        (index.exists && OthersHold(index.device, index.inode)))
+        return false;
+    std::error_code ec;
+    fs::remove(name + "-wal", ec);
+    fs::remove(name + "-shm", ec);
+    return true;
+}
+
+// Empties the log of frames written for content that is gone from the file. Only where nothing
+// else uses the log.
+void dropLog(const std::string& name)
+{
+    std::error_code ec;
+    if (fs::file_size(name + "-wal", ec) > 0 && !ec)
+        fs::resize_file(name + "-wal", 0, ec);
+}
+
+// The handles this process has open on a file, for reading and writing.
+std::vector<int> handlesOn(const std::string& path)
+{
+    std::vector<int> handles;
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0)
+        return handles;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat st {};
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino && flags >= 0 &&
+            (flags & O_ACCMODE) == O_RDWR)
+            handles.push_back(fd);
+    }
+    return handles;
+}
+
+void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
+{
+    const int timeout = db.BusyTimeout();
+    db.SetBusyTimeout(0);
+    try {
+        f();
+    } catch (...) {
+    }
+    db.SetBusyTimeout(timeout);
+}
+
+} // namespace
+
+// While one lives, another process that opens the file (cp, or a program that truncates it)
+// waits until the program has written its log into the file: a lease on SQLite's own handle,
+// given only where no other handle of any process has the file open (never beside another
+// program that uses SQLite, which then needs none). The kernel's word to the holder that another
+// waits (SIGURG) is one the program leaves unheard: it lets go as soon as its write is done.
+class OpensWait {
+public:
+    explicit OpensWait(int handle)
+    {
+        if (handle >= 0 && ::fcntl(handle, F_SETSIG, SIGURG) == 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0)
+            m_handle = handle;
+    }
+    ~OpensWait()
+    {
+        if (m_handle >= 0)
+            ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
+    }
+    OpensWait(const OpensWait&) = delete;
+    OpensWait& operator=(const OpensWait&) = delete;
+
+private:
+    int m_handle = -1;
+};
+
+// ---------------------------------------------------------------- the cases
+
+FollowedFile::Case FollowedFile::Judge(const Evidence& e)
+{
+    if (!e.sameFile) {
+        if (e.exists && e.isDatabase)
+            return e.othersHoldOld ? Case::ReplacedHeld : Case::Replaced;
+        if (e.readOnly)
+            return Case::LeftReadOnly;
+        return e.othersHoldOld ? Case::LeftHeld : Case::Left;
+    }
+    if (e.emptied || !e.isDatabase) {
+        if (e.readOnly)
+            return Case::GoneReadOnly;
+        return e.othersUse ? Case::GoneHeld : Case::Gone;
+    }
+    if (!e.Changed())
+        return Case::Untouched;
+    if (!e.wal || e.readOnly)
+        return Case::SQLiteGuards;
+    if (e.checkpointed)
+        return Case::Checkpointed;
+    if (!e.reported && !e.refused && !e.contentChanged)
+        return Case::TimesOnly;
+    if (!e.pending)
+        return Case::WrittenOver;
+    return e.othersUse ? Case::WrittenOverHeld : Case::WrittenOverCut;
+}
+
+const FollowedFile::Row& FollowedFile::RowOf(Case which)
+{
+    for (const Row& row : kCases)
+        if (row.which == which)
+            return row;
+    return kCases[0];
+}
+
+std::string FollowedFile::Words(Case which) const
+{
+    const bool there = !m_movedTo.empty();
+    std::string goOn, kept;
+    switch (which) {
+    case Case::ReplacedHeld: goOn = there ? ", " + m_movedTo : ", which was deleted: those changes are lost"; break;
+    case Case::Replaced: kept = there ? "; " + m_movedTo + " keeps what Mirtal had written to it" : ""; break;
+    case Case::Left: kept = there ? "; " + m_movedTo + " keeps what it held until now." : "."; break;
+    default:
+        goOn = there ? ", " + m_movedTo + ", and keeps what you change there."
+                     : ": what you change now is lost when Mirtal ends.";
+        break;
+    }
+    std::string text = RowOf(which).words;
+    replaceAll(text, "{path}", inFolder(m_name));
+    replaceAll(text, "{name}", m_name);
+    replaceAll(text, "{saved}", inFolder(m_name + ".saved"));
+    replaceAll(text, "{how}", m_how);
+    replaceAll(text, "{went}", there ? "was moved to " + m_movedTo : "was deleted");
+    replaceAll(text, "{aside}", m_aside);
+    replaceAll(text, "{made}", m_made);
+    replaceAll(text, "{why}", m_why);
+    replaceAll(text, "{goOn}", goOn);
+    replaceAll(text, "{kept}", kept);
+    return text;
+}
+
+// Tells the caller what became of the file and what the program did, and notes it in the log.
+// From an event loop the box comes once the event in hand is over, never inside a database call.
+void FollowedFile::Tell(Case which, const std::string& extra)
+{
+    Told told = RowOf(which).told;
+    if (told == Told::Nothing)
+        return;
+    const std::string text = Words(which) + extra;
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    MyFunctions().WriteLog(line);
+    if (told != Told::Box)
+        return;
+    const auto show = [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
+    if (win::InEventLoop())
+        win::CallSoon(show);
+    else
+        show();
+}
+
+// ---------------------------------------------------------------- the file
+
+FollowedFile::FollowedFile(std::string name, std::string (*makeAnew)())
+    : m_name(std::move(name)), m_makeAnew(makeAnew), m_db(std::make_unique<CppSQLite3DB>())
+{
+}
+
+FollowedFile::~FollowedFile()
+{
+    Writes::Instance().Remove(this);
+    // Another process's connection: never closed here (see Abandon).
+    if (m_db && m_process != 0 && m_process != ::getpid())
+        (void)m_db.release();
+}
+
+bool FollowedFile::HasLog() const { return FileStamp::Of(m_name + "-wal").size > 0; }
+
+void FollowedFile::Abandon()
+{
+    Writes::Instance().Remove(this);
+    static std::vector<CppSQLite3DB*> inherited;
+    inherited.push_back(m_db.release());
+    m_db = std::make_unique<CppSQLite3DB>();
+    m_process = 0;
+}
+
+void FollowedFile::Watch()
+{
+    m_watch = FileWatch::Instance().Watch(m_name);
+    const FileStamp now = FileStamp::Of(m_name);
+    if (now.exists)
+        Writes::Instance().Add(this, OwnWrites::Place{now.device, now.inode});
+}
+
+void FollowedFile::Unwatch() { Writes::Instance().Remove(this); }
+
+void FollowedFile::PutBackMissing()
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(m_name, ec)))
+        return;
+    const std::string saved = m_name + ".saved";
+    if (fs::exists(saved, ec)) {
+        // What a write-back left whole: it takes the name once no log of another file lies there.
+        if (!ClearStrayLog(m_name) || !clearSpentLog(m_name)) {
+            CppSQLite3Exception error(
+                kBusy, (m_name + " waits for another program to let go of the log beside its name").c_str(), false,
+                m_name);
+            error.SetTold();
+            throw error;
+        }
+        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) == 0)
+            MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place.");
+        return;
+    }
+    if (m_readOnly)
+        return;
+    // Gone without a copy to put back (deleted between two uses): as content that is gone.
+    ClearStrayLog(m_name);
+    clearSpentLog(m_name);
+    m_how = "was deleted";
+    m_aside.clear();
+    m_mayMake = true;
+    m_made = m_makeAnew ? m_makeAnew() : std::string("Mirtal made a new, empty ") + m_name + ".";
+    Tell(Case::Gone);
+}
+
+void FollowedFile::Open(const std::string& folder, bool readOnly)
+{
+    Writes::Instance(); // every write of the connection told from its first
+    const bool first = m_opened != folder;
+    if (first) {
+        m_away = m_waiting = m_retryLater = false;
+        m_lost = 0;
+    }
+    m_readOnly = readOnly;
+    if (!first && !m_mayMake)
+        PutBackMissing();
+    if (IsOpen()) // the database put in place opened it meanwhile
+        return;
+    const std::vector<int> before = handlesOn(m_name);
+    if (readOnly)
+        m_db->OpenDroppingWrites(m_name);
+    else if (first || m_mayMake)
+        m_db->Open(m_name);
+    else
+        m_db->OpenExisting(m_name);
+    // SQLite's handle of the file: the one that came with this connection.
+    std::vector<int> handles = handlesOn(m_name);
+    std::vector<int> added;
+    for (const int fd : handles)
+        if (std::find(before.begin(), before.end(), fd) == before.end())
+            added.push_back(fd);
+    m_handle = added.size() == 1 ? added.front() : handles.size() == 1 ? handles.front() : -1;
+    m_mayMake = false;
+    m_opened = folder;
+    m_folder = folder;
+    m_process = ::getpid();
+    m_away = m_waiting = m_refused = false;
+    m_wal = false;
+    m_stamp = FileStamp{};
+    m_witness = Witness{};
+    Watch();
+    if (!readOnly)
+        m_db->GuardLogEmptying([this] { Emptying(); }, [this] { Emptied(); });
+    try {
+        // A file put in place in the older journal mode (a backup) goes back to the log, so that a
+        // program reading it never holds the program's writes up; the first read maps the log's index.
+        if (!readOnly && inOlderMode(*m_db))
+            runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
+        m_db->QueryScalar("SELECT count(*) FROM sqlite_master;");
+    } catch (...) {
+    }
+    // The log begun anew before it is noted: its first write would otherwise give it new salts.
+    if (!readOnly && usesLog(*m_db))
+        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+    Note();
+}
+
+void FollowedFile::CloseWithoutWriting()
+{
+    Unwatch();
+    m_holding.reset();
+    m_db->CloseWithoutWriting();
+    m_handle = -1;
+}
+
+void FollowedFile::CloseWriting()
+{
+    // Its log into the file first, while another process's open waits (never across the close:
+    // SQLite may keep the handle for another connection of the process).
+    if (!m_readOnly && m_wal && !m_waiting) {
+        const OpensWait hold(m_handle);
+        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+    }
+    m_holding.reset();
+    m_db->Close();
+    m_handle = -1;
+    Unwatch();
+}
+
+void FollowedFile::Close()
+{
+    if (!m_db)
+        return;
+    if (m_process != 0 && m_process != ::getpid()) {
+        Abandon();
+        return;
+    }
+    if (IsOpen() && m_folder == g_baseFolder) {
+        MyFunctions().EnterDataFolder();
+        m_retryLater = false; // a write-back that failed before is tried once more
+        try {
+            if (Follow() == Outcome::Go && m_away && !m_readOnly)
+                SaveAtEnd();
+        } catch (...) {
+        }
+    }
+    // One that waits for another program holds the log of content that is gone: never written
+    // into the file.
+    if (IsOpen()) {
+        if (m_waiting)
+            CloseWithoutWriting();
+        else
+            CloseWriting();
+    }
+    m_waiting = false;
+}
+
+void FollowedFile::SaveAtEnd()
+{
+    const FileStamp now = FileStamp::Of(m_name);
+    if (now.SameFile(m_stamp))
+        return; // replaced: what it holds went into the file it had open, as told
+    if (now.exists && holdsDatabase(m_name, now))
+        return;
+    std::string why;
+    if (m_db->CopyInto(m_name + ".saved", &why))
+        Tell(Case::SavedAtEnd);
+    else
+        MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
+                               inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
+}
+
+// ---------------------------------------------------------------- notes
+
+LogIndex FollowedFile::IndexNow() const
+{
+    unsigned char bytes[LogIndex::kBytes];
+    return m_db->ReadLogIndex(bytes, sizeof bytes) ? LogIndex::Of(bytes) : LogIndex{};
+}
+
+void FollowedFile::NoteIndex()
+{
+    // The journal mode changes only with the file to one connection: while this one is open and
+    // known in the log's mode, it stays.
+    if (!m_wal)
+        m_wal = IsOpen() && usesLog(*m_db);
+    m_index = m_wal ? IndexNow() : LogIndex{};
+}
+
+void FollowedFile::Note()
+{
+    const FileStamp now = FileStamp::Of(m_name);
+    // A file that left the name is the next look's to find.
+    if (m_stamp.exists && !now.SameFile(m_stamp))
+        return;
+    // The index before the kernel's reports are let go: a checkpoint whose writes are reported
+    // after this moved the index after it too.
+    NoteIndex();
+    FileWatch::Instance().Take(m_watch);
+    m_stamp = now;
+    m_refused = false;
+    m_witnessChecked = false;
+    m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
+    ReadWitness(nullptr);
+    m_whole.valid = false;
+    KeepWhole();
+}
+
+void FollowedFile::EmptyLog()
+{
+    if (!IsOpen() || m_readOnly || m_waiting)
+        return;
+    {
+        const OpensWait hold(m_handle);
+        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+    }
+    NoteIndex();
+    KeepWhole();
+}
+
+void FollowedFile::Emptying()
+{
+    if (IsOpen() && !m_holding)
+        m_holding = std::make_unique<OpensWait>(m_handle);
+}
+
+void FollowedFile::Emptied()
+{
+    m_holding.reset();
+    if (!IsOpen())
+        return;
+    NoteIndex();
+    KeepWhole();
+}
+
+bool FollowedFile::EmptyIntoItsFile()
+{
+    if (!m_wal)
+        return true;
+    bool empty = false;
+    const OpensWait hold(m_handle);
+    runWithoutWaiting(*m_db, [&] {
+        CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
+        empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) == 0;
+    });
+    NoteIndex();
+    return empty;
+}
+
+// ---------------------------------------------------------------- what the file holds
+
+void FollowedFile::ReadWitness(const OwnWrites::Reader* read)
+{
+    const ThroughConnection connection(*m_db);
+    const OwnWrites::Reader& from = read ? *read : connection;
+    unsigned char header[100] = {};
+    Witness& w = m_witness;
+    if (!from.Read(0, header, sizeof header) || !IsDatabaseHeader(header, sizeof header)) {
+        w = Witness{};
+        return;
+    }
+    const long long size = (header[16] << 8) | header[17];
+    w.pageSize = size == 1 ? 65536 : size;
+    std::vector<unsigned char> page(static_cast<size_t>(w.pageSize));
+    w.head = from.Read(0, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
+    for (int i = 0; i < w.recentCount; ++i)
+        w.recentDigest[i] = from.Read(w.recentPage[i] * w.pageSize, page.data(), int(page.size()))
+                                ? digest(page.data(), page.size())
+                                : 0;
+    if (w.lastPage >= 0)
+        w.lastDigest =
+            from.Read(w.lastPage * w.pageSize, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
+}
+
+bool FollowedFile::WitnessHolds(const OwnWrites::Reader* read) const
+{
+    const Witness& w = m_witness;
+    if (w.pageSize <= 0)
+        return true; // no database when noted: nothing to compare
+    const ThroughConnection connection(*m_db);
+    const OwnWrites::Reader& from = read ? *read : connection;
+    std::vector<unsigned char> page(static_cast<size_t>(w.pageSize));
+    if (!from.Read(0, page.data(), int(page.size())) || digest(page.data(), page.size()) != w.head)
+        return false;
+    for (int i = 0; i < w.recentCount; ++i)
+        if (!from.Read(w.recentPage[i] * w.pageSize, page.data(), int(page.size())) ||
+            digest(page.data(), page.size()) != w.recentDigest[i])
+            return false;
+    return true;
+}
+
+bool FollowedFile::DigestWhole(std::uint64_t* out, long long* size) const
+{
+    const long long pageSize = m_witness.pageSize;
+    const FileStamp now = FileStamp::Of(m_name);
+    if (pageSize <= 0 || !now.SameFile(m_stamp))
+        return false;
+    std::vector<unsigned char> page(static_cast<size_t>(pageSize));
+    std::uint64_t whole = 0;
+    for (long long at = 0; at + pageSize <= now.size; at += pageSize) {
+        if (!m_db->ReadAt(at, page.data(), int(pageSize)))
+            return false;
+        whole ^= pageTerm(at / pageSize, page.data(), page.size());
+    }
+    *out = whole;
+    *size = now.size / pageSize * pageSize;
+    return true;
+}
+
+void FollowedFile::KeepWhole()
+{
+    if (m_whole.valid || !m_unwatched || !m_index.Pending())
+        return;
+    m_whole.valid = DigestWhole(&m_whole.digest, &m_whole.size);
+}
+
+bool FollowedFile::LastWriteHolds(const OwnWrites::Reader* read) const
+{
+    const Witness& w = m_witness;
+    if (w.lastPage < 0 || w.pageSize <= 0)
+        return true;
+    const ThroughConnection connection(*m_db);
+    const OwnWrites::Reader& from = read ? *read : connection;
+    std::vector<unsigned char> page(static_cast<size_t>(w.pageSize));
+    return from.Read(w.lastPage * w.pageSize, page.data(), int(page.size())) &&
+           digest(page.data(), page.size()) == w.lastDigest;
+}
+
+bool FollowedFile::WitnessOnceHolds(const OwnWrites::Reader* read)
+{
+    // Once between two looks: the pages the program writes meanwhile are noted as it writes them.
+    if (m_witnessChecked)
+        return true;
+    m_witnessChecked = true;
+    return WitnessHolds(read);
+}
+
+bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind kind, long long offset, int amount,
+                                  const OwnWrites::Reader& read)
+{
+    // What the write replaces is read before the write is bracketed: the bracket is kept as short
+    // as the write itself.
+    Whole& whole = m_whole;
+    const long long pageSize = m_witness.pageSize;
+    if (whole.valid && pageSize > 0) {
+        std::vector<unsigned char> page(static_cast<size_t>(pageSize));
+        if (kind == OwnWrites::Kind::Write) {
+            whole.before = 0;
+            if (amount != pageSize || offset % pageSize != 0)
+                whole.valid = false;
+            else if (offset + pageSize <= whole.size && read.Read(offset, page.data(), int(pageSize)))
+                whole.before = pageTerm(offset / pageSize, page.data(), page.size());
+            else if (offset + pageSize <= whole.size)
+                whole.valid = false;
+        } else if (kind == OwnWrites::Kind::Cut) {
+            for (long long at = (offset + pageSize - 1) / pageSize * pageSize; whole.valid && at < whole.size;
+                 at += pageSize) {
+                if (read.Read(at, page.data(), int(pageSize)))
+                    whole.digest ^= pageTerm(at / pageSize, page.data(), page.size());
+                else
+                    whole.valid = false;
+            }
+        }
+    }
+    FileWatch& watch = FileWatch::Instance();
+    // In the older journal mode SQLite writes the file at each commit, and a write refused half-way
+    // would leave a journal to roll back into whatever stands there: never refused.
+    if (m_readOnly || !m_wal) {
+        watch.OwnWriteBegins(place.device, place.inode);
+        return true;
+    }
+    if (m_refused)
+        return false;
+    // Reports of a burst of another hand's writes come as one, and one that comes while a write of
+    // the program's own is under way is taken for its: what the program wrote last is looked at
+    // too, which a copy put over the file replaces or cuts away.
+    bool another = !LastWriteHolds(&read);
+    if (!another && watch.Peek(m_watch) == FileWatch::Wrote::Unknown) {
+        const FileStamp now = FileStamp::Of(m_name);
+        // A file that left the name is still the one the connection has: its writes go there.
+        another = now.SameFile(m_stamp) && (!now.SameContentTimes(m_stamp) || !WitnessOnceHolds(&read));
+    }
+    // What the kernel reported before this moment is another hand's.
+    watch.OwnWriteBegins(place.device, place.inode);
+    if (!another)
+        another = watch.Peek(m_watch) == FileWatch::Wrote::Yes;
+    if (!another)
+        return true;
+    const LogIndex index = IndexNow();
+    if (index.WroteIntoFileSince(m_index, false)) {
+        // Another program's SQLite wrote its log into the file before this write began.
+        m_index = index;
+        watch.Take(m_watch);
+        const FileStamp now = FileStamp::Of(m_name);
+        if (now.SameFile(m_stamp))
+            m_stamp = now;
+        ReadWitness(&read);
+        m_whole.valid = false;
+        return true;
+    }
+    watch.OwnWriteEnds(place.device, place.inode);
+    m_refused = true;
+    return false;
+}
+
+void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount)
+{
+    Witness& w = m_witness;
+    if (Whole& whole = m_whole; whole.valid) {
+        if (kind == OwnWrites::Kind::Write && data && amount == w.pageSize) {
+            whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
+            whole.size = std::max(whole.size, offset + amount);
+        } else if (kind == OwnWrites::Kind::Write) {
+            whole.valid = false;
+        } else if (kind == OwnWrites::Kind::Cut) {
+            whole.size = std::min(whole.size, offset);
+        } else if (kind == OwnWrites::Kind::Grow && w.pageSize > 0) {
+            // The room SQLite asks for holds nothing yet.
+            const std::vector<unsigned char> zeros(static_cast<size_t>(w.pageSize));
+            for (long long at = whole.size; at + w.pageSize <= offset; at += w.pageSize)
+                whole.digest ^= pageTerm(at / w.pageSize, zeros.data(), zeros.size());
+            whole.size = std::max(whole.size, offset);
+        }
+    }
+    const long long lastBefore = w.lastPage;
+    const std::uint64_t lastBeforeDigest = w.lastDigest;
+    if (kind == OwnWrites::Kind::Write && data && amount > 0) {
+        if (offset == 0) {
+            if (amount >= 18) {
+                const auto* bytes = static_cast<const unsigned char*>(data);
+                const long long size = (bytes[16] << 8) | bytes[17];
+                w.pageSize = size == 1 ? 65536 : size;
+            }
+            if (amount == w.pageSize) {
+                w.head = digest(data, size_t(amount));
+                w.lastPage = 0;
+                w.lastDigest = w.head;
+            }
+        } else if (w.pageSize > 0 && amount == w.pageSize && offset % w.pageSize == 0) {
+            const long long page = offset / w.pageSize;
+            int at = 0;
+            while (at < w.recentCount && w.recentPage[at] != page)
+                ++at;
+            if (at == w.recentCount) {
+                at = w.recentNext;
+                w.recentNext = (w.recentNext + 1) % Witness::kRecent;
+                w.recentCount = std::min(w.recentCount + 1, Witness::kRecent);
+            }
+            w.recentPage[at] = page;
+            w.recentDigest[at] = digest(data, size_t(amount));
+            w.lastPage = page;
+            w.lastDigest = w.recentDigest[at];
+        }
+        // Another hand that wrote while this write was under way (its report taken for this
+        // write's) cut or replaced what the program wrote just before, or this write itself.
+        if (m_wal && !m_readOnly && !m_refused) {
+            const ThroughConnection connection(*m_db);
+            std::vector<unsigned char> page(static_cast<size_t>(std::max<long long>(w.pageSize, 1)));
+            const auto holds = [&](long long number, std::uint64_t expected) {
+                return connection.Read(number * w.pageSize, page.data(), int(page.size())) &&
+                       digest(page.data(), page.size()) == expected;
+            };
+            if (w.pageSize > 0 &&
+                ((lastBefore >= 0 && lastBefore != w.lastPage && !holds(lastBefore, lastBeforeDigest)) ||
+                 (w.lastPage >= 0 && !holds(w.lastPage, w.lastDigest))))
+                m_refused = true;
+        }
+    } else if (kind == OwnWrites::Kind::Cut && w.pageSize > 0) {
+        // Pages past the new end are no longer in the file.
+        int kept = 0;
+        for (int i = 0; i < w.recentCount; ++i)
+            if ((w.recentPage[i] + 1) * w.pageSize <= offset) {
+                w.recentPage[kept] = w.recentPage[i];
+                w.recentDigest[kept] = w.recentDigest[i];
+                ++kept;
+            }
+        w.recentCount = kept;
+        w.recentNext = kept % Witness::kRecent;
+        if ((w.lastPage + 1) * w.pageSize > offset)
+            w.lastPage = -1;
+    }
+    const FileStamp now = FileStamp::Of(m_name);
+    if (now.SameFile(m_stamp))
+        m_stamp = now;
+}
+
+// ---------------------------------------------------------------- the look
+
+bool FollowedFile::OthersUse(const FileStamp& file) const
+{
+    if (OthersHold(file.device, file.inode) || CppSQLite3DB::OpenOn(file.device, file.inode, m_db.get()) > 0)
+        return true;
+    const FileStamp index = FileStamp::Of(m_name + "-shm");
+    return index.exists && OthersHold(index.device, index.inode);
+}
+
+bool FollowedFile::OthersHoldOld() const
+{
+    return OthersHold(m_stamp.device, m_stamp.inode) ||
+           CppSQLite3DB::OpenOn(m_stamp.device, m_stamp.inode, m_db.get()) > 0;
+}
+
+FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
+{
+    Evidence e;
+    e.readOnly = m_readOnly;
+    e.wal = m_wal;
+    e.exists = now.exists;
+    e.sameFile = now.SameFile(m_stamp);
+    *quick = false;
+    if (!e.sameFile) {
+        e.isDatabase = now.exists && holdsDatabase(m_name, now);
+        e.othersHoldOld = OthersHoldOld();
+        m_movedTo = WhereNow(m_stamp.device, m_stamp.inode);
+        return e;
+    }
+    m_witnessChecked = false;
+    const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch);
+    e.reported = wrote == FileWatch::Wrote::Yes;
+    e.unwatched = wrote == FileWatch::Wrote::Unknown;
+    e.refused = m_refused;
+    e.timesChanged = !now.SameContentTimes(m_stamp);
+    // Unwatched, what the file holds is looked at each time: a copy of the same size within the
+    // same tick of the disk's clock leaves its times as they were.
+    if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
+        e.contentChanged = !WitnessHolds(nullptr);
+    else if (!e.Changed())
+        e.contentChanged = !LastWriteHolds(nullptr);
+    if (!e.Changed()) {
+        *quick = true;
+        return e;
+    }
+    unsigned char head[100] = {};
+    e.emptied = now.size == 0 && m_stamp.size > 0;
+    // A new file is empty until its first write.
+    e.isDatabase = now.size == 0 || (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head));
+    if (e.emptied || !e.isDatabase) {
+        e.othersUse = OthersUse(now);
+        return e;
+    }
+    if (!m_wal || m_readOnly)
+        return e;
+    const LogIndex index = IndexNow();
+    const FileStamp shm = FileStamp::Of(m_name + "-shm");
+    // A checkpoint under way has written pages and not yet moved the index's marks.
+    e.checkpointed = index.WroteIntoFileSince(m_index) ||
+                     (shm.exists && OthersHold(shm.device, shm.inode, LogIndex::kCheckpointLockByte));
+    if (e.checkpointed)
+        return e;
+    // An index not read may hold frames: the log is then the file's as far as anyone knows.
+    e.pending = !index.valid || index.Pending();
+    if (!e.reported && !e.refused && !e.contentChanged)
+        e.contentChanged = !WitnessHolds(nullptr);
+    // Frames the file lacks, and nothing that tells a touch from a copy yet: the whole file.
+    if (!e.reported && !e.refused && !e.contentChanged && e.pending && m_whole.valid) {
+        std::uint64_t digest = 0;
+        long long size = 0;
+        e.contentChanged = !DigestWhole(&digest, &size) || digest != m_whole.digest || size != m_whole.size;
+    }
+    if ((e.reported || e.refused || e.contentChanged) && e.pending)
+        e.othersUse = OthersUse(now);
+    return e;
+}
+
+FollowedFile::Outcome FollowedFile::Follow()
+{
+    if (!IsOpen() || m_process != ::getpid())
+        return Outcome::Go;
+    if (m_waiting)
+        return StillWaiting() ? Outcome::Held : Outcome::Reopen;
+    const FileStamp now = FileStamp::Of(m_name);
+    bool quick = false;
+    const Evidence e = Gather(now, &quick);
+    if (quick)
+        return Outcome::Go;
+    const Outcome outcome = Act(Judge(e), e, now);
+    // Still in the older mode: another program held the file when it was asked last.
+    if (outcome == Outcome::Go && IsOpen() && !m_wal && !m_readOnly && !m_away && inOlderMode(*m_db)) {
+        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
+        Note();
+    }
+    return outcome;
+}
+
+FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const FileStamp& now)
+{
+    const Row& row = RowOf(which);
+    m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
+    m_aside.clear();
+    switch (row.action) {
+    case Action::None: return Outcome::Go;
+    case Action::Note: Note(); return Outcome::Go;
+    case Action::ReadAfresh:
+        // The pages the connection holds may not be the file's any more.
+        CloseWithoutWriting();
+        Tell(which);
+        return Outcome::Reopen;
+    case Action::CutReadAfresh:
+        // What the log holds was written for the file as it was, and nothing else uses it.
+        ++m_lost;
+        dropLog(m_name);
+        CloseWithoutWriting();
+        Tell(which);
+        return Outcome::Reopen;
+    case Action::Wait:
+        // The connection stays open, unused: the other program is then not the last to close the
+        // file, which would write the log into what stands there now.
+        m_waiting = true;
+        Tell(which);
+        return Outcome::Held;
+    case Action::CloseOnly:
+        CloseWithoutWriting();
+        Tell(which);
+        return Outcome::Reopen;
+    case Action::PutInPlace: return PutInPlace(now.size);
+    case Action::TakeNew: return TakeNew();
+    case Action::WriteBack: return WriteBack(e);
+    case Action::GoOnAway:
+        if (!m_away) {
+            m_away = true;
+            Tell(which);
+        }
+        return Outcome::Go;
+    }
+    return Outcome::Go;
+}
+
+// Puts a database in place of content that is gone: the file set aside (or removed from the name
+// when empty), the log beside it emptied of what belonged to it.
+FollowedFile::Outcome FollowedFile::PutInPlace(long long size)
+{
+    CloseWithoutWriting();
+    ++m_lost;
+    dropLog(m_name);
+    if (size > 0) {
+        std::string why;
+        const std::string aside = SetAsideFile(m_name, &why);
+        m_aside += aside.empty() ? " It could not be set aside (" + why + ")."
+                                 : " That file is kept as " + inFolder(aside) + ".";
+    } else {
+        std::error_code ec;
+        fs::remove(m_name, ec);
+    }
+    clearSpentLog(m_name);
+    const std::string how = m_how, aside = m_aside;
+    m_mayMake = true;
+    // Making it anew opens the name through the program's own connection to it.
+    const std::string made = m_makeAnew ? m_makeAnew() : std::string("Mirtal wrote nothing into it.");
+    m_how = how;
+    m_aside = aside;
+    m_made = made;
+    Tell(Case::Gone);
+    return IsOpen() ? Outcome::Go : Outcome::Reopen;
+}
+
+bool FollowedFile::StillWaiting()
+{
+    const FileStamp now = FileStamp::Of(m_name);
+    const bool inPlace = now.SameFile(m_stamp);
+    if (OthersUse(inPlace ? now : m_stamp))
+        return true;
+    // Let go: what the log holds belongs to content that is gone. The connection kept the other
+    // program from being the last to close it (which would have written the log into the file).
+    m_waiting = false;
+    if (inPlace) {
+        ++m_lost;
+        dropLog(m_name);
+    }
+    CloseWithoutWriting();
+    if (!inPlace)
+        return false; // the name holds another file now, or none: the next open finds it
+    if (now.size == 0 || !holdsDatabase(m_name, now)) {
+        m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
+        m_aside = " The program that had it open has let go of it.";
+        PutInPlace(now.size);
+        return false;
+    }
+    MyFunctions().WriteLog(inFolder(m_name) + ": the program that had it open let go of it; Mirtal reads it afresh.");
+    return false;
+}
+
+// Another database renamed over the name: the log beside the name is the old file's, so it goes
+// into that file first (wherever it lies now), and the new one is opened only with the log empty.
+FollowedFile::Outcome FollowedFile::TakeNew()
+{
+    if (!m_readOnly && !EmptyIntoItsFile()) {
+        // Something of this process still reads it: tried again at the next look.
+        MyFunctions().WriteLog(inFolder(m_name) + ": the log beside the name could not yet be written into the file "
+                                                  "it belongs to; Mirtal goes on with that file meanwhile.");
+        return Outcome::Go;
+    }
+    CloseWriting();
+    // The log and index spent: the new file makes its own (one that opened it meanwhile shares
+    // them, empty, as SQLite shares a log).
+    clearSpentLog(m_name);
+    if (m_away)
+        MyFunctions().WriteLog(Words(Case::Replaced));
+    else
+        Tell(Case::Replaced);
+    m_away = false;
+    return Outcome::Reopen;
+}
+
+// Nothing (or something that is no database) under the name, and nobody else has the file: the
+// data the connection has open goes back under the name, made whole under <name>.saved first, so
+// that the next start finds it there should the run end on the way.
+FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
+{
+    if (m_retryLater)
+        return Outcome::Go;
+    const bool told = m_away;
+    const auto stayAway = [&](Case which) {
+        m_away = true;
+        m_retryLater = which == Case::NotWrittenBack;
+        if (!told)
+            Tell(which);
+        else
+            MyFunctions().WriteLog(Words(which));
+        return Outcome::Go;
+    };
+    if (e.exists) {
+        // Set aside alone: the log and index beside the name are the connection's own.
+        std::error_code ec;
+        const std::string aside = FreeName(m_name + ".damaged");
+        fs::rename(m_name, aside, ec);
+        if (ec) {
+            m_why = "what stands under its name now is not a database, and it could not be set aside: " + ec.message();
+            return stayAway(Case::NotWrittenBack);
+        }
+        m_aside = " What was put under its name is not a database; it is kept as " + inFolder(aside) + ".";
+    }
+    const std::string saved = m_name + ".saved";
+    std::string why;
+    if (!m_db->CopyInto(saved, &why)) {
+        m_why = failure::InWords(why);
+        return stayAway(Case::NotWrittenBack);
+    }
+    // The log beside the name is the connection's file's: into that file first, so that the copy
+    // taking the name finds none of it.
+    if (!EmptyIntoItsFile()) {
+        MyFunctions().WriteLog(inFolder(m_name) + ": the log beside the name could not yet be written into the file "
+                                                  "it belongs to; Mirtal writes it back at its next look.");
+        return Outcome::Go;
+    }
+    CloseWriting();
+    m_away = false;
+    if (!clearSpentLog(m_name)) {
+        Tell(Case::LogStillUsed);
+        return Outcome::Reopen; // the next open puts <name>.saved in place once the log is free
+    }
+    if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0) {
+        Tell(Case::NameTaken);
+        return Outcome::Reopen;
+    }
+    if (told)
+        MyFunctions().WriteLog(Words(Case::Left));
+    else
+        Tell(Case::Left);
+    return Outcome::Reopen;
+}
+
+} // namespace store

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+// Writes into a file of the data folder that no watch reports, or that land at the moment the
+// program writes into the file itself, and files that leave the name while another program holds
+// them: the program never writes pages or a log of the file as it was into what stands there now,
+// never makes or empties a name itself while another program holds the file, and says what it
+// knows.
+#include "platform/win/MessageBox.h"
+#include "store/MusicDb.h"
+
+#include "OtherHand.h"
+#include "OtherProgram.h"
+#include "StoreFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using storetest::DataFolder;
+using storetest::OtherProgram;
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A value of table ini, read on a connection of its own ("<none>" when the row or the file is missing).
+std::string valueIn(const std::string& path, const std::string& name)
+{
+    if (!fs::exists(path))
+        return "<no file>";
+    CppSQLite3DB db;
+    db.Open(path);
+    CppSQLite3Table t = db.GetTable("SELECT value FROM ini WHERE name=?1;", {name});
+    return t.RowCount() > 0 ? std::string(t.FieldTextOr(0, "")) : std::string("<none>");
+}
+
+std::string checkOf(const std::string& path)
+{
+    if (!fs::exists(path) || fs::file_size(path) == 0)
+        return "<no database>";
+    CppSQLite3DB db;
+    db.Open(path);
+    return db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
+}
+
+class UnseenWrite : public DataFolder {
+protected:
+    void SetUp() override
+    {
+        win::ClearMessageBoxLog();
+        music.Init();
+        music.SetSetting("music - fade", "before", 1);
+    }
+    void TearDown() override { CDbAccess::CloseConnections(); }
+
+    std::string File(const std::string& name = "mirtal.db") { return dir.file(name); }
+
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const win::MessageBoxRequest& box : win::MessageBoxLog())
+            texts.push_back(box.text);
+        return texts;
+    }
+    std::string AllBoxes()
+    {
+        std::string all;
+        for (const std::string& box : Boxes())
+            all += "[" + box + "] ";
+        return all;
+    }
+
+    // Another caller's mirtal.db: the running file's tables with rows of its own, larger than it.
+    std::string OtherCallersFile(const std::string& mark)
+    {
+        testsupport::TempDir elsewhere;
+        CDbAccess::CloseConnections();
+        fs::copy_file(File(), elsewhere.file("copy.db"));
+        {
+            CppSQLite3DB db;
+            db.Open(elsewhere.file("copy.db"));
+            db.Execute("DELETE FROM ini WHERE name='own - setting';");
+            db.Execute("INSERT INTO ini VALUES('own - setting', '" + mark + "');");
+            db.Execute("BEGIN;");
+            for (int i = 0; i < 300; ++i)
+                db.Execute("INSERT INTO music(path, comment) VALUES('/own/song" + std::to_string(i) + ".mp3', '" +
+                           std::string(200, 'o') + "');");
+            db.Execute("COMMIT;");
+        }
+        CDbAccess::CloseConnections(elsewhere.file("copy.db"));
+        return fileBytes(elsewhere.file("copy.db"));
+    }
+    static int OwnSongsIn(const std::string& path)
+    {
+        CppSQLite3DB db;
+        db.Open(path);
+        return db.QueryScalar("SELECT count(*) FROM music WHERE path LIKE '/own/%';");
+    }
+
+    // Settings "mark 0".."mark 39" set to one value in one batch, through the program.
+    void Marks(const std::string& value)
+    {
+        music.BeginBatch();
+        for (int i = 0; i < 40; ++i)
+            music.SetSetting("mark " + std::to_string(i), value, 0);
+        music.CommitBatch();
+    }
+    int MarksAt(const std::string& path, const std::string& value)
+    {
+        int count = 0;
+        for (int i = 0; i < 40; ++i)
+            count += valueIn(path, "mark " + std::to_string(i)) == value;
+        return count;
+    }
+
+    CMusicDb music;
+};
+
+// Another caller's copy put over mirtal.db the moment the program begins to write its log into
+// the file (the kernel's report of the program's own first write sets the copy off): the copy
+// stays whole with its own rows, none of what the program wrote reaches it, and it is told once.
+TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
+{
+    if (storetest::InRunWithoutFileWatch())
+        GTEST_SKIP() << "the copy waits for the kernel's report of the program's first write";
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string mark = "round " + std::to_string(round);
+        const std::string copied = OtherCallersFile(mark);
+        music.GetSetting("music - fade", 1);
+        win::ClearMessageBoxLog();
+        storetest::CopyAtFirstWrite copier(File(), copied);
+        // Many pages, so that the program's writing into the file takes a while.
+        music.BeginBatch();
+        for (int i = 0; i < 600; ++i)
+            music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
+        music.CommitBatch();
+        ASSERT_TRUE(copier.Done()) << "the copy came";
+        music.SetSetting("music - pause", "after " + mark, 1);
+        CDbAccess::CloseConnections();
+
+        ASSERT_EQ(checkOf(File()), "ok");
+        EXPECT_EQ(valueIn(File(), "own - setting"), mark);
+        EXPECT_EQ(OwnSongsIn(File()), 300 * (round + 1)) << "every row of the copy";
+        EXPECT_EQ(valueIn(File(), "batch 599"), "<none>") << "nothing of the log of the file as it was";
+        EXPECT_EQ(valueIn(File(), "music - pause"), "after " + mark);
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
+    }
+}
+
+// A copy of the file as it was earlier, written through a shared mapping: the kernel reports no
+// write, only the file's times change. What the program wrote last is not in it, so it is
+// another hand's for certain: read afresh, told, and the next change goes into the copy.
+TEST_F(UnseenWrite, ACopyWrittenThroughAMappingIsSeenByWhatTheFileHolds)
+{
+    Marks("before");
+    CDbAccess::CloseConnections();
+    const std::string earlier = fileBytes(File());
+    Marks("later!"); // as long as "before": the same pages, the same size
+    ASSERT_EQ(fs::file_size(File()), earlier.size());
+    win::ClearMessageBoxLog();
+
+    storetest::WriteThroughMapping(File(), earlier);
+    music.SetSetting("music - pause", "after the copy", 1);
+    CDbAccess::CloseConnections();
+
+    EXPECT_EQ(checkOf(File()), "ok");
+    EXPECT_EQ(MarksAt(File(), "before"), 40) << "the copy's values, not the pages the program held";
+    EXPECT_EQ(valueIn(File(), "music - pause"), "after the copy");
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+}
+
+// A touch through a mapping's way of writing nothing: the times change, the content is as the
+// program left it. Read afresh quietly, nothing lost, no box.
+TEST_F(UnseenWrite, TimesThatChangeWithoutAWriteCostNothing)
+{
+    Marks("before");
+    struct stat st {};
+    ASSERT_EQ(::stat(File().c_str(), &st), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), nullptr, 0), 0);
+    Marks("later!");
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(MarksAt(File(), "later!"), 40);
+    EXPECT_TRUE(Boxes().empty()) << AllBoxes();
+}
+
+// Every case of another hand, run again where the kernel watches nothing for the program (no
+// inotify instance left): the file's times and what the file holds tell the same.
+TEST(UnseenWriteWithoutWatch, EveryCaseHoldsWithoutTheKernelsReports)
+{
+    if (storetest::InRunWithoutFileWatch())
+        GTEST_SKIP() << "the run itself";
+    std::string why;
+    const int code = storetest::WithoutFileWatch("AnotherHand.*:BesideSQLite.*:UnseenWrite.*", &why);
+    if (code == -1)
+        GTEST_SKIP() << why;
+    EXPECT_EQ(code, 0) << "the cases, run without the kernel's reports";
+}
+
+// Moved aside or deleted while another program holds a read: nothing takes the name meanwhile;
+// once that program lets go the program writes the file back whole under its name with every
+// change, never an empty file of its own.
+TEST_F(UnseenWrite, AFileThatLeftTheNameWhileAReadWasHeldIsWrittenBackWhole)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "moved" : "deleted");
+        music.SetSetting("dance level", "before", 1);
+        win::ClearMessageBoxLog();
+        OtherProgram reader(File());
+        reader.Run("BEGIN; SELECT count(*) FROM ini;");
+        if (moved)
+            fs::rename(File(), File("aside.db"));
+        else
+            fs::remove(File());
+        music.SetSetting("dance level", "while away", 1);
+        EXPECT_FALSE(fs::exists(File())) << "nothing under the name while the reader holds the file";
+        reader.Quit();
+        music.SetSetting("music - pause", "after the reader", 1);
+        music.SetSetting("music - fade", "and after that", 1);
+        EXPECT_EQ(music.GetSetting("dance level", 1), "while away");
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(checkOf(File()), "ok");
+        EXPECT_EQ(valueIn(File(), "dance level"), "while away");
+        EXPECT_EQ(valueIn(File(), "music - pause"), "after the reader");
+        EXPECT_EQ(valueIn(File(), "music - fade"), "and after that");
+        EXPECT_FALSE(fs::exists(File("mirtal.db.saved"))) << "the copy took the name";
+        if (moved) {
+            EXPECT_EQ(checkOf(File("aside.db")), "ok");
+            EXPECT_EQ(valueIn(File("aside.db"), "dance level"), "while away");
+            fs::remove(File("aside.db"));
+        }
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find("once that program has let go of it"), std::string::npos) << Boxes()[0];
+    }
+}
+
+// Another database renamed over mirtal.db while the log beside the name holds frames of the file
+// it replaced (another program's read kept them there, or another program's writes wait in it):
+// those frames go into the file they belong to, never into the new one.
+TEST_F(UnseenWrite, AFileRenamedOverWhileTheLogHoldsTheOldOnesFramesKeepsItsOwnRows)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "a read held" : "another program's rows waiting in the log");
+        const std::string newer = File("newer.db");
+        CDbAccess::CloseConnections();
+        fs::copy_file(File(), newer, fs::copy_options::overwrite_existing);
+        {
+            CppSQLite3DB db;
+            db.Open(newer);
+            db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
+        }
+        CDbAccess::CloseConnections(newer);
+        music.GetSetting("music - fade", 1);
+        win::ClearMessageBoxLog();
+        OtherProgram other(File());
+        if (reading) {
+            other.Run("BEGIN; SELECT count(*) FROM ini;");
+            music.SetSetting("dance level", "old file", 1); // kept in the log by the read
+        } else {
+            // Written beside the program's open connection: it waits in the log for the
+            // program's next emptying.
+            other.Run("INSERT INTO ini VALUES('of the old file', 'waits in the log');");
+            other.Quit();
+        }
+        fs::rename(newer, File());
+        music.SetSetting("dance level", "first after the rename", 1);
+        other.Quit();
+        music.SetSetting("music - pause", "second after the rename", 1);
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(checkOf(File()), "ok");
+        EXPECT_EQ(valueIn(File(), "of the new file"), "own");
+        EXPECT_EQ(valueIn(File(), "of the old file"), "<none>");
+        EXPECT_EQ(valueIn(File(), "music - pause"), "second after the rename");
+        EXPECT_FALSE(Boxes().empty());
+    }
+}
+
+} // namespace
