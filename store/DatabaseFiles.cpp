@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -33,6 +34,21 @@ FileStamp FileStamp::Of(const std::string& path)
     stamp.size = st.st_size;
     stamp.modified = st.st_mtim;
     stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+FileStamp FileStamp::OfDisk(const std::string& path)
+{
+    FileStamp stamp;
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st) != 0 || !S_ISREG(st.stx_mode))
+        return stamp;
+    stamp.exists = true;
+    stamp.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    stamp.inode = st.stx_ino;
+    stamp.size = static_cast<long long>(st.stx_size);
+    stamp.modified = timespec{st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
+    stamp.changed = timespec{st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
     return stamp;
 }
 

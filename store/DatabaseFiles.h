@@ -21,6 +21,9 @@ struct FileStamp {
     timespec changed{}; // the inode's change time, which no program can set back
 
     static FileStamp Of(const std::string& path);
+    // The same asked of the disk itself, never from what this machine keeps of it: on a network
+    // or FUSE disk another machine's write shows at once, and the pages read next are fresh.
+    static FileStamp OfDisk(const std::string& path);
     bool SameFile(const FileStamp& other) const
     {
         return exists && other.exists && device == other.device && inode == other.inode;

@@ -339,7 +339,8 @@ void FollowedFile::Abandon()
 void FollowedFile::Watch()
 {
     m_watch = FileWatch::Instance().Watch(m_name);
-    const FileStamp now = FileStamp::Of(m_name);
+    m_unwatched = m_watch < 0;
+    const FileStamp now = Stamp();
     if (now.exists)
         Writes::Instance().Add(this, OwnWrites::Place{now.device, now.inode});
 }
@@ -423,6 +424,13 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         m_db->QueryScalar("SELECT count(*) FROM sqlite_master;");
     } catch (...) {
     }
+    // Read afresh where nothing told who wrote: what the file holds, before anything is written
+    // into it, against what it held.
+    if (m_askAgain) {
+        m_askAgain = false;
+        if (!Holds(m_asked, nullptr))
+            Tell(Case::WrittenOver);
+    }
     // The log begun anew before it is noted: its first write would otherwise give it new salts.
     if (!readOnly && usesLog(*m_db))
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
@@ -481,7 +489,7 @@ void FollowedFile::Close()
 
 void FollowedFile::SaveAtEnd()
 {
-    const FileStamp now = FileStamp::Of(m_name);
+    const FileStamp now = Stamp();
     if (now.SameFile(m_stamp))
         return; // replaced: what it holds went into the file it had open, as told
     if (now.exists && holdsDatabase(m_name, now))
@@ -495,6 +503,13 @@ void FollowedFile::SaveAtEnd()
 }
 
 // ---------------------------------------------------------------- notes
+
+FileStamp FollowedFile::Stamp() const
+{
+    // Where the kernel reports nothing (a network or FUSE disk), what the disk says, not what this
+    // machine kept of it.
+    return m_unwatched ? FileStamp::OfDisk(m_name) : FileStamp::Of(m_name);
+}
 
 LogIndex FollowedFile::IndexNow() const
 {
@@ -513,7 +528,7 @@ void FollowedFile::NoteIndex()
 
 void FollowedFile::Note()
 {
-    const FileStamp now = FileStamp::Of(m_name);
+    const FileStamp now = Stamp();
     // A file that left the name is the next look's to find.
     if (m_stamp.exists && !now.SameFile(m_stamp))
         return;
@@ -596,9 +611,10 @@ void FollowedFile::ReadWitness(const OwnWrites::Reader* read)
             from.Read(w.lastPage * w.pageSize, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
 }
 
-bool FollowedFile::WitnessHolds(const OwnWrites::Reader* read) const
+bool FollowedFile::WitnessHolds(const OwnWrites::Reader* read) const { return Holds(m_witness, read); }
+
+bool FollowedFile::Holds(const Witness& w, const OwnWrites::Reader* read) const
 {
-    const Witness& w = m_witness;
     if (w.pageSize <= 0)
         return true; // no database when noted: nothing to compare
     const ThroughConnection connection(*m_db);
@@ -616,7 +632,7 @@ bool FollowedFile::WitnessHolds(const OwnWrites::Reader* read) const
 bool FollowedFile::DigestWhole(std::uint64_t* out, long long* size) const
 {
     const long long pageSize = m_witness.pageSize;
-    const FileStamp now = FileStamp::Of(m_name);
+    const FileStamp now = Stamp();
     if (pageSize <= 0 || !now.SameFile(m_stamp))
         return false;
     std::vector<unsigned char> page(static_cast<size_t>(pageSize));
@@ -700,7 +716,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // too, which a copy put over the file replaces or cuts away.
     bool another = !LastWriteHolds(&read);
     if (!another && watch.Peek(m_watch) == FileWatch::Wrote::Unknown) {
-        const FileStamp now = FileStamp::Of(m_name);
+        const FileStamp now = Stamp();
         // A file that left the name is still the one the connection has: its writes go there.
         another = now.SameFile(m_stamp) && (!now.SameContentTimes(m_stamp) || !WitnessOnceHolds(&read));
     }
@@ -715,7 +731,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
-        const FileStamp now = FileStamp::Of(m_name);
+        const FileStamp now = Stamp();
         if (now.SameFile(m_stamp))
             m_stamp = now;
         ReadWitness(&read);
@@ -892,7 +908,7 @@ FollowedFile::Outcome FollowedFile::Follow()
         return Outcome::Go;
     if (m_waiting)
         return StillWaiting() ? Outcome::Held : Outcome::Reopen;
-    const FileStamp now = FileStamp::Of(m_name);
+    const FileStamp now = Stamp();
     bool quick = false;
     const Evidence e = Gather(now, &quick);
     if (quick)
@@ -915,7 +931,12 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     case Action::None: return Outcome::Go;
     case Action::Note: Note(); return Outcome::Go;
     case Action::ReadAfresh:
-        // The pages the connection holds may not be the file's any more.
+        // The pages the connection holds may not be the file's any more. Where nothing told who
+        // wrote, the file read afresh tells more (a disk whose pages this machine kept).
+        if (which == Case::TimesOnly) {
+            m_askAgain = true;
+            m_asked = m_witness;
+        }
         CloseWithoutWriting();
         Tell(which);
         return Outcome::Reopen;
@@ -979,7 +1000,7 @@ FollowedFile::Outcome FollowedFile::PutInPlace(long long size)
 
 bool FollowedFile::StillWaiting()
 {
-    const FileStamp now = FileStamp::Of(m_name);
+    const FileStamp now = Stamp();
     const bool inPlace = now.SameFile(m_stamp);
     if (OthersUse(inPlace ? now : m_stamp))
         return true;

@@ -282,9 +282,11 @@ private:
     bool DigestWhole(std::uint64_t* digest, long long* size) const;
     void KeepWhole();
     bool WitnessHolds(const CppSQLite3DB::OwnWrites::Reader* read) const;
+    bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Reader* read) const;
     bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Reader* read);
     bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Reader* read) const;
     LogIndex IndexNow() const;
+    FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;
     bool OthersHoldOld() const;
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
@@ -319,6 +321,10 @@ private:
     LogIndex m_index;
     Witness m_witness;
     Whole m_whole;
+    // Read afresh where nothing told who wrote: what it held then, to compare with the file
+    // opened again.
+    bool m_askAgain = false;
+    Witness m_asked;
     bool m_unwatched = false; // the kernel reports nothing of it
     int m_watch = -1;
     // Another hand wrote first: the program's own writes are refused until the next look.

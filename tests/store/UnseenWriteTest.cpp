@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -291,6 +292,64 @@ TEST_F(UnseenWrite, AFileRenamedOverWhileTheLogHoldsTheOldOnesFramesKeepsItsOwnR
         EXPECT_EQ(valueIn(File(), "music - pause"), "second after the rename");
         EXPECT_FALSE(Boxes().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A data folder on a user-space file system (bindfs over a folder of its own), as a network disk
+// behaves for the program: another machine's writes come through the folder underneath, and this
+// kernel reports none of them.
+class OnFuseDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null 2>&1") != 0 || !fs::exists("/dev/fuse"))
+            GTEST_SKIP() << "no bindfs, or not root";
+        if (std::system(("bindfs '" + under.str() + "' '" + over.str() + "' >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "bindfs could not mount here";
+        mounted = true;
+        savedBase = g_baseFolder;
+        g_baseFolder = over.str();
+        cwd = std::make_unique<testsupport::ScopedCwd>(over.path());
+        win::ClearMessageBoxLog();
+    }
+    void TearDown() override
+    {
+        if (!mounted)
+            return;
+        CDbAccess::CloseConnections();
+        cwd.reset();
+        g_baseFolder = savedBase;
+        std::system(("fusermount -u '" + over.str() + "' 2>/dev/null || umount '" + over.str() + "'").c_str());
+    }
+    testsupport::TempDir under;
+    testsupport::TempDir over;
+    bool mounted = false;
+    std::string savedBase;
+    std::unique_ptr<testsupport::ScopedCwd> cwd;
+};
+
+TEST_F(OnFuseDisk, ACopyWrittenThroughTheFolderUnderneathIsSeen)
+{
+    CMusicDb music;
+    music.Init();
+    music.SetSetting("music - fade", "before", 1);
+    CDbAccess::CloseConnections();
+    const std::string earlier = fileBytes(under.file("mirtal.db"));
+    music.SetSetting("music - fade", "later!", 1); // as long: the same size
+    win::ClearMessageBoxLog();
+
+    storetest::CopyOver(under.file("mirtal.db"), earlier);
+    music.SetSetting("music - pause", "after the copy", 1);
+    CDbAccess::CloseConnections();
+
+    EXPECT_EQ(checkOf(under.file("mirtal.db")), "ok");
+    EXPECT_EQ(valueIn(under.file("mirtal.db"), "music - fade"), "before") << "the copy's value";
+    EXPECT_EQ(valueIn(under.file("mirtal.db"), "music - pause"), "after the copy");
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_NE(win::MessageBoxLog()[0].text.find("was changed by another program"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+// The cases of a followed file: what the witnesses say decides one case, each case has its
+// action and its words, and nothing a copy or an emptying shows is ever taken for SQLite's own
+// writing or for a touch.
+#include "store/FollowedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using store::FollowedFile;
+using Case = FollowedFile::Case;
+using Action = FollowedFile::Action;
+using Evidence = FollowedFile::Evidence;
+
+struct Judged {
+    const char* what;
+    Evidence e;
+    Case expected;
+};
+
+Evidence same() { return Evidence{}; }
+
+Evidence with(void (*change)(Evidence&))
+{
+    Evidence e;
+    change(e);
+    return e;
+}
+
+TEST(FollowedFileCases, EachWitnessDecidesItsCase)
+{
+    const Judged cases[] = {
+        {"nothing changed", same(), Case::Untouched},
+        {"kernel: not watched, nothing else", with([](Evidence& e) { e.unwatched = true; }), Case::Untouched},
+        {"touch: times only", with([](Evidence& e) { e.timesChanged = true; }), Case::TimesOnly},
+        {"touch, frames pending", with([](Evidence& e) {
+             e.timesChanged = true;
+             e.pending = true;
+         }),
+         Case::TimesOnly},
+        {"another program's checkpoint", with([](Evidence& e) {
+             e.reported = true;
+             e.checkpointed = true;
+             e.pending = true;
+         }),
+         Case::Checkpointed},
+        {"copy reported, log empty", with([](Evidence& e) { e.reported = true; }), Case::WrittenOver},
+        {"copy seen by content (mapping, network disk)", with([](Evidence& e) {
+             e.timesChanged = true;
+             e.contentChanged = true;
+         }),
+         Case::WrittenOver},
+        {"copy met by a refused write", with([](Evidence& e) { e.refused = true; }), Case::WrittenOver},
+        {"copy, frames pending, log unused", with([](Evidence& e) {
+             e.reported = true;
+             e.pending = true;
+         }),
+         Case::WrittenOverCut},
+        {"copy, frames pending, log in use", with([](Evidence& e) {
+             e.reported = true;
+             e.pending = true;
+             e.othersUse = true;
+         }),
+         Case::WrittenOverHeld},
+        {"older journal mode", with([](Evidence& e) {
+             e.reported = true;
+             e.wal = false;
+         }),
+         Case::SQLiteGuards},
+        {"read-only run, written", with([](Evidence& e) {
+             e.reported = true;
+             e.readOnly = true;
+         }),
+         Case::SQLiteGuards},
+        {"emptied", with([](Evidence& e) {
+             e.reported = true;
+             e.emptied = true;
+         }),
+         Case::Gone},
+        {"no database any more, held", with([](Evidence& e) {
+             e.isDatabase = false;
+             e.othersUse = true;
+         }),
+         Case::GoneHeld},
+        {"emptied, read-only run", with([](Evidence& e) {
+             e.emptied = true;
+             e.readOnly = true;
+         }),
+         Case::GoneReadOnly},
+        {"emptied, older journal mode", with([](Evidence& e) {
+             e.emptied = true;
+             e.wal = false;
+         }),
+         Case::Gone},
+        {"moved or deleted", with([](Evidence& e) {
+             e.sameFile = false;
+             e.exists = false;
+             e.isDatabase = false;
+         }),
+         Case::Left},
+        {"moved, the old file held", with([](Evidence& e) {
+             e.sameFile = false;
+             e.exists = false;
+             e.isDatabase = false;
+             e.othersHoldOld = true;
+         }),
+         Case::LeftHeld},
+        {"something that is no database put there", with([](Evidence& e) {
+             e.sameFile = false;
+             e.isDatabase = false;
+         }),
+         Case::Left},
+        {"moved, read-only run", with([](Evidence& e) {
+             e.sameFile = false;
+             e.exists = false;
+             e.readOnly = true;
+         }),
+         Case::LeftReadOnly},
+        {"renamed over", with([](Evidence& e) { e.sameFile = false; }), Case::Replaced},
+        {"renamed over, the old file held", with([](Evidence& e) {
+             e.sameFile = false;
+             e.othersHoldOld = true;
+         }),
+         Case::ReplacedHeld},
+    };
+    for (const Judged& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(static_cast<int>(FollowedFile::Judge(c.e)), static_cast<int>(c.expected));
+    }
+}
+
+// Whatever else the witnesses say, content the program did not write (a report not explained by
+// SQLite's index, a refused write, other content) is never read with the log of the file as it
+// was, nor met with silence; and only SQLite's own index lets a report pass.
+TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
+{
+    for (int bits = 0; bits < 1 << 7; ++bits) {
+        Evidence e;
+        e.reported = bits & 1;
+        e.refused = bits & 2;
+        e.contentChanged = bits & 4;
+        e.timesChanged = bits & 8;
+        e.pending = bits & 16;
+        e.othersUse = bits & 32;
+        e.unwatched = bits & 64;
+        const bool another = e.reported || e.refused || e.contentChanged;
+        if (!another)
+            continue;
+        SCOPED_TRACE(bits);
+        const Case judged = FollowedFile::Judge(e);
+        const FollowedFile::Row& row = FollowedFile::RowOf(judged);
+        EXPECT_NE(judged, Case::Untouched);
+        EXPECT_NE(judged, Case::TimesOnly);
+        EXPECT_EQ(row.told, FollowedFile::Told::Box);
+        // Frames of the file as it was: cut where nobody else uses them, else waited for.
+        if (e.pending)
+            EXPECT_EQ(row.action, e.othersUse ? Action::Wait : Action::CutReadAfresh);
+        else
+            EXPECT_EQ(row.action, Action::ReadAfresh);
+        // SQLite's index moved: SQLite's writing, nothing done or told.
+        e.checkpointed = true;
+        EXPECT_EQ(FollowedFile::Judge(e), Case::Checkpointed);
+    }
+}
+
+// Every case has one row, and its words name the file and leave no blank to fill.
+TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
+{
+    std::set<int> seen;
+    for (const FollowedFile::Row& row : FollowedFile::kCases) {
+        SCOPED_TRACE(row.witness);
+        EXPECT_TRUE(seen.insert(static_cast<int>(row.which)).second) << "one row per case";
+        EXPECT_NE(std::string(row.witness), "");
+        const std::string words = row.words;
+        if (row.told == FollowedFile::Told::Nothing) {
+            EXPECT_EQ(words, "");
+            continue;
+        }
+        EXPECT_EQ(words.rfind("{path}", 0), 0u) << "the words begin with the file: " << words;
+        for (size_t at = words.find('{'); at != std::string::npos; at = words.find('{', at + 1)) {
+            const std::string name = words.substr(at, words.find('}', at) - at + 1);
+            static const std::set<std::string> known = {"{path}", "{name}", "{how}",  "{went}", "{aside}",
+                                                        "{made}", "{why}",  "{goOn}", "{kept}", "{saved}"};
+            EXPECT_TRUE(known.count(name)) << name;
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Case::SavedAtEnd) + 1);
+}
+
+} // namespace
