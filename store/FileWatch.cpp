@@ -138,16 +138,21 @@ FileWatch::Wrote FileWatch::Take(int file) { return Answer(file, true); }
 
 FileWatch::Wrote FileWatch::Peek(int file) { return Answer(file, false); }
 
-void FileWatch::OwnWriteBegins(unsigned long long device, unsigned long long inode)
+FileWatch::Wrote FileWatch::OwnWriteBegins(unsigned long long device, unsigned long long inode, int file)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_fd < 0 || m_pid != ::getpid())
-        return;
+        return Wrote::Unknown;
     // What came before the write is another hand's.
     Drain();
-    for (Seen& seen : m_seen)
+    Wrote wrote = Wrote::Unknown;
+    for (Seen& seen : m_seen) {
         if (seen.device == device && seen.inode == inode)
             ++seen.own;
+        if (seen.file == file && file >= 0)
+            wrote = seen.drops != m_drops ? Wrote::Unknown : seen.others ? Wrote::Yes : Wrote::No;
+    }
+    return wrote;
 }
 
 void FileWatch::OwnWriteEnds(unsigned long long device, unsigned long long inode)

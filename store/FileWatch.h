@@ -41,7 +41,8 @@ public:
     Wrote Peek(int file);
 
     // Around each write of the program's own into a file (known by its device and inode).
-    void OwnWriteBegins(unsigned long long device, unsigned long long inode);
+    // OwnWriteBegins answers, for the watched file `file`, what Peek would just before the write.
+    Wrote OwnWriteBegins(unsigned long long device, unsigned long long inode, int file = -1);
     void OwnWriteEnds(unsigned long long device, unsigned long long inode);
 
     FileWatch(const FileWatch&) = delete;

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -100,9 +99,27 @@ private:
     const CppSQLite3DB& m_db;
 };
 
+// A page's digest: four lanes of multiply and rotate, so that a page costs a fraction of a
+// microsecond (what another hand puts in a file differs in far more than a word).
 std::uint64_t digest(const void* data, size_t size)
 {
-    return std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size));
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t lane[4] = {size, kPrime, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL};
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32)
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at + 8 * i, 8);
+            lane[i] = ((lane[i] ^ word) * kPrime);
+            lane[i] ^= lane[i] >> 29;
+        }
+    std::uint64_t tail = 0;
+    for (; at < size; ++at)
+        tail = (tail << 8 | bytes[at]) * kPrime;
+    std::uint64_t mixed = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7) ^ tail;
+    mixed = (mixed ^ (mixed >> 33)) * 0xFF51AFD7ED558CCDULL;
+    return mixed ^ (mixed >> 33);
 }
 
 // One page's part of the whole file's digest: its place counts, so that pages swapped differ.
@@ -211,7 +228,7 @@ class OpensWait {
 public:
     explicit OpensWait(int handle)
     {
-        if (handle >= 0 && ::fcntl(handle, F_SETSIG, SIGURG) == 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0)
+        if (handle >= 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0)
             m_handle = handle;
     }
     ~OpensWait()
@@ -405,6 +422,8 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         if (std::find(before.begin(), before.end(), fd) == before.end())
             added.push_back(fd);
     m_handle = added.size() == 1 ? added.front() : handles.size() == 1 ? handles.front() : -1;
+    if (m_handle >= 0 && ::fcntl(m_handle, F_SETSIG, SIGURG) != 0)
+        m_handle = -1;
     m_mayMake = false;
     m_opened = folder;
     m_folder = folder;
@@ -553,7 +572,16 @@ void FollowedFile::EmptyLog()
         const OpensWait hold(m_handle);
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     }
+    NoteOwnWrites();
+}
+
+void FollowedFile::NoteOwnWrites()
+{
     NoteIndex();
+    // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
+    const FileStamp now = FileStamp::Of(m_name);
+    if (now.SameFile(m_stamp))
+        m_stamp = now;
     KeepWhole();
 }
 
@@ -566,10 +594,8 @@ void FollowedFile::Emptying()
 void FollowedFile::Emptied()
 {
     m_holding.reset();
-    if (!IsOpen())
-        return;
-    NoteIndex();
-    KeepWhole();
+    if (IsOpen())
+        NoteOwnWrites();
 }
 
 bool FollowedFile::EmptyIntoItsFile()
@@ -582,7 +608,7 @@ bool FollowedFile::EmptyIntoItsFile()
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) == 0;
     });
-    NoteIndex();
+    NoteOwnWrites();
     return empty;
 }
 
@@ -715,15 +741,14 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // the program's own is under way is taken for its: what the program wrote last is looked at
     // too, which a copy put over the file replaces or cuts away.
     bool another = !LastWriteHolds(&read);
-    if (!another && watch.Peek(m_watch) == FileWatch::Wrote::Unknown) {
-        const FileStamp now = Stamp();
+    if (!another && m_unwatched) {
+        const FileStamp now = FileStamp::Of(m_name);
         // A file that left the name is still the one the connection has: its writes go there.
         another = now.SameFile(m_stamp) && (!now.SameContentTimes(m_stamp) || !WitnessOnceHolds(&read));
     }
     // What the kernel reported before this moment is another hand's.
-    watch.OwnWriteBegins(place.device, place.inode);
-    if (!another)
-        another = watch.Peek(m_watch) == FileWatch::Wrote::Yes;
+    if (watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes)
+        another = true;
     if (!another)
         return true;
     const LogIndex index = IndexNow();
@@ -762,8 +787,6 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
             whole.size = std::max(whole.size, offset);
         }
     }
-    const long long lastBefore = w.lastPage;
-    const std::uint64_t lastBeforeDigest = w.lastDigest;
     if (kind == OwnWrites::Kind::Write && data && amount > 0) {
         if (offset == 0) {
             if (amount >= 18) {
@@ -791,20 +814,6 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
             w.lastPage = page;
             w.lastDigest = w.recentDigest[at];
         }
-        // Another hand that wrote while this write was under way (its report taken for this
-        // write's) cut or replaced what the program wrote just before, or this write itself.
-        if (m_wal && !m_readOnly && !m_refused) {
-            const ThroughConnection connection(*m_db);
-            std::vector<unsigned char> page(static_cast<size_t>(std::max<long long>(w.pageSize, 1)));
-            const auto holds = [&](long long number, std::uint64_t expected) {
-                return connection.Read(number * w.pageSize, page.data(), int(page.size())) &&
-                       digest(page.data(), page.size()) == expected;
-            };
-            if (w.pageSize > 0 &&
-                ((lastBefore >= 0 && lastBefore != w.lastPage && !holds(lastBefore, lastBeforeDigest)) ||
-                 (w.lastPage >= 0 && !holds(w.lastPage, w.lastDigest))))
-                m_refused = true;
-        }
     } else if (kind == OwnWrites::Kind::Cut && w.pageSize > 0) {
         // Pages past the new end are no longer in the file.
         int kept = 0;
@@ -819,9 +828,13 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         if ((w.lastPage + 1) * w.pageSize > offset)
             w.lastPage = -1;
     }
-    const FileStamp now = FileStamp::Of(m_name);
-    if (now.SameFile(m_stamp))
-        m_stamp = now;
+    // Unwatched, the times are a witness between two writes too; else they are taken once the
+    // program's writes are over (NoteOwnWrites).
+    if (m_unwatched) {
+        const FileStamp now = FileStamp::Of(m_name);
+        if (now.SameFile(m_stamp))
+            m_stamp = now;
+    }
 }
 
 // ---------------------------------------------------------------- the look

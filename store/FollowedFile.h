@@ -277,6 +277,7 @@ private:
     // The file as it stands now noted as the program's own.
     void Note();
     void NoteIndex();
+    void NoteOwnWrites();
     void ReadWitness(const CppSQLite3DB::OwnWrites::Reader* read);
     // The whole file's digest, read now; false when it cannot be read.
     bool DigestWhole(std::uint64_t* digest, long long* size) const;
