@@ -32,12 +32,16 @@ struct File {
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
 
-class RealReader final : public OwnWrites::Reader {
+class RealAccess final : public OwnWrites::Access {
 public:
-    explicit RealReader(sqlite3_file* real) : m_real(real) {}
+    explicit RealAccess(sqlite3_file* real) : m_real(real) {}
     bool Read(long long offset, void* into, int size) const override
     {
         return m_real->pMethods->xRead(m_real, into, size, offset) == SQLITE_OK;
+    }
+    bool Write(long long offset, const void* data, int size) const override
+    {
+        return m_real->pMethods->xWrite(m_real, data, size, offset) == SQLITE_OK;
     }
 
 private:
@@ -70,11 +74,12 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
     const File* own = reinterpret_cast<File*>(file);
-    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealReader(real)))
+    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealAccess(real)))
         return SQLITE_IOERR_WRITE;
     const int rc = real->pMethods->xWrite(real, data, amount, offset);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount);
+        watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount,
+                       RealAccess(real));
     return rc;
 }
 
@@ -82,12 +87,17 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
+    // SQLite sets a database's size after each whole checkpoint, mostly to the size it has: no
+    // write then, which another hand's copy could meet.
+    sqlite3_int64 now = -1;
+    if (watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size)
+        return SQLITE_OK;
     const File* own = reinterpret_cast<File*>(file);
-    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealReader(real)))
+    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
         return SQLITE_IOERR_TRUNCATE;
     const int rc = real->pMethods->xTruncate(real, size);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0);
+        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));
     return rc;
 }
 
@@ -130,10 +140,10 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
     // The room SQLite asks for before it writes pages past the end: a write of its own.
     const File* own = reinterpret_cast<File*>(file);
     const sqlite3_int64 size = *static_cast<sqlite3_int64*>(arg);
-    if (!watcher->Before(own->place, OwnWrites::Kind::Grow, size, 0, RealReader(real)))
+    if (!watcher->Before(own->place, OwnWrites::Kind::Grow, size, 0, RealAccess(real)))
         return SQLITE_OK; // only a hint: the write that follows is refused
     const int rc = real->pMethods->xFileControl(real, op, arg);
-    watcher->After(own->place, OwnWrites::Kind::Grow, size, nullptr, 0);
+    watcher->After(own->place, OwnWrites::Kind::Grow, size, nullptr, 0, RealAccess(real));
     return rc;
 }
 

@@ -55,18 +55,19 @@ public:
         m_files.erase(std::remove_if(m_files.begin(), m_files.end(), [file](const Entry& e) { return e.file == file; }),
                       m_files.end());
     }
-    bool Before(const Place& place, Kind kind, long long offset, int amount, const Reader& read) override
+    bool Before(const Place& place, Kind kind, long long offset, int amount, const Access& read) override
     {
         if (FollowedFile* file = Find(place))
             return file->BeforeOwnWrite(place, kind, offset, amount, read); // brackets a write it lets go
         FileWatch::Instance().OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    void After(const Place& place, Kind kind, long long offset, const void* data, int amount) override
+    void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
+               const Access& access) override
     {
         FileWatch::Instance().OwnWriteEnds(place.device, place.inode);
         if (FollowedFile* file = Find(place))
-            file->AfterOwnWrite(kind, offset, data, amount);
+            file->AfterOwnWrite(kind, offset, data, amount, access);
     }
 
 private:
@@ -90,10 +91,11 @@ private:
 };
 
 // The file through the connection's own handle, as a write sees it.
-class ThroughConnection final : public OwnWrites::Reader {
+class ThroughConnection final : public OwnWrites::Access {
 public:
     explicit ThroughConnection(const CppSQLite3DB& db) : m_db(db) {}
     bool Read(long long offset, void* into, int size) const override { return m_db.ReadAt(offset, into, size); }
+    bool Write(long long, const void*, int) const override { return false; }
 
 private:
     const CppSQLite3DB& m_db;
@@ -226,21 +228,27 @@ void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
 // waits (SIGURG) is one the program leaves unheard: it lets go as soon as its write is done.
 class OpensWait {
 public:
-    explicit OpensWait(int handle)
+    // `held` is set while the lease holds.
+    OpensWait(int handle, bool& held) : m_held(held)
     {
-        if (handle >= 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0)
+        if (handle >= 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0) {
             m_handle = handle;
+            m_held = true;
+        }
     }
     ~OpensWait()
     {
-        if (m_handle >= 0)
+        if (m_handle >= 0) {
             ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
+            m_held = false;
+        }
     }
     OpensWait(const OpensWait&) = delete;
     OpensWait& operator=(const OpensWait&) = delete;
 
 private:
     int m_handle = -1;
+    bool& m_held;
 };
 
 // ---------------------------------------------------------------- the cases
@@ -469,7 +477,7 @@ void FollowedFile::CloseWriting()
     // Its log into the file first, while another process's open waits (never across the close:
     // SQLite may keep the handle for another connection of the process).
     if (!m_readOnly && m_wal && !m_waiting) {
-        const OpensWait hold(m_handle);
+        const OpensWait hold(m_handle, m_leased);
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     }
     m_holding.reset();
@@ -568,8 +576,9 @@ void FollowedFile::EmptyLog()
 {
     if (!IsOpen() || m_readOnly || m_waiting)
         return;
+    m_witness.firstPage = -1;
     {
-        const OpensWait hold(m_handle);
+        const OpensWait hold(m_handle, m_leased);
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     }
     NoteOwnWrites();
@@ -587,8 +596,9 @@ void FollowedFile::NoteOwnWrites()
 
 void FollowedFile::Emptying()
 {
+    m_witness.firstPage = -1;
     if (IsOpen() && !m_holding)
-        m_holding = std::make_unique<OpensWait>(m_handle);
+        m_holding = std::make_unique<OpensWait>(m_handle, m_leased);
 }
 
 void FollowedFile::Emptied()
@@ -603,7 +613,8 @@ bool FollowedFile::EmptyIntoItsFile()
     if (!m_wal)
         return true;
     bool empty = false;
-    const OpensWait hold(m_handle);
+    m_witness.firstPage = -1;
+    const OpensWait hold(m_handle, m_leased);
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) == 0;
@@ -614,10 +625,10 @@ bool FollowedFile::EmptyIntoItsFile()
 
 // ---------------------------------------------------------------- what the file holds
 
-void FollowedFile::ReadWitness(const OwnWrites::Reader* read)
+void FollowedFile::ReadWitness(const OwnWrites::Access* read)
 {
     const ThroughConnection connection(*m_db);
-    const OwnWrites::Reader& from = read ? *read : connection;
+    const OwnWrites::Access& from = read ? *read : connection;
     unsigned char header[100] = {};
     Witness& w = m_witness;
     if (!from.Read(0, header, sizeof header) || !IsDatabaseHeader(header, sizeof header)) {
@@ -626,7 +637,7 @@ void FollowedFile::ReadWitness(const OwnWrites::Reader* read)
     }
     const long long size = (header[16] << 8) | header[17];
     w.pageSize = size == 1 ? 65536 : size;
-    std::vector<unsigned char> page(static_cast<size_t>(w.pageSize));
+    std::vector<unsigned char>& page = PageBuffer(w.pageSize);
     w.head = from.Read(0, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
     for (int i = 0; i < w.recentCount; ++i)
         w.recentDigest[i] = from.Read(w.recentPage[i] * w.pageSize, page.data(), int(page.size()))
@@ -635,17 +646,20 @@ void FollowedFile::ReadWitness(const OwnWrites::Reader* read)
     if (w.lastPage >= 0)
         w.lastDigest =
             from.Read(w.lastPage * w.pageSize, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
+    if (w.firstPage >= 0)
+        w.firstDigest =
+            from.Read(w.firstPage * w.pageSize, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
 }
 
-bool FollowedFile::WitnessHolds(const OwnWrites::Reader* read) const { return Holds(m_witness, read); }
+bool FollowedFile::WitnessHolds(const OwnWrites::Access* read) const { return Holds(m_witness, read); }
 
-bool FollowedFile::Holds(const Witness& w, const OwnWrites::Reader* read) const
+bool FollowedFile::Holds(const Witness& w, const OwnWrites::Access* read) const
 {
     if (w.pageSize <= 0)
         return true; // no database when noted: nothing to compare
     const ThroughConnection connection(*m_db);
-    const OwnWrites::Reader& from = read ? *read : connection;
-    std::vector<unsigned char> page(static_cast<size_t>(w.pageSize));
+    const OwnWrites::Access& from = read ? *read : connection;
+    std::vector<unsigned char>& page = PageBuffer(w.pageSize);
     if (!from.Read(0, page.data(), int(page.size())) || digest(page.data(), page.size()) != w.head)
         return false;
     for (int i = 0; i < w.recentCount; ++i)
@@ -661,7 +675,7 @@ bool FollowedFile::DigestWhole(std::uint64_t* out, long long* size) const
     const FileStamp now = Stamp();
     if (pageSize <= 0 || !now.SameFile(m_stamp))
         return false;
-    std::vector<unsigned char> page(static_cast<size_t>(pageSize));
+    std::vector<unsigned char>& page = PageBuffer(pageSize);
     std::uint64_t whole = 0;
     for (long long at = 0; at + pageSize <= now.size; at += pageSize) {
         if (!m_db->ReadAt(at, page.data(), int(pageSize)))
@@ -680,19 +694,30 @@ void FollowedFile::KeepWhole()
     m_whole.valid = DigestWhole(&m_whole.digest, &m_whole.size);
 }
 
-bool FollowedFile::LastWriteHolds(const OwnWrites::Reader* read) const
+std::vector<unsigned char>& FollowedFile::PageBuffer(long long size) const
 {
-    const Witness& w = m_witness;
-    if (w.lastPage < 0 || w.pageSize <= 0)
-        return true;
-    const ThroughConnection connection(*m_db);
-    const OwnWrites::Reader& from = read ? *read : connection;
-    std::vector<unsigned char> page(static_cast<size_t>(w.pageSize));
-    return from.Read(w.lastPage * w.pageSize, page.data(), int(page.size())) &&
-           digest(page.data(), page.size()) == w.lastDigest;
+    // One buffer for every page read: a page read at each use costs no allocation.
+    if (m_page.size() != static_cast<size_t>(size))
+        m_page.resize(static_cast<size_t>(size));
+    return m_page;
 }
 
-bool FollowedFile::WitnessOnceHolds(const OwnWrites::Reader* read)
+bool FollowedFile::LastWriteHolds(const OwnWrites::Access* read) const
+{
+    const Witness& w = m_witness;
+    if (w.pageSize <= 0)
+        return true;
+    const ThroughConnection connection(*m_db);
+    const OwnWrites::Access& from = read ? *read : connection;
+    std::vector<unsigned char>& page = PageBuffer(w.pageSize);
+    const auto holds = [&](long long number, std::uint64_t expected) {
+        return number < 0 || (from.Read(number * w.pageSize, page.data(), int(page.size())) &&
+                              digest(page.data(), page.size()) == expected);
+    };
+    return holds(w.lastPage, w.lastDigest) && (w.firstPage == w.lastPage || holds(w.firstPage, w.firstDigest));
+}
+
+bool FollowedFile::WitnessOnceHolds(const OwnWrites::Access* read)
 {
     // Once between two looks: the pages the program writes meanwhile are noted as it writes them.
     if (m_witnessChecked)
@@ -702,14 +727,14 @@ bool FollowedFile::WitnessOnceHolds(const OwnWrites::Reader* read)
 }
 
 bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind kind, long long offset, int amount,
-                                  const OwnWrites::Reader& read)
+                                  const OwnWrites::Access& read)
 {
     // What the write replaces is read before the write is bracketed: the bracket is kept as short
     // as the write itself.
     Whole& whole = m_whole;
     const long long pageSize = m_witness.pageSize;
     if (whole.valid && pageSize > 0) {
-        std::vector<unsigned char> page(static_cast<size_t>(pageSize));
+        std::vector<unsigned char>& page = PageBuffer(pageSize);
         if (kind == OwnWrites::Kind::Write) {
             whole.before = 0;
             if (amount != pageSize || offset % pageSize != 0)
@@ -740,6 +765,12 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // Reports of a burst of another hand's writes come as one, and one that comes while a write of
     // the program's own is under way is taken for its: what the program wrote last is looked at
     // too, which a copy put over the file replaces or cuts away.
+    // While the program holds the lease nobody else has the file open, and its reports are the
+    // program's own.
+    if (m_leased) {
+        watch.OwnWriteBegins(place.device, place.inode);
+        return true;
+    }
     bool another = !LastWriteHolds(&read);
     if (!another && m_unwatched) {
         const FileStamp now = FileStamp::Of(m_name);
@@ -749,8 +780,17 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // What the kernel reported before this moment is another hand's.
     if (watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes)
         another = true;
-    if (!another)
+    if (!another) {
+        // What the page holds just before the write, to put back should the write turn out to
+        // land in what another hand had just written there.
+        m_before.valid = kind == OwnWrites::Kind::Write && amount > 0 && amount == m_witness.pageSize;
+        if (m_before.valid) {
+            m_before.bytes.resize(static_cast<size_t>(amount));
+            m_before.offset = offset;
+            m_before.valid = read.Read(offset, m_before.bytes.data(), amount);
+        }
         return true;
+    }
     const LogIndex index = IndexNow();
     if (index.WroteIntoFileSince(m_index, false)) {
         // Another program's SQLite wrote its log into the file before this write began.
@@ -768,9 +808,12 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     return false;
 }
 
-void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount)
+void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
+                                 const OwnWrites::Access& access)
 {
     Witness& w = m_witness;
+    const long long lastBefore = w.lastPage;
+    const std::uint64_t lastBeforeDigest = w.lastDigest;
     if (Whole& whole = m_whole; whole.valid) {
         if (kind == OwnWrites::Kind::Write && data && amount == w.pageSize) {
             whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
@@ -798,6 +841,10 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
                 w.head = digest(data, size_t(amount));
                 w.lastPage = 0;
                 w.lastDigest = w.head;
+                if (w.firstPage < 0 || w.firstPage == 0) {
+                    w.firstPage = 0;
+                    w.firstDigest = w.head;
+                }
             }
         } else if (w.pageSize > 0 && amount == w.pageSize && offset % w.pageSize == 0) {
             const long long page = offset / w.pageSize;
@@ -813,6 +860,10 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
             w.recentDigest[at] = digest(data, size_t(amount));
             w.lastPage = page;
             w.lastDigest = w.recentDigest[at];
+            if (w.firstPage < 0 || w.firstPage == page) {
+                w.firstPage = page;
+                w.firstDigest = w.lastDigest;
+            }
         }
     } else if (kind == OwnWrites::Kind::Cut && w.pageSize > 0) {
         // Pages past the new end are no longer in the file.
@@ -827,7 +878,27 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         w.recentNext = kept % Witness::kRecent;
         if ((w.lastPage + 1) * w.pageSize > offset)
             w.lastPage = -1;
+        if ((w.firstPage + 1) * w.pageSize > offset)
+            w.firstPage = -1;
     }
+    // Written beside another process that has the file open: what the program wrote just before
+    // still stands, or another hand wrote over it meanwhile (a copy put over the file as the write
+    // went in). Then this write may have landed in what that hand wrote: the page is put back as
+    // it stood just before, and the program writes nothing more into the file.
+    if (kind == OwnWrites::Kind::Write && data && m_before.valid && !m_leased) {
+        std::vector<unsigned char>& page = PageBuffer(w.pageSize);
+        const auto moved = [&](long long number, std::uint64_t expected) {
+            return number >= 0 && number * w.pageSize != offset &&
+                   (!access.Read(number * w.pageSize, page.data(), int(page.size())) ||
+                    digest(page.data(), page.size()) != expected);
+        };
+        if (moved(lastBefore, lastBeforeDigest) || moved(w.firstPage, w.firstDigest)) {
+            m_refused = true;
+            access.Write(m_before.offset, m_before.bytes.data(), int(m_before.bytes.size()));
+            w.lastPage = w.firstPage = -1;
+        }
+    }
+    m_before.valid = false;
     // Unwatched, the times are a witness between two writes too; else they are taken once the
     // program's writes are over (NoteOwnWrites).
     if (m_unwatched) {

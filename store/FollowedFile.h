@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -242,8 +243,9 @@ public:
 
     // ======== The program's own writes (CppSQLite3DB::OwnWrites), on the thread that opened it
     bool BeforeOwnWrite(const CppSQLite3DB::OwnWrites::Place& place, CppSQLite3DB::OwnWrites::Kind kind,
-                        long long offset, int amount, const CppSQLite3DB::OwnWrites::Reader& read);
-    void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount);
+                        long long offset, int amount, const CppSQLite3DB::OwnWrites::Access& read);
+    void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
+                       const CppSQLite3DB::OwnWrites::Access& access);
 
 private:
     // What the program left in the file: its size, and a digest of its first page and of the
@@ -260,6 +262,10 @@ private:
         // during the program's own writes (its report lost among theirs) leaves it otherwise.
         long long lastPage = -1;
         std::uint64_t lastDigest = 0;
+        // The first page it wrote since the last look: SQLite writes pages in their order, and a
+        // copy is written from the start, so a copy put over the file meets this one first.
+        long long firstPage = -1;
+        std::uint64_t firstDigest = 0;
     };
     // A digest of every page, kept where no kernel reports writes while the log holds frames the
     // file lacks (a touch and a copy then differ only in what the whole file holds): made once,
@@ -278,16 +284,17 @@ private:
     void Note();
     void NoteIndex();
     void NoteOwnWrites();
-    void ReadWitness(const CppSQLite3DB::OwnWrites::Reader* read);
+    void ReadWitness(const CppSQLite3DB::OwnWrites::Access* read);
     // The whole file's digest, read now; false when it cannot be read.
     bool DigestWhole(std::uint64_t* digest, long long* size) const;
     void KeepWhole();
-    bool WitnessHolds(const CppSQLite3DB::OwnWrites::Reader* read) const;
-    bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Reader* read) const;
-    bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Reader* read);
-    bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Reader* read) const;
+    bool WitnessHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
+    bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read) const;
+    bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Access* read);
+    bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
+    std::vector<unsigned char>& PageBuffer(long long size) const;
     bool OthersUse(const FileStamp& file) const;
     bool OthersHoldOld() const;
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
@@ -309,7 +316,15 @@ private:
     std::string (*m_makeAnew)() = nullptr;
     std::unique_ptr<CppSQLite3DB> m_db;
     int m_handle = -1; // SQLite's own handle of the file, -1 where it is not known
+    mutable std::vector<unsigned char> m_page;
+    // The page a write of the program's own replaces, as it stood just before.
+    struct Before {
+        bool valid = false;
+        long long offset = 0;
+        std::vector<unsigned char> bytes;
+    } m_before;
     std::unique_ptr<OpensWait> m_holding;
+    bool m_leased = false; // other processes' opens wait: nobody else has the file open
     std::string m_folder;
     std::string m_opened; // the data folder a connection of its own opened the name in
     pid_t m_process = 0;

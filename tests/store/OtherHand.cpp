@@ -147,6 +147,36 @@ bool CopyAtFirstWrite::Done()
     return code == 0;
 }
 
+HoldOpen::HoldOpen(const std::string& path)
+{
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(ready[0]);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const char opened = fd >= 0 ? 1 : 0;
+        (void)::write(ready[1], &opened, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char opened = 0;
+    EXPECT_TRUE(::read(ready[0], &opened, 1) == 1 && opened == 1) << "the holding process could not open " << path;
+    ::close(ready[0]);
+}
+
+HoldOpen::~HoldOpen()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
 namespace {
 constexpr const char* kWithoutWatch = "MIRTAL_TEST_WITHOUT_FILE_WATCH";
 }

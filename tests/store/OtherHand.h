@@ -34,6 +34,18 @@ private:
     pid_t m_pid = -1;
 };
 
+// A process that has the file open, without any lock, for as long as the object lives.
+class HoldOpen {
+public:
+    explicit HoldOpen(const std::string& path);
+    ~HoldOpen();
+    HoldOpen(const HoldOpen&) = delete;
+    HoldOpen& operator=(const HoldOpen&) = delete;
+
+private:
+    pid_t m_pid = -1;
+};
+
 // Whether this process runs where the kernel watches no file for it (no inotify instance can be
 // made), as WithoutFileWatch arranges.
 bool InRunWithoutFileWatch();

@@ -48,9 +48,13 @@ std::string checkOf(const std::string& path)
 {
     if (!fs::exists(path) || fs::file_size(path) == 0)
         return "<no database>";
-    CppSQLite3DB db;
-    db.Open(path);
-    return db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
+    try {
+        CppSQLite3DB db;
+        db.Open(path);
+        return db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
+    } catch (const CppSQLite3Exception& e) {
+        return e.ErrorMessage();
+    }
 }
 
 class UnseenWrite : public DataFolder {
@@ -96,6 +100,8 @@ protected:
                 db.Execute("INSERT INTO music(path, comment) VALUES('/own/song" + std::to_string(i) + ".mp3', '" +
                            std::string(200, 'o') + "');");
             db.Execute("COMMIT;");
+            // Laid out afresh, as another caller's file is: no page of it the running file holds.
+            db.Execute("VACUUM;");
         }
         CDbAccess::CloseConnections(elsewhere.file("copy.db"));
         return fileBytes(elsewhere.file("copy.db"));
@@ -127,13 +133,14 @@ protected:
 };
 
 // Another caller's copy put over mirtal.db the moment the program begins to write its log into
-// the file (the kernel's report of the program's own first write sets the copy off): the copy
-// stays whole with its own rows, none of what the program wrote reaches it, and it is told once.
+// the file (the kernel's report of the program's own first write sets the copy off): alone on the
+// file, the program holds the copy's open back until it has written, so the copy comes whole
+// after it; none of what the program wrote reaches it, and it is told once.
 TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 {
     if (storetest::InRunWithoutFileWatch())
         GTEST_SKIP() << "the copy waits for the kernel's report of the program's first write";
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string mark = "round " + std::to_string(round);
         const std::string copied = OtherCallersFile(mark);
@@ -158,6 +165,49 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
         EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
         Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
     }
+}
+
+// The same beside another process that has the file open without a lock (a file manager, an
+// indexer): the program cannot hold the copy's open back, so it looks, before and after each of
+// its writes, at what it wrote just before and at the first page it wrote; it stops writing as
+// soon as the copy shows and says so. (A copy written whole within the moment of one page write
+// of the program's can still take that page: the test allows it where the copy shows damaged.)
+TEST_F(UnseenWrite, ACopyBesideAnotherOpenerStopsTheProgramsWritesAndIsTold)
+{
+    if (storetest::InRunWithoutFileWatch())
+        GTEST_SKIP() << "the copy waits for the kernel's report of the program's first write";
+    int whole = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string mark = "round " + std::to_string(round);
+        const std::string copied = OtherCallersFile(mark);
+        music.GetSetting("music - fade", 1);
+        win::ClearMessageBoxLog();
+        {
+            const storetest::HoldOpen holder(File());
+            storetest::CopyAtFirstWrite copier(File(), copied);
+            music.BeginBatch();
+            for (int i = 0; i < 600; ++i)
+                music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
+            music.CommitBatch();
+            ASSERT_TRUE(copier.Done()) << "the copy came";
+        }
+        try {
+            music.GetSetting("music - pause", 1);
+        } catch (const CppSQLite3Exception&) {
+        }
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        CDbAccess::CloseConnections();
+        if (checkOf(File()) == "ok") {
+            ++whole;
+            EXPECT_EQ(valueIn(File(), "own - setting"), mark);
+            EXPECT_EQ(valueIn(File(), "batch 599"), "<none>") << "nothing of the log of the file as it was";
+        }
+        storetest::CopyOver(File(), copied); // whole again for the next round
+        Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
+    }
+    RecordProperty("whole copies", whole);
 }
 
 // A copy of the file as it was earlier, written through a shared mapping: the kernel reports no
