@@ -24,7 +24,18 @@
 // - The file's size and modification time, and what it holds where the program wrote it last: its
 //   first page and the last pages the program wrote, which a copy does not hold and a touch does
 //   not change. They tell a write the kernel does not report (through a mapping, another
-//   machine's on a network or FUSE disk, or a run without inotify) from a touch.
+//   machine's on a network or FUSE disk, asked of the disk itself; a run without inotify) from a
+//   touch; while the log holds frames the file lacks there, a digest of the whole file does.
+//
+// The program's own writes into the file (its log emptied after each event, SQLite's own emptying
+// after a large commit, the close) are where another hand's write could meet one of its own:
+// - Where nobody else has the file open, other processes' opens of it wait until the program has
+//   written (a lease on SQLite's own handle): a copy comes whole after it, and is seen.
+// - Beside another process, the kernel merges a burst of reports into one, which may be read as
+//   the program's own: so before each write the program looks at the first and the last page it
+//   wrote since it began, which a copy cuts or replaces, and refuses the write; after it, the same,
+//   and a page that met a copy is put back as it stood just before. A copy written whole within
+//   the moment of one page write can still take that page: the program then stops and says so.
 #include "store/CppSQLite3.h"
 #include "store/DatabaseFiles.h"
 
