@@ -3,9 +3,12 @@
 #include "import/ImportOld.h"
 
 #include "import/ImportOldIds.h"
+#include "store/MyFunctions.h"
 #include "store/ResourceIds.h"
+#include "store/StoreGlobals.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Shell.h"
 
 BEGIN_MESSAGE_MAP(CImportOld, CDialogEx)
     ON_BN_CLICKED(IDC_IMPORT_SETTINGS, OnClickedSettings)
@@ -51,8 +54,12 @@ BOOL CImportOld::OnInitDialog()
     for (int* flag : {&m_importSettings, &m_importMusic, &m_importMarry, &m_importMarked, &m_importTrack,
                       &m_importMemory, &m_importHotkeys, &m_importStylesheet})
         *flag = 1;
-    m_folderPath = "C:\\Mirtal";
-    m_databasePath = "C:\\Mirtal\\mirtal.db";
+    // The older version kept its files where it ran (C:\Mirtal on Windows); here they are copied
+    // into the data folder, or chosen from there with the browse buttons. The data folder's own
+    // mirtal.db is the database the import writes to, so the file edit names only the folder.
+    const std::string data = g_baseFolder.empty() ? win::GetCurrentDirectory() : g_baseFolder;
+    m_folderPath = data;
+    m_databasePath = MyFunctions().AddBackslash(data);
     const bool database = m_mode == 1;
     if (database)
         SetWindowText("Mirtal - Import from Mirtal Database");

@@ -3,7 +3,8 @@
 #pragma once
 // The legacy import dialog (template 233): what to bring over from an older
 // version and where it lies, a folder of its data files (mode 0) or its
-// database file (mode 1). Each mode hides the controls of the other.
+// database file (mode 1). Each mode hides the controls of the other. Both
+// paths start at the data folder.
 #include "platform/win/Dialog.h"
 #include "platform/win/EditBrowseCtrl.h"
 #include "platform/win/MFCButton.h"

@@ -237,8 +237,13 @@ Imported ImportFile(CMusicDb& db, const std::string& csvPath, bool besideMusic, 
         const std::string path = besideMusic ? MusicPathBeside(csvPath, s[0]) : s[0];
         db.SaveMusicRow(path, s[1], "0", s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[kMarkers], s[12], s[13],
                         s[kComment], s[10], "", "", "", "", "", "", s[15], s[16], s[2], own);
-        if (!s[kFlag].empty())
-            db.SetFlagValue(path, s[kFlag], own);
+        // A flag of 0 is no flag, as the manager shows and saves it: no row for it.
+        if (!s[kFlag].empty()) {
+            if (MyFunctions().StringToInt(s[kFlag]) == 0)
+                db.DeleteFlag(path, own);
+            else
+                db.SetFlagValue(path, s[kFlag], own);
+        }
         ++result.taken;
     }
     return result;

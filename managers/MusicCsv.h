@@ -52,8 +52,9 @@ struct Imported {
     bool IsMusicCsv() const { return taken > 0; }
 };
 // Stores the songs of a file on the caller's batch (or own connection):
-// under their own path, or beside the file (besideMusic). A file that cannot
-// be read stores nothing.
+// under their own path, or beside the file (besideMusic). A flag of 0 takes the
+// song's flag row away (none is stored for it), as the manager's Save does. A
+// file that cannot be read stores nothing.
 Imported ImportFile(CMusicDb& db, const std::string& csvPath, bool besideMusic, int own);
 
 

@@ -142,14 +142,14 @@ public:
 
     // ---- what a batch changed (an import counts what it brought, not the statements it ran)
     // From now on the batch's connection notes the rows it adds to the tables named (table
-    // music, markext1..3, flag, memory, marry, track, hotkeys, stylesheet, ini) and the values
-    // each row had before its first update: what ChangedRows compares.
+    // music, markext1..3, flag, memory, marry, track, hotkeys, stylesheet, ini), the values
+    // each row had before its first update, and the rows it removes: what ChangedRows compares.
     void NoteRows(const std::vector<std::string>& tables);
-    // The rows of the noted tables that were added or now hold a value that differs from what
-    // they held (table music's date, which every save stamps anew, is no value of the song); a
-    // row written again as it was counts for nothing. With byFirstColumn, each first column's
-    // value (a song's path) counts once over all the tables. Ends the noting. A table noted
-    // while the run drops its writes counts for nothing.
+    // The rows of the noted tables that were added, removed (when they were there before) or
+    // now hold a value that differs from what they held (table music's date, which every save
+    // stamps anew, is no value of the song); a row written again as it was counts for nothing.
+    // With byFirstColumn, each first column's value (a song's path) counts once over all the
+    // tables. Ends the noting. A table noted while the run drops its writes counts for nothing.
     int ChangedRows(const std::vector<std::string>& tables, bool byFirstColumn = false);
 
     // ---- per-song settings (table music)

@@ -119,22 +119,26 @@ std::string joined(const std::vector<std::string>& columns, const std::string& p
     return list;
 }
 
-// What the batch's connection keeps of a table while its changes are counted: the rows added
-// and the first values of each row updated, filled by triggers of its own.
+// What the batch's connection keeps of a table while its changes are counted: the rows added,
+// the first values of each row updated or removed, and which rows that were there before are
+// gone, filled by triggers of its own.
 struct Noted {
     explicit Noted(const std::string& table)
         : table(table), added("noted_" + table + "_added"), before("noted_" + table + "_before"),
-          onInsert("noted_" + table + "_insert"), onUpdate("noted_" + table + "_update")
+          gone("noted_" + table + "_gone"), onInsert("noted_" + table + "_insert"),
+          onUpdate("noted_" + table + "_update"), onDelete("noted_" + table + "_delete")
     {
     }
-    std::string table, added, before, onInsert, onUpdate;
+    std::string table, added, before, gone, onInsert, onUpdate, onDelete;
 
     void Forget(CppSQLite3DB& db) const
     {
         db.Execute("DROP TRIGGER IF EXISTS temp." + onInsert + ";");
         db.Execute("DROP TRIGGER IF EXISTS temp." + onUpdate + ";");
+        db.Execute("DROP TRIGGER IF EXISTS temp." + onDelete + ";");
         db.Execute("DROP TABLE IF EXISTS temp." + added + ";");
         db.Execute("DROP TABLE IF EXISTS temp." + before + ";");
+        db.Execute("DROP TABLE IF EXISTS temp." + gone + ";");
     }
     // The rowids of the rows added, and of the rows whose values now differ from their first.
     // Joined by rowid: a lookup per row noted, never a pass over a large table.
@@ -145,6 +149,12 @@ struct Noted {
                " FROM temp." + before + " AS b JOIN main." + table +
                " AS m ON m.rowid = b.id WHERE b.id NOT IN (SELECT id FROM temp." + added +
                ") EXCEPT SELECT * FROM temp." + before + ")";
+    }
+    // The first column's value (a song's path) each removed row had before the batch.
+    std::string GoneKeys(const std::vector<std::string>& columns) const
+    {
+        return "SELECT b." + columns.front() + " FROM temp." + before + " AS b JOIN temp." + gone +
+               " AS g ON g.id = b.id";
     }
 };
 
@@ -163,11 +173,17 @@ void CMusicDb::NoteRows(const std::vector<std::string>& tables)
             // Only what the batch touches is kept: a large table costs nothing more.
             db.Execute("CREATE TABLE temp." + noted.added + "(id INTEGER PRIMARY KEY);");
             db.Execute("CREATE TABLE temp." + noted.before + "(id INTEGER PRIMARY KEY," + joined(columns) + ");");
+            db.Execute("CREATE TABLE temp." + noted.gone + "(id INTEGER PRIMARY KEY);");
             db.Execute("CREATE TEMP TRIGGER " + noted.onInsert + " AFTER INSERT ON main." + table +
                        " BEGIN INSERT OR IGNORE INTO " + noted.added + " VALUES (new.rowid); END;");
             db.Execute("CREATE TEMP TRIGGER " + noted.onUpdate + " BEFORE UPDATE ON main." + table +
                        " BEGIN INSERT OR IGNORE INTO " + noted.before + " VALUES (old.rowid," +
                        joined(columns, "old.") + "); END;");
+            // A row the batch added and removed again was never there.
+            db.Execute("CREATE TEMP TRIGGER " + noted.onDelete + " BEFORE DELETE ON main." + table +
+                       " BEGIN INSERT OR IGNORE INTO " + noted.before + " VALUES (old.rowid," +
+                       joined(columns, "old.") + "); INSERT OR IGNORE INTO " + noted.gone +
+                       " SELECT old.rowid WHERE old.rowid NOT IN (SELECT id FROM " + noted.added + "); END;");
         }
     });
 }
@@ -185,9 +201,10 @@ int CMusicDb::ChangedRows(const std::vector<std::string>& tables, bool byFirstCo
             const std::vector<std::string> columns = comparedColumns(db, table);
             const std::string changed = noted.ChangedRowids(columns);
             rows += rows.empty() ? "" : (byFirstColumn ? " UNION " : " UNION ALL ");
-            rows += byFirstColumn
-                        ? "SELECT " + columns.front() + " FROM main." + table + " WHERE rowid IN (" + changed + ")"
-                        : "SELECT '" + table + "', id FROM (" + changed + ")";
+            rows += byFirstColumn ? "SELECT " + columns.front() + " FROM main." + table + " WHERE rowid IN (" +
+                                        changed + ") UNION " + noted.GoneKeys(columns)
+                                  : "SELECT '" + table + "', id FROM (" + changed + ") UNION ALL SELECT '" + table +
+                                        "', id FROM temp." + noted.gone;
         }
         const int count = rows.empty() ? 0 : db.QueryScalar("SELECT count(*) FROM (" + rows + ");");
         for (const std::string& table : tables)

@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
-"""The import of an older version's data, as a caller meets it: cut short, it keeps nothing."""
+"""Imports as a caller meets them: an older version's data (cut short, it keeps nothing; its
+dialogs start at the data folder) and the music manager's CSV file exported and imported again."""
 
 import os
 import sqlite3
 import time
+
+from Xlib import X, display as xdisplay
 
 from harness import Failed, db_value, wait_for
 from scenarios import DU, first_run, focus_main, ready
@@ -18,8 +21,9 @@ def scenario(f):
 
 
 MARK = "system - import cut short"
-# The folder edit of the import dialog (dialog units): its middle.
+# The folder edit and the file edit of the import dialog (dialog units): their middle.
 FOLDER_EDIT = (98, 67)
+FILE_EDIT = (98, 87)
 
 
 def old_folder(s, songs):
@@ -45,17 +49,24 @@ def rows(data, sql):
         con.close()
 
 
+def from_menu(s, main, menu, downs, caption):
+    """The item of the menu (its letter) below its first by `downs`, its window with the keyboard."""
+    focus_main(s, main)
+    s.screen.key(menu, "Alt_L")
+    time.sleep(0.3)
+    for _ in range(downs):
+        s.screen.key("Down")
+    s.screen.key("Return")
+    window = s.screen.wait_window(caption, 20)
+    s.screen.wait_focus(window[0].id)
+    time.sleep(0.3)
+    return window
+
+
 def import_folder(s, main, folder):
     """File > Import from old version of Mirtal (the second item), the folder typed into
     the dialog, OK (its default button) by the Return key. Answers when OK was pressed."""
-    focus_main(s, main)
-    s.screen.key("f", "Alt_L")
-    time.sleep(0.3)
-    s.screen.key("Down")
-    s.screen.key("Return")
-    dlg = s.screen.wait_window("Mirtal - Import from old version of Mirtal", 20)
-    s.screen.wait_focus(dlg[0].id)
-    time.sleep(0.3)
+    dlg = from_menu(s, main, "f", 1, "Mirtal - Import from old version of Mirtal")
     scale = s.screen.dpi / 96
     s.screen.click(dlg[2] + FOLDER_EDIT[0] * DU[0] * scale, dlg[3] + FOLDER_EDIT[1] * DU[1] * scale)
     s.screen.key("a", "Control_L")
@@ -110,4 +121,159 @@ def import_cut_short(s):
     ready(s, m)
     if s.screen.find(lambda t: t == "Mirtal"):
         raise Failed("a box came again at the second start")
+    m.kill()
+
+
+def clipboard(s, timeout=10):
+    """The text on the clipboard, asked of its owner as a program pasting it asks."""
+    d = xdisplay.Display(s.screen.d.get_display_name())
+    try:
+        w = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        prop = d.intern_atom("MIRTAL_E2E_PASTE")
+        w.convert_selection(d.intern_atom("CLIPBOARD"), d.intern_atom("UTF8_STRING"), prop, X.CurrentTime)
+        d.flush()
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            while d.pending_events():
+                ev = d.next_event()
+                if ev.type == X.SelectionNotify:
+                    if ev.property == X.NONE:
+                        raise Failed("nothing is on the clipboard")
+                    value = w.get_full_property(prop, X.AnyPropertyType).value
+                    return value.decode("utf-8") if isinstance(value, bytes) else str(value)
+            time.sleep(0.02)
+        raise Failed("the clipboard's owner did not answer")
+    finally:
+        d.close()
+
+
+def field_text(s, dlg, place):
+    """What an edit of the dialog shows: clicked, all of it selected and copied."""
+    scale = s.screen.dpi / 96
+    s.screen.click(dlg[2] + place[0] * DU[0] * scale, dlg[3] + place[1] * DU[1] * scale)
+    s.screen.key("a", "Control_L")
+    s.screen.key("c", "Control_L")
+    time.sleep(0.2)
+    return clipboard(s)
+
+
+@scenario
+def import_starts_at_data_folder(s):
+    """File > Import from Mirtal Database shows the data folder (with its closing "/") in
+    its file field, File > Import from old version of Mirtal the data folder in its folder
+    field: each an existing folder of this computer, read from the field as shown. OK
+    with the folder as it stands takes an older version's file copied into the data
+    folder (its memory list is in mirtal.db after the box)."""
+    first_run(s)
+    with open(os.path.join(s.data, "MirtalMem.txt"), "w", newline="") as f:
+        f.write("/old/music/copied over.mp3\r\n")
+    m = s.start()
+    main = ready(s, m)
+
+    dlg = from_menu(s, main, "f", 0, "Mirtal - Import from Mirtal Database")
+    shown = field_text(s, dlg, FILE_EDIT)
+    s.shot("database")
+    print(f"the file field shows {shown!r}")
+    if not shown.endswith("/") or not os.path.isdir(shown) or not os.path.samefile(shown, s.data):
+        raise Failed(f"the file field shows {shown!r}, not the data folder {s.data}/")
+    s.screen.answer(dlg, "Escape")
+
+    dlg = from_menu(s, main, "f", 1, "Mirtal - Import from old version of Mirtal")
+    shown = field_text(s, dlg, FOLDER_EDIT)
+    s.shot("folder")
+    print(f"the folder field shows {shown!r}")
+    if not os.path.isdir(shown) or not os.path.samefile(shown, s.data):
+        raise Failed(f"the folder field shows {shown!r}, not the data folder {s.data}")
+    s.screen.answer(dlg, "Return")
+    box = s.screen.wait_window(lambda t: t == "Mirtal", 30)
+    s.shot("imported")
+    s.screen.answer(box)
+    if rows(s.data, "select count(*) from memory where szpath = '/old/music/copied over.mp3'") != 1:
+        raise Failed("OK with the folder shown did not take the memory list copied into the data folder")
+    m.kill()
+
+
+# The music manager's buttons (pixels in its window).
+MGR_EXPORT = (210, 99)
+MGR_IMPORT = (292, 99)
+
+
+def other_window(s, title, seen, timeout=20):
+    """A window titled so that is none of the ids seen, with the keyboard."""
+    entry = wait_for(f"a new window {title!r}",
+                     lambda: next((w for w in s.screen.windows() if w[1] == title and w[0].id not in seen), None),
+                     timeout)
+    s.screen.wait_focus(entry[0].id)
+    time.sleep(0.3)
+    return entry
+
+
+def through_file_dialog(s, mgr, button, title):
+    """A manager button whose choice of form is answered with OK (one file) and whose file
+    dialog with Return on the name it proposes, Musicdatabase.csv in the data folder."""
+    s.screen.click(mgr[2] + button[0], mgr[3] + button[1])
+    form = other_window(s, "Mirtal - Music Manager", {mgr[0].id})
+    s.screen.answer(form)
+    dlg = other_window(s, title, {mgr[0].id})
+    s.screen.answer(dlg)
+
+
+@scenario
+def music_csv_round_trip(s):
+    """Tools > Music Manager, Export to one CSV file (Musicdatabase.csv in the data folder),
+    then Import of that file: after its box table flag holds its one row as before (a song
+    without a flag is exported with flag 0, which is no flag) and no song's row was written
+    anew (its date as before). The same for the file again."""
+    first_run(s)
+    songs = {n: os.path.join(s.work, n) for n in ("A plain.mp3", "B flagged.mp3", "C other.mp3")}
+    con = sqlite3.connect(os.path.join(s.data, "mirtal.db"), timeout=10)
+    with con:
+        insert = ("insert into music (path, speed, pitch, tempo, volume, loopset, loopstop, eq1, eq2, eq3, markers, "
+                  "rate, length, comment, date, eq4, eq5, eq6, eq7, eq8, eq9, eq10, keypitch, keytime, pitchfloat) "
+                  "values (?, ?, 0, ?, ?, ?, ?, ?, 0, 0, ?, 0, ?, ?, 'before', 0, 0, 0, 0, 0, 0, 0, 0, 0.0, ?)")
+        con.execute(insert, (songs["A plain.mp3"], 44100, 0.0, 100, 1.0, 3.0, 0, "", 0, "note", 0.0))
+        con.execute(insert, (songs["B flagged.mp3"], 44100, 2.5, 90, 0.0, 0.0, 1, "", 120, "", 0.5))
+        con.execute(insert, (songs["C other.mp3"], 22050, -3.5, 80, 12.25, 40.5, -2, "00:10;01:20;", 180, "odd",
+                             -1.25))
+        con.execute("insert into flag values (?, '2')", (songs["B flagged.mp3"],))
+    con.close()
+    # What an import that changes nothing leaves as it was: the flags, and each song's row
+    # (a row the import writes anew gets a new date).
+    stored = ("select group_concat(path || '=' || value, ', ') from flag union all "
+              "select group_concat(path || '@' || date, ', ') from music")
+    m = s.start()
+    main = ready(s, m)
+    mgr = from_menu(s, main, "t", 0, "Mirtal - Music Manager")
+    csv = os.path.join(s.data, "Musicdatabase.csv")
+
+    through_file_dialog(s, mgr, MGR_EXPORT, "Save As")
+    wait_for("Musicdatabase.csv in the data folder", lambda: os.path.exists(csv), 10)
+    # A box the export may say its words in is answered before the import is asked for.
+    told = time.monotonic() + 1.5
+    while time.monotonic() < told:
+        box = s.screen.find(lambda t: t == "Mirtal")
+        if box:
+            s.screen.answer(box)
+            break
+        time.sleep(0.05)
+
+    def import_changes_nothing(what):
+        before = stored_now()
+        through_file_dialog(s, mgr, MGR_IMPORT, "Open")
+        box = s.screen.wait_window(lambda t: t == "Mirtal", 20)
+        time.sleep(0.5)
+        s.shot(what)
+        s.screen.answer(box)
+        if stored_now() != before:
+            raise Failed(f"{what}: the import changed {before!r} into {stored_now()!r}")
+
+    def stored_now():
+        con = sqlite3.connect(f"file:{os.path.join(s.data, 'mirtal.db')}?mode=ro", uri=True, timeout=10)
+        try:
+            return [r[0] for r in con.execute(stored)]
+        finally:
+            con.close()
+
+    import_changes_nothing("the file just exported")
+    import_changes_nothing("the same file again")
     m.kill()

@@ -3,6 +3,9 @@
 // The import dialog in its two modes, answered while it is open.
 #include "import/ImportOld.h"
 
+#include "common/TestSupport.h"
+#include "store/StoreGlobals.h"
+
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinDefs.h"
 
@@ -15,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <utility>
 
 namespace importtest {
 namespace {
@@ -64,15 +69,49 @@ TEST_F(ImportOldDialogTest, EachModeShowsItsOwnControls)
             for (int id : c.hiddenIds)
                 EXPECT_FALSE(shown(w, id)) << id;
             std::string text;
-            w.GetDlgItemText(1181, text);
-            EXPECT_EQ(text, "C:\\Mirtal");
-            w.GetDlgItemText(1182, text);
-            EXPECT_EQ(text, "C:\\Mirtal\\mirtal.db");
             w.GetDlgItemText(1094, text);
             EXPECT_EQ(text, "Select a \"Mirtal.db\" file.");
             return IDCANCEL;
         });
     }
+}
+
+// Both edits start at the data folder, where a caller copies an older version's files and
+// where the browse buttons then open; the file edit names no file, so the data folder's own
+// mirtal.db (the one imported into) is not offered.
+TEST_F(ImportOldDialogTest, BothPathsStartAtTheDataFolder)
+{
+    testsupport::TempDir data;
+    struct DataFolder {
+        explicit DataFolder(const std::string& folder) : saved(std::exchange(g_baseFolder, folder)) {}
+        ~DataFolder() { g_baseFolder = saved; }
+        std::string saved;
+    } dataFolder(data.str());
+    testsupport::writeFile(data.file("mirtal.db"), "");
+    win::ClearFileDialogLog();
+    win::SetFileDialogAnswerer([](const win::FileDialogRequest&) { return std::optional<std::vector<std::string>>(); });
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        CImportOld dlg(mode);
+        run(dlg, [&](CWnd& w) {
+            std::string folder, file;
+            w.GetDlgItemText(1181, folder);
+            w.GetDlgItemText(1182, file);
+            EXPECT_EQ(folder, data.str());
+            EXPECT_EQ(file, data.str() + "/");
+            EXPECT_TRUE(std::filesystem::is_directory(folder));
+            EXPECT_TRUE(std::filesystem::is_directory(file));
+            const int edit = mode == 1 ? 1182 : 1181;
+            if (auto* browse = w.GetDlgItem(edit)->widget()->findChild<QAction*>("browse"))
+                browse->trigger();
+            return IDCANCEL;
+        });
+    }
+    win::SetFileDialogAnswerer(nullptr);
+    ASSERT_EQ(win::FileDialogLog().size(), 2u);
+    EXPECT_EQ(win::FileDialogLog()[0].initialDir, data.str()) << "the folder choice";
+    EXPECT_EQ(win::FileDialogLog()[1].initialDir, data.str()) << "the file choice";
+    EXPECT_EQ(win::FileDialogLog()[1].fileName, "");
 }
 
 TEST_F(ImportOldDialogTest, TheDatabaseModeTakesOnlyAPathEndingInDotDb)

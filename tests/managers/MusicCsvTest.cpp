@@ -113,8 +113,8 @@ TEST_F(ManagersTest, ImportStoresSongsAndFlagsAndKeepsApostrophes)
                     "FROM music WHERE path LIKE '/m/%' ORDER BY path;"),
               "/m/It[¤]s.mp3,44100,0,2.5,00:10;00:20;,205,Don[¤]t stop,1,2,30.5,1.5|"
               "/m/b.mp3,22050,0,0.0,,10,,0,0,0.0,0.0|/m/c.mp3,22050,0,0.0,,10,,0,0,0.0,0.0|");
-    EXPECT_EQ(query("SELECT path, value FROM flag ORDER BY path;"), "/m/It[¤]s.mp3,7|/m/b.mp3,0|")
-        << "a flag 0 is a flag row; an empty field none";
+    EXPECT_EQ(query("SELECT path, value FROM flag ORDER BY path;"), "/m/It[¤]s.mp3,7|")
+        << "a flag 0 is no flag, as the manager saves it; an empty field leaves the flag as it is";
     EXPECT_EQ(db.GetCommentText("/m/It's.mp3", 1), "Don't stop");
 }
 

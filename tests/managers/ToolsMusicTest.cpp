@@ -742,6 +742,79 @@ TEST_F(ToolsMusicTest, ExportWritesOneFileOrOneFileBesideEachSong)
     EXPECT_EQ(boxes[0], "1 song imported from " + dir.file("all.csv") + ".");
 }
 
+// An export imported again finds every song as the file has it, a song without a flag (its
+// flag written as 0) among them, also after the manager's Save of that song; a song whose
+// values or flag differ from the file's counts once and is set back, its flag taken away
+// where the file has 0.
+TEST_F(ToolsMusicTest, AnExportImportedAgainCountsOnlyTheSongsThatDiffer)
+{
+    const std::string plain = dir.file("plain.mp3");
+    const std::string flagged = dir.file("flagged.mp3");
+    const std::string other = dir.file("other.mp3");
+    plainSong(plain, "0", "0"); // length 0, as a Save measures a song it cannot open
+    plainSong(flagged);
+    song(other, "22050, 0, -3.5, 80, 12.25, 40.5, -2, 0, 4, '00:10;01:20;', 1, 180, 'It[¤]s odd', '', 0, 0, 0, 0, 0, "
+                "0, 0, -1, 12.0, -1.25");
+    exec("INSERT INTO flag VALUES('" + flagged + "', '2');");
+    CToolsMusic& p = open();
+    const std::string file = dir.file("all.csv");
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) { return std::vector<std::string>{file}; });
+    dialogAnswer = [](CWnd*, UINT) { return IDOK; }; // one file, in both forms
+    press(IDC_MUSICMGR_EXPORT);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // Every value of the songs (their types too) but the date a save stamps, and the flags.
+    const auto storedNow = [&] {
+        std::string values;
+        for (const char* column :
+             {"path", "speed", "pitch", "tempo", "volume", "loopset", "loopstop", "eq1", "eq2", "eq3", "markers",
+              "rate", "length", "comment", "eq4", "keypitch", "keytime", "pitchfloat"})
+            values += std::string(values.empty() ? "" : ", ") + column + ", typeof(" + column + ")";
+        return query("SELECT " + values + " FROM music WHERE path <> 'dummydb' ORDER BY path;") + " flags " +
+               query("SELECT path, value FROM flag ORDER BY path;");
+    };
+    const std::string exported = storedNow();
+    const std::string none =
+        "Nothing was imported from " + file + ": each of its songs is stored with these settings already.";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string box;
+    } cases[] = {
+        {"the songs as exported", [] {}, none},
+        {"the same file again", [] {}, none},
+        {"after a Save of the song without a flag",
+         [&] {
+             p.AwaitFill();
+             select({rowOf(plain)}, rowOf(plain));
+             doubleClick();
+             press(IDC_MUSICMGR_SAVE);
+         },
+         none},
+        {"another tempo", [&] { exec("UPDATE music SET tempo=9 WHERE path='" + other + "';"); },
+         "1 song imported from " + file + "."},
+        {"a flag taken away", [&] { exec("DELETE FROM flag WHERE path='" + flagged + "';"); },
+         "1 song imported from " + file + "."},
+        {"a flag where the file has 0", [&] { exec("INSERT INTO flag VALUES('" + plain + "', '3');"); },
+         "1 song imported from " + file + "."},
+        {"a flag and a comment of two songs",
+         [&] {
+             exec("UPDATE flag SET value='5' WHERE path='" + flagged + "';");
+             exec("UPDATE music SET comment='new' WHERE path='" + other + "';");
+         },
+         "2 songs imported from " + file + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        boxes.clear();
+        press(IDC_MUSICMGR_IMPORT);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], c.box);
+        EXPECT_EQ(storedNow(), exported);
+    }
+}
+
 TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)
 {
     open();

@@ -25,6 +25,7 @@ TEST_F(Changes, OnlyRowsAddedAndValuesThatDifferCount)
     db.SetSetting("kept", "1", 1);
     db.SetMarriage("/m/a.mp3", "/l/a.htm", 1);
     saveSongRow(db, "/m/song.mp3", "old", 1);
+    db.SetFlagValue("/m/kept.mp3", "1", 1);
     const struct {
         const char* what;
         std::vector<std::string> tables;
@@ -76,6 +77,25 @@ TEST_F(Changes, OnlyRowsAddedAndValuesThatDifferCount)
              db.SetFlagValue("/m/song.mp3", "4", 0);
          }},
         {"a table not noted", {"ini"}, false, 0, [&] { db.SetMarriage("/m/c.mp3", "/l/c.htm", 0); }},
+        // A row that was there and is gone is a change; one the batch added and removed is none.
+        {"a song's flag taken away", {"music", "flag"}, true, 1, [&] { db.DeleteFlag("/m/song.mp3", 0); }},
+        {"a flag stored and taken away again",
+         {"music", "flag"},
+         true,
+         0,
+         [&] {
+             db.SetFlagValue("/m/new.mp3", "2", 0);
+             db.DeleteFlag("/m/new.mp3", 0);
+         }},
+        // The last row removed, the next one stored takes its place in the table.
+        {"a flag taken away and another song's stored",
+         {"music", "flag"},
+         true,
+         2,
+         [&] {
+             db.DeleteFlag("/m/kept.mp3", 0);
+             db.SetFlagValue("/m/other.mp3", "1", 0);
+         }},
     };
     for (const auto& c : cases) {
         db.BeginBatch();
