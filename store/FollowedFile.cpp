@@ -576,7 +576,7 @@ void FollowedFile::EmptyLog()
 {
     if (!IsOpen() || m_readOnly || m_waiting)
         return;
-    m_witness.firstPage = -1;
+    m_witness.first.number = -1;
     {
         const OpensWait hold(m_handle, m_leased);
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
@@ -596,7 +596,7 @@ void FollowedFile::NoteOwnWrites()
 
 void FollowedFile::Emptying()
 {
-    m_witness.firstPage = -1;
+    m_witness.first.number = -1;
     if (IsOpen() && !m_holding)
         m_holding = std::make_unique<OpensWait>(m_handle, m_leased);
 }
@@ -613,7 +613,7 @@ bool FollowedFile::EmptyIntoItsFile()
     if (!m_wal)
         return true;
     bool empty = false;
-    m_witness.firstPage = -1;
+    m_witness.first.number = -1;
     const OpensWait hold(m_handle, m_leased);
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -636,19 +636,63 @@ void FollowedFile::ReadWitness(const OwnWrites::Access* read)
         return;
     }
     const long long size = (header[16] << 8) | header[17];
+    if (w.pageSize != (size == 1 ? 65536 : size))
+        w = Witness{};
     w.pageSize = size == 1 ? 65536 : size;
-    std::vector<unsigned char>& page = PageBuffer(w.pageSize);
-    w.head = from.Read(0, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
-    for (int i = 0; i < w.recentCount; ++i)
-        w.recentDigest[i] = from.Read(w.recentPage[i] * w.pageSize, page.data(), int(page.size()))
-                                ? digest(page.data(), page.size())
-                                : 0;
-    if (w.lastPage >= 0)
-        w.lastDigest =
-            from.Read(w.lastPage * w.pageSize, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
-    if (w.firstPage >= 0)
-        w.firstDigest =
-            from.Read(w.firstPage * w.pageSize, page.data(), int(page.size())) ? digest(page.data(), page.size()) : 0;
+    const auto reread = [&](KeptPage& page) {
+        if (page.number < 0)
+            return;
+        page.bytes.resize(static_cast<size_t>(w.pageSize));
+        if (!from.Read(page.number * w.pageSize, page.bytes.data(), int(w.pageSize)))
+            page.number = -1;
+    };
+    w.head.number = 0;
+    reread(w.head);
+    for (KeptPage& page : w.recent)
+        reread(page);
+    reread(w.first);
+}
+
+bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from) const
+{
+    if (page.number < 0)
+        return true;
+    std::vector<unsigned char>& now = PageBuffer(static_cast<long long>(page.bytes.size()));
+    return from.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(now.size())) &&
+           std::memcmp(now.data(), page.bytes.data(), now.size()) == 0;
+}
+
+const FollowedFile::KeptPage* FollowedFile::Written(long long number) const
+{
+    if (number < 0)
+        return nullptr;
+    for (const KeptPage& page : m_witness.recent)
+        if (page.number == number)
+            return &page;
+    return m_witness.head.number == number ? &m_witness.head : nullptr;
+}
+
+void FollowedFile::Record(long long number, const void* data)
+{
+    Witness& w = m_witness;
+    const auto keep = [&](KeptPage& page) {
+        page.number = number;
+        page.bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + w.pageSize);
+    };
+    if (number == 0)
+        keep(w.head);
+    KeptPage* slot = nullptr;
+    for (KeptPage& page : w.recent)
+        if (page.number == number)
+            slot = &page;
+    if (!slot) {
+        slot = &w.recent[w.recentNext];
+        w.recentNext = (w.recentNext + 1) % Witness::kRecent;
+    }
+    keep(*slot);
+    w.lastPage = number;
+    if (w.first.number < 0 || w.first.number == number)
+        keep(w.first);
 }
 
 bool FollowedFile::WitnessHolds(const OwnWrites::Access* read) const { return Holds(m_witness, read); }
@@ -659,12 +703,10 @@ bool FollowedFile::Holds(const Witness& w, const OwnWrites::Access* read) const
         return true; // no database when noted: nothing to compare
     const ThroughConnection connection(*m_db);
     const OwnWrites::Access& from = read ? *read : connection;
-    std::vector<unsigned char>& page = PageBuffer(w.pageSize);
-    if (!from.Read(0, page.data(), int(page.size())) || digest(page.data(), page.size()) != w.head)
+    if (!PageHolds(w.head, from))
         return false;
-    for (int i = 0; i < w.recentCount; ++i)
-        if (!from.Read(w.recentPage[i] * w.pageSize, page.data(), int(page.size())) ||
-            digest(page.data(), page.size()) != w.recentDigest[i])
+    for (const KeptPage& page : w.recent)
+        if (!PageHolds(page, from))
             return false;
     return true;
 }
@@ -704,17 +746,13 @@ std::vector<unsigned char>& FollowedFile::PageBuffer(long long size) const
 
 bool FollowedFile::LastWriteHolds(const OwnWrites::Access* read) const
 {
-    const Witness& w = m_witness;
-    if (w.pageSize <= 0)
+    if (m_witness.pageSize <= 0)
         return true;
     const ThroughConnection connection(*m_db);
     const OwnWrites::Access& from = read ? *read : connection;
-    std::vector<unsigned char>& page = PageBuffer(w.pageSize);
-    const auto holds = [&](long long number, std::uint64_t expected) {
-        return number < 0 || (from.Read(number * w.pageSize, page.data(), int(page.size())) &&
-                              digest(page.data(), page.size()) == expected);
-    };
-    return holds(w.lastPage, w.lastDigest) && (w.firstPage == w.lastPage || holds(w.firstPage, w.firstDigest));
+    const KeptPage* last = Written(m_witness.lastPage);
+    return (!last || PageHolds(*last, from)) &&
+           (m_witness.first.number == m_witness.lastPage || PageHolds(m_witness.first, from));
 }
 
 bool FollowedFile::WitnessOnceHolds(const OwnWrites::Access* read)
@@ -781,6 +819,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     if (watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes)
         another = true;
     if (!another) {
+        m_unleasedWrites = true;
         // What the page holds just before the write, to put back should the write turn out to
         // land in what another hand had just written there.
         m_before.valid = kind == OwnWrites::Kind::Write && amount > 0 && amount == m_witness.pageSize;
@@ -812,8 +851,6 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
                                  const OwnWrites::Access& access)
 {
     Witness& w = m_witness;
-    const long long lastBefore = w.lastPage;
-    const std::uint64_t lastBeforeDigest = w.lastDigest;
     if (Whole& whole = m_whole; whole.valid) {
         if (kind == OwnWrites::Kind::Write && data && amount == w.pageSize) {
             whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
@@ -831,72 +868,38 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         }
     }
     if (kind == OwnWrites::Kind::Write && data && amount > 0) {
-        if (offset == 0) {
-            if (amount >= 18) {
-                const auto* bytes = static_cast<const unsigned char*>(data);
-                const long long size = (bytes[16] << 8) | bytes[17];
-                w.pageSize = size == 1 ? 65536 : size;
-            }
-            if (amount == w.pageSize) {
-                w.head = digest(data, size_t(amount));
-                w.lastPage = 0;
-                w.lastDigest = w.head;
-                if (w.firstPage < 0 || w.firstPage == 0) {
-                    w.firstPage = 0;
-                    w.firstDigest = w.head;
-                }
-            }
-        } else if (w.pageSize > 0 && amount == w.pageSize && offset % w.pageSize == 0) {
-            const long long page = offset / w.pageSize;
-            int at = 0;
-            while (at < w.recentCount && w.recentPage[at] != page)
-                ++at;
-            if (at == w.recentCount) {
-                at = w.recentNext;
-                w.recentNext = (w.recentNext + 1) % Witness::kRecent;
-                w.recentCount = std::min(w.recentCount + 1, Witness::kRecent);
-            }
-            w.recentPage[at] = page;
-            w.recentDigest[at] = digest(data, size_t(amount));
-            w.lastPage = page;
-            w.lastDigest = w.recentDigest[at];
-            if (w.firstPage < 0 || w.firstPage == page) {
-                w.firstPage = page;
-                w.firstDigest = w.lastDigest;
+        if (offset == 0 && amount >= 18) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            const long long size = (bytes[16] << 8) | bytes[17];
+            w.pageSize = size == 1 ? 65536 : size;
+        }
+        // Written beside another process that has the file open: what the program wrote just
+        // before still stands, or another hand wrote over it meanwhile (a copy put over the file
+        // as the write went in). Then this write may have landed in what that hand wrote: the page
+        // is put back as it stood just before, and the program writes nothing more into the file.
+        if (m_before.valid && !m_leased) {
+            const KeptPage* last = Written(w.lastPage);
+            const auto moved = [&](const KeptPage* page) {
+                return page && page->number >= 0 && page->number * w.pageSize != offset && !PageHolds(*page, access);
+            };
+            if (moved(last) || moved(&w.first)) {
+                m_refused = true;
+                access.Write(m_before.offset, m_before.bytes.data(), int(m_before.bytes.size()));
+                w.lastPage = -1;
+                w.first.number = -1;
             }
         }
+        if (w.pageSize > 0 && amount == w.pageSize && offset % w.pageSize == 0 && !m_refused)
+            Record(offset / w.pageSize, data);
     } else if (kind == OwnWrites::Kind::Cut && w.pageSize > 0) {
         // Pages past the new end are no longer in the file.
-        int kept = 0;
-        for (int i = 0; i < w.recentCount; ++i)
-            if ((w.recentPage[i] + 1) * w.pageSize <= offset) {
-                w.recentPage[kept] = w.recentPage[i];
-                w.recentDigest[kept] = w.recentDigest[i];
-                ++kept;
-            }
-        w.recentCount = kept;
-        w.recentNext = kept % Witness::kRecent;
+        for (KeptPage& page : w.recent)
+            if ((page.number + 1) * w.pageSize > offset)
+                page.number = -1;
+        if ((w.first.number + 1) * w.pageSize > offset)
+            w.first.number = -1;
         if ((w.lastPage + 1) * w.pageSize > offset)
             w.lastPage = -1;
-        if ((w.firstPage + 1) * w.pageSize > offset)
-            w.firstPage = -1;
-    }
-    // Written beside another process that has the file open: what the program wrote just before
-    // still stands, or another hand wrote over it meanwhile (a copy put over the file as the write
-    // went in). Then this write may have landed in what that hand wrote: the page is put back as
-    // it stood just before, and the program writes nothing more into the file.
-    if (kind == OwnWrites::Kind::Write && data && m_before.valid && !m_leased) {
-        std::vector<unsigned char>& page = PageBuffer(w.pageSize);
-        const auto moved = [&](long long number, std::uint64_t expected) {
-            return number >= 0 && number * w.pageSize != offset &&
-                   (!access.Read(number * w.pageSize, page.data(), int(page.size())) ||
-                    digest(page.data(), page.size()) != expected);
-        };
-        if (moved(lastBefore, lastBeforeDigest) || moved(w.firstPage, w.firstDigest)) {
-            m_refused = true;
-            access.Write(m_before.offset, m_before.bytes.data(), int(m_before.bytes.size()));
-            w.lastPage = w.firstPage = -1;
-        }
     }
     m_before.valid = false;
     // Unwatched, the times are a witness between two writes too; else they are taken once the
@@ -948,8 +951,9 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     // same tick of the disk's clock leaves its times as they were.
     if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
         e.contentChanged = !WitnessHolds(nullptr);
-    else if (!e.Changed())
+    else if (!e.Changed() && m_unleasedWrites)
         e.contentChanged = !LastWriteHolds(nullptr);
+    m_unleasedWrites = false;
     if (!e.Changed()) {
         *quick = true;
         return e;

@@ -259,24 +259,24 @@ public:
                        const CppSQLite3DB::OwnWrites::Access& access);
 
 private:
-    // What the program left in the file: its size, and a digest of its first page and of the
-    // last pages it wrote there.
+    // What the program left in the file where it wrote it last: pages as it wrote them (or read
+    // them when it noted the file), compared byte for byte.
+    struct KeptPage {
+        long long number = -1; // -1: none
+        std::vector<unsigned char> bytes;
+    };
     struct Witness {
         long long pageSize = 0;
-        std::uint64_t head = 0;
+        KeptPage head; // the first page of the file
         static constexpr int kRecent = 8;
-        long long recentPage[kRecent] = {};
-        std::uint64_t recentDigest[kRecent] = {};
-        int recentCount = 0;
+        KeptPage recent[kRecent]; // the last pages the program wrote
         int recentNext = 0;
-        // The page the program wrote last (0 the first), -1 for none: a write of another hand
-        // during the program's own writes (its report lost among theirs) leaves it otherwise.
+        // The page the program wrote last, -1 for none: a write of another hand during the
+        // program's own writes (its report lost among theirs) leaves it otherwise.
         long long lastPage = -1;
-        std::uint64_t lastDigest = 0;
-        // The first page it wrote since the last look: SQLite writes pages in their order, and a
-        // copy is written from the start, so a copy put over the file meets this one first.
-        long long firstPage = -1;
-        std::uint64_t firstDigest = 0;
+        // The first page it wrote since it began its present writes: SQLite writes pages in their
+        // order, and a copy is written from the start, so a copy put over the file meets this one first.
+        KeptPage first;
     };
     // A digest of every page, kept where no kernel reports writes while the log holds frames the
     // file lacks (a touch and a copy then differ only in what the whole file holds): made once,
@@ -301,6 +301,9 @@ private:
     void KeepWhole();
     bool WitnessHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read) const;
+    bool PageHolds(const KeptPage& page, const CppSQLite3DB::OwnWrites::Access& from) const;
+    const KeptPage* Written(long long number) const;
+    void Record(long long number, const void* data);
     bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Access* read);
     bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     LogIndex IndexNow() const;
@@ -357,6 +360,7 @@ private:
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
     bool m_witnessChecked = false; // by an own write since the last look
+    bool m_unleasedWrites = false; // the program wrote without the lease since the last look
 
     bool m_away = false;       // goes on with a file that left the name (told once)
     bool m_waiting = false;    // waits for another program to let go (told once)
