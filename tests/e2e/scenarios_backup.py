@@ -8,10 +8,9 @@ import os
 import signal
 import sqlite3
 import struct
-import time
 
 from harness import Failed, Skipped, wait_for
-from scenarios import first_run, focus_main, ready, settled
+from scenarios import file_exit, first_run, focus_main, ready, settled
 from scenarios_outside import Run, boxes, integrity, level_in, tables
 
 SCENARIOS = {}
@@ -90,21 +89,10 @@ def exit_while_backup_checks(s):
     main = ready(s, m, 90)
     focus_main(s, main)
     wait_for("the backup's check of its copy", lambda: copy_checked(s.data), 120, 0.02)
-    s.screen.key("f", "Alt_L")
-    time.sleep(0.3)
-    checking = copy_checked(s.data)
-    asked = s.screen.key("e")
-    code = m.wait_exit(60)
-    took = time.monotonic() - asked
-    if code is None:
-        raise Failed("File > Exit did not end the program within 60 s")
-    print(f"ended {took * 1000:.0f} ms after File > Exit, exit code {code}")
-    if not checking:
+    checking = []
+    file_exit(s, m, EXIT_LIMIT, 60, lambda: checking.append(copy_checked(s.data)))
+    if not checking[0]:
         raise Skipped("the backup's check was over before File > Exit (a busy machine)")
-    if took > EXIT_LIMIT:
-        raise Failed(f"File > Exit took {took:.1f} s while the backup checked its copy (at most {EXIT_LIMIT} s)")
-    if code != 0:
-        raise Failed(f"exit code {code}")
     if backups(s.data) != before:
         raise Skipped("the backup's check ended as File > Exit came, and its copy took its place")
     if unfinished(s.data):
