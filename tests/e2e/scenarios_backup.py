@@ -36,7 +36,7 @@ def grow(path, megabytes, indexed=True):
                 con.execute("create index filler_title on filler(title)")
             con.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
                         "insert into filler select '/music/folder' || (i % 500) || '/song' || i || '.mp3', "
-                        "abs(random()) || printf('%.150c', 't') from n", (megabytes * 1024 * 1024 // 330,))
+                        "abs(random()) || printf('%.150c', 't') from n", (megabytes * 1024 * 1024 // 450,))
         con.execute("pragma wal_checkpoint(truncate)")
     finally:
         con.close()

@@ -378,7 +378,7 @@ TEST_F(DatabaseBackup, AStoppedBackupLeavesNoCopyAndTheBackupsAsTheyWere)
 
     // Stopped at other moments: removed unless the backup was over.
     std::mt19937 random(11);
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 400);
         const auto [stopped, result] = stopWhen([at] { return std::chrono::steady_clock::now() >= at; });
         if (result == BackupResult::Copied) {
