@@ -291,7 +291,7 @@ def first_run(s, maximise=False, backup=False):
 def file_exit(s, m, limit, wait=10, before=lambda: None):
     """File > Exit by the keyboard, the main window having it (before runs between the menu and
     its item): fails where the program still runs after wait seconds, ends more than limit
-    seconds after the key or with an exit code other than 0."""
+    seconds after the key or with an exit code other than 0; answers the seconds it took."""
     s.screen.key("f", "Alt_L")
     time.sleep(0.3)
     before()
@@ -305,6 +305,7 @@ def file_exit(s, m, limit, wait=10, before=lambda: None):
         raise Failed(f"File > Exit took {took:.1f} s (at most {limit} s)")
     if code != 0:
         raise Failed(f"exit code {code}")
+    return took
 
 
 def focus_main(s, main):

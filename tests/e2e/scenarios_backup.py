@@ -8,6 +8,7 @@ import os
 import signal
 import sqlite3
 import struct
+import time
 
 from harness import Failed, Skipped, wait_for
 from scenarios import file_exit, first_run, focus_main, ready, settled
@@ -22,7 +23,9 @@ def scenario(f):
 
 
 BACKUPS = ("mirtal.dbtmp", "mirtal.dbtmp1", "mirtal.dbtmp2")
-EXIT_LIMIT = 1.5                # seconds from File > Exit to the end of the process
+# Seconds an Exit while the backup checks its copy may take beyond one while no backup runs (the
+# program's own end, which the sanitizers' leak check at exit lengthens by seconds).
+EXIT_BEYOND = 1.0
 
 
 def grow(path, megabytes, indexed=True):
@@ -79,10 +82,17 @@ def unfinished(data):
 @scenario
 def exit_while_backup_checks(s):
     """A mirtal.db of about 100 MB. While the start's backup checks its fresh copy (SQLite's
-    integrity check, seconds at that size), File > Exit ends the program within 1.5 s with exit
-    code 0; the copy is removed and the backups are as they were. A start right after shows its
-    main window."""
+    integrity check, seconds at that size), File > Exit ends the program with exit code 0 within
+    a second more than it takes while no backup runs (measured first, on the small database of a
+    first start, its backup over); the copy is removed and the backups are as they were. A start
+    right after shows its main window."""
     first_run(s)
+    m = s.start()
+    focus_main(s, ready(s, m, 90))
+    time.sleep(1)                                   # its backup of the small database begun
+    wait_for("the start's backup over", lambda: not unfinished(s.data), 60)
+    alone = file_exit(s, m, 60)
+
     grow(os.path.join(s.data, "mirtal.db"), 100)
     before = backups(s.data)
     m = s.start()
@@ -90,9 +100,12 @@ def exit_while_backup_checks(s):
     focus_main(s, main)
     wait_for("the backup's check of its copy", lambda: copy_checked(s.data), 120, 0.02)
     checking = []
-    file_exit(s, m, EXIT_LIMIT, 60, lambda: checking.append(copy_checked(s.data)))
+    took = file_exit(s, m, 60, 60, lambda: checking.append(copy_checked(s.data)))
     if not checking[0]:
         raise Skipped("the backup's check was over before File > Exit (a busy machine)")
+    if took > alone + EXIT_BEYOND:
+        raise Failed(f"File > Exit took {took:.1f} s while the backup checked its copy, {alone:.1f} s while "
+                     f"none ran (at most {EXIT_BEYOND} s more)")
     if backups(s.data) != before:
         raise Skipped("the backup's check ended as File > Exit came, and its copy took its place")
     if unfinished(s.data):
