@@ -12,6 +12,7 @@ import time
 
 from harness import Failed, Skipped, wait_for
 from scenarios import file_exit, first_run, focus_main, ready, settled
+from scenarios_instance import BACKUPS
 from scenarios_outside import Run, boxes, integrity, level_in, tables
 
 SCENARIOS = {}
@@ -22,7 +23,6 @@ def scenario(f):
     return f
 
 
-BACKUPS = ("mirtal.dbtmp", "mirtal.dbtmp1", "mirtal.dbtmp2")
 # Seconds an Exit while the backup checks its copy may take beyond one while no backup runs (the
 # program's own end, which the sanitizers' leak check at exit lengthens by seconds).
 EXIT_BEYOND = 1.0
