@@ -450,6 +450,7 @@ private:
     // paint is the one the start-up report names.
     bool m_reportNextPaint = false;
     std::future<BackupOutcome> m_backup;
+    std::shared_ptr<store::BackupStop> m_backupStop;
     std::thread m_backupThread;
     std::promise<std::function<void()>> m_backupJob;
     bool m_backupJobGiven = false;

@@ -66,12 +66,13 @@ void CMirtalDlg::EndBackupThread()
 
 void CMirtalDlg::StartBackup()
 {
-    // The copy and its two checks read the whole database: a second on a large library.
+    // The copy and its two checks read the whole database: seconds on a large library.
     // Its own connections make it safe beside the window's writes, which wait for its read.
-    auto copy = std::make_shared<std::packaged_task<BackupOutcome()>>([folder = dataFolder()] {
+    m_backupStop = std::make_shared<store::BackupStop>();
+    auto copy = std::make_shared<std::packaged_task<BackupOutcome()>>([folder = dataFolder(), stop = m_backupStop] {
         BackupOutcome outcome;
         try {
-            outcome.result = store::BackupAtStart(folder, &outcome.detail);
+            outcome.result = store::BackupAtStart(folder, &outcome.detail, stop.get());
         } catch (const std::exception& e) {
             outcome.result = store::BackupResult::Failed;
             outcome.detail = e.what();
@@ -104,10 +105,12 @@ void CMirtalDlg::FinishBackupIfDone()
 
 void CMirtalDlg::WaitForBackup()
 {
-    // The copy never outlives the window: half copies are not left behind.
+    // The copy never outlives the window, nor does the end wait for a copy it will not use (its
+    // check takes seconds on a large library): stopped, it is removed and the backups stay. A
+    // read begun in the very moment of the stop misses it: said again until the copy has ended.
+    while (m_backup.valid() && m_backup.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        m_backupStop->Stop();
     EndBackupThread();
-    if (m_backup.valid())
-        m_backup.wait();
 }
 
 void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
@@ -115,7 +118,8 @@ void CMirtalDlg::ReportBackup(const BackupOutcome& outcome)
     // A failed copy is reported and the start goes on: nothing else depends on the backup.
     switch (outcome.result) {
     case store::BackupResult::Copied:
-    case store::BackupResult::Skipped: break;
+    case store::BackupResult::Skipped:
+    case store::BackupResult::Stopped: break;
     case store::BackupResult::SourceBad:
         // Found damaged only now: the next start must read it whole again, not take it as noted.
         m_soundDatabase = false;

@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -31,6 +30,20 @@ bool isFile(const std::string& path)
 {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A copy that is no database of the program's yet, with what SQLite keeps beside it.
+void removeWithSides(const std::string& path)
+{
+    std::error_code ec;
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        fs::remove(path + side, ec);
 }
 
 } // namespace
@@ -115,7 +128,8 @@ enum class Depth {
 
 // Mapped reads spare the check a copy of every page; only for the check before the
 // program's own connections exist, since a mapped file must not shrink under the reader.
-DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped, Depth depth = Depth::Quick)
+DbState checkFile(const std::string& path, std::string* detail, bool* readable, bool mapped, Depth depth = Depth::Quick,
+                  BackupStop* stop = nullptr)
 {
     if (readable)
         *readable = true;
@@ -152,6 +166,8 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
         return code == SQLITE_BUSY || code == SQLITE_LOCKED;
     };
     if (opened == SQLITE_OK) {
+        if (stop)
+            stop->Reading(db);
         // Short: the start waits for a held file where the caller sees it wait.
         sqlite3_busy_timeout(db, 500);
         if (mapped)
@@ -177,7 +193,9 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
             // The quick check reads every page of every table, also the ones a start never reads;
             // the integrity check also finds an index that lacks rows of its table.
             stmt = nullptr;
-            bool ok = sqlite3_prepare_v2(
+            // A stop said before the statement begins would be forgotten as it begins.
+            bool ok = !(stop && stop->Stopped()) &&
+                      sqlite3_prepare_v2(
                           db, depth == Depth::Integrity ? "PRAGMA integrity_check(5);" : "PRAGMA quick_check(5);", -1,
                           &stmt, nullptr) == SQLITE_OK;
             int rc = SQLITE_OK;
@@ -201,6 +219,8 @@ DbState checkFile(const std::string& path, std::string* detail, bool* readable, 
         if (readable)
             *readable = false;
     }
+    if (stop)
+        stop->Reading(nullptr);
     sqlite3_close(db);
     if (detail)
         *detail = words;
@@ -257,9 +277,41 @@ std::vector<std::string> KeptBackups(const std::string& folder)
     return files;
 }
 
+namespace {
+
+// What a kill leaves of a copy under way is never whole under its final name: the next start
+// removes it, since nothing would ever use it or name it. Only a write-back's copy can be whole
+// (cut between its last page and its rename: no journal, every page good); where it is the
+// only copy of a missing file it is kept as the whole one, "<file>.saved".
+void clearUnfinishedCopies(const std::string& folder)
+{
+    for (const char* file : {"mirtal.db", "utility.db", "choreo.db"}) {
+        const std::string path = inFolder(folder, file);
+        const std::string saved = path + ".saved";
+        const std::string part = saved + ".part";
+        if (isFile(part) && !exists(part + "-journal") && !exists(path) && !exists(saved)) {
+            std::error_code ec;
+            // Spent, as the write-back leaves them: the copy makes its own under its final name.
+            for (const char* side : {"-wal", "-shm"})
+                fs::remove(part + side, ec);
+            // Where it cannot be renamed it stays: it may be all there is of the file.
+            if (checkFile(part, nullptr, nullptr, false) == DbState::Good &&
+                ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, saved.c_str(), RENAME_NOREPLACE) != 0)
+                continue;
+        }
+        removeWithSides(part);
+    }
+    // The backup's copy before its check; RestoreBackup's and KeepCopy's before their rename.
+    for (const char* copy : {"mirtal.dbtmp.new", "mirtal.dbtmp.new.part", "mirtal.db.part", "mirtal.db.damaged.part"})
+        removeWithSides(inFolder(folder, copy));
+}
+
+} // namespace
+
 StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
+    clearUnfinishedCopies(folder);
     for (const std::string file : {"mirtal.db", "utility.db", "choreo.db"}) {
         const std::string path = inFolder(folder, file);
         const std::string saved = path + ".saved";
@@ -337,27 +389,76 @@ StartCheck TakeCheckAtStart(const std::string& folder)
 
 namespace {
 
-bool sameBytes(const std::string& a, const std::string& b)
+// Bytes of a database's header that say nothing of what it holds: the file format's mark of the
+// log (18-19), SQLite's change counter (24-27), the schema cookie (40-43) a copy sets anew, and
+// the counter and version of the last writer (92-99).
+constexpr std::pair<size_t, size_t> kHeaderMarks[] = {{18, 20}, {24, 28}, {40, 44}, {92, 100}};
+
+// Which of `others` (the first in order) holds the same bytes as `file`, or -1. With
+// `asDatabase` the header's marks are passed over: two copies of one database content are
+// alike whatever wrote them. Read a block at a time, once for all of them, each given up at its
+// first difference; -1 as well at a stop.
+int firstAlike(const std::string& file, const std::vector<std::string>& others, bool asDatabase,
+               const BackupStop* stop = nullptr)
 {
-    std::error_code ec;
-    if (!isFile(a) || !isFile(b) || fs::file_size(a, ec) != fs::file_size(b, ec) || ec)
-        return false;
-    std::FILE* fa = std::fopen(a.c_str(), "rb");
-    std::FILE* fb = std::fopen(b.c_str(), "rb");
-    bool same = fa && fb;
-    char bufA[65536], bufB[65536];
-    while (same) {
-        const size_t na = std::fread(bufA, 1, sizeof bufA, fa);
-        const size_t nb = std::fread(bufB, 1, sizeof bufB, fb);
-        same = na == nb && std::memcmp(bufA, bufB, na) == 0;
-        if (na < sizeof bufA)
-            break;
+    struct Other {
+        int index;
+        int fd;
+    };
+    std::vector<Other> alike;
+    const int own = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat mine {};
+    if (own < 0 || ::fstat(own, &mine) != 0 || !S_ISREG(mine.st_mode)) {
+        if (own >= 0)
+            ::close(own);
+        return -1;
     }
-    if (fa)
-        std::fclose(fa);
-    if (fb)
-        std::fclose(fb);
-    return same;
+    for (size_t i = 0; i < others.size(); ++i) {
+        struct stat theirs {};
+        if (::stat(others[i].c_str(), &theirs) != 0 || !S_ISREG(theirs.st_mode) || theirs.st_size != mine.st_size)
+            continue;
+        if (const int fd = ::open(others[i].c_str(), O_RDONLY | O_CLOEXEC); fd >= 0)
+            alike.push_back({int(i), fd});
+    }
+    const auto drop = [&alike](size_t i) {
+        ::close(alike[i].fd);
+        alike.erase(alike.begin() + long(i));
+    };
+    constexpr size_t kBlock = 1 << 20;
+    std::vector<char> ours(kBlock), theirs(kBlock);
+    const auto unmarked = [asDatabase](std::vector<char>& block, off_t at, ssize_t n) {
+        if (asDatabase && at == 0)
+            for (const auto& [from, to] : kHeaderMarks)
+                for (size_t b = from; b < to && ssize_t(b) < n; ++b)
+                    block[b] = 0;
+    };
+    for (off_t at = 0; !alike.empty(); at += off_t(kBlock)) {
+        if (stop && stop->Stopped()) {
+            while (!alike.empty())
+                drop(0);
+            break;
+        }
+        const ssize_t n = ::pread(own, ours.data(), kBlock, at);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            while (!alike.empty())
+                drop(0);
+            break;
+        }
+        unmarked(ours, at, n);
+        for (size_t i = alike.size(); i-- > 0;) {
+            const ssize_t got = ::pread(alike[i].fd, theirs.data(), size_t(n), at);
+            unmarked(theirs, at, got);
+            if (got != n || std::memcmp(ours.data(), theirs.data(), size_t(n)) != 0)
+                drop(i);
+        }
+    }
+    ::close(own);
+    const int first = alike.empty() ? -1 : alike.front().index;
+    while (!alike.empty())
+        drop(0);
+    return first;
 }
 
 } // namespace
@@ -367,15 +468,14 @@ std::string KeepCopy(const std::string& path, std::string* why)
     std::error_code ec;
     // A start that finds the same damaged file again keeps no second copy of it.
     const std::string base = path + ".damaged";
-    for (int i = 0;; ++i) {
-        const std::string name = i == 0 ? base : base + std::to_string(i);
-        if (!fs::exists(fs::symlink_status(name, ec)))
-            break;
-        if (sameBytes(path, name))
-            return name;
-    }
+    std::vector<std::string> kept;
+    for (int i = 0; exists(i == 0 ? base : base + std::to_string(i)); ++i)
+        kept.push_back(i == 0 ? base : base + std::to_string(i));
+    if (const int same = firstAlike(path, kept, false); same >= 0)
+        return kept[size_t(same)];
     const std::string copy = FreeName(base);
-    const std::string part = copy + ".part";
+    // One name whatever the copy's: the next start knows what a kill left.
+    const std::string part = base + ".part";
     // Built beside under a name of its own: a copy cut short never stands under the kept name.
     fs::remove(part, ec);
     // The log of committed writes not yet in the file is part of it: kept beside the copy.
@@ -469,12 +569,98 @@ bool KeepBackupAside(const std::string& folder, const std::string& backup)
     return !ec;
 }
 
-BackupResult BackupAtStart(const std::string& folder, std::string* detail)
+void BackupStop::Stop()
+{
+    m_stopped = true;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+void BackupStop::Reading(sqlite3* db)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_db = db;
+}
+
+namespace {
+
+// Pages of the copy between two looks at a stop: a few megabytes.
+constexpr int kPagesPerStep = 1024;
+
+// A copy of the database at `source` in one file at `target` (journal mode DELETE, whatever log
+// the source keeps: it can be moved and copied alone), made with SQLite's backup interface a few
+// pages at a time so that a stop is heard between steps. The source is read in one transaction
+// from the first step to the last, so the copy is the database at one moment whatever the
+// program's window commits meanwhile. Answers SQLite's words for a failure, empty when whole or
+// stopped (the stop says which).
+std::string copyDatabase(const std::string& source, const std::string& target, const BackupStop* stop)
+{
+    std::string words;
+    const auto failed = [&words](sqlite3* db, int rc) {
+        if (words.empty())
+            words = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        return false;
+    };
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    int rc = CppSQLite3DB::OpenForReading(source, &from);
+    bool ok = rc == SQLITE_OK || failed(from, rc);
+    if (ok) {
+        sqlite3_busy_timeout(from, 2000);
+        ok = sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK ||
+             failed(from, SQLITE_ERROR);
+    }
+    if (ok) {
+        rc = sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        ok = rc == SQLITE_OK || failed(to, rc);
+    }
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        ok = backup != nullptr || failed(to, SQLITE_ERROR);
+        rc = SQLITE_OK;
+        while (backup && rc == SQLITE_OK && !(stop && stop->Stopped()))
+            rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (backup) {
+            ok = rc == SQLITE_DONE || (rc == SQLITE_OK && stop && stop->Stopped()) || failed(nullptr, rc);
+            if (const int finish = sqlite3_backup_finish(backup); finish != SQLITE_OK)
+                ok = failed(to, finish);
+        }
+        // The copied header still names the source's log.
+        if (ok && rc == SQLITE_DONE &&
+            sqlite3_exec(to, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ok = failed(to, SQLITE_ERROR);
+    }
+    if (const int closed = sqlite3_close(to); closed != SQLITE_OK)
+        ok = failed(nullptr, closed);
+    sqlite3_close(from);
+    return ok ? std::string() : words;
+}
+
+// The backup at `index` to the front, the newer ones each one down. Exchanged two at a time, so
+// that each backup has a name of the rotation at every moment; false where the file system
+// cannot exchange two files.
+bool moveToFront(const std::vector<std::string>& backups, size_t index)
+{
+    for (size_t i = index; i > 0; --i) {
+        const unsigned how = isFile(backups[i - 1]) ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, backups[i].c_str(), AT_FDCWD, backups[i - 1].c_str(), how) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BackupResult BackupAtStart(const std::string& folder, std::string* detail, BackupStop* stop)
 {
     if (CDbAccess::IsReadOnly())
         return BackupResult::Skipped;
+    const auto stopped = [stop] { return stop && stop->Stopped(); };
     const std::string main = inFolder(folder, "mirtal.db");
-    const DbState state = CheckDatabaseFile(main, detail);
+    const DbState state = checkFile(main, detail, nullptr, false, Depth::Quick, stop);
+    if (stopped())
+        return BackupResult::Stopped;
     if (state == DbState::Empty || state == DbState::Damaged)
         return BackupResult::SourceBad;
     if (state == DbState::Locked) {
@@ -495,10 +681,19 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
             return BackupResult::Failed;
         }
 
+    // Made and checked under a name no backup has: an unfinished copy never takes a backup's place.
     const std::string fresh = backups.front() + ".new";
-    std::string why;
-    if (!CppSQLite3DB::CopyDatabase(main, fresh, &why)) {
-        fs::remove(fresh, ec);
+    const auto stoppedNow = [&] {
+        if (stopped())
+            removeWithSides(fresh);
+        return stopped();
+    };
+    removeWithSides(fresh);
+    std::string why = copyDatabase(main, fresh, stop);
+    if (stoppedNow())
+        return BackupResult::Stopped;
+    if (!why.empty()) {
+        removeWithSides(fresh);
         if (detail)
             *detail = backups.front() + " could not be written: " + failure::InWords(why);
         return BackupResult::Failed;
@@ -506,9 +701,11 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
     // The copy holds every page of mirtal.db as it is: what the integrity check finds in it is in
     // mirtal.db, and such a copy never takes a backup's place. The next start checks as deeply.
     bool readable = true;
-    const DbState copied = checkFile(fresh, &why, &readable, false, Depth::Integrity);
+    const DbState copied = checkFile(fresh, &why, &readable, false, Depth::Integrity, stop);
+    if (stoppedNow())
+        return BackupResult::Stopped;
     if (copied != DbState::Good) {
-        fs::remove(fresh, ec);
+        removeWithSides(fresh);
         if (copied == DbState::Damaged && readable) {
             writeNote(folder, "mirtal.db", kIntegrityAsked);
             if (detail)
@@ -518,6 +715,13 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail)
         if (detail)
             *detail = backups.front() + " could not be written: " + failure::InWords(why);
         return BackupResult::Failed;
+    }
+    const int same = firstAlike(fresh, backups, true, stop);
+    if (stoppedNow())
+        return BackupResult::Stopped;
+    if (same >= 0 && moveToFront(backups, size_t(same))) {
+        removeWithSides(fresh);
+        return BackupResult::Copied;
     }
     // Oldest out, each one down, the fresh copy in front.
     fs::remove(backups.back(), ec);

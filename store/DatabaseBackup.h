@@ -10,8 +10,12 @@
 // mirtal.db.damaged1, ...; mirtal.dbtmp.kept, mirtal.dbtmp.kept1, ...).
 #include "store/DatabaseFiles.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
+
+struct sqlite3;
 
 namespace store {
 
@@ -58,7 +62,11 @@ struct StartCheck {
 // Before the databases are opened at start. Every page is read, unless the file is exactly
 // as the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.
 // A missing file with a whole "<file>.saved" beside it (a run that ended while it wrote a file
-// back under its name) gets that copy first.
+// back under its name) gets that copy first. What a kill left of a copy under way (the
+// write-back's "<file>.saved.part", the backup's mirtal.dbtmp.new, the copies of RestoreBackup
+// and KeepCopy, each with its journal) is removed: none of them is whole. A write-back's copy
+// that was whole but not yet renamed, where neither the file nor "<file>.saved" lies, becomes
+// "<file>.saved".
 StartCheck CheckAtStart(const std::string& folder);
 // At the clean end of a run that held a sound database file (checked at start, or made or
 // put in place then, and written by SQLite alone): notes the file as it stands (size, time,
@@ -97,8 +105,29 @@ enum class BackupResult {
     Failed,    // the copy could not be made (also while another program holds mirtal.db): the backups
                // were left as they are
     Skipped,   // the program runs read-only (CDbAccess::IsReadOnly): nothing was tried
+    Stopped,   // stopped (BackupStop) before the copy was whole: it was removed, the backups left as they are
 };
-// The copy made at each start. A damaged or empty mirtal.db never replaces a backup.
-BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr);
+
+// Stops a backup under way from another thread (the program's end): the read in hand is
+// interrupted, the copy, unfinished, is removed and never takes a backup's place.
+class BackupStop {
+public:
+    // Any thread. SQLite forgets an interruption as a statement begins, so a read begun in the
+    // very moment of the stop may miss it: said again until the backup has ended.
+    void Stop();
+    bool Stopped() const { return m_stopped; }
+    // The connection the backup reads with now, which a stop interrupts; nullptr before it is closed.
+    void Reading(sqlite3* db);
+
+private:
+    std::atomic<bool> m_stopped{false};
+    std::mutex m_lock;
+    sqlite3* m_db = nullptr;
+};
+
+// The copy made at each start. A damaged or empty mirtal.db never replaces a backup. A copy
+// whose content a backup holds already (a backup put back at start, a run that changed nothing)
+// costs none of them: that backup comes to the front instead, the newer ones each one down.
+BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr, BackupStop* stop = nullptr);
 
 } // namespace store

@@ -189,7 +189,9 @@ void addFiller(const std::string& path, int rows)
 
 TEST_F(BackupTest, TheWindowIsPlacedWhileTheCopyIsMadeAndClosingItLeavesNoHalfCopy)
 {
-    preset({{"music - headname", "kept"}, {"general - maxstart", "false"}});
+    preset({{"music - headname", "earlier"}, {"general - maxstart", "false"}});
+    ASSERT_TRUE(CppSQLite3DB::CopyDatabase(dir.file("mirtal.db"), dir.file("mirtal.dbtmp")));
+    set("music - headname", "kept");
     addFiller(dir.file("mirtal.db"), 60000);
     dlg = std::make_unique<CMirtalDlg>();
     ASSERT_TRUE(dlg->Create(CMirtalDlg::IDD));
@@ -200,11 +202,15 @@ TEST_F(BackupTest, TheWindowIsPlacedWhileTheCopyIsMadeAndClosingItLeavesNoHalfCo
     dlg->GetWindowRect(r);
     EXPECT_EQ(r.Size(), CSize(1024, 730));
     EXPECT_EQ(g_danceLevel, 1);
-    // Closed at once: the copy ends first, whole.
+    // Closed at once: the copy is stopped and removed, the backup of before stays; or, over
+    // first, it is the newest backup.
     dlg->DestroyWindow();
-    for (const char* half : {"mirtal.dbtmp.new", "mirtal.dbtmp.new.part", "mirtal.dbtmp.part"})
+    for (const char* half :
+         {"mirtal.dbtmp.new", "mirtal.dbtmp.new-journal", "mirtal.dbtmp.new.part", "mirtal.dbtmp.part"})
         EXPECT_FALSE(fileExists(half)) << half;
-    EXPECT_EQ(backupSetting(dir.file("mirtal.dbtmp"), "music - headname"), "kept");
+    const std::string newest = backupSetting(dir.file("mirtal.dbtmp"), "music - headname");
+    EXPECT_TRUE(newest == "earlier" || newest == "kept") << newest;
+    EXPECT_EQ(fileExists("mirtal.dbtmp1"), newest == "kept");
     EXPECT_TRUE(boxTexts().empty());
 }
 

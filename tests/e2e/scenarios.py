@@ -288,6 +288,26 @@ def first_run(s, maximise=False, backup=False):
         set_db_value(s.data, "general - maxstart", "false")
 
 
+def file_exit(s, m, limit, wait=10, before=lambda: None):
+    """File > Exit by the keyboard, the main window having it (before runs between the menu and
+    its item): fails where the program still runs after wait seconds, ends more than limit
+    seconds after the key or with an exit code other than 0; answers the seconds it took."""
+    s.screen.key("f", "Alt_L")
+    time.sleep(0.3)
+    before()
+    asked = s.screen.key("e")
+    code = m.wait_exit(wait)
+    took = time.monotonic() - asked
+    if code is None:
+        raise Failed(f"File > Exit did not end the program within {wait} s")
+    print(f"ended {took * 1000:.0f} ms after File > Exit, exit code {code}")
+    if took > limit:
+        raise Failed(f"File > Exit took {took:.1f} s (at most {limit} s)")
+    if code != 0:
+        raise Failed(f"exit code {code}")
+    return took
+
+
 def focus_main(s, main):
     """A click on the menu bar's empty right-hand end, which tool windows leave free:
     the main window takes the keyboard (no window manager hands it back when a tool
@@ -695,18 +715,7 @@ def exit_saves(s):
     open_view_item(s, main, "i", "Mirtal - Timer")
     time.sleep(0.3)
     focus_main(s, main)
-    s.screen.key("f", "Alt_L")
-    time.sleep(0.3)
-    asked = s.screen.key("e")
-    code = m.wait_exit(10)
-    took = time.monotonic() - asked
-    if code is None:
-        raise Failed("File > Exit did not end the program within 10 s")
-    print(f"ended {took * 1000:.0f} ms after File > Exit, exit code {code}")
-    if took > 3.0:
-        raise Failed(f"File > Exit took {took:.1f} s (at most 3 s)")
-    if code != 0:
-        raise Failed(f"exit code {code}")
+    file_exit(s, m, 3.0)
     if db_value(s.data, "music - timervisible") != "true":
         raise Failed("the shown timer window was not stored at exit")
 

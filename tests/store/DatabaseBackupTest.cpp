@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <sys/resource.h>
@@ -252,6 +254,222 @@ TEST_F(DatabaseBackup, TheLastGoodCopiesAreKept)
     EXPECT_EQ(store::BackupAtStart(dir.str()), BackupResult::Failed);
     EXPECT_EQ(markOf("mirtal.dbtmp"), "start 4");
     EXPECT_TRUE(fs::is_directory(file("mirtal.dbtmp1")));
+}
+
+// The backups after a run of starts: a copy whose content a backup holds already (that backup
+// put back at start, a run that changed nothing, the start after either) costs none of the older
+// ones; only new content pushes the oldest out, and a damaged mirtal.db nothing.
+TEST_F(DatabaseBackup, ACopyThatABackupHoldsAlreadyCostsNoOlderOne)
+{
+    const auto setMark = [this](const std::string& mark) {
+        CppSQLite3DB db;
+        db.Open(file("mirtal.db"));
+        db.Execute("update ini set value = '" + mark + "' where name = 'mark';");
+    };
+    // A start as the main window makes it: the newest good backup put back, when offered.
+    const auto putBack = [this] {
+        const store::StartCheck check = store::CheckAtStart(dir.str());
+        ASSERT_FALSE(check.backup.empty());
+        ASSERT_TRUE(store::RestoreBackup(dir.str(), check.backup));
+    };
+    using Marks = std::vector<std::string>; // of mirtal.dbtmp, .dbtmp1 and .dbtmp2; "" where none lies
+    struct Start {
+        const char* what;
+        std::function<void()> before; // what happened to the folder since the start before
+        BackupResult result;
+        Marks backups;
+    } starts[] = {
+        {"the first", [] {}, BackupResult::Copied, {"one", "", ""}},
+        {"a changed copy", [&] { setMark("two"); }, BackupResult::Copied, {"two", "one", ""}},
+        {"another", [&] { setMark("three"); }, BackupResult::Copied, {"three", "two", "one"}},
+        {"an identical copy", [] {}, BackupResult::Copied, {"three", "two", "one"}},
+        {"a run that wrote each value as it was, the file in the log's mode",
+         [this] {
+             CppSQLite3DB db;
+             db.Open(file("mirtal.db"));
+             db.Execute("pragma journal_mode = wal; update ini set value = value;");
+         },
+         BackupResult::Copied,
+         {"three", "two", "one"}},
+        {"a damaged copy", [this] { damagePage("mirtal.db"); }, BackupResult::SourceBad, {"three", "two", "one"}},
+        {"the newest backup put back", putBack, BackupResult::Copied, {"three", "two", "one"}},
+        {"the start after it", [] {}, BackupResult::Copied, {"three", "two", "one"}},
+        {"the newest backup damaged, mirtal.db emptied: the next one put back",
+         [&] {
+             damagePage("mirtal.dbtmp");
+             testsupport::writeFile(file("mirtal.db"), "");
+             putBack();
+         },
+         BackupResult::Copied,
+         {"two", "three", "one"}},
+        {"the start after it", [] {}, BackupResult::Copied, {"two", "three", "one"}},
+        {"a changed copy", [&] { setMark("four"); }, BackupResult::Copied, {"four", "two", "three"}},
+    };
+    makeDb("mirtal.db", "one");
+    int n = 0;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(std::to_string(++n) + ": " + start.what);
+        start.before();
+        std::string detail;
+        EXPECT_EQ(store::BackupAtStart(dir.str(), &detail), start.result) << detail;
+        Marks marks;
+        for (const std::string& backup : store::BackupFiles(dir.str()))
+            marks.push_back(fs::exists(backup) ? markOf(fs::path(backup).filename().string()) : "");
+        EXPECT_EQ(marks, start.backups);
+        EXPECT_FALSE(fs::exists(file("mirtal.dbtmp.new")));
+    }
+}
+
+// The program's end stops a backup under way at any moment: the copy, unfinished or not yet
+// checked, is removed and the backups stay as they were; the check of a whole copy is
+// interrupted, not waited for.
+TEST_F(DatabaseBackup, AStoppedBackupLeavesNoCopyAndTheBackupsAsTheyWere)
+{
+    {
+        // Large enough for the copy and its checks to take a while: an index in another order than its table.
+        CppSQLite3DB db;
+        db.Open(file("mirtal.db"));
+        db.Execute("create table ini(name, value); insert into ini values('mark', 'large');"
+                   "create table songs(path, title); create index songs_title on songs(title);"
+                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+                   "insert into songs select '/music/' || i || '.mp3', abs(random()) || printf('%.100c', 't') from n;");
+    }
+    makeDb("mirtal.dbtmp", "older");
+    const std::string backup = testsupport::readFile(file("mirtal.dbtmp"));
+    const auto leftAsTheyWere = [&] {
+        EXPECT_TRUE(testsupport::readFile(file("mirtal.dbtmp")) == backup);
+        for (const char* name : {"mirtal.dbtmp1", "mirtal.dbtmp.new", "mirtal.dbtmp.new-journal"})
+            EXPECT_FALSE(fs::exists(file(name))) << name;
+    };
+    // Stopped as the program's end stops it, once `when` holds, the stop said again until it ends.
+    const auto stopWhen = [&](const std::function<bool()>& when) {
+        store::BackupStop stop;
+        std::future<BackupResult> result =
+            std::async(std::launch::async, [&] { return store::BackupAtStart(dir.str(), nullptr, &stop); });
+        bool stopped = false;
+        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            if (stopped || (stopped = when()))
+                stop.Stop();
+        return std::make_pair(stopped, result.get());
+    };
+
+    store::BackupStop before;
+    before.Stop();
+    EXPECT_EQ(store::BackupAtStart(dir.str(), nullptr, &before), BackupResult::Stopped);
+    leftAsTheyWere();
+
+    // Stopped once the copy is whole (its journal gone) and its check reads it. A busy machine
+    // may let the check end first: tried again then.
+    const auto whole = fs::file_size(file("mirtal.db"));
+    bool checking = false;
+    for (int attempt = 0; attempt < 5 && !checking; ++attempt) {
+        const auto [stopped, result] = stopWhen([&] {
+            std::error_code ec;
+            const bool copied = fs::file_size(file("mirtal.dbtmp.new"), ec) == whole;
+            return copied && !fs::exists(file("mirtal.dbtmp.new-journal"));
+        });
+        checking = stopped;
+        if (!stopped)
+            continue;
+        EXPECT_EQ(result, BackupResult::Stopped);
+        leftAsTheyWere();
+    }
+    EXPECT_TRUE(checking) << "the check was never seen running";
+
+    // Stopped at other moments: removed unless the backup was over.
+    std::mt19937 random(11);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 400);
+        const auto [stopped, result] = stopWhen([at] { return std::chrono::steady_clock::now() >= at; });
+        if (result == BackupResult::Copied) {
+            EXPECT_EQ(markOf("mirtal.dbtmp"), "large");
+            EXPECT_EQ(markOf("mirtal.dbtmp1"), "older");
+            return;
+        }
+        EXPECT_EQ(result, BackupResult::Stopped);
+        EXPECT_TRUE(stopped);
+        leftAsTheyWere();
+    }
+}
+
+// What a kill leaves of a copy under way (the write-back of a moved or deleted file, the backup,
+// a backup put in place, the copy of a damaged file) is removed by the next start, which would
+// otherwise neither use it nor name it; a write-back's copy that was whole, cut only before its
+// rename, is taken back as its whole copy is.
+TEST_F(DatabaseBackup, WhatAKillLeavesOfACopyIsRemovedAtTheNextStart)
+{
+    const char* const files[] = {"mirtal.db", "utility.db", "choreo.db"};
+    makeDb("mirtal.dbtmp", "backup");
+    makeDb("mirtal.db.damaged", "kept damaged");
+    const auto folder = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    struct Case {
+        const char* what;
+        bool fileThere;                                // the file under its name
+        std::function<void(const std::string&)> leave; // what the kill left, given "<file>.saved.part"
+        bool takenBack;
+    } cases[] = {
+        {"cut in the middle, its journal beside", false,
+         [this](const std::string& part) {
+             const int answer = inChild([&] {
+                 CppSQLite3DB db;
+                 db.Open(file(part));
+                 db.Execute("pragma cache_size = 8; create table ini(name, value); create table songs(path, title);");
+                 db.Execute("begin;");
+                 for (int i = 0; i < 3000; ++i)
+                     db.Execute("insert into songs values('/cut/" + std::to_string(i) + ".mp3', '" +
+                                std::string(150, 'c') + "');");
+                 ::kill(::getpid(), SIGKILL);
+                 return 0;
+             });
+             ASSERT_EQ(answer, -1) << "killed";
+             ASSERT_TRUE(fs::exists(file(part + "-journal")));
+         },
+         false},
+        {"cut before its journal was made", false,
+         [this](const std::string& part) {
+             makeDb(part, "half");
+             fs::resize_file(file(part), fs::file_size(file(part)) / 2);
+         },
+         false},
+        {"whole, the file in place", true, [this](const std::string& part) { makeDb(part, "written back"); }, false},
+        {"whole, cut before its rename", false, [this](const std::string& part) { makeDb(part, "written back"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : files) {
+            for (const std::string& gone : {std::string(name), std::string(name) + ".saved"})
+                fs::remove(file(gone));
+            if (c.fileThere)
+                makeDb(name, "in place");
+            c.leave(std::string(name) + ".saved.part");
+        }
+        // The backup's copy before its check, and the copies a kill cut before their rename.
+        makeDb("mirtal.dbtmp.new", "fresh");
+        testsupport::writeFile(file("mirtal.dbtmp.new-journal"), std::string(512, 'j'));
+        for (const char* copy : {"mirtal.dbtmp.new.part", "mirtal.db.part", "mirtal.db.damaged.part"})
+            testsupport::writeFile(file(copy), std::string(4096, 'p'));
+        testsupport::writeFile(file("mirtal.db.part-journal"), std::string(512, 'j'));
+        std::set<std::string> expected = {"mirtal.dbtmp", "mirtal.db.damaged"};
+        for (const char* name : files)
+            if (c.fileThere || c.takenBack)
+                expected.insert(name);
+
+        const store::StartCheck check = store::CheckAtStart(dir.str());
+        EXPECT_EQ(folder(), expected);
+        EXPECT_EQ(check.takenBack.size(), c.takenBack ? 3u : 0u);
+        for (const char* name : files)
+            if (c.fileThere || c.takenBack) {
+                EXPECT_EQ(markOf(name), c.takenBack ? "written back" : "in place") << name;
+            }
+        EXPECT_EQ(check.state, c.fileThere || c.takenBack ? DbState::Good : DbState::Missing);
+        EXPECT_EQ(markOf("mirtal.dbtmp"), "backup");
+    }
 }
 
 TEST_F(DatabaseBackup, AStartOffersTheNewestGoodBackupInPlaceOfABadDatabase)
