@@ -204,7 +204,7 @@ void CDatabaseCheck::OnDeleteAll()
         m_db.CommitBatch();
     } catch (const std::exception& e) {
         m_db.AbortBatch();
-        failure::Report(failure::Describe("Deleting songs from the music database", e, m_db.FileName()));
+        failure::Tell(failure::Describe("Deleting songs from the music database", e, m_db.FileName()));
     }
     RunCheck();
 }
