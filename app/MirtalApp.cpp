@@ -33,13 +33,21 @@ BOOL CMirtalApp::InitInstance()
     return FALSE;
 }
 
-void CMirtalApp::OnHandlerException(std::exception_ptr error, HWND, UINT) { HandleFailure(error); }
+void CMirtalApp::OnHandlerException(std::exception_ptr error, HWND, UINT message)
+{
+    // A button or a menu item: the caller's command.
+    HandleFailure(error, message == WM_COMMAND);
+}
 
-void CMirtalApp::HandleFailure(std::exception_ptr error)
+void CMirtalApp::HandleFailure(std::exception_ptr error, bool command)
 {
     CDbAccess::AbortAllBatches();
     win::EndAllWaitCursors();
     // A held file whose box the user answered with Cancel: that box said it all.
-    if (!failure::AlreadyTold(error))
+    if (failure::AlreadyTold(error))
+        return;
+    if (command)
+        failure::Tell(failure::Describe(error));
+    else
         failure::Report(failure::Describe(error));
 }

@@ -17,8 +17,10 @@ public:
     void OnHandlerException(std::exception_ptr error, HWND hwnd, UINT message) override;
     // What every failed handler or command ends with: every open batch rolled
     // back, the wait cursor ended, the error logged and shown in a box
-    // captioned "Mirtal" (the same text once per run); the program goes on.
-    static void HandleFailure(std::exception_ptr error);
+    // captioned "Mirtal"; the program goes on. A command the caller gave (a
+    // button, a menu item, a key) says so each time; what the program does by
+    // itself tells the same text once per run.
+    static void HandleFailure(std::exception_ptr error, bool command = false);
 
 private:
     INT_PTR m_mainResult = 0;

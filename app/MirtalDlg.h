@@ -487,11 +487,14 @@ private:
     // that the dispatcher scrolls with its own steps.
     bool IsKeyOfScrolledDocument(const MSG& msg);
     void RunCommandCode(UINT code, UINT repeat);
-    // Runs a command; an error it raises ends as CMirtalApp::HandleFailure.
-    template <class F> void RunGuarded(F&& command);
-    // Stores one setting on a connection of its own; a failure is reported (once per
-    // cause) as what was being done, with the file, and answers false.
-    bool StoreSetting(const std::string& doing, const std::string& name, const std::string& value);
+    // Runs a command code or the caller's command; an error it raises ends as
+    // CMirtalApp::HandleFailure.
+    template <class F> void RunGuarded(F&& work, bool command);
+    // Stores one setting on a connection of its own; a failure is told as what was being
+    // done, with the file (each time for the caller's command, else once per cause), and
+    // answers false.
+    bool StoreSetting(const std::string& doing, const std::string& name, const std::string& value,
+                      bool command = false);
     // Answers the line that tells what could not be saved, "" when all was.
     std::string SaveWindowState();
 

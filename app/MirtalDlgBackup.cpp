@@ -456,7 +456,7 @@ void CMirtalDlg::RunOldImport(const std::string& source, const std::function<voi
         worker.AbortImport();
         wait.End();
         if (!failure::AlreadyTold(e))
-            failure::Report(
+            failure::Tell(
                 failure::Describe("The import from " + source + " failed; nothing of it was kept.", e, "mirtal.db"));
         return;
     }

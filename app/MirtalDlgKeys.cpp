@@ -64,24 +64,25 @@ std::string trim(const std::string& s)
 
 void CMirtalDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    RunGuarded([&] { DispatchKey(key, repeat); });
+    // A key the caller pressed, not a command code the program sends.
+    RunGuarded([&] { DispatchKey(key, repeat); }, key < CMD_PLAYER_REWIND);
     CDialogEx::OnKeyDown(key, repeat, flags);
 }
 
-template <class F> void CMirtalDlg::RunGuarded(F&& command)
+template <class F> void CMirtalDlg::RunGuarded(F&& work, bool command)
 {
     try {
-        command();
+        work();
     } catch (...) {
         // The same ending as a failed handler anywhere: the program goes on.
-        CMirtalApp::HandleFailure(std::current_exception());
+        CMirtalApp::HandleFailure(std::current_exception(), command);
     }
 }
 
 BOOL CMirtalDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     BOOL handled = FALSE;
-    RunGuarded([&] { handled = CDialogEx::OnCommand(wParam, lParam); });
+    RunGuarded([&] { handled = CDialogEx::OnCommand(wParam, lParam); }, true);
     return handled;
 }
 

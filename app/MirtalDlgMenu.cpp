@@ -266,7 +266,8 @@ void CMirtalDlg::ToggleFixedBpmList(int list)
     const int on = m_fixBpm[size_t(list - 1)] ? 0 : 1;
     if (!m_musicDb.CanStore(kFixedBpmUnchanged))
         return;
-    if (!StoreSetting("The Fixed BPM switch could not be stored.", keys::MusicFixBpm(list), on ? "true" : "false"))
+    if (!StoreSetting("The Fixed BPM switch could not be stored.", keys::MusicFixBpm(list), on ? "true" : "false",
+                      true))
         return;
     m_fixBpm[size_t(list - 1)] = on;
     CheckViewItem(ID_FIXED_BPM_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
@@ -280,7 +281,7 @@ void CMirtalDlg::SetFixedBpmValue(int value)
         return;
     if (!m_musicDb.CanStore(kFixedBpmUnchanged))
         return;
-    if (!StoreSetting("The Fixed BPM value could not be stored.", keys::kMusicFixBpmValue, std::to_string(value)))
+    if (!StoreSetting("The Fixed BPM value could not be stored.", keys::kMusicFixBpmValue, std::to_string(value), true))
         return;
     m_dlgMp3.Tempo().LoadFixedBpmSettings();
     for (UINT id = ID_FIXED_BPM_122; id <= ID_FIXED_BPM_122 + 10; ++id)
@@ -297,7 +298,7 @@ void CMirtalDlg::TogglePitchList(int list)
     if (!m_musicDb.CanStore(kPitchUnchanged))
         return;
     if (!StoreSetting("The Pitch Adjustment switch could not be stored.", keys::MusicAdjustPitch(list),
-                      on ? "true" : "false"))
+                      on ? "true" : "false", true))
         return;
     m_adjustPitch[size_t(list - 1)] = on;
     CheckViewItem(ID_PITCH_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
@@ -312,7 +313,7 @@ void CMirtalDlg::SetPitchValue(int step)
     if (!m_musicDb.CanStore(kPitchUnchanged))
         return;
     if (!StoreSetting("The Pitch Adjustment value could not be stored.", keys::kMusicAdjustPitchValue,
-                      std::to_string(step)))
+                      std::to_string(step), true))
         return;
     m_dlgMp3.Tempo().LoadAdjustPitchSettings();
     for (UINT id = ID_PITCH_PLUS_5; id <= ID_PITCH_PLUS_5 + 9; ++id)

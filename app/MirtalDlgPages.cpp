@@ -312,13 +312,17 @@ void CMirtalDlg::AddListTabs()
     m_tabCtrl.Update(true);
 }
 
-bool CMirtalDlg::StoreSetting(const std::string& doing, const std::string& name, const std::string& value)
+bool CMirtalDlg::StoreSetting(const std::string& doing, const std::string& name, const std::string& value, bool command)
 {
     try {
         m_musicDb.SetSetting(name, value, 1);
         return true;
     } catch (const std::exception& e) {
-        failure::Report(failure::Describe(doing, e, m_musicDb.FileName()));
+        const std::string text = failure::Describe(doing, e, m_musicDb.FileName());
+        if (command)
+            failure::Tell(text);
+        else
+            failure::Report(text);
         return false;
     }
 }

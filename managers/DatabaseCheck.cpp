@@ -16,6 +16,7 @@
 #include "store/FailureReport.h"
 #include "store/SendCommand.h"
 
+#include <cerrno>
 #include <unordered_map>
 
 namespace {
@@ -180,8 +181,10 @@ void CDatabaseCheck::OnSaveToFile()
     std::vector<std::string> lines;
     for (const CMemArrayLarge& row : m_rows)
         lines.push_back(musiccsv::Line(row, 19));
-    if (!listfile::WriteLines(dlg.GetPathName(), lines))
-        AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION);
+    if (!listfile::WriteLines(dlg.GetPathName(), lines)) {
+        const int error = errno;
+        listfile::ReportCannotWrite(listfile::CannotWriteLine(dlg.GetPathName(), error));
+    }
     UpdateData(FALSE);
 }
 
@@ -204,7 +207,7 @@ void CDatabaseCheck::OnDeleteAll()
         m_db.CommitBatch();
     } catch (const std::exception& e) {
         m_db.AbortBatch();
-        failure::Report(failure::Describe("Deleting songs from the music database", e, m_db.FileName()));
+        failure::Tell(failure::Describe("Deleting songs from the music database", e, m_db.FileName()));
     }
     RunCheck();
 }

@@ -5,6 +5,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WholeFile.h"
 #include "store/DataFile.h"
+#include "store/FailureBox.h"
 #include "store/TextReplace.h"
 
 namespace listfile {
@@ -35,5 +36,12 @@ bool IsExtLine(const std::string& line) { return line.compare(0, 4, "#EXT") == 0
 bool IsReadablePath(const std::string& path) { return path.size() > 4; }
 
 void ReportCannotCreate() { AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION); }
+
+std::string CannotWriteLine(const std::string& path, int error) { return path + ": " + failure::Cause(error) + "."; }
+
+void ReportCannotWrite(const std::string& lines)
+{
+    AfxMessageBox("Unable To Open The File!\n\n" + lines, MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace listfile

@@ -12,7 +12,7 @@ namespace listfile {
 
 // Writes each line followed by CR LF as the file's whole content, replacing
 // an older file in one step. False when the file cannot be written (a full
-// disk, no such folder); an older file then stays as it was.
+// disk, no such folder), with the cause in errno; an older file then stays as it was.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Every line of the file in order, trailing white space (blanks, tabs, line
@@ -28,5 +28,9 @@ bool IsReadablePath(const std::string& path);
 
 // The shared answer to a file that cannot be created: "Unable To Open The File!".
 void ReportCannotCreate();
+// The same for files written that could not be, each named with the cause (an errno value, as
+// WriteLines leaves it): "<file>: <cause>." on a line of its own.
+std::string CannotWriteLine(const std::string& path, int error);
+void ReportCannotWrite(const std::string& lines);
 
 } // namespace listfile

@@ -138,7 +138,8 @@ void CManagerPage::ReportFailure(const std::string& doing, const std::exception&
 {
     m_db.AbortBatch();
     const auto* db = dynamic_cast<const CppSQLite3Exception*>(&error);
-    failure::Report(failure::Describe(doing, error, db ? db->FileName() : std::string()));
+    // The pages' handlers are the caller's commands: each failure is told.
+    failure::Tell(failure::Describe(doing, error, db ? db->FileName() : std::string()));
     AfterFailure();
     for (CQuickList* list : m_lists)
         list->Invalidate();

@@ -177,7 +177,8 @@ protected:
     void ParkFocus();
 
     // Runs a database operation of a handler: a failure rolls the open batch
-    // back, is shown as "<doing>" with the error's words, and the page's lists
+    // back, is shown as "<doing>" with the error's words (each time: the handlers
+    // run the caller's commands), and the page's lists
     // are told the rows they really hold (AfterFailure). Answers success.
     template <class F> bool Guarded(const std::string& doing, F&& work)
     {

@@ -20,6 +20,7 @@
 #include "platform/win/UnicodeText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -664,19 +665,34 @@ void CToolsMusic::ExportToFile(const std::string& path)
     lines.reserve(m_rows.size());
     for (const CMemArrayLarge& row : m_rows)
         lines.push_back(musiccsv::Line(row));
-    if (!listfile::WriteLines(path, lines))
-        AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION);
+    if (!listfile::WriteLines(path, lines)) {
+        const int error = errno;
+        listfile::ReportCannotWrite(listfile::CannotWriteLine(path, error));
+    }
 }
 
 void CToolsMusic::ExportPerFile()
 {
     ExportToFile(musiccsv::DatedFileName(g_baseFolder, m_fn.TodayText()));
     managers::WaitCursor wait(*this);
+    // One box for the files that could not be written: a song folder on a read-only drive
+    // refuses every file of it.
+    constexpr int kNamed = 10;
+    std::string failed;
+    int failures = 0;
     for (const CMemArrayLarge& row : m_rows) {
         const std::string file = musiccsv::BesideFileName(row.GetCol(1));
-        if (file.empty() || !listfile::WriteLines(file, {musiccsv::Line(row)}))
-            AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION);
+        if (!file.empty() && listfile::WriteLines(file, {musiccsv::Line(row)}))
+            continue;
+        const int error = errno;
+        if (++failures <= kNamed)
+            failed += (failed.empty() ? "" : "\n") + (file.empty() ? row.GetCol(1) + ": it has no extension."
+                                                                   : listfile::CannotWriteLine(file, error));
     }
+    if (failures > kNamed)
+        failed += "\n... and " + std::to_string(failures - kNamed) + " more.";
+    if (failures > 0)
+        listfile::ReportCannotWrite(failed);
 }
 
 void CToolsMusic::OnExport()

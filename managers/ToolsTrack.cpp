@@ -14,6 +14,7 @@
 #include "store/StoreGlobals.h"
 #include "store/TextEncoding.h"
 
+#include <cerrno>
 #include <cctype>
 #include <exception>
 #include <fstream>
@@ -372,8 +373,10 @@ void CToolsTrack::OnExport()
     if (dlg.DoModal() != IDOK)
         return;
     managers::WaitCursor wait(*this);
-    if (!ExportTo(dlg.GetPathName()))
-        AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION);
+    if (!ExportTo(dlg.GetPathName())) {
+        const int error = errno;
+        listfile::ReportCannotWrite(listfile::CannotWriteLine(dlg.GetPathName(), error));
+    }
 }
 
 void CToolsTrack::ImportFrom(const std::string& path)

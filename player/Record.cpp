@@ -14,9 +14,13 @@
 #include "store/PlayerGlobals.h"
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
+#include "store/FailureBox.h"
 #include "store/StoreGlobals.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -29,6 +33,21 @@ std::string& encoderProgram()
 {
     static std::string program = "lame";
     return program;
+}
+
+const char kNothingRecorded[] = "Nothing was recorded. Choose a folder for the recordings with the \"...\" button.";
+
+bool sameFolder(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+// A disk with no block left takes an empty file, but no sound.
+bool diskFull(const std::string& folder)
+{
+    struct statvfs disk {};
+    return ::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
 }
 
 } // namespace
@@ -341,10 +360,56 @@ void CRecord::OnStart()
     } else if (state == BASS_ACTIVE_STOPPED) {
         if (m_channel)
             StopRecording();
-        m_nameLabel.SetText(MakeFileName());
-        StartRecording();
+        // Refused before the name is made: the counter stays for the recording that can be made.
+        if (CanRecord()) {
+            m_nameLabel.SetText(MakeFileName());
+            StartRecording();
+        }
     }
     UpdateRecordStatus();
+}
+
+std::string CRecord::RecordingFolder() const { return m_folder.empty() ? g_baseFolder : m_folder; }
+
+std::string CRecord::FolderCause(const std::string& folder) const
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec))
+        return "the folder is missing";
+    if (!std::filesystem::is_directory(folder, ec))
+        return "it is not a folder";
+    int error = m_fn.NewFileError(folder);
+    if (error == 0 && diskFull(folder))
+        error = ENOSPC;
+    return error == 0 ? std::string() : failure::Cause(error);
+}
+
+bool CRecord::CanRecord()
+{
+    std::string text;
+    const std::string folder = RecordingFolder();
+    if (g_dataReadOnly == 2 && (m_folder.empty() || sameFolder(m_folder, g_baseFolder))) {
+        text = "Nothing can be stored in " + g_baseFolder +
+               ": Mirtal runs on this data folder read-only, as it said at start.\n" + kNothingRecorded;
+    } else if (const std::string cause = FolderCause(folder); !cause.empty()) {
+        text = "The recording cannot be written in " + folder + ": " + cause + ".\n" + kNothingRecorded;
+    }
+    if (text.empty())
+        return true;
+    ::MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CRecord::TellEncoderEnded()
+{
+    const std::string cause = FolderCause(RecordingFolder());
+    std::error_code ec;
+    const bool kept = std::filesystem::file_size(m_recordedPath, ec) > 0 && !ec;
+    ::MessageBox(m_hWnd,
+                 "The recording stopped: the encoder (" + encoderProgram() + ") ended while it wrote " +
+                     m_recordedPath + (cause.empty() ? "" : ": " + cause) + ".\n" +
+                     (kept ? "What was recorded until then is in the file." : "Nothing was recorded."),
+                 kAppCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The folder goes to the encoder as one quoted argument, so any folder name
@@ -465,7 +530,7 @@ void CRecord::OnTimer(UINT_PTR id)
             KillTimer(kFastTimer);
             KillTimer(kSlowTimer);
             UpdateRecordStatus();
-            ShowBassError("Error: The encoder died!\n");
+            TellEncoderEnded();
         }
     } else if (id == kFastTimer && m_playback) {
         const double seconds =

@@ -96,6 +96,15 @@ private:
     void UpdateMeter();
     void UpdateRecordStatus();
     void ShowBassError(const std::string& message);
+    // The folder the recordings go to: the chosen one, else the data folder.
+    std::string RecordingFolder() const;
+    // Why no recording can be written in the folder, in words; "" when one can.
+    std::string FolderCause(const std::string& folder) const;
+    // Says why a new recording cannot be written, before anything is recorded or named;
+    // false then.
+    bool CanRecord();
+    // Says that the encoder ended while it wrote the file, and why where that can be known.
+    void TellEncoderEnded();
     void StoreSetting(const char* key, const std::string& value);
 
     HRECORD m_channel = 0;

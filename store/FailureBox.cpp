@@ -40,6 +40,13 @@ bool FirstTelling(const std::string& text, bool& boxDue)
     return true;
 }
 
+void NoteTold(const std::string& text)
+{
+    told().insert(text);
+    if (text.rfind(kDiskFullHead, 0) == 0)
+        diskFullTold() = true;
+}
+
 void ShowBox(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONERROR); }
 
 std::string InDataFolder(const std::string& file)

@@ -12,6 +12,9 @@ namespace failure {
 // Notes the text as told. Answers false when it was told before in this run; else sets
 // `boxDue`: a full disk gets one box, whichever files it refuses after the first.
 bool FirstTelling(const std::string& text, bool& boxDue);
+// Notes the text as told by a command the caller gave, whose box comes each time: a full disk
+// it names is told for the writes in the background that follow.
+void NoteTold(const std::string& text);
 // The box of a failure.
 void ShowBox(const std::string& text);
 // Forgets what was told (tests, and a new start of the main window).

@@ -117,13 +117,10 @@ std::string Describe(std::exception_ptr error)
     return "Unknown error";
 }
 
-bool Report(const std::string& text)
+namespace {
+
+void logFailure(const std::string& text)
 {
-    if (text.empty())
-        return false; // told already (AlreadyTold)
-    bool boxDue = false;
-    if (!FirstTelling(text, boxDue))
-        return false;
     std::string line = text;
     for (char& c : line)
         if (c == '\n')
@@ -133,10 +130,31 @@ bool Report(const std::string& text)
         std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
         std::fflush(stderr);
     }
+}
+
+} // namespace
+
+bool Report(const std::string& text)
+{
+    if (text.empty())
+        return false; // told already (AlreadyTold)
+    bool boxDue = false;
+    if (!FirstTelling(text, boxDue))
+        return false;
+    logFailure(text);
     if (!boxDue)
         return false;
     ShowBox(text);
     return true;
+}
+
+void Tell(const std::string& text)
+{
+    if (text.empty())
+        return;
+    NoteTold(text);
+    logFailure(text);
+    ShowBox(text);
 }
 
 void WriteCannotStart(const std::string& text)

@@ -3,9 +3,10 @@
 #pragma once
 // How the program tells the user that something failed: what it was doing,
 // the file, and the error's own words, in a box captioned "Mirtal", written to
-// the log too (to standard error where the log cannot take it). The same text
-// is shown and logged once per run, so a failure that repeats (a timer's tick,
-// a key held down) gives one box, not one per try; a full disk gives one box.
+// the log too (to standard error where the log cannot take it). What the program
+// does by itself tells the same text once per run, so a failure that repeats (a
+// timer's tick) gives one box, not one per try, and a full disk one box; a
+// command the caller gave tells its own failure each time.
 #include "platform/win/WinTypes.h"
 #include "store/FailureBox.h"
 
@@ -41,8 +42,13 @@ std::string InWords(const std::string& sqliteWords);
 template <class F> bool WriteOrTell(const std::string& doing, F&& write);
 
 // Logs the text and shows it, each distinct text once; answers whether it was shown now.
-// An empty text (an error told already) is passed over.
+// An empty text (an error told already) is passed over. For what the program does by itself
+// (a timer's tick, a played mark, the start).
 bool Report(const std::string& text);
+// The same for a command the caller gave: its failure (its change not saved) is logged and
+// shown each time, a full disk too, so no command fails without a word. The writes in the
+// background that follow stay quiet about a full disk told so.
+void Tell(const std::string& text);
 
 // A start that cannot go on: the text, which names the folder or file and the cause,
 // goes to standard error as one line (for the desktop's log, or a terminal) and into a

@@ -45,6 +45,9 @@ public:
     static constexpr const char* kNoSuchFile = "no such file";
     // Why nothing can be saved in the data folder (it or mirtal.db cannot be written); empty when it can.
     std::string WhyNotWritable(const std::string& folder) const;
+    // Why no new file can be made in the folder, as an errno value; 0 when one can. Tried, not
+    // judged from permission bits.
+    int NewFileError(const std::string& folder) const;
     std::string FileNameFromPath(const std::string& path) const;
     std::string FileTitleFromPath(const std::string& path) const;
     std::string LabelPart(const std::string& path) const;      // "ABC 123 - Song.mp3" -> "ABC 123"

@@ -127,18 +127,22 @@ std::string MyFunctions::WhyNotReadable(const std::string& path) const
     return {};
 }
 
-std::string MyFunctions::WhyNotWritable(const std::string& folder) const
+int MyFunctions::NewFileError(const std::string& folder) const
 {
-    // Tried, not judged from permission bits: root, read-only mounts and full
-    // disks all answer only to an attempt.
+    // Root, read-only mounts and full disks all answer only to an attempt.
     const std::string probe = AddBackslash(folder) + ".mirtal-write-test";
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST)
-        return "the data folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
-    }
+    if (fd < 0)
+        return errno == EEXIST ? 0 : errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return 0;
+}
+
+std::string MyFunctions::WhyNotWritable(const std::string& folder) const
+{
+    if (const int error = NewFileError(folder))
+        return "the data folder " + folder + " cannot be written (" + std::strerror(error) + ")";
     // The kernel is asked as an open would ask it, without opening: a handle of mirtal.db closed
     // beside the program's connection would end that connection's locks on it.
     const std::string main = AddBackslash(folder) + "mirtal.db";

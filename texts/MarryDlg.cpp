@@ -8,6 +8,7 @@
 #include "controls/ToolDialog.h"
 #include "store/AppGlobals.h"
 #include "store/CommandCodes.h"
+#include "store/FailureReport.h"
 #include "store/FolderOrder.h"
 #include "store/ResourceIds.h"
 #include "store/SendCommand.h"
@@ -405,9 +406,16 @@ void CMarryDlg::OnOK()
         return;
     }
     m_chosenPath = m_rows[size_t(row)].GetCol2();
-    if (!m_musicPath.empty() && !m_chosenPath.empty() && m_marryOnOk) {
-        m_db.SetMarriage(m_musicPath, m_chosenPath, 1);
-        SendCommand(CMD_MARRY_MGR_REFRESH);
+    // Where the pairing cannot be kept, the lyrics still show now, and the box says so.
+    if (!m_musicPath.empty() && !m_chosenPath.empty() && m_marryOnOk &&
+        m_db.CanStore("The marriages are unchanged: the chosen lyrics show now, and the next time the song opens "
+                      "its lyrics are looked for again.")) {
+        try {
+            m_db.SetMarriage(m_musicPath, m_chosenPath, 1);
+            SendCommand(CMD_MARRY_MGR_REFRESH);
+        } catch (const std::exception& e) {
+            failure::Tell(failure::Describe("The marriage could not be stored.", e, m_db.FileName()));
+        }
     }
     if (m_modeless)
         SendCommand(m_openedFromLyricsPage ? CMD_LYRICS_PAGE_PICKED : CMD_LYRICS_PICKED);

@@ -26,10 +26,11 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool fail(std::string* reason, const std::string& why)
+bool fail(std::string* reason, int error)
 {
     if (reason)
-        *reason = why;
+        *reason = std::strerror(error);
+    errno = error;
     return false;
 }
 
@@ -42,13 +43,13 @@ std::string WholeFileScratch(const std::string& path) { return path + ".saving";
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason, bool toDisk)
 {
     if (path.empty())
-        return fail(reason, "no file name");
+        return fail(reason, ENOENT);
     std::error_code ec;
     std::string target = path;
     if (fs::is_symlink(target, ec)) {
         const fs::path resolved = fs::weakly_canonical(target, ec);
         if (ec)
-            return fail(reason, ec.message());
+            return fail(reason, ec.value());
         target = resolved.string();
     }
     struct stat old {};
@@ -57,7 +58,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     const std::string scratch = WholeFileScratch(target);
     const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return fail(reason, std::strerror(errno));
+        return fail(reason, errno);
     bool ok = writeAll(fd, bytes);
     int error = ok ? 0 : errno;
     if (ok && hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) {
@@ -78,7 +79,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     }
     if (!ok) {
         ::unlink(scratch.c_str());
-        return fail(reason, std::strerror(error ? error : EIO));
+        return fail(reason, error ? error : EIO);
     }
     return true;
 }

@@ -12,8 +12,8 @@ namespace win {
 // "<path>.saving" and renamed over the file in one step, so the file is
 // always the old one or the whole new one. A link is followed (the file it
 // names is replaced) and an older file's permissions stay. On failure the
-// older file is as it was, no scratch file is left, and reason (when given)
-// says why. With toDisk the bytes reach the disk before the rename, so even
+// older file is as it was, no scratch file is left, errno holds the cause
+// and reason (when given) says it. With toDisk the bytes reach the disk before the rename, so even
 // a machine that goes down keeps one of the two; files rewritten very often
 // (a log) pass false and are kept whole against a program that stops.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr, bool toDisk = true);

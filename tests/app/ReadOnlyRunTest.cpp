@@ -14,8 +14,10 @@
 #include "managers/ToolsMemory.h"
 #include "managers/ToolsMusic.h"
 #include "managers/ToolsTrack.h"
+#include "player/DlgMp3.h"
 #include "player/Equalizer.h"
 #include "player/Markers.h"
+#include "player/Record.h"
 #include "store/CommandCodes.h"
 #include "store/DbAccess.h"
 #include "store/PlayerGlobals.h"
@@ -23,6 +25,7 @@
 #include "texts/DlgEdit.h"
 #include "texts/DlgEditIds.h"
 #include "texts/DlgList.h"
+#include "texts/MarryDlg.h"
 #include "texts/SqRecord.h"
 
 #include <filesystem>
@@ -83,7 +86,7 @@ protected:
 
 TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
 {
-    preset({{"music - outputdevice", "0"}, {"markers - show", "0"}});
+    preset({{"music - outputdevice", "0"}, {"markers - show", "0"}, {"music - marrysave", "true"}});
     start();
     endStartWait();
     // Something in each database, and the windows whose commands store.
@@ -96,8 +99,9 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
         db.SaveEqPreset("Hall", 1);
         g_eqBass = 0;
     }
-    for (UINT item : {ID_TOOLS_MUSIC_MANAGER, ID_TOOLS_MARRY_LYRICS, ID_TOOLS_CHOREO_MANAGER, UINT(32846),
-                      ID_TOOLS_TRACK_MANAGER, ID_TOOLS_MEMORY_MANAGER, ID_VIEW_EQUALIZER, ID_VIEW_TAGS})
+    for (UINT item :
+         {ID_TOOLS_MUSIC_MANAGER, ID_TOOLS_MARRY_LYRICS, ID_TOOLS_CHOREO_MANAGER, UINT(32846), ID_TOOLS_TRACK_MANAGER,
+          ID_TOOLS_MEMORY_MANAGER, ID_VIEW_EQUALIZER, ID_VIEW_TAGS, ID_VIEW_RECORDER})
         dlg->ToggleToolWindow(item);
     dlg->SendMessage(WM_COMMAND, ID_VIEW_MARKERS, 0); // the markers as a window
     CToolsMusic* music = dlg->m_musicManager.Get();
@@ -109,12 +113,21 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
     CEqualizer* eq = dlg->m_equalizer.Get();
     CMarkers* markers = dlg->m_markers.Get();
     CTagsDlg* tags = dlg->m_tags.Get();
+    CRecord* recorder = dlg->m_recorder.Get();
     g_htmlPath.clear();
     dlg->SendMessage(WM_KEYDOWN, CMD_EDIT_HTML, 0);
     CDlgEdit* editor = dlg->m_editor.Get();
     CDlgList& choreoPage = dlg->ListPage(0);
-    ASSERT_TRUE(music && marry && choreo && records && track && memory && eq && markers && tags && editor &&
+    ASSERT_TRUE(music && marry && choreo && records && track && memory && eq && markers && tags && recorder && editor &&
                 choreoPage.m_hWnd);
+    // Find Lyrics with "Always show selected lyrics" ticked, a row chosen.
+    const LyricsCandidates candidatesBefore = g_lyricsCandidates;
+    g_lyricsCandidates = {};
+    g_lyricsCandidates[0] = "/lyrics/other.htm";
+    CMarryDlg findLyrics(dlg.get());
+    ASSERT_TRUE(findLyrics.Create(CMarryDlg::IDD, dlg.get()));
+    findLyrics.Setup(g_lyricsCandidates, "/music/other.mp3");
+    ASSERT_EQ(findLyrics.GetRowCount(), 1);
     music->AwaitFill();
     track->AwaitFill();
     const auto record = [&](const std::string& text) { keyword(*records, 1067, 1117, text); };
@@ -206,6 +219,21 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
         {"Music Markers > Save", "mirtal.db", "The song's settings are unchanged.", [&] { click(*markers, 1200); }},
         {"Music page > Comment", "mirtal.db", "The song's comment is unchanged.",
          [&] { click(dlg->MusicPage(), 1204); }},
+        {"Find Lyrics > OK", "mirtal.db",
+         "The marriages are unchanged: the chosen lyrics show now, and the next time the song opens its lyrics are "
+         "looked for again.",
+         [&] {
+             findLyrics.GetList().SetSelectionMark(0);
+             click(findLyrics, IDC_OK);
+         },
+         [&] { EXPECT_EQ(findLyrics.GetChosenLyricsPath(), "/lyrics/other.htm") << "the lyrics are still taken"; }},
+        {"Music Recording > Start (the data folder)", "",
+         "Nothing was recorded. Choose a folder for the recordings with the \"...\" button.",
+         [&] { click(*recorder, 1240); },
+         [&] {
+             EXPECT_EQ(recorder->RecordingChannel(), 0u);
+             EXPECT_EQ(g_statusRecordText, "Recording stopped");
+         }},
         {"Options > Music", "mirtal.db", options, [&] { menu(ID_OPTIONS_MUSIC); }},
         {"Options > Lyrics", "mirtal.db", options, [&] { menu(ID_OPTIONS_LYRICS); }},
         {"Options > Choreography", "mirtal.db", options, [&] { menu(ID_OPTIONS_CHOREOGRAPHY); }},
@@ -246,6 +274,7 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
         c.shown();
     }
     g_currentSongPath = songBefore;
+    g_lyricsCandidates = candidatesBefore;
 }
 
 } // namespace

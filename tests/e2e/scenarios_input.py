@@ -207,6 +207,27 @@ def music_rows(data):
         con.close()
 
 
+def add_songs(data, songs):
+    """Rows of table music for (path, tempo) pairs, with the comment "note" and the date "before"."""
+    con = sqlite3.connect(os.path.join(data, "mirtal.db"), timeout=10)
+    with con:
+        for path, tempo in songs:
+            con.execute("insert into music (path, speed, pitch, tempo, volume, loopset, loopstop, eq1, eq2, eq3, "
+                        "markers, rate, length, comment, date, eq4, eq5, eq6, eq7, eq8, eq9, eq10, keypitch, "
+                        "keytime, pitchfloat) values (?, 44100, 0, ?, 100, 1.0, 3.0, 0, 0, 0, '', 0, 100, 'note', "
+                        "'before', 0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0)", (path, tempo))
+    con.close()
+
+
+def open_music_manager(s, main):
+    """Tools > Music Manager by the keyboard; its window."""
+    focus_main(s, main)
+    s.screen.key("t", "Alt_L")
+    time.sleep(0.3)
+    s.screen.key("Return")
+    return s.screen.wait_window("Mirtal - Music Manager", 20)
+
+
 def no_box_for(s, seconds, after):
     """Fails when a box captioned "Mirtal" shows within the time."""
     end = time.monotonic() + seconds
@@ -225,22 +246,11 @@ def music_manager_one_box(s):
     typed again and the other song double-clicked: no box, and its fields show that song
     (a word added to its comment and Save store that song with its own tempo)."""
     first_run(s)
-    con = sqlite3.connect(os.path.join(s.data, "mirtal.db"), timeout=10)
-    with con:
-        for name, tempo in (("A Song.mp3", 2.5), ("B Song.mp3", 7.5)):
-            con.execute("insert into music (path, speed, pitch, tempo, volume, loopset, loopstop, eq1, eq2, eq3, "
-                        "markers, rate, length, comment, date, eq4, eq5, eq6, eq7, eq8, eq9, eq10, keypitch, "
-                        "keytime, pitchfloat) values (?, 44100, 0, ?, 100, 1.0, 3.0, 0, 0, 0, '', 0, 100, 'note', "
-                        "'before', 0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0)", (os.path.join(s.work, name), tempo))
-    con.close()
     a, b = (os.path.join(s.work, n) for n in ("A Song.mp3", "B Song.mp3"))
+    add_songs(s.data, ((a, 2.5), (b, 7.5)))
     m = s.start()
     main = ready(s, m)
-    focus_main(s, main)
-    s.screen.key("t", "Alt_L")
-    time.sleep(0.3)
-    s.screen.key("Return")                           # Tools > Music Manager
-    mgr = s.screen.wait_window("Mirtal - Music Manager", 20)
+    mgr = open_music_manager(s, main)
     at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
     centre = lambda f: at((f[0] + f[2] // 2, f[1] + f[3] // 2))
     shown = lambda f: s.screen.grab(mgr[2] + f[0], mgr[3] + f[1], f[2], f[3])

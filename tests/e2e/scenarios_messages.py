@@ -168,6 +168,65 @@ def song_on_full_disk(s):
 
 
 @scenario
+def music_manager_save_on_full_disk(s):
+    """A song stored in mirtal.db, the data folder on a small tmpfs filled after the start:
+    Tools > Music Manager, the song double-clicked and 4.5 typed into its tempo; Save clicked
+    twice, and each click brings a box captioned "Mirtal" that says the disk is full (one
+    full disk is told once only for what the program writes by itself, not for a command);
+    no third box, and the song keeps its tempo 2.5."""
+    from scenarios_input import MGR_ROW_A, MGR_SAVE, MGR_TEMPO, add_songs, music_rows, no_box_for, open_music_manager
+    first_run(s)
+    song = os.path.join(s.work, "A Song.mp3")
+    add_songs(s.data, ((song, 2.5),))
+    for name in os.listdir(s.data):                # this start's own copy is awaited below
+        if name.startswith("mirtal.dbtmp"):
+            os.remove(os.path.join(s.data, name))
+    mount_small_disk(s.data, 3072)
+    m = None
+    rows = []
+    try:
+        m = s.start()
+        main = ready(s, m)
+        wait_for("the start's backup copy", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
+        mgr = open_music_manager(s, main)
+        at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
+        path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
+        empty = s.screen.grab(*path_field)
+        s.screen.double_click(*at(MGR_ROW_A))
+        wait_for("the song's path in the fields", lambda: differs(s.screen.grab(*path_field), empty), 20)
+        tempo = (mgr[2] + MGR_TEMPO[0], mgr[3] + MGR_TEMPO[1], MGR_TEMPO[2], MGR_TEMPO[3])
+        before = s.screen.grab(*tempo)
+        s.screen.click(tempo[0] + tempo[2] // 2, tempo[1] + tempo[3] // 2)
+        s.screen.wait_focus(mgr[0].id)
+        s.screen.key("a", "Control_L")
+        s.screen.type("4.5")
+        wait_for("4.5 in the tempo field", lambda: differs(s.screen.grab(*tempo), before), 20)
+        settled(lambda: s.screen.grab(*tempo), "4.5 in the tempo field")
+        for time_ in (1, 2):
+            # Filled again before each click: room the program gave back meanwhile (a log emptied
+            # into its file) would take the write.
+            fill(s.data)
+            s.screen.click(*at(MGR_SAVE))
+            try:
+                shown = box(s)
+            except Failed:
+                s.shot(f"save-{time_}")
+                raise Failed(f"Save number {time_} on the full disk brought no box")
+            s.shot(f"box-{time_}")
+            answer(s, shown)
+            s.screen.wait_gone(shown[0].id)
+        no_box_for(s, 1.0, "after the two boxes of the two Saves")
+        said = [line for line in stderr_text(m).splitlines() if line.startswith("Mirtal: The disk is full: ")]
+        print(f"{len(said)} full-disk lines on standard error; the last: {said[-1][8:] if said else None!r}")
+        if not m.alive():
+            raise Failed("the program ended")
+    finally:
+        leave_small_disk(s, m, lambda: rows.extend(music_rows(s.data)))
+    if rows != [(song, 2.5, "note", "before")]:
+        raise Failed(f"the song stored is {rows}: want its tempo 2.5 as before")
+
+
+@scenario
 def unreadable_songs(s):
     """The program run as root without the right to pass over permissions (as any user
     runs it): in list 1 a song of mode 000 and a named pipe called ".mp3" beside a good

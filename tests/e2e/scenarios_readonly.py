@@ -32,6 +32,8 @@ EQ_CONFIGS_RECT = (132 * DU[0], 8 * DU[1], 90 * DU[0], 12 * DU[1])
 EQ_SAVE = ((132 + 21.5) * DU[0], (24 + 6.5) * DU[1])
 EQ_DELETE = ((179 + 21.5) * DU[0], (24 + 6.5) * DU[1])
 ICON = (0, 0, 56, 56)                                   # a box's top left corner, where its sign stands
+RECORDER = "Mirtal - Recording"
+REC_START = ((13 + 12) * DU[0], (95 + 9) * DU[1])       # its start button
 
 
 def folder_files(data):
@@ -74,10 +76,12 @@ def answer_box(s, what):
 def read_only_folder_refuses(s):
     """A played song in the track log and an equalizer configuration "Hall" stored, then the
     folder made read-only. The start says once that nothing will be saved. Track Manager's
-    Delete (a row marked) and Import, the equalizer's Save and Delete ("Hall" chosen) each
+    Delete (a row marked) and Import, the equalizer's Save and Delete ("Hall" chosen) and the
+    start of a recording (View > Music Recording, no folder chosen: the data folder) each
     bring one box with the start's warning sign (not a question, a file chooser or the name
-    prompt); after it no other window stands, the Track Manager's row and the chosen "Hall"
-    are still shown, and no file of the folder changed."""
+    prompt); after it no other window stands (no box "Error" of a recording that cannot be
+    written comes within 3 s), the Track Manager's row and the chosen "Hall" are still shown,
+    and no file of the folder changed."""
     if os.getuid() != 0 or not shutil.which("setpriv"):
         raise Skipped("needs root and setpriv to drop root's right to write every file")
     first_run(s)
@@ -161,6 +165,20 @@ def read_only_folder_refuses(s):
         judge_box("Equalizer > Delete", lambda: s.screen.click(ex + EQ_DELETE[0], ey + EQ_DELETE[1]), titles)
         if differs(configs_shown(), hall):
             bad.append("the equalizer no longer shows \"Hall\"")
+
+        rec = open_view_item(s, main, "r", RECORDER)
+        s.screen.wait_focus(rec[0].id)
+        rx, ry = rec[2], rec[3]
+        titles = {w[1] for w in s.screen.windows()}
+        judge_box("Music Recording > Start", lambda: s.screen.click(rx + REC_START[0], ry + REC_START[1]), titles)
+        end = time.monotonic() + 3
+        while time.monotonic() < end:
+            late = [w[1] for w in s.screen.windows() if w[1] not in titles]
+            if late:
+                s.shot("recorder-late-box")
+                bad.append(f"after the recorder's box came {late}")
+                break
+            time.sleep(0.1)
         if not m.alive():
             bad.append("the program ended")
         m.kill()

@@ -3,6 +3,7 @@
 // The music manager: its list of table music, the fields a double click
 // fills, Save and Delete, the layout, export and import, and the loop preview.
 #include "ManagersFixture.h"
+#include "common/FileFaults.h"
 #include "common/WaitFor.h"
 #include "controls/ControlShots.h"
 #include "managers/MusicCsv.h"
@@ -813,6 +814,51 @@ TEST_F(ToolsMusicTest, AnExportImportedAgainCountsOnlyTheSongsThatDiffer)
         EXPECT_EQ(boxes[0], c.box);
         EXPECT_EQ(storedNow(), exported);
     }
+
+// An export that cannot be written names each file and the cause; per file, one box for all
+// the songs whose folder refused, the first ten named.
+TEST_F(ToolsMusicTest, AnExportThatCannotBeWrittenNamesEachFileAndWhy)
+{
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directories(locked);
+    std::vector<std::string> songs;
+    for (int i = 1; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/song%02d.mp3", i);
+        songs.push_back(locked + name);
+        plainSong(songs.back());
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms(0555));
+    open();
+    std::string chosen;
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::vector<std::string> { return {chosen}; });
+    const auto exportAs = [&](int mode) {
+        dialogAnswer = [mode](CWnd* w, UINT id) {
+            if (id == CMusicManagerExport::IDD && mode == 1)
+                w->SendMessage(WM_COMMAND, MAKEWPARAM(1137, BN_CLICKED), 0);
+            return IDOK;
+        };
+        boxes.clear();
+        testsupport::OwnerRights asOwner; // root writes everywhere; a caller does not
+        press(1201);
+    };
+    const std::string head = "Unable To Open The File!\n\n";
+    chosen = locked + "/all.csv";
+    exportAs(0);
+    EXPECT_EQ(boxes, std::vector<std::string>{head + chosen + ": you may not write there (permissions)."});
+    chosen = dir.file("gone/all.csv");
+    exportAs(0);
+    EXPECT_EQ(boxes, std::vector<std::string>{head + chosen + ": its folder is missing."});
+
+    exportAs(1);
+    std::string named;
+    for (int i = 0; i < 10; ++i)
+        named += (i ? "\n" : "") + songs[size_t(i)].substr(0, songs[size_t(i)].size() - 3) +
+                 "csv: you may not write there (permissions).";
+    EXPECT_EQ(boxes, std::vector<std::string>{head + named + "\n... and 2 more."});
+    EXPECT_TRUE(std::filesystem::exists(musiccsv::DatedFileName(dir.str(), MyFunctions().TodayText())))
+        << "the file of all songs in the data folder is written";
+    std::filesystem::permissions(locked, std::filesystem::perms(0755));
 }
 
 TEST_F(ToolsMusicTest, AnImportSaysWhatItTookAndRefused)

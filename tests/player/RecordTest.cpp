@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirtal developers
 // The recorder on the silent input: file names, the start, pause and stop of
-// a file, the MP3 it leaves, the link to the player, a device change and a
-// dead encoder.
+// a file, the MP3 it leaves, the link to the player, a device change, a folder
+// that takes no recording and an encoder that ends.
 #include "PlayerFixture.h"
 
+#include "common/FileFaults.h"
 #include "platform/audio/BassEnc.h"
 #include "platform/win/Display.h"
 #include "player/Record.h"
@@ -206,17 +207,92 @@ TEST_F(RecordTest, AnEncoderThatCannotStartIsReportedByTheStepThatNeededIt)
     EXPECT_EQ(boxes[1].rfind("Couldn't start encoding\n", 0), 0u) << boxes[1];
 }
 
-TEST_F(RecordTest, ADeadEncoderIsReportedOnceAndTheStatusSaysStopped)
+// A folder that cannot take the file is named with the cause before anything is recorded or
+// named: no recording starts and the template's counter stays.
+TEST_F(RecordTest, AFolderThatTakesNoRecordingIsRefusedBeforeTheStart)
 {
-    CRecord::SetEncoderProgram("true");
-    CRecord& r = open();
-    click(r, 1240);
-    ASSERT_TRUE(waitFor([&] { return r.RecordingChannel() == 0; }));
-    win::PumpMessages(300);
-    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), boxes.empty() ? "" : boxes.front()), 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("Error: The encoder died!", 0), 0u) << boxes[0];
-    EXPECT_EQ(g_statusRecordText, "Recording stopped");
+    testsupport::writeFile(dir.file("plain.txt"), "x");
+    std::filesystem::create_directories(dir.file("locked"));
+    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms(0555));
+    testsupport::SmallDisk disk(dir.file("small"), 256);
+    const struct {
+        std::string folder;
+        std::string cause;
+        bool asOwner = false; // root writes everywhere; a caller does not
+    } cases[] = {
+        {dir.file("gone"), "the folder is missing"},
+        {dir.file("plain.txt"), "it is not a folder"},
+        {dir.file("locked"), "you may not write there (permissions)", true},
+        {dir.file("small"), "the disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.folder == disk.Folder()) {
+            if (!disk.Available())
+                continue; // a tmpfs needs root
+            disk.Fill();
+        }
+        set("record - path", c.folder);
+        boxes.clear();
+        CRecord& r = open();
+        {
+            std::unique_ptr<testsupport::OwnerRights> asOwner;
+            if (c.asOwner)
+                asOwner = std::make_unique<testsupport::OwnerRights>();
+            click(r, 1240);
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{"The recording cannot be written in " + c.folder + ": " + c.cause +
+                                                  ".\nNothing was recorded. Choose a folder for the recordings with "
+                                                  "the \"...\" button."});
+        EXPECT_EQ(r.RecordingChannel(), 0u);
+        EXPECT_EQ(g_statusRecordText, "Recording stopped");
+        EXPECT_EQ(r.Counter(), 7);
+        EXPECT_EQ(setting("record - counter"), "7");
+        rec->DestroyWindow();
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".mp3") << e.path();
+    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms(0755));
+}
+
+// An encoder that ends in the middle says so once, in words: the file, the cause where the
+// folder shows one, and whether the file holds what was recorded; never a code of the audio
+// library's. The status no longer claims a recording.
+TEST_F(RecordTest, AnEncoderThatEndsIsToldOnceInWords)
+{
+    testsupport::SmallDisk disk(dir.file("small"), 512);
+    const struct {
+        std::string name;
+        std::string program;
+        std::string folder;
+        std::string said;
+    } cases[] = {
+        {"an encoder that ends at once", "true", dir.file("my.recordings"), ".\nNothing was recorded."},
+        {"a disk that fills up", "lame", disk.Folder(),
+         ": the disk is full.\nWhat was recorded until then is in the file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == disk.Folder() && !disk.Available())
+            continue; // a tmpfs needs root
+        CRecord::SetEncoderProgram(c.program);
+        set("record - path", c.folder);
+        boxes.clear();
+        CRecord& r = open();
+        click(r, 1240);
+        const std::string path = r.RecordedPath();
+        if (c.folder == disk.Folder()) {
+            std::error_code ec;
+            ASSERT_TRUE(waitFor([&] { return std::filesystem::file_size(path, ec) > 0 && !ec; }));
+            disk.Fill();
+        }
+        ASSERT_TRUE(waitFor([&] { return r.RecordingChannel() == 0; }, 20000));
+        win::PumpMessages(300);
+        EXPECT_EQ(boxes, std::vector<std::string>{"The recording stopped: the encoder (" + c.program +
+                                                  ") ended while it wrote " + path + c.said});
+        EXPECT_EQ(g_statusRecordText, "Recording stopped");
+        rec->DestroyWindow();
+    }
 }
 
 TEST_F(RecordTest, SlidersStoreBothLevelsAndPlayStopsTheRecording)
