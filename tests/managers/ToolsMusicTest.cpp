@@ -814,6 +814,7 @@ TEST_F(ToolsMusicTest, AnExportImportedAgainCountsOnlyTheSongsThatDiffer)
         EXPECT_EQ(boxes[0], c.box);
         EXPECT_EQ(storedNow(), exported);
     }
+}
 
 // An export that cannot be written names each file and the cause; per file, one box for all
 // the songs whose folder refused, the first ten named.
