@@ -39,11 +39,14 @@ std::string HeldText(const std::string& path, bool writing)
                       "go; Cancel goes on without it.");
 }
 
-bool WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held)
+bool Waiting() { return g_depth > 0; }
+
+Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held)
 {
-    // A handler that ran during the note and met the same lock: the outer wait asks for both.
-    if (g_depth > 0 || win::EndAsked())
-        return false;
+    if (win::EndAsked())
+        return Answer::Told;
+    if (g_depth > 0)
+        return Answer::Untold;
     ++g_depth;
     struct Leave {
         ~Leave() { --g_depth; }
@@ -57,17 +60,17 @@ bool WhileHeld(const std::string& file, bool writing, const std::function<bool(c
         while (std::chrono::steady_clock::now() < end) {
             note.Wait(std::min(200, g_noteSpanMs));
             if (win::EndAsked())
-                return false;
+                return Answer::Told;
             if (!held(path))
-                return true;
+                return Answer::Again;
         }
     }
     const std::string text = HeldText(path, writing);
     if (::MessageBox(nullptr, text, kAppCaption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY && !win::EndAsked())
-        return true;
+        return Answer::Again;
     std::string line = text.substr(0, text.find('\n'));
     MyFunctions().WriteLog("Error: " + line);
-    return false;
+    return Answer::Told;
 }
 
 } // namespace lockwait
