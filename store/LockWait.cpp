@@ -3,6 +3,7 @@
 #include "store/LockWait.h"
 
 #include "platform/win/EndSignals.h"
+#include "platform/win/HeldInput.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WaitNote.h"
 #include "store/MyFunctions.h"
@@ -51,6 +52,9 @@ Answer WhileHeld(const std::string& file, bool writing, const std::function<bool
     struct Leave {
         ~Leave() { --g_depth; }
     } leave;
+    // Keys and clicks meanwhile would run their handlers inside this wait, where they would
+    // meet the same file: they wait for its end.
+    win::HeldInput input;
     const std::string path = inDataFolder(file);
     {
         win::WaitNote note(kAppCaption + std::string(" waits"), "Waiting for " +

@@ -25,8 +25,10 @@ enum class Answer {
 };
 
 // Called by a connection that has found `file` held for kUnseenMs: shows the note while the
-// file stays held, and once the note has stood its span, the box. Unless the answer is Again
-// the statement fails with SQLITE_BUSY; after Told its exception says so.
+// file stays held, and once the note has stood its span, the box. While it waits, what the
+// caller types or clicks waits too, and is handled once the handler that waited has returned.
+// Unless the answer is Again the statement fails with SQLITE_BUSY; after Told its exception
+// says so.
 // `held` asks whether another program still holds the file at a full path.
 Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held);
 
