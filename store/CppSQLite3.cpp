@@ -457,8 +457,12 @@ int CppSQLite3DB::OnBusy(void* self, int count)
     // Nobody will let it go while this thread waits for itself.
     if (db->HeldHere())
         return 0;
-    const long long waited = now - db->m_busySince;
     const bool canAsk = lockwait::CanAsk();
+    // Met by a handler run inside another wait (a timer's): waiting there would hold up that
+    // wait's own end; its failure is told by its handler.
+    if (canAsk && lockwait::Waiting())
+        return 0;
+    const long long waited = now - db->m_busySince;
     const long long unseen =
         canAsk ? std::min<long long>(db->m_busyTimeoutMs, lockwait::kUnseenMs) : db->m_busyTimeoutMs;
     if (waited < unseen) {
@@ -469,9 +473,10 @@ int CppSQLite3DB::OnBusy(void* self, int count)
     if (!canAsk || db->m_busyTimeoutMs < lockwait::kUnseenMs)
         return 0;
     db->m_waiting = true;
-    const bool again = lockwait::WhileHeld(db->m_fileName, db->Writing(), HeldByAnother);
+    const lockwait::Answer answer = lockwait::WhileHeld(db->m_fileName, db->Writing(), HeldByAnother);
+    const bool again = answer == lockwait::Answer::Again;
     db->m_waiting = false;
-    db->m_userAsked = !again;
+    db->m_userAsked = answer == lockwait::Answer::Told;
     if (again)
         db->m_busySince = nowMs();
     return again ? 1 : 0;

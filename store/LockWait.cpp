@@ -3,6 +3,7 @@
 #include "store/LockWait.h"
 
 #include "platform/win/EndSignals.h"
+#include "platform/win/HeldInput.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WaitNote.h"
 #include "store/MyFunctions.h"
@@ -39,15 +40,21 @@ std::string HeldText(const std::string& path, bool writing)
                       "go; Cancel goes on without it.");
 }
 
-bool WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held)
+bool Waiting() { return g_depth > 0; }
+
+Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held)
 {
-    // A handler that ran during the note and met the same lock: the outer wait asks for both.
-    if (g_depth > 0 || win::EndAsked())
-        return false;
+    if (win::EndAsked())
+        return Answer::Told;
+    if (g_depth > 0)
+        return Answer::Untold;
     ++g_depth;
     struct Leave {
         ~Leave() { --g_depth; }
     } leave;
+    // Keys and clicks meanwhile would run their handlers inside this wait, where they would
+    // meet the same file: they wait for its end.
+    win::HeldInput input;
     const std::string path = inDataFolder(file);
     {
         win::WaitNote note(kAppCaption + std::string(" waits"), "Waiting for " +
@@ -57,17 +64,17 @@ bool WhileHeld(const std::string& file, bool writing, const std::function<bool(c
         while (std::chrono::steady_clock::now() < end) {
             note.Wait(std::min(200, g_noteSpanMs));
             if (win::EndAsked())
-                return false;
+                return Answer::Told;
             if (!held(path))
-                return true;
+                return Answer::Again;
         }
     }
     const std::string text = HeldText(path, writing);
     if (::MessageBox(nullptr, text, kAppCaption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY && !win::EndAsked())
-        return true;
+        return Answer::Again;
     std::string line = text.substr(0, text.find('\n'));
     MyFunctions().WriteLog("Error: " + line);
-    return false;
+    return Answer::Told;
 }
 
 } // namespace lockwait

@@ -17,13 +17,24 @@ constexpr int kUnseenMs = 1000;
 // Whether a wait can be shown here (the user-interface thread of a program with windows).
 bool CanAsk();
 
+// How a wait for a held file ended.
+enum class Answer {
+    Again, // the file is free, or the user chose Retry: try the lock again
+    Told,  // the user chose Cancel (or an end was asked for): the failure needs no second word
+    Untold // given up unasked (a wait inside another one): the failure is the handler's to tell
+};
+
 // Called by a connection that has found `file` held for kUnseenMs: shows the note while the
-// file stays held, and once the note has stood its span, the box. Answers true to try the
-// lock again (the file is free, or the user chose Retry), false to give up (Cancel, an end
-// asked for meanwhile, or a wait inside another one); the statement then fails with
-// SQLITE_BUSY and its exception says it was told.
+// file stays held, and once the note has stood its span, the box. While it waits, what the
+// caller types or clicks waits too, and is handled once the handler that waited has returned.
+// Unless the answer is Again the statement fails with SQLITE_BUSY; after Told its exception
+// says so.
 // `held` asks whether another program still holds the file at a full path.
-bool WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held);
+Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held);
+
+// Whether a wait for a held file is going on: a handler run inside it (a timer's, say) that
+// meets a held file gives up at once rather than wait inside the wait.
+bool Waiting();
 
 // How long the note stands before the box asks (5 s; tests make it short).
 void SetNoteSpan(int milliseconds);

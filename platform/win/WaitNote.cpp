@@ -17,8 +17,11 @@
 namespace win {
 
 WaitNote::WaitNote(const std::string& caption, const std::string& text)
-    : m_window(std::make_unique<QWidget>(nullptr, Qt::Dialog))
+    : m_window(std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowDoesNotAcceptFocus))
 {
+    // The keyboard stays with the window the caller typed into: what is typed meanwhile is
+    // that window's, handled once the wait is over.
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setWindowTitle(QString::fromStdString(caption));
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(24, 18, 24, 18);

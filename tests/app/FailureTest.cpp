@@ -16,6 +16,9 @@
 #include "store/LockWait.h"
 #include "store/MusicDb.h"
 
+#include <QTimer>
+#include <QWindow>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -239,6 +242,54 @@ TEST_F(FailureTest, AWriteToAFileAnotherProgramHoldsSaysSoAndOffersRetry)
         EXPECT_FALSE(has(texts[0], "SQLITE")) << texts[0];
         writer.LetGo();
         EXPECT_EQ(setting("general - level"), answer == IDRETRY ? std::to_string(level) : before);
+    }
+    lockwait::SetNoteSpan(5000);
+    win::SetMessageBoxAnswerer({});
+}
+
+// A key typed while the note says that a level key waits for the file another program holds,
+// as the window system hands it to the main window, waits too. Once the file is free and the
+// first key is done it acts, once, and the key after it acts on what both made. Where the file
+// stays held each key that could not store its level says so in a box of its own.
+TEST_F(FailureTest, AKeyTypedWhileAWriteWaitsActsOnceAfterIt)
+{
+    start();
+    QWindow* window = dlg->widget()->window()->windowHandle();
+    ASSERT_TRUE(window && window->isVisible());
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "the other program lets go" : "Cancel while it holds the file");
+        code(CMD_LEVEL_1);
+        // Let go long before the box would ask; else the box comes at once.
+        lockwait::SetNoteSpan(letGo ? 30000 : 50);
+        Writer writer(dir.file("mirtal.db"));
+        win::ClearMessageBoxLog();
+        win::SetMessageBoxAnswerer([](const win::MessageBoxRequest&) -> std::optional<int> { return IDCANCEL; });
+        bool waiting = false;
+        // Inside the first key's wait: the second key, then the other program lets go.
+        QTimer::singleShot(0, [&] {
+            waiting = lockwait::Waiting();
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &down);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_F4, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &up);
+            if (letGo)
+                QTimer::singleShot(50, [&] { writer.LetGo(); });
+        });
+        press(Qt::Key_F4);
+        EXPECT_TRUE(waiting) << "the timer ran before the wait";
+        const size_t boxesDue = letGo ? 0 : 2;
+        EXPECT_TRUE(waitFor([&] { return g_danceLevel == 3 && boxes().size() == boxesDue; }))
+            << "level " << g_danceLevel << ", " << boxes().size() << " boxes";
+        EXPECT_EQ(setting("general - level"), letGo ? "3" : "1");
+        EXPECT_EQ(dlg->GetWindowText(), "Mirtal - Plus");
+        for (const auto& [caption, text] : boxes())
+            EXPECT_TRUE(has(text, "your change was not saved")) << text;
+        writer.LetGo();
+        press(Qt::Key_F3);
+        EXPECT_EQ(setting("general - level"), "2");
+        EXPECT_EQ(g_danceLevel, 2);
+        EXPECT_EQ(dlg->GetWindowText(), "Mirtal - Mainstream");
+        EXPECT_EQ(boxes().size(), boxesDue);
     }
     lockwait::SetNoteSpan(5000);
     win::SetMessageBoxAnswerer({});
