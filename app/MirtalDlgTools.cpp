@@ -7,6 +7,8 @@
 #include "player/DlgMp3.h"
 #include "player/Mp3Transport.h"
 #include "app/MirtalDlg.h"
+
+#include "platform/win/InstanceLock.h"
 #include "app/MirtalDlgIds.h"
 #include "app/MirtalDlgPlaces.h"
 #include "store/SettingKeys.h"
@@ -297,6 +299,8 @@ std::string CMirtalDlg::SaveWindowState()
 
 void CMirtalDlg::OnDestroy()
 {
+    // A start made while this one ends waits for it to end, and then runs.
+    win::InstanceLock::Ending();
     RemoveSongSettingsNotifier();
     WaitForBackup();
     // A start that failed read nothing worth keeping.

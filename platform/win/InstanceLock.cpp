@@ -97,6 +97,7 @@ struct InstanceLock::Impl {
     bool unguarded = false; // the folder cannot be locked: this process runs beside any other
     int listenFd = -1;
     std::string channel;
+    bool ending = false; // the program ends: later starts wait for it
     QPointer<QSocketNotifier> notifier;
 
     bool TryLock()
@@ -147,21 +148,51 @@ struct InstanceLock::Impl {
     }
 };
 
+namespace {
+// The process's lock (one at most), for Ending.
+InstanceLock* g_live = nullptr;
+} // namespace
+
 InstanceLock::InstanceLock(const std::string& folder) : m_impl(std::make_unique<Impl>())
 {
+    g_live = this;
     m_impl->folder = realPath(folder);
     m_impl->channel = ChannelPath(folder);
     m_impl->TryLock();
 }
 
+void InstanceLock::Ending()
+{
+    if (!g_live)
+        return;
+    InstanceLock::Impl& impl = *g_live->m_impl;
+    if (impl.notifier)
+        delete impl.notifier.data();
+    if (impl.listenFd >= 0) {
+        ::close(impl.listenFd);
+        ::unlink(impl.channel.c_str());
+        impl.listenFd = -1;
+        // Said to later starts: they wait for this program's end, however long its saves take.
+        const int mark = ::open((impl.channel + ".ending").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (mark >= 0) {
+            ::close(mark);
+            impl.ending = true;
+        }
+    }
+}
+
 InstanceLock::~InstanceLock()
 {
+    if (g_live == this)
+        g_live = nullptr;
     if (m_impl->notifier)
         delete m_impl->notifier.data();
     if (m_impl->listenFd >= 0) {
         ::close(m_impl->listenFd);
         ::unlink(m_impl->channel.c_str());
     }
+    if (m_impl->ending)
+        ::unlink((m_impl->channel + ".ending").c_str());
     if (m_impl->lockFd >= 0)
         ::close(m_impl->lockFd);
 }
@@ -170,6 +201,8 @@ bool InstanceLock::Taken() const { return m_impl->held || m_impl->unguarded; }
 
 InstanceLock::Answer InstanceLock::RaiseHolder(int waitMs)
 {
+    // A program ending waits at most for a box of its own saves to be answered.
+    constexpr int kEndingWaitMs = 60000;
     const std::string& path = m_impl->channel;
     constexpr int kStepMs = 50;
     for (int waited = 0;; waited += kStepMs) {
@@ -189,8 +222,11 @@ InstanceLock::Answer InstanceLock::RaiseHolder(int waitMs)
             ::close(fd);
         }
         // The holder binds its channel a moment after it takes the lock, and lets go of the
-        // lock a moment after it removes the channel: a short wait covers both.
-        if (waited >= waitMs)
+        // lock a moment after it removes the channel: a short wait covers both. A holder that
+        // ends (its window gone, its saves under way) is waited for longer.
+        struct stat ending {};
+        const bool ends = ::stat((path + ".ending").c_str(), &ending) == 0;
+        if (waited >= (ends ? kEndingWaitMs : waitMs))
             return Answer::NoAnswer;
         const timespec step{0, kStepMs * 1000000L};
         ::nanosleep(&step, nullptr);

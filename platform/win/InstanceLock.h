@@ -33,13 +33,16 @@ public:
     // While another program holds the folder: asks it to bring its window to the front
     // (it takes the request once its toolkit runs). Tries for up to waitMs, the moment
     // between another start's lock and its channel, and takes the lock itself should the
-    // other end meanwhile.
+    // other end meanwhile; a program that ends (Ending) is waited for up to a minute.
     Answer RaiseHolder(int waitMs);
 
     // Once the toolkit runs and while the lock is taken: each later start's request (those
     // made before too) brings this program's window (and the box or dialog it waits on) to
     // the front, restored when it was minimised.
     void Listen();
+    // The program ends: later starts are no longer answered (the channel goes), so that they
+    // wait for the lock, which this process lets go of as it exits, and then run themselves.
+    static void Ending();
 
     // ---- Test interface: only tests call what follows.
     // The channel's place: a socket in the user's runtime folder, named after the real

@@ -5,6 +5,7 @@ the check of a copy it will not use, and what a kill leaves of a copy under way 
 next start."""
 
 import os
+import shutil
 import signal
 import sqlite3
 import struct
@@ -14,6 +15,7 @@ from harness import Failed, Skipped, wait_for
 from scenarios import file_exit, first_run, focus_main, ready, settled
 from scenarios_instance import BACKUPS
 from scenarios_outside import Run, boxes, integrity, level_in, tables
+from scenarios_waits import NOTE, commit, held_by_shell
 
 SCENARIOS = {}
 
@@ -115,6 +117,35 @@ def exit_while_backup_checks(s):
     ready(s, again, 90)
     if not again.alive():
         raise Failed("the start after File > Exit ended")
+
+
+@scenario
+def start_while_ending(s):
+    """A start made while Mirtal ends waits for it to end and then shows its own main window (it
+    used to hand its request to the ending program and end at once, code 0, without any window).
+    The end is held: another program holds a write on mirtal.db as File > Exit saves what it
+    keeps, and lets go only once the second start is under way."""
+    if not shutil.which("sqlite3"):
+        raise Skipped("no sqlite3 shell")
+    first_run(s)
+    m = s.start()
+    main = ready(s, m, 90)
+    focus_main(s, main)
+    shell = held_by_shell(os.path.join(s.data, "mirtal.db"))
+    try:
+        s.screen.key("f", "Alt_L")
+        time.sleep(0.3)
+        s.screen.key("e")
+        wait_for("the end's saves waiting (its note)", lambda: any(w[1] == NOTE for w in s.screen.windows()), 30)
+        again = s.start()
+        time.sleep(3)                               # long enough for a start to hand over and end
+        if not again.alive():
+            raise Failed(f"the start made while the first program ended has ended (code {again.wait_exit(0)})")
+    finally:
+        commit(shell)
+    if m.wait_exit(60) is None:
+        raise Failed("the first program did not end once the shell let go")
+    ready(s, again, 90)
 
 
 def cut(data):
