@@ -207,20 +207,17 @@ public:
             unsigned long long device = 0;
             unsigned long long inode = 0;
         };
-        // The file the write goes into, through SQLite's own handle: read, or a page put back
-        // where the write turned out to land in what another hand had just written.
+        // The file the write goes into, read through SQLite's own handle.
         class Access {
         public:
             virtual bool Read(long long offset, void* into, int size) const = 0;
-            virtual bool Write(long long offset, const void* data, int size) const = 0;
 
         protected:
             ~Access() = default;
         };
         // A Write puts `amount` bytes at `offset` (`data`, after it); Cut and Grow set the file's size to `offset`.
         virtual bool Before(const Place& file, Kind kind, long long offset, int amount, const Access& access) = 0;
-        virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount,
-                           const Access& access) = 0;
+        virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount) = 0;
 
     protected:
         ~OwnWrites() = default;

@@ -39,10 +39,6 @@ public:
     {
         return m_real->pMethods->xRead(m_real, into, size, offset) == SQLITE_OK;
     }
-    bool Write(long long offset, const void* data, int size) const override
-    {
-        return m_real->pMethods->xWrite(m_real, data, size, offset) == SQLITE_OK;
-    }
 
 private:
     sqlite3_file* m_real;
@@ -78,8 +74,7 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
         return SQLITE_IOERR_WRITE;
     const int rc = real->pMethods->xWrite(real, data, amount, offset);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount,
-                       RealAccess(real));
+        watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount);
     return rc;
 }
 
@@ -97,7 +92,7 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
         return SQLITE_IOERR_TRUNCATE;
     const int rc = real->pMethods->xTruncate(real, size);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));
+        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0);
     return rc;
 }
 
@@ -143,7 +138,7 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
     if (!watcher->Before(own->place, OwnWrites::Kind::Grow, size, 0, RealAccess(real)))
         return SQLITE_OK; // only a hint: the write that follows is refused
     const int rc = real->pMethods->xFileControl(real, op, arg);
-    watcher->After(own->place, OwnWrites::Kind::Grow, size, nullptr, 0, RealAccess(real));
+    watcher->After(own->place, OwnWrites::Kind::Grow, size, nullptr, 0);
     return rc;
 }
 

@@ -43,17 +43,16 @@ public:
         static Writes writes;
         return writes;
     }
+    // Each thread follows the files it opened: no lock is needed to find them.
     void Add(FollowedFile* file, const Place& place)
     {
         Remove(file);
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_files.push_back(Entry{file, place, std::this_thread::get_id()});
+        t_files.push_back(Entry{file, place});
     }
     void Remove(FollowedFile* file)
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_files.erase(std::remove_if(m_files.begin(), m_files.end(), [file](const Entry& e) { return e.file == file; }),
-                      m_files.end());
+        t_files.erase(std::remove_if(t_files.begin(), t_files.end(), [file](const Entry& e) { return e.file == file; }),
+                      t_files.end());
     }
     bool Before(const Place& place, Kind kind, long long offset, int amount, const Access& read) override
     {
@@ -62,12 +61,11 @@ public:
         FileWatch::Instance().OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
-               const Access& access) override
+    void After(const Place& place, Kind kind, long long offset, const void* data, int amount) override
     {
         FileWatch::Instance().OwnWriteEnds(place.device, place.inode);
         if (FollowedFile* file = Find(place))
-            file->AfterOwnWrite(kind, offset, data, amount, access);
+            file->AfterOwnWrite(kind, offset, data, amount);
     }
 
 private:
@@ -75,27 +73,24 @@ private:
     struct Entry {
         FollowedFile* file;
         Place place;
-        std::thread::id thread;
     };
-    FollowedFile* Find(const Place& place)
+    static FollowedFile* Find(const Place& place)
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        const std::thread::id self = std::this_thread::get_id();
-        for (const Entry& e : m_files)
-            if (e.thread == self && e.place.device == place.device && e.place.inode == place.inode)
+        for (const Entry& e : t_files)
+            if (e.place.device == place.device && e.place.inode == place.inode)
                 return e.file;
         return nullptr;
     }
-    std::mutex m_lock;
-    std::vector<Entry> m_files;
+    static thread_local std::vector<Entry> t_files;
 };
+
+thread_local std::vector<Writes::Entry> Writes::t_files;
 
 // The file through the connection's own handle, as a write sees it.
 class ThroughConnection final : public OwnWrites::Access {
 public:
     explicit ThroughConnection(const CppSQLite3DB& db) : m_db(db) {}
     bool Read(long long offset, void* into, int size) const override { return m_db.ReadAt(offset, into, size); }
-    bool Write(long long, const void*, int) const override { return false; }
 
 private:
     const CppSQLite3DB& m_db;
@@ -187,25 +182,6 @@ void dropLog(const std::string& name)
     std::error_code ec;
     if (fs::file_size(name + "-wal", ec) > 0 && !ec)
         fs::resize_file(name + "-wal", 0, ec);
-}
-
-// The handles this process has open on a file, for reading and writing.
-std::vector<int> handlesOn(const std::string& path)
-{
-    std::vector<int> handles;
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0)
-        return handles;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        struct stat st {};
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino && flags >= 0 &&
-            (flags & O_ACCMODE) == O_RDWR)
-            handles.push_back(fd);
-    }
-    return handles;
 }
 
 void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
@@ -416,22 +392,25 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         PutBackMissing();
     if (IsOpen()) // the database put in place opened it meanwhile
         return;
-    const std::vector<int> before = handlesOn(m_name);
+    // SQLite's handle of the file: the lowest free handle number as it opens the file (checked
+    // to be that file, else none is known and no lease is taken).
+    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0)
+        ::close(probe);
     if (readOnly)
         m_db->OpenDroppingWrites(m_name);
     else if (first || m_mayMake)
         m_db->Open(m_name);
     else
         m_db->OpenExisting(m_name);
-    // SQLite's handle of the file: the one that came with this connection.
-    std::vector<int> handles = handlesOn(m_name);
-    std::vector<int> added;
-    for (const int fd : handles)
-        if (std::find(before.begin(), before.end(), fd) == before.end())
-            added.push_back(fd);
-    m_handle = added.size() == 1 ? added.front() : handles.size() == 1 ? handles.front() : -1;
-    if (m_handle >= 0 && ::fcntl(m_handle, F_SETSIG, SIGURG) != 0)
-        m_handle = -1;
+    m_handle = -1;
+    struct stat named {};
+    struct stat held {};
+    const int flags = probe >= 0 ? ::fcntl(probe, F_GETFL) : -1;
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR && ::fstat(probe, &held) == 0 &&
+        ::stat(m_name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+        ::fcntl(probe, F_SETSIG, SIGURG) == 0)
+        m_handle = probe;
     m_mayMake = false;
     m_opened = folder;
     m_folder = folder;
@@ -653,13 +632,16 @@ void FollowedFile::ReadWitness(const OwnWrites::Access* read)
     reread(w.first);
 }
 
-bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from) const
+bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from, bool start) const
 {
     if (page.number < 0)
         return true;
+    // A copy put over the file replaces whole pages: the start of one (its header and first
+    // cells) tells it.
+    const size_t size = start ? std::min<size_t>(page.bytes.size(), 512) : page.bytes.size();
     std::vector<unsigned char>& now = PageBuffer(static_cast<long long>(page.bytes.size()));
-    return from.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(now.size())) &&
-           std::memcmp(now.data(), page.bytes.data(), now.size()) == 0;
+    return from.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(size)) &&
+           std::memcmp(now.data(), page.bytes.data(), size) == 0;
 }
 
 const FollowedFile::KeptPage* FollowedFile::Written(long long number) const
@@ -677,7 +659,8 @@ void FollowedFile::Record(long long number, const void* data)
     Witness& w = m_witness;
     const auto keep = [&](KeptPage& page) {
         page.number = number;
-        page.bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + w.pageSize);
+        page.bytes.assign(static_cast<const unsigned char*>(data),
+                          static_cast<const unsigned char*>(data) + w.pageSize);
     };
     if (number == 0)
         keep(w.head);
@@ -749,10 +732,7 @@ bool FollowedFile::LastWriteHolds(const OwnWrites::Access* read) const
     if (m_witness.pageSize <= 0)
         return true;
     const ThroughConnection connection(*m_db);
-    const OwnWrites::Access& from = read ? *read : connection;
-    const KeptPage* last = Written(m_witness.lastPage);
-    return (!last || PageHolds(*last, from)) &&
-           (m_witness.first.number == m_witness.lastPage || PageHolds(m_witness.first, from));
+    return PageHolds(m_witness.first, read ? *read : connection, true);
 }
 
 bool FollowedFile::WitnessOnceHolds(const OwnWrites::Access* read)
@@ -820,14 +800,6 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         another = true;
     if (!another) {
         m_unleasedWrites = true;
-        // What the page holds just before the write, to put back should the write turn out to
-        // land in what another hand had just written there.
-        m_before.valid = kind == OwnWrites::Kind::Write && amount > 0 && amount == m_witness.pageSize;
-        if (m_before.valid) {
-            m_before.bytes.resize(static_cast<size_t>(amount));
-            m_before.offset = offset;
-            m_before.valid = read.Read(offset, m_before.bytes.data(), amount);
-        }
         return true;
     }
     const LogIndex index = IndexNow();
@@ -847,8 +819,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     return false;
 }
 
-void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
-                                 const OwnWrites::Access& access)
+void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount)
 {
     Witness& w = m_witness;
     if (Whole& whole = m_whole; whole.valid) {
@@ -873,22 +844,6 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
             const long long size = (bytes[16] << 8) | bytes[17];
             w.pageSize = size == 1 ? 65536 : size;
         }
-        // Written beside another process that has the file open: what the program wrote just
-        // before still stands, or another hand wrote over it meanwhile (a copy put over the file
-        // as the write went in). Then this write may have landed in what that hand wrote: the page
-        // is put back as it stood just before, and the program writes nothing more into the file.
-        if (m_before.valid && !m_leased) {
-            const KeptPage* last = Written(w.lastPage);
-            const auto moved = [&](const KeptPage* page) {
-                return page && page->number >= 0 && page->number * w.pageSize != offset && !PageHolds(*page, access);
-            };
-            if (moved(last) || moved(&w.first)) {
-                m_refused = true;
-                access.Write(m_before.offset, m_before.bytes.data(), int(m_before.bytes.size()));
-                w.lastPage = -1;
-                w.first.number = -1;
-            }
-        }
         if (w.pageSize > 0 && amount == w.pageSize && offset % w.pageSize == 0 && !m_refused)
             Record(offset / w.pageSize, data);
     } else if (kind == OwnWrites::Kind::Cut && w.pageSize > 0) {
@@ -901,7 +856,6 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         if ((w.lastPage + 1) * w.pageSize > offset)
             w.lastPage = -1;
     }
-    m_before.valid = false;
     // Unwatched, the times are a witness between two writes too; else they are taken once the
     // program's writes are over (NoteOwnWrites).
     if (m_unwatched) {

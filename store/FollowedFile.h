@@ -255,8 +255,7 @@ public:
     // ======== The program's own writes (CppSQLite3DB::OwnWrites), on the thread that opened it
     bool BeforeOwnWrite(const CppSQLite3DB::OwnWrites::Place& place, CppSQLite3DB::OwnWrites::Kind kind,
                         long long offset, int amount, const CppSQLite3DB::OwnWrites::Access& read);
-    void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
-                       const CppSQLite3DB::OwnWrites::Access& access);
+    void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount);
 
 private:
     // What the program left in the file where it wrote it last: pages as it wrote them (or read
@@ -301,7 +300,7 @@ private:
     void KeepWhole();
     bool WitnessHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read) const;
-    bool PageHolds(const KeptPage& page, const CppSQLite3DB::OwnWrites::Access& from) const;
+    bool PageHolds(const KeptPage& page, const CppSQLite3DB::OwnWrites::Access& from, bool start = false) const;
     const KeptPage* Written(long long number) const;
     void Record(long long number, const void* data);
     bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Access* read);
@@ -331,12 +330,6 @@ private:
     std::unique_ptr<CppSQLite3DB> m_db;
     int m_handle = -1; // SQLite's own handle of the file, -1 where it is not known
     mutable std::vector<unsigned char> m_page;
-    // The page a write of the program's own replaces, as it stood just before.
-    struct Before {
-        bool valid = false;
-        long long offset = 0;
-        std::vector<unsigned char> bytes;
-    } m_before;
     std::unique_ptr<OpensWait> m_holding;
     bool m_leased = false; // other processes' opens wait: nobody else has the file open
     std::string m_folder;
