@@ -32,10 +32,10 @@
 // - Where nobody else has the file open, other processes' opens of it wait until the program has
 //   written (a lease on SQLite's own handle): a copy comes whole after it, and is seen.
 // - Beside another process, the kernel merges a burst of reports into one, which may be read as
-//   the program's own: so before each write the program looks at the first and the last page it
-//   wrote since it began, which a copy cuts or replaces, and refuses the write; after it, the same,
-//   and a page that met a copy is put back as it stood just before. A copy written whole within
-//   the moment of one page write can still take that page: the program then stops and says so.
+//   the program's own: so before each write the program looks at the first page it wrote since it
+//   began, which a copy (written from the start, or cut first) replaces, and refuses the write. A
+//   copy written whole within the moment of one page write can still take that page: the program
+//   then stops at its next write and says so.
 #include "store/CppSQLite3.h"
 #include "store/DatabaseFiles.h"
 
