@@ -286,7 +286,7 @@ void CDbAccess::CloseConnections(const std::string& fileName) noexcept
         Kept& kept = *t_kept[at];
         if ((!name.empty() && kept.file.Name() != name) || kept.inUse)
             continue;
-        kept.file.Close();
+        kept.file.Close(name.empty());
     }
 }
 

@@ -48,7 +48,8 @@ public:
 
     // Closes the kept connections of this thread (each checkpoints its log into the file and
     // empties it), or only that of one file of the data folder ("mirtal.db"): the end of the
-    // run, and a file about to be moved or replaced. A connection in use stays open.
+    // run (after which a start may make a missing file anew), and a file about to be moved or
+    // replaced. A connection in use stays open.
     static void CloseConnections(const std::string& fileName = std::string()) noexcept;
 
     // While one lives, the logs of the writes go into their files together as the last one

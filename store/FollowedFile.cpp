@@ -465,8 +465,10 @@ void FollowedFile::CloseWriting()
     Unwatch();
 }
 
-void FollowedFile::Close()
+void FollowedFile::Close(bool endOfRun)
 {
+    if (endOfRun)
+        m_opened.clear();
     if (!m_db)
         return;
     if (m_process != 0 && m_process != ::getpid()) {

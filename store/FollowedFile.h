@@ -243,8 +243,9 @@ public:
     void Emptying();
     void Emptied();
     // The end: a write-back that failed before is tried once more, then the connection closes
-    // (without writing its log where it waits for another program).
-    void Close();
+    // (without writing its log where it waits for another program). At the end of the run, the
+    // next run's first open may make the file again.
+    void Close(bool endOfRun = false);
     // A connection a forked child found open: never used nor closed there (its locks and log are
     // the parent's).
     void Abandon();
