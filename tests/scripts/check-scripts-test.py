@@ -376,6 +376,51 @@ class LayersCheckTest(unittest.TestCase):
         self.assertEqual(code, 2, said)
         self.assertIn("/nonexistent/build holds no compile_commands.json", said)
 
+class StandaloneCheckTest(unittest.TestCase):
+    # The store in one batch (Lock.cpp brings <mutex> and <vector> to those after it) and a module of the
+    # window layer with flags of its own, its header needing them.
+    TREE = dict(configured([("-DNDEBUG", ["store/Lock.cpp", "store/FileWatch.cpp", "store/Paths.cpp"])],
+                           {"platform/win/WebModule.cpp": "-DMIRTAL_WEB"}), **{
+        "store/Lock.cpp": "#include <mutex>\n#include <vector>\nstd::mutex g_lock;\n",
+        "store/FileWatch.h": "#pragma once\n#include <mutex>\n\nclass CFileWatch\n{\n    std::mutex m_lock;\n};\n",
+        "store/FileWatch.cpp": '// Watches files.\n#include "FileWatch.h"\n\n#include <vector>\n\n'
+                               "std::vector<CFileWatch*> g_watches;\n",
+        # Opened after another header, so compiled by itself.
+        "store/Paths.h": "#pragma once\n#include <string>\nstd::string DataFolder();\n",
+        "store/Paths.cpp": '#include <string>\n#include "store/Paths.h"\n',
+        "platform/win/WebModule.h": "#pragma once\n#ifndef MIRTAL_WEB\n#error the module's own flags\n#endif\n",
+        "platform/win/WebModule.cpp": '#include "platform/win/WebModule.h"\n',
+    })
+    # (case, files changed, None to pass or what the failure names)
+    CASES = [
+        ("the tree as it stands", {}, None),
+        ("a header without an include a batch-mate brings",
+         {"store/FileWatch.h": "#pragma once\n\nclass CFileWatch\n{\n    std::mutex m_lock;\n};\n"},
+         "standalone: store/FileWatch.cpp does not compile alone: store/FileWatch.h:5:"),
+        ("a source without an include a batch-mate brings",
+         {"store/FileWatch.cpp": '#include "store/FileWatch.h"\nstd::vector<CFileWatch*> g_watches;\n'},
+         "standalone: store/FileWatch.cpp does not compile alone: "),
+        ("a header no source opens first", {"store/Paths.h": "#pragma once\nstd::string DataFolder();\n"},
+         "standalone: store/Paths.h does not compile alone: "),
+        ("a source the build compiles nowhere", {"store/Added.cpp": "int y;\n"},
+         "standalone: store/Added.cpp is compiled by no target of the configured build"),
+    ]
+
+    def test_cases(self):
+        with tempfile.TemporaryDirectory() as kept, unittest.mock.patch.dict(
+                os.environ, {"MIRTAL_STANDALONE_CACHE": os.path.join(kept, "standalone.json")}):
+            for case, files, failure in self.CASES + self.CASES[:1]:
+                with self.subTest(case):
+                    code, said = run("check-standalone.py", dict(self.TREE, **files))
+                    judge(self, code, said, failure)
+            # The tree as it stands again: what compiled is kept.
+            self.assertIn("0 compiled anew", said)
+
+    def test_a_build_not_configured_fails(self):
+        code, said = run("check-standalone.py", {"store/Paths.h": "#pragma once\n"})
+        self.assertEqual(code, 2, said)
+        self.assertIn("holds no compile_commands.json: configure it first", said)
+
 class LicenceCheckTest(unittest.TestCase):
     SPDX = "SPDX-License-Identifier: GPL-3.0-or-later"
     COPYRIGHT = "Copyright (C) 2026 The Mirtal developers"
