@@ -107,6 +107,11 @@ def qt_folders(commands):
     return tuple(sorted(found | {os.path.realpath(f) for f in found}))
 
 
+def uncommented(text):
+    """C or C++ text without its comments, blank at either end."""
+    return re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S).strip()
+
+
 class Flags:
     """The compiler's command for each file, without its input and output. A source the build compiles in a
     batch (CMake's unity build) has no entry of its own: it takes its batch's."""
@@ -115,6 +120,7 @@ class Flags:
         self.root = root
         self.by_file = {}
         self.batch = {}  # a source compiled in a batch: that batch's file
+        self.leading = set()  # a source that opens its batch: compiled as alone there
         self.configured = False
         self.said = "flags read from the CMake files"
         listing = os.path.join(build, "compile_commands.json") if build else None
@@ -131,8 +137,10 @@ class Flags:
                                                   else shlex.split(command))
                 flags = (self.bare(argv, entry["directory"], path), entry["directory"])
                 if UNITY.search(path):
-                    for member in self.members(path):
+                    members, leading = self.members(path)
+                    for member in members:
                         batched[member] = (flags, path)
+                    self.leading.update(members[:1] if leading else [])
                     continue
                 rel = self.relative(path)
                 if rel:
@@ -163,15 +171,16 @@ class Flags:
         return None if rel == ".." or rel.startswith("../") else rel
 
     def members(self, batch):
-        """The tree's sources a batch of the build includes."""
+        """The tree's sources a batch of the build includes, and whether the first comes before anything
+        else (only comments above it)."""
         try:
             with open(batch, encoding="utf-8", errors="replace") as f:
                 text = f.read()
         except OSError:
-            return []
-        paths = [os.path.normpath(os.path.join(os.path.dirname(batch), name))
-                 for name in re.findall(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', text, re.M)]
-        return [rel for rel in map(self.relative, paths) if rel]
+            return [], False
+        parts = re.split(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', text, flags=re.M)
+        paths = [self.relative(os.path.normpath(os.path.join(os.path.dirname(batch), name))) for name in parts[1::2]]
+        return [rel for rel in paths if rel], bool(paths and paths[0]) and not uncommented(parts[0])
 
     def unbuilt(self, files):
         """The sources of files a configured build compiles neither alone nor in a batch."""

@@ -9,7 +9,8 @@ until the batches change or another file includes the header first.
 Each header compiles in a unit of its own (its include alone) with the flags of a source beside it
 (the same-named first), each batched source alone with its batch's flags; the compiler only checks
 (-fsyntax-only), a file per core the check may use. A source with an entry of its own in the build
-(compiled alone, or with flags of its own) the build itself compiles alone. A header a source includes
+(compiled alone, or with flags of its own) the build itself compiles alone, and so the source that
+opens a batch (nothing comes before it there). A header a source includes
 before anything else (only comments above), with the same flags, compiles alone there and not again:
 in this check when the build compiles the source in a batch, in the build itself otherwise. The
 flags are those of the configured build (BUILD/compile_commands.json, BUILD being build/ of the tree
@@ -25,7 +26,7 @@ import re
 import subprocess
 import sys
 
-from buildflags import SOURCE, Cache, Flags, arguments, cores, include_folders_of, walk
+from buildflags import SOURCE, Cache, Flags, arguments, cores, include_folders_of, uncommented, walk
 
 HEADER = re.compile(r"\.(h|hh|hpp|hxx)$")
 OPENED = re.compile(r"\.+ (.*)")  # a line of -H: a dot per level, then the file opened
@@ -71,7 +72,7 @@ def opened_first(root, flags, rel):
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
         text = f.read()
     parts = re.split(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"]+)"|<([^>]+)>)', text, maxsplit=1, flags=re.M)
-    if len(parts) < 4 or re.sub(r"//[^\n]*|/\*.*?\*/", "", parts[0], flags=re.S).strip():
+    if len(parts) < 4 or uncommented(parts[0]):
         return None
     argv, cwd, _ = flags.of(rel)
     # Where the compiler looks: beside the source for a quoted name, then the build's folders in order.
@@ -93,7 +94,9 @@ def main():
               "(scripts/test.sh --configure-only)")
         return 2
     compiler = Compiler(root, flags)
-    sources = sorted(flags.batch.keys() & set(files))
+    batched = flags.batch.keys() & set(files)
+    # A source that opens its batch the build compiles as alone.
+    sources = sorted(batched - flags.leading)
     # A header a source opens first with the same flags compiles there as alone: here when the build
     # compiles the source in a batch, in the build itself otherwise.
     within = set()
@@ -121,10 +124,10 @@ def main():
         print("standalone: " + said)
     if bad:
         return 1
-    print(f"standalone: {len(headers)} headers and the {len(sources)} sources the build compiles in batches compile "
+    print(f"standalone: {len(headers)} headers and the {len(batched)} sources the build compiles in batches compile "
           f"alone ({flags.said}; {len(todo)} compiled anew, {len(headers) + len(sources) - len(alone)} headers within "
-          "the source that opens them first, the others as when they last compiled); the build compiles the other "
-          "sources alone itself")
+          f"the source that opens them first, {len(batched) - len(sources)} sources first in their batch, the others "
+          "as when they last compiled); the build compiles the other sources alone itself")
     return 0
 
 
