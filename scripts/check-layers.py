@@ -269,8 +269,9 @@ def main():
     results = {}
     for rel in files:
         kept = cache.get(keys[rel])
-        results[rel] = kept and {"faults": [[*fault, [cache.here(o) for o in chain]] for *fault, chain in kept["faults"]],
-                                 "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": []}
+        results[rel] = kept and {
+            "faults": [[*fault, [cache.here(o) for o in chain]] for *fault, chain in kept["faults"]],
+            "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": []}
     jobs = cores()
     anew = []
 

@@ -83,7 +83,7 @@ def configured(batches, alone):
         entries.append((flags, unit))
     entries += [(flags, f"@ROOT@/{source}") for source, flags in alone.items()]
     files["build/compile_commands.json"] = json.dumps(
-        [{"directory": "@ROOT@/build", "file": path, "command": f"/usr/bin/c++ {flags} -I@ROOT@ -std=c++20 -o x.o -c {path}"}
+        [{"directory": "@ROOT@/build", "file": path, "command": f"c++ {flags} -I@ROOT@ -std=c++20 -o x.o -c {path}"}
          for flags, path in entries], indent=1)
     return files
 
@@ -340,7 +340,8 @@ class LayersCheckTest(unittest.TestCase):
                       "store/MusicDb.h": "#pragma once\nclass CMusicDb;\n",
                       "player/PageTimers.h": "#pragma once\nclass CPageTimers;\n",
                       "controls/QuickList.h": "#pragma once\nclass CQuickList;\n",
-                      "player/Page.h": '#pragma once\n#include "player/PageTimers.h"\n#include "controls/QuickList.h"\n'})
+                      "player/Page.h":
+                          '#pragma once\n#include "player/PageTimers.h"\n#include "controls/QuickList.h"\n'})
     # (case, store/DbAccess.cpp, None to pass or the one line the check prints)
     BATCH_CASES = [
         ("the store as it stands", '#include "store/MusicDb.h"\n', None),
