@@ -22,12 +22,16 @@ The includes are those the compiler reads: each source and header of those folde
 its preprocessor (-M -MG -H: the files it opens, nested) with the build's own flags, so a name
 built from a macro, a comment or a continued line in the directive, a header of any case and
 whatever a header includes count as what they open. A header reached through others counts for
-every file above it on the way (a file outside the floors, tests/ say, speaks for none), and a
-fault names the chain from the source with the line of each include. Files outside the tree are
+every file above it on the way (a file outside the floors, tests/ say, speaks for none). A fault is
+told once for each include at fault, naming the file it opens (or the first at fault reached through
+it) and the chain from a source with the line of each include. Files outside the tree are
 no floor, but Qt's headers (under Qt's include folders) only platform/ may reach.
 
 The flags are those of the configured build (BUILD/compile_commands.json, BUILD being build/ of
-the tree unless named; a header takes those of a source beside it); without one, the source root
+the tree unless named): each source's own, or those of the batch the build compiles it in (a unity
+build), so what its macros (QT_CORE_LIB, NDEBUG, ...) let through counts; a header takes those of a
+source beside it, the same-named first. A source the configured build compiles nowhere is a fault
+(configure again), and a BUILD named but not configured fails the check. Without one, the source root
 and the tree's other include directories in the CMake files, and Qt's folders (pkg-config), which
 every folder of the build gets. A header the build makes (not made yet) is passed over. The
 compiler and Qt's headers must be installed (scripts/setup.sh). A header a source opens before
@@ -37,27 +41,17 @@ changed: the first run reads the sources and the other headers, a later one what
 
     scripts/check-layers.py [--build BUILD] [TREE]     (the tree this script lies in when none is named)
 """
-import collections
 import concurrent.futures
 import functools
 import glob
-import hashlib
-import json
 import os
 import re
-import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-FOLDERS = ("platform", "store", "karaoke", "controls", "player", "texts", "managers", "options", "import", "app")
-# Every file of those folders the preprocessor may start from: sources and whatever they include.
-READ = re.compile(r"\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inc|ipp|tpp)$")
-SOURCE = re.compile(r"\.(c|cc|cpp|cxx)$")
-INCLUDE_DIRECTORIES = re.compile(r"\b(target_)?include_directories\s*\(([^)]*)\)", re.I)
-CMAKE_KEYWORDS = {"SYSTEM", "BEFORE", "AFTER", "PUBLIC", "PRIVATE", "INTERFACE"}
+from buildflags import SOURCE, Cache, Flags, arguments, cores, walk
+
 OPENED = re.compile(r"(\.+) (.*)")  # a line of -H: a dot per level, then the file opened
 ERROR = re.compile(r": (fatal )?error: ")
 MARKER = re.compile(rb'^# (\d+) "((?:[^"\\]|\\.)*)"((?: \d)*)$', re.M)
@@ -132,155 +126,6 @@ def circles(graph):
     for node in sorted(graph):
         if node not in done:
             yield from visit(node)
-
-
-def walk(root):
-    """The files of the floors, the folders of the tree the CMake files give as include directories (the
-    source root first), and the files of the tree by name."""
-    files, folders, index = [], [""], {}
-    for here, dirs, names in os.walk(root):
-        if "CMakeCache.txt" in names:  # a build tree: its CMake files are copies or fetched projects
-            dirs[:] = []
-            continue
-        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
-        rel = os.path.relpath(here, root).replace(os.sep, "/")
-        if rel.split("/", 1)[0] in FOLDERS:
-            files += [f"{rel}/{name}" for name in names if READ.search(name)]
-        for name in names:
-            index.setdefault(name, []).append(name if rel == "." else f"{rel}/{name}")
-        for name in sorted(f for f in names if f == "CMakeLists.txt" or f.endswith(".cmake")):
-            with open(os.path.join(here, name), encoding="utf-8", errors="replace") as cmake:
-                text = re.sub(r"#.*", "", cmake.read())
-            for call in INCLUDE_DIRECTORIES.finditer(text):
-                words = [w.strip('"') for w in call.group(2).split()]
-                for word in words[1:] if call.group(1) else words:
-                    word = re.sub(r"^\$<(BUILD|INSTALL)_INTERFACE:(.*)>$", r"\2", word)
-                    word = re.sub(r"\$\{(CMAKE_SOURCE_DIR|PROJECT_SOURCE_DIR)\}", lambda _: root, word)
-                    word = re.sub(r"\$\{(CMAKE_CURRENT_SOURCE_DIR|CMAKE_CURRENT_LIST_DIR)\}", lambda _: here, word)
-                    if word in CMAKE_KEYWORDS or "$" in word:  # the build tree's folders hold no source
-                        continue
-                    folder = os.path.relpath(os.path.normpath(os.path.join(here, word)), root)
-                    if folder != ".." and not folder.startswith("../") and os.path.isdir(os.path.join(root, folder)):
-                        folder = "" if folder == "." else folder.replace(os.sep, "/")
-                        if folder not in folders:
-                            folders.append(folder)
-    return sorted(files), folders, {name: sorted(paths) for name, paths in index.items()}
-
-
-@functools.lru_cache(maxsize=None)
-def pkg_qt():
-    """Qt's include folders as pkg-config gives them to a program on Qt Widgets."""
-    try:
-        said = subprocess.run(["pkg-config", "--cflags-only-I", "Qt6Widgets"], capture_output=True, text=True)
-    except OSError:
-        return ()
-    folders = [w[2:] for w in said.stdout.split() if said.returncode == 0 and w.startswith("-I")]
-    return tuple(f for f in folders if os.path.isdir(f))
-
-
-def include_folders_of(argv, cwd):
-    for i, word in enumerate(argv):
-        for option in ("-I", "-isystem", "-iquote", "-idirafter"):
-            if word == option and i + 1 < len(argv):
-                yield os.path.normpath(os.path.join(cwd, argv[i + 1]))
-            elif word.startswith(option) and len(word) > len(option):
-                yield os.path.normpath(os.path.join(cwd, word[len(option):]))
-
-
-def qt_folders(commands):
-    """Qt's include folders: pkg-config's, and those of the build's flags inside a folder named qt, qt5 or
-    qt6 (any case), where Qt keeps them all."""
-    found = set(pkg_qt())
-    for argv, cwd in commands:
-        for folder in include_folders_of(argv, cwd):
-            parts = folder.split("/")
-            for i, part in enumerate(parts):
-                if re.fullmatch(r"(?i)qt[56]?", part):
-                    found.add("/".join(parts[:i + 1]))
-                    break
-    found = {os.path.normpath(f) for f in found if os.path.isdir(f)}
-    return tuple(sorted(found | {os.path.realpath(f) for f in found}))
-
-
-class Flags:
-    """The compiler's command for each file, without its input and output."""
-
-    def __init__(self, root, build, folders):
-        self.root = root
-        self.by_file = {}
-        self.said = "flags read from the CMake files"
-        listing = os.path.join(build, "compile_commands.json") if build else None
-        if listing and os.path.isfile(listing):
-            with open(listing, encoding="utf-8") as f:
-                entries = json.load(f)
-            for entry in entries:
-                path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-                rel = os.path.relpath(path, root).replace(os.sep, "/")
-                if rel.startswith("../"):
-                    continue
-                command = entry.get("command", "")
-                # CMake's commands seldom quote: split at spaces where nothing is quoted.
-                argv = entry.get("arguments") or (command.split() if not re.search(r"[\"'\\]", command)
-                                                  else shlex.split(command))
-                self.by_file[rel] = (self.bare(argv, entry["directory"], path), entry["directory"])
-            if self.by_file:
-                self.said = f"flags of {os.path.relpath(listing, root)}"
-        self.beside = {}
-        for rel in sorted(self.by_file):
-            self.beside.setdefault(os.path.dirname(rel), []).append(rel)
-        # Every folder of the build gets Qt's folders (the window layer passes them on).
-        qt = pkg_qt()
-        standard = "20"
-        top = os.path.join(root, "CMakeLists.txt")
-        if os.path.isfile(top):
-            with open(top, encoding="utf-8", errors="replace") as f:
-                found = re.search(r"set\s*\(\s*CMAKE_CXX_STANDARD\s+(\d+)", f.read())
-                standard = found.group(1) if found else standard
-        includes = [f"-I{os.path.join(root, folder)}" for folder in folders] + [f"-isystem{f}" for f in qt]
-        self.cxx = ([os.environ.get("CXX", "c++"), f"-std=c++{standard}"] + includes, root)
-        self.cc = ([os.environ.get("CC", "cc")] + includes, root)
-        self.qt = qt_folders(list(self.by_file.values()))
-
-    @staticmethod
-    def bare(argv, cwd, path):
-        """The command without its launcher, input, output and dependency files."""
-        out, skip = [], False
-        if os.path.basename(argv[0]) == "ccache":
-            argv = argv[1:]
-        for word in argv:
-            if skip:
-                skip = False
-            elif word in ("-o", "-MF", "-MT", "-MQ"):
-                skip = True
-            elif word in ("-c", "-MD", "-MMD") or word.startswith(("-Werror", "-o")) and word != "-o":
-                continue
-            elif os.path.normpath(os.path.join(cwd, word)) == path:
-                continue
-            else:
-                out.append(word)
-        return out
-
-    def of(self, rel):
-        """(argv, its folder, language) for the file."""
-        if rel in self.by_file:
-            argv, cwd = self.by_file[rel]
-            return argv, cwd, "c" if rel.endswith(".c") else "c++"
-        # A header is compiled as a part of the sources beside it: their flags, the same-named first.
-        here = os.path.dirname(rel)
-        while True:
-            beside = self.beside.get(here, [])
-            stem = rel.rsplit(".", 1)[0]
-            same = [f for f in beside if f.rsplit(".", 1)[0] == stem]
-            if same or beside:
-                counts = collections.Counter(tuple(self.by_file[f][0]) for f in beside)
-                chosen = same[0] if same else max(beside, key=lambda f: counts[tuple(self.by_file[f][0])])
-                argv, cwd = self.by_file[chosen]
-                return argv, cwd, "c" if chosen.endswith(".c") else "c++"
-            if not here:
-                break
-            here = os.path.dirname(here)
-        argv, cwd = self.cc if rel.endswith(".c") else self.cxx
-        return argv, cwd, "c" if rel.endswith(".c") else "c++"
 
 
 class Reader:
@@ -408,193 +253,35 @@ class Reader:
         return out
 
 
-class Cache:
-    """What the compiler read from each file at its last reading, taken again while nothing it read or
-    could have found instead has changed: each file of the tree it read (by content), the files of the
-    tree under each name it read (a new "Clock.h" may come before the one it took), the system's
-    headers it read and the folders it searched (by time and size), the compiler, the variables that
-    add to its search and this script. Not kept: a reading that found a header missing or stopped on an
-    error, or that read a file asking __has_include or one with a twin in the tree (#pragma once takes
-    a file of the same content for one read already, so the twin's change would go unseen). The tree is
-    named "@", so a clone elsewhere takes what another read.
-    Kept in MIRTAL_LAYERS_CACHE, else $XDG_CACHE_HOME/mirtal/layers.json (none when set empty)."""
-
-    DAYS = 30  # a reading not taken again for this long is dropped
-    KEPT = 3  # readings kept of each file with the same command (branches, a change undone)
-    SEARCH = ("CPATH", "C_INCLUDE_PATH", "CPLUS_INCLUDE_PATH", "GCC_EXEC_PREFIX", "COMPILER_PATH")
-
-    def __init__(self, root, names):
-        home = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
-        self.path = os.environ.get("MIRTAL_LAYERS_CACHE", os.path.join(home, "mirtal", "layers.json"))
-        self.roots = sorted({os.path.normpath(root), os.path.realpath(root)}, key=len, reverse=True)
-        self.root, self.names = root, names
-        self.contents, self.compilers, self.searched, self.sizes = {}, {}, {}, None
-        self.changed = False
-        with open(__file__, "rb") as script:
-            self.version = hashlib.sha1(script.read()).hexdigest()
-        self.data = {"version": self.version, "system": {}, "names": [], "entries": {}}
-        if not self.path:
-            return
-        try:
-            with open(self.path, encoding="utf-8") as f:
-                kept = json.load(f)
-            if kept.get("version") == self.version and all(
-                    self.stat(path) == said for path, said in kept["system"].items()):
-                self.data = kept
-        except (OSError, ValueError, KeyError, AttributeError):
-            pass
-        self.numbers = {name: i for i, name in enumerate(self.data["names"])}
-
-    @staticmethod
-    def stat(path):
-        try:
-            status = os.stat(path)
-            return [status.st_mtime_ns, status.st_size]
-        except OSError:
-            return None
-
-    def content(self, rel):
-        """(hash, whether it asks __has_include, whether it may say #pragma once) of the tree's file, None
-        when it is gone."""
-        if rel not in self.contents:
-            try:
-                with open(os.path.join(self.root, rel), "rb") as f:
-                    text = f.read()
-                self.contents[rel] = (hashlib.sha1(text).hexdigest(), b"__has_include" in text, b"once" in text)
-            except OSError:
-                self.contents[rel] = None
-        return self.contents[rel]
-
-    def digest(self, rel):
-        found = self.content(rel)
-        return found and found[0]
-
-    def twinned(self, rel):
-        """Whether rel may say #pragma once and another file of the tree has its content."""
-        if not self.content(rel)[2]:
-            return False
-        if self.sizes is None:
-            self.sizes = {}
-            for paths in self.names.values():
-                for path in paths:
-                    self.sizes.setdefault((self.stat(os.path.join(self.root, path)) or [0, -1])[1], []).append(path)
-        size = (self.stat(os.path.join(self.root, rel)) or [0, -1])[1]
-        return any(other != rel and self.digest(other) == self.digest(rel) for other in self.sizes.get(size, []))
-
-    @functools.lru_cache(maxsize=None)
-    def local(self, text):
-        for root in self.roots:
-            text = re.sub(re.escape(root) + r"(?=/|$)", "@", text)
-        return text
-
-    def here(self, text):
-        return self.root + text[1:] if text.startswith("@") else text
-
-    def key(self, argv, cwd, rel):
-        if argv[0] not in self.compilers:
-            found = shutil.which(argv[0])
-            self.compilers[argv[0]] = [os.path.realpath(found), self.stat(found)] if found else None
-        said = [self.compilers[argv[0]], [self.local(w) for w in argv], self.local(cwd), rel,
-                [os.environ.get(name) for name in self.SEARCH]]
-        return hashlib.sha1(json.dumps(said).encode()).hexdigest()
-
-    def search(self, argv, cwd):
-        """The folders outside the tree the compiler searches with these flags: theirs and its own."""
-        language = argv[argv.index("-x") + 1] if "-x" in argv else "c++"
-        if (argv[0], language) not in self.searched:
-            said = subprocess.run([argv[0], "-x", language, "-E", "-v", "-o", os.devnull, os.devnull],
-                                  capture_output=True, text=True).stderr
-            self.searched[(argv[0], language)] = re.findall(r"^ (/\S*)$", said, re.M)
-        folders = list(include_folders_of(argv, cwd)) + self.searched[(argv[0], language)]
-        return [os.path.normpath(f) for f in folders if not self.local(os.path.normpath(f)).startswith("@")]
-
-    def shadows(self, numbers):
-        """The files of the tree now under each of those names (numbers in the cache's list)."""
-        said = [self.names.get(self.data["names"][n], []) for n in numbers]
-        return hashlib.sha1(json.dumps(said).encode()).hexdigest()
-
-    def get(self, key):
-        valid = [entry for entry in self.data["entries"].get(key, []) if self.path
-                 and all(self.digest(rel) == said for rel, said in entry["tree"].items())
-                 and self.shadows(entry["names"]) == entry["shadows"]]
-        if not valid:
-            return None
-        entry = valid[0]
-        if time.time() - entry["used"] > 86400:
-            entry["used"], self.changed = int(time.time()), True
-        faults = [[a, b, c, [self.here(o) for o in chain]] for a, b, c, chain in entry["found"]["faults"]]
-        return {"faults": faults, "edges": entry["found"]["edges"], "first": entry["found"]["first"], "missing": [],
-                "errors": [], "read": []}
-
-    def put(self, key, found, argv, cwd):
-        if not self.path or found["errors"] or found["missing"]:
-            return
-        tree, system = {}, {}
-        for path in found["read"]:
-            rel = self.local(path)
-            if rel.startswith("@/"):
-                rel = rel[2:]
-                if self.content(rel) is None or self.content(rel)[1] or self.twinned(rel):
-                    return
-                tree[rel] = self.digest(rel)
-            else:
-                system[path] = self.stat(path)
-        for folder in self.search(argv, cwd):
-            system[folder] = self.stat(folder)
-        self.data["system"].update(system)
-        faults = [[a, b, c, [self.local(o) for o in chain]] for a, b, c, chain in found["faults"]]
-        numbers = []
-        for name in sorted({os.path.basename(path) for path in found["read"]}):
-            if name not in self.numbers:
-                self.numbers[name] = len(self.data["names"])
-                self.data["names"].append(name)
-            numbers.append(self.numbers[name])
-        entry = {"tree": tree, "names": numbers, "shadows": self.shadows(numbers), "used": int(time.time()),
-                 "found": {"faults": faults, "edges": found["edges"], "first": found["first"]}}
-        others = [e for e in self.data["entries"].get(key, []) if e["tree"] != tree]
-        self.data["entries"][key] = [entry] + others[:self.KEPT - 1]
-        self.changed = True
-
-    def save(self):
-        if not self.path or not self.changed:
-            return
-        now = time.time()
-        entries = {key: [e for e in kept if now - e["used"] < self.DAYS * 86400]
-                   for key, kept in self.data["entries"].items()}
-        self.data["entries"] = {k: kept for k, kept in entries.items() if kept}
-        try:
-            folder = os.path.dirname(os.path.abspath(self.path))
-            os.makedirs(folder, exist_ok=True)
-            with tempfile.NamedTemporaryFile("w", dir=folder, delete=False, encoding="utf-8") as f:
-                f.write(json.dumps(self.data, separators=(",", ":")))
-            os.replace(f.name, self.path)
-        except OSError:
-            pass
-
-
 def main():
-    args = sys.argv[1:]
-    build = None
-    if args[:1] == ["--build"] and len(args) > 1:
-        build, args = os.path.abspath(args[1]), args[2:]
-    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    root, build = arguments(sys.argv[1:], __file__)
     files, folders, names = walk(root)
     flags = Flags(root, build or os.path.join(root, "build"), folders)
+    if build and not flags.configured:
+        print(f"layers: {build} holds no compile_commands.json: configure it first (scripts/test.sh --configure-only)")
+        return 2
     if not flags.qt:
         print("layers: Qt's headers are not found (scripts/setup.sh installs them): the check cannot tell them")
         return 2
     reader = Reader(root, flags)
-    cache = Cache(root, names)
+    cache = Cache(root, names, "MIRTAL_LAYERS_CACHE", "layers.json", __file__)
     keys = {rel: cache.key(*reader.command(rel), rel) for rel in files}
-    results = {rel: cache.get(keys[rel]) for rel in files}
-    jobs = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+    results = {}
+    for rel in files:
+        kept = cache.get(keys[rel])
+        results[rel] = kept and {
+            "faults": [[*fault, [cache.here(o) for o in chain]] for *fault, chain in kept["faults"]],
+            "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": []}
+    jobs = cores()
     anew = []
 
     def read(part):
         todo = [rel for rel in part if results[rel] is None]
         for rel, found in zip(todo, pool.map(reader.read, todo)):
             results[rel] = found
-            cache.put(keys[rel], found, *reader.command(rel))
+            faults = [[*fault, [cache.local(o) for o in chain]] for *fault, chain in found["faults"]]
+            cache.put(keys[rel], found, *reader.command(rel),
+                      {"faults": faults, "edges": found["edges"], "first": found["first"]})
         anew.extend(todo)
 
     def alike(one, other):
@@ -613,21 +300,28 @@ def main():
         return 2
     cache.save()
     bad, chains, store = [], {}, set()
+    # A source the build compiles nowhere has no flags of its own to be read with.
+    for rel in flags.unbuilt(files):
+        bad.append(f"{rel} is compiled by no target of the configured build: configure it again")
     for rel in files:
         found = results[rel] or {"faults": [], "edges": [], "errors": []}
         store.update(tuple(edge) for edge in found["edges"])
         if found["errors"] and SOURCE.search(rel):  # a header need not stand alone; a source must
             bad.append(f"the compiler could not read {rel}: {found['errors'][0]}")
         for file, reached, offence, chain in found["faults"]:
-            # The chain from a source if there is one, the shortest.
-            best = chains.get((file, reached, offence))
-            if best is None or (not SOURCE.search(chain[0]), len(chain), chain) < (
-                    not SOURCE.search(best[0]), len(best), best):
-                chains[(file, reached, offence)] = chain
-    starts = sorted({chain[0] for chain in chains.values()})
+            # One fault per directive at fault, the include of file that leads to reached: the file it opens
+            # when that is at fault itself, the chain from a source if there is one, the shortest.
+            cwd = flags.of(chain[0])[1]
+            names = [chain[0]] + [reader.kind(cwd, opened)[1] for opened in chain[1:]]
+            step = names[names.index(file) + 1] if file in names[:-1] else reached
+            order = (reached != step, not SOURCE.search(chain[0]), len(chain), chain, offence)
+            if (file, step) not in chains or order < chains[(file, step)][0]:
+                chains[(file, step)] = (order, file, offence, chain)
+    faults = sorted((file, offence, chain) for _, file, offence, chain in chains.values())
+    starts = sorted({chain[0] for _, _, chain in faults})
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         lines = dict(zip(starts, pool.map(lambda rel: reader.lines(rel, results[rel]["missing"]), starts)))
-    for (file, _, offence), chain in sorted(chains.items()):
+    for file, offence, chain in faults:
         cwd = flags.of(chain[0])[1]
         names = [chain[0]] + [reader.kind(cwd, opened)[1] for opened in chain[1:]]
         # Each include as written: the compiler names the last line of a directive continued over several.

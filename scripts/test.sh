@@ -7,6 +7,7 @@
 #   scripts/test.sh --tsan          the audio layer's and the store's tests under ThreadSanitizer
 #                                   in build-tsan/ (only those two test programs are built)
 #   ... --build-only                builds (any of the three) without running the tests
+#   ... --configure-only            configures it only (the checks that read with the build's flags)
 #   ... --hold-alone                runs all tests but the scenarios judged by the clock (label
 #                                   "alone"), which want a quiet machine
 #   ... --alone-only                runs only those
@@ -15,11 +16,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_only=0
+configure_only=0
 args=()
 select=()
 for a in "$@"; do
   case "$a" in
     --build-only) build_only=1 ;;
+    --configure-only) configure_only=1 ;;
     --hold-alone) select=(-LE alone) ;;
     --alone-only) select=(-L alone) ;;
     *) args+=("$a") ;;
@@ -63,6 +66,7 @@ jobs=$(nproc)
 e2e_slots=2
 if [ "$jobs" -lt 4 ]; then e2e_slots=1; fi
 cmake -S . -B "$build" -G Ninja "${extra[@]}" -DMIRTAL_E2E_SLOTS=$e2e_slots >/dev/null
+if [ "$configure_only" -eq 1 ]; then exit 0; fi
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 if [ "$build_only" -eq 1 ]; then exit 0; fi
 cd "$build"
