@@ -78,6 +78,14 @@ def box_telling(r, noted, *words):
         r.bad.append(f"the box shown is not one that tells {words}: no new note in mirtal.log")
 
 
+def no_box(r, when):
+    """Run.no_box, a log that is never emptied noted with the rest."""
+    try:
+        r.no_box(when)
+    except Failed as e:
+        r.bad.append(f"{when}: {e}")
+
+
 def box_after_copy(r, noted, words):
     """The box that tells of the copy: it comes by itself, or with the next key (not stored
     where the program reads the copy afresh: the key's level reaches it with the key after)."""
@@ -355,45 +363,59 @@ def watches(pid):
 
 # Whether the reader that held the log while the keys stored lets go before the copy comes, or
 # holds it across the copy and lets go after the box.
-HOLDS = (("let go before the copy", False), ("held across the copy", True))
+# What the log holds that the file lacks as the copy comes: the frames of two keys a reader held
+# there, the reader ended before the copy or still holding its read; or rows another program wrote
+# through SQLite since the program's last key.
+WAITING_UNWATCHED = (("a reader held two keys' frames, ended before the copy", "ended"),
+                     ("a reader held two keys' frames and holds them across the copy", "held"),
+                     ("another program's rows", "beside"))
 
 
 @scenario
 def copy_without_file_watch(s):
-    """Without inotify: a reader holds the log while two F4 store (their frames wait in the log);
-    a copy of mirtal.db with rows of its own put over it (cp), the reader letting go before the
-    copy, then, in a second round, after it. Each round one box "was changed by another program",
-    no "could not be stored", the next key stored in the copy; File > Exit ends; the file whole with
+    """Without inotify: a copy of mirtal.db with rows of its own put over it (cp) while the log
+    holds frames the file lacks, in three rounds (WAITING_UNWATCHED). Each round one box "was
+    changed by another program", no "could not be stored", mirtal.db whole with the copy's rows and
+    none of the file as it was, the next key stored in it; File > Exit ends; the file whole with
     the last copy's rows and the level."""
     without_inotify(s)
     r = Run(s)
     if watches(r.m.proc.pid):
         raise Failed("the program has an inotify instance: the namespace's limit did not hold")
     r.key()
-    for round, (words, held) in enumerate(HOLDS):
+    for round, (words, how) in enumerate(WAITING_UNWATCHED):
         tag = f"round {round}"
         write_beside(r.db, marks(tag + " before"))
         copy = os.path.join(s.work, f"copy-{round}.db")
         copy_with_rows(r, copy, tag)
-        with Other(r.db) as reader:
-            reader.do("read")
+        reader = None if how == "beside" else Other(r.db)
+        try:
+            if reader:
+                reader.do("read")
+            else:
+                r.key()
+                r.log_emptied()
             write_beside(r.db, marks(tag + " after"))
             rows_beside(r.db, tag, 50)
-            r.key()
-            r.key()
-            if not held:
-                reader.do("let go")
+            if reader:
+                r.key()
+                r.key("F3")
+                if how == "ended":
+                    reader.end()
             noted = notes(r)
             put_in_place(copy, r.db)
             box_after_copy(r, noted, f"{r.db} was changed by another program while Mirtal ran")
-        r.key("F3")
+        finally:
+            if reader:
+                reader.end()
+        r.key()
         if not copy_judged(r, tag, f"{tag} ({words})"):
             break
         level_stored(r, settings(r.db))
     r.exit()
-    with r.judging(told=len(HOLDS)):
+    with r.judging(told=len(WAITING_UNWATCHED)):
         nothing_left_over(r)
-        copy_kept(r, r.db, f"round {len(HOLDS) - 1}")
+        copy_kept(r, r.db, f"round {len(WAITING_UNWATCHED) - 1}")
         level_stored(r, settings(r.db))
 
 
@@ -428,7 +450,7 @@ def left_while_read(s, moved):
         if os.path.exists(r.db):
             r.bad.append("a file was put under the name while the reader held the one that left")
     r.key()
-    r.no_box("after the F4 that wrote mirtal.db back")
+    no_box(r, "after the F4 that wrote mirtal.db back")
     r.key("F3")
     r.exit()
     with r.judging(told=2):
@@ -445,7 +467,7 @@ def left_while_read(s, moved):
             elif level_in(aside) != str(away):
                 r.bad.append(f"the moved file holds level {level_in(aside)!r}, not {away} stored while it was away")
     again = Run(s)
-    again.no_box("at the next start")
+    no_box(again, "at the next start")
     again.exit()
     again.judge()
 
@@ -488,7 +510,7 @@ def renamed_over_beside(s, reading):
         if reader:
             reader.end()
     r.key()
-    r.no_box("after the F4 that followed the replacement")
+    no_box(r, "after the F4 that followed the replacement")
     r.exit()
     with r.judging(told=2 if reading else 1):
         nothing_left_over(r)
