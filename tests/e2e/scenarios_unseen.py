@@ -70,12 +70,12 @@ def notes(r):
     return len(told_of_others(r.s.data))
 
 
-def box_telling(r, noted, *words):
+def box_telling(r, noted, when, *words):
     """The box that tells what became of the file (Run.box), its note in mirtal.log one more than
     the `noted` of before: a note of an earlier round has the same words."""
     r.box(*words)
     if notes(r) <= noted:
-        r.bad.append(f"the box shown is not one that tells {words}: no new note in mirtal.log")
+        r.bad.append(f"{when}: no new note in mirtal.log; the box, if any, did not tell {words}")
 
 
 def no_box(r, when):
@@ -86,14 +86,14 @@ def no_box(r, when):
         r.bad.append(f"{when}: {e}")
 
 
-def box_after_copy(r, noted, words):
+def box_after_copy(r, noted, when, words):
     """The box that tells of the copy: it comes by itself, or with the next key (not stored
     where the program reads the copy afresh: the key's level reaches it with the key after)."""
     try:
         wait_for("a box", lambda: boxes(r.s), 3)
     except Failed:
         r.key("F4", stored=False)
-    box_telling(r, noted, words)
+    box_telling(r, noted, when, words)
 
 
 def copy_judged(r, tag, round_words):
@@ -112,6 +112,36 @@ def copy_judged(r, tag, round_words):
         r.bad.append(f"{round_words}: {marks_at(settings(r.db), tag + ' after')} values of the file as it was "
                      f"in the copy, {marks_at(settings(r.db), tag + ' before')} of its own {MARKS}")
     return len(r.bad) == before
+
+
+def watched(pid):
+    """The inodes the process watches with inotify (each watch is a line of its instance's
+    fdinfo: "inotify wd:1 ino:<hex> sdev:<hex> ..."); None where it has no instance."""
+    inodes = None
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}") != "anon_inode:inotify":
+                continue
+            with open(f"/proc/{pid}/fdinfo/{fd}") as f:
+                lines = f.read().splitlines()
+        except OSError:
+            continue
+        inodes = inodes or set()
+        inodes |= {int(w.split(":")[1], 16) for line in lines if line.startswith("inotify ")
+                   for w in line.split() if w.startswith("ino:")}
+    return inodes
+
+
+def instances_in_use():
+    """The inotify instances of every process this one can see."""
+    count = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            count += sum(os.readlink(f"/proc/{pid}/fd/{fd}") == "anon_inode:inotify"
+                         for fd in os.listdir(f"/proc/{pid}/fd"))
+        except OSError:
+            pass
+    return count
 
 
 # ---- a copy that lands as the program empties its log -----------------------------------------
@@ -188,12 +218,17 @@ def copy_lands_as_log_is_emptied(s):
         write_beside(r.db, marks(tag + " after"))
         rows_beside(r.db, tag, BESIDE_ROWS)
         noted = notes(r)
+        if os.stat(r.db).st_ino not in (watched(r.m.proc.pid) or ()):
+            # The system's inotify instances all taken (by every program of the user, the suite's
+            # others among them): the run copy_without_file_watch makes.
+            raise Skipped(f"{tag}: the program has no inotify watch of mirtal.db (the user's inotify "
+                          f"instances taken: {instances_in_use()} in use)")
         copier = CopyAtFirstWrite(r.db, copy)
         r.key(stored=False)
         if not copier.done(30):
             r.bad.append(f"{tag}: the program wrote nothing into mirtal.db after F4, or the copy failed")
             break
-        box_after_copy(r, noted, f"{r.db} was changed by another program while Mirtal ran")
+        box_after_copy(r, noted, tag, f"{r.db} was changed by another program while Mirtal ran")
         r.key("F3")
         if not copy_judged(r, tag, tag):
             break
@@ -274,7 +309,7 @@ def copy_unreported(s, write, under=None, grows=False):
         noted = notes(r)
         write(r, copy, under)
         r.key(stored=False)
-        box_telling(r, noted, f"{r.db} was changed by another program while Mirtal ran")
+        box_telling(r, noted, f"{tag} ({waiting})", f"{r.db} was changed by another program while Mirtal ran")
         r.key("F3")
         if not unreported_copy_kept(r, tag, round, grows, f"{tag} ({waiting})"):
             break
@@ -350,15 +385,6 @@ def without_inotify(s):
     s.binary = wrapper
 
 
-def watches(pid):
-    """The program's inotify instances."""
-    count = 0
-    for fd in os.listdir(f"/proc/{pid}/fd"):
-        try:
-            count += os.readlink(f"/proc/{pid}/fd/{fd}") == "anon_inode:inotify"
-        except OSError:
-            pass
-    return count
 
 
 # Whether the reader that held the log while the keys stored lets go before the copy comes, or
@@ -380,7 +406,7 @@ def copy_without_file_watch(s):
     the last copy's rows and the level."""
     without_inotify(s)
     r = Run(s)
-    if watches(r.m.proc.pid):
+    if watched(r.m.proc.pid) is not None:
         raise Failed("the program has an inotify instance: the namespace's limit did not hold")
     r.key()
     for round, (words, how) in enumerate(WAITING_UNWATCHED):
@@ -404,7 +430,7 @@ def copy_without_file_watch(s):
                     reader.end()
             noted = notes(r)
             put_in_place(copy, r.db)
-            box_after_copy(r, noted, f"{r.db} was changed by another program while Mirtal ran")
+            box_after_copy(r, noted, f"{tag} ({words})", f"{r.db} was changed by another program while Mirtal ran")
         finally:
             if reader:
                 reader.end()
