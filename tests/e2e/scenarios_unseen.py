@@ -27,11 +27,6 @@ def scenario(f):
     return f
 
 
-def file_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def rows_like(path, pattern):
     """Rows of ini whose name is like the pattern; what SQLite says where it cannot read them."""
     try:
@@ -221,6 +216,7 @@ def copy_lands_as_log_is_emptied(s):
         if os.stat(r.db).st_ino not in (watched(r.m.proc.pid) or ()):
             # The system's inotify instances all taken (by every program of the user, the suite's
             # others among them): the run copy_without_file_watch makes.
+            r.judge()
             raise Skipped(f"{tag}: the program has no inotify watch of mirtal.db (the user's inotify "
                           f"instances taken: {instances_in_use()} in use)")
         copier = CopyAtFirstWrite(r.db, copy)
@@ -321,6 +317,7 @@ def copy_unreported(s, write, under=None, grows=False):
 
 
 def unreported_copy_kept(r, tag, round, grows, words):
+    """mirtal.db whole with the round's copy: its settings, its row (and songs where it grew)."""
     check = integrity(r.db)
     if check != "ok":
         r.bad.append(f"{words}: integrity_check of mirtal.db: {first_lines(check)}")
