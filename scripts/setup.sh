@@ -27,6 +27,7 @@ PACKAGES=(
   mpg123  # the benchmarks play the same song with it beside the program
   soundstretch rubberband-cli  # the tempo benchmarks' reference engines
   stress-ng  # the load beside the sound benchmarks
+  bindfs  # a data folder on a user-space file system (FUSE), as a network disk behaves for the program
   desktop-file-utils appstream file  # the install test validates what it installs
   librsvg2-bin  # scripts/make-icons.sh
 )
