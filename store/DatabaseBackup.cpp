@@ -316,6 +316,13 @@ StartCheck CheckAtStart(const std::string& folder)
         const std::string path = inFolder(folder, file);
         const std::string saved = path + ".saved";
         std::error_code ec;
+        if (fs::exists(fs::symlink_status(path, ec)) && isFile(saved)) {
+            // Another file took the name while the copy was on its way: kept aside, named once.
+            const std::string kept = FreeName(saved + ".kept");
+            if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
+                check.savedBeside.emplace_back(file, kept);
+            continue;
+        }
         if (fs::exists(fs::symlink_status(path, ec)) || !isFile(saved) ||
             checkFile(saved, nullptr, nullptr, false) != DbState::Good || !ClearStrayLog(path))
             continue;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -58,6 +59,10 @@ struct StartCheck {
     // Files found missing beside the whole copy of them that a run wrote back ("<file>.saved")
     // when the file left its name while it ran, and put in place from it.
     std::vector<std::string> takenBack;
+    // A whole "<file>.saved" found beside a file that stands under its name (another file took
+    // the name while a run wrote it back): kept under the name given here (in the data folder),
+    // so that the start names it once.
+    std::vector<std::pair<std::string, std::string>> savedBeside; // file, where its copy is kept
 };
 // Before the databases are opened at start. Every page is read, unless the file is exactly
 // as the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.

@@ -137,22 +137,20 @@ LogIndex LogIndex::Of(const unsigned char* bytes)
     return index;
 }
 
-bool LogIndex::WroteIntoFileSince(const LogIndex& before, bool attempts) const
+LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attempts) const
 {
     if (!valid || !before.valid)
-        return true;
+        return Wrote::Yes;
     const bool copiedNow = nBackfill > 0 || (attempts && nBackfillAttempted > 0);
-    // Each log begun anew adds one to the first salt.
-    switch (aSalt[0] - before.aSalt[0]) {
-    case 0:
-        return aSalt[1] != before.aSalt[1] || nBackfill != before.nBackfill ||
-               (attempts && nBackfillAttempted != before.nBackfillAttempted);
-    case 1:
-        // Begun anew once: the old log was copied whole first (what was left of it went into the
-        // file), then what this log holds may have been.
-        return before.nBackfill < before.mxFrame || copiedNow;
-    default: return true; // logs in between whose frames went into the file
-    }
+    if (aSalt[0] == before.aSalt[0] && aSalt[1] == before.aSalt[1])
+        return nBackfill != before.nBackfill || (attempts && nBackfillAttempted != before.nBackfillAttempted)
+                   ? Wrote::Yes
+                   : Wrote::No;
+    // Begun anew: what was left of the old log was copied into the file first.
+    if (before.nBackfill < before.mxFrame || copiedNow)
+        return Wrote::Yes;
+    // Each log begun after a whole copy adds one to the first salt.
+    return aSalt[0] - before.aSalt[0] == 1 ? Wrote::No : Wrote::Maybe;
 }
 
 bool IsDatabaseHeader(const unsigned char* header, size_t size)

@@ -791,21 +791,23 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         watch.OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    bool another = !LastWriteHolds(&read);
-    if (!another && m_unwatched) {
+    bool contentMoved = !LastWriteHolds(&read);
+    if (!contentMoved && m_unwatched) {
         const FileStamp now = FileStamp::Of(m_name);
         // A file that left the name is still the one the connection has: its writes go there.
-        another = now.SameFile(m_stamp) && (!now.SameContentTimes(m_stamp) || !WitnessOnceHolds(&read));
+        contentMoved = now.SameFile(m_stamp) && (!now.SameContentTimes(m_stamp) || !WitnessOnceHolds(&read));
     }
     // What the kernel reported before this moment is another hand's.
-    if (watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes)
-        another = true;
-    if (!another) {
+    const bool reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
+    if (!contentMoved && !reported) {
         m_unleasedWrites = true;
         return true;
     }
     const LogIndex index = IndexNow();
-    if (index.WroteIntoFileSince(m_index, false)) {
+    const LogIndex::Wrote copied = index.WroteIntoFileSince(m_index, false);
+    // A log begun afresh by another program tells nothing alone: SQLite's writing only where
+    // the kernel reported writes and nothing showed the program's own pages replaced.
+    if (copied == LogIndex::Wrote::Yes || (copied == LogIndex::Wrote::Maybe && reported && !contentMoved)) {
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
@@ -927,7 +929,9 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     const LogIndex index = IndexNow();
     const FileStamp shm = FileStamp::Of(m_name + "-shm");
     // A checkpoint under way has written pages and not yet moved the index's marks.
-    e.checkpointed = index.WroteIntoFileSince(m_index) ||
+    const LogIndex::Wrote copied = index.WroteIntoFileSince(m_index);
+    e.checkpointed = copied == LogIndex::Wrote::Yes ||
+                     (copied == LogIndex::Wrote::Maybe && e.reported && !e.contentChanged && WitnessHolds(nullptr)) ||
                      (shm.exists && OthersHold(shm.device, shm.inode, LogIndex::kCheckpointLockByte));
     if (e.checkpointed)
         return e;

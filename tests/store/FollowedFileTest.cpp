@@ -193,3 +193,50 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
 }
 
 } // namespace
+
+namespace {
+
+using store::LogIndex;
+
+LogIndex logIndex(std::uint32_t mxFrame, std::uint32_t nBackfill, std::uint32_t attempted, std::uint32_t salt0,
+                  std::uint32_t salt1 = 7)
+{
+    LogIndex index;
+    index.valid = true;
+    index.mxFrame = mxFrame;
+    index.nBackfill = nBackfill;
+    index.nBackfillAttempted = attempted;
+    index.aSalt[0] = salt0;
+    index.aSalt[1] = salt1;
+    return index;
+}
+
+// What SQLite's index says of writes into the database file between two looks.
+TEST(FollowedFileCases, SQLitesIndexTellsWhetherItsLogWentIntoTheFile)
+{
+    struct Case {
+        const char* what;
+        LogIndex before, now;
+        LogIndex::Wrote wrote;
+    };
+    const Case cases[] = {
+        {"nothing happened", logIndex(5, 5, 5, 10), logIndex(5, 5, 5, 10), LogIndex::Wrote::No},
+        {"frames written, none copied", logIndex(5, 5, 5, 10), logIndex(9, 5, 5, 10), LogIndex::Wrote::No},
+        {"frames copied", logIndex(9, 5, 5, 10), logIndex(9, 9, 9, 10), LogIndex::Wrote::Yes},
+        {"a copy attempted", logIndex(9, 5, 5, 10), logIndex(9, 5, 9, 10), LogIndex::Wrote::Yes},
+        {"the log begun anew after a whole copy, frames since", logIndex(5, 5, 5, 10), logIndex(3, 0, 0, 11, 99),
+         LogIndex::Wrote::No},
+        {"begun anew, the old log's rest copied first", logIndex(9, 5, 5, 10), logIndex(0, 0, 0, 11, 99),
+         LogIndex::Wrote::Yes},
+        {"begun anew, then its frames copied", logIndex(0, 0, 0, 10), logIndex(4, 4, 4, 11, 99), LogIndex::Wrote::Yes},
+        {"begun with salts of its own by another program's first write", logIndex(0, 0, 0, 10),
+         logIndex(40, 0, 0, 2792465999u, 5), LogIndex::Wrote::Maybe},
+        {"an index not read", LogIndex{}, logIndex(0, 0, 0, 10), LogIndex::Wrote::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(static_cast<int>(c.now.WroteIntoFileSince(c.before)), static_cast<int>(c.wrote));
+    }
+}
+
+} // namespace

@@ -215,22 +215,33 @@ TEST_F(UnseenWrite, ACopyBesideAnotherOpenerStopsTheProgramsWritesAndIsTold)
 // another hand's for certain: read afresh, told, and the next change goes into the copy.
 TEST_F(UnseenWrite, ACopyWrittenThroughAMappingIsSeenByWhatTheFileHolds)
 {
-    Marks("before");
-    CDbAccess::CloseConnections();
-    const std::string earlier = fileBytes(File());
-    Marks("later!"); // as long as "before": the same pages, the same size
-    ASSERT_EQ(fs::file_size(File()), earlier.size());
-    win::ClearMessageBoxLog();
+    for (const bool besideShell : {false, true}) {
+        // Another program's first write begins the log with salts of its own: nothing SQLite
+        // wrote into the file, which must not pass for its checkpoint.
+        SCOPED_TRACE(besideShell ? "another program's rows waiting in the log" : "alone");
+        if (besideShell && !OtherProgram::Available())
+            continue;
+        Marks("before");
+        CDbAccess::CloseConnections();
+        const std::string earlier = fileBytes(File());
+        Marks("later!"); // as long as "before": the same pages, the same size
+        ASSERT_EQ(fs::file_size(File()), earlier.size());
+        win::ClearMessageBoxLog();
+        if (besideShell) {
+            OtherProgram shell(File());
+            shell.Run("INSERT INTO ini VALUES('of the shell', 'waits in the log');");
+        }
 
-    storetest::WriteThroughMapping(File(), earlier);
-    music.SetSetting("music - pause", "after the copy", 1);
-    CDbAccess::CloseConnections();
+        storetest::WriteThroughMapping(File(), earlier);
+        music.SetSetting("music - pause", "after the copy", 1);
+        CDbAccess::CloseConnections();
 
-    EXPECT_EQ(checkOf(File()), "ok");
-    EXPECT_EQ(MarksAt(File(), "before"), 40) << "the copy's values, not the pages the program held";
-    EXPECT_EQ(valueIn(File(), "music - pause"), "after the copy");
-    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
-    EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(checkOf(File()), "ok");
+        EXPECT_EQ(MarksAt(File(), "before"), 40) << "the copy's values, not the pages the program held";
+        EXPECT_EQ(valueIn(File(), "music - pause"), "after the copy");
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+    }
 }
 
 // A touch through a mapping's way of writing nothing: the times change, the content is as the
