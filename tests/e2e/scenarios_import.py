@@ -58,8 +58,7 @@ def import_folder(s, main, folder):
     time.sleep(0.3)
     scale = s.screen.dpi / 96
     s.screen.click(dlg[2] + FOLDER_EDIT[0] * DU[0] * scale, dlg[3] + FOLDER_EDIT[1] * DU[1] * scale)
-    s.screen.key("a", "Control_L")
-    s.screen.type(folder)
+    s.screen.fill(folder)
     s.shot("dialog")
     return s.screen.key("Return")
 
