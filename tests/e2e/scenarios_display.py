@@ -19,13 +19,9 @@ def scenario(f):
 TIMER_MOVED_TO = (437, 311)
 
 
-@scenario
-def display_gone_ends_as_exit(s):
-    """The X server ends under the running program (a logout that closes the display before
-    the session's processes get SIGTERM) after the timer window was shown and moved: the
-    program ends as File > Exit and SIGTERM end it, within a few seconds, exit code 0, the
-    shown timer window stored at its new place; the platform's "X11 connection broke" is not
-    its end."""
+def display_gone(s, at_the_end):
+    """The program started with the timer window shown and moved, then whatever `at_the_end`
+    leaves open, then its X server ended: judged as File > Exit and SIGTERM are."""
     first_run(s)
     m = s.start()
     main = ready(s, m)
@@ -40,6 +36,7 @@ def display_gone_ends_as_exit(s):
     focus_main(s, main)
     s.screen.key("F4")
     wait_for("the level key stored", lambda: db_value(s.data, "general - level") != level, 20)
+    at_the_end(main)
 
     gone = time.monotonic()
     s.xvfb.stop()
@@ -62,3 +59,25 @@ def display_gone_ends_as_exit(s):
         raise Failed(f"the timer window's place stored is {place}, not where it was moved to {TIMER_MOVED_TO}")
     if db_value(s.data, "music - timervisible") != "true":
         raise Failed("the shown timer window was not stored as shown")
+
+
+@scenario
+def display_gone_ends_as_exit(s):
+    """The X server ends under the idle program (a logout that closes the display before the
+    session's processes get SIGTERM) after the timer window was shown and moved: the program
+    ends as File > Exit and SIGTERM end it, within a few seconds, exit code 0, the shown timer
+    window stored at its new place; the platform's "X11 connection broke" is not its end."""
+    display_gone(s, lambda main: None)
+
+
+@scenario
+def display_gone_under_dialog(s):
+    """The same with Options > User Settings open (its own event loop waits for an answer that
+    never comes): the end and its saving run all the same."""
+    def open_settings(main):
+        s.screen.key("o", "Alt_L")
+        time.sleep(0.3)
+        s.screen.key("u")
+        dlg = s.screen.wait_window("Mirtal - User Settings", 20)
+        s.screen.wait_focus(dlg[0].id, what="User Settings")
+    display_gone(s, open_settings)
