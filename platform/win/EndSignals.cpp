@@ -13,6 +13,7 @@
 #include <QThread>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,8 @@ namespace {
 int g_pipe[2] = {-1, -1};
 bool g_started = false;
 bool g_ending = false;
-bool g_displayClosed = false;
+// Read by workers too (whether a wait may show its note).
+std::atomic<bool> g_displayClosed{false};
 // The X connection's socket is readable at every event (Qt's own reader takes them); an epoll
 // set that holds it for its hang-up alone is readable only once the display has closed. It
 // lets go of the socket by itself when Qt closes the connection at the program's end.
