@@ -30,11 +30,11 @@ bool EndAsked();
 // does, where Qt would end it at once with exit code 1 and nothing saved. No window can show
 // any more: boxes and dialogs are answered as on a headless display (a box's text goes to
 // standard error), and the end runs at once, from inside whatever the program was doing, as
-// nothing may run Qt's event loop again: CWinApp::ExitInstance (the main window's end and its
-// saving, then the program's), then the process ends with its exit code. Before the main
-// window's start is over, or once its end is under way, the process ends at once with exit
-// code 1. Without an X display (Wayland, offscreen) nothing is watched. Call once the
-// application object exists.
+// nothing may run Qt's event loop again: the main window is destroyed as its DoModal does after
+// its loop (what it saves at its end), CWinApp::ExitInstance ends the program's run, and the
+// process ends with its exit code. Before the main window's start is over, or once its end is
+// under way, the process ends at once with exit code 1. Without an X display (Wayland,
+// offscreen) nothing is watched. Call once the application object exists.
 void EndWhenDisplayCloses();
 
 // Whether the display closed under the program (its end then runs without windows).
