@@ -468,13 +468,23 @@ class Screen:
     def field_text(self, timeout=10):
         """The text of the field that has the keyboard, read as a caller reads it back: all of
         it chosen (Ctrl+A) and copied (Ctrl+C), then taken from the clipboard. The clipboard is
-        the harness's own until the copy, so an old copy is never read; None when nothing was
-        copied (the keys went elsewhere)."""
-        d, w, clipboard, utf8, prop = self._clipboard()
+        the harness's own until the copy, so an old copy is never read, and empty after it (a
+        paste later finds nothing the harness copied); None when nothing was copied (the keys
+        went elsewhere)."""
+        d, w, clipboard, _, _ = self._clipboard()
         w.set_selection_owner(clipboard, X.CurrentTime)
         d.sync()
         self.key("a", "Control_L")
         self.key("c", "Control_L")
+        try:
+            return self._copied_text(timeout)
+        finally:
+            protocol.request.SetSelectionOwner(display=d.display, window=X.NONE, selection=clipboard,
+                                               time=X.CurrentTime)
+            d.sync()
+
+    def _copied_text(self, timeout):
+        d, w, clipboard, utf8, prop = self._clipboard()
         end = time.monotonic() + timeout
 
         def copied():
