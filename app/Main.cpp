@@ -138,8 +138,10 @@ int main(int argc, char** argv)
         return 1;
     }
     instance->Listen();
-    // A logout, kill or Ctrl+C ends the program as File > Exit does, saving what it keeps.
+    // A logout, kill or Ctrl+C ends the program as File > Exit does, saving what it keeps;
+    // so does a logout that closes the display first.
     win::CloseMainWindowOnSignals();
+    win::EndWhenDisplayCloses();
     CMirtalApp theApp;
     theApp.InitInstance();
     return theApp.GetMainResult() == IDABORT ? 1 : 0;

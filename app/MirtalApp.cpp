@@ -9,17 +9,28 @@
 #include "store/StoreGlobals.h"
 #include "store/FailureReport.h"
 
+CMirtalApp::CMirtalApp() = default;
+
+CMirtalApp::~CMirtalApp() = default;
+
 BOOL CMirtalApp::InitInstance()
+{
+    m_main = std::make_unique<CMirtalDlg>();
+    m_pMainWnd = m_main.get();
+    m_mainResult = m_main->DoModal();
+    ExitInstance();
+    return FALSE;
+}
+
+int CMirtalApp::ExitInstance()
 {
     bool sound = false;
     std::vector<std::string> soundOthers;
-    {
-        CMirtalDlg dlg;
-        m_pMainWnd = &dlg;
-        m_mainResult = dlg.DoModal();
+    if (m_main) {
+        sound = m_main->HeldSoundDatabase();
+        soundOthers = m_main->SoundOtherDatabases();
         m_pMainWnd = nullptr;
-        sound = dlg.HeldSoundDatabase();
-        soundOthers = dlg.SoundOtherDatabases();
+        m_main.reset();
     }
     // The window and every connection it held are gone (one its pages opened as they went
     // closes here): nothing writes the databases any more, so the next start can tell whether
@@ -30,7 +41,7 @@ BOOL CMirtalApp::InitInstance()
         store::NoteCleanEnd(folder);
     for (const std::string& file : soundOthers)
         store::NoteCleanEnd(folder, file);
-    return FALSE;
+    return m_mainResult == IDABORT ? 1 : 0;
 }
 
 void CMirtalApp::OnHandlerException(std::exception_ptr error, HWND, UINT message)

@@ -5,11 +5,21 @@
 // when the main window ends.
 #include "platform/win/WinApp.h"
 
+#include <memory>
+
+class CMirtalDlg;
+
 class CMirtalApp : public CWinApp {
 public:
-    CMirtalApp() = default;
-    // Always false: the program ends when the main dialog has ended.
+    CMirtalApp();
+    ~CMirtalApp() override;
+    // Runs the main dialog, then ExitInstance; always false: the program ends when the main
+    // dialog has ended.
     BOOL InitInstance() override;
+    // After the main dialog's window: the dialog goes, then every connection it held; the
+    // databases it held sound are noted cleanly left. Answers 1 where the main dialog could
+    // not start, else 0.
+    int ExitInstance() override;
     // What the main dialog ended with (IDABORT when it could not start).
     INT_PTR GetMainResult() const { return m_mainResult; }
 
@@ -23,5 +33,6 @@ public:
     static void HandleFailure(std::exception_ptr error, bool command = false);
 
 private:
+    std::unique_ptr<CMirtalDlg> m_main;
     INT_PTR m_mainResult = 0;
 };

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/EndSignals.h"
 #include "platform/win/FileDialogImpl.h"
 #include "platform/win/Wnd.h"
 
@@ -16,6 +17,8 @@
 #include <QTreeView>
 #include <QMessageBox>
 #include <QString>
+
+#include <cstdio>
 
 namespace win {
 namespace {
@@ -76,7 +79,7 @@ QMessageBox::StandardButton toQt(int id)
 
 bool IsHeadless()
 {
-    if (!qApp)
+    if (!qApp || DisplayClosed())
         return true;
     const QString p = QGuiApplication::platformName();
     return p == "offscreen" || p == "minimal";
@@ -224,6 +227,9 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     win::MessageBoxRequest req{owner, text, caption.empty() ? kAppCaption : caption, type};
     if (std::optional<int> r = win::AskAnswerer(req))
         return *r;
+    // With the display gone, what the box would have said goes where the desktop keeps it.
+    if (win::DisplayClosed())
+        std::fprintf(stderr, "%s: %s\n", req.caption.c_str(), text.c_str());
     if (win::IsHeadless())
         return win::DefaultMessageBoxResult(type);
 

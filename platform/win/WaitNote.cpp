@@ -2,7 +2,11 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "platform/win/WaitNote.h"
 
+#include "platform/win/EndSignals.h"
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -49,12 +53,17 @@ WaitNote::~WaitNote()
 
 bool WaitNote::CanShow()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+    return !DisplayClosed() && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 void WaitNote::Wait(int milliseconds)
 {
+    // The event loop never runs again once the display is gone.
+    if (DisplayClosed()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, milliseconds)));
+        return;
+    }
     QEventLoop loop;
     QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
     loop.exec();

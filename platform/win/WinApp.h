@@ -17,6 +17,12 @@ public:
     // whether a message loop should run after it, which this program never asks).
     virtual BOOL InitInstance() { return FALSE; }
 
+    // Ends the program's run once its main window has ended and its window is gone;
+    // answers the program's exit code. InitInstance calls it at its end; the window layer
+    // calls it itself where the display closed under the running program
+    // (win::EndWhenDisplayCloses), InitInstance never returning then.
+    virtual int ExitInstance() { return 0; }
+
     // Called with any exception a handler throws when the window layer called
     // it from the event loop (a Qt event, a posted message, a timer, a control's
     // notification, a menu command, also inside modal loops); the program goes

@@ -308,6 +308,8 @@ class Screen:
         self.d.sync()
         self.NET_WM_NAME = self.d.intern_atom("_NET_WM_NAME")
         self.UTF8 = self.d.intern_atom("UTF8_STRING")
+        self.name = name
+        self._clip = None
 
     # ---- windows ----
     def title(self, w):
@@ -450,6 +452,109 @@ class Screen:
         names = {" ": "space", "/": "slash", ".": "period", "-": "minus", "_": "underscore"}
         for ch in text:
             self.key(names.get(ch, ch))
+
+    # ---- fields ----
+    def _clipboard(self):
+        """A connection and a window of the harness's own that hold and read the clipboard
+        (events of their own, apart from the drops' and the judges')."""
+        if self._clip is None:
+            d = xdisplay.Display(self.name)
+            w = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent,
+                                              override_redirect=True)
+            self._clip = (d, w, d.intern_atom("CLIPBOARD"), d.intern_atom("UTF8_STRING"),
+                          d.intern_atom("E2E_FIELD_TEXT"))
+        return self._clip
+
+    def field_text(self, timeout=10):
+        """The text of the field that has the keyboard, read as a caller reads it back: all of
+        it chosen (Ctrl+A) and copied (Ctrl+C), then taken from the clipboard. The clipboard is
+        the harness's own until the copy, so an old copy is never read, and empty after it (a
+        paste later finds nothing the harness copied); None when nothing was copied (the keys
+        went elsewhere)."""
+        d, w, clipboard, _, _ = self._clipboard()
+        w.set_selection_owner(clipboard, X.CurrentTime)
+        d.sync()
+        self.key("a", "Control_L")
+        self.key("c", "Control_L")
+        try:
+            return self._copied_text(timeout)
+        finally:
+            protocol.request.SetSelectionOwner(display=d.display, window=X.NONE, selection=clipboard,
+                                               time=X.CurrentTime)
+            d.sync()
+
+    def _copied_text(self, timeout):
+        d, w, clipboard, utf8, prop = self._clipboard()
+        end = time.monotonic() + timeout
+
+        def copied():
+            owner = d.get_selection_owner(clipboard)
+            return getattr(owner, "id", owner) not in (X.NONE, w.id)
+        while not copied():
+            if time.monotonic() > end:
+                return None
+            time.sleep(0.02)
+        w.delete_property(prop)
+        w.convert_selection(clipboard, utf8, prop, X.CurrentTime)
+        d.flush()
+        while time.monotonic() < end:
+            while d.pending_events():
+                ev = d.next_event()
+                if ev.type == X.SelectionNotify and ev.selection == clipboard:
+                    if ev.property == X.NONE:
+                        return None
+                    got = w.get_full_property(prop, X.AnyPropertyType)
+                    value = got.value if got else b""
+                    return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+            time.sleep(0.01)
+        return None
+
+    def fill(self, text, select=(("a", "Control_L"),), append=False, again=None, tries=4):
+        """Types the text into the field that has the keyboard, as a caller does, over what the
+        keys of `select` chose (all of it; no text empties the field), or after its text
+        (append: End first), and reads the field back (field_text) until it holds what was
+        meant: a key a busy moment lost (a select-all the field had not taken yet) is typed
+        again, before anything answers the dialog, not taken for the program's fault. Before it
+        types again, `again` gives the field the keyboard as the scenario first did (its click);
+        an append typed again replaces all of it."""
+        want = (self.field_text() or "") + text if append else text
+        held = []
+        for attempt in range(tries):
+            if attempt and again:
+                again()
+            if append and attempt == 0:
+                self.key("End")
+                self.type(text)
+            else:
+                for keys in (("a", "Control_L"),) if append else select:
+                    self.key(*keys)
+                if want:
+                    self.type(want)
+                else:
+                    self.key("BackSpace")
+            got = self.field_text() if want else self._emptied()
+            if got == want:
+                if attempt:
+                    print(f"the field held {held} before it took {want!r}")
+                return
+            held.append(got)
+        raise Failed(f"the field did not take {want!r} in {tries} tries: it held {held}")
+
+    def _emptied(self):
+        """The text of a field meant to be empty, which copies nothing: a letter typed into it
+        reads back alone (and is taken away again) where it is."""
+        self.type("x")
+        got = self.field_text()
+        self.key("BackSpace")
+        return "" if got == "x" else got
+
+    def close(self):
+        if self._clip is not None:
+            try:
+                self._clip[0].close()
+            except Exception:
+                pass
+        self.d.close()
 
     def drop_files(self, x, y, paths, timeout=10):
         """Drags files from a window of the test's own onto the point and drops them
@@ -686,7 +791,7 @@ class Session:
                 pass
         self.pulse.stop()
         try:
-            self.screen.d.close()
+            self.screen.close()
         except Exception:
             pass
         self.xvfb.stop()

@@ -380,7 +380,7 @@ def load_folder(s, main, folder, shift=0):
     dlg = s.screen.wait_window("Select a folder:", 20)
     s.screen.wait_focus(dlg[0].id)                   # typed before, the keys reach the main window
     time.sleep(0.3)
-    s.screen.type(folder)
+    s.screen.fill(folder)
     s.screen.key("Return")
     s.screen.wait_gone(dlg[0].id)
     row = main.page_rect((LIST_1_ROW[0] - 40 + shift, LIST_1_ROW[1] - 7, 200, 14))
@@ -871,9 +871,7 @@ def find_lyrics(s, main, title, button):
     s.screen.click(x + 18, y + 128)                  # Directory
     s.screen.click(x + 250, y + 39)                  # Title
     s.screen.wait_focus(dlg[0].id)
-    s.screen.key("End")
-    s.screen.key("Home", "Shift_L")
-    s.screen.type(title)
+    s.screen.fill(title, select=(("End",), ("Home", "Shift_L")))
     s.screen.click(x + 197, y + 73)                  # its search
     row = (x + 14, y + 208, 330, 14)
     wait_for(f"{title!r} found", lambda: ink(s.screen.grab(*row)).sum() > 20, 10)

@@ -69,8 +69,7 @@ def import_folder(s, main, folder):
     dlg = from_menu(s, main, "f", 1, "Mirtal - Import from old version of Mirtal")
     scale = s.screen.dpi / 96
     s.screen.click(dlg[2] + FOLDER_EDIT[0] * DU[0] * scale, dlg[3] + FOLDER_EDIT[1] * DU[1] * scale)
-    s.screen.key("a", "Control_L")
-    s.screen.type(folder)
+    s.screen.fill(folder)
     s.shot("dialog")
     return s.screen.key("Return")
 

@@ -259,14 +259,11 @@ def music_manager_one_box(s):
         """Types into the field (all its text replaced, or after it) and waits until the field
         shows the new text: keys reach a field later than a click on another control."""
         before = shown(field)
-        if click:
-            s.screen.click(*centre(field))
+        into = (lambda: s.screen.click(*centre(field))) if click else None
+        if into:
+            into()
         s.screen.wait_focus(mgr[0].id)
-        if end:
-            s.screen.key("End")
-        else:
-            s.screen.key("a", "Control_L")
-        s.screen.type(text)
+        s.screen.fill(text, append=end, again=into)
         wait_for(f"{text!r} in the field", lambda: differs(shown(field), before), 20)
         settled(lambda: shown(field), f"{text!r} in the field")
 

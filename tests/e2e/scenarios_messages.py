@@ -313,8 +313,7 @@ def maintenance_word(s, window, word):
     s.screen.click(window[2] + SEARCH_FIELD[0] * DU[0] * scale, window[3] + SEARCH_FIELD[1] * DU[1] * scale)
     s.screen.wait_focus(window[0].id)
     time.sleep(0.3)
-    s.screen.key("a", "Control_L")
-    s.screen.type(word)
+    s.screen.fill(word)
     s.screen.key("Return")
 
 
@@ -338,8 +337,7 @@ def import_records(s, main, folder):
         dlg = s.screen.wait_window(dialog, 20)
         s.screen.wait_focus(dlg[0].id)
         time.sleep(0.3)
-        s.screen.key("a", "Control_L")
-        s.screen.type(typed)
+        s.screen.fill(typed)
         # The first Return may go to the name's completion list, which then closes.
         for _ in range(3):
             s.screen.key("Return")

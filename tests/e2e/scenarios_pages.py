@@ -78,8 +78,7 @@ def save_as_return(s):
     s.screen.wait_focus(dlg[0].id)
     time.sleep(0.3)
     target = os.path.join(s.work, "saved-list.m3u")
-    s.screen.key("a", "Control_L")                      # the proposed name goes
-    s.screen.type(target)
+    s.screen.fill(target)                               # over the proposed name
     time.sleep(0.2)
     s.screen.key("Return")
     try:

@@ -138,9 +138,7 @@ def lyrics_saved_in_editor(s):
     s.screen.click(ex + EDITOR_TEXT[0], ey + EDITOR_TEXT[1])
     s.screen.wait_focus(editor[0].id)
     # All of it chosen from the end back to the start: the new text takes the first line's black.
-    s.screen.key("End", "Control_L")
-    s.screen.key("Home", "Control_L", "Shift_L")
-    s.screen.type("SAVED WORDS")
+    s.screen.fill("SAVED WORDS", select=(("End", "Control_L"), ("Home", "Control_L", "Shift_L")))
     wait_for("the edit", lambda: colour_count(s.screen.grab(*editor[2:6]), (200, 0, 0)) < 50, 10)
     s.screen.click(ex + EDITOR_SAVE[0], ey + EDITOR_SAVE[1])
     wait_for("the file saved", lambda: "SAVED WORDS" in open(path, errors="replace").read(), 10)
