@@ -235,6 +235,24 @@ TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileTha
     }
 }
 
+// A whole copy written back that found another file under the name (it took the name while the
+// copy was on its way): the file under the name stays as it is, the copy is kept aside under a
+// name of its own and named by that start only.
+TEST_F(DatabaseBackup, AWrittenBackCopyBesideAFileUnderItsNameIsKeptAsideAndNamedOnce)
+{
+    makeDb("mirtal.db", "under the name");
+    makeDb("mirtal.db.saved", "written back");
+    store::StartCheck check = store::CheckAtStart(dir.str());
+    ASSERT_EQ(check.savedBeside.size(), 1u);
+    EXPECT_EQ(check.savedBeside[0].first, "mirtal.db");
+    EXPECT_EQ(check.savedBeside[0].second, file("mirtal.db.saved.kept"));
+    EXPECT_TRUE(check.takenBack.empty());
+    EXPECT_EQ(markOf("mirtal.db"), "under the name");
+    EXPECT_EQ(markOf("mirtal.db.saved.kept"), "written back");
+    EXPECT_FALSE(fs::exists(file("mirtal.db.saved")));
+    EXPECT_TRUE(store::CheckAtStart(dir.str()).savedBeside.empty()) << "named once";
+}
+
 TEST_F(DatabaseBackup, TheLastGoodCopiesAreKept)
 {
     for (int start = 1; start <= 4; ++start) {
