@@ -534,6 +534,7 @@ void CppSQLite3DB::Close()
     m_kept.clear();
     m_logEmptying = nullptr;
     m_logEmptied = nullptr;
+    m_committed = nullptr;
     if (m_db) {
         // close_v2 cannot fail with a busy connection: statements left over are finished by SQLite.
         sqlite3_close_v2(m_db);
@@ -874,15 +875,19 @@ int CppSQLite3DB::OpenOn(unsigned long long device, unsigned long long inode, co
     return count;
 }
 
-void CppSQLite3DB::GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied)
+void CppSQLite3DB::GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied,
+                                    std::function<void()> committed)
 {
     RequireOpen();
+    m_committed = std::move(committed);
     m_logEmptying = std::move(emptying);
     m_logEmptied = std::move(emptied);
     sqlite3_wal_hook(
         m_db,
         [](void* self, sqlite3* db, const char* name, int pages) {
             auto* connection = static_cast<CppSQLite3DB*>(self);
+            if (connection->m_committed)
+                connection->m_committed();
             // SQLite's own rule: past 1000 pages, each commit empties what it can.
             if (pages < 1000)
                 return SQLITE_OK;

@@ -173,9 +173,10 @@ public:
     // or with CPPSQLITE_ERROR past maxRows rows (a recursive query runs for ever).
     CppSQLite3Table GetTableLimited(const std::string& sql, int maxRows, int maxMilliseconds);
     // In place of SQLite emptying the log into the file by itself after a commit that leaves
-    // 1000 pages or more in it: the same, between `emptying` and `emptied`. Kept until the
-    // connection closes.
-    void GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied);
+    // 1000 pages or more in it: the same, between `emptying` and `emptied`; `committed` after
+    // every commit of the connection's. Kept until the connection closes.
+    void GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied,
+                          std::function<void()> committed = nullptr);
     // The file the connection has open ("" when none).
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);
@@ -285,6 +286,7 @@ private:
     std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     int m_busyTimeoutMs = 60000;
     std::function<void()> m_logEmptying;
+    std::function<void()> m_committed;
     std::function<void()> m_logEmptied;
     std::string m_fileName;
     bool m_dropWrites = false;

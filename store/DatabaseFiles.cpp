@@ -149,8 +149,9 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
     // Begun anew: what was left of the old log was copied into the file first.
     if (before.nBackfill < before.mxFrame || copiedNow)
         return Wrote::Yes;
-    // Each log begun after a whole copy adds one to the first salt.
-    return aSalt[0] - before.aSalt[0] == 1 ? Wrote::No : Wrote::Maybe;
+    // Begun anew from a log with nothing left to copy: alone that writes nothing, but a log may
+    // have had frames written and copied in between, which its beginning anew hides.
+    return Wrote::Maybe;
 }
 
 bool IsDatabaseHeader(const unsigned char* header, size_t size)

@@ -70,13 +70,12 @@ struct LogIndex {
     static LogIndex Of(const unsigned char* bytes);
     // Whether SQLite may have written frames of the log into the database file between `before`
     // and this: frames copied or a copy attempted within one log, the rest of a log copied before
-    // it was begun anew, or a later log's frames copied. A log begun anew after a whole copy (one
-    // more in aSalt[0]) writes nothing into the file. A log begun with salts of its own (a
-    // connection's first log, which SQLite begins so on an empty one) after a log with nothing
-    // left to copy is Maybe: alone it wrote nothing, but logs may have come and gone between.
-    // With `attempts` false a copy under way that has not finished (its aim set, nothing counted
-    // yet) does not count: the program's own, while it writes. An index not read counts as
-    // written: the safe answer for the data of another program.
+    // it was begun anew, or a later log's frames copied: Yes. A log begun anew (new salts) from one
+    // with nothing left to copy is Maybe: alone that writes nothing, but frames may have been
+    // written and copied in between (a checkpoint that ends the log) and the new beginning hides
+    // them. With `attempts` false a copy under way that has not finished (its aim set, nothing
+    // counted yet) does not count: the program's own, while it writes. An index not read counts
+    // as written: the safe answer for the data of another program.
     enum class Wrote { No, Maybe, Yes };
     Wrote WroteIntoFileSince(const LogIndex& before, bool attempts = true) const;
     // Whether the log holds committed frames the database file does not hold yet.

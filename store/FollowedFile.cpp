@@ -207,7 +207,9 @@ public:
     // `held` is set while the lease holds.
     OpensWait(int handle, bool& held) : m_held(held)
     {
-        if (handle >= 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0) {
+        // The word is set each time: letting go of a lease sets it back to SIGIO, which ends a
+        // process that does not handle it.
+        if (handle >= 0 && ::fcntl(handle, F_SETSIG, SIGURG) == 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0) {
             m_handle = handle;
             m_held = true;
         }
@@ -408,8 +410,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     struct stat held {};
     const int flags = probe >= 0 ? ::fcntl(probe, F_GETFL) : -1;
     if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR && ::fstat(probe, &held) == 0 &&
-        ::stat(m_name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-        ::fcntl(probe, F_SETSIG, SIGURG) == 0)
+        ::stat(m_name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
         m_handle = probe;
     m_mayMake = false;
     m_opened = folder;
@@ -421,7 +422,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_witness = Witness{};
     Watch();
     if (!readOnly)
-        m_db->GuardLogEmptying([this] { Emptying(); }, [this] { Emptied(); });
+        m_db->GuardLogEmptying([this] { Emptying(); }, [this] { Emptied(); }, [this] { Committed(); });
     try {
         // A file put in place in the older journal mode (a backup) goes back to the log, so that a
         // program reading it never holds the program's writes up; the first read maps the log's index.
@@ -580,6 +581,20 @@ void FollowedFile::Emptying()
     m_witness.first.number = -1;
     if (IsOpen() && !m_holding)
         m_holding = std::make_unique<OpensWait>(m_handle, m_leased);
+}
+
+void FollowedFile::Committed()
+{
+    // A commit of the program's own begins the log anew after a whole copy (new salts): where
+    // nothing else wrote into the file meanwhile, that is the index to compare with, else the
+    // next look would take it for a log hiding another program's copies.
+    if (!IsOpen() || m_readOnly || !m_wal)
+        return;
+    const LogIndex now = IndexNow();
+    if (now.valid && m_index.valid && (now.aSalt[0] != m_index.aSalt[0] || now.aSalt[1] != m_index.aSalt[1]) &&
+        now.nBackfill == 0 && m_index.nBackfill == m_index.mxFrame &&
+        FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
+        m_index = now;
 }
 
 void FollowedFile::Emptied()
@@ -804,10 +819,10 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         return true;
     }
     const LogIndex index = IndexNow();
-    const LogIndex::Wrote copied = index.WroteIntoFileSince(m_index, false);
-    // A log begun afresh by another program tells nothing alone: SQLite's writing only where
-    // the kernel reported writes and nothing showed the program's own pages replaced.
-    if (copied == LogIndex::Wrote::Yes || (copied == LogIndex::Wrote::Maybe && reported && !contentMoved)) {
+    // While the program writes, no other program's SQLite may: what the program wrote since it
+    // began, replaced, is another hand's whatever the index says. A report alone is SQLite's
+    // where its index moved before the program began.
+    if (!contentMoved && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No) {
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
@@ -929,9 +944,10 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     const LogIndex index = IndexNow();
     const FileStamp shm = FileStamp::Of(m_name + "-shm");
     // A checkpoint under way has written pages and not yet moved the index's marks.
+    // A log begun anew hides what SQLite may have copied before it: where the kernel reported
+    // writes, they are taken for SQLite's.
     const LogIndex::Wrote copied = index.WroteIntoFileSince(m_index);
-    e.checkpointed = copied == LogIndex::Wrote::Yes ||
-                     (copied == LogIndex::Wrote::Maybe && e.reported && !e.contentChanged && WitnessHolds(nullptr)) ||
+    e.checkpointed = copied == LogIndex::Wrote::Yes || (copied == LogIndex::Wrote::Maybe && e.reported) ||
                      (shm.exists && OthersHold(shm.device, shm.inode, LogIndex::kCheckpointLockByte));
     if (e.checkpointed)
         return e;
@@ -986,7 +1002,9 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
             m_asked = m_witness;
         }
         CloseWithoutWriting();
-        Tell(which);
+        // Times set where the kernel reports every write: a touch, nothing to tell.
+        if (which != Case::TimesOnly || m_unwatched)
+            Tell(which);
         return Outcome::Reopen;
     case Action::CutReadAfresh:
         // What the log holds was written for the file as it was, and nothing else uses it.

@@ -242,6 +242,8 @@ public:
     // Around SQLite emptying the log by itself (a large commit): what it writes is noted.
     void Emptying();
     void Emptied();
+    // After each commit of the connection's.
+    void Committed();
     // The end: a write-back that failed before is tried once more, then the connection closes
     // (without writing its log where it waits for another program). At the end of the run, the
     // next run's first open may make the file again.

@@ -6,6 +6,7 @@ a start on another folder runs beside it."""
 
 import os
 import shutil
+import sqlite3
 import time
 
 from Xlib import X
@@ -67,11 +68,16 @@ def same_folder_raises_first(s):
     first-start User Settings while the first one runs on."""
     from scenarios import first_run, ready
     first_run(s)
-    # Three backups of distinct ages, for the first start to rotate.
+    # Three backups of distinct ages and content (a copy the newest already holds rotates none),
+    # for the first start to rotate.
     hour = 3600
     for n, name in enumerate(BACKUPS):
         path = os.path.join(s.data, name)
         shutil.copyfile(os.path.join(s.data, "mirtal.db"), path)
+        con = sqlite3.connect(path)
+        with con:
+            con.execute("insert into ini (name, value) values ('backup of', ?)", (name,))
+        con.close()
         os.utime(path, (time.time() - (n + 2) * hour,) * 2)
     rotated_from = os.stat(os.path.join(s.data, BACKUPS[0])).st_mtime_ns
     first = s.start()

@@ -144,7 +144,9 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string mark = "round " + std::to_string(round);
         const std::string copied = OtherCallersFile(mark);
-        music.GetSetting("music - fade", 1);
+        // Two changes first: each time the program writes into the file and lets go of it again.
+        music.SetSetting("music - fade", "before " + mark, 1);
+        music.SetSetting("music - fade", "again " + mark, 1);
         win::ClearMessageBoxLog();
         storetest::CopyAtFirstWrite copier(File(), copied);
         // Many pages, so that the program's writing into the file takes a while.
