@@ -236,8 +236,9 @@ bool CMirtalDlg::CheckDatabaseAtStart()
         MessageBox(m_hWnd,
                    m_fn.AddBackslash(folder) + file + ".saved, the whole copy of " + file +
                        " that Mirtal wrote back when the file left its name during its last run, found another file "
-                       "under that name: Mirtal goes on with " + file + " as it stands, and keeps the copy as " +
-                       kept + ". To go on with the copy instead, end Mirtal and put it in place of " + file + ".",
+                       "under that name: Mirtal goes on with " +
+                       file + " as it stands, and keeps the copy as " + kept +
+                       ". To go on with the copy instead, end Mirtal and put it in place of " + file + ".",
                    kAppCaption, MB_OK | MB_ICONWARNING);
     m_otherChecks = check.others;
     // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
