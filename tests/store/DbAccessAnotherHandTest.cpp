@@ -11,7 +11,7 @@
 
 #include "OtherHand.h"
 #include "OtherProgram.h"
-#include "StoreFixture.h"
+#include "HandsOnFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using storetest::DataFolder;
+using storetest::IntegrityOf;
 using storetest::OtherProgram;
+using storetest::SettingIn;
 
 unsigned long long inodeOf(const std::string& path)
 {
@@ -53,60 +55,7 @@ void writeInPlace(const std::string& path, const std::string& bytes)
     ASSERT_EQ(inodeOf(path), inode) << "written in place";
 }
 
-// A value of table ini, read on a connection of its own ("<none>" when the row is missing).
-std::string setting(const std::string& path, const std::string& name)
-{
-    CppSQLite3DB db;
-    db.Open(path);
-    CppSQLite3Table t = db.GetTable("SELECT value FROM ini WHERE name=?1;", {name});
-    return t.RowCount() > 0 ? std::string(t.FieldTextOr(0, "")) : std::string("<none>");
-}
-
-std::string integrity(const std::string& path)
-{
-    CppSQLite3DB db;
-    db.Open(path);
-    return db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
-}
-
-class AnotherHand : public DataFolder {
-protected:
-    void SetUp() override
-    {
-        win::ClearMessageBoxLog();
-        music.Init();
-        music.SetSetting("music - fade", "before", 1);
-    }
-    void TearDown() override { CDbAccess::CloseConnections(); }
-
-    std::string File(const std::string& name = "mirtal.db") { return dir.file(name); }
-
-    // Settings "mark 0".."mark 39" all set to one value, through the program.
-    void Marks(const std::string& value)
-    {
-        music.BeginBatch();
-        for (int i = 0; i < 40; ++i)
-            music.SetSetting("mark " + std::to_string(i), value, 0);
-        music.CommitBatch();
-    }
-    // How many of the marks hold the value in the file.
-    int MarksAt(const std::string& path, const std::string& value)
-    {
-        int count = 0;
-        for (int i = 0; i < 40; ++i)
-            count += setting(path, "mark " + std::to_string(i)) == value;
-        return count;
-    }
-    std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> texts;
-        for (const win::MessageBoxRequest& box : win::MessageBoxLog())
-            texts.push_back(box.text);
-        return texts;
-    }
-
-    CMusicDb music;
-};
+class AnotherHand : public storetest::HandsOnFile {};
 
 // A copy put over mirtal.db in place (a backup restored with cp, a sync tool): the program goes
 // on with what it holds, never with the pages it had read before, and ends with it whole.
@@ -151,15 +100,15 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
             music.SetSetting("music - pause", "after the copy", 1);
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
         EXPECT_EQ(MarksAt(File(), "before"), 40) << "no value of the file before the copy came back";
         if (c.writeAfter) {
-            EXPECT_EQ(setting(File(), "music - pause"), "after the copy");
+            EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
         } else {
             EXPECT_EQ(bytesOf(File()), copied) << "the end wrote nothing into the copy";
         }
         if (c.rowsOfItsOwn) {
-            EXPECT_EQ(setting(File(), "own - setting"), "of the copy");
+            EXPECT_EQ(SettingIn(File(), "own - setting"), "of the copy");
             CppSQLite3DB db;
             db.Open(File());
             EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM music WHERE comment='own';"), ownRows);
@@ -170,7 +119,7 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
             << boxes[0];
         // What the file holds now is what the next change reads and writes.
         music.SetSetting("music - pause", "next", 1);
-        EXPECT_EQ(setting(File(), "music - pause"), "next");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "next");
     }
 }
 
@@ -202,10 +151,10 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
         music.SetSetting("music - pause", "after the batch", 1);
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(integrity(File()), "ok");
-        EXPECT_EQ(setting(File(), "batch 0"), "<none>");
-        EXPECT_EQ(setting(File(), "music - fade"), "before");
-        EXPECT_EQ(setting(File(), "music - pause"), "after the batch");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "batch 0"), "<none>");
+        EXPECT_EQ(SettingIn(File(), "music - fade"), "before");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after the batch");
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(File() + " was changed by another program"), std::string::npos) << boxes[0];
@@ -242,9 +191,9 @@ TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseGetsTheNewestBackupIn
         music.SetSetting("music - pause", "after", 1);
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(integrity(File()), "ok");
-        EXPECT_EQ(setting(File(), "music - fade"), c.backup ? "backed up" : "<none>");
-        EXPECT_EQ(setting(File(), "music - pause"), "after") << "the change after it is stored";
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "music - fade"), c.backup ? "backed up" : "<none>");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after") << "the change after it is stored";
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         const std::string& box = boxes[0];
@@ -276,9 +225,9 @@ TEST_F(AnotherHand, AFileMovedAwayOrDeletedIsWrittenBackUnderItsName)
         music.SetSetting("music - pause", "after", 1);
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
         EXPECT_EQ(MarksAt(File(), "before"), 40);
-        EXPECT_EQ(setting(File(), "music - pause"), "after");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(moved ? File() + " was moved to " + File("moved.db") : File() + " was deleted"),
@@ -286,7 +235,7 @@ TEST_F(AnotherHand, AFileMovedAwayOrDeletedIsWrittenBackUnderItsName)
             << boxes[0];
         EXPECT_NE(boxes[0].find("Mirtal wrote what it holds back to " + File()), std::string::npos) << boxes[0];
         if (moved) {
-            EXPECT_EQ(integrity(File("moved.db")), "ok");
+            EXPECT_EQ(IntegrityOf(File("moved.db")), "ok");
             EXPECT_EQ(MarksAt(File("moved.db"), "before"), 40) << "the moved file keeps what it held";
             fs::remove(File("moved.db"));
         }
@@ -323,7 +272,7 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
     utility.GetVersionText(); // the next use finds it
     CDbAccess::CloseConnections();
 
-    EXPECT_EQ(integrity(File("choreo.db")), "ok");
+    EXPECT_EQ(IntegrityOf(File("choreo.db")), "ok");
     CppSQLite3DB db;
     db.Open(File("choreo.db"));
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM plus WHERE name IN ('before', 'of the copy', 'after');"), 3);
@@ -371,8 +320,8 @@ TEST_F(AnotherHand, AnotherProgramWritingThroughSQLiteIsNeitherAReplacementNorAR
     EXPECT_EQ(opens, 1) << "the shell's open only: the program kept its connection";
     EXPECT_TRUE(Boxes().empty());
     CDbAccess::CloseConnections();
-    EXPECT_EQ(integrity(File()), "ok");
-    EXPECT_EQ(setting(File(), "music - pause"), "beside the shell");
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "beside the shell");
 }
 
 // Programs beside it that go through SQLite: readers holding their view for a while, a writer, a
@@ -437,10 +386,10 @@ TEST_F(BesideSQLite, ACheckpointOfAnotherProgramAfterReadersHeldTheLogCostsNothi
         first.Quit();
         second.Quit();
         CDbAccess::CloseConnections();
-        EXPECT_EQ(integrity(File()), "ok");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
         EXPECT_EQ(ShellRowsIn(File()), 100);
-        EXPECT_EQ(setting(File(), "dance level"), "a1");
-        EXPECT_EQ(setting(File(), "music - pause"), "after");
+        EXPECT_EQ(SettingIn(File(), "dance level"), "a1");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
     }
 }
 
@@ -462,10 +411,10 @@ TEST_F(BesideSQLite, ATouchAfterAReaderHeldTheLogCostsNothing)
     writer.Quit();
     reader.Quit();
     CDbAccess::CloseConnections();
-    EXPECT_EQ(integrity(File()), "ok");
+    EXPECT_EQ(IntegrityOf(File()), "ok");
     EXPECT_EQ(ShellRowsIn(File()), 100);
-    EXPECT_EQ(setting(File(), "dance level"), "plus");
-    EXPECT_EQ(setting(File(), "music - pause"), "after the touch");
+    EXPECT_EQ(SettingIn(File(), "dance level"), "plus");
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after the touch");
 }
 
 // Moved aside while another program has it open: that program keeps the file's log beside the
@@ -489,11 +438,11 @@ TEST_F(BesideSQLite, AFileMovedWhileAnotherProgramHasItOpenSharesNoLog)
     CDbAccess::CloseConnections();
     for (const std::string& path : {File(), File("moved.db")}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(integrity(path), "ok");
-        EXPECT_EQ(setting(path, "of the other program"), "one");
-        EXPECT_EQ(setting(path, "dance level"), "plus");
+        EXPECT_EQ(IntegrityOf(path), "ok");
+        EXPECT_EQ(SettingIn(path, "of the other program"), "one");
+        EXPECT_EQ(SettingIn(path, "dance level"), "plus");
     }
-    EXPECT_EQ(setting(File(), "music - pause"), "after") << "written back under the name";
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after") << "written back under the name";
     EXPECT_EQ(Boxes().size(), 1u) << "the write-back the first box promised is not told again";
 }
 
@@ -522,10 +471,10 @@ TEST_F(BesideSQLite, AFileRenamedOverWhileAnotherProgramHoldsTheOldOneKeepsItsOw
     other.Quit();
     music.SetSetting("dance level", "after the switch", 1);
     CDbAccess::CloseConnections();
-    EXPECT_EQ(integrity(File()), "ok");
-    EXPECT_EQ(setting(File(), "of the new file"), "own");
-    EXPECT_EQ(setting(File(), "of the old file"), "<none>");
-    EXPECT_EQ(setting(File(), "dance level"), "after the switch");
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the new file"), "own");
+    EXPECT_EQ(SettingIn(File(), "of the old file"), "<none>");
+    EXPECT_EQ(SettingIn(File(), "dance level"), "after the switch");
 }
 
 // A copy put over mirtal.db while another program reads it, Mirtal's last changes still in the log
@@ -559,10 +508,10 @@ TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCo
     music.SetSetting("music - pause", "after", 1);
     EXPECT_EQ(music.GetSetting("of the copy", 1), "own");
     CDbAccess::CloseConnections();
-    EXPECT_EQ(integrity(File()), "ok");
-    EXPECT_EQ(setting(File(), "of the copy"), "own");
-    EXPECT_EQ(setting(File(), "dance level"), "<none>") << "the log of the file as it was stays out of the copy";
-    EXPECT_EQ(setting(File(), "music - pause"), "after");
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    EXPECT_EQ(SettingIn(File(), "dance level"), "<none>") << "the log of the file as it was stays out of the copy";
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
@@ -583,9 +532,9 @@ TEST_F(AnotherHand, ACopyOfTheSameSizeWithTheSameTimeIsStillSeen)
     music.SetSetting("music - pause", "after the copy", 1);
     CDbAccess::CloseConnections();
 
-    EXPECT_EQ(integrity(File()), "ok");
-    EXPECT_EQ(setting(File(), "dance level"), "plus") << "the copy's";
-    EXPECT_EQ(setting(File(), "music - pause"), "after the copy");
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "dance level"), "plus") << "the copy's";
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("was changed by another program"), std::string::npos) << Boxes()[0];
 }

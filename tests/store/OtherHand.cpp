@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -63,6 +64,37 @@ void writeAll(int fd, const std::string& bytes)
     }
 }
 
+// A child process that gets `ready`, says so, then does `then` and ends; -1 (a failure said) when it
+// could not get ready. What both do must suit a forked child of a process with threads.
+pid_t childReady(const std::function<bool()>& ready, const std::function<void()>& then, const std::string& failure)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        const char done = ready() ? 1 : 0;
+        if (::write(pipe[1], &done, 1) != 1 || !done)
+            ::_exit(1);
+        then();
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    char done = 0;
+    const bool ok = ::read(pipe[0], &done, 1) == 1 && done == 1;
+    ::close(pipe[0]);
+    EXPECT_TRUE(ok) << failure;
+    if (!ok && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
 } // namespace
 
 void CopyOver(const std::string& path, const std::string& bytes)
@@ -99,35 +131,23 @@ void WriteThroughMapping(const std::string& path, const std::string& bytes)
 
 CopyAtFirstWrite::CopyAtFirstWrite(const std::string& path, const std::string& bytes)
 {
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return;
-    }
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        ::close(ready[0]);
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_MODIFY) < 0)
-            ::_exit(1);
-        const char go = 1;
-        if (::write(ready[1], &go, 1) != 1)
-            ::_exit(1);
-        alignas(inotify_event) char event[sizeof(inotify_event) + 256];
-        if (::read(watch, event, sizeof event) <= 0)
-            ::_exit(2);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0)
-            ::_exit(3);
-        writeAll(fd, bytes);
-        ::close(fd);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char go = 0;
-    const bool watching = ::read(ready[0], &go, 1) == 1;
-    ::close(ready[0]);
-    EXPECT_TRUE(watching) << "the copying process could not watch " << path;
+    int watch = -1;
+    m_pid = childReady(
+        [&] {
+            watch = ::inotify_init1(IN_CLOEXEC);
+            return watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_MODIFY) >= 0;
+        },
+        [&] {
+            alignas(inotify_event) char event[sizeof(inotify_event) + 256];
+            if (::read(watch, event, sizeof event) <= 0)
+                ::_exit(2);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0)
+                ::_exit(3);
+            writeAll(fd, bytes);
+            ::close(fd);
+        },
+        "the copying process could not watch " + path);
 }
 
 CopyAtFirstWrite::~CopyAtFirstWrite()
@@ -149,24 +169,8 @@ bool CopyAtFirstWrite::Done()
 
 HoldOpen::HoldOpen(const std::string& path)
 {
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return;
-    }
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        ::close(ready[0]);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const char opened = fd >= 0 ? 1 : 0;
-        (void)::write(ready[1], &opened, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char opened = 0;
-    EXPECT_TRUE(::read(ready[0], &opened, 1) == 1 && opened == 1) << "the holding process could not open " << path;
-    ::close(ready[0]);
+    m_pid = childReady([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC) >= 0; }, [] { ::pause(); },
+                       "the holding process could not open " + path);
 }
 
 HoldOpen::~HoldOpen()

@@ -10,7 +10,7 @@
 
 #include "OtherHand.h"
 #include "OtherProgram.h"
-#include "StoreFixture.h"
+#include "HandsOnFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using storetest::DataFolder;
+using storetest::IntegrityOf;
 using storetest::OtherProgram;
+using storetest::SettingIn;
 
 std::string fileBytes(const std::string& path)
 {
@@ -33,57 +35,8 @@ std::string fileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A value of table ini, read on a connection of its own ("<none>" when the row or the file is missing).
-std::string valueIn(const std::string& path, const std::string& name)
-{
-    if (!fs::exists(path))
-        return "<no file>";
-    CppSQLite3DB db;
-    db.Open(path);
-    CppSQLite3Table t = db.GetTable("SELECT value FROM ini WHERE name=?1;", {name});
-    return t.RowCount() > 0 ? std::string(t.FieldTextOr(0, "")) : std::string("<none>");
-}
-
-std::string checkOf(const std::string& path)
-{
-    if (!fs::exists(path) || fs::file_size(path) == 0)
-        return "<no database>";
-    try {
-        CppSQLite3DB db;
-        db.Open(path);
-        return db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
-    } catch (const CppSQLite3Exception& e) {
-        return e.ErrorMessage();
-    }
-}
-
-class UnseenWrite : public DataFolder {
+class UnseenWrite : public storetest::HandsOnFile {
 protected:
-    void SetUp() override
-    {
-        win::ClearMessageBoxLog();
-        music.Init();
-        music.SetSetting("music - fade", "before", 1);
-    }
-    void TearDown() override { CDbAccess::CloseConnections(); }
-
-    std::string File(const std::string& name = "mirtal.db") { return dir.file(name); }
-
-    std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> texts;
-        for (const win::MessageBoxRequest& box : win::MessageBoxLog())
-            texts.push_back(box.text);
-        return texts;
-    }
-    std::string AllBoxes()
-    {
-        std::string all;
-        for (const std::string& box : Boxes())
-            all += "[" + box + "] ";
-        return all;
-    }
-
     // Another caller's mirtal.db: the running file's tables with rows of its own, larger than it.
     std::string OtherCallersFile(const std::string& mark)
     {
@@ -113,23 +66,14 @@ protected:
         return db.QueryScalar("SELECT count(*) FROM music WHERE path LIKE '/own/%';");
     }
 
-    // Settings "mark 0".."mark 39" set to one value in one batch, through the program.
-    void Marks(const std::string& value)
+    // Many pages in one batch, so that the program's writing into the file takes a while.
+    void ManyPages()
     {
         music.BeginBatch();
-        for (int i = 0; i < 40; ++i)
-            music.SetSetting("mark " + std::to_string(i), value, 0);
+        for (int i = 0; i < 600; ++i)
+            music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
         music.CommitBatch();
     }
-    int MarksAt(const std::string& path, const std::string& value)
-    {
-        int count = 0;
-        for (int i = 0; i < 40; ++i)
-            count += valueIn(path, "mark " + std::to_string(i)) == value;
-        return count;
-    }
-
-    CMusicDb music;
 };
 
 // Another caller's copy put over mirtal.db the moment the program begins to write its log into
@@ -149,20 +93,16 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
         music.SetSetting("music - fade", "again " + mark, 1);
         win::ClearMessageBoxLog();
         storetest::CopyAtFirstWrite copier(File(), copied);
-        // Many pages, so that the program's writing into the file takes a while.
-        music.BeginBatch();
-        for (int i = 0; i < 600; ++i)
-            music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
-        music.CommitBatch();
+        ManyPages();
         ASSERT_TRUE(copier.Done()) << "the copy came";
         music.SetSetting("music - pause", "after " + mark, 1);
         CDbAccess::CloseConnections();
 
-        ASSERT_EQ(checkOf(File()), "ok");
-        EXPECT_EQ(valueIn(File(), "own - setting"), mark);
+        ASSERT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "own - setting"), mark);
         EXPECT_EQ(OwnSongsIn(File()), 300 * (round + 1)) << "every row of the copy";
-        EXPECT_EQ(valueIn(File(), "batch 599"), "<none>") << "nothing of the log of the file as it was";
-        EXPECT_EQ(valueIn(File(), "music - pause"), "after " + mark);
+        EXPECT_EQ(SettingIn(File(), "batch 599"), "<none>") << "nothing of the log of the file as it was";
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after " + mark);
         ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
         EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
         Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
@@ -170,9 +110,8 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 }
 
 // The same beside another process that has the file open without a lock (a file manager, an
-// indexer): the program cannot hold the copy's open back, so it looks, before and after each of
-// its writes, at what it wrote just before and at the first page it wrote; it stops writing as
-// soon as the copy shows and says so. (A copy written whole within the moment of one page write
+// indexer): the program cannot hold the copy's open back, so before each of its writes it looks
+// at the first page it wrote; it stops writing as soon as the copy shows and says so. (A copy written whole within the moment of one page write
 // of the program's can still take that page: the test allows it where the copy shows damaged.)
 TEST_F(UnseenWrite, ACopyBesideAnotherOpenerStopsTheProgramsWritesAndIsTold)
 {
@@ -188,10 +127,7 @@ TEST_F(UnseenWrite, ACopyBesideAnotherOpenerStopsTheProgramsWritesAndIsTold)
         {
             const storetest::HoldOpen holder(File());
             storetest::CopyAtFirstWrite copier(File(), copied);
-            music.BeginBatch();
-            for (int i = 0; i < 600; ++i)
-                music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
-            music.CommitBatch();
+            ManyPages();
             ASSERT_TRUE(copier.Done()) << "the copy came";
         }
         try {
@@ -201,10 +137,10 @@ TEST_F(UnseenWrite, ACopyBesideAnotherOpenerStopsTheProgramsWritesAndIsTold)
         ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
         EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
         CDbAccess::CloseConnections();
-        if (checkOf(File()) == "ok") {
+        if (IntegrityOf(File()) == "ok") {
             ++whole;
-            EXPECT_EQ(valueIn(File(), "own - setting"), mark);
-            EXPECT_EQ(valueIn(File(), "batch 599"), "<none>") << "nothing of the log of the file as it was";
+            EXPECT_EQ(SettingIn(File(), "own - setting"), mark);
+            EXPECT_EQ(SettingIn(File(), "batch 599"), "<none>") << "nothing of the log of the file as it was";
         }
         storetest::CopyOver(File(), copied); // whole again for the next round
         Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
@@ -238,9 +174,9 @@ TEST_F(UnseenWrite, ACopyWrittenThroughAMappingIsSeenByWhatTheFileHolds)
         music.SetSetting("music - pause", "after the copy", 1);
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(checkOf(File()), "ok");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
         EXPECT_EQ(MarksAt(File(), "before"), 40) << "the copy's values, not the pages the program held";
-        EXPECT_EQ(valueIn(File(), "music - pause"), "after the copy");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
         ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
         EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
     }
@@ -298,14 +234,14 @@ TEST_F(UnseenWrite, AFileThatLeftTheNameWhileAReadWasHeldIsWrittenBackWhole)
         EXPECT_EQ(music.GetSetting("dance level", 1), "while away");
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(checkOf(File()), "ok");
-        EXPECT_EQ(valueIn(File(), "dance level"), "while away");
-        EXPECT_EQ(valueIn(File(), "music - pause"), "after the reader");
-        EXPECT_EQ(valueIn(File(), "music - fade"), "and after that");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "dance level"), "while away");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after the reader");
+        EXPECT_EQ(SettingIn(File(), "music - fade"), "and after that");
         EXPECT_FALSE(fs::exists(File("mirtal.db.saved"))) << "the copy took the name";
         if (moved) {
-            EXPECT_EQ(checkOf(File("aside.db")), "ok");
-            EXPECT_EQ(valueIn(File("aside.db"), "dance level"), "while away");
+            EXPECT_EQ(IntegrityOf(File("aside.db")), "ok");
+            EXPECT_EQ(SettingIn(File("aside.db"), "dance level"), "while away");
             fs::remove(File("aside.db"));
         }
         ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
@@ -349,10 +285,10 @@ TEST_F(UnseenWrite, AFileRenamedOverWhileTheLogHoldsTheOldOnesFramesKeepsItsOwnR
         music.SetSetting("music - pause", "second after the rename", 1);
         CDbAccess::CloseConnections();
 
-        EXPECT_EQ(checkOf(File()), "ok");
-        EXPECT_EQ(valueIn(File(), "of the new file"), "own");
-        EXPECT_EQ(valueIn(File(), "of the old file"), "<none>");
-        EXPECT_EQ(valueIn(File(), "music - pause"), "second after the rename");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "of the new file"), "own");
+        EXPECT_EQ(SettingIn(File(), "of the old file"), "<none>");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "second after the rename");
         EXPECT_FALSE(Boxes().empty());
     }
 }
@@ -408,9 +344,9 @@ TEST_F(OnFuseDisk, ACopyWrittenThroughTheFolderUnderneathIsSeen)
     music.SetSetting("music - pause", "after the copy", 1);
     CDbAccess::CloseConnections();
 
-    EXPECT_EQ(checkOf(under.file("mirtal.db")), "ok");
-    EXPECT_EQ(valueIn(under.file("mirtal.db"), "music - fade"), "before") << "the copy's value";
-    EXPECT_EQ(valueIn(under.file("mirtal.db"), "music - pause"), "after the copy");
+    EXPECT_EQ(IntegrityOf(under.file("mirtal.db")), "ok");
+    EXPECT_EQ(SettingIn(under.file("mirtal.db"), "music - fade"), "before") << "the copy's value";
+    EXPECT_EQ(SettingIn(under.file("mirtal.db"), "music - pause"), "after the copy");
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
     EXPECT_NE(win::MessageBoxLog()[0].text.find("was changed by another program"), std::string::npos);
 }
