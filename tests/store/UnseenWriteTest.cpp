@@ -111,8 +111,9 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 
 // The same beside another process that has the file open without a lock (a file manager, an
 // indexer): the program cannot hold the copy's open back, so before each of its writes it looks
-// at the first page it wrote; it stops writing as soon as the copy shows and says so. (A copy written whole within the moment of one page write
-// of the program's can still take that page: the test allows it where the copy shows damaged.)
+// at the first page it wrote; it stops writing as soon as the copy shows and says so. (A copy
+// written whole within the moment of one page write of the program's can still take that page:
+// the test allows it where the copy shows damaged.)
 TEST_F(UnseenWrite, ACopyBesideAnotherOpenerStopsTheProgramsWritesAndIsTold)
 {
     if (storetest::InRunWithoutFileWatch())
