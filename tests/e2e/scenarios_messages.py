@@ -198,8 +198,7 @@ def music_manager_save_on_full_disk(s):
         before = s.screen.grab(*tempo)
         s.screen.click(tempo[0] + tempo[2] // 2, tempo[1] + tempo[3] // 2)
         s.screen.wait_focus(mgr[0].id)
-        s.screen.key("a", "Control_L")
-        s.screen.type("4.5")
+        s.screen.fill("4.5", again=lambda: s.screen.click(tempo[0] + tempo[2] // 2, tempo[1] + tempo[3] // 2))
         wait_for("4.5 in the tempo field", lambda: differs(s.screen.grab(*tempo), before), 20)
         settled(lambda: s.screen.grab(*tempo), "4.5 in the tempo field")
         for time_ in (1, 2):
