@@ -47,12 +47,18 @@ public:
     void Add(FollowedFile* file, const Place& place)
     {
         Remove(file);
-        t_files.push_back(Entry{file, place});
+        if (!t_filesGone)
+            t_files.list.push_back(Entry{file, place});
     }
     void Remove(FollowedFile* file)
     {
-        t_files.erase(std::remove_if(t_files.begin(), t_files.end(), [file](const Entry& e) { return e.file == file; }),
-                      t_files.end());
+        // A thread's kept connections may end after its list (the order of a thread's ends follows
+        // the order of first use): nothing is left to take them out of.
+        if (t_filesGone)
+            return;
+        std::vector<Entry>& list = t_files.list;
+        list.erase(std::remove_if(list.begin(), list.end(), [file](const Entry& e) { return e.file == file; }),
+                   list.end());
     }
     bool Before(const Place& place, Kind kind, long long offset, int amount, const Access& read) override
     {
@@ -76,15 +82,23 @@ private:
     };
     static FollowedFile* Find(const Place& place)
     {
-        for (const Entry& e : t_files)
+        if (t_filesGone)
+            return nullptr;
+        for (const Entry& e : t_files.list)
             if (e.place.device == place.device && e.place.inode == place.inode)
                 return e.file;
         return nullptr;
     }
-    static thread_local std::vector<Entry> t_files;
+    struct Files {
+        std::vector<Entry> list;
+        ~Files() { t_filesGone = true; }
+    };
+    static thread_local bool t_filesGone; // never ended itself: readable to the thread's last end
+    static thread_local Files t_files;
 };
 
-thread_local std::vector<Writes::Entry> Writes::t_files;
+thread_local bool Writes::t_filesGone = false;
+thread_local Writes::Files Writes::t_files;
 
 // The file through the connection's own handle, as a write sees it.
 class ThroughConnection final : public OwnWrites::Access {
