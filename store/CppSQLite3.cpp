@@ -958,10 +958,15 @@ sqlite3_stmt* CppSQLite3DB::Prepare(const std::string& sql)
 
 namespace {
 
+// Pages of a copy that can be stopped between two looks at the stop: a few megabytes.
+constexpr int kPagesPerStep = 1024;
+
 // Copies the database `from` sees into a new file at `part` with SQLite's backup interface, in
 // the journal mode `mode` ("DELETE": one file, to be moved or copied alone). Answers SQLite's
-// words for a failure, empty when the copy is whole.
-std::string backupInto(sqlite3* from, const std::string& part, const char* mode)
+// words for a failure, empty when the copy is whole or stopped (`stopped` says which): one that
+// can be stopped goes a few pages at a time.
+std::string backupInto(sqlite3* from, const std::string& part, const char* mode,
+                       const std::function<bool()>& stopped = nullptr)
 {
     std::string words;
     const auto failed = [&words](sqlite3* db, int rc) {
@@ -975,20 +980,25 @@ std::string backupInto(sqlite3* from, const std::string& part, const char* mode)
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
         ok = backup != nullptr || failed(to, SQLITE_ERROR);
+        const auto stop = [&stopped] { return stopped && stopped(); };
         if (backup) {
             rc = SQLITE_OK;
-            for (int tries = 0; tries < 200; ++tries) {
-                rc = sqlite3_backup_step(backup, -1);
+            for (int tries = 0; tries < 200 && !stop();) {
+                rc = sqlite3_backup_step(backup, stopped ? kPagesPerStep : -1);
+                if (rc == SQLITE_OK)
+                    continue;
                 if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
                     break;
+                ++tries;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            ok = rc == SQLITE_DONE || failed(nullptr, rc);
+            ok = rc == SQLITE_DONE || (rc == SQLITE_OK && stop()) || failed(nullptr, rc);
             if (const int finish = sqlite3_backup_finish(backup); finish != SQLITE_OK)
                 ok = failed(to, finish);
         }
-        if (ok && sqlite3_exec(to, (std::string("PRAGMA journal_mode=") + mode + ";").c_str(), nullptr, nullptr,
-                               nullptr) != SQLITE_OK)
+        if (ok && rc == SQLITE_DONE &&
+            sqlite3_exec(to, (std::string("PRAGMA journal_mode=") + mode + ";").c_str(), nullptr, nullptr, nullptr) !=
+                SQLITE_OK)
             ok = failed(to, SQLITE_ERROR);
     }
     if (const int closed = sqlite3_close(to); closed != SQLITE_OK)
@@ -998,21 +1008,22 @@ std::string backupInto(sqlite3* from, const std::string& part, const char* mode)
     return words.empty() ? std::string(sqlite3_errstr(SQLITE_ERROR)) : words;
 }
 
-void removeWithSides(const std::string& path)
+} // namespace
+
+void CppSQLite3DB::RemoveWithSides(const std::string& path)
 {
     std::error_code ec;
     for (const char* side : {"", "-journal", "-wal", "-shm"})
         std::filesystem::remove(path + side, ec);
 }
 
-} // namespace
-
-bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& target, std::string* detail)
+bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& target, std::string* detail,
+                                const std::function<bool()>& stopped)
 {
     const std::string part = target + ".part";
     namespace fs = std::filesystem;
     std::error_code ec;
-    removeWithSides(part);
+    RemoveWithSides(part);
 
     std::string words;
     sqlite3* from = nullptr;
@@ -1020,18 +1031,25 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
         words = from ? sqlite3_errmsg(from) : sqlite3_errstr(rc);
     } else {
         sqlite3_busy_timeout(from, 2000);
+        // Read in one transaction from the first step to the last: the copy is the database at
+        // one moment, whatever is committed meanwhile.
+        const char* read = "BEGIN; SELECT count(*) FROM sqlite_master;";
         // The copy is one file, whatever log the source keeps beside it: it can be moved or
         // copied alone.
-        words = backupInto(from, part, "DELETE");
+        words = sqlite3_exec(from, read, nullptr, nullptr, nullptr) != SQLITE_OK
+                    ? std::string(sqlite3_errmsg(from))
+                    : backupInto(from, part, "DELETE", stopped);
     }
     sqlite3_close(from);
+    if (words.empty() && stopped && stopped())
+        words = "stopped";
     if (words.empty()) {
         fs::rename(part, target, ec);
         if (ec)
             words = ec.message();
     }
     if (!words.empty())
-        removeWithSides(part);
+        RemoveWithSides(part);
     if (detail)
         *detail = words;
     return words.empty();
@@ -1040,7 +1058,7 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
 bool CppSQLite3DB::CopyInto(const std::string& path, std::string* detail)
 {
     const std::string part = path + ".part";
-    removeWithSides(part);
+    RemoveWithSides(part);
     std::string words = m_db ? backupInto(m_db, part, "WAL") : std::string(kNotOpen);
     std::error_code ec;
     // Its log and shared memory are spent: the file makes its own under its final name.
@@ -1052,7 +1070,7 @@ bool CppSQLite3DB::CopyInto(const std::string& path, std::string* detail)
             words = ec.message();
     }
     if (!words.empty())
-        removeWithSides(part);
+        RemoveWithSides(part);
     if (detail)
         *detail = words;
     return words.empty();

@@ -226,11 +226,16 @@ public:
     // From now on every connection the process opens tells `watcher` of its writes.
     static void WatchOwnWrites(OwnWrites* watcher);
 
+    // Removes a file with what SQLite keeps beside it (its journal, log and shared memory): a
+    // copy that is no database of the program's yet.
+    static void RemoveWithSides(const std::string& path);
     // A consistent copy of the database file at source, made with SQLite's backup
     // interface (so a connection writing meanwhile cannot tear it), built beside target
     // and renamed over it at the end: a failed copy leaves target as it was.
-    // `detail` gets SQLite's words when the copy fails.
-    static bool CopyDatabase(const std::string& source, const std::string& target, std::string* detail = nullptr);
+    // `detail` gets SQLite's words when the copy fails. A copy given `stopped` goes a few pages
+    // at a time and ends, false and target as it was, once it answers true.
+    static bool CopyDatabase(const std::string& source, const std::string& target, std::string* detail = nullptr,
+                             const std::function<bool()>& stopped = nullptr);
     // The same from this open connection, as it sees the database, into a new file in
     // write-ahead-log mode at `path`: built beside (a copy cut short is removed first) and renamed
     // to `path` only when whole, so that a file under that name is always a whole copy.

@@ -38,14 +38,6 @@ bool exists(const std::string& path)
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// A copy that is no database of the program's yet, with what SQLite keeps beside it.
-void removeWithSides(const std::string& path)
-{
-    std::error_code ec;
-    for (const char* side : {"", "-journal", "-wal", "-shm"})
-        fs::remove(path + side, ec);
-}
-
 } // namespace
 
 namespace {
@@ -299,11 +291,11 @@ void clearUnfinishedCopies(const std::string& folder)
                 ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, saved.c_str(), RENAME_NOREPLACE) != 0)
                 continue;
         }
-        removeWithSides(part);
+        CppSQLite3DB::RemoveWithSides(part);
     }
     // The backup's copy before its check; RestoreBackup's and KeepCopy's before their rename.
     for (const char* copy : {"mirtal.dbtmp.new", "mirtal.dbtmp.new.part", "mirtal.db.part", "mirtal.db.damaged.part"})
-        removeWithSides(inFolder(folder, copy));
+        CppSQLite3DB::RemoveWithSides(inFolder(folder, copy));
 }
 
 } // namespace
@@ -592,58 +584,6 @@ void BackupStop::Reading(sqlite3* db)
 
 namespace {
 
-// Pages of the copy between two looks at a stop: a few megabytes.
-constexpr int kPagesPerStep = 1024;
-
-// A copy of the database at `source` in one file at `target` (journal mode DELETE, whatever log
-// the source keeps: it can be moved and copied alone), made with SQLite's backup interface a few
-// pages at a time so that a stop is heard between steps. The source is read in one transaction
-// from the first step to the last, so the copy is the database at one moment whatever the
-// program's window commits meanwhile. Answers SQLite's words for a failure, empty when whole or
-// stopped (the stop says which).
-std::string copyDatabase(const std::string& source, const std::string& target, const BackupStop* stop)
-{
-    std::string words;
-    const auto failed = [&words](sqlite3* db, int rc) {
-        if (words.empty())
-            words = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        return false;
-    };
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    int rc = CppSQLite3DB::OpenForReading(source, &from);
-    bool ok = rc == SQLITE_OK || failed(from, rc);
-    if (ok) {
-        sqlite3_busy_timeout(from, 2000);
-        ok = sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK ||
-             failed(from, SQLITE_ERROR);
-    }
-    if (ok) {
-        rc = sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        ok = rc == SQLITE_OK || failed(to, rc);
-    }
-    if (ok) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        ok = backup != nullptr || failed(to, SQLITE_ERROR);
-        rc = SQLITE_OK;
-        while (backup && rc == SQLITE_OK && !(stop && stop->Stopped()))
-            rc = sqlite3_backup_step(backup, kPagesPerStep);
-        if (backup) {
-            ok = rc == SQLITE_DONE || (rc == SQLITE_OK && stop && stop->Stopped()) || failed(nullptr, rc);
-            if (const int finish = sqlite3_backup_finish(backup); finish != SQLITE_OK)
-                ok = failed(to, finish);
-        }
-        // The copied header still names the source's log.
-        if (ok && rc == SQLITE_DONE &&
-            sqlite3_exec(to, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr) != SQLITE_OK)
-            ok = failed(to, SQLITE_ERROR);
-    }
-    if (const int closed = sqlite3_close(to); closed != SQLITE_OK)
-        ok = failed(nullptr, closed);
-    sqlite3_close(from);
-    return ok ? std::string() : words;
-}
-
 // The backup at `index` to the front, the newer ones each one down. Exchanged two at a time, so
 // that each backup has a name of the rotation at every moment; false where the file system
 // cannot exchange two files.
@@ -692,15 +632,16 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail, Backu
     const std::string fresh = backups.front() + ".new";
     const auto stoppedNow = [&] {
         if (stopped())
-            removeWithSides(fresh);
+            CppSQLite3DB::RemoveWithSides(fresh);
         return stopped();
     };
-    removeWithSides(fresh);
-    std::string why = copyDatabase(main, fresh, stop);
+    CppSQLite3DB::RemoveWithSides(fresh);
+    std::string why;
+    const bool copiedWhole = CppSQLite3DB::CopyDatabase(main, fresh, &why, stopped);
     if (stoppedNow())
         return BackupResult::Stopped;
-    if (!why.empty()) {
-        removeWithSides(fresh);
+    if (!copiedWhole) {
+        CppSQLite3DB::RemoveWithSides(fresh);
         if (detail)
             *detail = backups.front() + " could not be written: " + failure::InWords(why);
         return BackupResult::Failed;
@@ -712,7 +653,7 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail, Backu
     if (stoppedNow())
         return BackupResult::Stopped;
     if (copied != DbState::Good) {
-        removeWithSides(fresh);
+        CppSQLite3DB::RemoveWithSides(fresh);
         if (copied == DbState::Damaged && readable) {
             writeNote(folder, "mirtal.db", kIntegrityAsked);
             if (detail)
@@ -727,7 +668,7 @@ BackupResult BackupAtStart(const std::string& folder, std::string* detail, Backu
     if (stoppedNow())
         return BackupResult::Stopped;
     if (same >= 0 && moveToFront(backups, size_t(same))) {
-        removeWithSides(fresh);
+        CppSQLite3DB::RemoveWithSides(fresh);
         return BackupResult::Copied;
     }
     // Oldest out, each one down, the fresh copy in front.
