@@ -31,28 +31,10 @@ using storetest::IntegrityOf;
 using storetest::OtherProgram;
 using storetest::SettingIn;
 
-unsigned long long inodeOf(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
 std::string bytesOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes over a file in place, as cp does: the same file, other bytes. By cp itself, in a process
-// of its own: a handle of the test's process opened and closed on the file would end the locks
-// the program's SQLite holds on it (they are the process's).
-void writeInPlace(const std::string& path, const std::string& bytes)
-{
-    const unsigned long long inode = inodeOf(path);
-    testsupport::TempDir source;
-    std::ofstream(source.file("bytes"), std::ios::binary) << bytes;
-    ASSERT_EQ(std::system(("cp '" + source.file("bytes") + "' '" + path + "'").c_str()), 0);
-    ASSERT_EQ(inodeOf(path), inode) << "written in place";
 }
 
 class AnotherHand : public storetest::HandsOnFile {};
@@ -95,7 +77,7 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
         Marks("changed");
         win::ClearMessageBoxLog();
 
-        writeInPlace(File(), copied);
+        storetest::CopyOver(File(), copied);
         if (c.writeAfter)
             music.SetSetting("music - pause", "after the copy", 1);
         CDbAccess::CloseConnections();
@@ -146,7 +128,7 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
         music.BeginBatch();
         for (int i = 0; i < 3000; ++i) // past the size at which a log is emptied after a commit
             music.SetSetting("batch " + std::to_string(i), std::string(300, 'b'), 0);
-        writeInPlace(File(), copied);
+        storetest::CopyOver(File(), copied);
         music.CommitBatch();
         music.SetSetting("music - pause", "after the batch", 1);
         CDbAccess::CloseConnections();
@@ -187,7 +169,7 @@ TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseGetsTheNewestBackupIn
         music.SetSetting("music - fade", "since the backup", 1);
         win::ClearMessageBoxLog();
 
-        writeInPlace(File(), c.bytes);
+        storetest::CopyOver(File(), c.bytes);
         music.SetSetting("music - pause", "after", 1);
         CDbAccess::CloseConnections();
 
@@ -257,7 +239,7 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
         copy.Execute("INSERT INTO plus VALUES('of the copy', '', 'its own');");
     }
     choreo.SaveEntry("plus", "changed", "", "written before the copy", 1, 1);
-    writeInPlace(File("choreo.db"), bytesOf(elsewhere.file("choreo.db")));
+    storetest::CopyOver(File("choreo.db"), bytesOf(elsewhere.file("choreo.db")));
     choreo.SaveEntry("plus", "after", "", "written after the copy", 1, 1);
 
     CUtilityDb utility;
@@ -268,7 +250,7 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
     const int calls = probe.QueryScalar("SELECT count(*) FROM calls;");
     probe.Close();
     ASSERT_GT(calls, 0);
-    writeInPlace(File("utility.db"), "");
+    storetest::CopyOver(File("utility.db"), "");
     utility.GetVersionText(); // the next use finds it
     CDbAccess::CloseConnections();
 
@@ -496,7 +478,7 @@ TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCo
     OtherProgram reader(File());
     reader.Run("BEGIN; SELECT count(*) FROM ini;");
     music.SetSetting("dance level", "in the log only", 1); // the reader keeps it out of the file
-    writeInPlace(File(), copied);
+    storetest::CopyOver(File(), copied);
 
     EXPECT_THROW(music.GetSetting("music - fade", 1), CppSQLite3Exception);
     ASSERT_EQ(Boxes().size(), 1u);
@@ -526,7 +508,7 @@ TEST_F(AnotherHand, ACopyOfTheSameSizeWithTheSameTimeIsStillSeen)
     struct stat before {};
     ASSERT_EQ(::stat(File().c_str(), &before), 0);
     ASSERT_EQ(copied.size(), size_t(before.st_size));
-    writeInPlace(File(), copied);
+    storetest::CopyOver(File(), copied);
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
     music.SetSetting("music - pause", "after the copy", 1);
@@ -544,7 +526,7 @@ TEST_F(AnotherHand, ACopyOfTheSameSizeWithTheSameTimeIsStillSeen)
 TEST_F(BesideSQLite, ABackupPutInPlaceGoesBackToTheLogSoAReaderHoldsNothingUp)
 {
     ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
-    writeInPlace(File(), bytesOf(store::BackupFiles(dir.str()).front()));
+    storetest::CopyOver(File(), bytesOf(store::BackupFiles(dir.str()).front()));
     music.SetSetting("dance level", "plus", 1);
     EXPECT_TRUE(CppSQLite3DB::UsesWriteAheadLog(File()));
     OtherProgram reader(File());

@@ -11,7 +11,9 @@
 
 namespace storetest {
 
-// Writes the bytes over the file in place with cp (the same file, other bytes).
+// Writes the bytes over the file in place with cp (the same file, other bytes): by cp itself, in
+// a process of its own, since a handle of the test's process opened and closed on the file would
+// end the locks the program's SQLite holds on it (they are the process's).
 void CopyOver(const std::string& path, const std::string& bytes);
 
 // Writes the bytes over the file in place through a shared mapping (mmap, memcpy, msync): no
