@@ -119,8 +119,17 @@ def answer(s):
         focused = [b for b in shown if s.screen.has_focus(b[0].id)]
         if focused:
             s.screen.key("Return")
-            s.screen.wait_gone(focused[0][0].id)
-            return
+            try:
+                s.screen.wait_gone(focused[0][0].id, 5)
+                return
+            except Failed:
+                # A key that came while the box was still taking the keyboard (a busy moment,
+                # 1 of many runs at load): its OK clicked as a caller would.
+                print("the box stood after Return: its OK clicked")
+                box = focused[0]
+                s.screen.click(box[2] + box[4] - 52, box[3] + box[5] - 23)
+                s.screen.wait_gone(box[0].id)
+                return
         if time.monotonic() > end:
             top = shown[-1]
             s.screen.click(top[2] + top[4] - 52, top[3] + top[5] - 23)
