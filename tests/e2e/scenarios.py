@@ -376,8 +376,18 @@ def open_view_item(s, main, key, title):
 def load_folder(s, main, folder, shift=0):
     """List 1's folder button (shift: pixels to the right, for another list), then the
     folder dialog given the folder's path."""
-    s.screen.click(*main.page(FOLDER_1[0] + shift, FOLDER_1[1]))
-    dlg = s.screen.wait_window("Select a folder:", 20)
+    button = main.page(FOLDER_1[0] + shift, FOLDER_1[1])
+    s.screen.click(*button)
+    try:
+        dlg = s.screen.wait_window("Select a folder:", 10)
+    except Failed as e:
+        # Seen twice in hundreds of runs on a loaded machine, never where it could be watched:
+        # the screen and the windows kept, the button clicked again as a caller would.
+        s.shot("folder-click-unanswered")
+        print(f"the folder button's click at {button} gave no dialog ({e}); "
+              f"windows: {[(w[1], w[2:6]) for w in s.screen.windows()]}: clicked again")
+        s.screen.click(*button)
+        dlg = s.screen.wait_window("Select a folder:", 20)
     s.screen.wait_focus(dlg[0].id)                   # typed before, the keys reach the main window
     time.sleep(0.3)
     s.screen.fill(folder)
