@@ -546,6 +546,18 @@ void CppSQLite3DB::Close()
 
 bool CppSQLite3DB::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
 
+bool CppSQLite3DB::Idle() const
+{
+    if (!m_db || m_waiting || InTransaction())
+        return false;
+    // The connection's own kept statements end with it; any other is a caller's.
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
+        if (sqlite3_stmt_busy(stmt) ||
+            std::none_of(m_kept.begin(), m_kept.end(), [stmt](const auto& kept) { return kept.second == stmt; }))
+            return false;
+    return true;
+}
+
 void CppSQLite3DB::SetBusyTimeout(int milliseconds)
 {
     // The busy handler reads it.

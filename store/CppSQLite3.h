@@ -134,6 +134,8 @@ public:
     bool IsOpen() const { return m_db != nullptr; }
     // Whether a transaction is open on the connection (a BEGIN not yet committed or rolled back).
     bool InTransaction() const;
+    // No transaction and no statement but its own: closing it now ends nothing a caller holds.
+    bool Idle() const;
     // Inside a wait for a lock another program holds (see SetBusyTimeout): not to be used or closed now.
     bool IsWaiting() const { return m_waiting; }
 
@@ -225,6 +227,10 @@ public:
     };
     // From now on every connection the process opens tells `watcher` of its writes.
     static void WatchOwnWrites(OwnWrites* watcher);
+    // How many times, since then, a connection of the process closed a database file: SQLite keeps
+    // the handle of one closed beside another connection of the process open until that one lets
+    // go of its locks (they are the process's, and closing any handle would end them).
+    static unsigned long long DatabaseFilesClosed();
 
     // Removes a file with what SQLite keeps beside it (its journal, log and shared memory): a
     // copy that is no database of the program's yet.

@@ -19,6 +19,7 @@ namespace {
 using OwnWrites = CppSQLite3DB::OwnWrites;
 
 std::atomic<OwnWrites*> g_watcher{nullptr};
+std::atomic<unsigned long long> g_databasesClosed{0};
 sqlite3_vfs* g_system = nullptr; // the system's file system, under this one
 sqlite3_vfs g_vfs{};
 
@@ -54,6 +55,8 @@ OwnWrites* watcherOf(sqlite3_file* file)
 int xClose(sqlite3_file* file)
 {
     sqlite3_file* real = realOf(file);
+    if (reinterpret_cast<File*>(file)->database)
+        g_databasesClosed.fetch_add(1, std::memory_order_relaxed);
     const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     file->pMethods = nullptr;
     return rc;
@@ -314,3 +317,5 @@ void CppSQLite3DB::WatchOwnWrites(OwnWrites* watcher)
     std::call_once(laid, layOver);
     g_watcher.store(watcher);
 }
+
+unsigned long long CppSQLite3DB::DatabaseFilesClosed() { return g_databasesClosed.load(std::memory_order_relaxed); }

@@ -86,6 +86,17 @@ std::string WhereNow(unsigned long long device, unsigned long long inode)
     return std::string();
 }
 
+int OwnHandles(unsigned long long device, unsigned long long inode)
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        struct stat st {};
+        count += ::stat(entry.path().c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+    }
+    return count;
+}
+
 bool OthersHold(unsigned long long device, unsigned long long inode, long long byte)
 {
     // A line of /proc/locks: "1: POSIX  ADVISORY  READ 1234 08:02:131073 128 128"; a lock

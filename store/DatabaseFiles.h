@@ -42,6 +42,8 @@ struct FileStamp {
 // Where a file this process has open now lies, known by its device and inode: its path, or
 // empty when it was deleted (or moved to another disk, which copies it and deletes it).
 std::string WhereNow(unsigned long long device, unsigned long long inode);
+// How many handles this process has open on the file.
+int OwnHandles(unsigned long long device, unsigned long long inode);
 
 // Whether another process holds a lock on the file: SQLite keeps one on a database in
 // write-ahead-log mode for as long as it has it open, and one on its shared memory. With `byte`,

@@ -408,24 +408,15 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         PutBackMissing();
     if (IsOpen()) // the database put in place opened it meanwhile
         return;
-    // SQLite's handle of the file: the lowest free handle number as it opens the file (checked
-    // to be that file, else none is known and no lease is taken).
-    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
-    if (probe >= 0)
-        ::close(probe);
+    const int probe = FreeHandle();
     if (readOnly)
         m_db->OpenDroppingWrites(m_name);
     else if (first || m_mayMake)
         m_db->Open(m_name);
     else
         m_db->OpenExisting(m_name);
-    m_handle = -1;
-    struct stat named {};
-    struct stat held {};
-    const int flags = probe >= 0 ? ::fcntl(probe, F_GETFL) : -1;
-    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR && ::fstat(probe, &held) == 0 &&
-        ::stat(m_name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-        m_handle = probe;
+    m_handle = HandleOfName(probe);
+    m_closesSeen = 0;
     m_mayMake = false;
     m_opened = folder;
     m_folder = folder;
@@ -436,7 +427,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_witness = Witness{};
     Watch();
     if (!readOnly)
-        m_db->GuardLogEmptying([this] { Emptying(); }, [this] { Emptied(); }, [this] { Committed(); });
+        GuardLog();
     try {
         // A file put in place in the older journal mode (a backup) goes back to the log, so that a
         // program reading it never holds the program's writes up; the first read maps the log's index.
@@ -456,6 +447,80 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     if (!readOnly && usesLog(*m_db))
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     Note();
+}
+
+int FollowedFile::FreeHandle()
+{
+    // SQLite's handle of the file is the lowest free handle number as it opens the file.
+    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0)
+        ::close(probe);
+    return probe;
+}
+
+int FollowedFile::HandleOfName(int probe) const
+{
+    // Checked to be the file at the name, open for writing, else none is known and no lease is taken.
+    struct stat named {};
+    struct stat held {};
+    const int flags = probe >= 0 ? ::fcntl(probe, F_GETFL) : -1;
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR && ::fstat(probe, &held) == 0 &&
+        ::stat(m_name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return probe;
+    return -1;
+}
+
+void FollowedFile::GuardLog()
+{
+    m_db->GuardLogEmptying([this] { Emptying(); }, [this] { Emptied(); }, [this] { Committed(); });
+}
+
+void FollowedFile::CloseHandlesLeft()
+{
+    const unsigned long long closed = CppSQLite3DB::DatabaseFilesClosed();
+    if (closed == m_closesSeen || !IsOpen() || m_readOnly || m_waiting || !m_wal || m_handle < 0 ||
+        m_process != ::getpid())
+        return;
+    struct stat held {};
+    if (::fstat(m_handle, &held) != 0)
+        return;
+    // Nothing left, or another connection of the process still has the file: its close is counted
+    // too, and looked at then.
+    if (OwnHandles(held.st_dev, held.st_ino) <= 1 || CppSQLite3DB::OpenOn(held.st_dev, held.st_ino, m_db.get()) > 0) {
+        m_closesSeen = closed;
+        return;
+    }
+    // Opened again by its name, so only with an empty log and the same file there: a file put in
+    // its place meanwhile finds no log of this one's beside it.
+    const FileStamp log = FileStamp::Of(m_name + "-wal");
+    const FileStamp now = FileStamp::Of(m_name);
+    if ((log.exists && log.size != 0) || !now.SameFile(m_stamp) || now.device != held.st_dev ||
+        now.inode != held.st_ino || !m_db->Idle())
+        return;
+    m_holding.reset();
+    m_db->CloseWithoutWriting();
+    m_handle = -1;
+    m_closesSeen = closed;
+    const int probe = FreeHandle();
+    try {
+        m_db->OpenExisting(m_name);
+    } catch (...) {
+        return; // opened at the next use, as after any close
+    }
+    m_handle = HandleOfName(probe);
+    if (m_handle < 0) {
+        // Another file took the name in the moment between: read afresh at the next use, what it
+        // holds against what this one held.
+        m_askAgain = true;
+        m_asked = m_witness;
+        m_db->CloseWithoutWriting();
+        return;
+    }
+    GuardLog();
+    try {
+        m_db->QueryScalar("SELECT count(*) FROM sqlite_master;");
+    } catch (...) {
+    }
 }
 
 void FollowedFile::CloseWithoutWriting()
@@ -578,6 +643,7 @@ void FollowedFile::EmptyLog()
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     }
     NoteOwnWrites();
+    CloseHandlesLeft();
 }
 
 void FollowedFile::NoteOwnWrites()
@@ -989,8 +1055,10 @@ FollowedFile::Outcome FollowedFile::Follow()
     const FileStamp now = Stamp();
     bool quick = false;
     const Evidence e = Gather(now, &quick);
-    if (quick)
+    if (quick) {
+        CloseHandlesLeft();
         return Outcome::Go;
+    }
     const Outcome outcome = Act(Judge(e), e, now);
     // Still in the older mode: another program held the file when it was asked last.
     if (outcome == Outcome::Go && IsOpen() && !m_wal && !m_readOnly && !m_away && inOlderMode(*m_db)) {

@@ -30,7 +30,10 @@
 // The program's own writes into the file (its log emptied after each event, SQLite's own emptying
 // after a large commit, the close) are where another hand's write could meet one of its own:
 // - Where nobody else has the file open, other processes' opens of it wait until the program has
-//   written (a lease on SQLite's own handle): a copy comes whole after it, and is seen.
+//   written (a lease on SQLite's own handle): a copy comes whole after it, and is seen. A handle
+//   the process itself has open counts too: SQLite keeps the handle of another connection of the
+//   process (the start's backup, a worker's) open until the kept one lets go of its locks, so the
+//   kept connection is opened again, its log empty, once the others are closed.
 // - Beside another process, the kernel merges a burst of reports into one, which may be read as
 //   the program's own: so before each write the program looks at the first page it wrote since it
 //   began, which a copy (written from the start, or cut first) replaces, and refuses the write. A
@@ -316,6 +319,13 @@ private:
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
     // is empty after.
     bool EmptyIntoItsFile();
+    static int FreeHandle();
+    int HandleOfName(int probe) const;
+    void GuardLog();
+    // The handles of the file that other connections of the process closed are left open by
+    // SQLite while this connection holds its locks, and while any is open the kernel gives no
+    // lease: the connection is opened again where that lets SQLite close them.
+    void CloseHandlesLeft();
     void CloseWithoutWriting();
     void CloseWriting();
     void Tell(Case which, const std::string& extra = std::string());
@@ -334,7 +344,8 @@ private:
     int m_handle = -1; // SQLite's own handle of the file, -1 where it is not known
     mutable std::vector<unsigned char> m_page;
     std::unique_ptr<OpensWait> m_holding;
-    bool m_leased = false; // other processes' opens wait: nobody else has the file open
+    bool m_leased = false;               // other processes' opens wait: nobody else has the file open
+    unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     std::string m_folder;
     std::string m_opened; // the data folder a connection of its own opened the name in
     pid_t m_process = 0;

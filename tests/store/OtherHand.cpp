@@ -129,6 +129,10 @@ void WriteThroughMapping(const std::string& path, const std::string& bytes)
     ASSERT_EQ(waitFor(pid, 60), 0);
 }
 
+namespace {
+constexpr int kNotHeldBack = 5; // the copy came while the program still wrote its log into the file
+}
+
 CopyAtFirstWrite::CopyAtFirstWrite(const std::string& path, const std::string& bytes)
 {
     int watch = -1;
@@ -144,8 +148,11 @@ CopyAtFirstWrite::CopyAtFirstWrite(const std::string& path, const std::string& b
             const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0)
                 ::_exit(3);
+            struct stat log {};
+            const bool heldBack = ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size == 0;
             writeAll(fd, bytes);
             ::close(fd);
+            ::_exit(heldBack ? 0 : kNotHeldBack);
         },
         "the copying process could not watch " + path);
 }
@@ -164,7 +171,8 @@ bool CopyAtFirstWrite::Done()
         return false;
     const int code = waitFor(m_pid, 60);
     m_pid = -1;
-    return code == 0;
+    m_heldBack = code == 0;
+    return code == 0 || code == kNotHeldBack;
 }
 
 HoldOpen::HoldOpen(const std::string& path)

@@ -31,9 +31,13 @@ public:
 
     // Waits until the copy is whole; false when it never came (nothing wrote into the file).
     bool Done();
+    // After Done: whether the copy's open waited until the program had emptied its log into the
+    // file (the log empty as the open returned), so that none of the program's writes came after.
+    bool HeldBack() const { return m_heldBack; }
 
 private:
     pid_t m_pid = -1;
+    bool m_heldBack = false;
 };
 
 // A process that has the file open, without any lock, for as long as the object lives.

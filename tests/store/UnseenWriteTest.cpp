@@ -79,7 +79,10 @@ protected:
 // Another caller's copy put over mirtal.db the moment the program begins to write its log into
 // the file (the kernel's report of the program's own first write sets the copy off): alone on the
 // file, the program holds the copy's open back until it has written, so the copy comes whole
-// after it; none of what the program wrote reaches it, and it is told once.
+// after it; none of what the program wrote reaches it, and it is told once. From the second round
+// on, the process has copied the file through a connection of its own first, as the backup does
+// at every start: SQLite keeps that connection's handle open while the program's holds its locks,
+// and the copy's open is held back all the same.
 TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 {
     if (storetest::InRunWithoutFileWatch())
@@ -90,11 +93,16 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
         const std::string copied = OtherCallersFile(mark);
         // Two changes first: each time the program writes into the file and lets go of it again.
         music.SetSetting("music - fade", "before " + mark, 1);
+        if (round > 0) {
+            testsupport::TempDir backups;
+            ASSERT_TRUE(CppSQLite3DB::CopyDatabase(File(), backups.file("mirtal.dbtmp")));
+        }
         music.SetSetting("music - fade", "again " + mark, 1);
         win::ClearMessageBoxLog();
         storetest::CopyAtFirstWrite copier(File(), copied);
         ManyPages();
         ASSERT_TRUE(copier.Done()) << "the copy came";
+        EXPECT_TRUE(copier.HeldBack()) << "the copy's open waited until the program had written";
         music.SetSetting("music - pause", "after " + mark, 1);
         CDbAccess::CloseConnections();
 
