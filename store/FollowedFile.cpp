@@ -879,13 +879,9 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         return false;
     // Reports of a burst of another hand's writes come as one, and one that comes while a write of
     // the program's own is under way is taken for its: what the program wrote last is looked at
-    // too, which a copy put over the file replaces or cuts away.
-    // While the program holds the lease nobody else has the file open, and its reports are the
-    // program's own.
-    if (m_leased) {
-        watch.OwnWriteBegins(place.device, place.inode);
-        return true;
-    }
+    // too, which a copy put over the file replaces or cuts away. Under the lease nobody else can
+    // open the file, but a copy made after the last look and before the lease was taken is as
+    // much another hand's.
     bool contentMoved = !LastWriteHolds(&read);
     if (!contentMoved && m_unwatched) {
         const FileStamp now = FileStamp::Of(m_name);
@@ -895,7 +891,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // What the kernel reported before this moment is another hand's.
     const bool reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
     if (!contentMoved && !reported) {
-        m_unleasedWrites = true;
+        m_unleasedWrites = m_unleasedWrites || !m_leased;
         return true;
     }
     const LogIndex index = IndexNow();

@@ -117,6 +117,36 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
     }
 }
 
+// A copy put over the file in the middle of a batch, before the commit that writes the log into
+// the file (SQLite's own emptying past 1000 pages), which the program makes under the lease: the
+// copy came before the lease, and is another hand's all the same. None of the batch reaches it,
+// and it is told once.
+TEST_F(UnseenWrite, ACopyPutOverDuringABatchGetsNothingOfItsCommit)
+{
+    const std::string copied = OtherCallersFile("during the batch");
+    music.SetSetting("music - fade", "before the batch", 1);
+    win::ClearMessageBoxLog();
+    music.BeginBatch();
+    for (int i = 0; i < 1500; ++i) {
+        if (i == 100)
+            storetest::CopyOver(File(), copied);
+        music.SetSetting("batch " + std::to_string(i), std::string(3000, 'b'), 0);
+    }
+    try {
+        music.CommitBatch();
+        music.GetSetting("music - pause", 1);
+    } catch (const CppSQLite3Exception&) {
+    }
+    CDbAccess::CloseConnections();
+
+    ASSERT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "own - setting"), "during the batch");
+    EXPECT_EQ(OwnSongsIn(File()), 300) << "every row of the copy";
+    EXPECT_EQ(SettingIn(File(), "batch 1499"), "<none>") << "nothing of the batch";
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+}
+
 // The same beside another process that has the file open without a lock (a file manager, an
 // indexer): the program cannot hold the copy's open back, so before each of its writes it looks
 // at the first page it wrote; it stops writing as soon as the copy shows and says so. (A copy
