@@ -484,19 +484,24 @@ void FollowedFile::CloseHandlesLeft()
     struct stat held {};
     if (::fstat(m_handle, &held) != 0)
         return;
-    // Nothing left, or another connection of the process still has the file: its close is counted
-    // too, and looked at then.
-    if (OwnHandles(held.st_dev, held.st_ino) <= 1 || CppSQLite3DB::OpenOn(held.st_dev, held.st_ino, m_db.get()) > 0) {
+    // Another connection of the process still has the file: its close is counted too, and looked
+    // at then.
+    if (CppSQLite3DB::OpenOn(held.st_dev, held.st_ino, m_db.get()) > 0) {
         m_closesSeen = closed;
         return;
     }
     // Opened again by its name, so only with an empty log and the same file there: a file put in
-    // its place meanwhile finds no log of this one's beside it.
+    // its place meanwhile finds no log of this one's beside it. Beside another program on the file
+    // no lease can be had anyway. Each of these is looked at again at a later look.
     const FileStamp log = FileStamp::Of(m_name + "-wal");
     const FileStamp now = FileStamp::Of(m_name);
     if ((log.exists && log.size != 0) || !now.SameFile(m_stamp) || now.device != held.st_dev ||
-        now.inode != held.st_ino || !m_db->Idle())
+        now.inode != held.st_ino || !m_db->Idle() || OthersHold(held.st_dev, held.st_ino))
         return;
+    if (OwnHandles(held.st_dev, held.st_ino) <= 1) {
+        m_closesSeen = closed; // nothing left
+        return;
+    }
     m_holding.reset();
     m_db->CloseWithoutWriting();
     m_handle = -1;
@@ -517,10 +522,7 @@ void FollowedFile::CloseHandlesLeft()
         return;
     }
     GuardLog();
-    try {
-        m_db->QueryScalar("SELECT count(*) FROM sqlite_master;");
-    } catch (...) {
-    }
+    runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
 }
 
 void FollowedFile::CloseWithoutWriting()

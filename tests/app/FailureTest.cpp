@@ -22,6 +22,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,34 +68,38 @@ public:
     }
 };
 
-// Another program in the middle of a write to a file, until let go.
+// Another program in the middle of a write to a file, until let go: the sqlite3 shell in a
+// process of its own (SQLite used in a forked copy of this process would share what this one's
+// SQLite keeps of the file, its locks among it).
 class Writer {
 public:
     explicit Writer(const std::string& path)
     {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+        int toShell[2], fromShell[2];
+        if (::pipe2(toShell, O_CLOEXEC) != 0 || ::pipe2(fromShell, O_CLOEXEC) != 0)
             return;
         m_pid = fork();
         if (m_pid == 0) {
-            ::close(release[1]);
-            CppSQLite3DB db;
-            db.Open(path);
-            db.Execute("BEGIN IMMEDIATE; INSERT INTO ini VALUES('held by another', 'x');");
-            char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) < 0)
-                _exit(1);
-            _exit(0); // unfinished: its write rolls back
+            ::dup2(toShell[0], 0);
+            ::dup2(fromShell[1], 1);
+            ::execlp("sqlite3", "sqlite3", path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
         }
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        for (int fd : {ready[0], ready[1], release[0]})
-            ::close(fd);
-        m_release = release[1];
+        ::close(toShell[0]);
+        ::close(fromShell[1]);
+        const std::string sql =
+            ".timeout 10000\nBEGIN IMMEDIATE;\nINSERT INTO ini VALUES('held by another', 'x');\nSELECT 'ready';\n";
+        EXPECT_EQ(::write(toShell[1], sql.data(), sql.size()), ssize_t(sql.size()));
+        char answer[16] = {};
+        EXPECT_GT(::read(fromShell[0], answer, sizeof answer - 1), 0);
+        EXPECT_EQ(std::string(answer).substr(0, 5), "ready") << "the shell holds the write";
+        ::close(fromShell[0]);
+        m_release = toShell[1];
     }
     ~Writer() { LetGo(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
+    // The shell's input ends: it ends with its write unfinished, which rolls back.
     void LetGo()
     {
         if (m_pid <= 0)
