@@ -214,13 +214,16 @@ public:
         class Access {
         public:
             virtual bool Read(long long offset, void* into, int size) const = 0;
+            // The file's size now, -1 where it cannot be asked.
+            virtual long long Size() const = 0;
 
         protected:
             ~Access() = default;
         };
         // A Write puts `amount` bytes at `offset` (`data`, after it); Cut and Grow set the file's size to `offset`.
         virtual bool Before(const Place& file, Kind kind, long long offset, int amount, const Access& access) = 0;
-        virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount) = 0;
+        virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount,
+                           const Access& access) = 0;
 
     protected:
         ~OwnWrites() = default;

@@ -40,6 +40,11 @@ public:
     {
         return m_real->pMethods->xRead(m_real, into, size, offset) == SQLITE_OK;
     }
+    long long Size() const override
+    {
+        sqlite3_int64 size = -1;
+        return m_real->pMethods->xFileSize(m_real, &size) == SQLITE_OK ? size : -1;
+    }
 
 private:
     sqlite3_file* m_real;
@@ -77,7 +82,8 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
         return SQLITE_IOERR_WRITE;
     const int rc = real->pMethods->xWrite(real, data, amount, offset);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount);
+        watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount,
+                       RealAccess(real));
     return rc;
 }
 
@@ -85,17 +91,12 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
-    // SQLite sets a database's size after each whole checkpoint, mostly to the size it has: no
-    // write then, which another hand's copy could meet.
-    sqlite3_int64 now = -1;
-    if (watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size)
-        return SQLITE_OK;
     const File* own = reinterpret_cast<File*>(file);
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
         return SQLITE_IOERR_TRUNCATE;
     const int rc = real->pMethods->xTruncate(real, size);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0);
+        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));
     return rc;
 }
 
@@ -141,7 +142,7 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
     if (!watcher->Before(own->place, OwnWrites::Kind::Grow, size, 0, RealAccess(real)))
         return SQLITE_OK; // only a hint: the write that follows is refused
     const int rc = real->pMethods->xFileControl(real, op, arg);
-    watcher->After(own->place, OwnWrites::Kind::Grow, size, nullptr, 0);
+    watcher->After(own->place, OwnWrites::Kind::Grow, size, nullptr, 0, RealAccess(real));
     return rc;
 }
 

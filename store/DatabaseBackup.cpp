@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -599,10 +600,54 @@ bool moveToFront(const std::vector<std::string>& backups, size_t index)
 
 } // namespace
 
+namespace {
+
+// The backups under way, by their data folder.
+std::mutex g_underWayLock;
+std::vector<std::pair<std::string, BackupStop*>> g_underWay;
+
+class UnderWay {
+public:
+    UnderWay(const std::string& path, BackupStop* stop) : m_stop(stop)
+    {
+        if (!m_stop)
+            return;
+        std::error_code ec;
+        const std::string canonical = fs::weakly_canonical(path, ec).string();
+        const std::lock_guard<std::mutex> hold(g_underWayLock);
+        g_underWay.emplace_back(canonical, m_stop);
+    }
+    ~UnderWay()
+    {
+        const std::lock_guard<std::mutex> hold(g_underWayLock);
+        g_underWay.erase(std::remove_if(g_underWay.begin(), g_underWay.end(),
+                                        [this](const auto& entry) { return entry.second == m_stop; }),
+                         g_underWay.end());
+    }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+
+private:
+    BackupStop* m_stop;
+};
+
+} // namespace
+
+void StopBackupsOf(const std::string& path)
+{
+    std::error_code ec;
+    const std::string canonical = fs::weakly_canonical(path, ec).string();
+    const std::lock_guard<std::mutex> hold(g_underWayLock);
+    for (const auto& [under, stop] : g_underWay)
+        if (under == canonical)
+            stop->Stop();
+}
+
 BackupResult BackupAtStart(const std::string& folder, std::string* detail, BackupStop* stop)
 {
     if (CDbAccess::IsReadOnly())
         return BackupResult::Skipped;
+    const UnderWay underWay(inFolder(folder, "mirtal.db"), stop);
     const auto stopped = [stop] { return stop && stop->Stopped(); };
     const std::string main = inFolder(folder, "mirtal.db");
     const DbState state = checkFile(main, detail, nullptr, false, Depth::Quick, stop);

@@ -135,4 +135,9 @@ private:
 // costs none of them: that backup comes to the front instead, the newer ones each one down.
 BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr, BackupStop* stop = nullptr);
 
+// Stops the backups under way of the database file at `path` (any thread): another hand replaced
+// its content, so a copy would mix the file as it was with what stands there now, and the backup's
+// read would keep SQLite's log of the file as it was beside what stands there.
+void StopBackupsOf(const std::string& path);
+
 } // namespace store

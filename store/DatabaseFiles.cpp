@@ -2,14 +2,21 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DatabaseFiles.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/kcmp.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -20,37 +27,83 @@ namespace {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-} // namespace
-
-FileStamp FileStamp::Of(const std::string& path)
+// The device of each mount's file system, by the mount's number, as /proc/self/mountinfo gives it
+// ("36 35 0:40 / /mnt rw - btrfs ..."): the device the kernel's list of locks names.
+unsigned long long fileSystemDevice(unsigned long long mount, unsigned long long fallback)
 {
-    FileStamp stamp;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
-    stamp.changed = st.st_ctim;
-    return stamp;
+    static std::mutex lock;
+    static std::vector<std::pair<unsigned long long, unsigned long long>> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [id, device] : known)
+            if (id == mount)
+                return device;
+        if (pass > 0)
+            break;
+        // A mount made since the last reading: read again.
+        known.clear();
+        std::ifstream info("/proc/self/mountinfo");
+        for (std::string line; std::getline(info, line);) {
+            unsigned long long id = 0, parent = 0;
+            unsigned first = 0, second = 0;
+            if (std::sscanf(line.c_str(), "%llu %llu %u:%u", &id, &parent, &first, &second) == 4)
+                known.emplace_back(id, makedev(first, second));
+        }
+    }
+    return fallback;
 }
 
-FileStamp FileStamp::OfDisk(const std::string& path)
+FileStamp stampOf(const std::string& path, int flags)
 {
     FileStamp stamp;
     struct statx st {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &st) != 0 || !S_ISREG(st.stx_mode))
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_MNT_ID, &st) != 0) {
+        stamp.known = errno == ENOENT || errno == ENOTDIR;
+        return stamp;
+    }
+    if (!S_ISREG(st.stx_mode))
         return stamp;
     stamp.exists = true;
     stamp.device = makedev(st.stx_dev_major, st.stx_dev_minor);
     stamp.inode = st.stx_ino;
+    stamp.lockDevice = (st.stx_mask & STATX_MNT_ID) ? fileSystemDevice(st.stx_mnt_id, stamp.device) : stamp.device;
+    stamp.mode = st.stx_mode;
+    stamp.owner = st.stx_uid;
+    stamp.group = st.stx_gid;
     stamp.size = static_cast<long long>(st.stx_size);
     stamp.modified = timespec{st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
     stamp.changed = timespec{st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
     return stamp;
 }
+
+// Each line of the kernel's list of locks on the file, with the holder's process and the locked
+// range ("EOF": to the end), until `each` answers true. A line of /proc/locks: "1: POSIX
+// ADVISORY READ 1234 08:02:131073 128 128"; a lock waited for has "->" after the number.
+template <typename Each> void forEachLock(const FileStamp& file, Each each)
+{
+    char keys[2][64];
+    std::snprintf(keys[0], sizeof keys[0], "%02x:%02x:%llu", major(file.device), minor(file.device), file.inode);
+    std::snprintf(keys[1], sizeof keys[1], "%02x:%02x:%llu", major(file.lockDevice), minor(file.lockDevice),
+                  file.inode);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, key, start, end;
+        fields >> number >> kind;
+        if (kind == "->")
+            fields >> kind;
+        fields >> mode >> access >> pid >> key >> start >> end;
+        if ((key == keys[0] || (file.lockDevice != 0 && key == keys[1])) &&
+            each(static_cast<pid_t>(std::atol(pid.c_str())), start, end))
+            return;
+    }
+}
+
+} // namespace
+
+FileStamp FileStamp::Of(const std::string& path) { return stampOf(path, AT_STATX_SYNC_AS_STAT); }
+
+FileStamp FileStamp::OfDisk(const std::string& path) { return stampOf(path, AT_STATX_FORCE_SYNC); }
 
 bool FileStamp::Unchanged(const FileStamp& other) const
 {
@@ -97,32 +150,170 @@ int OwnHandles(unsigned long long device, unsigned long long inode)
     return count;
 }
 
-bool OthersHold(unsigned long long device, unsigned long long inode, long long byte)
+bool OthersHold(const FileStamp& file, long long byte)
 {
-    // A line of /proc/locks: "1: POSIX  ADVISORY  READ 1234 08:02:131073 128 128"; a lock
-    // waited for has "->" after the number.
-    std::ifstream locks("/proc/locks");
-    char key[64];
-    std::snprintf(key, sizeof key, "%02x:%02x:%llu", major(device), minor(device), inode);
-    const std::string self = std::to_string(::getpid());
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, pid, file;
-        fields >> number >> kind;
-        if (kind == "->")
-            fields >> kind;
-        std::string start, end;
-        fields >> mode >> access >> pid >> file >> start >> end;
-        if (file != key || pid == self)
-            continue;
-        if (byte < 0)
+    if (!file.exists)
+        return false;
+    const pid_t self = ::getpid();
+    bool held = false;
+    forEachLock(file, [&](pid_t pid, const std::string& start, const std::string& end) {
+        if (pid == self)
+            return false;
+        held = byte < 0 || (byte >= std::atoll(start.c_str()) && (end == "EOF" || byte <= std::atoll(end.c_str())));
+        return held;
+    });
+    return held;
+}
+
+namespace {
+
+// This process's own handles on the file.
+std::vector<int> ownHandles(const FileStamp& file)
+{
+    std::vector<int> own;
+    DIR* handles = ::opendir("/proc/self/fd");
+    if (!handles)
+        return own;
+    const int listing = ::dirfd(handles);
+    while (const dirent* handle = ::readdir(handles)) {
+        const int fd = std::atoi(handle->d_name);
+        struct stat st {};
+        if (handle->d_name[0] != '.' && fd != listing && ::fstat(fd, &st) == 0 && st.st_dev == file.device &&
+            st.st_ino == file.inode)
+            own.push_back(fd);
+    }
+    ::closedir(handles);
+    return own;
+}
+
+// Whether the other process's handle is one of this process's own, handed down by a fork (the
+// same opening of the file, shared): no other program's writing.
+bool handedDown(pid_t pid, int fd, const std::vector<int>& own)
+{
+    const pid_t self = ::getpid();
+    for (const int mine : own) {
+        const long same = ::syscall(SYS_kcmp, self, pid, KCMP_FILE, mine, fd);
+        if (same == 0)
             return true;
-        // "EOF" ends a lock to the end of the file.
-        const long long from = std::atoll(start.c_str());
-        if (byte >= from && (end == "EOF" || byte <= std::atoll(end.c_str())))
-            return true;
+        if (same < 0 && mine == fd) {
+            // The kernel cannot compare here: a child of this process with the handle under the
+            // same number is taken for one that was handed it.
+            char path[64];
+            std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+            std::ifstream stat(path);
+            std::string line;
+            std::getline(stat, line);
+            const size_t end = line.rfind(')');
+            int parent = 0;
+            if (end != std::string::npos && std::sscanf(line.c_str() + end + 1, " %*c %d", &parent) == 1 &&
+                parent == self)
+                return true;
+        }
     }
     return false;
+}
+
+} // namespace
+
+bool OthersWriting(const FileStamp& file)
+{
+    if (!file.exists)
+        return false;
+    const pid_t self = ::getpid();
+    std::vector<pid_t> writers;
+    std::vector<int> own;
+    bool ownRead = false;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return false;
+    while (const dirent* process = ::readdir(processes)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(process->d_name));
+        if (pid <= 0 || pid == self)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/fd", int(pid));
+        const int fds = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fds < 0)
+            continue; // gone, or another user's
+        DIR* handles = ::fdopendir(fds);
+        if (!handles) {
+            ::close(fds);
+            continue;
+        }
+        bool writes = false;
+        while (const dirent* handle = ::readdir(handles)) {
+            if (handle->d_name[0] == '.')
+                continue;
+            struct stat st {};
+            if (::fstatat(fds, handle->d_name, &st, 0) != 0 || st.st_ino != file.inode || st.st_dev != file.device)
+                continue;
+            // The handle's access mode, octal, in the line "flags:" of its fdinfo.
+            char info[320];
+            std::snprintf(info, sizeof info, "/proc/%d/fdinfo/%s", int(pid), handle->d_name);
+            std::ifstream lines(info);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("flags:", 0) == 0) {
+                    writes = (std::strtoul(line.c_str() + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+                    break;
+                }
+            if (writes) {
+                if (!ownRead) {
+                    own = ownHandles(file);
+                    ownRead = true;
+                }
+                writes = !handedDown(pid, std::atoi(handle->d_name), own);
+            }
+            if (writes)
+                break;
+        }
+        ::closedir(handles);
+        if (writes)
+            writers.push_back(pid);
+    }
+    ::closedir(processes);
+    if (writers.empty())
+        return false;
+    // An SQLite client holds a lock on the database for as long as it has it open.
+    forEachLock(file, [&](pid_t pid, const std::string&, const std::string&) {
+        writers.erase(std::remove(writers.begin(), writers.end(), pid), writers.end());
+        return writers.empty();
+    });
+    return !writers.empty();
+}
+
+int SoleHandle(unsigned long long device, unsigned long long inode)
+{
+    int sole = -1;
+    DIR* handles = ::opendir("/proc/self/fd");
+    if (!handles)
+        return -1;
+    const int own = ::dirfd(handles);
+    while (const dirent* handle = ::readdir(handles)) {
+        const int fd = std::atoi(handle->d_name);
+        if (handle->d_name[0] == '.' || fd == own)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)
+            continue;
+        if (sole >= 0) {
+            sole = -1;
+            break;
+        }
+        sole = fd;
+    }
+    ::closedir(handles);
+    return sole;
+}
+
+void KeepOwnership(const std::string& path, const FileStamp& was)
+{
+    if (!was.exists)
+        return;
+    // Each as far as the process may: the group first, which a member may give its own file where
+    // it may not give the owner. What it may not do leaves the file as made.
+    [[maybe_unused]] const int group = ::chown(path.c_str(), static_cast<uid_t>(-1), was.group);
+    [[maybe_unused]] const int owner = ::chown(path.c_str(), was.owner, static_cast<gid_t>(-1));
+    [[maybe_unused]] const int rights = ::chmod(path.c_str(), was.mode & 07777);
 }
 
 LogIndex LogIndex::Of(const unsigned char* bytes)
@@ -163,6 +354,37 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
     // Begun anew from a log with nothing left to copy: alone that writes nothing, but a log may
     // have had frames written and copied in between, which its beginning anew hides.
     return Wrote::Maybe;
+}
+
+bool LogHoldsPage(const std::string& logPath, long long number, const unsigned char* bytes, size_t size)
+{
+    // The log: a header of 32 bytes (its page size at 8), then frames of a header of 24 bytes
+    // (the page's number, from 1, at 0) and the page. Read on a handle of its own: SQLite locks
+    // no byte of the log itself.
+    const int fd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto big = [](const unsigned char* at) {
+        return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 | at[3];
+    };
+    const long long frameSize = 24 + static_cast<long long>(size);
+    unsigned char header[32];
+    bool found = false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+        (big(header) & 0xFFFFFFFEu) == 0x377F0682u && big(header + 8) == size) {
+        std::vector<unsigned char> page(size);
+        for (long long at = 32; !found && at + frameSize <= st.st_size; at += frameSize) {
+            unsigned char frame[24];
+            if (::pread(fd, frame, sizeof frame, at) != ssize_t(sizeof frame))
+                break;
+            if (big(frame) == std::uint32_t(number + 1))
+                found = ::pread(fd, page.data(), size, at + 24) == ssize_t(size) &&
+                        std::memcmp(page.data(), bytes, size) == 0;
+        }
+    }
+    ::close(fd);
+    return found;
 }
 
 bool IsDatabaseHeader(const unsigned char* header, size_t size)
@@ -210,7 +432,7 @@ bool ClearStrayLog(const std::string& path)
         const FileStamp stray = FileStamp::Of(path + side);
         if (!stray.exists)
             continue;
-        if (OthersHold(stray.device, stray.inode)) {
+        if (OthersHold(stray)) {
             clear = false;
             continue;
         }

@@ -14,8 +14,17 @@ namespace store {
 // Enough to tell that another file stands under a name, or that the same file was written since.
 struct FileStamp {
     bool exists = false;
+    // False where the file system did not answer (an error of the disk, a stale handle of a
+    // network disk, its timeout): nothing is known of the name then, and nothing is to be judged.
+    bool known = true;
     unsigned long long device = 0;
     unsigned long long inode = 0;
+    // The device the kernel names the file by in its list of locks: the file system's own, which
+    // on btrfs (its subvolumes) is not the device stat answers.
+    unsigned long long lockDevice = 0;
+    unsigned mode = 0; // type and rights
+    unsigned owner = 0;
+    unsigned group = 0;
     long long size = 0;
     timespec modified{};
     timespec changed{}; // the inode's change time, which no program can set back
@@ -48,7 +57,20 @@ int OwnHandles(unsigned long long device, unsigned long long inode);
 // Whether another process holds a lock on the file: SQLite keeps one on a database in
 // write-ahead-log mode for as long as it has it open, and one on its shared memory. With `byte`,
 // only a lock on that byte counts.
-bool OthersHold(unsigned long long device, unsigned long long inode, long long byte = -1);
+bool OthersHold(const FileStamp& file, long long byte = -1);
+
+// Whether another process has the file open for writing and holds no lock on it: a program that
+// is no SQLite client (cp, a sync tool, a download) in the middle of writing it. Every SQLite
+// client of a database in write-ahead-log mode holds a lock on it as long as it has it open.
+// Only processes whose handles this one may read are seen.
+bool OthersWriting(const FileStamp& file);
+
+// The sole handle this process has open on the file, -1 where it has none or several.
+int SoleHandle(unsigned long long device, unsigned long long inode);
+
+// Gives the file at `path` the owner, group and rights `was` had, as far as this process may
+// (a file put in place of another keeps what others may do with it).
+void KeepOwnership(const std::string& path, const FileStamp& was);
 
 // What SQLite keeps in the index of a database's write-ahead log (the start of its -shm file,
 // laid out as SQLite's file format describes, in the machine's byte order), by SQLite's own names.
@@ -83,6 +105,11 @@ struct LogIndex {
     // Whether the log holds committed frames the database file does not hold yet.
     bool Pending() const { return valid && mxFrame > nBackfill; }
 };
+
+// Whether SQLite's log beside a database file holds, in any frame still in it (of its present
+// log or one before it), the page `number` (counted from 0) with exactly these bytes: the page
+// came there by SQLite's writing that log into the file.
+bool LogHoldsPage(const std::string& logPath, long long number, const unsigned char* bytes, size_t size);
 
 // Whether the bytes begin as an SQLite database does.
 bool IsDatabaseHeader(const unsigned char* header, size_t size);

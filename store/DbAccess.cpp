@@ -33,6 +33,9 @@ bool dropsWrites(const std::string& name)
     return g_dataReadOnly == 2 || (g_dataReadOnly == 1 && name == "mirtal.db");
 }
 
+// How long after an emptying that a reader held off the log is tried again.
+constexpr int kLookAgainMs = 1000;
+
 // A kept connection: the file it follows (which owns the connection), and how the calls use it.
 struct Kept {
     explicit Kept(const std::string& name, std::string (*makeAnew)()) : file(name, makeAnew) {}
@@ -42,6 +45,7 @@ struct Kept {
     int synchronous = 2;
     bool relaxed = false;      // a batch or a call lowered the synchronous level
     bool emptyPending = false; // its log is emptied once the current event is over
+    bool lookAgain = false;    // a look is due a moment later: the log could not be emptied
     bool inUse = false;
 };
 
@@ -71,17 +75,32 @@ void emptyKeptLog(const std::string& name)
         return;
     if (kept->file.Follow() == store::FollowedFile::Outcome::Go)
         kept->file.EmptyLog();
+    // A reader held the log (the start's backup, another program): looked at again a moment later,
+    // so that its frames neither wait for the next use nor stand beside a copy put over the file.
+    if (!kept->lookAgain && kept->file.IsOpen() && !kept->file.ReadOnly() && kept->file.HasLog() &&
+        win::InEventLoop()) {
+        kept->lookAgain = true;
+        win::CallSoon(
+            [name] {
+                if (Kept* again = keptNamed(name)) {
+                    again->lookAgain = false;
+                    emptyKeptLog(name);
+                }
+            },
+            kLookAgainMs);
+    }
 }
 
 // Raised to every use of a file whose content another hand replaced while another program has
-// it open: the caller was told once, and nothing can be read or stored until it is let go.
+// it open, or that another program is still writing: the caller was told, and nothing can be read
+// or stored until it is let go.
 constexpr int kBusy = 5; // SQLite's code for a file another connection holds
 
 [[noreturn]] void raiseWaiting(const std::string& name)
 {
     CppSQLite3Exception error(kBusy,
-                              (name + " is held by another program after its content was replaced; "
-                                      "Mirtal waits for it to let go")
+                              (name + " is held by another program after its content was replaced, or "
+                                      "another program is still writing it; Mirtal waits for it to be done")
                                   .c_str(),
                               false, name);
     error.SetTold();

@@ -4,12 +4,15 @@
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/WidgetAccess.h"
+#include "store/DatabaseBackup.h"
 #include "store/FailureReport.h"
 #include "store/FileWatch.h"
+#include "store/LockWait.h"
 #include "store/MyFunctions.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,11 +70,12 @@ public:
         FileWatch::Instance().OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    void After(const Place& place, Kind kind, long long offset, const void* data, int amount) override
+    void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
+               const Access& read) override
     {
         FileWatch::Instance().OwnWriteEnds(place.device, place.inode);
         if (FollowedFile* file = Find(place))
-            file->AfterOwnWrite(kind, offset, data, amount);
+            file->AfterOwnWrite(kind, offset, data, amount, read);
     }
 
 private:
@@ -105,6 +109,7 @@ class ThroughConnection final : public OwnWrites::Access {
 public:
     explicit ThroughConnection(const CppSQLite3DB& db) : m_db(db) {}
     bool Read(long long offset, void* into, int size) const override { return m_db.ReadAt(offset, into, size); }
+    long long Size() const override { return -1; }
 
 private:
     const CppSQLite3DB& m_db;
@@ -180,22 +185,12 @@ bool clearSpentLog(const std::string& name)
 {
     const FileStamp log = FileStamp::Of(name + "-wal");
     const FileStamp index = FileStamp::Of(name + "-shm");
-    if ((log.exists && log.size > 0) || (log.exists && OthersHold(log.device, log.inode)) ||
-        (index.exists && OthersHold(index.device, index.inode)))
+    if ((log.exists && log.size > 0) || OthersHold(log) || OthersHold(index))
         return false;
     std::error_code ec;
     fs::remove(name + "-wal", ec);
     fs::remove(name + "-shm", ec);
     return true;
-}
-
-// Empties the log of frames written for content that is gone from the file. Only where nothing
-// else uses the log.
-void dropLog(const std::string& name)
-{
-    std::error_code ec;
-    if (fs::file_size(name + "-wal", ec) > 0 && !ec)
-        fs::resize_file(name + "-wal", 0, ec);
 }
 
 void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
@@ -211,42 +206,18 @@ void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
 
 } // namespace
 
-// While one lives, another process that opens the file (cp, or a program that truncates it)
-// waits until the program has written its log into the file: a lease on SQLite's own handle,
-// given only where no other handle of any process has the file open (never beside another
-// program that uses SQLite, which then needs none). The kernel's word to the holder that another
-// waits (SIGURG) is one the program leaves unheard: it lets go as soon as its write is done.
-class OpensWait {
-public:
-    // `held` is set while the lease holds.
-    OpensWait(int handle, bool& held) : m_held(held)
-    {
-        // The word is set each time: letting go of a lease sets it back to SIGIO, which ends a
-        // process that does not handle it.
-        if (handle >= 0 && ::fcntl(handle, F_SETSIG, SIGURG) == 0 && ::fcntl(handle, F_SETLEASE, F_WRLCK) == 0) {
-            m_handle = handle;
-            m_held = true;
-        }
-    }
-    ~OpensWait()
-    {
-        if (m_handle >= 0) {
-            ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
-            m_held = false;
-        }
-    }
-    OpensWait(const OpensWait&) = delete;
-    OpensWait& operator=(const OpensWait&) = delete;
-
-private:
-    int m_handle = -1;
-    bool& m_held;
-};
+// How long what stands under the name must stand still to count as settled where no program is
+// seen writing it (another machine's, on a network disk).
+constexpr int kSettleMs = 100;
 
 // ---------------------------------------------------------------- the cases
 
 FollowedFile::Case FollowedFile::Judge(const Evidence& e)
 {
+    if (!e.known)
+        return Case::Unknown;
+    if (e.settling)
+        return Case::InTheMaking;
     if (!e.sameFile) {
         if (e.exists && e.isDatabase)
             return e.othersHoldOld ? Case::ReplacedHeld : Case::Replaced;
@@ -263,10 +234,13 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         return Case::Untouched;
     if (!e.wal || e.readOnly)
         return Case::SQLiteGuards;
-    if (e.checkpointed)
-        return Case::Checkpointed;
-    if (!e.reported && !e.refused && !e.contentChanged)
-        return Case::TimesOnly;
+    // What the file holds first: no witness of SQLite's writing hides other content.
+    if (!e.contentChanged && !e.refused) {
+        if (e.checkpointed)
+            return Case::Checkpointed;
+        if (!e.reported)
+            return Case::TimesOnly;
+    }
     if (!e.pending)
         return Case::WrittenOver;
     return e.othersUse ? Case::WrittenOverHeld : Case::WrittenOverCut;
@@ -304,6 +278,7 @@ std::string FollowedFile::Words(Case which) const
     replaceAll(text, "{why}", m_why);
     replaceAll(text, "{goOn}", goOn);
     replaceAll(text, "{kept}", kept);
+    replaceAll(text, "{old}", m_old);
     return text;
 }
 
@@ -379,8 +354,10 @@ void FollowedFile::PutBackMissing()
             error.SetTold();
             throw error;
         }
-        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) == 0) {
+            KeepOwnership(m_name, m_stamp);
             MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place.");
+        }
         return;
     }
     if (m_readOnly)
@@ -408,14 +385,13 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         PutBackMissing();
     if (IsOpen()) // the database put in place opened it meanwhile
         return;
-    const int probe = FreeHandle();
     if (readOnly)
         m_db->OpenDroppingWrites(m_name);
     else if (first || m_mayMake)
         m_db->Open(m_name);
     else
         m_db->OpenExisting(m_name);
-    m_handle = HandleOfName(probe);
+    FindHandle();
     m_closesSeen = 0;
     m_mayMake = false;
     m_opened = folder;
@@ -425,6 +401,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_wal = false;
     m_stamp = FileStamp{};
     m_witness = Witness{};
+    m_settle = Settle{};
     Watch();
     if (!readOnly)
         GuardLog();
@@ -440,7 +417,11 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     // into it, against what it held.
     if (m_askAgain) {
         m_askAgain = false;
-        if (!Holds(m_asked, nullptr))
+        Evidence e;
+        e.wal = usesLog(*m_db);
+        e.readOnly = readOnly;
+        e.contentChanged = !Holds(m_asked, nullptr);
+        if (Judge(e) == Case::WrittenOver)
             Tell(Case::WrittenOver);
     }
     // The log begun anew before it is noted: its first write would otherwise give it new salts.
@@ -449,25 +430,43 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     Note();
 }
 
-int FollowedFile::FreeHandle()
+void FollowedFile::FindHandle()
 {
-    // SQLite's handle of the file is the lowest free handle number as it opens the file.
-    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
-    if (probe >= 0)
-        ::close(probe);
-    return probe;
+    // Checked to be the file at the name: where the name holds another file, none is known and no
+    // lease is taken.
+    m_handle = -1;
+    if (!IsOpen())
+        return;
+    const FileStamp named = FileStamp::Of(m_name);
+    if (named.exists)
+        m_handle = SoleHandle(named.device, named.inode);
 }
 
-int FollowedFile::HandleOfName(int probe) const
+bool FollowedFile::TakeLease()
 {
-    // Checked to be the file at the name, open for writing, else none is known and no lease is taken.
-    struct stat named {};
-    struct stat held {};
-    const int flags = probe >= 0 ? ::fcntl(probe, F_GETFL) : -1;
-    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR && ::fstat(probe, &held) == 0 &&
-        ::stat(m_name.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-        return probe;
-    return -1;
+    if (m_handle < 0 || m_leased)
+        return m_leased;
+    // The signal is set each time: letting go of a lease sets it back to SIGIO, which ends a process
+    // that does not handle it. SIGURG, the kernel's word that another waits, goes unheard: the lease
+    // is given back as soon as the write is done.
+    m_leased = ::fcntl(m_handle, F_SETSIG, SIGURG) == 0 && ::fcntl(m_handle, F_SETLEASE, F_WRLCK) == 0;
+    return m_leased;
+}
+
+void FollowedFile::GiveLease()
+{
+    if (!m_leased)
+        return;
+    ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
+    m_leased = false;
+}
+
+void FollowedFile::WritesBegin()
+{
+    m_witness.first.number = -1;
+    m_writersAsked = false;
+    if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
+        FindHandle();
 }
 
 void FollowedFile::GuardLog()
@@ -478,15 +477,14 @@ void FollowedFile::GuardLog()
 void FollowedFile::CloseHandlesLeft()
 {
     const unsigned long long closed = CppSQLite3DB::DatabaseFilesClosed();
-    if (closed == m_closesSeen || !IsOpen() || m_readOnly || m_waiting || !m_wal || m_handle < 0 ||
-        m_process != ::getpid())
+    if (closed == m_closesSeen || !IsOpen() || m_readOnly || m_waiting || !m_wal || m_process != ::getpid())
         return;
-    struct stat held {};
-    if (::fstat(m_handle, &held) != 0)
-        return;
+    const FileStamp now = FileStamp::Of(m_name);
+    if (!now.SameFile(m_stamp))
+        return; // the next look's to find
     // Another connection of the process still has the file: its close is counted too, and looked
     // at then.
-    if (CppSQLite3DB::OpenOn(held.st_dev, held.st_ino, m_db.get()) > 0) {
+    if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) > 0) {
         m_closesSeen = closed;
         return;
     }
@@ -494,26 +492,23 @@ void FollowedFile::CloseHandlesLeft()
     // its place meanwhile finds no log of this one's beside it. Beside another program on the file
     // no lease can be had anyway. Each of these is looked at again at a later look.
     const FileStamp log = FileStamp::Of(m_name + "-wal");
-    const FileStamp now = FileStamp::Of(m_name);
-    if ((log.exists && log.size != 0) || !now.SameFile(m_stamp) || now.device != held.st_dev ||
-        now.inode != held.st_ino || !m_db->Idle() || OthersHold(held.st_dev, held.st_ino))
+    if ((log.exists && log.size != 0) || !m_db->Idle() || OthersHold(now))
         return;
-    if (OwnHandles(held.st_dev, held.st_ino) <= 1) {
+    if (OwnHandles(now.device, now.inode) <= 1) {
         m_closesSeen = closed; // nothing left
+        if (m_handle < 0)
+            FindHandle();
         return;
     }
-    m_holding.reset();
     m_db->CloseWithoutWriting();
     m_handle = -1;
     m_closesSeen = closed;
-    const int probe = FreeHandle();
     try {
         m_db->OpenExisting(m_name);
     } catch (...) {
         return; // opened at the next use, as after any close
     }
-    m_handle = HandleOfName(probe);
-    if (m_handle < 0) {
+    if (!FileStamp::Of(m_name).SameFile(m_stamp)) {
         // Another file took the name in the moment between: read afresh at the next use, what it
         // holds against what this one held.
         m_askAgain = true;
@@ -521,6 +516,7 @@ void FollowedFile::CloseHandlesLeft()
         m_db->CloseWithoutWriting();
         return;
     }
+    FindHandle();
     GuardLog();
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
 }
@@ -528,20 +524,21 @@ void FollowedFile::CloseHandlesLeft()
 void FollowedFile::CloseWithoutWriting()
 {
     Unwatch();
-    m_holding.reset();
+    GiveLease();
     m_db->CloseWithoutWriting();
     m_handle = -1;
 }
 
 void FollowedFile::CloseWriting()
 {
-    // Its log into the file first, while another process's open waits (never across the close:
-    // SQLite may keep the handle for another connection of the process).
+    // Its log into the file first, each write under a lease of its own where nobody else has the
+    // file open (never across the close: SQLite may keep the handle for another connection of the
+    // process).
     if (!m_readOnly && m_wal && !m_waiting) {
-        const OpensWait hold(m_handle, m_leased);
+        WritesBegin();
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     }
-    m_holding.reset();
+    GiveLease();
     m_db->Close();
     m_handle = -1;
     Unwatch();
@@ -616,6 +613,13 @@ void FollowedFile::NoteIndex()
     m_index = m_wal ? IndexNow() : LogIndex{};
 }
 
+void FollowedFile::NoteLog()
+{
+    // The log beside the name as the program's own writes left it: one written by another program
+    // after the file's last write tells a checkpoint that began the log anew.
+    m_logStamp = FileStamp::Of(m_name + "-wal");
+}
+
 void FollowedFile::Note()
 {
     const FileStamp now = Stamp();
@@ -625,8 +629,10 @@ void FollowedFile::Note()
     // The index before the kernel's reports are let go: a checkpoint whose writes are reported
     // after this moved the index after it too.
     NoteIndex();
+    NoteLog();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
+    m_settle = Settle{};
     m_refused = false;
     m_witnessChecked = false;
     m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
@@ -639,11 +645,8 @@ void FollowedFile::EmptyLog()
 {
     if (!IsOpen() || m_readOnly || m_waiting)
         return;
-    m_witness.first.number = -1;
-    {
-        const OpensWait hold(m_handle, m_leased);
-        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
-    }
+    WritesBegin();
+    runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     NoteOwnWrites();
     CloseHandlesLeft();
 }
@@ -651,6 +654,7 @@ void FollowedFile::EmptyLog()
 void FollowedFile::NoteOwnWrites()
 {
     NoteIndex();
+    NoteLog();
     // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
     const FileStamp now = FileStamp::Of(m_name);
     if (now.SameFile(m_stamp))
@@ -658,12 +662,7 @@ void FollowedFile::NoteOwnWrites()
     KeepWhole();
 }
 
-void FollowedFile::Emptying()
-{
-    m_witness.first.number = -1;
-    if (IsOpen() && !m_holding)
-        m_holding = std::make_unique<OpensWait>(m_handle, m_leased);
-}
+void FollowedFile::Emptying() { WritesBegin(); }
 
 void FollowedFile::Committed()
 {
@@ -672,16 +671,22 @@ void FollowedFile::Committed()
     // next look would take it for a log hiding another program's copies.
     if (!IsOpen() || m_readOnly || !m_wal)
         return;
+    NoteLog();
     const LogIndex now = IndexNow();
-    if (now.valid && m_index.valid && (now.aSalt[0] != m_index.aSalt[0] || now.aSalt[1] != m_index.aSalt[1]) &&
-        now.nBackfill == 0 && m_index.nBackfill == m_index.mxFrame &&
-        FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
+    if (!now.valid || !m_index.valid || (now.aSalt[0] == m_index.aSalt[0] && now.aSalt[1] == m_index.aSalt[1]) ||
+        now.nBackfill != 0 || m_index.nBackfill != m_index.mxFrame)
+        return;
+    // Begun anew by this commit alone, unless another hand wrote the file since the last look.
+    Evidence e;
+    const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch);
+    e.reported = wrote != FileWatch::Wrote::No;
+    if (Judge(e) == Case::Untouched)
         m_index = now;
 }
 
 void FollowedFile::Emptied()
 {
-    m_holding.reset();
+    GiveLease();
     if (IsOpen())
         NoteOwnWrites();
 }
@@ -691,8 +696,7 @@ bool FollowedFile::EmptyIntoItsFile()
     if (!m_wal)
         return true;
     bool empty = false;
-    m_witness.first.number = -1;
-    const OpensWait hold(m_handle, m_leased);
+    WritesBegin();
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) == 0;
@@ -731,7 +735,7 @@ void FollowedFile::ReadWitness(const OwnWrites::Access* read)
     reread(w.first);
 }
 
-bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from, bool start) const
+bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from, bool start, bool byLog) const
 {
     if (page.number < 0)
         return true;
@@ -739,18 +743,12 @@ bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from
     // cells) tells it.
     const size_t size = start ? std::min<size_t>(page.bytes.size(), 512) : page.bytes.size();
     std::vector<unsigned char>& now = PageBuffer(static_cast<long long>(page.bytes.size()));
-    return from.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(size)) &&
-           std::memcmp(now.data(), page.bytes.data(), size) == 0;
-}
-
-const FollowedFile::KeptPage* FollowedFile::Written(long long number) const
-{
-    if (number < 0)
-        return nullptr;
-    for (const KeptPage& page : m_witness.recent)
-        if (page.number == number)
-            return &page;
-    return m_witness.head.number == number ? &m_witness.head : nullptr;
+    if (!from.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(size)))
+        return false;
+    if (std::memcmp(now.data(), page.bytes.data(), size) == 0)
+        return true;
+    // Another program's SQLite wrote it from its log: the log holds it as it stands.
+    return byLog && size == page.bytes.size() && LogHoldsPage(m_name + "-wal", page.number, now.data(), size);
 }
 
 void FollowedFile::Record(long long number, const void* data)
@@ -772,25 +770,31 @@ void FollowedFile::Record(long long number, const void* data)
         w.recentNext = (w.recentNext + 1) % Witness::kRecent;
     }
     keep(*slot);
-    w.lastPage = number;
     if (w.first.number < 0 || w.first.number == number)
         keep(w.first);
 }
 
-bool FollowedFile::WitnessHolds(const OwnWrites::Access* read) const { return Holds(m_witness, read); }
-
-bool FollowedFile::Holds(const Witness& w, const OwnWrites::Access* read) const
+bool FollowedFile::Holds(const Witness& w, const OwnWrites::Access* read, bool byLog) const
 {
     if (w.pageSize <= 0)
         return true; // no database when noted: nothing to compare
     const ThroughConnection connection(*m_db);
     const OwnWrites::Access& from = read ? *read : connection;
-    if (!PageHolds(w.head, from))
+    if (!PageHolds(w.head, from, false, byLog))
         return false;
     for (const KeptPage& page : w.recent)
-        if (!PageHolds(page, from))
+        if (!PageHolds(page, from, false, byLog))
             return false;
     return true;
+}
+
+bool FollowedFile::LogWrittenAfter(const FileStamp& file) const
+{
+    const FileStamp log = FileStamp::Of(m_name + "-wal");
+    if (!log.exists || log.Unchanged(m_logStamp))
+        return false; // the program's own writes were the last
+    return log.modified.tv_sec > file.modified.tv_sec ||
+           (log.modified.tv_sec == file.modified.tv_sec && log.modified.tv_nsec >= file.modified.tv_nsec);
 }
 
 bool FollowedFile::DigestWhole(std::uint64_t* out, long long* size) const
@@ -840,7 +844,7 @@ bool FollowedFile::WitnessOnceHolds(const OwnWrites::Access* read)
     if (m_witnessChecked)
         return true;
     m_witnessChecked = true;
-    return WitnessHolds(read);
+    return Holds(m_witness, read);
 }
 
 bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind kind, long long offset, int amount,
@@ -879,28 +883,38 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     }
     if (m_refused)
         return false;
+    // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
+    const bool content = kind != OwnWrites::Kind::Grow;
+    // Under the lease nobody else can open the file until the write is done. Beside another
+    // process no lease can be had: one that is no SQLite client writing it now (a copy on its
+    // way) is waited for, asked once in the present writes.
+    Evidence e;
+    e.unwatched = m_unwatched;
+    if (content && !TakeLease() && !m_writersAsked) {
+        m_writersAsked = true;
+        e.settling = OthersWriting(m_stamp);
+    }
     // Reports of a burst of another hand's writes come as one, and one that comes while a write of
-    // the program's own is under way is taken for its: what the program wrote last is looked at
-    // too, which a copy put over the file replaces or cuts away. Under the lease nobody else can
-    // open the file, but a copy made after the last look and before the lease was taken is as
-    // much another hand's.
-    bool contentMoved = !LastWriteHolds(&read);
-    if (!contentMoved && m_unwatched) {
-        const FileStamp now = FileStamp::Of(m_name);
+    // the program's own is under way is taken for its: what the program wrote first in its present
+    // writes is looked at too, which a copy put over the file replaces or cuts away. Under the
+    // lease nobody else can open the file, but a copy made after the last look and before the lease
+    // was taken is as much another hand's.
+    e.contentChanged = !LastWriteHolds(&read);
+    if (!e.contentChanged && m_unwatched) {
         // A file that left the name is still the one the connection has: its writes go there.
-        contentMoved = now.SameFile(m_stamp) && (!now.SameContentTimes(m_stamp) || !WitnessOnceHolds(&read));
+        const FileStamp now = FileStamp::Of(m_name);
+        e.timesChanged = now.SameFile(m_stamp) && !now.SameContentTimes(m_stamp);
+        e.contentChanged = now.SameFile(m_stamp) && !WitnessOnceHolds(&read);
     }
     // What the kernel reported before this moment is another hand's.
-    const bool reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
-    if (!contentMoved && !reported) {
-        m_unleasedWrites = m_unleasedWrites || !m_leased;
-        return true;
-    }
-    const LogIndex index = IndexNow();
-    // While the program writes, no other program's SQLite may: what the program wrote since it
-    // began, replaced, is another hand's whatever the index says. A report alone is SQLite's
-    // where its index moved before the program began.
-    if (!contentMoved && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No) {
+    e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
+    // While the program writes, no other program's SQLite may: a report is SQLite's only where its
+    // index moved before the program began.
+    const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
+    e.checkpointed = e.Changed() && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No;
+    switch (Judge(e)) {
+    case Case::Untouched: m_unleasedWrites = m_unleasedWrites || !m_leased; return true;
+    case Case::Checkpointed: {
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
@@ -909,30 +923,48 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
             m_stamp = now;
         ReadWitness(&read);
         m_whole.valid = false;
+        m_unleasedWrites = m_unleasedWrites || !m_leased;
         return true;
     }
-    watch.OwnWriteEnds(place.device, place.inode);
-    m_refused = true;
-    return false;
+    default:
+        // Another hand's: nothing of the program's goes into what it wrote.
+        watch.OwnWriteEnds(place.device, place.inode);
+        GiveLease();
+        m_refused = true;
+        return false;
+    }
 }
 
-void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount)
+void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
+                                 const OwnWrites::Access& read)
 {
+    GiveLease();
     Witness& w = m_witness;
     if (Whole& whole = m_whole; whole.valid) {
+        // Pages past the end that a write or SQLite's room leaves between hold nothing yet.
+        const auto zeroTo = [&](long long end) {
+            if (w.pageSize <= 0)
+                return;
+            const std::vector<unsigned char> zeros(static_cast<size_t>(w.pageSize));
+            for (long long at = whole.size; at + w.pageSize <= end; at += w.pageSize)
+                whole.digest ^= pageTerm(at / w.pageSize, zeros.data(), zeros.size());
+            whole.size = std::max(whole.size, end / w.pageSize * w.pageSize);
+        };
         if (kind == OwnWrites::Kind::Write && data && amount == w.pageSize) {
+            zeroTo(offset);
             whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
             whole.size = std::max(whole.size, offset + amount);
         } else if (kind == OwnWrites::Kind::Write) {
             whole.valid = false;
         } else if (kind == OwnWrites::Kind::Cut) {
             whole.size = std::min(whole.size, offset);
-        } else if (kind == OwnWrites::Kind::Grow && w.pageSize > 0) {
-            // The room SQLite asks for holds nothing yet.
-            const std::vector<unsigned char> zeros(static_cast<size_t>(w.pageSize));
-            for (long long at = whole.size; at + w.pageSize <= offset; at += w.pageSize)
-                whole.digest ^= pageTerm(at / w.pageSize, zeros.data(), zeros.size());
-            whole.size = std::max(whole.size, offset);
+        } else if (kind == OwnWrites::Kind::Grow) {
+            // Only a hint: the file's real size tells what SQLite's layer made of it.
+            const long long size = read.Size();
+            if (size < 0)
+                whole.valid = false;
+            else
+                zeroTo(size);
         }
     }
     if (kind == OwnWrites::Kind::Write && data && amount > 0) {
@@ -950,8 +982,6 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
                 page.number = -1;
         if ((w.first.number + 1) * w.pageSize > offset)
             w.first.number = -1;
-        if ((w.lastPage + 1) * w.pageSize > offset)
-            w.lastPage = -1;
     }
     // Unwatched, the times are a witness between two writes too; else they are taken once the
     // program's writes are over (NoteOwnWrites).
@@ -966,16 +996,14 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
 
 bool FollowedFile::OthersUse(const FileStamp& file) const
 {
-    if (OthersHold(file.device, file.inode) || CppSQLite3DB::OpenOn(file.device, file.inode, m_db.get()) > 0)
+    if (OthersHold(file) || CppSQLite3DB::OpenOn(file.device, file.inode, m_db.get()) > 0)
         return true;
-    const FileStamp index = FileStamp::Of(m_name + "-shm");
-    return index.exists && OthersHold(index.device, index.inode);
+    return OthersHold(FileStamp::Of(m_name + "-shm"));
 }
 
 bool FollowedFile::OthersHoldOld() const
 {
-    return OthersHold(m_stamp.device, m_stamp.inode) ||
-           CppSQLite3DB::OpenOn(m_stamp.device, m_stamp.inode, m_db.get()) > 0;
+    return OthersHold(m_stamp) || CppSQLite3DB::OpenOn(m_stamp.device, m_stamp.inode, m_db.get()) > 0;
 }
 
 FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
@@ -983,9 +1011,12 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     Evidence e;
     e.readOnly = m_readOnly;
     e.wal = m_wal;
+    e.known = now.known;
     e.exists = now.exists;
     e.sameFile = now.SameFile(m_stamp);
     *quick = false;
+    if (!e.known)
+        return e;
     if (!e.sameFile) {
         e.isDatabase = now.exists && holdsDatabase(m_name, now);
         e.othersHoldOld = OthersHoldOld();
@@ -1001,7 +1032,7 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     // Unwatched, what the file holds is looked at each time: a copy of the same size within the
     // same tick of the disk's clock leaves its times as they were.
     if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
-        e.contentChanged = !WitnessHolds(nullptr);
+        e.contentChanged = !Holds(m_witness, nullptr);
     else if (!e.Changed() && m_unleasedWrites)
         e.contentChanged = !LastWriteHolds(nullptr);
     m_unleasedWrites = false;
@@ -1020,21 +1051,18 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     if (!m_wal || m_readOnly)
         return e;
     const LogIndex index = IndexNow();
-    const FileStamp shm = FileStamp::Of(m_name + "-shm");
-    // A checkpoint under way has written pages and not yet moved the index's marks.
-    // A log begun anew hides what SQLite may have copied before it: where the kernel reported
-    // writes, they are taken for SQLite's.
-    const LogIndex::Wrote copied = index.WroteIntoFileSince(m_index);
-    e.checkpointed = copied == LogIndex::Wrote::Yes || (copied == LogIndex::Wrote::Maybe && e.reported) ||
-                     (shm.exists && OthersHold(shm.device, shm.inode, LogIndex::kCheckpointLockByte));
-    if (e.checkpointed)
-        return e;
+    // A checkpoint under way has written pages and not yet moved the index's marks. A log begun
+    // anew may hide what SQLite copied before it.
+    e.checkpointed = index.WroteIntoFileSince(m_index) != LogIndex::Wrote::No ||
+                     OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
     // An index not read may hold frames: the log is then the file's as far as anyone knows.
     e.pending = !index.valid || index.Pending();
-    if (!e.reported && !e.refused && !e.contentChanged)
-        e.contentChanged = !WitnessHolds(nullptr);
+    // What the file holds, whatever else moved: a page another program's SQLite wrote is as its
+    // log holds it, or the log was written after it (a checkpoint that began the log anew).
+    if (!e.contentChanged)
+        e.contentChanged = !Holds(m_witness, nullptr, e.checkpointed) && !(e.checkpointed && LogWrittenAfter(now));
     // Frames the file lacks, and nothing that tells a touch from a copy yet: the whole file.
-    if (!e.reported && !e.refused && !e.contentChanged && e.pending && m_whole.valid) {
+    if (!e.reported && !e.refused && !e.contentChanged && !e.checkpointed && e.pending && m_whole.valid) {
         std::uint64_t digest = 0;
         long long size = 0;
         e.contentChanged = !DigestWhole(&digest, &size) || digest != m_whole.digest || size != m_whole.size;
@@ -1044,26 +1072,99 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     return e;
 }
 
+bool FollowedFile::StillWritten(const FileStamp& now)
+{
+    if (!now.known)
+        return true;
+    if (OthersWriting(now))
+        return true;
+    // Where no program is seen writing it (another machine's, another user's): what stands there
+    // has stood still for a moment, its times, size and first bytes as they were.
+    const auto headOf = [this](const FileStamp& stamp) {
+        std::vector<unsigned char> head(512);
+        if (!stamp.exists)
+            return std::vector<unsigned char>();
+        if (stamp.SameFile(m_stamp) && IsOpen()) {
+            if (!m_db->ReadAt(0, head.data(), int(head.size())))
+                head.clear();
+        } else if (CppSQLite3DB::OpenOn(stamp.device, stamp.inode) == 0) {
+            std::ifstream in(m_name, std::ios::binary);
+            in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+            head.resize(size_t(in.gcount()));
+        }
+        return head;
+    };
+    if (!m_settle.stamp.exists || !m_settle.stamp.Unchanged(now)) {
+        m_settle.stamp = now;
+        m_settle.head = headOf(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    }
+    const FileStamp later = Stamp();
+    const std::vector<unsigned char> head = headOf(later);
+    const bool still =
+        later.known && later.exists == now.exists && (!later.exists || later.Unchanged(now)) && head == m_settle.head;
+    m_settle.stamp = later;
+    m_settle.head = head;
+    return !still || OthersWriting(later);
+}
+
 FollowedFile::Outcome FollowedFile::Follow()
 {
     if (!IsOpen() || m_process != ::getpid())
         return Outcome::Go;
-    if (m_waiting)
-        return StillWaiting() ? Outcome::Held : Outcome::Reopen;
-    const FileStamp now = Stamp();
-    bool quick = false;
-    const Evidence e = Gather(now, &quick);
-    if (quick) {
-        CloseHandlesLeft();
-        return Outcome::Go;
+    for (;;) {
+        const FileStamp now = Stamp();
+        bool quick = false;
+        Evidence e = Gather(now, &quick);
+        if (quick) {
+            // As the program left it: a wait for another program is over.
+            m_waiting = false;
+            CloseHandlesLeft();
+            return Outcome::Go;
+        }
+        Case which = Judge(e);
+        // What acts on what stands under the name waits until another hand is done with it.
+        const Action action = RowOf(which).action;
+        if (action != Action::None && action != Action::Note) {
+            e.settling = StillWritten(now);
+            which = Judge(e);
+        }
+        if (which == Case::InTheMaking) {
+            const Outcome waited = WaitSettled();
+            if (waited == Outcome::Go)
+                continue; // settled: judged as it stands now
+            return waited;
+        }
+        const Outcome outcome = Act(which, e, now);
+        // Still in the older mode: another program held the file when it was asked last.
+        if (outcome == Outcome::Go && IsOpen() && !m_wal && !m_readOnly && !m_away && inOlderMode(*m_db)) {
+            runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
+            Note();
+        }
+        return outcome;
     }
-    const Outcome outcome = Act(Judge(e), e, now);
-    // Still in the older mode: another program held the file when it was asked last.
-    if (outcome == Outcome::Go && IsOpen() && !m_wal && !m_readOnly && !m_away && inOlderMode(*m_db)) {
-        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
-        Note();
+}
+
+FollowedFile::Outcome FollowedFile::WaitSettled()
+{
+    Tell(Case::InTheMaking);
+    const auto written = [this](const std::string&) { return StillWritten(Stamp()); };
+    // Unseen for a moment: most copies are done by then.
+    const auto unseen = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockwait::kUnseenMs);
+    while (std::chrono::steady_clock::now() < unseen)
+        if (!written(m_name))
+            return Outcome::Go;
+    if (lockwait::CanAsk()) {
+        if (lockwait::WhileHeld(m_name, true, written, lockwait::Why::Written) == lockwait::Answer::Again)
+            return Outcome::Go;
+        return Outcome::Held; // told: nothing read or stored this time, asked again at the next use
     }
-    return outcome;
+    // Without windows (a worker, a program without a display): as long as a held lock is waited for.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_db->BusyTimeout());
+    while (std::chrono::steady_clock::now() < until)
+        if (!written(m_name))
+            return Outcome::Go;
+    return Outcome::Held;
 }
 
 FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const FileStamp& now)
@@ -1071,9 +1172,29 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     const Row& row = RowOf(which);
     m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
     m_aside.clear();
+    m_old.clear();
+    // Told once as the wait began: what follows it is noted in the log.
+    const bool told = m_waiting;
+    const auto tell = [&](Case what) {
+        if (told)
+            MyFunctions().WriteLog(Words(what));
+        else
+            Tell(what);
+    };
+    if (m_waiting && row.action != Action::Wait) {
+        m_waiting = false;
+        // The connection holds a log of content that is gone: what it has open is never written
+        // anywhere. Where another file took the name, or none stands there, the next open finds it.
+        if (!e.sameFile) {
+            CloseWithoutWriting();
+            return Outcome::Reopen;
+        }
+        m_aside = " The program that had it open has let go of it.";
+    }
     switch (row.action) {
     case Action::None: return Outcome::Go;
     case Action::Note: Note(); return Outcome::Go;
+    case Action::WaitSettled: return Outcome::Held; // waited for in Follow
     case Action::ReadAfresh:
         // The pages the connection holds may not be the file's any more. Where nothing told who
         // wrote, the file read afresh tells more (a disk whose pages this machine kept).
@@ -1082,28 +1203,31 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
             m_asked = m_witness;
         }
         CloseWithoutWriting();
-        // Times set where the kernel reports every write: a touch, nothing to tell.
-        if (which != Case::TimesOnly || m_unwatched)
-            Tell(which);
+        tell(which);
         return Outcome::Reopen;
     case Action::CutReadAfresh:
         // What the log holds was written for the file as it was, and nothing else uses it.
         ++m_lost;
-        dropLog(m_name);
+        CutLog();
         CloseWithoutWriting();
-        Tell(which);
+        tell(which);
         return Outcome::Reopen;
     case Action::Wait:
         // The connection stays open, unused: the other program is then not the last to close the
-        // file, which would write the log into what stands there now.
-        m_waiting = true;
-        Tell(which);
+        // file, which would write the log into what stands there now. A backup of the process's own
+        // that reads it is one such: it ends, its copy mixing the file as it was with what stands
+        // there now.
+        StopBackupsOf(inFolder(m_name));
+        if (!m_waiting) {
+            m_waiting = true;
+            Tell(which);
+        }
         return Outcome::Held;
     case Action::CloseOnly:
         CloseWithoutWriting();
-        Tell(which);
+        tell(which);
         return Outcome::Reopen;
-    case Action::PutInPlace: return PutInPlace(now.size);
+    case Action::PutInPlace: return PutInPlace(now);
     case Action::TakeNew: return TakeNew();
     case Action::WriteBack: return WriteBack(e);
     case Action::GoOnAway:
@@ -1116,58 +1240,46 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     return Outcome::Go;
 }
 
-// Puts a database in place of content that is gone: the file set aside (or removed from the name
-// when empty), the log beside it emptied of what belonged to it.
-FollowedFile::Outcome FollowedFile::PutInPlace(long long size)
+void FollowedFile::CutLog()
+{
+    const std::string log = m_name + "-wal";
+    std::error_code ec;
+    if (fs::file_size(log, ec) == 0 || ec)
+        return;
+    // Kept, never thrown away: what another program wrote there is its own.
+    const std::string old = FreeName(m_name + ".old-wal");
+    fs::copy_file(log, old, ec);
+    m_old = ec ? " (Mirtal could not keep them: " + ec.message() + ")"
+               : "; Mirtal keeps them, as SQLite's log of the file as it was, in " + inFolder(old);
+    fs::resize_file(log, 0, ec);
+}
+
+// Puts a database in place of content that is gone: the file set aside, never removed (a program
+// that still has it open writes into a file that is kept), the log beside it kept aside and
+// emptied of what belonged to it.
+FollowedFile::Outcome FollowedFile::PutInPlace(const FileStamp& was)
 {
     CloseWithoutWriting();
     ++m_lost;
-    dropLog(m_name);
-    if (size > 0) {
-        std::string why;
-        const std::string aside = SetAsideFile(m_name, &why);
-        m_aside += aside.empty() ? " It could not be set aside (" + why + ")."
-                                 : " That file is kept as " + inFolder(aside) + ".";
-    } else {
-        std::error_code ec;
-        fs::remove(m_name, ec);
-    }
+    CutLog();
+    if (!m_old.empty())
+        m_aside += " The changes of the last moments were not in it" + m_old + ".";
+    std::error_code ec;
+    const std::string setAside = FreeName(m_name + ".damaged");
+    fs::rename(m_name, setAside, ec);
+    m_aside +=
+        ec ? " It could not be set aside (" + ec.message() + ")." : " That file is kept as " + inFolder(setAside) + ".";
     clearSpentLog(m_name);
     const std::string how = m_how, aside = m_aside;
     m_mayMake = true;
     // Making it anew opens the name through the program's own connection to it.
     const std::string made = m_makeAnew ? m_makeAnew() : std::string("Mirtal wrote nothing into it.");
+    KeepOwnership(m_name, was);
     m_how = how;
     m_aside = aside;
     m_made = made;
     Tell(Case::Gone);
     return IsOpen() ? Outcome::Go : Outcome::Reopen;
-}
-
-bool FollowedFile::StillWaiting()
-{
-    const FileStamp now = Stamp();
-    const bool inPlace = now.SameFile(m_stamp);
-    if (OthersUse(inPlace ? now : m_stamp))
-        return true;
-    // Let go: what the log holds belongs to content that is gone. The connection kept the other
-    // program from being the last to close it (which would have written the log into the file).
-    m_waiting = false;
-    if (inPlace) {
-        ++m_lost;
-        dropLog(m_name);
-    }
-    CloseWithoutWriting();
-    if (!inPlace)
-        return false; // the name holds another file now, or none: the next open finds it
-    if (now.size == 0 || !holdsDatabase(m_name, now)) {
-        m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
-        m_aside = " The program that had it open has let go of it.";
-        PutInPlace(now.size);
-        return false;
-    }
-    MyFunctions().WriteLog(inFolder(m_name) + ": the program that had it open let go of it; Mirtal reads it afresh.");
-    return false;
 }
 
 // Another database renamed over the name: the log beside the name is the old file's, so it goes
@@ -1243,6 +1355,7 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
         Tell(Case::NameTaken);
         return Outcome::Reopen;
     }
+    KeepOwnership(m_name, m_stamp);
     if (told)
         MyFunctions().WriteLog(Words(Case::Left));
     else

@@ -11,6 +11,12 @@
 // was whole. Where it cannot know what happened, it does only what is safe whether the file was
 // touched or written over: it reads the file afresh and leaves the log as it is.
 //
+// Nothing is judged while another hand is still writing the file: a program that is no SQLite
+// client having it open for writing (cp, a sync tool, a download), or a file that changed between
+// two looks a moment apart, is waited for (a note says so) until it has settled, and only then is
+// what stands there judged. A file anything wrote into is never removed: set aside, it keeps what
+// a writer still at it writes.
+//
 // Witnesses, each looked at before every use of the connection, before its log is emptied into
 // the file and before it is closed:
 // - The name: which file stands under it (device and inode), and whether it begins as a database.
@@ -20,7 +26,9 @@
 //   since the program last looked (the write fails as a disk error does; SQLite keeps its log).
 // - SQLite's index of the log in the -shm file (store::LogIndex, read through SQLite's own
 //   mapping): every program's SQLite moves nBackfill, nBackfillAttempted or aSalt when it writes
-//   frames of the log into the file.
+//   frames of the log into the file. It never hides what the file holds: a page that changed is
+//   SQLite's only where its log holds that page as it stands now, or where another program wrote
+//   the log after the file's last write (a checkpoint that began the log anew).
 // - The file's size and modification time, and what it holds where the program wrote it last: its
 //   first page and the last pages the program wrote, which a copy does not hold and a touch does
 //   not change. They tell a write the kernel does not report (through a mapping, another
@@ -29,11 +37,14 @@
 //
 // The program's own writes into the file (its log emptied after each event, SQLite's own emptying
 // after a large commit, the close) are where another hand's write could meet one of its own:
-// - Where nobody else has the file open, other processes' opens of it wait until the program has
-//   written (a lease on SQLite's own handle): a copy comes whole after it, and is seen. A handle
-//   the process itself has open counts too: SQLite keeps the handle of another connection of the
-//   process (the start's backup, a worker's) open until the kept one lets go of its locks, so the
-//   kept connection is opened again, its log empty, once the others are closed.
+// - Where nobody else has the file open, another process's open of it waits while the program
+//   writes a page (a lease on SQLite's own handle, taken for each write alone): a copy comes after
+//   that write, and is seen at the next. A handle the process itself has open counts too: SQLite
+//   keeps the handle of another connection of the process (the start's backup, a worker's) open
+//   until the kept one lets go of its locks, so the kept connection is opened again, its log
+//   empty, once the others are closed.
+// - Where another process has it open, the program writes nothing while one that is no SQLite
+//   client has it open for writing.
 // - Beside another process, the kernel merges a burst of reports into one, which may be read as
 //   the program's own: so before each write the program looks at the first page it wrote since it
 //   began, which a copy (written from the start, or cut first) replaces, and refuses the write. A
@@ -51,14 +62,14 @@
 
 namespace store {
 
-class OpensWait;
-
 class FollowedFile {
 public:
     // ======== The cases
 
     // What the witnesses say at one look.
     struct Evidence {
+        bool known = true;           // the file system answered (a failed look says nothing: look again)
+        bool settling = false;       // another hand is still writing what stands under the name
         bool sameFile = true;        // the name holds the file the connection has open
         bool exists = true;          // the name holds a file
         bool isDatabase = true;      // it begins as a database
@@ -69,9 +80,11 @@ public:
         bool unwatched = false;      // the kernel reports nothing for it, or dropped reports
         bool refused = false;        // the program refused a write of its own: another hand wrote first
         bool timesChanged = false;   // size or modification time differ from what the program left
-        bool contentChanged = false; // its first page or the pages the program wrote last differ
+        bool contentChanged = false; // its first page or the pages the program wrote last differ, and
+                                     // SQLite's log neither holds them so nor was written after them
         bool checkpointed = false;   // SQLite's index moved past the program's note (any program's
-                                     // checkpoint), or a checkpoint holds the index's lock now
+                                     // checkpoint, or a log begun anew), or a checkpoint holds the
+                                     // index's lock now
         bool pending = false;        // the log holds frames the file lacks (mxFrame > nBackfill)
         bool othersUse = false;      // another process, or another connection of this one, has the
                                      // file or the index beside the name open
@@ -81,6 +94,8 @@ public:
     };
 
     enum class Case {
+        Unknown,         // the file system did not answer: nothing done, looked at again next time
+        InTheMaking,     // another hand is writing it: waited for, then judged
         Untouched,       // nothing but the program wrote it
         SQLiteGuards,    // older journal mode or a read-only run: SQLite's change counter guards it
         Checkpointed,    // another program's SQLite wrote its log into it
@@ -106,6 +121,7 @@ public:
     enum class Action {
         None,          // go on with the connection
         Note,          // note the file as it stands as the program's own
+        WaitSettled,   // wait until the other hand is done, then judge what stands
         ReadAfresh,    // close without writing the log; the next use opens the name; the log stays
         CutReadAfresh, // the log's frames (of the file as it was) cut, then the same
         Wait,          // stay open and unused, every use failing, until the other program lets go
@@ -116,7 +132,8 @@ public:
         GoOnAway,      // go on with the file it has open, wherever it went
     };
 
-    enum class Told { Nothing, Log, Box };
+    // Wait: a note while it waits, then a box that asks (Retry, Cancel) should the wait go on.
+    enum class Told { Nothing, Log, Box, Wait };
 
     struct Row {
         Case which;
@@ -130,15 +147,23 @@ public:
     };
 
     static constexpr Row kCases[] = {
+        {Case::Unknown, "the file system did not answer", Action::None, Told::Nothing, ""},
+        {Case::InTheMaking,
+         "a program that is no SQLite client has it open for writing, or it changed between two looks",
+         Action::WaitSettled, Told::Wait,
+         "{path} is being written by another program (a copy put over it, say), not through SQLite: Mirtal "
+         "waits until that program is done, then looks at what it holds."},
         {Case::Untouched, "no report, times as left", Action::None, Told::Nothing, ""},
         {Case::SQLiteGuards, "older journal mode, or a run that writes nothing", Action::Note, Told::Nothing, ""},
-        {Case::Checkpointed, "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held", Action::Note,
-         Told::Nothing, ""},
+        {Case::Checkpointed,
+         "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held; what changed is as SQLite's log "
+         "holds it, or the log was written after it",
+         Action::Note, Told::Nothing, ""},
         {Case::TimesOnly, "times changed, first page and last pages as left, no report, index unmoved",
          Action::ReadAfresh, Told::Log,
          "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh "
          "and leaves the log beside it as it is."},
-        {Case::WrittenOver, "a report, a refused write or other content; index unmoved; no frames pending",
+        {Case::WrittenOver, "a report the index does not explain, a refused write, or other content; no frames pending",
          Action::ReadAfresh, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now; nothing of the "
@@ -147,13 +172,13 @@ public:
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now. The changes of "
          "the last moments that were not yet written into the file belonged to the file as it was, and are not in "
-         "it."},
+         "it{old}."},
         {Case::WrittenOverHeld, "the same, frames pending, another program uses the log", Action::Wait, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nAnother program still has it open and uses the log of changes beside it, "
          "which belong to the file as it was: Mirtal leaves both as they are, and reads {name} afresh once that "
          "program has let go of it. Until then nothing can be read from {name} or stored in it."},
-        {Case::Gone, "size 0, or no database header", Action::PutInPlace, Told::Box,
+        {Case::Gone, "size 0, or no database header, settled", Action::PutInPlace, Told::Box,
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it.{aside}\n\n{made}"},
         {Case::GoneHeld, "the same, another program has it open", Action::Wait, Told::Box,
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nAnother program "
@@ -261,7 +286,8 @@ public:
     // ======== The program's own writes (CppSQLite3DB::OwnWrites), on the thread that opened it
     bool BeforeOwnWrite(const CppSQLite3DB::OwnWrites::Place& place, CppSQLite3DB::OwnWrites::Kind kind,
                         long long offset, int amount, const CppSQLite3DB::OwnWrites::Access& read);
-    void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount);
+    void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
+                       const CppSQLite3DB::OwnWrites::Access& read);
 
 private:
     // What the program left in the file where it wrote it last: pages as it wrote them (or read
@@ -276,9 +302,6 @@ private:
         static constexpr int kRecent = 8;
         KeptPage recent[kRecent]; // the last pages the program wrote
         int recentNext = 0;
-        // The page the program wrote last, -1 for none: a write of another hand during the
-        // program's own writes (its report lost among theirs) leaves it otherwise.
-        long long lastPage = -1;
         // The first page it wrote since it began its present writes: SQLite writes pages in their
         // order, and a copy is written from the start, so a copy put over the file meets this one first.
         KeptPage first;
@@ -292,22 +315,34 @@ private:
         long long size = 0;
         std::uint64_t before = 0; // the page a write of the program's own is about to replace
     };
+    // What stood under the name at the last look while another hand may have been writing it.
+    struct Settle {
+        FileStamp stamp;
+        std::vector<unsigned char> head;
+    };
 
     Evidence Gather(const FileStamp& now, bool* quick);
+    // Whether another hand is still writing what stands under the name: a program that is no
+    // SQLite client has it open for writing, or it changed within a moment.
+    bool StillWritten(const FileStamp& now);
     Outcome Act(Case which, const Evidence& e, const FileStamp& now);
-    bool StillWaiting();
+    Outcome WaitSettled();
     // The file as it stands now noted as the program's own.
     void Note();
     void NoteIndex();
+    void NoteLog();
     void NoteOwnWrites();
     void ReadWitness(const CppSQLite3DB::OwnWrites::Access* read);
     // The whole file's digest, read now; false when it cannot be read.
     bool DigestWhole(std::uint64_t* digest, long long* size) const;
     void KeepWhole();
-    bool WitnessHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
-    bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read) const;
-    bool PageHolds(const KeptPage& page, const CppSQLite3DB::OwnWrites::Access& from, bool start = false) const;
-    const KeptPage* Written(long long number) const;
+    // Whether the file holds the witness's pages; with `byLog`, a page that differs counts as held
+    // where SQLite's log holds it as it stands now.
+    bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read, bool byLog = false) const;
+    bool PageHolds(const KeptPage& page, const CppSQLite3DB::OwnWrites::Access& from, bool start = false,
+                   bool byLog = false) const;
+    // Whether another program wrote the log beside the name after the file's last write.
+    bool LogWrittenAfter(const FileStamp& file) const;
     void Record(long long number, const void* data);
     bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Access* read);
     bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
@@ -319,8 +354,13 @@ private:
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
     // is empty after.
     bool EmptyIntoItsFile();
-    static int FreeHandle();
-    int HandleOfName(int probe) const;
+    // SQLite's handle of the file: the process's only one, -1 while it has several.
+    void FindHandle();
+    // The lease around one write of the program's own, where nobody else has the file open.
+    bool TakeLease();
+    void GiveLease();
+    // The start of the program's writes into the file (an emptying of its log, a close).
+    void WritesBegin();
     void GuardLog();
     // The handles of the file that other connections of the process closed are left open by
     // SQLite while this connection holds its locks, and while any is open the kernel gives no
@@ -328,9 +368,12 @@ private:
     void CloseHandlesLeft();
     void CloseWithoutWriting();
     void CloseWriting();
+    // Empties the log of frames written for content that is gone from the file, kept first as
+    // <name>.old-wal; where nothing else uses the log.
+    void CutLog();
     void Tell(Case which, const std::string& extra = std::string());
     std::string Words(Case which) const;
-    Outcome PutInPlace(long long size);
+    Outcome PutInPlace(const FileStamp& was);
     Outcome WriteBack(const Evidence& e);
     Outcome TakeNew();
     void SaveAtEnd();
@@ -343,8 +386,7 @@ private:
     std::unique_ptr<CppSQLite3DB> m_db;
     int m_handle = -1; // SQLite's own handle of the file, -1 where it is not known
     mutable std::vector<unsigned char> m_page;
-    std::unique_ptr<OpensWait> m_holding;
-    bool m_leased = false;               // other processes' opens wait: nobody else has the file open
+    bool m_leased = false;               // a write holds the lease now
     unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     std::string m_folder;
     std::string m_opened; // the data folder a connection of its own opened the name in
@@ -354,10 +396,12 @@ private:
 
     // The file the connection has open as the program's own last write (or SQLite's) left it.
     FileStamp m_stamp;
+    FileStamp m_logStamp; // the log beside the name, as the program's own last write left it
     bool m_wal = false;
     LogIndex m_index;
     Witness m_witness;
     Whole m_whole;
+    Settle m_settle;
     // Read afresh where nothing told who wrote: what it held then, to compare with the file
     // opened again.
     bool m_askAgain = false;
@@ -368,13 +412,14 @@ private:
     bool m_refused = false;
     bool m_witnessChecked = false; // by an own write since the last look
     bool m_unleasedWrites = false; // the program wrote without the lease since the last look
+    bool m_writersAsked = false;   // whether another program writes it, asked once in the present writes
 
     bool m_away = false;       // goes on with a file that left the name (told once)
     bool m_waiting = false;    // waits for another program to let go (told once)
     bool m_retryLater = false; // a write-back failed: tried again as the connection closes
     unsigned m_lost = 0;
     // Filled for the words of one look.
-    std::string m_how, m_movedTo, m_aside, m_made, m_why;
+    std::string m_how, m_movedTo, m_aside, m_made, m_why, m_old;
 };
 
 } // namespace store

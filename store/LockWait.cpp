@@ -31,8 +31,15 @@ bool CanAsk() { return win::WaitNote::CanShow(); }
 
 void SetNoteSpan(int milliseconds) { g_noteSpanMs = milliseconds; }
 
-std::string HeldText(const std::string& path, bool writing)
+std::string HeldText(const std::string& path, bool writing, Why why)
 {
+    if (why == Why::Written)
+        return path + " is being written by another program (a copy put over it, say), not through SQLite, so " +
+               "Mirtal neither reads it nor stores anything in it until that program is done: " +
+               (writing ? "your change was not saved.\n\nRetry waits for it again and then saves the change; "
+                          "Cancel goes on without saving it."
+                        : "it cannot be read now.\n\nRetry waits for it again and then reads it; Cancel goes on "
+                          "without it.");
     return path + " is used by another program (a backup or sync tool, a database browser, or a second Mirtal)" +
            (writing ? ", so Mirtal cannot write to it now: your change was not saved.\n\nRetry saves it once the "
                       "other program has let the file go; Cancel goes on without saving it."
@@ -42,7 +49,8 @@ std::string HeldText(const std::string& path, bool writing)
 
 bool Waiting() { return g_depth > 0; }
 
-Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held)
+Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held,
+                 Why why)
 {
     if (win::EndAsked())
         return Answer::Told;
@@ -57,9 +65,10 @@ Answer WhileHeld(const std::string& file, bool writing, const std::function<bool
     win::HeldInput input;
     const std::string path = inDataFolder(file);
     {
-        win::WaitNote note(kAppCaption + std::string(" waits"), "Waiting for " +
-                                                                    std::filesystem::path(file).filename().string() +
-                                                                    ", used by another program...");
+        const std::string name = std::filesystem::path(file).filename().string();
+        win::WaitNote note(kAppCaption + std::string(" waits"),
+                           why == Why::Written ? "Waiting for " + name + ", which another program is writing..."
+                                               : "Waiting for " + name + ", used by another program...");
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_noteSpanMs);
         while (std::chrono::steady_clock::now() < end) {
             note.Wait(std::min(200, g_noteSpanMs));
@@ -69,7 +78,7 @@ Answer WhileHeld(const std::string& file, bool writing, const std::function<bool
                 return Answer::Again;
         }
     }
-    const std::string text = HeldText(path, writing);
+    const std::string text = HeldText(path, writing, why);
     if (::MessageBox(nullptr, text, kAppCaption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY && !win::EndAsked())
         return Answer::Again;
     std::string line = text.substr(0, text.find('\n'));

@@ -24,13 +24,20 @@ enum class Answer {
     Untold // given up unasked (a wait inside another one): the failure is the handler's to tell
 };
 
+// Why a file is waited for.
+enum class Why {
+    Held,    // another program holds it (a lock of SQLite's)
+    Written, // another program is in the middle of writing it (a copy on its way), not through SQLite
+};
+
 // Called by a connection that has found `file` held for kUnseenMs: shows the note while the
 // file stays held, and once the note has stood its span, the box. While it waits, what the
 // caller types or clicks waits too, and is handled once the handler that waited has returned.
 // Unless the answer is Again the statement fails with SQLITE_BUSY; after Told its exception
 // says so.
 // `held` asks whether another program still holds the file at a full path.
-Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held);
+Answer WhileHeld(const std::string& file, bool writing, const std::function<bool(const std::string& path)>& held,
+                 Why why = Why::Held);
 
 // Whether a wait for a held file is going on: a handler run inside it (a timer's, say) that
 // meets a held file gives up at once rather than wait inside the wait.
@@ -40,6 +47,6 @@ bool Waiting();
 void SetNoteSpan(int milliseconds);
 
 // The box's text: which file, who may hold it, what was not saved (or read) and what Retry does.
-std::string HeldText(const std::string& path, bool writing);
+std::string HeldText(const std::string& path, bool writing, Why why = Why::Held);
 
 } // namespace lockwait

@@ -66,10 +66,10 @@ void EndAllWaitCursors()
 
 void Beep() { QApplication::beep(); }
 
-void CallSoon(std::function<void()> work)
+void CallSoon(std::function<void()> work, int afterMs)
 {
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [work = std::move(work)] {
+        QTimer::singleShot(afterMs, QCoreApplication::instance(), [work = std::move(work)] {
             ++detail::EventDepth();
             detail::Guarded(nullptr, 0, work);
             --detail::EventDepth();

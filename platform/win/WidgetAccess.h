@@ -34,8 +34,9 @@ void EndAllWaitCursors();
 // The system bell.
 void Beep();
 
-// Runs the work on the user-interface thread once the current event is over.
-void CallSoon(std::function<void()> work);
+// Runs the work on the user-interface thread once the current event is over (and at least
+// `afterMs` later).
+void CallSoon(std::function<void()> work, int afterMs = 0);
 // Whether an event loop runs on this thread now, so that work given to CallSoon runs at its next turn.
 bool InEventLoop();
 

@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -18,12 +19,15 @@ namespace testsupport {
 
 namespace {
 
-// Where test folders go: memory (/dev/shm) when the system has it, as the tests
-// sync their databases often and need no durability; else the temporary folder.
+// Where test folders go: the folder MIRTAL_TEST_ROOT names (a file system of its own to run the
+// tests on), else memory (/dev/shm) when the system has it, as the tests sync their databases
+// often and need no durability; else the temporary folder.
 fs::path testRoot()
 {
     static const fs::path root = [] {
         std::error_code ec;
+        if (const char* chosen = std::getenv("MIRTAL_TEST_ROOT"); chosen && fs::is_directory(chosen, ec))
+            return fs::path(chosen);
         if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
             return fs::path("/dev/shm");
         return fs::temp_directory_path();

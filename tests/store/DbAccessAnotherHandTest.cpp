@@ -184,11 +184,10 @@ TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseGetsTheNewestBackupIn
                   std::string::npos)
             << box;
         EXPECT_NE(box.find(c.backup ? "put back the newest copy" : "made a new mirtal.db"), std::string::npos) << box;
-        if (!c.bytes.empty()) {
-            EXPECT_EQ(bytesOf(File("mirtal.db.damaged")), c.bytes) << "what was put there is kept";
-            EXPECT_NE(box.find(File("mirtal.db.damaged")), std::string::npos) << box;
-            fs::remove(File("mirtal.db.damaged"));
-        }
+        // Set aside, never removed, even emptied: a program still at it writes into a kept file.
+        EXPECT_EQ(bytesOf(File("mirtal.db.damaged")), c.bytes) << "what was put there is kept";
+        EXPECT_NE(box.find(File("mirtal.db.damaged")), std::string::npos) << box;
+        fs::remove(File("mirtal.db.damaged"));
     }
 }
 

@@ -49,6 +49,35 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.pending = true;
          }),
          Case::Checkpointed},
+        {"another program's rows in the log, then a copy", with([](Evidence& e) {
+             e.reported = true;
+             e.checkpointed = true;
+             e.contentChanged = true;
+             e.pending = true;
+         }),
+         Case::WrittenOverCut},
+        {"the file system did not answer", with([](Evidence& e) {
+             e.known = false;
+             e.exists = false;
+             e.sameFile = false;
+         }),
+         Case::Unknown},
+        {"a copy on its way, emptied so far", with([](Evidence& e) {
+             e.settling = true;
+             e.emptied = true;
+             e.reported = true;
+         }),
+         Case::InTheMaking},
+        {"a copy on its way, half a first page so far", with([](Evidence& e) {
+             e.settling = true;
+             e.isDatabase = false;
+         }),
+         Case::InTheMaking},
+        {"a file on its way under the name of one that left", with([](Evidence& e) {
+             e.settling = true;
+             e.sameFile = false;
+         }),
+         Case::InTheMaking},
         {"copy reported, log empty", with([](Evidence& e) { e.reported = true; }), Case::WrittenOver},
         {"copy seen by content (mapping, network disk)", with([](Evidence& e) {
              e.timesChanged = true;
@@ -162,9 +191,16 @@ TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
             EXPECT_EQ(row.action, e.othersUse ? Action::Wait : Action::CutReadAfresh);
         else
             EXPECT_EQ(row.action, Action::ReadAfresh);
-        // SQLite's index moved: SQLite's writing, nothing done or told.
+        // SQLite's index moved: SQLite's writing only where what the file holds is as SQLite's log
+        // holds it; other content stays another hand's.
         e.checkpointed = true;
-        EXPECT_EQ(FollowedFile::Judge(e), Case::Checkpointed);
+        if (e.contentChanged || e.refused)
+            EXPECT_EQ(FollowedFile::Judge(e), judged);
+        else
+            EXPECT_EQ(FollowedFile::Judge(e), Case::Checkpointed);
+        // Another hand still at it: nothing is done but to wait for it.
+        e.settling = true;
+        EXPECT_EQ(FollowedFile::RowOf(FollowedFile::Judge(e)).action, Action::WaitSettled);
     }
 }
 
@@ -184,8 +220,8 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
         EXPECT_EQ(words.rfind("{path}", 0), 0u) << "the words begin with the file: " << words;
         for (size_t at = words.find('{'); at != std::string::npos; at = words.find('{', at + 1)) {
             const std::string name = words.substr(at, words.find('}', at) - at + 1);
-            static const std::set<std::string> known = {"{path}", "{name}", "{how}",  "{went}", "{aside}",
-                                                        "{made}", "{why}",  "{goOn}", "{kept}", "{saved}"};
+            static const std::set<std::string> known = {"{path}", "{name}", "{how}",  "{went}",  "{aside}", "{made}",
+                                                        "{why}",  "{goOn}", "{kept}", "{saved}", "{old}"};
             EXPECT_TRUE(known.count(name)) << name;
         }
     }

@@ -12,13 +12,16 @@
 #include "OtherProgram.h"
 #include "HandsOnFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -78,11 +81,11 @@ protected:
 
 // Another caller's copy put over mirtal.db the moment the program begins to write its log into
 // the file (the kernel's report of the program's own first write sets the copy off): alone on the
-// file, the program holds the copy's open back until it has written, so the copy comes whole
-// after it; none of what the program wrote reaches it, and it is told once. From the second round
-// on, the process has copied the file through a connection of its own first, as the backup does
-// at every start: SQLite keeps that connection's handle open while the program's holds its locks,
-// and the copy's open is held back all the same.
+// file, the program holds the copy's open back while it writes a page, and looks before each
+// write, so the copy comes whole after the write it met; none of what the program wrote reaches
+// it, and it is told once. From the second round on, the process has copied the file through a
+// connection of its own first, as the backup does at every start: SQLite keeps that connection's
+// handle open while the program's holds its locks, and the copy is kept whole all the same.
 TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 {
     if (storetest::InRunWithoutFileWatch())
@@ -102,7 +105,6 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
         storetest::CopyAtFirstWrite copier(File(), copied);
         ManyPages();
         ASSERT_TRUE(copier.Done()) << "the copy came";
-        EXPECT_TRUE(copier.HeldBack()) << "the copy's open waited until the program had written";
         music.SetSetting("music - pause", "after " + mark, 1);
         CDbAccess::CloseConnections();
 
@@ -232,6 +234,170 @@ TEST_F(UnseenWrite, TimesThatChangeWithoutAWriteCostNothing)
     Marks("later!");
     CDbAccess::CloseConnections();
     EXPECT_EQ(MarksAt(File(), "later!"), 40);
+    EXPECT_TRUE(Boxes().empty()) << AllBoxes();
+}
+
+// A copy from a slow disk or a network: a process that empties the file as cp does (O_TRUNC),
+// writes `first` bytes, then the rest in pieces `pause` apart, holding the file open for writing
+// all along. Started answers once the file is emptied and the first bytes are in.
+class SlowCopy {
+public:
+    SlowCopy(const std::string& path, const std::string& bytes, size_t first, int pause)
+    {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(pipe[0]);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0 || ::write(fd, bytes.data(), first) != ssize_t(first))
+                ::_exit(1);
+            const char ready = 1;
+            if (::write(pipe[1], &ready, 1) != 1)
+                ::_exit(1);
+            for (size_t at = first; at < bytes.size();) {
+                ::usleep(useconds_t(pause) * 1000);
+                const size_t piece = std::min<size_t>(bytes.size() - at, bytes.size() / 4 + 1);
+                if (::write(fd, bytes.data() + at, piece) != ssize_t(piece))
+                    ::_exit(2);
+                at += piece;
+            }
+            ::_exit(::close(fd) == 0 ? 0 : 3);
+        }
+        ::close(pipe[1]);
+        char ready = 0;
+        m_started = m_pid > 0 && ::read(pipe[0], &ready, 1) == 1 && ready == 1;
+        ::close(pipe[0]);
+    }
+    ~SlowCopy() { Done(); }
+    SlowCopy(const SlowCopy&) = delete;
+    SlowCopy& operator=(const SlowCopy&) = delete;
+    bool Started() const { return m_started; }
+    // Waits for the copy's end; whether it wrote every byte.
+    bool Done()
+    {
+        if (m_pid <= 0)
+            return m_code == 0;
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return m_code == 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_started = false;
+    int m_code = -1;
+};
+
+// A copy still on its way when the program looks (the file emptied, half a first page in, or its
+// pages still arriving) is no emptied file and no damaged one: the program waits until the other
+// program is done, then reads the copy afresh. Nothing is put in place, nothing removed, and the
+// copy is whole with its rows.
+TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
+{
+    struct Way {
+        const char* what;
+        size_t first; // bytes written with the emptying
+        int pause;    // ms between the pieces that follow
+    };
+    const Way ways[] = {
+        {"emptied, then the bytes 150 ms later", 0, 150},
+        {"half a first page, the rest in pieces", 2048, 60},
+        {"the header and more, the rest in pieces", 20000, 60},
+    };
+    int songs = 0; // each copy holds the last one's songs and 300 of its own
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        songs += 300;
+        const std::string copied = OtherCallersFile(way.what);
+        music.SetSetting("music - fade", "before the copy", 1);
+        win::ClearMessageBoxLog();
+        {
+            SlowCopy copy(File(), copied, way.first, way.pause);
+            ASSERT_TRUE(copy.Started());
+            // A key while the copy is on its way.
+            music.SetSetting("music - pause", "while copied", 1);
+            EXPECT_TRUE(copy.Done());
+        }
+        music.SetSetting("music - pause", "after the copy", 1);
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "own - setting"), way.what) << "the copy, not a backup";
+        EXPECT_EQ(OwnSongsIn(File()), songs);
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
+        EXPECT_FALSE(fs::exists(File("mirtal.db.damaged"))) << "nothing set aside";
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+    }
+}
+
+// Another program's rows waiting in the log (its log begun anew with salts of its own), then a
+// copy put over the file: the rows belong to the file as it was and never reach the copy, which
+// is told and kept whole; the rows are kept beside it.
+TEST_F(UnseenWrite, AnotherProgramsRowsInTheLogNeverReachACopyPutOverAfterThem)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    int songs = 0;
+    for (const bool shellRows : {true, false}) {
+        SCOPED_TRACE(shellRows ? "the shell's rows in the log" : "the log empty");
+        songs += 300;
+        const std::string copied = OtherCallersFile("the copy");
+        music.SetSetting("music - fade", "before", 1);
+        win::ClearMessageBoxLog();
+        if (shellRows) {
+            ASSERT_EQ(std::system(("sqlite3 '" + File() +
+                                   "' \"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                                   "INSERT INTO ini SELECT 'shell ' || i, 'of the old file' FROM n;\"")
+                                      .c_str()),
+                      0);
+        }
+        storetest::CopyOver(File(), copied);
+        music.SetSetting("music - pause", "after the copy", 1);
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "own - setting"), "the copy");
+        EXPECT_EQ(OwnSongsIn(File()), songs);
+        EXPECT_EQ(SettingIn(File(), "shell 1"), "<none>") << "nothing of the old file's log";
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(fs::exists(File("mirtal.db.old-wal")), shellRows) << "the rows kept aside";
+        fs::remove(File("mirtal.db.old-wal"));
+    }
+}
+
+// Programs that write through SQLite and empty the log into the file, each time beginning it
+// anew (wal_checkpoint(TRUNCATE), each in a process of its own), between the program's own uses:
+// SQLite's writing, however much it changed of what the program wrote last. No box, no row lost.
+TEST_F(UnseenWrite, CheckpointsThatBeginTheLogAnewAreNoCopy)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    for (int round = 0; round < 6; ++round) {
+        const std::string n = std::to_string(round);
+        music.SetSetting("music - fade", "round " + n, 1);
+        ASSERT_EQ(std::system(("sqlite3 '" + File() + "' \"UPDATE ini SET value='shell " + n +
+                               "' WHERE name='music - fade'; INSERT INTO ini VALUES('shell " + n + "', '" +
+                               std::string(3000, 's') + "');" + (round % 2 ? " PRAGMA wal_checkpoint(TRUNCATE);" : "") +
+                               "\" >/dev/null")
+                                  .c_str()),
+                  0);
+        if (round % 3 == 2) {
+            ASSERT_EQ(std::system(("sqlite3 '" + File() + "' \"PRAGMA wal_checkpoint(TRUNCATE);\" >/dev/null").c_str()),
+                      0);
+        }
+        EXPECT_EQ(music.GetSetting("music - fade", 1), "shell " + n);
+    }
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    for (int round = 0; round < 6; ++round)
+        EXPECT_EQ(SettingIn(File(), "shell " + std::to_string(round)), std::string(3000, 's'));
     EXPECT_TRUE(Boxes().empty()) << AllBoxes();
 }
 
