@@ -319,8 +319,10 @@ StartCheck CheckAtStart(const std::string& folder)
         if (fs::exists(fs::symlink_status(path, ec)) || !isFile(saved) ||
             checkFile(saved, nullptr, nullptr, false) != DbState::Good || !ClearStrayLog(path))
             continue;
-        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+            TakeSidesAlong(saved, path);
             check.takenBack.push_back(file);
+        }
     }
     const auto depth = [&folder](const std::string& file) {
         if (untouchedSinceCleanEnd(folder, file))
@@ -524,8 +526,7 @@ bool RestoreBackup(const std::string& folder, const std::string& backup, std::st
             return false;
         }
         fs::rename(main + "-journal", aside + "-journal", ec);
-        for (const char* side : {"-wal", "-shm"})
-            fs::rename(main + side, aside + side, ec);
+        TakeSidesAlong(main, aside);
     }
     std::string why;
     bool ok = CppSQLite3DB::CopyDatabase(backup, main, &why);

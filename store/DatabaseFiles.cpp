@@ -414,10 +414,29 @@ std::string SetAsideFile(const std::string& path, std::string* why)
             *why = ec.message();
         return std::string();
     }
-    for (const char* side : {"-journal", "-wal", "-shm"})
-        if (fs::exists(fs::symlink_status(path + side, ec)))
-            fs::rename(path + side, aside + side, ec);
+    // A journal to roll back, or a log with frames, belongs to the file: SQLite finds it under the
+    // new name. What is spent goes.
+    if (fs::exists(fs::symlink_status(path + "-journal", ec)))
+        fs::rename(path + "-journal", aside + "-journal", ec);
+    TakeSidesAlong(path, aside);
     return aside;
+}
+
+void TakeSidesAlong(const std::string& from, const std::string& to)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const FileStamp log = FileStamp::Of(from + "-wal");
+    if (log.exists && !OthersHold(log)) {
+        if (log.size > 0 && !fs::exists(fs::symlink_status(to + "-wal", ec)))
+            fs::rename(from + "-wal", to + "-wal", ec);
+        else if (log.size == 0)
+            fs::remove(from + "-wal", ec);
+    }
+    // The index is made again from the log by the next opener.
+    const FileStamp index = FileStamp::Of(from + "-shm");
+    if (index.exists && !OthersHold(index))
+        fs::remove(from + "-shm", ec);
 }
 
 bool ClearStrayLog(const std::string& path)
@@ -437,8 +456,8 @@ bool ClearStrayLog(const std::string& path)
             continue;
         }
         if (std::string(side) == "-wal" && stray.size > 0) {
-            aside = FreeName(path + ".damaged");
-            fs::rename(path + side, aside + side, ec);
+            aside = FreeName(path + ".old-wal");
+            fs::rename(path + side, aside, ec);
         } else {
             fs::remove(path + side, ec);
         }

@@ -123,10 +123,15 @@ std::string FreeName(const std::string& base);
 // (then it is where it was). No connection of the program's may have it open.
 std::string SetAsideFile(const std::string& path, std::string* why = nullptr);
 
+// After a database file was renamed from `from` to `to`: the log and shared memory SQLite left
+// beside `from` follow it (a log holding frames goes along where `to` has none), a spent one is
+// removed, so that nothing stays beside a name no file has.
+void TakeSidesAlong(const std::string& from, const std::string& to);
+
 // A write-ahead log or shared memory left under the name of a database file that is missing: it
 // belongs to no file now, and a file put under the name would take its frames for its own. Where
 // no program holds it, an empty one is removed and one with frames kept under the next free name
-// of "<path>.damaged" (as "<that name>-wal"). False when one is held and stays.
+// of "<path>.old-wal". False when one is held and stays.
 bool ClearStrayLog(const std::string& path);
 
 } // namespace store

@@ -355,6 +355,7 @@ void FollowedFile::PutBackMissing()
             throw error;
         }
         if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) == 0) {
+            TakeSidesAlong(saved, m_name);
             KeepOwnership(m_name, m_stamp);
             MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place.");
         }
@@ -1355,6 +1356,7 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
         Tell(Case::NameTaken);
         return Outcome::Reopen;
     }
+    TakeSidesAlong(saved, m_name);
     KeepOwnership(m_name, m_stamp);
     if (told)
         MyFunctions().WriteLog(Words(Case::Left));

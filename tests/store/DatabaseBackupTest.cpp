@@ -230,7 +230,7 @@ TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileTha
         }
         EXPECT_EQ(store::CheckDatabaseFile(file("mirtal.db")), DbState::Good);
         if (!c.log.empty()) {
-            EXPECT_EQ(testsupport::readFile(file("mirtal.db.damaged-wal")), c.log) << "kept, beside no file";
+            EXPECT_EQ(testsupport::readFile(file("mirtal.db.old-wal")), c.log) << "kept, beside no file";
         }
     }
 }

@@ -267,6 +267,42 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
     EXPECT_NE(boxes[1].find("a new utility.db"), std::string::npos) << boxes[1];
 }
 
+// In a folder shared by a group (the file another member's, the group's to write), what the program
+// puts in place of a file that was emptied, or writes back for one moved away, is the group's to
+// write as the file before it was: no member loses the write.
+TEST_F(AnotherHand, WhatIsPutInPlaceKeepsTheOwnerGroupAndRightsOfTheFileBefore)
+{
+    const bool root = ::geteuid() == 0;
+    // As root another user's; else the process's own, with rights it would not give a new file.
+    const uid_t owner = root ? 4321 : ::geteuid();
+    const gid_t group = root ? 4322 : ::getegid();
+    for (const bool emptied : {true, false}) {
+        SCOPED_TRACE(emptied ? "emptied, the newest backup put in place" : "moved away, written back");
+        music.SetSetting("music - fade", "before", 1);
+        ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
+        ASSERT_EQ(::chown(File().c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(File().c_str(), 0664), 0);
+        music.SetSetting("music - fade", "noted", 1);
+        win::ClearMessageBoxLog();
+        if (emptied)
+            storetest::CopyOver(File(), "");
+        else
+            fs::rename(File(), File("away.db"));
+        music.SetSetting("music - pause", "after", 1);
+        CDbAccess::CloseConnections();
+
+        struct stat st {};
+        ASSERT_EQ(::stat(File().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
+        EXPECT_EQ(Boxes().size(), 1u) << AllBoxes();
+        fs::remove(File("mirtal.db.damaged"));
+        fs::remove(File("away.db"));
+    }
+}
+
 // The sqlite3 shell writing beside the program, its log emptied into the file as it goes, is no
 // other hand: the program reads what it wrote on the connection it has, opens nothing again and
 // tells nothing.
