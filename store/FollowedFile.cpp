@@ -239,7 +239,7 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         if (e.checkpointed)
             return Case::Checkpointed;
         if (!e.reported)
-            return Case::TimesOnly;
+            return e.unwatched ? Case::TimesOnly : Case::Touched;
     }
     if (!e.pending)
         return Case::WrittenOver;
@@ -555,19 +555,31 @@ void FollowedFile::Close(bool endOfRun)
         Abandon();
         return;
     }
+    bool inTheMaking = false;
     if (IsOpen() && m_folder == g_baseFolder) {
         MyFunctions().EnterDataFolder();
         m_retryLater = false; // a write-back that failed before is tried once more
         try {
-            if (Follow() == Outcome::Go && m_away && !m_readOnly)
+            const Outcome outcome = Follow();
+            inTheMaking = outcome == Outcome::Held && !m_waiting;
+            if (outcome == Outcome::Go && m_away && !m_readOnly)
                 SaveAtEnd();
         } catch (...) {
         }
     }
     // One that waits for another program holds the log of content that is gone: never written
-    // into the file.
+    // into the file. Nor is it into one another program is still writing as the run ends: the log
+    // is kept aside, so that it is not read into what that program leaves there.
     if (IsOpen()) {
-        if (m_waiting)
+        if (inTheMaking && !m_readOnly) {
+            CutLog();
+            if (!m_old.empty())
+                MyFunctions().WriteLog(inFolder(m_name) +
+                                       ": another program was still writing it as Mirtal ended; "
+                                       "the changes not yet in it are not in it" +
+                                       m_old + ".");
+        }
+        if (m_waiting || inTheMaking)
             CloseWithoutWriting();
         else
             CloseWriting();
@@ -1095,15 +1107,19 @@ bool FollowedFile::StillWritten(const FileStamp& now)
         }
         return head;
     };
-    if (!m_settle.stamp.exists || !m_settle.stamp.Unchanged(now)) {
+    const auto same = [](const FileStamp& a, const FileStamp& b) {
+        return a.known && b.known && a.exists == b.exists && (!a.exists || a.Unchanged(b));
+    };
+    // Looked at a moment ago as it stands now: no second moment to wait.
+    if (!m_settle.valid || !same(m_settle.stamp, now)) {
+        m_settle.valid = true;
         m_settle.stamp = now;
         m_settle.head = headOf(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
     }
     const FileStamp later = Stamp();
     const std::vector<unsigned char> head = headOf(later);
-    const bool still =
-        later.known && later.exists == now.exists && (!later.exists || later.Unchanged(now)) && head == m_settle.head;
+    const bool still = same(later, m_settle.stamp) && head == m_settle.head;
     m_settle.stamp = later;
     m_settle.head = head;
     return !still || OthersWriting(later);
@@ -1126,7 +1142,7 @@ FollowedFile::Outcome FollowedFile::Follow()
         Case which = Judge(e);
         // What acts on what stands under the name waits until another hand is done with it.
         const Action action = RowOf(which).action;
-        if (action != Action::None && action != Action::Note) {
+        if (action != Action::None && action != Action::Note && action != Action::GoOnAway) {
             e.settling = StillWritten(now);
             which = Judge(e);
         }
@@ -1150,9 +1166,10 @@ FollowedFile::Outcome FollowedFile::WaitSettled()
 {
     Tell(Case::InTheMaking);
     const auto written = [this](const std::string&) { return StillWritten(Stamp()); };
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs / 2)); };
     // Unseen for a moment: most copies are done by then.
     const auto unseen = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockwait::kUnseenMs);
-    while (std::chrono::steady_clock::now() < unseen)
+    for (; std::chrono::steady_clock::now() < unseen; pause())
         if (!written(m_name))
             return Outcome::Go;
     if (lockwait::CanAsk()) {
@@ -1162,7 +1179,7 @@ FollowedFile::Outcome FollowedFile::WaitSettled()
     }
     // Without windows (a worker, a program without a display): as long as a held lock is waited for.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_db->BusyTimeout());
-    while (std::chrono::steady_clock::now() < until)
+    for (; std::chrono::steady_clock::now() < until; pause())
         if (!written(m_name))
             return Outcome::Go;
     return Outcome::Held;
@@ -1174,11 +1191,16 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
     m_aside.clear();
     m_old.clear();
-    // Told once as the wait began: what follows it is noted in the log.
+    // Told once as the wait began: what follows it is a line in the log.
     const bool told = m_waiting;
     const auto tell = [&](Case what) {
         if (told)
-            MyFunctions().WriteLog(Words(what));
+            MyFunctions().WriteLog(inFolder(m_name) +
+                                   ": the program that had it open let go of it; Mirtal reads it "
+                                   "afresh." +
+                                   (m_old.empty()
+                                        ? std::string()
+                                        : " The changes its log held belonged to the file as it was" + m_old + "."));
         else
             Tell(what);
     };
@@ -1199,7 +1221,7 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     case Action::ReadAfresh:
         // The pages the connection holds may not be the file's any more. Where nothing told who
         // wrote, the file read afresh tells more (a disk whose pages this machine kept).
-        if (which == Case::TimesOnly) {
+        if (which == Case::TimesOnly || which == Case::Touched) {
             m_askAgain = true;
             m_asked = m_witness;
         }
@@ -1243,6 +1265,7 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
 
 void FollowedFile::CutLog()
 {
+    m_old.clear();
     const std::string log = m_name + "-wal";
     std::error_code ec;
     if (fs::file_size(log, ec) == 0 || ec)
@@ -1251,7 +1274,7 @@ void FollowedFile::CutLog()
     const std::string old = FreeName(m_name + ".old-wal");
     fs::copy_file(log, old, ec);
     m_old = ec ? " (Mirtal could not keep them: " + ec.message() + ")"
-               : "; Mirtal keeps them, as SQLite's log of the file as it was, in " + inFolder(old);
+               : "; Mirtal keeps them in " + inFolder(old) + " (SQLite's log of the file as it was)";
     fs::resize_file(log, 0, ec);
 }
 

@@ -99,7 +99,8 @@ public:
         Untouched,       // nothing but the program wrote it
         SQLiteGuards,    // older journal mode or a read-only run: SQLite's change counter guards it
         Checkpointed,    // another program's SQLite wrote its log into it
-        TimesOnly,       // its times changed, its content is as the program left it
+        Touched,         // its times changed, nothing written: the kernel reports every write
+        TimesOnly,       // its times changed, its content is as the program left it, no report to tell
         WrittenOver,     // another hand wrote its content; the log holds nothing it lacks
         WrittenOverCut,  // the same, with frames of the file as it was in the log, used by no one else
         WrittenOverHeld, // the same, the log used by another program
@@ -159,7 +160,9 @@ public:
          "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held; what changed is as SQLite's log "
          "holds it, or the log was written after it",
          Action::Note, Told::Nothing, ""},
-        {Case::TimesOnly, "times changed, first page and last pages as left, no report, index unmoved",
+        {Case::Touched, "times changed, no write reported where the kernel reports every write", Action::ReadAfresh,
+         Told::Nothing, ""},
+        {Case::TimesOnly, "times changed, first page and last pages as left, unwatched, index unmoved",
          Action::ReadAfresh, Told::Log,
          "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh "
          "and leaves the log beside it as it is."},
@@ -317,6 +320,7 @@ private:
     };
     // What stood under the name at the last look while another hand may have been writing it.
     struct Settle {
+        bool valid = false;
         FileStamp stamp;
         std::vector<unsigned char> head;
     };

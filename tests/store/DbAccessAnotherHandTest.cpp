@@ -272,8 +272,9 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
 // write as the file before it was: no member loses the write.
 TEST_F(AnotherHand, WhatIsPutInPlaceKeepsTheOwnerGroupAndRightsOfTheFileBefore)
 {
-    const bool root = ::geteuid() == 0;
-    // As root another user's; else the process's own, with rights it would not give a new file.
+    // Where the process may give files away (root), another user's; else (a user, or root of a
+    // namespace that knows no other user) the process's own, with rights it would not give a new file.
+    const bool root = ::chown(File().c_str(), 4321, 4322) == 0;
     const uid_t owner = root ? 4321 : ::geteuid();
     const gid_t group = root ? 4322 : ::getegid();
     for (const bool emptied : {true, false}) {

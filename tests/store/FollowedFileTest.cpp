@@ -37,12 +37,17 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
     const Judged cases[] = {
         {"nothing changed", same(), Case::Untouched},
         {"kernel: not watched, nothing else", with([](Evidence& e) { e.unwatched = true; }), Case::Untouched},
-        {"touch: times only", with([](Evidence& e) { e.timesChanged = true; }), Case::TimesOnly},
+        {"touch: times only", with([](Evidence& e) { e.timesChanged = true; }), Case::Touched},
+        {"times only, no report to tell", with([](Evidence& e) {
+             e.timesChanged = true;
+             e.unwatched = true;
+         }),
+         Case::TimesOnly},
         {"touch, frames pending", with([](Evidence& e) {
              e.timesChanged = true;
              e.pending = true;
          }),
-         Case::TimesOnly},
+         Case::Touched},
         {"another program's checkpoint", with([](Evidence& e) {
              e.reported = true;
              e.checkpointed = true;
@@ -185,6 +190,7 @@ TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
         const FollowedFile::Row& row = FollowedFile::RowOf(judged);
         EXPECT_NE(judged, Case::Untouched);
         EXPECT_NE(judged, Case::TimesOnly);
+        EXPECT_NE(judged, Case::Touched);
         EXPECT_EQ(row.told, FollowedFile::Told::Box);
         // Frames of the file as it was: cut where nobody else uses them, else waited for.
         if (e.pending)

@@ -302,11 +302,13 @@ TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
         const char* what;
         size_t first; // bytes written with the emptying
         int pause;    // ms between the pieces that follow
+        bool end;     // the run ends while it is on its way
     };
     const Way ways[] = {
-        {"emptied, then the bytes 150 ms later", 0, 150},
-        {"half a first page, the rest in pieces", 2048, 60},
-        {"the header and more, the rest in pieces", 20000, 60},
+        {"emptied, then the bytes 150 ms later", 0, 150, false},
+        {"half a first page, the rest in pieces", 2048, 60, false},
+        {"the header and more, the rest in pieces", 20000, 60, false},
+        {"emptied, and the run ends before the bytes come", 0, 150, true},
     };
     int songs = 0; // each copy holds the last one's songs and 300 of its own
     for (const Way& way : ways) {
@@ -318,8 +320,11 @@ TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
         {
             SlowCopy copy(File(), copied, way.first, way.pause);
             ASSERT_TRUE(copy.Started());
-            // A key while the copy is on its way.
-            music.SetSetting("music - pause", "while copied", 1);
+            // A key while the copy is on its way, or the end of the run.
+            if (way.end)
+                CDbAccess::CloseConnections();
+            else
+                music.SetSetting("music - pause", "while copied", 1);
             EXPECT_TRUE(copy.Done());
         }
         music.SetSetting("music - pause", "after the copy", 1);
