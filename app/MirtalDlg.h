@@ -315,6 +315,8 @@ public:
     // Makes the new utility.db that takes a damaged one's place; answers what it holds, in words
     // that end the box's sentence.
     std::string NewUtilityDatabase();
+    // A box at start that says what the start did to a file of the data folder; its words in mirtal.log.
+    void TellAtStart(const std::string& text);
     // File > Restore Database: every table but the settings to its start rows, after a question.
     void RestoreDatabase();
     // File > Restore All Paths: the level documents back to their defaults.

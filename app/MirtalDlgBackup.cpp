@@ -18,6 +18,7 @@
 #include "store/FailureReport.h"
 #include "store/StoreGlobals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -162,7 +163,7 @@ std::vector<std::string> stillHeld(const std::vector<std::string>& paths)
 {
     std::vector<std::string> held;
     for (const std::string& path : paths)
-        if (CppSQLite3DB::HeldByAnother(path))
+        if (CppSQLite3DB::HeldByAnother(path) || store::StrayLogHeld(path))
             held.push_back(path);
     return held;
 }
@@ -225,21 +226,22 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     store::StartCheck check = store::TakeCheckAtStart(folder);
     if (!WaitForHeldDatabases(check))
         return false;
+    for (const auto& [file, kept] : check.logsKept)
+        TellAtStart(m_fn.AddBackslash(folder) + file +
+                    " was missing, and beside its name lay the log of the last changes of the file that left it "
+                    "(another program still had it open as it went). Mirtal keeps that log as " +
+                    kept + ", so that no file put under the name takes those changes for its own.");
     for (const std::string& file : check.takenBack)
-        MessageBox(m_hWnd,
-                   m_fn.AddBackslash(folder) + file + " was missing. Mirtal put in its place " +
-                       m_fn.AddBackslash(folder) + file +
-                       ".saved, the whole copy of it that its last run wrote back when the file was moved or deleted "
-                       "while it ran, and goes on with it.",
-                   kAppCaption, MB_OK | MB_ICONWARNING);
+        TellAtStart(m_fn.AddBackslash(folder) + file + " was missing. Mirtal put in its place " +
+                    m_fn.AddBackslash(folder) + file +
+                    ".saved, the whole copy of it that its last run wrote back when the file was moved or deleted "
+                    "while it ran, and goes on with it.");
     for (const auto& [file, kept] : check.savedBeside)
-        MessageBox(m_hWnd,
-                   m_fn.AddBackslash(folder) + file + ".saved, the whole copy of " + file +
-                       " that Mirtal wrote back when the file left its name during its last run, found another file "
-                       "under that name: Mirtal goes on with " +
-                       file + " as it stands, and keeps the copy as " + kept +
-                       ". To go on with the copy instead, end Mirtal and put it in place of " + file + ".",
-                   kAppCaption, MB_OK | MB_ICONWARNING);
+        TellAtStart(m_fn.AddBackslash(folder) + file + ".saved, the whole copy of " + file +
+                    " that Mirtal wrote back when the file left its name during its last run, found another file "
+                    "under that name: Mirtal goes on with " +
+                    file + " as it stands, and keeps the copy as " + kept +
+                    ". To go on with the copy instead, end Mirtal and put it in place of " + file + ".");
     m_otherChecks = check.others;
     // A folder that cannot be written runs read-only from here on, and nothing can be put in place.
     const std::string why = m_fn.WhyNotWritable(folder);
@@ -268,6 +270,8 @@ bool CMirtalDlg::CheckDatabaseAtStart()
     if (MessageBox(m_hWnd, text, kAppCaption, MB_YESNO | MB_ICONWARNING) == IDYES) {
         std::string detail;
         if (store::RestoreBackup(folder, check.backup, &detail)) {
+            m_fn.WriteLog(m_fn.AddBackslash(folder) + "mirtal.db was " + what + ": Mirtal put the backup " +
+                          check.backup + " in its place, as asked at start.");
             m_soundDatabase = true;
             return true;
         }
@@ -355,8 +359,17 @@ void CMirtalDlg::SetAsideDamagedDatabases()
                     (utility ? "the record catalogue, the cue sheets and the calls lists may not be available."
                              : "the choreography it holds may not be available.");
         }
-        MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONWARNING);
+        TellAtStart(text);
     }
+}
+
+void CMirtalDlg::TellAtStart(const std::string& text)
+{
+    // What the start did to a file of the data folder stays in mirtal.log beside the box.
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    m_fn.WriteLog(line);
+    MessageBox(m_hWnd, text, kAppCaption, MB_OK | MB_ICONWARNING);
 }
 
 std::string CMirtalDlg::NewUtilityDatabase()

@@ -299,41 +299,97 @@ void clearUnfinishedCopies(const std::string& folder)
         CppSQLite3DB::RemoveWithSides(inFolder(folder, copy));
 }
 
+// The logs kept aside for the database at `path` (ClearStrayLog: "<path>.old-wal", "<path>.old-wal1", ...).
+std::vector<std::string> keptLogs(const std::string& path)
+{
+    std::vector<std::string> found;
+    const fs::path at(path);
+    const std::string stem = at.filename().string() + ".old-wal";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(at.parent_path().empty() ? "." : at.parent_path(), ec))
+        if (entry.path().filename().string().rfind(stem, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A log left beside the name of the missing file at `path` kept aside (ClearStrayLog): where it
+// went, empty where it held nothing or stays; `held` where another program holds it or its index
+// (a program that holds the index reads the log: neither is touched then).
+std::string keepStrayLog(const std::string& path, bool* held)
+{
+    *held = StrayLogHeld(path);
+    if (*held)
+        return std::string();
+    const std::vector<std::string> before = keptLogs(path);
+    *held = !ClearStrayLog(path);
+    for (const std::string& log : keptLogs(path))
+        if (std::find(before.begin(), before.end(), log) == before.end())
+            return log;
+    return std::string();
+}
+
 } // namespace
+
+bool StrayLogHeld(const std::string& path)
+{
+    if (exists(path))
+        return false;
+    for (const char* side : {"-wal", "-shm"}) {
+        const FileStamp stray = FileStamp::Of(path + side);
+        if (stray.exists && OthersHold(stray))
+            return true;
+    }
+    return false;
+}
 
 StartCheck CheckAtStart(const std::string& folder)
 {
     StartCheck check;
     clearUnfinishedCopies(folder);
+    std::vector<std::string> strayHeld;
     for (const std::string file : {"mirtal.db", "utility.db", "choreo.db"}) {
         const std::string path = inFolder(folder, file);
         const std::string saved = path + ".saved";
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(path, ec)) && isFile(saved)) {
+        if (exists(path) && isFile(saved)) {
             // Another file took the name while the copy was on its way: kept aside, named once.
             const std::string kept = FreeName(saved + ".kept");
             if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
                 check.savedBeside.emplace_back(file, kept);
             continue;
         }
-        if (fs::exists(fs::symlink_status(path, ec)) || !isFile(saved) ||
-            checkFile(saved, nullptr, nullptr, false) != DbState::Good || !ClearStrayLog(path))
+        if (exists(path))
+            continue;
+        // The log beside the name of a missing file belongs to the file that left (another program
+        // held it as it went): a file put or made under the name must never take its changes.
+        bool held = false;
+        if (const std::string kept = keepStrayLog(path, &held); !kept.empty())
+            check.logsKept.emplace_back(file, kept);
+        if (held) {
+            strayHeld.push_back(file);
+            continue;
+        }
+        if (!isFile(saved) || checkFile(saved, nullptr, nullptr, false) != DbState::Good)
             continue;
         if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
             TakeSidesAlong(saved, path);
             check.takenBack.push_back(file);
         }
     }
+    const auto strayOf = [&strayHeld](const std::string& file, DbState state) {
+        // Nothing is made under the name while another program holds the log beside it: waited for.
+        return std::find(strayHeld.begin(), strayHeld.end(), file) != strayHeld.end() ? DbState::Locked : state;
+    };
     const auto depth = [&folder](const std::string& file) {
         if (untouchedSinceCleanEnd(folder, file))
             return Depth::Tables;
         return integrityAsked(folder, file) ? Depth::Integrity : Depth::Quick;
     };
-    check.state = checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true, depth("mirtal.db"));
+    check.state = strayOf("mirtal.db", checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true,
+                                                 depth("mirtal.db")));
     for (const char* file : kOtherDatabases) {
         OtherCheck other;
         other.file = file;
-        other.state = checkFile(inFolder(folder, file), &other.detail, nullptr, true, depth(file));
+        other.state = strayOf(file, checkFile(inFolder(folder, file), &other.detail, nullptr, true, depth(file)));
         check.others.push_back(std::move(other));
     }
     // A file another program holds is waited for, never replaced.

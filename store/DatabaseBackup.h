@@ -63,6 +63,9 @@ struct StartCheck {
     // the name while a run wrote it back): kept under the name given here (in the data folder),
     // so that the start names it once.
     std::vector<std::pair<std::string, std::string>> savedBeside; // file, where its copy is kept
+    // Logs of changes found beside the name of a missing file (they belong to the file that left
+    // the name while another program held it) and kept aside: file, where its log is kept.
+    std::vector<std::pair<std::string, std::string>> logsKept;
 };
 // Before the databases are opened at start. Every page is read, unless the file is exactly
 // as the last run that ended cleanly left it (NoteCleanEnd): then its header and tables are.
@@ -72,7 +75,11 @@ struct StartCheck {
 // and KeepCopy, each with its journal) is removed: none of them is whole. A write-back's copy
 // that was whole but not yet renamed, where neither the file nor "<file>.saved" lies, becomes
 // "<file>.saved".
+// A missing file whose log another program still holds beside its name is Locked: nothing is
+// made under the name until that program lets go (StrayLogHeld).
 StartCheck CheckAtStart(const std::string& folder);
+// Whether the file at `path` is missing while another program holds the log or index beside its name.
+bool StrayLogHeld(const std::string& path);
 // At the clean end of a run that held a sound database file (checked at start, or made or
 // put in place then, and written by SQLite alone): notes the file as it stands (size, time,
 // SQLite's change counter) in "<file>clean" (mirtal.dbclean), so the next start need not

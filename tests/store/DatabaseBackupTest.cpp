@@ -212,8 +212,13 @@ TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileTha
         for (const auto& entry : fs::directory_iterator(dir.path()))
             if (entry.path().filename().string().rfind("mirtal.db.damaged", 0) == 0)
                 fs::remove(entry.path());
-        if (c.saved)
+        if (c.saved) {
             makeDb("mirtal.db.saved", "written back");
+            // As the write-back writes it: in write-ahead-log mode, nothing beside it.
+            CppSQLite3DB saved;
+            saved.Open(file("mirtal.db.saved"));
+            saved.GetTable("pragma journal_mode=wal;");
+        }
         testsupport::writeFile(file("mirtal.db-wal"), c.log);
         testsupport::writeFile(file("mirtal.db-shm"), std::string(32768, '\0'));
 
@@ -222,7 +227,9 @@ TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileTha
             EXPECT_EQ(check.takenBack, std::vector<std::string>{"mirtal.db"});
             EXPECT_EQ(check.state, DbState::Good);
             EXPECT_EQ(markOf("mirtal.db"), "written back");
-            EXPECT_FALSE(fs::exists(file("mirtal.db.saved")));
+            // Its check, read-only, left no log nor index under the name it had.
+            for (const char* name : {"mirtal.db.saved", "mirtal.db.saved-wal", "mirtal.db.saved-shm"})
+                EXPECT_FALSE(fs::exists(file(name))) << name;
         } else {
             ASSERT_EQ(check.state, DbState::Missing);
             ASSERT_TRUE(store::RestoreBackup(dir.str(), check.backup));
@@ -231,8 +238,88 @@ TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileTha
         EXPECT_EQ(store::CheckDatabaseFile(file("mirtal.db")), DbState::Good);
         if (!c.log.empty()) {
             EXPECT_EQ(testsupport::readFile(file("mirtal.db.old-wal")), c.log) << "kept, beside no file";
+            const std::vector<std::pair<std::string, std::string>> named{{"mirtal.db", file("mirtal.db.old-wal")}};
+            EXPECT_EQ(check.logsKept, named) << "and named";
+        } else {
+            EXPECT_TRUE(check.logsKept.empty());
         }
     }
+}
+
+// A file that left its name while another program held it leaves its log beside the name, and
+// that program's close never writes the log into the file that left: while it still holds the
+// log, nothing is made under the name (the start waits, as for a held file); once it let go, the
+// log is kept aside and named, and a file made under the name begins with a log of its own.
+TEST_F(DatabaseBackup, ALogLeftBesideAMissingFileIsWaitedForThenKeptAside)
+{
+    const char* const files[] = {"mirtal.db", "utility.db", "choreo.db"};
+    makeDb("mirtal.dbtmp", "backup");
+    for (const char* name : files) {
+        makeDb(name, "kept");
+        CppSQLite3DB db;
+        db.Open(file(name));
+        db.GetTable("pragma journal_mode=wal;");
+    }
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        std::vector<std::unique_ptr<CppSQLite3DB>> open;
+        for (const char* name : files) {
+            open.push_back(std::make_unique<CppSQLite3DB>());
+            open.back()->Open(file(name));
+            open.back()->Execute("BEGIN;");
+            open.back()->GetTable("SELECT count(*) FROM ini;");
+        }
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1)
+            _exit(1);
+        _exit(0); // as a program that is killed: nothing closed
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::map<std::string, std::string> logs;
+    for (const char* name : files) {
+        {
+            // A row that waits in the log beside the reader, as the program's last change did.
+            CppSQLite3DB db;
+            db.Open(file(name));
+            db.Execute("insert into ini values('waited', 'in the log');");
+        }
+        fs::rename(file(name), file(std::string(name) + ".moved"));
+        logs[name] = testsupport::readFile(file(std::string(name) + "-wal"));
+        ASSERT_FALSE(logs[name].empty()) << name;
+    }
+
+    store::StartCheck check = store::CheckAtStart(dir.str());
+    EXPECT_EQ(check.state, DbState::Locked);
+    EXPECT_EQ(check.backup, "") << "no backup offered for a file whose log another program holds";
+    for (const store::OtherCheck& other : check.others)
+        EXPECT_EQ(other.state, DbState::Locked) << other.file;
+    EXPECT_TRUE(check.logsKept.empty());
+    for (const char* name : files) {
+        EXPECT_TRUE(store::StrayLogHeld(file(name))) << name;
+        EXPECT_FALSE(fs::exists(file(name))) << name;
+        EXPECT_TRUE(testsupport::readFile(file(std::string(name) + "-wal")) == logs[name]) << name << ": as it was";
+    }
+
+    ASSERT_EQ(::write(release[1], &byte, 1), 1);
+    waitpid(reader, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    check = store::CheckAtStart(dir.str());
+    EXPECT_EQ(check.state, DbState::Missing);
+    EXPECT_EQ(check.backup, file("mirtal.dbtmp"));
+    ASSERT_EQ(check.logsKept.size(), 3u);
+    for (const auto& [name, kept] : check.logsKept) {
+        EXPECT_FALSE(store::StrayLogHeld(file(name))) << name;
+        EXPECT_EQ(kept, file(name + ".old-wal"));
+        EXPECT_TRUE(testsupport::readFile(kept) == logs[name]) << name << ": kept whole";
+        for (const char* side : {"-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(file(name + side))) << name << side;
+    }
+    EXPECT_TRUE(store::CheckAtStart(dir.str()).logsKept.empty()) << "named once";
 }
 
 // A whole copy written back that found another file under the name (it took the name while the
