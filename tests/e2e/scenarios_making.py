@@ -74,9 +74,10 @@ def copy_whole(path, tag):
 
 
 def names(folder):
-    """The files of the folder that hold data (SQLite's side files and the program's log apart)."""
-    return {n for n in os.listdir(folder) if not n.endswith(SIDES) and n != "mirtal.log"
-            and not n.startswith("mirtal.dbtmp.new")}
+    """The files of the folder that hold data (SQLite's side files, the program's log as it is
+    written anew and the start's backup under way apart)."""
+    return {n for n in os.listdir(folder)
+            if not n.endswith(SIDES) and not n.startswith(("mirtal.log", "mirtal.dbtmp.new"))}
 
 
 def put_backs(data):
@@ -236,6 +237,9 @@ def copy_in_the_making(s, start_writer, keys):
         r.bad.append(f"mirtal.db after the copy: {whole}")
     keys_stored(r, "after the copy")
     r.exit()
+    notes = told_of_others(s.data)[noted:]
+    if len(notes) != 1:
+        r.bad.append(f"{len(notes)} notes of another program in mirtal.log, not one: {notes}")
     if backups(s.data) != held:
         r.bad.append("a backup changed")
     if put_backs(s.data):
