@@ -13,13 +13,14 @@ import subprocess
 import sys
 import threading
 import time
+import types
 
 from harness import Failed, Skipped, wait_for
 from scenarios import first_run, focus_main, ready, set_db_value, settled
 from scenarios_backup import backups, copy_checked, grow
 from scenarios_messages import box_with_keyboard
-from scenarios_outside import (COPY_ROWS, Other, Run, answer, boxes, integrity, level_in, log_text, query, settings,
-                               told_of_others)
+from scenarios_outside import (COPY_ROWS, Other, Run, answer, boxes, copy_with_rows, integrity, level_in, log_text,
+                               query, settings, told_of_others)
 
 SCENARIOS = {}
 
@@ -37,16 +38,12 @@ SIDES = ("-wal", "-shm", "-journal")
 
 
 def copy_of(db, path, tag, megabytes=0):
-    """Another caller's mirtal.db, made as SQLite makes one from this one: a setting and songs of
-    its own, and a table that makes it about that large; whole, nothing beside it."""
-    src, dst = sqlite3.connect(db, timeout=10), sqlite3.connect(path)
-    src.backup(dst)
-    src.close()
-    with dst:
-        dst.execute("insert into ini (name, value) values (?, 'of the copy')", (tag + " - setting",))
-        dst.executemany("insert into music (path, comment) values (?, ?)",
-                        [(f"/{tag}/song{i}.mp3", tag) for i in range(COPY_ROWS)])
-        if megabytes:
+    """Another caller's mirtal.db, made as SQLite makes one from this one (copy_with_rows: a setting
+    and songs of its own), and a table that makes it about that large; whole, nothing beside it."""
+    copy_with_rows(types.SimpleNamespace(db=db), path, tag)
+    dst = sqlite3.connect(path)
+    if megabytes:
+        with dst:
             dst.execute("create table copy_filler(text)")
             dst.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
                         "insert into copy_filler select printf('%.1000c', 'c') || i from n",

@@ -118,6 +118,56 @@ int inChild(const std::function<int()>& body, bool asUser = false)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Another process that holds a read on each file (BEGIN and a SELECT, as the sqlite3 shell leaves
+// it) until Release; it then ends without closing anything, as a killed program ends.
+class ReadHeld {
+public:
+    explicit ReadHeld(const std::vector<std::string>& paths)
+    {
+        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_reader = fork();
+        if (m_reader == 0) {
+            std::vector<std::unique_ptr<CppSQLite3DB>> open;
+            for (const std::string& path : paths) {
+                open.push_back(std::make_unique<CppSQLite3DB>());
+                open.back()->Open(path);
+                open.back()->Execute("BEGIN;");
+                open.back()->GetTable("SELECT count(*) FROM sqlite_master;");
+            }
+            char byte = 1;
+            if (::write(m_ready[1], &byte, 1) != 1 || ::read(m_release[0], &byte, 1) != 1)
+                _exit(1);
+            _exit(0);
+        }
+        char byte = 0;
+        m_holding = m_reader > 0 && ::read(m_ready[0], &byte, 1) == 1;
+    }
+    ~ReadHeld() { Release(); }
+    ReadHeld(const ReadHeld&) = delete;
+    ReadHeld& operator=(const ReadHeld&) = delete;
+
+    bool Holding() const { return m_holding; }
+    void Release()
+    {
+        if (m_reader <= 0)
+            return;
+        char byte = 0;
+        if (::write(m_release[1], &byte, 1) == 1)
+            waitpid(m_reader, nullptr, 0);
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            ::close(fd);
+        m_reader = -1;
+        m_holding = false;
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_reader = -1;
+    bool m_holding = false;
+};
+
 } // namespace
 
 TEST_F(DatabaseBackup, TheCheckTellsMissingEmptyDamagedAndGood)
@@ -260,25 +310,8 @@ TEST_F(DatabaseBackup, ALogLeftBesideAMissingFileIsWaitedForThenKeptAside)
         db.Open(file(name));
         db.GetTable("pragma journal_mode=wal;");
     }
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
-        std::vector<std::unique_ptr<CppSQLite3DB>> open;
-        for (const char* name : files) {
-            open.push_back(std::make_unique<CppSQLite3DB>());
-            open.back()->Open(file(name));
-            open.back()->Execute("BEGIN;");
-            open.back()->GetTable("SELECT count(*) FROM ini;");
-        }
-        char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1)
-            _exit(1);
-        _exit(0); // as a program that is killed: nothing closed
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ReadHeld reader({file(files[0]), file(files[1]), file(files[2])});
+    ASSERT_TRUE(reader.Holding());
     std::map<std::string, std::string> logs;
     for (const char* name : files) {
         {
@@ -304,10 +337,7 @@ TEST_F(DatabaseBackup, ALogLeftBesideAMissingFileIsWaitedForThenKeptAside)
         EXPECT_TRUE(testsupport::readFile(file(std::string(name) + "-wal")) == logs[name]) << name << ": as it was";
     }
 
-    ASSERT_EQ(::write(release[1], &byte, 1), 1);
-    waitpid(reader, nullptr, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
+    reader.Release();
     check = store::CheckAtStart(dir.str());
     EXPECT_EQ(check.state, DbState::Missing);
     EXPECT_EQ(check.backup, file("mirtal.dbtmp"));
@@ -1084,25 +1114,8 @@ TEST_F(DatabaseBackup, AReaderOfTheFilesNeverStopsTheProgramsWrites)
     for (const char* name : files)
         EXPECT_TRUE(CppSQLite3DB::UsesWriteAheadLog(file(name))) << name;
 
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
-        std::vector<std::unique_ptr<CppSQLite3DB>> open;
-        for (const char* name : files) {
-            open.push_back(std::make_unique<CppSQLite3DB>());
-            open.back()->Open(file(name));
-            open.back()->Execute("BEGIN;");
-            open.back()->GetTable("SELECT count(*) FROM sqlite_master;");
-        }
-        char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1)
-            _exit(1);
-        _exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ReadHeld reader({file(files[0]), file(files[1]), file(files[2])});
+    ASSERT_TRUE(reader.Holding());
 
     // The old mode made each of these wait for the reader, then fail.
     EXPECT_FALSE(CppSQLite3DB::HeldByAnother(file("mirtal.db")));
@@ -1118,10 +1131,7 @@ TEST_F(DatabaseBackup, AReaderOfTheFilesNeverStopsTheProgramsWrites)
     std::string detail;
     EXPECT_EQ(store::BackupAtStart(dir.str(), &detail), BackupResult::Copied) << detail;
 
-    ASSERT_EQ(::write(release[1], &byte, 1), 1);
-    waitpid(reader, nullptr, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
+    reader.Release();
     EXPECT_EQ(music.GetSetting("music - headname", 1), "beside a reader");
     EXPECT_EQ(music.GetSetting("music - fade", 1), "7");
     CppSQLite3DB copy;
