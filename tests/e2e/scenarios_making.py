@@ -17,7 +17,7 @@ import types
 
 from harness import Failed, Skipped, wait_for
 from scenarios import first_run, focus_main, ready, set_db_value, settled
-from scenarios_backup import backups, copy_checked, grow
+from scenarios_backup import backups, copy_checked
 from scenarios_messages import box_with_keyboard
 from scenarios_outside import (COPY_ROWS, Other, Run, answer, boxes, copy_with_rows, integrity, level_in, log_text,
                                query, settings, told_of_others)
@@ -328,6 +328,21 @@ def backup_reads(data, held):
     return backups(data) == held and not copy_checked(data)
 
 
+def grow_fast(path, megabytes):
+    """mirtal.db made about that large in seconds: a table of songs with a blob each (a page or so
+    a row), which every read of the whole file goes through."""
+    con = sqlite3.connect(path, timeout=10)
+    try:
+        with con:
+            con.execute("create table filler(path text, data blob)")
+            con.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                        "insert into filler select '/music/song' || i || '.mp3', randomblob(3000) from n",
+                        (megabytes * 1024 * 1024 // 4096,))
+        con.execute("pragma wal_checkpoint(truncate)")
+    finally:
+        con.close()
+
+
 def large_folder(s):
     """A data folder after a first start, its mirtal.db grown large, and a small copy of it (rows
     of its own) made before it grew."""
@@ -337,7 +352,7 @@ def large_folder(s):
     copy = os.path.join(s.work, "copy.db")
     copy_of(db, copy, "copy")
     began = time.monotonic()
-    grow(db, LARGE_MB)
+    grow_fast(db, LARGE_MB)
     print(f"mirtal.db grown to {os.path.getsize(db) >> 20} MB in {time.monotonic() - began:.0f} s")
     return db, copy
 
@@ -559,10 +574,22 @@ def exit_unanswered(r, within=10):
     """File > Exit; where the program still runs `within` seconds on (a box stands that nobody
     answers), it is noted and killed, as the end of a session ends it."""
     s = r.s
-    focus_main(s, r.main)
-    before = {w[0].id for w in s.screen.windows()}
-    s.screen.key("f", "Alt_L")
-    wait_for("the File menu", lambda: [w for w in s.screen.windows() if w[0].id not in before], 10)
+    for attempt in range(3):
+        # A box that tells while the program runs what became of the file is answered as a
+        # caller answers it (the program may look at the file before the menu comes).
+        told = box_with_keyboard(s)
+        if told:
+            s.shot(f"box-before-exit-{attempt}")
+            s.screen.answer(told)
+        focus_main(s, r.main)
+        before = {w[0].id for w in s.screen.windows()}
+        s.screen.key("f", "Alt_L")
+        try:
+            wait_for("the File menu", lambda: [w for w in s.screen.windows() if w[0].id not in before], 5)
+            break
+        except Failed:
+            if attempt == 2:
+                raise
     s.screen.key("e")
     code = r.m.wait_exit(within)
     if code is None:

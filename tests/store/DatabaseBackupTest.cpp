@@ -260,8 +260,9 @@ TEST_F(DatabaseBackup, AWriteBackCutShortIsTakenBackAndNoStrayLogJoinsTheFileTha
         for (const char* name : {"mirtal.db", "mirtal.db-wal", "mirtal.db-shm", "mirtal.db.saved"})
             fs::remove(file(name));
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            if (entry.path().filename().string().rfind("mirtal.db.damaged", 0) == 0)
-                fs::remove(entry.path());
+            for (const char* aside : {"mirtal.db.damaged", "mirtal.db.old-wal"})
+                if (entry.path().filename().string().rfind(aside, 0) == 0)
+                    fs::remove(entry.path());
         if (c.saved) {
             makeDb("mirtal.db.saved", "written back");
             // As the write-back writes it: in write-ahead-log mode, nothing beside it.
