@@ -37,17 +37,23 @@ PUT_BACK = ("was emptied", "is not a database", "put back", "put in its place")
 SIDES = ("-wal", "-shm", "-journal")
 
 
+def filler(con, megabytes):
+    """A table of songs with a blob each (a page or so a row), which every read of the whole file
+    goes through: the file grows by about that much."""
+    with con:
+        con.execute("create table filler(path text, data blob)")
+        con.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                    "insert into filler select '/music/song' || i || '.mp3', randomblob(3000) from n",
+                    (megabytes * 1024 * 1024 // 4096,))
+
+
 def copy_of(db, path, tag, megabytes=0):
     """Another caller's mirtal.db, made as SQLite makes one from this one (copy_with_rows: a setting
     and songs of its own), and a table that makes it about that large; whole, nothing beside it."""
     copy_with_rows(types.SimpleNamespace(db=db), path, tag)
     dst = sqlite3.connect(path)
     if megabytes:
-        with dst:
-            dst.execute("create table copy_filler(text)")
-            dst.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                        "insert into copy_filler select printf('%.1000c', 'c') || i from n",
-                        (megabytes * 1024 * 1024 // 1100,))
+        filler(dst, megabytes)
     dst.execute("pragma journal_mode=delete")
     dst.close()
     for side in SIDES:
@@ -329,15 +335,10 @@ def backup_reads(data, held):
 
 
 def grow_fast(path, megabytes):
-    """mirtal.db made about that large in seconds: a table of songs with a blob each (a page or so
-    a row), which every read of the whole file goes through."""
+    """mirtal.db made about that large in seconds (filler)."""
     con = sqlite3.connect(path, timeout=10)
     try:
-        with con:
-            con.execute("create table filler(path text, data blob)")
-            con.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                        "insert into filler select '/music/song' || i || '.mp3', randomblob(3000) from n",
-                        (megabytes * 1024 * 1024 // 4096,))
+        filler(con, megabytes)
         con.execute("pragma wal_checkpoint(truncate)")
     finally:
         con.close()
