@@ -299,33 +299,14 @@ void clearUnfinishedCopies(const std::string& folder)
         CppSQLite3DB::RemoveWithSides(inFolder(folder, copy));
 }
 
-// The logs kept aside for the database at `path` (ClearStrayLog: "<path>.old-wal", "<path>.old-wal1", ...).
-std::vector<std::string> keptLogs(const std::string& path)
-{
-    std::vector<std::string> found;
-    const fs::path at(path);
-    const std::string stem = at.filename().string() + ".old-wal";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(at.parent_path().empty() ? "." : at.parent_path(), ec))
-        if (entry.path().filename().string().rfind(stem, 0) == 0)
-            found.push_back(entry.path().string());
-    return found;
-}
-
 // A log left beside the name of the missing file at `path` kept aside (ClearStrayLog): where it
 // went, empty where it held nothing or stays; `held` where another program holds it or its index
 // (a program that holds the index reads the log: neither is touched then).
 std::string keepStrayLog(const std::string& path, bool* held)
 {
-    *held = StrayLogHeld(path);
-    if (*held)
-        return std::string();
-    const std::vector<std::string> before = keptLogs(path);
-    *held = !ClearStrayLog(path);
-    for (const std::string& log : keptLogs(path))
-        if (std::find(before.begin(), before.end(), log) == before.end())
-            return log;
-    return std::string();
+    std::string kept;
+    *held = !ClearStrayLog(path, &kept);
+    return kept;
 }
 
 } // namespace

@@ -439,31 +439,30 @@ void TakeSidesAlong(const std::string& from, const std::string& to)
         fs::remove(from + "-shm", ec);
 }
 
-bool ClearStrayLog(const std::string& path)
+bool ClearStrayLog(const std::string& path, std::string* keptAs)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (keptAs)
+        keptAs->clear();
     if (fs::exists(fs::symlink_status(path, ec)))
         return true;
-    bool clear = true;
-    std::string aside;
-    for (const char* side : {"-wal", "-shm"}) {
-        const FileStamp stray = FileStamp::Of(path + side);
-        if (!stray.exists)
-            continue;
-        if (OthersHold(stray)) {
-            clear = false;
-            continue;
-        }
-        if (std::string(side) == "-wal" && stray.size > 0) {
-            aside = FreeName(path + ".old-wal");
-            fs::rename(path + side, aside, ec);
-        } else {
-            fs::remove(path + side, ec);
-        }
-        clear = clear && !fs::exists(fs::symlink_status(path + side, ec));
+    // Another program's SQLite locks the index alone while it reads the log: neither is touched then.
+    const FileStamp log = FileStamp::Of(path + "-wal");
+    const FileStamp index = FileStamp::Of(path + "-shm");
+    if (OthersHold(log) || OthersHold(index))
+        return false;
+    if (log.exists && log.size > 0) {
+        const std::string aside = FreeName(path + ".old-wal");
+        fs::rename(path + "-wal", aside, ec);
+        if (!ec && keptAs)
+            *keptAs = aside;
+    } else if (log.exists) {
+        fs::remove(path + "-wal", ec);
     }
-    return clear;
+    if (index.exists)
+        fs::remove(path + "-shm", ec);
+    return !fs::exists(fs::symlink_status(path + "-wal", ec)) && !fs::exists(fs::symlink_status(path + "-shm", ec));
 }
 
 } // namespace store

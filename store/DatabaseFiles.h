@@ -130,8 +130,8 @@ void TakeSidesAlong(const std::string& from, const std::string& to);
 
 // A write-ahead log or shared memory left under the name of a database file that is missing: it
 // belongs to no file now, and a file put under the name would take its frames for its own. Where
-// no program holds it, an empty one is removed and one with frames kept under the next free name
-// of "<path>.old-wal". False when one is held and stays.
-bool ClearStrayLog(const std::string& path);
+// no program holds either, an empty one is removed and one with frames kept under the next free
+// name of "<path>.old-wal" (in `keptAs`). False when one is held: both stay.
+bool ClearStrayLog(const std::string& path, std::string* keptAs = nullptr);
 
 } // namespace store

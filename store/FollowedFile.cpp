@@ -293,7 +293,9 @@ void FollowedFile::Tell(Case which, const std::string& extra)
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     MyFunctions().WriteLog(line);
-    if (told != Told::Box)
+    // As the run ends its windows are gone: a box would stand in the way of the end, which nobody
+    // may be there to answer (a logout, a signal). The line in mirtal.log tells it.
+    if (told != Told::Box || m_ending)
         return;
     const auto show = [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
     if (win::InEventLoop())
@@ -347,7 +349,8 @@ void FollowedFile::PutBackMissing()
     const std::string saved = m_name + ".saved";
     if (fs::exists(saved, ec)) {
         // What a write-back left whole: it takes the name once no log of another file lies there.
-        if (!ClearStrayLog(m_name) || !clearSpentLog(m_name)) {
+        std::string kept;
+        if (!ClearStrayLog(m_name, &kept) || !clearSpentLog(m_name)) {
             CppSQLite3Exception error(
                 kBusy, (m_name + " waits for another program to let go of the log beside its name").c_str(), false,
                 m_name);
@@ -357,17 +360,21 @@ void FollowedFile::PutBackMissing()
         if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) == 0) {
             TakeSidesAlong(saved, m_name);
             KeepOwnership(m_name, m_stamp);
-            MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place.");
+            MyFunctions().WriteLog(
+                inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place." +
+                (kept.empty() ? std::string() : " The log left beside the name is kept as " + inFolder(kept) + "."));
         }
         return;
     }
     if (m_readOnly)
         return;
     // Gone without a copy to put back (deleted between two uses): as content that is gone.
-    ClearStrayLog(m_name);
+    std::string kept;
+    ClearStrayLog(m_name, &kept);
     clearSpentLog(m_name);
     m_how = "was deleted";
-    m_aside.clear();
+    m_aside =
+        kept.empty() ? std::string() : " The log of changes left beside its name is kept as " + inFolder(kept) + ".";
     m_mayMake = true;
     m_made = m_makeAnew ? m_makeAnew() : std::string("Mirtal made a new, empty ") + m_name + ".";
     Tell(Case::Gone);
@@ -556,6 +563,11 @@ void FollowedFile::Close(bool endOfRun)
         return;
     }
     bool inTheMaking = false;
+    m_ending = endOfRun;
+    struct Ending {
+        bool& ending;
+        ~Ending() { ending = false; }
+    } const ending{m_ending};
     if (IsOpen() && m_folder == g_baseFolder) {
         MyFunctions().EnterDataFolder();
         m_retryLater = false; // a write-back that failed before is tried once more

@@ -421,6 +421,7 @@ private:
     bool m_away = false;       // goes on with a file that left the name (told once)
     bool m_waiting = false;    // waits for another program to let go (told once)
     bool m_retryLater = false; // a write-back failed: tried again as the connection closes
+    bool m_ending = false;     // the run ends: told in mirtal.log alone
     unsigned m_lost = 0;
     // Filled for the words of one look.
     std::string m_how, m_movedTo, m_aside, m_made, m_why, m_old;

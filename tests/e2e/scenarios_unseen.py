@@ -304,8 +304,8 @@ def copy_unreported(s, write, under=None, grows=False):
             raise Failed(f"the copy has {os.path.getsize(copy)} bytes, mirtal.db {os.path.getsize(r.db)}")
         noted = notes(r)
         write(r, copy, under)
-        r.key(stored=False)
-        box_telling(r, noted, f"{tag} ({waiting})", f"{r.db} was changed by another program while Mirtal ran")
+        # While the log holds frames the program looks again by itself: the box may come before a key.
+        box_after_copy(r, noted, f"{tag} ({waiting})", f"{r.db} was changed by another program while Mirtal ran")
         r.key("F3")
         if not unreported_copy_kept(r, tag, round, grows, f"{tag} ({waiting})"):
             break

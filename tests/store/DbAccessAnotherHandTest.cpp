@@ -95,10 +95,14 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
             db.Open(File());
             EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM music WHERE comment='own';"), ownRows);
         }
+        // Found as the run ends, it is told in mirtal.log alone: no box stands in the way of the end.
+        const std::string told = File() + " was changed by another program while Mirtal ran";
         const std::vector<std::string> boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find(File() + " was changed by another program while Mirtal ran"), std::string::npos)
-            << boxes[0];
+        ASSERT_EQ(boxes.size(), c.writeAfter ? 1u : 0u) << AllBoxes();
+        if (c.writeAfter) {
+            EXPECT_NE(boxes[0].find(told), std::string::npos) << boxes[0];
+        }
+        EXPECT_NE(bytesOf(File("mirtal.log")).find(told), std::string::npos);
         // What the file holds now is what the next change reads and writes.
         music.SetSetting("music - pause", "next", 1);
         EXPECT_EQ(SettingIn(File(), "music - pause"), "next");

@@ -335,8 +335,11 @@ TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
         EXPECT_EQ(OwnSongsIn(File()), songs);
         EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
         EXPECT_FALSE(fs::exists(File("mirtal.db.damaged"))) << "nothing set aside";
-        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
-        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        // Found as the run ends: told in mirtal.log alone, no box stands in the way of the end.
+        ASSERT_EQ(Boxes().size(), way.end ? 0u : 1u) << AllBoxes();
+        if (!way.end) {
+            EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        }
     }
 }
 
