@@ -471,6 +471,10 @@ void CMirtalDlg::OnTimer(UINT_PTR id)
         FinishBackupIfDone();
         return;
     }
+    if (m_backupAgainId && id == m_backupAgainId) {
+        StartBackupAgain();
+        return;
+    }
     if (m_timer1Id && id == m_timer1Id) {
         KillTimer(m_timer1Id);
         m_timer1Id = 0;

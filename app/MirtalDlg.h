@@ -406,6 +406,7 @@ private:
     void ReportBackup(const BackupOutcome& outcome);
     // Polled by a timer: reports a finished backup and ends the first paint's work.
     void FinishBackupIfDone();
+    void StartBackupAgain();
     void WaitForBackup();
     void ReportStartupFailure(const std::string& file, const std::string& error);
 
@@ -457,6 +458,7 @@ private:
     std::promise<std::function<void()>> m_backupJob;
     bool m_backupJobGiven = false;
     UINT_PTR m_backupPollId = 0;
+    UINT_PTR m_backupAgainId = 0;
     int m_lastClientWidth = 0;
     int m_lastClientHeight = 0;
     BYTE m_layoutReady = 0;

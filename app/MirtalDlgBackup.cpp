@@ -42,6 +42,9 @@ void CMirtalDlg::BackupDatabase()
 namespace {
 constexpr UINT_PTR kBackupPollTimer = 2;
 constexpr UINT kBackupPollMs = 15;
+// A backup that gave way to the caller's changes is made again this much later.
+constexpr UINT_PTR kBackupAgainTimer = 3;
+constexpr UINT kBackupAgainMs = 10000;
 } // namespace
 
 void CMirtalDlg::PrepareBackupThread()
@@ -98,10 +101,24 @@ void CMirtalDlg::FinishBackupIfDone()
         return;
     KillTimer(m_backupPollId);
     m_backupPollId = 0;
-    ReportBackup(m_backup.get());
+    const BackupOutcome outcome = m_backup.get();
+    ReportBackup(outcome);
+    // It gave way to the caller's changes: made again once they have gone into mirtal.db.
+    if (outcome.result == store::BackupResult::Stopped && m_backupStop->GaveWay())
+        m_backupAgainId = SetTimer(kBackupAgainTimer, kBackupAgainMs, nullptr);
+    if (m_firstPaintDone)
+        return;
     // What followed the copy at the first paint.
     m_timer1Id = SetTimer(1, 1000, nullptr);
     m_firstPaintDone = 1;
+}
+
+void CMirtalDlg::StartBackupAgain()
+{
+    KillTimer(m_backupAgainId);
+    m_backupAgainId = 0;
+    if (!m_backup.valid())
+        StartBackup();
 }
 
 void CMirtalDlg::WaitForBackup()

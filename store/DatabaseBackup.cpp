@@ -615,6 +615,12 @@ void BackupStop::Stop()
         sqlite3_interrupt(m_db);
 }
 
+void BackupStop::GiveWay()
+{
+    m_gaveWay = true;
+    Stop();
+}
+
 void BackupStop::Reading(sqlite3* db)
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -678,7 +684,7 @@ void StopBackupsOf(const std::string& path)
     const std::lock_guard<std::mutex> hold(g_underWayLock);
     for (const auto& [under, stop] : g_underWay)
         if (under == canonical)
-            stop->Stop();
+            stop->GiveWay();
 }
 
 BackupResult BackupAtStart(const std::string& folder, std::string* detail, BackupStop* stop)

@@ -128,11 +128,15 @@ public:
     // very moment of the stop may miss it: said again until the backup has ended.
     void Stop();
     bool Stopped() const { return m_stopped; }
+    // Stopped to give way to the program's own writing (StopBackupsOf): to be made again later.
+    void GiveWay();
+    bool GaveWay() const { return m_gaveWay; }
     // The connection the backup reads with now, which a stop interrupts; nullptr before it is closed.
     void Reading(sqlite3* db);
 
 private:
     std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_gaveWay{false};
     std::mutex m_lock;
     sqlite3* m_db = nullptr;
 };
@@ -142,9 +146,10 @@ private:
 // costs none of them: that backup comes to the front instead, the newer ones each one down.
 BackupResult BackupAtStart(const std::string& folder, std::string* detail = nullptr, BackupStop* stop = nullptr);
 
-// Stops the backups under way of the database file at `path` (any thread): another hand replaced
-// its content, so a copy would mix the file as it was with what stands there now, and the backup's
-// read would keep SQLite's log of the file as it was beside what stands there.
+// Makes the backups under way of the database file at `path` give way (any thread): while the
+// backup reads, the program's changes wait in the log beside the file instead of going into it,
+// and another hand's copy put over it meets that log; where another hand replaced its content, a
+// copy would mix the file as it was with what stands there now. The backup is made again later.
 void StopBackupsOf(const std::string& path);
 
 } // namespace store

@@ -33,7 +33,9 @@ bool dropsWrites(const std::string& name)
     return g_dataReadOnly == 2 || (g_dataReadOnly == 1 && name == "mirtal.db");
 }
 
-// How long after an emptying that a reader held off the log is tried again.
+// How long after an emptying that a reader held off the log it is tried again: soon the first
+// time (the start's backup gives way at once), then every second.
+constexpr int kLookAgainFirstMs = 100;
 constexpr int kLookAgainMs = 1000;
 
 // A kept connection: the file it follows (which owns the connection), and how the calls use it.
@@ -46,6 +48,7 @@ struct Kept {
     bool relaxed = false;      // a batch or a call lowered the synchronous level
     bool emptyPending = false; // its log is emptied once the current event is over
     bool lookAgain = false;    // a look is due a moment later: the log could not be emptied
+    int looksAgain = 0;        // since the log was last emptied
     bool inUse = false;
 };
 
@@ -77,8 +80,11 @@ void emptyKeptLog(const std::string& name)
         kept->file.EmptyLog();
     // A reader held the log (the start's backup, another program): looked at again a moment later,
     // so that its frames neither wait for the next use nor stand beside a copy put over the file.
-    if (!kept->lookAgain && kept->file.IsOpen() && !kept->file.ReadOnly() && kept->file.HasLog() &&
-        win::InEventLoop()) {
+    if (!kept->file.IsOpen() || kept->file.ReadOnly() || !kept->file.HasLog()) {
+        kept->looksAgain = 0;
+        return;
+    }
+    if (!kept->lookAgain && win::InEventLoop()) {
         kept->lookAgain = true;
         win::CallSoon(
             [name] {
@@ -87,7 +93,7 @@ void emptyKeptLog(const std::string& name)
                     emptyKeptLog(name);
                 }
             },
-            kLookAgainMs);
+            kept->looksAgain++ == 0 ? kLookAgainFirstMs : kLookAgainMs);
     }
 }
 

@@ -673,6 +673,11 @@ void FollowedFile::EmptyLog()
     WritesBegin();
     runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     NoteOwnWrites();
+    // A read of the process's own kept the log from going into the file (the start's backup): it
+    // gives way, so that the changes neither wait in the log beside the file for as long as it
+    // reads nor meet a copy put over the file meanwhile.
+    if (HasLog() && OwnHandles(m_stamp.device, m_stamp.inode) > 1)
+        StopBackupsOf(inFolder(m_name));
     CloseHandlesLeft();
 }
 

@@ -437,13 +437,14 @@ def copy_during_start_backup(s):
         wait_for("mirtal.db-wal emptied", lambda: wal_size(db) == 0, LOG_EMPTIED_WITHIN)
     except Failed:
         pass
-    if not backup_reads(s.data, held):
-        raise Skipped("the start's backup was over before the copy came (make mirtal.db larger)")
+    # The backup gives way to the key (it is made again later): whether it still reads or not, a
+    # copy that comes now meets no log of the file as it was.
+    reading = backup_reads(s.data, held)
     log = wal_size(db)
     own = level_in(copy)
     subprocess.run(["cp", copy, db], check=True)
     print(f"the copy put over mirtal.db {time.monotonic() - stored:.1f} s after the key was stored, "
-          f"{log} bytes in the log")
+          f"{log} bytes in the log, the backup {'still reading' if reading else 'no longer reading'}")
     bad = []
     check, songs, setting, read = read_by_another(db)
     if (check, songs, setting, read) != ("ok", str(COPY_ROWS), "1", own):
