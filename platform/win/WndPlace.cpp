@@ -7,6 +7,7 @@
 #include "platform/win/WindowSystem.h"
 #include "platform/win/WndImpl.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLayout>
 #include <QPointer>
@@ -399,12 +400,15 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL)
             Qt::QueuedConnection);
         return;
     }
-    if (QWidget* w = widget()) {
-        if (rect)
-            w->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
-        else
-            w->update();
-    }
+    QWidget* w = widget();
+    if (!w)
+        return;
+    const QRect r = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top) : w->rect();
+    w->update(r);
+    // A list or an edit shows its contents in its viewport, which Qt repaints only when the
+    // viewport itself is asked: the client area asked for covers it as well.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->update(r.translated(-area->viewport()->pos()));
 }
 
 void CWnd::SetRedraw(BOOL redraw)

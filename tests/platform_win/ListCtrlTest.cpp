@@ -4,6 +4,7 @@
 // custom draw reaches the painted pixels, hit tests, the header's clicks,
 // mouse and keyboard as the parent hears them, and sorting.
 #include "common/ScriptDialog.h"
+#include "common/WaitFor.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QTableView>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -329,6 +331,27 @@ TEST_F(ListCtrls, CustomDrawColoursAndSkippedCellsReachThePaintedPixels)
     EXPECT_EQ(pixel(marked, CPoint(skipped.left + 2, skipped.top + 2)), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(pixel(marked, CPoint(firstCell.right - 3, firstCell.top + 3)), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(pixel(marked, CPoint(coloured.right - 3, coloured.top + 3)), GetSysColor(COLOR_WINDOW));
+}
+
+// What the list shows may change without a call the list hears (the parent's rows): the
+// window invalidated, whole or in part, paints its rows again and asks for them afresh.
+TEST_F(ListCtrls, AnInvalidatedListPaintsItsRowsAgain)
+{
+    ASSERT_TRUE(big().SetItemCount(10));
+    const auto repainted = [&](const std::function<void()>& invalidate, int waitMs = 5000) {
+        win::PumpMessages(20);
+        big().rowsAsked.clear();
+        invalidate();
+        testsupport::waitFor([&] { return !big().rowsAsked.empty(); }, waitMs);
+        return big().rowsAsked;
+    };
+    EXPECT_TRUE(repainted([] {}, 200).empty()) << "nothing asked again unless invalidated";
+    EXPECT_EQ(repainted([&] { big().Invalidate(); }).count(3), 2u) << "row 3, both open columns";
+    CRect row4;
+    ASSERT_TRUE(big().GetItemRect(4, &row4, LVIR_BOUNDS));
+    const std::multiset<int> part = repainted([&] { big().InvalidateRect(&row4); });
+    EXPECT_EQ(part.count(4), 2u);
+    EXPECT_EQ(part.count(1), 0u) << "a row outside the rectangle is not painted again";
 }
 
 TEST_F(ListCtrls, HitTestsAndRectanglesUseClientCoordinatesBelowTheHeader)

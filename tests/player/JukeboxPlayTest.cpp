@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirtal developers
 // The music page's jukebox: the next row in order and at random, the queue
 // played without the queue's autostart, short play and the fade, and a
-// closed jukebox that plays nothing more.
+// closed jukebox that plays nothing more; every row it plays drawn as played.
 #include "player/Mp3Queue.h"
 #include "player/Mp3Transport.h"
 #include "player/Mp3Jukebox.h"
@@ -112,6 +112,54 @@ TEST_F(JukeboxPlayTest, ShortPlayEndsTheSongFadesAndTheNextFollows)
     win::PumpMessages(100);
     page->Tick(kTimerPoll);
     EXPECT_FALSE(page->Timers().IsArmed(kTimerJukeboxFade));
+}
+
+// Every song the jukebox plays from a list is shown in the mark colour while it runs,
+// marked at its opening or by the mark timer, as a double-clicked song is; the rows
+// not played yet keep the list's colour. The songs are long enough that the waits for
+// the screen never reach their end: each ends when the test says so.
+TEST_F(JukeboxPlayTest, EverySongItPlaysIsShownAsPlayed)
+{
+    const COLORREF marked = RGB(0, 200, 0), unmarked = RGB(250, 250, 250);
+    for (const char* markSeconds : {"0", "5"}) {
+        SCOPED_TRACE(std::string("markers - value ") + markSeconds);
+        CMusicDb().DeleteMarks(1, "", 0, "", 1);
+        start({{"music - songmarker1", "true"},
+               {"markers - value", markSeconds},
+               {"music - markcolorR", "0"},
+               {"music - markcolorG", "200"},
+               {"music - markcolorB", "0"},
+               {"music - listcolorR", "250"},
+               {"music - listcolorG", "250"},
+               {"music - listcolorB", "250"}});
+        loadPlaylist(1, {wav("a.wav", 60), wav("b.wav", 60), wav("c.wav", 60), wav("d.wav", 60)});
+        g_jukeboxMode = 1;
+        page->Jukebox().JukeboxPlayNext();
+        for (int song = 0; song < 3; ++song) {
+            ASSERT_EQ(playing(), std::string(1, char('a' + song)));
+            ASSERT_EQ(g_playing, 1);
+            if (std::string(markSeconds) != "0") {
+                // The opening has been painted; the mark alone must reach the screen.
+                win::PumpMessages(50);
+                page->Tick(kTimerMarkRow);
+            }
+            const auto shownAsPlayed = [&] {
+                for (int row = 0; row < 4; ++row)
+                    if (!shownIn(1, row, row <= song ? marked : unmarked))
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(testsupport::waitFor(shownAsPlayed))
+                << "while song " << song << " plays, rows 0 to " << song << " are shown marked, the others not";
+            // The song ends; after its fade the jukebox plays the next.
+            pollAt(60.0);
+            ASSERT_TRUE(page->Timers().IsArmed(kTimerJukeboxFade));
+            page->Tick(kTimerJukeboxFade);
+        }
+        page->Transport().Pause();
+        g_jukeboxMode = 0;
+        page->DestroyWindow();
+    }
 }
 
 } // namespace

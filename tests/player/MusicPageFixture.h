@@ -9,6 +9,7 @@
 
 #include "common/CommandSink.h"
 #include "common/TestSupport.h"
+#include "common/WaitFor.h"
 #include "platform/audio/Bass.h"
 #include "platform/audio/BassFx.h"
 #include "store/CommandCodes.h"
@@ -21,6 +22,9 @@
 #include "store/StoreGlobals.h"
 #include "store/UtilityDb.h"
 
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +158,44 @@ protected:
             r.push_back(row);
         }
         page->SetSongRows(list, r);
+    }
+
+    // A playlist of the paths loaded into the list (the files need not exist).
+    void loadPlaylist(int list, const std::vector<std::string>& paths)
+    {
+        std::string text;
+        for (const std::string& p : paths)
+            text += p + "\r\n";
+        const std::string m3u = dir.file("list" + std::to_string(list) + ".m3u");
+        testsupport::writeFile(m3u, text);
+        // Chosen with the list's playlist button, as the caller does.
+        win::SetFileDialogAnswerer([m3u](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
+            return std::vector<std::string>{m3u};
+        });
+        const UINT buttons[] = {1247, 1199, 1201};
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(buttons[list - 1], BN_CLICKED), 0);
+        win::SetFileDialogAnswerer({});
+    }
+
+    // Whether the title cell of a row of song list 1..3 shows mostly the colour as the
+    // window last painted it: the pixels on the screen, not those of a fresh paint.
+    bool shownIn(int list, int row, COLORREF colour)
+    {
+        const UINT ids[] = {1009, 1011, 1012};
+        auto* ctl = dynamic_cast<CListCtrl*>(page->GetDlgItem(ids[list - 1]));
+        CRect r;
+        if (!ctl || !ctl->GetSubItemRect(row, 1, LVIR_BOUNDS, r) || r.Width() <= 0)
+            return false;
+        QWidget* w = ctl->widget();
+        QWidget* top = w->window();
+        const QPoint at = w->mapTo(top, QPoint(r.left, r.top));
+        const QImage img = top->screen()->grabWindow(top->winId(), at.x(), at.y(), r.Width(), r.Height()).toImage();
+        const QRgb want = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        int same = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                same += (img.pixel(x, y) & 0xFFFFFFu) == (want & 0xFFFFFFu) ? 1 : 0;
+        return same * 2 > img.width() * img.height();
     }
 
     double streamSeconds()

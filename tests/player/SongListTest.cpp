@@ -17,22 +17,6 @@ using musicpagetest::MusicPageTest;
 
 class SongLists : public MusicPageTest {
 protected:
-    // A playlist of the paths loaded into the list (the files need not exist).
-    void load(int list, const std::vector<std::string>& paths)
-    {
-        std::string text;
-        for (const std::string& p : paths)
-            text += p + "\r\n";
-        const std::string m3u = dir.file("list" + std::to_string(list) + ".m3u");
-        testsupport::writeFile(m3u, text);
-        // Chosen with the list's playlist button, as the caller does.
-        win::SetFileDialogAnswerer([m3u](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
-            return std::vector<std::string>{m3u};
-        });
-        const UINT buttons[] = {1247, 1199, 1201};
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(buttons[list - 1], BN_CLICKED), 0);
-        win::SetFileDialogAnswerer({});
-    }
     std::string col(int list, int row, int c) { return page->SongRows(list).at(size_t(row)).GetCol(c); }
     void set(const std::vector<std::pair<std::string, std::string>>& settings)
     {
@@ -70,7 +54,7 @@ TEST_F(SongLists, NamingModesSplitTheFileTitle)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " mode " + c.mode + " nonrlabel " + c.noNumber);
         set({{"music - colname1", c.mode}, {"music - nonrlabel", c.noNumber}});
-        load(1, {c.file});
+        loadPlaylist(1, {c.file});
         ASSERT_EQ(page->SongRows(1).size(), 1u);
         EXPECT_EQ(col(1, 0, 0), c.first);
         EXPECT_EQ(col(1, 0, 1), c.second);
@@ -89,7 +73,7 @@ TEST_F(SongLists, StoredLengthsShowAsMinutesAndSecondsAlsoForApostrophePaths)
     const int seconds[] = {65, 600, 6000, 59, 599};
     for (size_t i = 0; i < paths.size(); ++i)
         storeLength(paths[i], seconds[i]);
-    load(2, paths);
+    loadPlaylist(2, paths);
     // Every row is there: a path with an apostrophe stops nothing half way.
     ASSERT_EQ(page->SongRows(2).size(), paths.size());
     const char* expected[] = {"01:05", "10:00", "100:00", "00:59", "09:59"};
@@ -99,7 +83,7 @@ TEST_F(SongLists, StoredLengthsShowAsMinutesAndSecondsAlsoForApostrophePaths)
         EXPECT_EQ(col(2, int(i), 5), "it's a note") << paths[i];
     }
     // A song without a row of table music shows an empty rate and comment.
-    load(2, {"/m/unknown.mp3"});
+    loadPlaylist(2, {"/m/unknown.mp3"});
     EXPECT_EQ(col(2, 0, 2), "");
     EXPECT_EQ(col(2, 0, 4), "00:00");
 }
@@ -123,7 +107,7 @@ TEST_F(SongLists, FlagsAndMarksChooseTheCellClassAndColour)
     db.AddMark(1, "/m/flagged and marked.mp3", 0, "", 1);
     db.SetFlagValue("/m/flag one.mp3", "1", 1);
     db.AddMark(1, "/m/marked.mp3", 0, "", 1);
-    load(1, {"/m/flagged and marked.mp3", "/m/flag one.mp3", "/m/marked.mp3", "/m/plain.mp3"});
+    loadPlaylist(1, {"/m/flagged and marked.mp3", "/m/flag one.mp3", "/m/marked.mp3", "/m/plain.mp3"});
     struct Case {
         const char* cls;
         const char* marked;
@@ -151,22 +135,22 @@ TEST_F(SongLists, MarksCountAcrossListsWithSongMark123)
     start({{"music - onlyshowpaththatexist", "false"}, {"music - songmarker1", "false"}});
     CMusicDb db;
     db.AddMark(2, "/m/x.mp3", 0, "/somewhere/else.m3u", 1);
-    load(1, {"/m/x.mp3"});
+    loadPlaylist(1, {"/m/x.mp3"});
     EXPECT_EQ(col(1, 0, 6), "0") << "list 1 looks only at its own marks, and not at all without its marker";
 
     set({{"music - songmark123", "true"}});
-    load(1, {"/m/x.mp3"});
+    loadPlaylist(1, {"/m/x.mp3"});
     EXPECT_EQ(col(1, 0, 6), "1");
 
     set({{"music - markslistdir", "true"}});
-    load(1, {"/m/x.mp3"});
+    loadPlaylist(1, {"/m/x.mp3"});
     EXPECT_EQ(col(1, 0, 6), "0") << "the mark was made under another source of list 2";
 }
 
 TEST_F(SongLists, MarkingAndUnmarkingReachTheRowsAndTheStore)
 {
     start({{"music - onlyshowpaththatexist", "false"}, {"music - songmarker1", "true"}});
-    load(1, {"/m/a.mp3", "/m/b's.mp3"});
+    loadPlaylist(1, {"/m/a.mp3", "/m/b's.mp3"});
     page->MarkRow(1, 1, "/m/b's.mp3");
     EXPECT_EQ(col(1, 1, 6), "1");
     EXPECT_EQ(col(1, 1, 7), "1");
@@ -187,7 +171,7 @@ TEST_F(SongLists, MarksGoUnderTheListsSourceAndNotToASongOpenedFromTheQueue)
            {"music - colsort1", "3"},
            {"markers - value", "0"}});
     const std::string a = wav("a.wav", 1), b = wav("b.wav", 1), c = wav("c.wav", 1);
-    load(1, {a, b, c});
+    loadPlaylist(1, {a, b, c});
     const std::string playlist = page->SourceText(1);
     CMusicDb db;
 
@@ -259,7 +243,7 @@ TEST_F(SongLists, HeadingsNotNamedByTheCallerFollowTheNamingMode)
 TEST_F(SongLists, BackspaceRemovesTheSelectedRowOnly)
 {
     start({{"music - onlyshowpaththatexist", "false"}});
-    load(3, {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+    loadPlaylist(3, {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
     auto* ctl = dynamic_cast<CQuickList*>(page->GetDlgItem(1012));
     ASSERT_NE(ctl, nullptr);
     CQuickList& list = *ctl;
