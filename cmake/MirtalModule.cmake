@@ -21,6 +21,9 @@ function(mirtal_module target kind)
   if(have_cpp)
     add_library(${target} ${kind} ${srcs})
     target_link_libraries(${target} PUBLIC ${M_LINK})
+    # A few sources at a time (one compiler run parses their headers once for several files; a
+    # source with flags of its own compiles apart); MIRTAL_UNITY_BUILD (CMakeLists.txt) says where.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${MIRTAL_UNITY_BUILD})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${M_LINK})
@@ -39,4 +42,23 @@ function(mirtal_globals target)
   else()
     add_library(${target} INTERFACE)
   endif()
+endfunction()
+
+# Builds by default (`cmake --build` without a target, ninja's "all") only the targets named and
+# what they need: every other target of the project is left out of it. The checks that read the
+# sources with a build's flags ask its build file what it compiles by default.
+function(mirtal_default_targets)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(kind ${target} TYPE)
+      if(NOT target IN_LIST ARGN AND NOT kind STREQUAL "INTERFACE_LIBRARY")
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+      endif()
+    endforeach()
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
 endfunction()
