@@ -21,9 +21,6 @@ function(mirtal_module target kind)
   if(have_cpp)
     add_library(${target} ${kind} ${srcs})
     target_link_libraries(${target} PUBLIC ${M_LINK})
-    # A few sources at a time (one compiler run parses their headers once for several files; a
-    # source with flags of its own compiles apart); MIRTAL_UNITY_BUILD (CMakeLists.txt) says where.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${MIRTAL_UNITY_BUILD})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${M_LINK})
