@@ -224,7 +224,8 @@ class Reader:
                                       for q in self.flags.qt):
                 faults[(rel, name, f"{rel} reaches Qt ({name}, which its flags do not find)")] = [rel]
         return {"faults": [[*fault, chain] for fault, chain in sorted(faults.items())], "edges": sorted(edges),
-                "first": first or "", "errors": errors, "missing": missing, "read": present}
+                "first": first or "", "errors": errors, "missing": missing, "read": present,
+                "tree": sorted({self.kind(cwd, path)[1] for path in present if self.kind(cwd, path)[0] == "tree"})}
 
     def lines(self, rel, missing):
         """The line of each include on the way to each file the compiler opened, by the chain of files
@@ -257,6 +258,50 @@ class Reader:
         return out
 
 
+# A directive: "#" (or "%:") first on its line, but for blanks and comments.
+DIRECTIVE = re.compile(r"^(?:[ \t]|/\*.*?\*/)*(?:#|%:)[ \t]*(\w+)(.*)$", re.M)
+SEARCH = sorted(("-I", "-iquote", "-isystem", "-idirafter", "-iprefix", "-iwithprefix", "-iwithprefixbefore",
+                 "-isysroot", "--sysroot", "-include", "-imacros", "-imultilib", "-nostdinc", "-nostdinc++", "-stdlib",
+                 "-B"), key=len, reverse=True)
+FLAG_ONLY = ("-nostdinc", "-nostdinc++")
+
+
+@functools.lru_cache(maxsize=None)
+def steers(path):
+    """Whether a file of the tree may open a file by a condition (an include after any #if, #ifdef, ...: even
+    one in a comment counts) or by a macro's name: the only ways other macros can make it open other files."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = re.sub(r"\\\r?\n", "", f.read())
+    except OSError:
+        return True
+    conditional = False
+    for kind, rest in DIRECTIVE.findall(text):
+        if kind in ("if", "ifdef", "ifndef", "elif", "elifdef", "elifndef", "else"):
+            conditional = True
+        elif kind in ("include", "include_next", "import") and (conditional or rest.strip()[:1] not in ('"', "<")):
+            return True
+    return False
+
+
+def search_of(argv, cwd, build):
+    """What decides where the compiler finds a file: the compiler, the options of the search (a path in the
+    build's folder as anywhere in another build's) and the language."""
+    said, words = [argv[0]], iter(argv[1:])
+    for word in words:
+        option = next((o for o in SEARCH if word.startswith(o)), None)
+        if option is None or option in FLAG_ONLY and word != option:
+            continue
+        value = "" if option in FLAG_ONLY else word[len(option):].lstrip("=") or next(words, "")
+        if value and option != "-stdlib":
+            value = os.path.normpath(os.path.join(cwd, value))
+            value = "@BUILD@" + value[len(build):] if value == build or value.startswith(build + "/") else value
+        said.append(f"{option} {value}")
+    if "-x" in argv:
+        said.append(argv[argv.index("-x") + 1])
+    return said
+
+
 def main():
     root, builds = arguments(sys.argv[1:], __file__)
     files, folders, names = walk(root)
@@ -280,9 +325,10 @@ def main():
             kept = cache.get(keys[b][rel])
             results[b][rel] = kept and {
                 "faults": [[*fault, [cache.here(o) for o in chain]] for *fault, chain in kept["faults"]],
-                "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": []}
+                "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": [],
+                "tree": kept["tree"]}
     jobs = cores()
-    anew = []
+    anew, taken = [], []
 
     def read(part):
         todo = [(b, rel) for b, rel in part if results[b][rel] is None]
@@ -290,8 +336,34 @@ def main():
             results[b][rel] = found
             faults = [[*fault, [cache.local(o) for o in chain]] for *fault, chain in found["faults"]]
             cache.put(keys[b][rel], found, *readers[b].command(rel),
-                      {"faults": faults, "edges": found["edges"], "first": found["first"]})
+                      {"faults": faults, "edges": found["edges"], "first": found["first"], "tree": found["tree"]})
         anew.extend(todo)
+
+    def same(b, rel):
+        """Whether the first build's reading of rel is build b's too: the same search, nothing it read in the
+        build's folder or missing, and no file of the tree it read opens a file by a condition or a macro (the
+        builds' macros differ, but then no file opens another by them; the files outside the tree open none
+        of it, nor Qt's from outside Qt)."""
+        first = results[0].get(rel)
+        if b == 0 or not first or first["missing"] or first["errors"]:
+            return False
+        builds = [flags.build for flags in (flagsets[0], flagsets[b])]
+        if any(build.startswith(root + "/") and os.path.join(root, t).startswith(build + "/")
+               for t in first["tree"] for build in builds):
+            return False
+        (one, cwd_one), (other, cwd_other) = readers[0].command(rel), readers[b].command(rel)
+        return (search_of(one, cwd_one, builds[0]) == search_of(other, cwd_other, builds[1])
+                and not any(steers(os.path.join(root, t)) for t in first["tree"]))
+
+    def take(part):
+        """Reads the part (build, file), the first build's files first; another build's reading is the first's
+        wherever that can tell."""
+        read([(b, rel) for b, rel in part if b == 0])
+        for b, rel in part:
+            if b and results[b][rel] is None and same(b, rel):
+                results[b][rel] = results[0][rel]
+                taken.append((b, rel))
+        read([(b, rel) for b, rel in part if b])
 
     def alike(reader, one, other):
         return (reader.command(one)[0][:-1] == reader.command(other)[0][:-1]
@@ -301,7 +373,7 @@ def main():
     wanted = [[rel for rel in sources if flags.compiled is None or rel in flags.compiled] for flags in flagsets]
     try:
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            read([(b, rel) for b in range(len(readers)) for rel in wanted[b]])
+            take([(b, rel) for b in range(len(readers)) for rel in wanted[b]])
             headers = []
             for b, reader in enumerate(readers):
                 if flagsets[b].compiled is not None:
@@ -310,7 +382,7 @@ def main():
                 within = {results[b][rel]["first"] for rel in sources if results[b][rel]["first"]
                           and alike(reader, rel, results[b][rel]["first"])}
                 headers += [(b, rel) for rel in files if not SOURCE.search(rel) and rel not in within]
-            read(headers)
+            take(headers)
     except Unable as error:
         print(f"layers: {error}")
         return 2
@@ -324,6 +396,8 @@ def main():
             if flagsets[b].compiled is not None and rel not in flagsets[b].compiled:
                 continue
             found = results[b][rel] or {"faults": [], "edges": [], "errors": []}
+            if b and found is results[0][rel]:
+                continue  # the first build's reading: told with it
             store.update(tuple(edge) for edge in found["edges"])
             if found["errors"] and SOURCE.search(rel):  # a header need not stand alone; a source must
                 bad.append(f"the compiler could not read {rel}: {found['errors'][0]}")
@@ -375,7 +449,9 @@ def main():
         return 1
     read_by = "; ".join(f"{flags.said}" + (f" for the {len(wanted[b])} sources it compiles" if flags.compiled is not None
                                            else "") for b, flags in enumerate(flagsets))
-    print(f"layers: {len(files)} files as the compiler reads them ({read_by}; {len(anew)} read anew, "
+    taken_by = f", {len(taken)} readings of the other builds the first's (nothing they read opens a file by a " \
+        "condition or a macro)" if len(flagsets) > 1 else ""
+    print(f"layers: {len(files)} files as the compiler reads them ({read_by}; {len(anew)} read anew{taken_by}, "
           f"{len([rel for rel in files if results[0][rel] is None])} headers within the source that opens them first, "
           "the others as at their last reading): every include runs down the floors, the pages' order and the music "
           "page's features' order; store/ has no circle; Qt only in platform/")

@@ -371,15 +371,18 @@ class LayersCheckTest(unittest.TestCase):
     def test_each_build_named_reads_the_tree_with_its_flags(self):
         # The sanitizer builds define no NDEBUG, or a macro of their own; the thread sanitizer's builds only
         # the store by default (its build file says).
-        asan = configured([("-DQT_CORE_LIB -fsanitize=address", ["store/DbAccess.cpp", "store/MusicDb.cpp"])],
+        asan = configured([("-DQT_CORE_LIB -fsanitize=address -DSTORE_EXTRA='\"player/PageTimers.h\"'",
+                             ["store/DbAccess.cpp", "store/MusicDb.cpp"])],
                           {"store/StoreGlobals.cpp": "-O1", "store/Elsewhere.cpp": "-O1"}, "build-asan")
-        tsan = configured([("-DNDEBUG -fsanitize=thread", ["store/DbAccess.cpp", "store/MusicDb.cpp"])],
+        tsan = configured([("-DNDEBUG -fsanitize=thread -DSTORE_EXTRA='\"store/MusicDb.h\"'",
+                             ["store/DbAccess.cpp", "store/MusicDb.cpp"])],
                           {"store/StoreGlobals.cpp": "-O2", "store/Elsewhere.cpp": "-O2"}, "build-tsan")
         tsan["build-tsan/build.ninja"] = ("rule cxx\n  command = c++ -c $in -o $out\n"
                                           "build store.o: cxx @ROOT@/build-tsan/lib.dir/Unity/unity_0_cxx.cxx\n"
                                           "build other.o: cxx @ROOT@/store/Elsewhere.cpp\n"
                                           "build test_store: phony store.o\ndefault test_store\n")
-        normal = configured([("-DQT_CORE_LIB -DNDEBUG", ["store/DbAccess.cpp", "store/MusicDb.cpp"])],
+        normal = configured([("-DQT_CORE_LIB -DNDEBUG -DSTORE_EXTRA='\"store/MusicDb.h\"'",
+                               ["store/DbAccess.cpp", "store/MusicDb.cpp"])],
                             {"store/StoreGlobals.cpp": "-O2", "store/Elsewhere.cpp": "-O2"})
         tree = dict(self.BATCHED, **normal, **asan, **tsan)
         builds = ["--build", "@ROOT@/build", "--build", "@ROOT@/build-asan", "--build", "@ROOT@/build-tsan"]
@@ -395,6 +398,10 @@ class LayersCheckTest(unittest.TestCase):
              "#ifdef __SANITIZE_THREAD__\n" + upward + "#endif\n", "int z;\n",
              "store/DbAccess.cpp (floor 1) includes player/PageTimers.h (floor 3): store/DbAccess.cpp:2 > "
              "player/PageTimers.h (with the flags of build-tsan)"),
+            ("an include a macro names, each build's own",
+             '#include STORE_EXTRA\n', "int z;\n",
+             "store/DbAccess.cpp (floor 1) includes player/PageTimers.h (floor 3): store/DbAccess.cpp:1 > "
+             "player/PageTimers.h (written #include STORE_EXTRA) (with the flags of build-asan)"),
             ("one in every build", upward, "int z;\n",
              "store/DbAccess.cpp (floor 1) includes player/PageTimers.h (floor 3): store/DbAccess.cpp:1 > "
              "player/PageTimers.h"),
@@ -408,6 +415,8 @@ class LayersCheckTest(unittest.TestCase):
                                  dict(tree, **{"store/DbAccess.cpp": source, "store/Elsewhere.cpp": elsewhere}), builds)
                 if failure is None:
                     self.assertEqual(code, 0, said)
+                    # Where no file opens another by a condition or a macro, the first build's reading is theirs.
+                    self.assertRegex(said, r" read anew, [1-9][0-9]* readings of the other builds the first's")
                 else:
                     self.assertEqual(code, 1, said)
                     self.assertEqual(said.splitlines(), ["layers: " + failure])
@@ -421,6 +430,10 @@ class LayersCheckTest(unittest.TestCase):
         code, said = run("check-layers.py", dict(self.TREE), ["--build", "/nonexistent/build"])
         self.assertEqual(code, 2, said)
         self.assertIn("/nonexistent/build holds no compile_commands.json", said)
+        # A word it does not know stops it: taken for the tree, it would read another (none) and pass.
+        code, said = run("check-layers.py", dict(self.TREE), ["@ROOT@/build"])
+        self.assertNotEqual(code, 0, said)
+        self.assertIn("[--build BUILD]... [TREE]", said)
 
 class StandaloneCheckTest(unittest.TestCase):
     # The store in one batch (Lock.cpp brings <mutex> and <vector> to those after it) and a module of the
