@@ -40,3 +40,22 @@ function(mirtal_globals target)
     add_library(${target} INTERFACE)
   endif()
 endfunction()
+
+# Builds by default (`cmake --build` without a target, ninja's "all") only the targets named and
+# what they need: every other target of the project is left out of it. The checks that read the
+# sources with a build's flags ask its build file what it compiles by default.
+function(mirtal_default_targets)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(kind ${target} TYPE)
+      if(NOT target IN_LIST ARGN AND NOT kind STREQUAL "INTERFACE_LIBRARY")
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+      endif()
+    endforeach()
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
+endfunction()

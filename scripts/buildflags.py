@@ -26,12 +26,28 @@ CMAKE_KEYWORDS = {"SYSTEM", "BEFORE", "AFTER", "PUBLIC", "PRIVATE", "INTERFACE"}
 
 
 def arguments(argv, script):
-    """(the tree, the build named or None) of a check's command line, [--build BUILD] [TREE]: the tree the
-    script lies in when none is named."""
-    build = None
-    if argv[:1] == ["--build"] and len(argv) > 1:
-        build, argv = os.path.abspath(argv[1]), argv[2:]
-    return os.path.abspath(argv[0] if argv else os.path.join(os.path.dirname(script), "..")), build
+    """(the tree, the builds named) of a check's command line, [--build BUILD]... [TREE]: the tree the script
+    lies in when none is named. Anything else stops the check, as a word taken for the tree would read
+    another."""
+    builds = []
+    while argv[:1] == ["--build"] and len(argv) > 1:
+        builds.append(os.path.abspath(argv[1]))
+        argv = argv[2:]
+    if len(argv) > 1 or argv[:1] and argv[0].startswith("-"):
+        raise SystemExit(f"{os.path.basename(script)}: [--build BUILD]... [TREE], not {' '.join(argv)}")
+    return os.path.abspath(argv[0] if argv else os.path.join(os.path.dirname(script), "..")), builds
+
+
+def compiled_by_default(build):
+    """The words of the commands a configured build runs for its default target (ninja's build file says),
+    None when it cannot be asked."""
+    if not os.path.isfile(os.path.join(build, "build.ninja")):
+        return None
+    try:
+        said = subprocess.run(["ninja", "-C", build, "-t", "commands"], capture_output=True, text=True)
+    except OSError:
+        return None
+    return set(said.stdout.split()) if said.returncode == 0 else None
 
 
 def cores():
@@ -118,7 +134,11 @@ class Flags:
 
     def __init__(self, root, build, folders):
         self.root = root
+        self.build = build
         self.by_file = {}
+        # The tree's sources the build compiles by default (alone or in a batch), when that is not every
+        # source it could compile (a build of a few test programs); None: all of them.
+        self.compiled = None
         self.batch = {}  # a source compiled in a batch: that batch's file
         self.leading = set()  # a source that opens its batch: compiled as alone there
         self.configured = False
@@ -128,6 +148,8 @@ class Flags:
             self.configured = True
             with open(listing, encoding="utf-8") as f:
                 entries = json.load(f)
+            commands = compiled_by_default(build)
+            compiled = set()
             batched = {}
             for entry in entries:
                 path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
@@ -136,18 +158,25 @@ class Flags:
                 argv = entry.get("arguments") or (command.split() if not re.search(r"[\"'\\]", command)
                                                   else shlex.split(command))
                 flags = (self.bare(argv, entry["directory"], path), entry["directory"])
+                wanted = commands is None or entry["file"] in commands or path in commands
                 if UNITY.search(path):
                     members, leading = self.members(path)
                     for member in members:
                         batched[member] = (flags, path)
                     self.leading.update(members[:1] if leading else [])
+                    if wanted:
+                        compiled.update(members)
                     continue
                 rel = self.relative(path)
                 if rel:
                     self.by_file[rel] = flags
+                    if wanted:
+                        compiled.add(rel)
             for member, (flags, path) in batched.items():
                 if member not in self.by_file:
                     self.by_file[member], self.batch[member] = flags, path
+            if self.by_file.keys() - compiled:
+                self.compiled = compiled
             self.said = f"flags of {os.path.relpath(listing, root)}"
         self.beside = {}
         for rel in sorted(self.by_file):
@@ -183,8 +212,12 @@ class Flags:
         return [rel for rel in paths if rel], bool(paths and paths[0]) and not uncommented(parts[0])
 
     def unbuilt(self, files):
-        """The sources of files a configured build compiles neither alone nor in a batch."""
+        """The sources of files a configured build compiles neither alone nor in a batch (of all its targets)."""
         return [rel for rel in files if self.configured and SOURCE.search(rel) and rel not in self.by_file]
+
+    def name(self):
+        """The build's folder as a caller names it: inside the tree from the tree's root."""
+        return self.relative(self.build) or self.build
 
     @staticmethod
     def bare(argv, cwd, path):

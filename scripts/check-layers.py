@@ -30,8 +30,12 @@ no floor, but Qt's headers (under Qt's include folders) only platform/ may reach
 The flags are those of the configured build (BUILD/compile_commands.json, BUILD being build/ of
 the tree unless named): each source's own, or those of the batch the build compiles it in (a unity
 build), so what its macros (QT_CORE_LIB, NDEBUG, ...) let through counts; a header takes those of a
-source beside it, the same-named first. A source the configured build compiles nowhere is a fault
-(configure again), and a BUILD named but not configured fails the check. Without one, the source root
+source beside it, the same-named first. Each build named reads the tree with its own flags (a
+sanitizer's build defines no NDEBUG, and a macro of its own), a fault its first build lets through
+naming the builds it was found with; a build that compiles only some programs by default (its
+build file says) reads only the sources it compiles, the headers through them. A source the first
+build compiles nowhere is a fault (configure again), and a BUILD named but not configured fails the
+check. Without one, the source root
 and the tree's other include directories in the CMake files, and Qt's folders (pkg-config), which
 every folder of the build gets. A header the build makes (not made yet) is passed over. The
 compiler and Qt's headers must be installed (scripts/setup.sh). A header a source opens before
@@ -39,7 +43,7 @@ anything else, with the same flags, is read there as it is alone, not again. Eac
 is kept (see Cache) and taken again while nothing it read or could have found instead has
 changed: the first run reads the sources and the other headers, a later one what a change touched.
 
-    scripts/check-layers.py [--build BUILD] [TREE]     (the tree this script lies in when none is named)
+    scripts/check-layers.py [--build BUILD]... [TREE]     (the tree this script lies in when none is named)
 """
 import concurrent.futures
 import functools
@@ -220,7 +224,8 @@ class Reader:
                                       for q in self.flags.qt):
                 faults[(rel, name, f"{rel} reaches Qt ({name}, which its flags do not find)")] = [rel]
         return {"faults": [[*fault, chain] for fault, chain in sorted(faults.items())], "edges": sorted(edges),
-                "first": first or "", "errors": errors, "missing": missing, "read": present}
+                "first": first or "", "errors": errors, "missing": missing, "read": present,
+                "tree": sorted({self.kind(cwd, path)[1] for path in present if self.kind(cwd, path)[0] == "tree"})}
 
     def lines(self, rel, missing):
         """The line of each include on the way to each file the compiler opened, by the chain of files
@@ -253,79 +258,173 @@ class Reader:
         return out
 
 
+# A directive: "#" (or "%:") first on its line, but for blanks and comments.
+DIRECTIVE = re.compile(r"^(?:[ \t]|/\*.*?\*/)*(?:#|%:)[ \t]*(\w+)(.*)$", re.M)
+SEARCH = sorted(("-I", "-iquote", "-isystem", "-idirafter", "-iprefix", "-iwithprefix", "-iwithprefixbefore",
+                 "-isysroot", "--sysroot", "-include", "-imacros", "-imultilib", "-nostdinc", "-nostdinc++", "-stdlib",
+                 "-B"), key=len, reverse=True)
+FLAG_ONLY = ("-nostdinc", "-nostdinc++")
+
+
+@functools.lru_cache(maxsize=None)
+def steers(path):
+    """Whether a file of the tree may open a file by a condition (an include after any #if, #ifdef, ...: even
+    one in a comment counts) or by a macro's name: the only ways other macros can make it open other files."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = re.sub(r"\\\r?\n", "", f.read())
+    except OSError:
+        return True
+    conditional = False
+    for kind, rest in DIRECTIVE.findall(text):
+        if kind in ("if", "ifdef", "ifndef", "elif", "elifdef", "elifndef", "else"):
+            conditional = True
+        elif kind in ("include", "include_next", "import") and (conditional or rest.strip()[:1] not in ('"', "<")):
+            return True
+    return False
+
+
+def search_of(argv, cwd, build):
+    """What decides where the compiler finds a file: the compiler, the options of the search (a path in the
+    build's folder as anywhere in another build's) and the language."""
+    said, words = [argv[0]], iter(argv[1:])
+    for word in words:
+        option = next((o for o in SEARCH if word.startswith(o)), None)
+        if option is None or option in FLAG_ONLY and word != option:
+            continue
+        value = "" if option in FLAG_ONLY else word[len(option):].lstrip("=") or next(words, "")
+        if value and option != "-stdlib":
+            value = os.path.normpath(os.path.join(cwd, value))
+            value = "@BUILD@" + value[len(build):] if value == build or value.startswith(build + "/") else value
+        said.append(f"{option} {value}")
+    if "-x" in argv:
+        said.append(argv[argv.index("-x") + 1])
+    return said
+
+
 def main():
-    root, build = arguments(sys.argv[1:], __file__)
+    root, builds = arguments(sys.argv[1:], __file__)
     files, folders, names = walk(root)
-    flags = Flags(root, build or os.path.join(root, "build"), folders)
-    if build and not flags.configured:
-        print(f"layers: {build} holds no compile_commands.json: configure it first (scripts/test.sh --configure-only)")
-        return 2
-    if not flags.qt:
+    flagsets = [Flags(root, build, folders) for build in builds or [os.path.join(root, "build")]]
+    for flags in flagsets:
+        if builds and not flags.configured:
+            print(f"layers: {flags.build} holds no compile_commands.json: configure it first "
+                  "(scripts/test.sh --configure-only)")
+            return 2
+    if not all(flags.qt for flags in flagsets):
         print("layers: Qt's headers are not found (scripts/setup.sh installs them): the check cannot tell them")
         return 2
-    reader = Reader(root, flags)
+    # Each build reads the tree with its own flags (what NDEBUG or a sanitizer lets through differs); one that
+    # builds a few programs by default reads only the sources they compile, the headers through them.
+    readers = [Reader(root, flags) for flags in flagsets]
     cache = Cache(root, names, "MIRTAL_LAYERS_CACHE", "layers.json", __file__)
-    keys = {rel: cache.key(*reader.command(rel), rel) for rel in files}
-    results = {}
-    for rel in files:
-        kept = cache.get(keys[rel])
-        results[rel] = kept and {
-            "faults": [[*fault, [cache.here(o) for o in chain]] for *fault, chain in kept["faults"]],
-            "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": []}
+    keys = [{rel: cache.key(*reader.command(rel), rel) for rel in files} for reader in readers]
+    results = [{} for _ in readers]  # per build: each file's reading, None for a header read within a source
+    for b, reader in enumerate(readers):
+        for rel in files:
+            kept = cache.get(keys[b][rel])
+            results[b][rel] = kept and {
+                "faults": [[*fault, [cache.here(o) for o in chain]] for *fault, chain in kept["faults"]],
+                "edges": kept["edges"], "first": kept["first"], "missing": [], "errors": [], "read": [],
+                "tree": kept["tree"]}
     jobs = cores()
-    anew = []
+    anew, taken = [], []
 
     def read(part):
-        todo = [rel for rel in part if results[rel] is None]
-        for rel, found in zip(todo, pool.map(reader.read, todo)):
-            results[rel] = found
+        todo = [(b, rel) for b, rel in part if results[b][rel] is None]
+        for (b, rel), found in zip(todo, pool.map(lambda task: readers[task[0]].read(task[1]), todo)):
+            results[b][rel] = found
             faults = [[*fault, [cache.local(o) for o in chain]] for *fault, chain in found["faults"]]
-            cache.put(keys[rel], found, *reader.command(rel),
-                      {"faults": faults, "edges": found["edges"], "first": found["first"]})
+            cache.put(keys[b][rel], found, *readers[b].command(rel),
+                      {"faults": faults, "edges": found["edges"], "first": found["first"], "tree": found["tree"]})
         anew.extend(todo)
 
-    def alike(one, other):
-        return reader.command(one)[0][:-1] == reader.command(other)[0][:-1] and flags.of(one)[1] == flags.of(other)[1]
+    def same(b, rel):
+        """Whether the first build's reading of rel is build b's too: the same search, nothing it read in the
+        build's folder or missing, and no file of the tree it read opens a file by a condition or a macro (the
+        builds' macros differ, but then no file opens another by them; the files outside the tree open none
+        of it, nor Qt's from outside Qt)."""
+        first = results[0].get(rel)
+        if b == 0 or not first or first["missing"] or first["errors"]:
+            return False
+        builds = [flags.build for flags in (flagsets[0], flagsets[b])]
+        if any(build.startswith(root + "/") and os.path.join(root, t).startswith(build + "/")
+               for t in first["tree"] for build in builds):
+            return False
+        (one, cwd_one), (other, cwd_other) = readers[0].command(rel), readers[b].command(rel)
+        return (search_of(one, cwd_one, builds[0]) == search_of(other, cwd_other, builds[1])
+                and not any(steers(os.path.join(root, t)) for t in first["tree"]))
 
+    def take(part):
+        """Reads the part (build, file), the first build's files first; another build's reading is the first's
+        wherever that can tell."""
+        read([(b, rel) for b, rel in part if b == 0])
+        for b, rel in part:
+            if b and results[b][rel] is None and same(b, rel):
+                results[b][rel] = results[0][rel]
+                taken.append((b, rel))
+        read([(b, rel) for b, rel in part if b])
+
+    def alike(reader, one, other):
+        return (reader.command(one)[0][:-1] == reader.command(other)[0][:-1]
+                and reader.flags.of(one)[1] == reader.flags.of(other)[1])
+
+    sources = [rel for rel in files if SOURCE.search(rel)]
+    wanted = [[rel for rel in sources if flags.compiled is None or rel in flags.compiled] for flags in flagsets]
     try:
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            sources = [rel for rel in files if SOURCE.search(rel)]
-            read(sources)
-            # A header a source opens before anything else, with the same flags, is read there as alone.
-            within = {results[rel]["first"] for rel in sources if results[rel]["first"]
-                      and alike(rel, results[rel]["first"])}
-            read([rel for rel in files if not SOURCE.search(rel) and rel not in within])
+            take([(b, rel) for b in range(len(readers)) for rel in wanted[b]])
+            headers = []
+            for b, reader in enumerate(readers):
+                if flagsets[b].compiled is not None:
+                    continue
+                # A header a source opens before anything else, with the same flags, is read there as alone.
+                within = {results[b][rel]["first"] for rel in sources if results[b][rel]["first"]
+                          and alike(reader, rel, results[b][rel]["first"])}
+                headers += [(b, rel) for rel in files if not SOURCE.search(rel) and rel not in within]
+            take(headers)
     except Unable as error:
         print(f"layers: {error}")
         return 2
     cache.save()
     bad, chains, store = [], {}, set()
     # A source the build compiles nowhere has no flags of its own to be read with.
-    for rel in flags.unbuilt(files):
+    for rel in flagsets[0].unbuilt(files):
         bad.append(f"{rel} is compiled by no target of the configured build: configure it again")
-    for rel in files:
-        found = results[rel] or {"faults": [], "edges": [], "errors": []}
-        store.update(tuple(edge) for edge in found["edges"])
-        if found["errors"] and SOURCE.search(rel):  # a header need not stand alone; a source must
-            bad.append(f"the compiler could not read {rel}: {found['errors'][0]}")
-        for file, reached, offence, chain in found["faults"]:
-            # One fault per directive at fault, the include of file that leads to reached: the file it opens
-            # when that is at fault itself, the chain from a source if there is one, the shortest.
-            cwd = flags.of(chain[0])[1]
-            names = [chain[0]] + [reader.kind(cwd, opened)[1] for opened in chain[1:]]
-            step = names[names.index(file) + 1] if file in names[:-1] else reached
-            order = (reached != step, not SOURCE.search(chain[0]), len(chain), chain, offence)
-            if (file, step) not in chains or order < chains[(file, step)][0]:
-                chains[(file, step)] = (order, file, offence, chain)
-    faults = sorted((file, offence, chain) for _, file, offence, chain in chains.values())
-    starts = sorted({chain[0] for _, _, chain in faults})
+    for b, reader in enumerate(readers):
+        for rel in files:
+            if flagsets[b].compiled is not None and rel not in flagsets[b].compiled:
+                continue
+            found = results[b][rel] or {"faults": [], "edges": [], "errors": []}
+            if b and found is results[0][rel]:
+                continue  # the first build's reading: told with it
+            store.update(tuple(edge) for edge in found["edges"])
+            if found["errors"] and SOURCE.search(rel):  # a header need not stand alone; a source must
+                bad.append(f"the compiler could not read {rel}: {found['errors'][0]}")
+            for file, reached, offence, chain in found["faults"]:
+                # One fault per directive at fault, the include of file that leads to reached: the file it opens
+                # when that is at fault itself, the chain from a source if there is one, the shortest, the first
+                # build's.
+                cwd = reader.flags.of(chain[0])[1]
+                names = [chain[0]] + [reader.kind(cwd, opened)[1] for opened in chain[1:]]
+                step = names[names.index(file) + 1] if file in names[:-1] else reached
+                order = (reached != step, not SOURCE.search(chain[0]), len(chain), b, chain, offence)
+                seen = chains.get((file, step))
+                if seen is None or order < seen[0]:
+                    chains[(file, step)] = (order, file, offence, chain, b, {b} | (seen[5] if seen else set()))
+                else:
+                    seen[5].add(b)
+    faults = sorted((file, offence, chain, b, found) for _, file, offence, chain, b, found in chains.values())
+    starts = sorted({(b, chain[0]) for _, _, chain, b, _ in faults})
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        lines = dict(zip(starts, pool.map(lambda rel: reader.lines(rel, results[rel]["missing"]), starts)))
-    for file, offence, chain in faults:
-        cwd = flags.of(chain[0])[1]
+        lines = dict(zip(starts, pool.map(lambda s: readers[s[0]].lines(s[1], results[s[0]][s[1]]["missing"]),
+                                          starts)))
+    for file, offence, chain, b, found in faults:
+        reader = readers[b]
+        cwd = reader.flags.of(chain[0])[1]
         names = [chain[0]] + [reader.kind(cwd, opened)[1] for opened in chain[1:]]
         # Each include as written: the compiler names the last line of a directive continued over several.
-        at = [directive(root, name, lines[chain[0]].get(tuple(chain[1:i + 2])))
+        at = [directive(root, name, lines[(b, chain[0])].get(tuple(chain[1:i + 2])))
               for i, name in enumerate(names[:-1])]
         way = [f"{name}:{line or '?'}" for name, (line, _) in zip(names, at)]
         said = f"{offence}: {' > '.join(way + names[-1:])}"
@@ -335,6 +434,9 @@ def main():
             plainly = f'"{names[names.index(file) + 1]}"'
             if written and not re.fullmatch(r"#\s*include\s*" + re.escape(plainly), written):
                 said += f" (written {written})"
+        # Only where the first build's flags do not let it through: the builds whose flags do.
+        if 0 not in found:
+            said += f" (with the flags of {', '.join(flagsets[i].name() for i in sorted(found))})"
         bad.append(said)
     graph = {}
     for file, inc in store:
@@ -345,8 +447,12 @@ def main():
         print("layers: " + offence)
     if bad:
         return 1
-    print(f"layers: {len(files)} files as the compiler reads them ({flags.said}; {len(anew)} read anew, "
-          f"{len([rel for rel in files if results[rel] is None])} headers within the source that opens them first, "
+    read_by = "; ".join(f"{flags.said}" + (f" for the {len(wanted[b])} sources it compiles" if flags.compiled is not None
+                                           else "") for b, flags in enumerate(flagsets))
+    taken_by = f", {len(taken)} readings of the other builds the first's (nothing they read opens a file by a " \
+        "condition or a macro)" if len(flagsets) > 1 else ""
+    print(f"layers: {len(files)} files as the compiler reads them ({read_by}; {len(anew)} read anew{taken_by}, "
+          f"{len([rel for rel in files if results[0][rel] is None])} headers within the source that opens them first, "
           "the others as at their last reading): every include runs down the floors, the pages' order and the music "
           "page's features' order; store/ has no circle; Qt only in platform/")
     return 0

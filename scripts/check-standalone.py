@@ -8,17 +8,19 @@ until the batches change or another file includes the header first.
 
 Each header compiles in a unit of its own (its include alone) with the flags of a source beside it
 (the same-named first), each batched source alone with its batch's flags; the compiler only checks
-(-fsyntax-only), a file per core the check may use. A source with an entry of its own in the build
-(compiled alone, or with flags of its own) the build itself compiles alone, and so the source that
-opens a batch (nothing comes before it there). A header a source includes
-before anything else (only comments above), with the same flags, compiles alone there and not again:
-in this check when the build compiles the source in a batch, in the build itself otherwise. The
-flags are those of the configured build (BUILD/compile_commands.json, BUILD being build/ of the tree
-unless named): configured is enough, nothing need be built. A file that compiled is not compiled
+(-fsyntax-only), a file per core the check may use. A source with an entry of its own in a build
+named (compiled alone, or with flags of its own) that build itself compiles alone, and so the source
+that opens a batch (nothing comes before it there): so with a second build that compiles each
+source alone (CI's AddressSanitizer build) only the headers are left to this check. A header a
+source includes before anything else (only comments above), with the same flags, compiles alone
+there and not again: in this check when no build compiles the source alone, in that build
+otherwise. The flags are those of the configured builds (BUILD/compile_commands.json, BUILD being
+build/ of the tree unless named; the first named gives the flags this check compiles with), each
+one that CI builds: configured is enough, nothing need be built. A file that compiled is not compiled
 again while nothing it read or could have found instead has changed (buildflags.Cache; kept in
 MIRTAL_STANDALONE_CACHE, else $XDG_CACHE_HOME/mirtal/standalone.json).
 
-    scripts/check-standalone.py [--build BUILD] [TREE]     (the tree this script lies in when none is named)
+    scripts/check-standalone.py [--build BUILD]... [TREE]     (the tree this script lies in when none is named)
 """
 import concurrent.futures
 import os
@@ -85,25 +87,38 @@ def opened_first(root, flags, rel):
 
 
 def main():
-    root, build = arguments(sys.argv[1:], __file__)
-    build = build or os.path.join(root, "build")
+    root, builds = arguments(sys.argv[1:], __file__)
     files, folders, names = walk(root)
-    flags = Flags(root, build, folders)
-    if not flags.configured:
-        print(f"standalone: {build} holds no compile_commands.json: configure it first "
-              "(scripts/test.sh --configure-only)")
-        return 2
+    flagsets = [Flags(root, build, folders) for build in builds or [os.path.join(root, "build")]]
+    for flags in flagsets:
+        if not flags.configured:
+            print(f"standalone: {flags.build} holds no compile_commands.json: configure it first "
+                  "(scripts/test.sh --configure-only)")
+            return 2
+    flags = flagsets[0]
     compiler = Compiler(root, flags)
+
+    def alone_in(build):
+        """The sources the build compiles alone: with an entry of their own, or first in their batch."""
+        own = {rel for rel in build.by_file if rel not in build.batch} | build.leading
+        return own if build.compiled is None else own & build.compiled
+
+    builds_alone = [alone_in(build) for build in flagsets]
     batched = flags.batch.keys() & set(files)
-    # A source that opens its batch the build compiles as alone.
-    sources = sorted(batched - flags.leading)
-    # A header a source opens first with the same flags compiles there as alone: here when the build
-    # compiles the source in a batch, in the build itself otherwise.
+    # A source some build named compiles alone needs no compiling here; the others this check compiles with
+    # the first build's flags, their batch's.
+    sources = sorted(batched - set().union(*builds_alone))
+    # A header a source opens first with the same flags compiles there as alone: here, or in the build that
+    # compiles the source alone.
     within = set()
     for rel in files:
-        first = SOURCE.search(rel) and rel in flags.by_file and opened_first(root, flags, rel)
-        if first and flags.of(first)[:2] == flags.of(rel)[:2]:
-            within.add(first)
+        if not SOURCE.search(rel):
+            continue
+        for build, alone in [(build, alone) for build, alone in zip(flagsets, builds_alone) if rel in alone] + (
+                [(flags, None)] if rel in sources else []):
+            first = rel in build.by_file and opened_first(root, build, rel)
+            if first and build.of(first)[:2] == build.of(rel)[:2]:
+                within.add(first)
     headers = [rel for rel in files if HEADER.search(rel)]
     alone = sources + [rel for rel in headers if rel not in within]
     cache = Cache(root, names, "MIRTAL_STANDALONE_CACHE", "standalone.json", __file__)
@@ -124,10 +139,11 @@ def main():
         print("standalone: " + said)
     if bad:
         return 1
-    print(f"standalone: {len(headers)} headers and the {len(batched)} sources the build compiles in batches compile "
-          f"alone ({flags.said}; {len(todo)} compiled anew, {len(headers) + len(sources) - len(alone)} headers within "
-          f"the source that opens them first, {len(batched) - len(sources)} sources first in their batch, the others "
-          "as when they last compiled); the build compiles the other sources alone itself")
+    named = " and ".join(build.name() for build in flagsets)
+    print(f"standalone: {len(headers)} headers and the {len(batched)} sources {flags.name()} compiles in batches "
+          f"compile alone ({flags.said}; {len(todo)} compiled anew, {len(headers) + len(sources) - len(alone)} "
+          f"headers within the source that opens them first, {len(batched) - len(sources)} sources {named} compile "
+          f"alone, the others as when they last compiled); {named} compile the other sources alone")
     return 0
 
 

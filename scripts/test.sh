@@ -5,12 +5,14 @@
 #   scripts/test.sh                 the normal build in build/
 #   scripts/test.sh --sanitize      the same under AddressSanitizer and UBSan in build-asan/
 #   scripts/test.sh --tsan          the audio layer's and the store's tests under ThreadSanitizer
-#                                   in build-tsan/ (only those two test programs are built)
+#                                   in build-tsan/ (its default target builds only those two test
+#                                   programs, CMakeLists.txt)
 #   ... --build-only                builds (any of the three) without running the tests
 #   ... --configure-only            configures it only (the checks that read with the build's flags)
 #   ... --hold-alone                runs all tests but the scenarios judged by the clock (label
 #                                   "alone"), which want a quiet machine
 #   ... --alone-only                runs only those
+#   ... --checks-tested             leaves out the checks' own test (label "checks"), run already
 # MIRTAL_WERROR=ON in the environment makes any compiler warning fail the build (CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,21 +21,25 @@ build_only=0
 configure_only=0
 args=()
 select=()
+left_out=()
 for a in "$@"; do
   case "$a" in
     --build-only) build_only=1 ;;
     --configure-only) configure_only=1 ;;
-    --hold-alone) select=(-LE alone) ;;
+    --hold-alone) left_out+=(alone) ;;
     --alone-only) select=(-L alone) ;;
+    --checks-tested) left_out+=(checks) ;;
     *) args+=("$a") ;;
   esac
 done
+if [ ${#left_out[@]} -gt 0 ]; then
+  select+=(-LE "^($(IFS='|'; echo "${left_out[*]}"))\$")
+fi
 set -- "${args[@]}"
 
 build=build
 # The benchmarks are built (not run) with the normal build, so they keep compiling.
 extra=(-DMIRTAL_BENCH=ON)
-targets=()
 tests=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
@@ -48,7 +54,6 @@ elif [ "${1:-}" = "--tsan" ]; then
   # took a third of the build.
   extra=(-DMIRTAL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
     -DMIRTAL_BENCH=OFF)
-  targets=(--target test_platform_audio test_store)
   # The choreography search's row limit races its 5 s limit at the sanitizer's pace.
   tests=(-R '^(platform_audio|store):' -E '^store:ChoreoSearch$')
   # FluidSynth loads sound fonts with OpenMP, whose library is not instrumented.
@@ -67,7 +72,7 @@ e2e_slots=2
 if [ "$jobs" -lt 4 ]; then e2e_slots=1; fi
 cmake -S . -B "$build" -G Ninja "${extra[@]}" -DMIRTAL_E2E_SLOTS=$e2e_slots >/dev/null
 if [ "$configure_only" -eq 1 ]; then exit 0; fi
-cmake --build "$build" -j "$jobs" "${targets[@]}"
+cmake --build "$build" -j "$jobs"
 if [ "$build_only" -eq 1 ]; then exit 0; fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600 "${tests[@]}" \
