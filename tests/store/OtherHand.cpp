@@ -310,6 +310,25 @@ bool writeAllAt(int fd, const char* data, size_t size)
     return true;
 }
 
+void closeHandle(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// A child of the test's that still runs killed, and the pipes to it closed.
+void endChild(pid_t& pid, int& control, int& reports)
+{
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+    closeHandle(control);
+    closeHandle(reports);
+}
+
 long long linksOf(int fd)
 {
     struct stat st {};
@@ -443,17 +462,7 @@ Hand::Hand(const Cue& cue, Act act)
         Acted();
 }
 
-Hand::~Hand()
-{
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_control >= 0)
-        ::close(m_control);
-    if (m_reports >= 0)
-        ::close(m_reports);
-}
+Hand::~Hand() { endChild(m_pid, m_control, m_reports); }
 
 namespace {
 // A word to a hand's process, which may have ended already (it could not act): no SIGPIPE.
@@ -492,8 +501,7 @@ bool Hand::Take(int ms)
     HandReport report;
     const ssize_t n = ::read(m_reports, &report, sizeof report);
     if (n != ssize_t(sizeof report)) {
-        ::close(m_reports);
-        m_reports = -1;
+        closeHandle(m_reports);
         return false;
     }
     m_report = report;
@@ -511,10 +519,7 @@ bool Hand::Acted(int seconds)
 
 HandReport Hand::Finish()
 {
-    if (m_control >= 0) {
-        ::close(m_control);
-        m_control = -1;
-    }
+    closeHandle(m_control); // it stops, or lets go
     const long long until = ClockNow() + 60 * 1000000000LL;
     while (m_reports >= 0 && ClockNow() < until)
         Take(50);
@@ -811,25 +816,12 @@ NameWatch::NameWatch(const std::string& path)
     m_reports = reports[0];
 }
 
-NameWatch::~NameWatch()
-{
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_control >= 0)
-        ::close(m_control);
-    if (m_reports >= 0)
-        ::close(m_reports);
-}
+NameWatch::~NameWatch() { endChild(m_pid, m_control, m_reports); }
 
 std::vector<NameWatch::Event> NameWatch::Stop()
 {
     std::vector<Event> events;
-    if (m_control >= 0) {
-        ::close(m_control);
-        m_control = -1;
-    }
+    closeHandle(m_control);
     WatchRecord record;
     while (m_reports >= 0 && ::read(m_reports, &record, sizeof record) == ssize_t(sizeof record))
         events.push_back(Event{Event::Kind(record.kind), record.time, record.inode});

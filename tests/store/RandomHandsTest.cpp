@@ -558,6 +558,11 @@ public:
         m_round = plan;
         m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     }
+    void RoundOver()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_deadline.reset();
+    }
 
 private:
     std::mutex m_mutex;
@@ -568,6 +573,12 @@ private:
     std::thread m_thread;
 };
 
+// Runs on the way out of a scope, however it is left.
+struct AtExit {
+    std::function<void()> what;
+    ~AtExit() { what(); }
+};
+
 // A hand of the plan as a process.
 struct Running {
     HandPlan plan;
@@ -575,6 +586,207 @@ struct Running {
     HandReport report;
     bool finished = false;
 };
+
+// What a hand put under the name that is no database.
+const std::string kNotes = "not a database: a caller's notes\n";
+
+// What a round left behind, to be judged.
+struct Played {
+    long long zero = 0;     // the round's start
+    long long endStart = 0; // the program's end of run began
+    std::string data;       // the data folder
+    std::vector<Group> groups;
+    std::vector<Running> hands;
+    std::vector<NameWatch::Event> events;
+    std::vector<win::MessageBoxRequest> boxes;
+};
+
+// What must always hold, looked at in the data folder once everything has let go of it: what
+// broke, and (in `log`) the files as they stand.
+std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& copies, std::string* log)
+{
+    std::vector<std::pair<std::string, Contents>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(p.data)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file())
+            continue;
+        if (name.size() > 4 && (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")))
+            continue;
+        files.emplace_back(name, readContents(entry.path().string()));
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a.first != "mirtal.db", a.first) < std::make_pair(b.first != "mirtal.db", b.first);
+    });
+    const auto find = [&](const std::string& name) -> const Contents* {
+        for (const auto& [n, c] : files)
+            if (n == name)
+                return &c;
+        return nullptr;
+    };
+    std::vector<std::string> broken;
+    const auto boxSays = [&](const std::string& words) {
+        for (const win::MessageBoxRequest& box : p.boxes)
+            if (box.text.find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto toldLoss = [&] {
+        for (const char* words : {"not in it", "gone from it", " lost", "could not write"})
+            if (boxSays(words))
+                return true;
+        return false;
+    };
+
+    // The file moved, removed or renamed over as the program's run ended, after its last look:
+    // whatever was in it is the hand's to answer for.
+    bool takenAtEnd = false;
+    for (const Running& r : p.hands)
+        takenAtEnd = takenAtEnd || (takesName(r.plan.kind) && r.report.acted && r.report.began >= p.endStart);
+    // Every database of the folder whole, and mirtal.db there (or a copy its next start puts in place).
+    for (const auto& [name, c] : files)
+        if (c.database && c.integrity != "ok")
+            broken.push_back(name + " is not whole: " + c.integrity.substr(0, c.integrity.find('\n', 80)));
+    const Contents* main = find("mirtal.db");
+    bool savedThere = false;
+    for (const auto& [name, c] : files)
+        savedThere = savedThere || (name.starts_with("mirtal.db.saved") && c.database);
+    if ((!main || !main->database) && !savedThere && !takenAtEnd)
+        broken.push_back(main ? "mirtal.db is no database at the end" : "no mirtal.db at the end, and no copy saved");
+
+    // The copy put in place last, and the hand that took the name last.
+    const Running* copy = nullptr;
+    const Running* last = nullptr;
+    for (const Running& r : p.hands) {
+        if (!r.report.acted || !r.report.done)
+            continue;
+        if (putsCopy(r.plan.kind) && r.report.result == 0 && (!copy || r.report.ended > copy->report.ended))
+            copy = &r;
+        if ((putsCopy(r.plan.kind) || takesName(r.plan.kind)) && (!last || r.report.ended > last->report.ended))
+            last = &r;
+    }
+    const CallersCopy* callers = copy ? &copies[size_t(copy->plan.copy)] : nullptr;
+    const auto holdsCopy = [&](const Contents& c) {
+        return callers && c.copyMark == callers->mark && c.ownSongs == callers->songs;
+    };
+    if (copy) {
+        const std::string what = std::string("the copy put in place (") + nameOf(copy->plan.kind) + ", whole at " +
+                                 ms(copy->report.ended, p.zero) + ")";
+        if (!main || !holdsCopy(*main)) {
+            std::string keptIn;
+            for (const auto& [name, c] : files)
+                if (name != "mirtal.db" && holdsCopy(c) && boxSays(name))
+                    keptIn = name;
+            if (keptIn.empty())
+                broken.push_back(what + " is not what mirtal.db holds (" +
+                                 (main ? "mark '" + main->copyMark + "', " + std::to_string(main->ownSongs) + " of " +
+                                             std::to_string(callers->songs) + " songs"
+                                       : std::string("no mirtal.db")) +
+                                 "), and no box says where it is");
+        }
+        // Nothing of the file as it was in it: rows written before the copy came, or while it came
+        // where the program never said it read the file afresh.
+        if (main && main->copyMark == callers->mark)
+            for (const Group& g : p.groups) {
+                if (g.start >= copy->report.ended)
+                    continue;
+                const bool before = g.end <= copy->report.began;
+                if (!before && g.program && g.boxesAtEnd > 0)
+                    continue;
+                const auto in = std::count_if(g.names.begin(), g.names.end(),
+                                              [&](const std::string& n) { return main->names.count(n) > 0; });
+                if (in > 0)
+                    broken.push_back(std::to_string(in) + " rows of " + g.label + " (" + ms(g.start, p.zero) + ".." +
+                                     ms(g.end, p.zero) +
+                                     (before ? ", into the file as it was" : ", as the copy came, no box by then") +
+                                     ") are in the copy put in place");
+            }
+    }
+    // What was stored is kept (unless a copy came after it, or a box says it is lost); no half of it anywhere.
+    for (const Group& g : p.groups) {
+        for (const auto& [name, c] : files) {
+            const auto in = std::count_if(g.names.begin(), g.names.end(),
+                                          [&](const std::string& n) { return c.names.count(n) > 0; });
+            if (in > 0 && size_t(in) < g.names.size())
+                broken.push_back(name + " holds " + std::to_string(in) + " of the " + std::to_string(g.names.size()) +
+                                 " rows of " + g.label);
+        }
+        if (!g.ok || (copy && copy->report.ended > g.start) || toldLoss() || takenAtEnd)
+            continue;
+        bool kept = false;
+        for (const auto& [name, c] : files)
+            if ((name == "mirtal.db" || name.starts_with("mirtal.db.saved") || boxSays("/" + name)) &&
+                std::all_of(g.names.begin(), g.names.end(), [&](const std::string& n) { return c.names.count(n) > 0; }))
+                kept = true;
+        if (!kept)
+            broken.push_back(g.label + " (" + ms(g.start, p.zero) + ".." + ms(g.end, p.zero) +
+                             ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
+    }
+    // A file written over, replaced or taken from the name before the program's last look is told.
+    if (p.boxes.empty())
+        for (const Running& r : p.hands)
+            if (r.report.acted && r.report.done && r.report.result == 0 &&
+                (putsCopy(r.plan.kind) || takesName(r.plan.kind)) && r.report.ended < p.endStart) {
+                broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
+                                 ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ")");
+                break;
+            }
+    // What another hand wrote is never removed.
+    for (const Running& r : p.hands) {
+        if (!r.report.acted || !r.report.done)
+            continue;
+        if ((r.plan.kind == Kind::SlowCopy || r.plan.kind == Kind::EmptyThenWrite || r.plan.kind == Kind::Copy) &&
+            r.report.links == 0)
+            broken.push_back(std::string("the file the ") + nameOf(r.plan.kind) +
+                             " wrote was removed from the folder while it wrote");
+        // A file put under the name: kept (in place, or set aside), whatever the program made of it.
+        if (&r != last || (r.plan.kind != Kind::TextOver && r.plan.kind != Kind::DatabaseOver) || r.report.result != 0)
+            continue;
+        bool found = false;
+        for (const auto& [name, c] : files)
+            found = found || (r.plan.kind == Kind::TextOver ? bytesOf(p.data + "/" + name) == kNotes
+                                                            : c.copyMark == callers->mark);
+        if (!found)
+            broken.push_back(std::string("what the ") + nameOf(r.plan.kind) + " put there is nowhere in the folder");
+    }
+    // No name made or emptied by the program while another program holds the file through SQLite.
+    for (const NameWatch::Event& e : p.events) {
+        if (e.kind == NameWatch::Event::Kind::Left)
+            continue;
+        const Running* holder = nullptr;
+        for (const Running& r : p.hands)
+            if ((r.plan.kind == Kind::Reader || r.plan.kind == Kind::ShellWrite) && r.report.acted &&
+                e.time >= r.report.began && (!r.report.done || e.time <= r.report.ended))
+                holder = &r;
+        if (!holder)
+            continue;
+        bool hands_ = false;
+        for (const Running& r : p.hands) {
+            if (!r.report.acted || r.report.inode != e.inode)
+                continue;
+            if (e.kind == NameWatch::Event::Kind::Made && (putsCopy(r.plan.kind) || r.plan.kind == Kind::TextOver))
+                hands_ = true;
+            // The watch stamps what it reads, late on a busy machine.
+            if (e.kind == NameWatch::Event::Kind::Emptied && cutsFile(r.plan.kind) && e.time >= r.report.began &&
+                e.time <= r.report.ended + 2000000000LL)
+                hands_ = true;
+        }
+        if (!hands_)
+            broken.push_back(std::string("the program ") +
+                             (e.kind == NameWatch::Event::Kind::Made ? "made mirtal.db" : "emptied mirtal.db") +
+                             " (inode " + std::to_string(e.inode) + ") at " + ms(e.time, p.zero) + " while the " +
+                             nameOf(holder->plan.kind) + " held the file");
+    }
+    for (const NameWatch::Event& e : p.events)
+        if (e.kind != NameWatch::Event::Kind::Left)
+            *log += std::string("  name: ") + (e.kind == NameWatch::Event::Kind::Made ? "made" : "emptied") +
+                    ", inode " + std::to_string(e.inode) + ", at " + ms(e.time, p.zero) + "\n";
+    for (const auto& [name, c] : files)
+        if (c.database)
+            *log += "  file " + name + ": " + (c.integrity == "ok" ? "whole" : "NOT WHOLE") + ", " +
+                    std::to_string(c.names.size()) + " settings" + (c.copyMark.empty() ? "" : ", " + c.copyMark) +
+                    (c.ownSongs ? ", " + std::to_string(c.ownSongs) + " songs of its own" : "") + "\n";
+    return broken;
+}
 
 RandomHands::Outcome RandomHands::Run(const Plan& plan)
 {
@@ -585,6 +797,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     outcome.plan = describe(plan);
     static Watchdog watchdog;
     watchdog.Round(outcome.plan);
+    const AtExit over{[] { watchdog.RoundOver(); }};
     testsupport::TempDir root;
     const std::string data = root.file("data");
     const std::string elsewhere = root.file("elsewhere");
@@ -592,21 +805,25 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     fs::create_directory(elsewhere);
     const std::string file = data + "/mirtal.db";
     testsupport::writeFile(file, *s_start);
-    const std::string text = "not a database: a caller's notes\n";
     for (size_t i = 0; i < plan.hands.size(); ++i) {
         const HandPlan& h = plan.hands[i];
         if (putsCopy(h.kind))
             testsupport::writeFile(elsewhere + "/copy" + std::to_string(i) + ".db", (*s_copies)[size_t(h.copy)].bytes);
         if (h.kind == Kind::TextOver)
-            testsupport::writeFile(elsewhere + "/notes" + std::to_string(i) + ".txt", text);
+            testsupport::writeFile(elsewhere + "/notes" + std::to_string(i) + ".txt", kNotes);
     }
 
+    // The data folder the program enters, and the test's own folder afterwards.
+    const testsupport::ScopedCwd back(fs::current_path());
     const std::string savedBase = g_baseFolder;
-    const fs::path savedCwd = fs::current_path();
+    const AtExit baseBack{[&savedBase] { g_baseFolder = savedBase; }};
     g_baseFolder = data;
     win::ClearMessageBoxLog();
-    const long long zero = storetest::ClockNow();
-    std::vector<Group> groups;
+    Played played;
+    played.data = data;
+    const long long zero = played.zero = storetest::ClockNow();
+    std::vector<Group>& groups = played.groups;
+    std::vector<Running>& hands = played.hands;
     std::ostringstream log;
 
     CMusicDb music;
@@ -659,7 +876,6 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
         log << "  backup at start: " << (backup == store::BackupResult::Copied ? "made" : "not made " + detail) << "\n";
     }
 
-    std::vector<Running> hands;
     for (const HandPlan& h : plan.hands)
         hands.push_back(Running{h, nullptr, {}, false});
     const auto make = [&](size_t i, Cue cue) {
@@ -733,19 +949,14 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
         settings("after", 1, 20, false);
     release(Release::BeforeEnd);
     at(Moment::AtEnd, Cue::Kind::FirstWrite);
-    const long long endStart = storetest::ClockNow();
-    {
-        const long long start = endStart;
-        CDbAccess::CloseConnections();
-        log << "  program end " << ms(start, zero) << ".." << ms(storetest::ClockNow(), zero) << "\n";
-    }
+    played.endStart = storetest::ClockNow();
+    CDbAccess::CloseConnections();
+    log << "  program end " << ms(played.endStart, zero) << ".." << ms(storetest::ClockNow(), zero) << "\n";
     settle(Moment::AtEnd);
     release(Release::AfterEnd);
     for (Running& r : hands)
         finish(r);
-    const std::vector<NameWatch::Event> events = watch.Stop();
-    fs::current_path(savedCwd);
-    g_baseFolder = savedBase;
+    played.events = watch.Stop();
     log << "  the round took " << ms(storetest::ClockNow(), zero) << "\n";
 
     // ---- what happened
@@ -771,196 +982,14 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
             groups.push_back(g);
         }
     }
-    const std::vector<win::MessageBoxRequest> boxes = win::MessageBoxLog();
-    for (const win::MessageBoxRequest& box : boxes) {
+    played.boxes = win::MessageBoxLog();
+    for (const win::MessageBoxRequest& box : played.boxes) {
         std::string line = box.text;
         std::replace(line.begin(), line.end(), '\n', ' ');
         log << "  box: " << line << "\n";
     }
     outcome.log = log.str();
-
-    // ---- the files as they stand
-    std::vector<std::pair<std::string, Contents>> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file())
-            continue;
-        if (name.size() > 4 && (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")))
-            continue;
-        files.emplace_back(name, readContents(entry.path().string()));
-    }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a.first != "mirtal.db", a.first) < std::make_pair(b.first != "mirtal.db", b.first);
-    });
-    const auto find = [&](const std::string& name) -> const Contents* {
-        for (const auto& [n, c] : files)
-            if (n == name)
-                return &c;
-        return nullptr;
-    };
-    std::vector<std::string>& broken = outcome.findings;
-    const auto boxSays = [&](const std::string& words) {
-        for (const win::MessageBoxRequest& box : boxes)
-            if (box.text.find(words) != std::string::npos)
-                return true;
-        return false;
-    };
-    const auto toldLoss = [&] {
-        for (const char* words : {"not in it", "gone from it", " lost", "could not write"})
-            if (boxSays(words))
-                return true;
-        return false;
-    };
-
-    // The file moved, removed or renamed over as the program's run ended, after its last look:
-    // whatever was in it is the hand's to answer for.
-    bool takenAtEnd = false;
-    for (const Running& r : hands)
-        takenAtEnd = takenAtEnd || (takesName(r.plan.kind) && r.report.acted && r.report.began >= endStart);
-    // Every database of the folder whole, and mirtal.db there (or a copy its next start puts in place).
-    for (const auto& [name, c] : files)
-        if (c.database && c.integrity != "ok")
-            broken.push_back(name + " is not whole: " + c.integrity.substr(0, c.integrity.find('\n', 80)));
-    const Contents* main = find("mirtal.db");
-    bool savedThere = false;
-    for (const auto& [name, c] : files)
-        savedThere = savedThere || (name.starts_with("mirtal.db.saved") && c.database);
-    if ((!main || !main->database) && !savedThere && !takenAtEnd)
-        broken.push_back(main ? "mirtal.db is no database at the end" : "no mirtal.db at the end, and no copy saved");
-
-    // The copy put in place last, and the hand that took the name last.
-    const Running* copy = nullptr;
-    const Running* last = nullptr;
-    for (const Running& r : hands) {
-        if (!r.report.acted || !r.report.done)
-            continue;
-        if (putsCopy(r.plan.kind) && r.report.result == 0 && (!copy || r.report.ended > copy->report.ended))
-            copy = &r;
-        if ((putsCopy(r.plan.kind) || takesName(r.plan.kind)) && (!last || r.report.ended > last->report.ended))
-            last = &r;
-    }
-    const CallersCopy* callers = copy ? &(*s_copies)[size_t(copy->plan.copy)] : nullptr;
-    const auto holdsCopy = [&](const Contents& c) {
-        return callers && c.copyMark == callers->mark && c.ownSongs == callers->songs;
-    };
-    if (copy) {
-        const std::string what = std::string("the copy put in place (") + nameOf(copy->plan.kind) + ", whole at " +
-                                 ms(copy->report.ended, zero) + ")";
-        if (!main || !holdsCopy(*main)) {
-            std::string keptIn;
-            for (const auto& [name, c] : files)
-                if (name != "mirtal.db" && holdsCopy(c) && boxSays(name))
-                    keptIn = name;
-            if (keptIn.empty())
-                broken.push_back(what + " is not what mirtal.db holds (" +
-                                 (main ? "mark '" + main->copyMark + "', " + std::to_string(main->ownSongs) + " of " +
-                                             std::to_string(callers->songs) + " songs"
-                                       : std::string("no mirtal.db")) +
-                                 "), and no box says where it is");
-        }
-        // Nothing of the file as it was in it: rows written before the copy came, or while it came
-        // where the program never said it read the file afresh.
-        if (main && main->copyMark == callers->mark)
-            for (const Group& g : groups) {
-                if (g.start >= copy->report.ended)
-                    continue;
-                const bool before = g.end <= copy->report.began;
-                if (!before && g.program && g.boxesAtEnd > 0)
-                    continue;
-                const auto in = std::count_if(g.names.begin(), g.names.end(),
-                                              [&](const std::string& n) { return main->names.count(n) > 0; });
-                if (in > 0)
-                    broken.push_back(std::to_string(in) + " rows of " + g.label + " (" + ms(g.start, zero) + ".." +
-                                     ms(g.end, zero) +
-                                     (before ? ", into the file as it was" : ", as the copy came, no box by then") +
-                                     ") are in the copy put in place");
-            }
-    }
-    // What was stored is kept (unless a copy came after it, or a box says it is lost); no half of it anywhere.
-    for (const Group& g : groups) {
-        for (const auto& [name, c] : files) {
-            const auto in = std::count_if(g.names.begin(), g.names.end(),
-                                          [&](const std::string& n) { return c.names.count(n) > 0; });
-            if (in > 0 && size_t(in) < g.names.size())
-                broken.push_back(name + " holds " + std::to_string(in) + " of the " + std::to_string(g.names.size()) +
-                                 " rows of " + g.label);
-        }
-        if (!g.ok || (copy && copy->report.ended > g.start) || toldLoss() || takenAtEnd)
-            continue;
-        bool kept = false;
-        for (const auto& [name, c] : files)
-            if ((name == "mirtal.db" || name.starts_with("mirtal.db.saved") || boxSays("/" + name)) &&
-                std::all_of(g.names.begin(), g.names.end(), [&](const std::string& n) { return c.names.count(n) > 0; }))
-                kept = true;
-        if (!kept)
-            broken.push_back(g.label + " (" + ms(g.start, zero) + ".." + ms(g.end, zero) +
-                             ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
-    }
-    // A file written over, replaced or taken from the name before the program's last look is told.
-    if (boxes.empty())
-        for (const Running& r : hands)
-            if (r.report.acted && r.report.done && r.report.result == 0 &&
-                (putsCopy(r.plan.kind) || takesName(r.plan.kind)) && r.report.ended < endStart) {
-                broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
-                                 ms(r.report.began, zero) + ".." + ms(r.report.ended, zero) + ")");
-                break;
-            }
-    // What another hand wrote is never removed.
-    for (const Running& r : hands) {
-        if (!r.report.acted || !r.report.done)
-            continue;
-        if ((r.plan.kind == Kind::SlowCopy || r.plan.kind == Kind::EmptyThenWrite || r.plan.kind == Kind::Copy) &&
-            r.report.links == 0)
-            broken.push_back(std::string("the file the ") + nameOf(r.plan.kind) +
-                             " wrote was removed from the folder while it wrote");
-        // A file put under the name: kept (in place, or set aside), whatever the program made of it.
-        if (&r != last || (r.plan.kind != Kind::TextOver && r.plan.kind != Kind::DatabaseOver) || r.report.result != 0)
-            continue;
-        bool found = false;
-        for (const auto& [name, c] : files)
-            found = found ||
-                    (r.plan.kind == Kind::TextOver ? bytesOf(data + "/" + name) == text : c.copyMark == callers->mark);
-        if (!found)
-            broken.push_back(std::string("what the ") + nameOf(r.plan.kind) + " put there is nowhere in the folder");
-    }
-    // No name made or emptied by the program while another program holds the file through SQLite.
-    for (const NameWatch::Event& e : events) {
-        if (e.kind == NameWatch::Event::Kind::Left)
-            continue;
-        const Running* holder = nullptr;
-        for (const Running& r : hands)
-            if ((r.plan.kind == Kind::Reader || r.plan.kind == Kind::ShellWrite) && r.report.acted &&
-                e.time >= r.report.began && (!r.report.done || e.time <= r.report.ended))
-                holder = &r;
-        if (!holder)
-            continue;
-        bool hands_ = false;
-        for (const Running& r : hands) {
-            if (!r.report.acted || r.report.inode != e.inode)
-                continue;
-            if (e.kind == NameWatch::Event::Kind::Made && (putsCopy(r.plan.kind) || r.plan.kind == Kind::TextOver))
-                hands_ = true;
-            // The watch stamps what it reads, late on a busy machine.
-            if (e.kind == NameWatch::Event::Kind::Emptied && cutsFile(r.plan.kind) && e.time >= r.report.began &&
-                e.time <= r.report.ended + 2000000000LL)
-                hands_ = true;
-        }
-        if (!hands_)
-            broken.push_back(std::string("the program ") +
-                             (e.kind == NameWatch::Event::Kind::Made ? "made mirtal.db" : "emptied mirtal.db") +
-                             " (inode " + std::to_string(e.inode) + ") at " + ms(e.time, zero) + " while the " +
-                             nameOf(holder->plan.kind) + " held the file");
-    }
-    for (const NameWatch::Event& e : events)
-        if (e.kind != NameWatch::Event::Kind::Left)
-            outcome.log += std::string("  name: ") + (e.kind == NameWatch::Event::Kind::Made ? "made" : "emptied") +
-                           ", inode " + std::to_string(e.inode) + ", at " + ms(e.time, zero) + "\n";
-    for (const auto& [name, c] : files)
-        if (c.database)
-            outcome.log += "  file " + name + ": " + (c.integrity == "ok" ? "whole" : "NOT WHOLE") + ", " +
-                           std::to_string(c.names.size()) + " settings" +
-                           (c.copyMark.empty() ? "" : ", " + c.copyMark) +
-                           (c.ownSongs ? ", " + std::to_string(c.ownSongs) + " songs of its own" : "") + "\n";
+    outcome.findings = judge(played, *s_copies, &outcome.log);
     return outcome;
 }
 
@@ -1086,15 +1115,27 @@ TEST_F(RandomHands, AnotherProgramsRowsInTheLogStayOutOfACopyPutOverTheFile)
     }
 }
 
-// The start's backup reads the file through a connection of its own; a copy put over the file
-// while the program then writes a batch is still another hand's: told, and nothing of the batch in
-// it. (The moment varies with the machine's pace: a few rounds.)
-TEST_F(RandomHands, ACopyDuringABatchAfterTheStartsBackupIsTold)
+// The start's backup reads the file through a connection of its own, after which the program's
+// connection is opened again to let go of the handles SQLite kept: a copy put over the file, a
+// file renamed over the name or the file removed as the program then writes is another hand's
+// all the same. It is told, nothing the program wrote before goes into what stands there now,
+// and the program's data is never dropped for something that is no database. (The moment varies
+// with the machine's pace: each case a few ms apart.)
+TEST_F(RandomHands, AnotherHandAsTheProgramWritesAfterTheStartsBackupIsSeen)
 {
-    for (int round = 0; round < 4; ++round) {
-        HandPlan cp = hand(Kind::Cp, Moment::Jitter, round % 2);
-        cp.delayMs = 5 * round;
-        Plan plan = named("backup at start, cp into a batch +" + std::to_string(cp.delayMs) + " ms", true, {cp});
+    struct Case {
+        Kind kind;
+        bool batch;
+        int delayMs;
+    };
+    const Case cases[] = {
+        {Kind::Cp, true, 0},        {Kind::Cp, true, 10},           {Kind::Copy, false, 5},   {Kind::Mapping, false, 5},
+        {Kind::TextOver, false, 5}, {Kind::DatabaseOver, false, 5}, {Kind::Remove, false, 5},
+    };
+    for (const Case& c : cases) {
+        HandPlan h = hand(c.kind, Moment::Jitter, 0);
+        h.delayMs = c.delayMs;
+        Plan plan = named("backup at start, then " + describe(h), c.batch, {h});
         plan.backup = true;
         Expect(plan);
     }
