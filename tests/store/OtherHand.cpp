@@ -533,12 +533,15 @@ std::unique_ptr<Hand> Hand::Cp(const std::string& from, const std::string& to, c
 {
     return std::unique_ptr<Hand>(new Hand(cue, [from, to](Side& side) {
         const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
-        side.Began();
-        const int code = runQuietly(argv);
+        // The file cp writes in place, or (where the name is missing) the one it makes.
         struct stat st {};
-        const bool there = ::stat(to.c_str(), &st) == 0;
-        side.Acting(there ? st.st_ino : 0);
-        side.Ended(code, there ? static_cast<long long>(st.st_nlink) : 0);
+        const bool before = ::stat(to.c_str(), &st) == 0;
+        side.Began(before ? st.st_ino : 0);
+        const int code = runQuietly(argv);
+        const bool after = ::stat(to.c_str(), &st) == 0;
+        if (!before && after)
+            side.Acting(st.st_ino);
+        side.Ended(code);
     }));
 }
 

@@ -15,8 +15,9 @@
 // - what the program said it stored, and what the shell committed, is kept, unless a copy came
 //   after it or the program said it is lost;
 // - what another hand wrote is never removed: its bytes are in mirtal.db or in a kept file;
-// - the program makes no file under the name, nor empties it, while another program holds it
-//   through SQLite.
+// - a file written over, replaced or taken from the name before the program's last look is told;
+// - the program never empties the file, and makes no file under the name while another program
+//   holds it through SQLite.
 //
 // MIRTAL_HANDS_SEED=N MIRTAL_HANDS_ROUNDS=M runs M rounds of seed N (RandomHands.LongRun), each
 // round printed; MIRTAL_HANDS_REPLAY=N:R runs round R of seed N alone (RandomHands.Replay).
@@ -291,14 +292,14 @@ Plan drawPlan(std::uint64_t seed, int round)
         content.delayMs = delay(content.moment);
         content.copy = d.Between(0, 2);
         if (content.kind == Kind::SlowCopy) {
-            const int pieces = d.Between(2, 4);
+            const int pieces = d.Between(2, 3);
             for (int i = 0; i < pieces; ++i) {
                 content.pieces.push_back(size_t(d.Pick<int>({{4096, 1}, {16384, 2}, {65536, 2}})));
-                content.pausesMs.push_back(d.Between(50, 300));
+                content.pausesMs.push_back(d.Between(30, 200));
             }
         }
         if (content.kind == Kind::EmptyThenWrite)
-            content.laterMs = d.Between(100, 500);
+            content.laterMs = d.Between(80, 300);
     }
     // The shell's insert, always before the content changes (another program's SQLite opening a
     // copy put over its log is not the program's doing), or in a round without one.
@@ -748,7 +749,10 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         if (!found)
             broken.push_back(std::string("what the ") + nameOf(r.plan.kind) + " put there is nowhere in the folder");
     }
-    // No name made or emptied by the program while another program holds the file through SQLite.
+    // The file never emptied by the program; no name made by it while another program holds the
+    // file through SQLite. A hand that cuts the file empties it once, at its start; a file a hand
+    // puts under the name is made by that hand.
+    std::vector<const Running*> cutOnce;
     for (const NameWatch::Event& e : p.events) {
         if (e.kind == NameWatch::Event::Kind::Left)
             continue;
@@ -757,24 +761,24 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             if ((r.plan.kind == Kind::Reader || r.plan.kind == Kind::ShellWrite) && r.report.acted &&
                 e.time >= r.report.began && (!r.report.done || e.time <= r.report.ended))
                 holder = &r;
-        if (!holder)
+        const bool made = e.kind == NameWatch::Event::Kind::Made;
+        if (made && !holder)
             continue;
-        bool hands_ = false;
+        const Running* byHand = nullptr;
         for (const Running& r : p.hands) {
-            if (!r.report.acted || r.report.inode != e.inode)
+            if (byHand || !r.report.acted || r.report.inode != e.inode || e.time < r.report.began)
                 continue;
-            if (e.kind == NameWatch::Event::Kind::Made && (putsCopy(r.plan.kind) || r.plan.kind == Kind::TextOver))
-                hands_ = true;
-            // The watch stamps what it reads, late on a busy machine.
-            if (e.kind == NameWatch::Event::Kind::Emptied && cutsFile(r.plan.kind) && e.time >= r.report.began &&
-                e.time <= r.report.ended + 2000000000LL)
-                hands_ = true;
+            if (made && (putsCopy(r.plan.kind) || r.plan.kind == Kind::TextOver))
+                byHand = &r;
+            if (!made && cutsFile(r.plan.kind) && std::find(cutOnce.begin(), cutOnce.end(), &r) == cutOnce.end()) {
+                cutOnce.push_back(&r);
+                byHand = &r;
+            }
         }
-        if (!hands_)
-            broken.push_back(std::string("the program ") +
-                             (e.kind == NameWatch::Event::Kind::Made ? "made mirtal.db" : "emptied mirtal.db") +
-                             " (inode " + std::to_string(e.inode) + ") at " + ms(e.time, p.zero) + " while the " +
-                             nameOf(holder->plan.kind) + " held the file");
+        if (!byHand)
+            broken.push_back(std::string("the program ") + (made ? "made" : "emptied") + " mirtal.db (inode " +
+                             std::to_string(e.inode) + ") at " + ms(e.time, p.zero) +
+                             (holder ? std::string(" while the ") + nameOf(holder->plan.kind) + " held the file" : ""));
     }
     for (const NameWatch::Event& e : p.events)
         if (e.kind != NameWatch::Event::Kind::Left)
@@ -1086,6 +1090,15 @@ TEST_F(RandomHands, ACopyStillBeingWrittenIsNeitherRemovedNorLost)
     later.laterMs = 300;
     for (const HandPlan& h : {slow, later})
         Expect(named(describe(h), true, {h}));
+    // After the start's backup, the program's connection opened again as the copy comes.
+    HandPlan pieces = hand(Kind::SlowCopy, Moment::Jitter, 1);
+    pieces.delayMs = 38;
+    pieces.pieces = {16384, 4096, 65536, 16384};
+    pieces.pausesMs = {130, 144, 227, 167};
+    Plan plan = named("backup at start, then " + describe(pieces), true, {pieces});
+    plan.valueSize = 200;
+    plan.backup = true;
+    Expect(plan);
 }
 
 // Another program's rows waiting in the log (the sqlite3 shell's insert, its log not yet written
