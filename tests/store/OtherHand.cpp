@@ -786,6 +786,27 @@ NameWatch::NameWatch(const std::string& path)
             if (::write(reports[1], &record, sizeof record) != ssize_t(sizeof record))
                 ::_exit(4);
         };
+        // The size each file under the name was last seen with: emptied is from content to none.
+        struct Seen {
+            unsigned long long inode = 0;
+            long long size = 0;
+        };
+        Seen seen[64];
+        int seenCount = 0;
+        const auto sizeBefore = [&](unsigned long long inode, long long size) {
+            for (int i = 0; i < seenCount; ++i)
+                if (seen[i].inode == inode) {
+                    const long long before = seen[i].size;
+                    seen[i].size = size;
+                    return before;
+                }
+            if (seenCount < 64)
+                seen[seenCount++] = Seen{inode, size};
+            return -1LL;
+        };
+        struct stat first {};
+        if (::stat(path.c_str(), &first) == 0)
+            sizeBefore(first.st_ino, first.st_size);
         alignas(inotify_event) char buffer[64 * 1024];
         for (bool stop = false; !stop;) {
             pollfd wait[2] = {{watch, POLLIN, 0}, {control[0], POLLIN, 0}};
@@ -803,7 +824,8 @@ NameWatch::NameWatch(const std::string& path)
                     const bool there = ::stat(path.c_str(), &st) == 0;
                     if (event->mask & (IN_CREATE | IN_MOVED_TO))
                         send(NameWatch::Event::Kind::Made, there ? st.st_ino : 0);
-                    if ((event->mask & IN_MODIFY) && there && st.st_size == 0)
+                    const long long before = there ? sizeBefore(st.st_ino, st.st_size) : -1;
+                    if ((event->mask & IN_MODIFY) && there && st.st_size == 0 && before > 0)
                         send(NameWatch::Event::Kind::Emptied, st.st_ino);
                     if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                         send(NameWatch::Event::Kind::Left, 0);

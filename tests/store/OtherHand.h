@@ -142,8 +142,6 @@ public:
     // Stops it: one whose cue has not come acts no more (one cued by a write acts if the write
     // came), a holder lets go. Answers what it did.
     HandReport Finish();
-    // What it reported so far.
-    const HandReport& Report() const { return m_report; }
 
     // In the hand's process, for its act: what it reports as it goes.
     class Side;
@@ -155,14 +153,14 @@ private:
     bool Take(int ms);
 
     pid_t m_pid = -1;
-    int m_control = -1; // to the process: 'g' for Go; closed to stop it
+    int m_control = -1; // to the process: 'g' for Go, 's' to settle; closed to stop it
     int m_reports = -1; // from it
     HandReport m_report;
 };
 
 // A process that watches the name of a file in its folder, never opening the file: each time a
-// file is made under the name (created, or renamed there), the file under it is emptied or cut
-// shorter than it was seen, or the name is left, with the time and the file's inode.
+// file is made under the name (created, or renamed there), the file under it is emptied (seen with
+// content, then without), or the name is left, with the time and the file's inode.
 class NameWatch {
 public:
     struct Event {

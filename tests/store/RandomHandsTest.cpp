@@ -1080,7 +1080,7 @@ Plan named(const std::string& name, bool batch, std::vector<HandPlan> hands)
 
 // A copy still coming (from a slow disk, the network) leaves the file cut, and empty, for a
 // while: the program must not take it for a file emptied for good and remove it under the
-// writer, whose bytes would go nowhere.
+// writer, whose bytes would go nowhere. (Once the most common break of every seed.)
 TEST_F(RandomHands, ACopyStillBeingWrittenIsNeitherRemovedNorLost)
 {
     HandPlan slow = hand(Kind::SlowCopy, Moment::Jitter, 1);
@@ -1104,7 +1104,9 @@ TEST_F(RandomHands, ACopyStillBeingWrittenIsNeitherRemovedNorLost)
 // Another program's rows waiting in the log (the sqlite3 shell's insert, its log not yet written
 // into the file) belong to the file as it was: a copy put over the file afterwards must get none
 // of them, nor any page of the log, whatever that program's checkpoint did before; and the copy
-// is told. With a read held beside, the log stays as it is until the reader lets go.
+// is told. With a read held beside, the log stays as it is until the reader lets go. (The rounds
+// MIRTAL_HANDS_REPLAY=1:18, 2:0, 3:19, 3:32, 4:28 of the fixed seeds; 100:4, 100:15, 100:26,
+// 100:80, 100:86, 100:140, 100:209, 100:266, 100:288, 100:314, 100:320, 100:374.)
 TEST_F(RandomHands, AnotherProgramsRowsInTheLogStayOutOfACopyPutOverTheFile)
 {
     struct Case {
@@ -1133,7 +1135,7 @@ TEST_F(RandomHands, AnotherProgramsRowsInTheLogStayOutOfACopyPutOverTheFile)
 // file renamed over the name or the file removed as the program then writes is another hand's
 // all the same. It is told, nothing the program wrote before goes into what stands there now,
 // and the program's data is never dropped for something that is no database. (The moment varies
-// with the machine's pace: each case a few ms apart.)
+// with the machine's pace: each case a few ms apart. The rounds 1:20 and 100:264.)
 TEST_F(RandomHands, AnotherHandAsTheProgramWritesAfterTheStartsBackupIsSeen)
 {
     struct Case {
@@ -1154,9 +1156,33 @@ TEST_F(RandomHands, AnotherHandAsTheProgramWritesAfterTheStartsBackupIsSeen)
     }
 }
 
+// A copy that comes as the run ends, at the program's first write into the file then (its log
+// written into the file at the close): the program writes nothing more into it, and it ends up
+// whole under the name, with nothing of the file as it was. A reader held the file a while before.
+// (The rounds 4:31, 100:46, 100:312, 100:321, 100:383.)
+TEST_F(RandomHands, ACopyAsTheRunEndsGetsNothingOfTheProgramsLastWrites)
+{
+    HandPlan reader = hand(Kind::Reader, Moment::Before);
+    reader.release = Release::BeforeEnd;
+    HandPlan slow = hand(Kind::SlowCopy, Moment::AtEnd, 2);
+    slow.pieces = {65536, 16384, 65536};
+    slow.pausesMs = {185, 55, 44};
+    {
+        Plan plan = named("a read held, then a copy through a mapping as the run ends", true,
+                          {reader, hand(Kind::Mapping, Moment::AtEnd, 0)});
+        plan.count = 60;
+        plan.valueSize = 3000;
+        plan.backup = true;
+        Expect(plan);
+    }
+    Expect(named("a read held, the shell's insert, then a copy through a mapping as the run ends", false,
+                 {reader, shellInsert(60, "RESTART"), hand(Kind::Mapping, Moment::AtEnd, 1)}));
+    Expect(named("a read held, then a slow copy as the run ends", false, {reader, slow}));
+}
+
 // Moved aside while the sqlite3 shell holds a read: that program keeps the log beside the name,
 // so nothing takes the name until it lets go. (On btrfs the kernel's table of locks names another
-// device number than stat does.)
+// device number than stat does: there the program once wrote the file back under the reader.)
 TEST_F(RandomHands, AFileMovedWhileAnotherProgramReadsGetsNoFileUnderItsNameMeanwhile)
 {
     for (const Kind kind : {Kind::MoveAside, Kind::Remove}) {
