@@ -575,25 +575,6 @@ std::unique_ptr<Hand> Hand::Write(const std::string& path, const std::string& by
     }));
 }
 
-std::unique_ptr<Hand> Hand::EmptyThenWrite(const std::string& path, const std::string& bytes, int laterMs,
-                                           const Cue& cue)
-{
-    return std::unique_ptr<Hand>(new Hand(cue, [path, bytes, laterMs](Side& side) {
-        side.Began();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            side.Ended(errno);
-            return;
-        }
-        side.Acting(inodeOfHandle(fd));
-        sleepMs(laterMs);
-        const bool written = writeAllAt(fd, bytes.data(), bytes.size());
-        const long long links = linksOf(fd);
-        ::close(fd);
-        side.Ended(written ? 0 : EIO, links);
-    }));
-}
-
 std::unique_ptr<Hand> Hand::ThroughMapping(const std::string& path, const std::string& bytes, const Cue& cue)
 {
     return std::unique_ptr<Hand>(new Hand(cue, [path, bytes](Side& side) {

@@ -105,13 +105,11 @@ public:
     static std::unique_ptr<Hand> Cp(const std::string& from, const std::string& to, const Cue& cue);
     // The bytes written over the file from the start, cut first (O_TRUNC, made where missing), in
     // pieces, each after a pause (a copy from a slow disk or the network: the file stays cut
-    // until the first comes); without pauses, a copy at once.
+    // until the first comes; one piece after a long pause: emptied, written much later); without
+    // pauses, a copy at once.
     static std::unique_ptr<Hand> Write(const std::string& path, const std::string& bytes,
                                        const std::vector<size_t>& pieces, const std::vector<int>& pausesMs,
                                        const Cue& cue);
-    // Empties the file (or makes it, empty), then writes the bytes into it `laterMs` later.
-    static std::unique_ptr<Hand> EmptyThenWrite(const std::string& path, const std::string& bytes, int laterMs,
-                                                const Cue& cue);
     // The bytes written through a shared mapping (no write the kernel reports): the file is cut or
     // grown to their size first where it differs, as a program that maps its output does.
     static std::unique_ptr<Hand> ThroughMapping(const std::string& path, const std::string& bytes, const Cue& cue);

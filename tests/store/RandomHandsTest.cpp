@@ -891,7 +891,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
         case Kind::Cp: r.hand = Hand::Cp(copy, file, cue); break;
         case Kind::Copy: r.hand = Hand::Write(file, bytes, {}, {}, cue); break;
         case Kind::SlowCopy: r.hand = Hand::Write(file, bytes, h.pieces, h.pausesMs, cue); break;
-        case Kind::EmptyThenWrite: r.hand = Hand::EmptyThenWrite(file, bytes, h.laterMs, cue); break;
+        case Kind::EmptyThenWrite: r.hand = Hand::Write(file, bytes, {}, {h.laterMs}, cue); break;
         case Kind::Mapping: r.hand = Hand::ThroughMapping(file, bytes, cue); break;
         case Kind::DatabaseOver: r.hand = Hand::Rename(copy, file, cue); break;
         case Kind::TextOver: r.hand = Hand::Rename(elsewhere + "/notes" + std::to_string(i) + ".txt", file, cue); break;
