@@ -28,6 +28,7 @@ PACKAGES=(
   soundstretch rubberband-cli  # the tempo benchmarks' reference engines
   stress-ng  # the load beside the sound benchmarks
   bindfs  # a data folder on a user-space file system (FUSE), as a network disk behaves for the program
+  btrfs-progs  # the store's tests of other hands again on a btrfs image (store:OtherHandsOnBtrfs)
   desktop-file-utils appstream file  # the install test validates what it installs
   librsvg2-bin  # scripts/make-icons.sh
 )

@@ -6,17 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -229,6 +234,607 @@ int WithoutFileWatch(const std::string& test, std::string* why)
         return -1;
     }
     return waitFor(pid, 300);
+}
+
+} // namespace storetest
+
+// ======== Hands set off at a moment of the test's choosing
+
+namespace storetest {
+
+long long ClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+namespace {
+
+void sleepMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+// In a forked child: every handle closed but the standard ones and `keep` (-1 entries passed
+// over), so that the child holds nothing of the test's process: no handle on a database of the
+// program's, no watch of its.
+void closeAllBut(std::initializer_list<int> keep)
+{
+    int sorted[8];
+    int count = 0;
+    for (const int fd : keep)
+        if (fd > 2 && count < 8)
+            sorted[count++] = fd;
+    std::sort(sorted, sorted + count);
+    unsigned from = 3;
+    for (int i = 0; i < count; ++i) {
+        if (unsigned(sorted[i]) > from)
+            ::close_range(from, unsigned(sorted[i]) - 1, 0);
+        from = unsigned(sorted[i]) + 1;
+    }
+    ::close_range(from, ~0U, 0);
+}
+
+// Runs a program in a grandchild with its output dropped and answers its exit code (127 where
+// it could not run).
+int runQuietly(const char* const* argv)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execvp(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return 127;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool writeAllAt(int fd, const char* data, size_t size)
+{
+    for (size_t at = 0; at < size;) {
+        const ssize_t n = ::write(fd, data + at, size - at);
+        if (n <= 0)
+            return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+void closeHandle(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// A child of the test's that still runs killed, and the pipes to it closed.
+void endChild(pid_t& pid, int& control, int& reports)
+{
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+    closeHandle(control);
+    closeHandle(reports);
+}
+
+long long linksOf(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_nlink) : -1;
+}
+
+unsigned long long inodeOfHandle(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+class Hand::Side {
+public:
+    Side(int control, int reports) : m_control(control), m_reports(reports) {}
+    void Began(unsigned long long inode = 0)
+    {
+        m_report.acted = true;
+        m_report.began = ClockNow();
+        m_report.inode = inode;
+        Send();
+    }
+    void Acting(unsigned long long inode)
+    {
+        m_report.inode = inode;
+        Send();
+    }
+    void Holds(unsigned long long inode)
+    {
+        m_report.holding = true;
+        Began(inode);
+    }
+    void Ended(int result, long long links = -1)
+    {
+        m_report.holding = false;
+        m_report.done = true;
+        m_report.ended = ClockNow();
+        m_report.result = result;
+        m_report.links = links;
+        Send();
+    }
+    // It could not act (the file was not there to act on, say).
+    void CouldNot(int result)
+    {
+        m_report.done = true;
+        m_report.result = result;
+        Send();
+    }
+    // Until the test stops it.
+    void WaitForStop() const
+    {
+        char c = 0;
+        while (::read(m_control, &c, 1) > 0) {
+        }
+    }
+
+private:
+    void Send() const
+    {
+        if (::write(m_reports, &m_report, sizeof m_report) != ssize_t(sizeof m_report))
+            ::_exit(4);
+    }
+    int m_control;
+    int m_reports;
+    HandReport m_report;
+};
+
+Hand::Hand(const Cue& cue, Act act)
+{
+    int control[2];
+    int reports[2];
+    if (::pipe2(control, O_CLOEXEC) != 0 || ::pipe2(reports, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return;
+    }
+    // The watch is made before the test goes on: its first write after this cues the hand.
+    int watch = -1;
+    if (cue.kind == Cue::Kind::FirstWrite) {
+        watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch >= 0 && ::inotify_add_watch(watch, cue.watched.c_str(), IN_MODIFY) < 0) {
+            ::close(watch);
+            watch = -1;
+        }
+    }
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(control[1]);
+        ::close(reports[0]);
+        closeAllBut({control[0], reports[1], watch});
+        Side side(control[0], reports[1]);
+        switch (cue.kind) {
+        case Cue::Kind::Now: break;
+        case Cue::Kind::Go: {
+            char c = 0;
+            if (::read(control[0], &c, 1) != 1 || c != 'g')
+                ::_exit(0); // stopped or settled before its cue
+            break;
+        }
+        case Cue::Kind::FirstWrite: {
+            if (watch < 0) {
+                side.CouldNot(ENOENT);
+                ::_exit(0);
+            }
+            pollfd wait[2] = {{watch, POLLIN, 0}, {control[0], POLLIN, 0}};
+            while (::poll(wait, 2, -1) < 0 && errno == EINTR) {
+            }
+            // Stopped: it acts only where the write came meanwhile.
+            pollfd written{watch, POLLIN, 0};
+            if (!(wait[0].revents & POLLIN) && ::poll(&written, 1, 0) != 1)
+                ::_exit(0);
+            break;
+        }
+        }
+        sleepMs(cue.delayMs);
+        act(side);
+        ::_exit(0);
+    }
+    ::close(control[0]);
+    ::close(reports[1]);
+    if (watch >= 0)
+        ::close(watch);
+    m_control = control[1];
+    m_reports = reports[0];
+    if (m_pid < 0) {
+        ADD_FAILURE() << "no process for the hand: " << std::strerror(errno);
+        return;
+    }
+    if (cue.kind == Cue::Kind::Now)
+        Acted();
+}
+
+Hand::~Hand() { endChild(m_pid, m_control, m_reports); }
+
+namespace {
+// A word to a hand's process, which may have ended already (it could not act): no SIGPIPE.
+void tell(int fd, char word)
+{
+    if (fd < 0)
+        return;
+    sigset_t pipe;
+    sigset_t old;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    if (::write(fd, &word, 1) != 1 && errno == EPIPE) {
+        const timespec none{};
+        ::sigtimedwait(&pipe, nullptr, &none);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+} // namespace
+
+void Hand::Settle()
+{
+    tell(m_control, 's');
+    Acted();
+}
+
+void Hand::Go() { tell(m_control, 'g'); }
+
+bool Hand::Take(int ms)
+{
+    if (m_reports < 0)
+        return false;
+    pollfd wait{m_reports, POLLIN, 0};
+    if (::poll(&wait, 1, ms) <= 0)
+        return true; // nothing yet
+    HandReport report;
+    const ssize_t n = ::read(m_reports, &report, sizeof report);
+    if (n != ssize_t(sizeof report)) {
+        closeHandle(m_reports);
+        return false;
+    }
+    m_report = report;
+    return true;
+}
+
+bool Hand::Acted(int seconds)
+{
+    const long long until = ClockNow() + seconds * 1000000000LL;
+    while (!m_report.holding && !m_report.done && ClockNow() < until)
+        if (!Take(50))
+            break;
+    return m_report.acted && (m_report.holding || m_report.done);
+}
+
+HandReport Hand::Finish()
+{
+    closeHandle(m_control); // it stops, or lets go
+    const long long until = ClockNow() + 60 * 1000000000LL;
+    while (m_reports >= 0 && ClockNow() < until)
+        Take(50);
+    if (m_pid > 0 && waitFor(m_pid, 60) != 0)
+        ADD_FAILURE() << "the hand's process ended badly";
+    m_pid = -1;
+    return m_report;
+}
+
+std::unique_ptr<Hand> Hand::Cp(const std::string& from, const std::string& to, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [from, to](Side& side) {
+        const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
+        // The file cp writes in place, or (where the name is missing) the one it makes.
+        struct stat st {};
+        const bool before = ::stat(to.c_str(), &st) == 0;
+        side.Began(before ? st.st_ino : 0);
+        const int code = runQuietly(argv);
+        const bool after = ::stat(to.c_str(), &st) == 0;
+        if (!before && after)
+            side.Acting(st.st_ino);
+        side.Ended(code);
+    }));
+}
+
+std::unique_ptr<Hand> Hand::Write(const std::string& path, const std::string& bytes, const std::vector<size_t>& pieces,
+                                  const std::vector<int>& pausesMs, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [path, bytes, pieces, pausesMs](Side& side) {
+        side.Began();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            side.Ended(errno);
+            return;
+        }
+        side.Acting(inodeOfHandle(fd));
+        size_t at = 0;
+        for (size_t i = 0; at < bytes.size(); ++i) {
+            // Each piece waited for, as from a slow source: the file stays cut until the first.
+            if (i < pausesMs.size())
+                sleepMs(pausesMs[i]);
+            const size_t piece = i + 1 < pieces.size() ? std::min(pieces[i], bytes.size() - at) : bytes.size() - at;
+            if (!writeAllAt(fd, bytes.data() + at, piece)) {
+                side.Ended(errno, linksOf(fd));
+                ::close(fd);
+                return;
+            }
+            at += piece;
+        }
+        const long long links = linksOf(fd);
+        ::close(fd);
+        side.Ended(0, links);
+    }));
+}
+
+std::unique_ptr<Hand> Hand::ThroughMapping(const std::string& path, const std::string& bytes, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [path, bytes](Side& side) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            side.CouldNot(errno);
+            return;
+        }
+        side.Began(inodeOfHandle(fd));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 ||
+            (size_t(st.st_size) != bytes.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)) {
+            side.Ended(errno, linksOf(fd));
+            ::close(fd);
+            return;
+        }
+        void* map = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) {
+            side.Ended(errno, linksOf(fd));
+            ::close(fd);
+            return;
+        }
+        std::memcpy(map, bytes.data(), bytes.size());
+        ::msync(map, bytes.size(), MS_SYNC);
+        ::munmap(map, bytes.size());
+        const long long links = linksOf(fd);
+        ::close(fd);
+        side.Ended(0, links);
+    }));
+}
+
+std::unique_ptr<Hand> Hand::Rename(const std::string& from, const std::string& to, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [from, to](Side& side) {
+        struct stat st {};
+        if (::stat(from.c_str(), &st) != 0) {
+            side.CouldNot(errno);
+            return;
+        }
+        side.Began(st.st_ino);
+        side.Ended(::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
+    }));
+}
+
+std::unique_ptr<Hand> Hand::Remove(const std::string& path, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [path](Side& side) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            side.CouldNot(errno);
+            return;
+        }
+        side.Began(st.st_ino);
+        side.Ended(::unlink(path.c_str()) == 0 ? 0 : errno);
+    }));
+}
+
+namespace {
+// The database as the shell opens it: never made where it is missing.
+std::string existingOnly(const std::string& path) { return "file:" + path + "?mode=rw"; }
+} // namespace
+
+std::unique_ptr<Hand> Hand::Shell(const std::string& path, const std::string& sql, const Cue& cue)
+{
+    const std::string uri = existingOnly(path);
+    return std::unique_ptr<Hand>(new Hand(cue, [path, uri, sql](Side& side) {
+        const char* argv[] = {"sqlite3", "-batch", "-bail", "-cmd", ".timeout 5000", uri.c_str(), sql.c_str(), nullptr};
+        struct stat st {};
+        side.Began(::stat(path.c_str(), &st) == 0 ? st.st_ino : 0);
+        side.Ended(runQuietly(argv));
+    }));
+}
+
+std::unique_ptr<Hand> Hand::Reader(const std::string& path, const Cue& cue)
+{
+    const std::string uri = existingOnly(path);
+    return std::unique_ptr<Hand>(new Hand(cue, [path, uri](Side& side) {
+        const char* argv[] = {"sqlite3", "-batch", "-bail", uri.c_str(), nullptr};
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            side.CouldNot(errno);
+            return;
+        }
+        struct stat st {};
+        const unsigned long long inode = ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+        const pid_t shell = ::fork();
+        if (shell == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::execvp(argv[0], const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        static const char kBegin[] = "BEGIN; SELECT count(*) FROM ini;\n.print @@holding\n";
+        bool holding = shell > 0 && writeAllAt(in[1], kBegin, sizeof kBegin - 1);
+        // Its answer, up to the marker (or its end: it could not read the file).
+        char seen[4096];
+        size_t have = 0;
+        while (holding) {
+            if (have == sizeof seen)
+                have = 0;
+            const ssize_t n = ::read(out[0], seen + have, sizeof seen - have);
+            if (n <= 0) {
+                holding = false;
+                break;
+            }
+            have += size_t(n);
+            if (::memmem(seen, have, "@@holding", 9))
+                break;
+        }
+        if (holding) {
+            side.Holds(inode);
+            side.WaitForStop();
+            static const char kEnd[] = "COMMIT;\n";
+            writeAllAt(in[1], kEnd, sizeof kEnd - 1);
+        }
+        ::close(in[1]);
+        while (::read(out[0], seen, sizeof seen) > 0) {
+        }
+        int status = 0;
+        if (shell > 0)
+            ::waitpid(shell, &status, 0);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (holding)
+            side.Ended(code);
+        else
+            side.CouldNot(code == 0 ? EIO : code);
+    }));
+}
+
+std::unique_ptr<Hand> Hand::Holder(const std::string& path, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [path](Side& side) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            side.CouldNot(errno);
+            return;
+        }
+        side.Holds(inodeOfHandle(fd));
+        side.WaitForStop();
+        ::close(fd);
+        side.Ended(0);
+    }));
+}
+
+// ---------------------------------------------------------------- the name's watch
+
+namespace {
+struct WatchRecord {
+    int kind = 0;
+    long long time = 0;
+    unsigned long long inode = 0;
+};
+} // namespace
+
+NameWatch::NameWatch(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string name = std::filesystem::path(path).filename().string();
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(),
+                                         IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_DELETE | IN_MOVED_FROM) < 0) {
+        ADD_FAILURE() << "no watch of " << folder << ": " << std::strerror(errno);
+        if (watch >= 0)
+            ::close(watch);
+        return;
+    }
+    int control[2];
+    int reports[2];
+    if (::pipe2(control, O_CLOEXEC) != 0 || ::pipe2(reports, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        ::close(watch);
+        return;
+    }
+    // Room for what a round sees: the process never waits on the test to read.
+    ::fcntl(reports[1], F_SETPIPE_SZ, 1 << 20);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(control[1]);
+        ::close(reports[0]);
+        closeAllBut({watch, control[0], reports[1]});
+        const auto send = [&](NameWatch::Event::Kind kind, unsigned long long inode) {
+            WatchRecord record;
+            record.kind = int(kind);
+            record.time = ClockNow();
+            record.inode = inode;
+            if (::write(reports[1], &record, sizeof record) != ssize_t(sizeof record))
+                ::_exit(4);
+        };
+        // The size each file under the name was last seen with: emptied is from content to none.
+        struct Seen {
+            unsigned long long inode = 0;
+            long long size = 0;
+        };
+        Seen seen[64];
+        int seenCount = 0;
+        const auto sizeBefore = [&](unsigned long long inode, long long size) {
+            for (int i = 0; i < seenCount; ++i)
+                if (seen[i].inode == inode) {
+                    const long long before = seen[i].size;
+                    seen[i].size = size;
+                    return before;
+                }
+            if (seenCount < 64)
+                seen[seenCount++] = Seen{inode, size};
+            return -1LL;
+        };
+        struct stat first {};
+        if (::stat(path.c_str(), &first) == 0)
+            sizeBefore(first.st_ino, first.st_size);
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (bool stop = false; !stop;) {
+            pollfd wait[2] = {{watch, POLLIN, 0}, {control[0], POLLIN, 0}};
+            while (::poll(wait, 2, -1) < 0 && errno == EINTR) {
+            }
+            // Stopped: what the kernel holds still counts.
+            stop = (wait[1].revents & (POLLIN | POLLHUP)) != 0;
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+                for (const char* at = buffer; at < buffer + n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(at);
+                    at += sizeof(inotify_event) + event->len;
+                    if (event->len == 0 || std::strcmp(event->name, name.c_str()) != 0)
+                        continue;
+                    struct stat st {};
+                    const bool there = ::stat(path.c_str(), &st) == 0;
+                    if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                        send(NameWatch::Event::Kind::Made, there ? st.st_ino : 0);
+                    const long long before = there ? sizeBefore(st.st_ino, st.st_size) : -1;
+                    if ((event->mask & IN_MODIFY) && there && st.st_size == 0 && before > 0)
+                        send(NameWatch::Event::Kind::Emptied, st.st_ino);
+                    if (event->mask & (IN_DELETE | IN_MOVED_FROM))
+                        send(NameWatch::Event::Kind::Left, 0);
+                }
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(watch);
+    ::close(control[0]);
+    ::close(reports[1]);
+    m_control = control[1];
+    m_reports = reports[0];
+}
+
+NameWatch::~NameWatch() { endChild(m_pid, m_control, m_reports); }
+
+std::vector<NameWatch::Event> NameWatch::Stop()
+{
+    std::vector<Event> events;
+    closeHandle(m_control);
+    WatchRecord record;
+    while (m_reports >= 0 && ::read(m_reports, &record, sizeof record) == ssize_t(sizeof record))
+        events.push_back(Event{Event::Kind(record.kind), record.time, record.inode});
+    if (m_pid > 0)
+        waitFor(m_pid, 60);
+    m_pid = -1;
+    return events;
 }
 
 } // namespace storetest

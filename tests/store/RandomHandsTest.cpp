@@ -1,0 +1,1195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+// Other hands on mirtal.db at random moments against the program's own writes, round after round
+// from a seed, as SQLite's own crash tests go: each round a hand or two (a copy put over the file
+// at once, slowly, or through a mapping; the file moved, removed, or another file renamed over
+// it; the sqlite3 shell writing, or holding a read; a mere open), each a process of its own, set
+// off before the program's next use, inside its writes (at the kernel's report of its first write
+// into the file, or a few ms into them) or after them. The program writes as it does in a run
+// (settings one by one as a level key does, a batch of many pages as an import does) and ends its
+// run; then what must always hold is checked:
+// - every database file of the data folder is whole;
+// - a copy put in place is what mirtal.db holds, or the program said where it went;
+// - nothing written into the file as it was (rows of the program's own or of another program's)
+//   is in a copy put in place after it;
+// - what the program said it stored, and what the shell committed, is kept, unless a copy came
+//   after it or the program said it is lost;
+// - what another hand wrote is never removed: its bytes are in mirtal.db or in a kept file;
+// - a file written over, replaced or taken from the name before the program's last look is told;
+// - the program never empties the file, and makes no file under the name while another program
+//   holds it through SQLite.
+//
+// MIRTAL_HANDS_SEED=N MIRTAL_HANDS_ROUNDS=M runs M rounds of seed N (RandomHands.LongRun), each
+// round printed; MIRTAL_HANDS_REPLAY=N:R runs round R of seed N alone (RandomHands.Replay).
+#include "platform/win/MessageBox.h"
+#include "store/DatabaseBackup.h"
+#include "store/LockWait.h"
+#include "store/MusicDb.h"
+
+#include "HandsOnFile.h"
+#include "OtherHand.h"
+#include "OtherProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using storetest::Cue;
+using storetest::Hand;
+using storetest::HandReport;
+using storetest::NameWatch;
+
+// ======== What a round does
+
+enum class Kind {
+    Cp,             // cp of another caller's copy over the file
+    Copy,           // the copy written over it at once from the start (cut first), as cp does
+    SlowCopy,       // the same in pieces with pauses, as from a slow disk or the network
+    EmptyThenWrite, // emptied, the copy written much later
+    Mapping,        // the copy written through a shared mapping
+    DatabaseOver,   // another database renamed over the name
+    TextOver,       // something that is no database renamed over it
+    MoveAside,      // moved aside in the folder
+    Remove,         // removed
+    ShellWrite,     // the sqlite3 shell inserts rows, then maybe a checkpoint
+    Reader,         // the sqlite3 shell holds a read transaction open
+    Holder,         // a mere open, no lock
+};
+
+enum class Moment {
+    Before,     // before the program's writes, the program idle
+    FirstWrite, // at the kernel's report of the program's first write into the file in its writes
+    Jitter,     // a few ms after the program's writes begin
+    After,      // after its writes, before its next use
+    AtEnd,      // at the program's first write into the file as its run ends
+};
+
+enum class Release { BeforeNextUse, BeforeEnd, AfterEnd };
+
+struct HandPlan {
+    Kind kind = Kind::Cp;
+    Moment moment = Moment::Before;
+    int delayMs = 0;                      // after the cue
+    Release release = Release::BeforeEnd; // a holder
+    std::string checkpoint;               // a shell write: a checkpoint mode after its insert, or none
+    int rows = 0;                         // a shell write
+    int copy = 0;                         // which of the copies
+    std::vector<size_t> pieces;           // a slow copy
+    std::vector<int> pausesMs;            // after each piece
+    int laterMs = 0;                      // emptied, then written this much later
+};
+
+struct Plan {
+    std::string name; // a case of its own; else drawn from the seed
+    std::uint64_t seed = 0;
+    int round = 0;
+    bool backup = false; // the start's backup made first (a connection of its own on the file)
+    bool batch = false;  // the program's writes: one batch (an import), or settings one by one
+    int count = 3;
+    int valueSize = 20;
+    bool useAfter = true; // a setting written after the hands, before the end of the run
+    std::vector<HandPlan> hands;
+};
+
+bool holds(Kind kind) { return kind == Kind::Reader || kind == Kind::Holder; }
+// Puts a database of another caller's in place (the last one that did decides what mirtal.db holds).
+bool putsCopy(Kind kind)
+{
+    return kind == Kind::Cp || kind == Kind::Copy || kind == Kind::SlowCopy || kind == Kind::EmptyThenWrite ||
+           kind == Kind::Mapping || kind == Kind::DatabaseOver;
+}
+bool takesName(Kind kind) { return kind == Kind::TextOver || kind == Kind::MoveAside || kind == Kind::Remove; }
+bool cutsFile(Kind kind)
+{
+    return kind == Kind::Cp || kind == Kind::Copy || kind == Kind::SlowCopy || kind == Kind::EmptyThenWrite ||
+           kind == Kind::Mapping;
+}
+
+const char* nameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Cp: return "cp";
+    case Kind::Copy: return "copy at once";
+    case Kind::SlowCopy: return "slow copy";
+    case Kind::EmptyThenWrite: return "emptied, written later";
+    case Kind::Mapping: return "copy through a mapping";
+    case Kind::DatabaseOver: return "database renamed over";
+    case Kind::TextOver: return "text renamed over";
+    case Kind::MoveAside: return "mv aside";
+    case Kind::Remove: return "rm";
+    case Kind::ShellWrite: return "shell insert";
+    case Kind::Reader: return "shell read held";
+    case Kind::Holder: return "open held";
+    }
+    return "?";
+}
+
+const char* nameOf(Moment moment)
+{
+    switch (moment) {
+    case Moment::Before: return "before the writes";
+    case Moment::FirstWrite: return "at the first write";
+    case Moment::Jitter: return "into the writes";
+    case Moment::After: return "after the writes";
+    case Moment::AtEnd: return "at the end's first write";
+    }
+    return "?";
+}
+
+const char* nameOf(Release release)
+{
+    switch (release) {
+    case Release::BeforeNextUse: return "lets go before the next use";
+    case Release::BeforeEnd: return "lets go before the end";
+    case Release::AfterEnd: return "lets go after the end";
+    }
+    return "?";
+}
+
+std::string describe(const HandPlan& h)
+{
+    std::ostringstream out;
+    out << nameOf(h.kind);
+    if (h.kind == Kind::ShellWrite)
+        out << " " << h.rows << " rows" << (h.checkpoint.empty() ? "" : ", checkpoint " + h.checkpoint);
+    if (putsCopy(h.kind) && h.kind != Kind::DatabaseOver)
+        out << " (copy " << h.copy << ")";
+    if (h.kind == Kind::SlowCopy) {
+        out << " in " << h.pieces.size() << " pieces, pauses before them";
+        for (const int pause : h.pausesMs)
+            out << " " << pause;
+        out << " ms";
+    }
+    if (h.kind == Kind::EmptyThenWrite)
+        out << ", written " << h.laterMs << " ms later";
+    out << " " << nameOf(h.moment);
+    if (h.delayMs > 0)
+        out << " +" << h.delayMs << " ms";
+    if (holds(h.kind))
+        out << ", " << nameOf(h.release);
+    return out.str();
+}
+
+std::string describe(const Plan& plan)
+{
+    std::ostringstream out;
+    if (plan.name.empty())
+        out << "seed " << plan.seed << " round " << plan.round << ": ";
+    else
+        out << plan.name << ": ";
+    if (plan.backup)
+        out << "backup at start; ";
+    out << (plan.batch ? "a batch of " : "settings one by one: ") << plan.count << " x " << plan.valueSize << " B"
+        << (plan.useAfter ? ", a setting after" : "") << "; hands:";
+    for (const HandPlan& h : plan.hands)
+        out << " [" << describe(h) << "]";
+    if (plan.hands.empty())
+        out << " none";
+    return out.str();
+}
+
+// ======== A round drawn from the seed
+
+class Draw {
+public:
+    Draw(std::uint64_t seed, int round) : m_rng(seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(round) * 7919 + 1) {}
+    int Between(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_rng); }
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
+    template <class T> T Pick(const std::vector<std::pair<T, int>>& weighted)
+    {
+        int total = 0;
+        for (const auto& [value, weight] : weighted)
+            total += weight;
+        int at = Between(0, total - 1);
+        for (const auto& [value, weight] : weighted) {
+            if (at < weight)
+                return value;
+            at -= weight;
+        }
+        return weighted.back().first;
+    }
+
+private:
+    std::mt19937_64 m_rng;
+};
+
+Plan drawPlan(std::uint64_t seed, int round)
+{
+    Draw d(seed, round);
+    Plan plan;
+    plan.seed = seed;
+    plan.round = round;
+    plan.backup = d.Chance(0.25);
+    plan.batch = d.Chance(0.5);
+    if (plan.batch) {
+        plan.count = d.Pick<int>({{60, 3}, {400, 3}, {1500, 1}});
+        plan.valueSize = d.Pick<int>({{200, 2}, {1000, 2}, {3000, 1}});
+    } else {
+        plan.count = d.Between(2, 6);
+        plan.valueSize = d.Between(10, 400);
+    }
+    plan.useAfter = d.Chance(0.6);
+    const auto delay = [&](Moment m) {
+        return m == Moment::Jitter ? d.Between(0, 40) : m == Moment::FirstWrite && d.Chance(0.3) ? d.Between(1, 5) : 0;
+    };
+
+    // A holder first: it has the file open as the others come.
+    if (d.Chance(0.4)) {
+        HandPlan h;
+        h.kind = d.Pick<Kind>({{Kind::Reader, 3}, {Kind::Holder, 2}});
+        h.moment =
+            d.Pick<Moment>({{Moment::Before, 6}, {Moment::FirstWrite, 1}, {Moment::Jitter, 2}, {Moment::After, 1}});
+        h.delayMs = delay(h.moment);
+        h.release =
+            h.kind == Kind::Holder
+                ? d.Pick<Release>({{Release::BeforeNextUse, 1}, {Release::BeforeEnd, 1}, {Release::AfterEnd, 2}})
+                : d.Pick<Release>({{Release::BeforeNextUse, 1}, {Release::BeforeEnd, 2}});
+        if (h.moment == Moment::After && h.release == Release::BeforeNextUse)
+            h.release = Release::BeforeEnd;
+        plan.hands.push_back(h);
+    }
+    // The content of the name: a copy put in place, or the file taken from the name (or both, the
+    // one after the other, before the program's writes: rm then cp).
+    HandPlan content;
+    const bool changesContent = d.Chance(0.85);
+    if (changesContent) {
+        content.kind = d.Pick<Kind>({{Kind::Cp, 20},
+                                     {Kind::Copy, 10},
+                                     {Kind::SlowCopy, 15},
+                                     {Kind::EmptyThenWrite, 8},
+                                     {Kind::Mapping, 10},
+                                     {Kind::DatabaseOver, 12},
+                                     {Kind::TextOver, 6},
+                                     {Kind::MoveAside, 8},
+                                     {Kind::Remove, 8}});
+        content.moment = d.Pick<Moment>({{Moment::Before, 5},
+                                         {Moment::FirstWrite, 5},
+                                         {Moment::Jitter, 5},
+                                         {Moment::After, 3},
+                                         {Moment::AtEnd, 2}});
+        content.delayMs = delay(content.moment);
+        content.copy = d.Between(0, 2);
+        if (content.kind == Kind::SlowCopy) {
+            const int pieces = d.Between(2, 3);
+            for (int i = 0; i < pieces; ++i) {
+                content.pieces.push_back(size_t(d.Pick<int>({{4096, 1}, {16384, 2}, {65536, 2}})));
+                content.pausesMs.push_back(d.Between(30, 200));
+            }
+        }
+        if (content.kind == Kind::EmptyThenWrite)
+            content.laterMs = d.Between(80, 300);
+    }
+    // The shell's insert, always before the content changes (another program's SQLite opening a
+    // copy put over its log is not the program's doing), or in a round without one.
+    if (d.Chance(0.3)) {
+        HandPlan h;
+        h.kind = Kind::ShellWrite;
+        h.rows = d.Pick<int>({{3, 2}, {60, 2}, {400, 1}});
+        h.checkpoint = d.Pick<std::string>({{"", 4}, {"PASSIVE", 1}, {"FULL", 1}, {"RESTART", 1}, {"TRUNCATE", 1}});
+        if (!changesContent || content.moment == Moment::Before)
+            h.moment =
+                d.Pick<Moment>({{Moment::Before, 3}, {Moment::FirstWrite, 1}, {Moment::Jitter, 1}, {Moment::After, 1}});
+        else if (content.moment == Moment::FirstWrite || content.moment == Moment::Jitter)
+            h.moment = Moment::Before;
+        else
+            h.moment = d.Pick<Moment>({{Moment::Before, 2}, {Moment::FirstWrite, 1}, {Moment::Jitter, 1}});
+        if (changesContent && content.moment == Moment::Before)
+            h.moment = Moment::Before; // listed before the content: it comes first
+        h.delayMs = delay(h.moment);
+        plan.hands.push_back(h);
+    }
+    if (changesContent) {
+        if (content.moment == Moment::Before && d.Chance(0.15) &&
+            (content.kind == Kind::Cp || content.kind == Kind::Copy || content.kind == Kind::DatabaseOver)) {
+            HandPlan first;
+            first.kind = d.Pick<Kind>({{Kind::Remove, 1}, {Kind::MoveAside, 1}, {Kind::TextOver, 1}});
+            first.moment = Moment::Before;
+            plan.hands.push_back(first);
+        }
+        plan.hands.push_back(content);
+    }
+    return plan;
+}
+
+// ======== What the program and the hands did
+
+// Rows written together: by the program in one call (or one batch), or by the shell in one run.
+struct Group {
+    std::string label;
+    std::vector<std::string> names; // in table ini
+    long long start = 0;
+    long long end = 0;
+    bool ok = false; // the program said it stored them; the shell committed them
+    bool program = true;
+    size_t boxesAtEnd = 0; // the boxes shown until it ended
+    std::string error;
+};
+
+// What a database file of the folder holds.
+struct Contents {
+    bool database = false;
+    std::string integrity;
+    std::set<std::string> names;
+    std::string copyMark; // "of the copy"
+    int ownSongs = 0;
+};
+
+Contents readContents(const std::string& path)
+{
+    Contents c;
+    std::ifstream in(path, std::ios::binary);
+    char head[16] = {};
+    in.read(head, sizeof head);
+    c.database = in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
+    if (!c.database)
+        return c;
+    try {
+        CppSQLite3DB db;
+        db.Open(path);
+        c.integrity = db.GetTable("PRAGMA integrity_check;").FieldTextOr(0, "");
+        CppSQLite3Table t = db.GetTable("SELECT name, value FROM ini;");
+        for (int r = 0; r < t.RowCount(); ++r) {
+            t.SetRow(r);
+            const std::string name = t.FieldTextOr(0, "");
+            c.names.insert(name);
+            if (name == "of the copy")
+                c.copyMark = t.FieldTextOr(1, "");
+        }
+        c.ownSongs = db.QueryScalar("SELECT count(*) FROM music WHERE path LIKE '/own/%';");
+    } catch (const CppSQLite3Exception& e) {
+        if (c.integrity.empty() || c.integrity == "ok")
+            c.integrity = e.ErrorMessage();
+    }
+    return c;
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Another caller's mirtal.db: the program's tables with a mark and songs of its own.
+struct CallersCopy {
+    std::string bytes;
+    std::string mark;
+    int songs = 0;
+};
+
+std::string ms(long long ns, long long zero) { return std::to_string((ns - zero) / 1000000) + " ms"; }
+
+class RandomHands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::TempDir folder;
+        const testsupport::ScopedCwd back(fs::current_path());
+        const std::string saved = g_baseFolder;
+        g_baseFolder = folder.str();
+        {
+            CMusicDb music;
+            music.Init();
+            music.SetSetting("music - fade", "of the start", 1);
+        }
+        CDbAccess::CloseConnections();
+        g_baseFolder = saved;
+        s_start = new std::string(bytesOf(folder.file("mirtal.db")));
+        s_copies = new std::vector<CallersCopy>;
+        // The last is a backup of the older form (no write-ahead log), as the start's backups are.
+        const std::pair<int, bool> shapes[] = {{0, false}, {300, true}, {1500, false}};
+        for (const auto& [songs, vacuum] : shapes) {
+            const std::string path = folder.file("copy" + std::to_string(s_copies->size()) + ".db");
+            testsupport::writeFile(path, *s_start);
+            CallersCopy copy;
+            copy.mark = "copy " + std::to_string(s_copies->size());
+            copy.songs = songs;
+            {
+                CppSQLite3DB db;
+                db.Open(path);
+                db.Execute("INSERT INTO ini VALUES('of the copy', '" + copy.mark + "');");
+                db.Execute("BEGIN;");
+                for (int i = 0; i < songs; ++i)
+                    db.Execute("INSERT INTO music(path, comment) VALUES('/own/song" + std::to_string(i) + ".mp3', '" +
+                               std::string(200, 'o') + "');");
+                db.Execute("COMMIT;");
+                // Laid out afresh, as another caller's file is.
+                if (vacuum)
+                    db.Execute("VACUUM;");
+                if (s_copies->size() == 2)
+                    db.Execute("PRAGMA journal_mode=DELETE;");
+            }
+            copy.bytes = bytesOf(path);
+            s_copies->push_back(copy);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_start;
+        delete s_copies;
+        s_start = nullptr;
+        s_copies = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!storetest::OtherProgram::Available())
+            GTEST_SKIP() << "no sqlite3 shell";
+        if (storetest::InRunWithoutFileWatch())
+            GTEST_SKIP() << "the hands wait for the kernel's report of the program's writes";
+        // A file another program holds in the older journal mode makes a change wait: the box
+        // that says so comes soon, and is answered Cancel (the change not saved, and said so).
+        lockwait::SetNoteSpan(50);
+        m_answerer = win::SetMessageBoxAnswerer([](const win::MessageBoxRequest& box) -> std::optional<int> {
+            if (box.text.find("is used by another program") != std::string::npos)
+                return IDCANCEL;
+            return std::nullopt;
+        });
+    }
+    void TearDown() override
+    {
+        win::SetMessageBoxAnswerer(m_answerer);
+        lockwait::SetNoteSpan(5000);
+    }
+
+    struct Outcome {
+        std::string name;
+        std::uint64_t seed = 0;
+        int round = 0;
+        std::string plan;
+        std::vector<std::string> findings;
+        std::string log; // what each hand did, what the program said
+    };
+
+    Outcome Run(const Plan& plan);
+
+    // Runs the rounds; answers the failing ones with their findings, and prints each round where
+    // asked to.
+    std::vector<Outcome> Rounds(std::uint64_t seed, int from, int count, bool print)
+    {
+        std::vector<Outcome> failed;
+        for (int round = from; round < from + count; ++round) {
+            Outcome outcome = Run(drawPlan(seed, round));
+            if (print)
+                std::cout << Text(outcome) << std::flush;
+            if (!outcome.findings.empty())
+                failed.push_back(std::move(outcome));
+        }
+        return failed;
+    }
+
+    static std::string Text(const Outcome& o)
+    {
+        std::string text = o.plan + "\n" + o.log;
+        for (const std::string& finding : o.findings)
+            text += "  BROKEN: " + finding + "\n";
+        if (o.findings.empty())
+            text += "  all held\n";
+        else if (o.name.empty())
+            text += "  replay: MIRTAL_HANDS_REPLAY=" + std::to_string(o.seed) + ":" + std::to_string(o.round) + "\n";
+        return text;
+    }
+
+    // The round as planned, every invariant holding.
+    void Expect(const Plan& plan)
+    {
+        const Outcome outcome = Run(plan);
+        EXPECT_TRUE(outcome.findings.empty()) << Text(outcome);
+    }
+
+    static std::string* s_start;
+    static std::vector<CallersCopy>* s_copies;
+    win::MessageBoxAnswerer m_answerer;
+};
+
+std::string* RandomHands::s_start = nullptr;
+std::vector<CallersCopy>* RandomHands::s_copies = nullptr;
+
+// A round that hangs (the program waiting on a hand for good) names itself and ends the test
+// program, rather than leave the run to the time limit unexplained.
+class Watchdog {
+public:
+    Watchdog()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              while (!m_over) {
+                  if (m_deadline.has_value() && std::chrono::steady_clock::now() > *m_deadline) {
+                      std::cerr << "A round hangs: " << m_round << std::endl;
+                      std::abort();
+                  }
+                  m_changed.wait_for(lock, std::chrono::seconds(1));
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_over = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    void Round(const std::string& plan)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_round = plan;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    }
+    void RoundOver()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_deadline.reset();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_round;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_over = false;
+    std::thread m_thread;
+};
+
+// Runs on the way out of a scope, however it is left.
+struct AtExit {
+    std::function<void()> what;
+    ~AtExit() { what(); }
+};
+
+// A hand of the plan as a process.
+struct Running {
+    HandPlan plan;
+    std::unique_ptr<Hand> hand;
+    HandReport report;
+    bool finished = false;
+};
+
+// What a hand put under the name that is no database.
+const std::string kNotes = "not a database: a caller's notes\n";
+
+// What a round left behind, to be judged.
+struct Played {
+    long long zero = 0;     // the round's start
+    long long endStart = 0; // the program's end of run began
+    std::string data;       // the data folder
+    std::vector<Group> groups;
+    std::vector<Running> hands;
+    std::vector<NameWatch::Event> events;
+    std::vector<win::MessageBoxRequest> boxes;
+};
+
+// What must always hold, looked at in the data folder once everything has let go of it: what
+// broke, and (in `log`) the files as they stand.
+std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& copies, std::string* log)
+{
+    std::vector<std::pair<std::string, Contents>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(p.data)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file())
+            continue;
+        if (name.size() > 4 && (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")))
+            continue;
+        files.emplace_back(name, readContents(entry.path().string()));
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a.first != "mirtal.db", a.first) < std::make_pair(b.first != "mirtal.db", b.first);
+    });
+    const auto find = [&](const std::string& name) -> const Contents* {
+        for (const auto& [n, c] : files)
+            if (n == name)
+                return &c;
+        return nullptr;
+    };
+    std::vector<std::string> broken;
+    const auto boxSays = [&](const std::string& words) {
+        for (const win::MessageBoxRequest& box : p.boxes)
+            if (box.text.find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto toldLoss = [&] {
+        for (const char* words : {"not in it", "gone from it", " lost", "could not write"})
+            if (boxSays(words))
+                return true;
+        return false;
+    };
+
+    // The file moved, removed or renamed over as the program's run ended, after its last look:
+    // whatever was in it is the hand's to answer for.
+    bool takenAtEnd = false;
+    for (const Running& r : p.hands)
+        takenAtEnd = takenAtEnd || (takesName(r.plan.kind) && r.report.acted && r.report.began >= p.endStart);
+    // Every database of the folder whole, and mirtal.db there (or a copy its next start puts in place).
+    for (const auto& [name, c] : files)
+        if (c.database && c.integrity != "ok")
+            broken.push_back(name + " is not whole: " + c.integrity.substr(0, c.integrity.find('\n', 80)));
+    const Contents* main = find("mirtal.db");
+    bool savedThere = false;
+    for (const auto& [name, c] : files)
+        savedThere = savedThere || (name.starts_with("mirtal.db.saved") && c.database);
+    if ((!main || !main->database) && !savedThere && !takenAtEnd)
+        broken.push_back(main ? "mirtal.db is no database at the end" : "no mirtal.db at the end, and no copy saved");
+
+    // The copy put in place last, and the hand that took the name last.
+    const Running* copy = nullptr;
+    const Running* last = nullptr;
+    for (const Running& r : p.hands) {
+        if (!r.report.acted || !r.report.done)
+            continue;
+        if (putsCopy(r.plan.kind) && r.report.result == 0 && (!copy || r.report.ended > copy->report.ended))
+            copy = &r;
+        if ((putsCopy(r.plan.kind) || takesName(r.plan.kind)) && (!last || r.report.ended > last->report.ended))
+            last = &r;
+    }
+    const CallersCopy* callers = copy ? &copies[size_t(copy->plan.copy)] : nullptr;
+    const auto holdsCopy = [&](const Contents& c) {
+        return callers && c.copyMark == callers->mark && c.ownSongs == callers->songs;
+    };
+    if (copy) {
+        const std::string what = std::string("the copy put in place (") + nameOf(copy->plan.kind) + ", whole at " +
+                                 ms(copy->report.ended, p.zero) + ")";
+        if (!main || !holdsCopy(*main)) {
+            std::string keptIn;
+            for (const auto& [name, c] : files)
+                if (name != "mirtal.db" && holdsCopy(c) && boxSays(name))
+                    keptIn = name;
+            if (keptIn.empty())
+                broken.push_back(what + " is not what mirtal.db holds (" +
+                                 (main ? "mark '" + main->copyMark + "', " + std::to_string(main->ownSongs) + " of " +
+                                             std::to_string(callers->songs) + " songs"
+                                       : std::string("no mirtal.db")) +
+                                 "), and no box says where it is");
+        }
+        // Nothing of the file as it was in it: rows written before the copy came, or while it came
+        // where the program never said it read the file afresh.
+        if (main && main->copyMark == callers->mark)
+            for (const Group& g : p.groups) {
+                if (g.start >= copy->report.ended)
+                    continue;
+                const bool before = g.end <= copy->report.began;
+                if (!before && g.program && g.boxesAtEnd > 0)
+                    continue;
+                const auto in = std::count_if(g.names.begin(), g.names.end(),
+                                              [&](const std::string& n) { return main->names.count(n) > 0; });
+                if (in > 0)
+                    broken.push_back(std::to_string(in) + " rows of " + g.label + " (" + ms(g.start, p.zero) + ".." +
+                                     ms(g.end, p.zero) +
+                                     (before ? ", into the file as it was" : ", as the copy came, no box by then") +
+                                     ") are in the copy put in place");
+            }
+    }
+    // What was stored is kept (unless a copy came after it, or a box says it is lost); no half of it anywhere.
+    for (const Group& g : p.groups) {
+        for (const auto& [name, c] : files) {
+            const auto in = std::count_if(g.names.begin(), g.names.end(),
+                                          [&](const std::string& n) { return c.names.count(n) > 0; });
+            if (in > 0 && size_t(in) < g.names.size())
+                broken.push_back(name + " holds " + std::to_string(in) + " of the " + std::to_string(g.names.size()) +
+                                 " rows of " + g.label);
+        }
+        if (!g.ok || (copy && copy->report.ended > g.start) || toldLoss() || takenAtEnd)
+            continue;
+        bool kept = false;
+        for (const auto& [name, c] : files)
+            if ((name == "mirtal.db" || name.starts_with("mirtal.db.saved") || boxSays("/" + name)) &&
+                std::all_of(g.names.begin(), g.names.end(), [&](const std::string& n) { return c.names.count(n) > 0; }))
+                kept = true;
+        if (!kept)
+            broken.push_back(g.label + " (" + ms(g.start, p.zero) + ".." + ms(g.end, p.zero) +
+                             ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
+    }
+    // A file written over, replaced or taken from the name before the program's last look is told.
+    if (p.boxes.empty())
+        for (const Running& r : p.hands)
+            if (r.report.acted && r.report.done && r.report.result == 0 &&
+                (putsCopy(r.plan.kind) || takesName(r.plan.kind)) && r.report.ended < p.endStart) {
+                broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
+                                 ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ")");
+                break;
+            }
+    // What another hand wrote is never removed.
+    for (const Running& r : p.hands) {
+        if (!r.report.acted || !r.report.done)
+            continue;
+        if ((r.plan.kind == Kind::SlowCopy || r.plan.kind == Kind::EmptyThenWrite || r.plan.kind == Kind::Copy) &&
+            r.report.links == 0)
+            broken.push_back(std::string("the file the ") + nameOf(r.plan.kind) +
+                             " wrote was removed from the folder while it wrote");
+        // A file put under the name: kept (in place, or set aside), whatever the program made of it.
+        if (&r != last || (r.plan.kind != Kind::TextOver && r.plan.kind != Kind::DatabaseOver) || r.report.result != 0)
+            continue;
+        bool found = false;
+        for (const auto& [name, c] : files)
+            found = found || (r.plan.kind == Kind::TextOver ? bytesOf(p.data + "/" + name) == kNotes
+                                                            : c.copyMark == callers->mark);
+        if (!found)
+            broken.push_back(std::string("what the ") + nameOf(r.plan.kind) + " put there is nowhere in the folder");
+    }
+    // The file never emptied by the program; no name made by it while another program holds the
+    // file through SQLite. A hand that cuts the file empties it once, at its start; a file a hand
+    // puts under the name is made by that hand.
+    std::vector<const Running*> cutOnce;
+    for (const NameWatch::Event& e : p.events) {
+        if (e.kind == NameWatch::Event::Kind::Left)
+            continue;
+        const Running* holder = nullptr;
+        for (const Running& r : p.hands)
+            if ((r.plan.kind == Kind::Reader || r.plan.kind == Kind::ShellWrite) && r.report.acted &&
+                e.time >= r.report.began && (!r.report.done || e.time <= r.report.ended))
+                holder = &r;
+        const bool made = e.kind == NameWatch::Event::Kind::Made;
+        if (made && !holder)
+            continue;
+        const Running* byHand = nullptr;
+        for (const Running& r : p.hands) {
+            if (byHand || !r.report.acted || r.report.inode != e.inode || e.time < r.report.began)
+                continue;
+            if (made && (putsCopy(r.plan.kind) || r.plan.kind == Kind::TextOver))
+                byHand = &r;
+            if (!made && cutsFile(r.plan.kind) && std::find(cutOnce.begin(), cutOnce.end(), &r) == cutOnce.end()) {
+                cutOnce.push_back(&r);
+                byHand = &r;
+            }
+        }
+        if (!byHand)
+            broken.push_back(std::string("the program ") + (made ? "made" : "emptied") + " mirtal.db (inode " +
+                             std::to_string(e.inode) + ") at " + ms(e.time, p.zero) +
+                             (holder ? std::string(" while the ") + nameOf(holder->plan.kind) + " held the file" : ""));
+    }
+    for (const NameWatch::Event& e : p.events)
+        if (e.kind != NameWatch::Event::Kind::Left)
+            *log += std::string("  name: ") + (e.kind == NameWatch::Event::Kind::Made ? "made" : "emptied") +
+                    ", inode " + std::to_string(e.inode) + ", at " + ms(e.time, p.zero) + "\n";
+    for (const auto& [name, c] : files)
+        if (c.database)
+            *log += "  file " + name + ": " + (c.integrity == "ok" ? "whole" : "NOT WHOLE") + ", " +
+                    std::to_string(c.names.size()) + " settings" + (c.copyMark.empty() ? "" : ", " + c.copyMark) +
+                    (c.ownSongs ? ", " + std::to_string(c.ownSongs) + " songs of its own" : "") + "\n";
+    return broken;
+}
+
+RandomHands::Outcome RandomHands::Run(const Plan& plan)
+{
+    Outcome outcome;
+    outcome.name = plan.name;
+    outcome.seed = plan.seed;
+    outcome.round = plan.round;
+    outcome.plan = describe(plan);
+    static Watchdog watchdog;
+    watchdog.Round(outcome.plan);
+    const AtExit over{[] { watchdog.RoundOver(); }};
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    const std::string elsewhere = root.file("elsewhere");
+    fs::create_directory(data);
+    fs::create_directory(elsewhere);
+    const std::string file = data + "/mirtal.db";
+    testsupport::writeFile(file, *s_start);
+    for (size_t i = 0; i < plan.hands.size(); ++i) {
+        const HandPlan& h = plan.hands[i];
+        if (putsCopy(h.kind))
+            testsupport::writeFile(elsewhere + "/copy" + std::to_string(i) + ".db", (*s_copies)[size_t(h.copy)].bytes);
+        if (h.kind == Kind::TextOver)
+            testsupport::writeFile(elsewhere + "/notes" + std::to_string(i) + ".txt", kNotes);
+    }
+
+    // The data folder the program enters, and the test's own folder afterwards.
+    const testsupport::ScopedCwd back(fs::current_path());
+    const std::string savedBase = g_baseFolder;
+    const AtExit baseBack{[&savedBase] { g_baseFolder = savedBase; }};
+    g_baseFolder = data;
+    win::ClearMessageBoxLog();
+    Played played;
+    played.data = data;
+    const long long zero = played.zero = storetest::ClockNow();
+    std::vector<Group>& groups = played.groups;
+    std::vector<Running>& hands = played.hands;
+    std::ostringstream log;
+
+    CMusicDb music;
+    const auto use = [&](const std::string& label, const std::vector<std::string>& names,
+                         const std::function<void()>& what) {
+        Group g;
+        g.label = label;
+        g.names = names;
+        g.start = storetest::ClockNow();
+        try {
+            what();
+            g.ok = true;
+        } catch (const CppSQLite3Exception& e) {
+            g.error = e.ErrorMessage();
+        } catch (const std::exception& e) {
+            g.error = e.what();
+        }
+        g.end = storetest::ClockNow();
+        g.boxesAtEnd = win::MessageBoxLog().size();
+        log << "  program " << label << " " << ms(g.start, zero) << ".." << ms(g.end, zero)
+            << (g.ok ? "" : ": failed, " + g.error) << "\n";
+        groups.push_back(g);
+    };
+    const auto settings = [&](const std::string& phase, int count, int size, bool batch) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(phase + " " + std::to_string(i));
+        const std::string value(size_t(size), phase[0]);
+        if (batch) {
+            use(phase, names, [&] {
+                music.BeginBatch();
+                for (const std::string& name : names)
+                    music.SetSetting(name, value, 0);
+                music.CommitBatch();
+            });
+            return;
+        }
+        for (const std::string& name : names)
+            use(name, {name}, [&] { music.SetSetting(name, value, 1); });
+    };
+
+    NameWatch watch(file);
+    use("start", {"start 0"}, [&] {
+        music.Init();
+        music.SetSetting("start 0", "the run's first", 1);
+    });
+    if (plan.backup) {
+        std::string detail;
+        const store::BackupResult backup = store::BackupAtStart(data, &detail);
+        log << "  backup at start: " << (backup == store::BackupResult::Copied ? "made" : "not made " + detail) << "\n";
+    }
+
+    for (const HandPlan& h : plan.hands)
+        hands.push_back(Running{h, nullptr, {}, false});
+    const auto make = [&](size_t i, Cue cue) {
+        Running& r = hands[i];
+        const HandPlan& h = r.plan;
+        const std::string copy = elsewhere + "/copy" + std::to_string(i) + ".db";
+        const std::string& bytes = (*s_copies)[size_t(h.copy)].bytes;
+        switch (h.kind) {
+        case Kind::Cp: r.hand = Hand::Cp(copy, file, cue); break;
+        case Kind::Copy: r.hand = Hand::Write(file, bytes, {}, {}, cue); break;
+        case Kind::SlowCopy: r.hand = Hand::Write(file, bytes, h.pieces, h.pausesMs, cue); break;
+        case Kind::EmptyThenWrite: r.hand = Hand::Write(file, bytes, {}, {h.laterMs}, cue); break;
+        case Kind::Mapping: r.hand = Hand::ThroughMapping(file, bytes, cue); break;
+        case Kind::DatabaseOver: r.hand = Hand::Rename(copy, file, cue); break;
+        case Kind::TextOver: r.hand = Hand::Rename(elsewhere + "/notes" + std::to_string(i) + ".txt", file, cue); break;
+        case Kind::MoveAside: r.hand = Hand::Rename(file, data + "/mirtal-aside.db", cue); break;
+        case Kind::Remove: r.hand = Hand::Remove(file, cue); break;
+        case Kind::ShellWrite: {
+            std::string sql = "BEGIN;";
+            for (int row = 0; row < h.rows; ++row)
+                sql += "INSERT INTO ini VALUES('shell " + std::to_string(row) + "', printf('%.300c', 's'));";
+            sql += "COMMIT;";
+            // At once, whatever readers there are: each mode does what it can.
+            if (!h.checkpoint.empty())
+                sql += "PRAGMA busy_timeout=0; PRAGMA wal_checkpoint(" + h.checkpoint + ");";
+            r.hand = Hand::Shell(file, sql, cue);
+            break;
+        }
+        case Kind::Reader: r.hand = Hand::Reader(file, cue); break;
+        case Kind::Holder: r.hand = Hand::Holder(file, cue); break;
+        }
+    };
+    const auto finish = [&](Running& r) {
+        if (r.hand && !r.finished) {
+            r.report = r.hand->Finish();
+            r.finished = true;
+        }
+    };
+    const auto at = [&](Moment moment, Cue::Kind kind) {
+        for (size_t i = 0; i < hands.size(); ++i)
+            if (hands[i].plan.moment == moment)
+                make(i, Cue{kind, hands[i].plan.delayMs, file});
+    };
+    const auto settle = [&](Moment moment) {
+        for (Running& r : hands)
+            if (r.plan.moment == moment && r.hand) {
+                if (moment == Moment::Jitter)
+                    r.hand->Acted();
+                else
+                    r.hand->Settle();
+            }
+    };
+    const auto release = [&](Release when) {
+        for (Running& r : hands)
+            if (holds(r.plan.kind) && r.plan.release == when)
+                finish(r);
+    };
+
+    at(Moment::Before, Cue::Kind::Now);
+    at(Moment::FirstWrite, Cue::Kind::FirstWrite);
+    at(Moment::Jitter, Cue::Kind::Go);
+    for (Running& r : hands)
+        if (r.plan.moment == Moment::Jitter)
+            r.hand->Go();
+    settings(plan.batch ? "batch" : "writes", plan.count, plan.valueSize, plan.batch);
+    settle(Moment::FirstWrite);
+    settle(Moment::Jitter);
+    release(Release::BeforeNextUse);
+    at(Moment::After, Cue::Kind::Now);
+    if (plan.useAfter)
+        settings("after", 1, 20, false);
+    release(Release::BeforeEnd);
+    at(Moment::AtEnd, Cue::Kind::FirstWrite);
+    played.endStart = storetest::ClockNow();
+    CDbAccess::CloseConnections();
+    log << "  program end " << ms(played.endStart, zero) << ".." << ms(storetest::ClockNow(), zero) << "\n";
+    settle(Moment::AtEnd);
+    release(Release::AfterEnd);
+    for (Running& r : hands)
+        finish(r);
+    played.events = watch.Stop();
+    log << "  the round took " << ms(storetest::ClockNow(), zero) << "\n";
+
+    // ---- what happened
+    for (const Running& r : hands) {
+        const HandReport& rep = r.report;
+        log << "  hand " << nameOf(r.plan.kind) << ": ";
+        if (!rep.acted)
+            log << "did not act" << (rep.result ? " (" + std::string(std::strerror(rep.result)) + ")" : "");
+        else
+            log << ms(rep.began, zero) << ".." << (rep.done ? ms(rep.ended, zero) : "?")
+                << (rep.result ? ", result " + std::to_string(rep.result) : "")
+                << (rep.links >= 0 ? ", links " + std::to_string(rep.links) : "");
+        log << "\n";
+        if (r.plan.kind == Kind::ShellWrite && rep.acted) {
+            Group g;
+            g.label = "the shell's insert";
+            for (int row = 0; row < r.plan.rows; ++row)
+                g.names.push_back("shell " + std::to_string(row));
+            g.start = rep.began;
+            g.end = rep.ended;
+            g.ok = rep.done && rep.result == 0;
+            g.program = false;
+            groups.push_back(g);
+        }
+    }
+    played.boxes = win::MessageBoxLog();
+    for (const win::MessageBoxRequest& box : played.boxes) {
+        std::string line = box.text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        log << "  box: " << line << "\n";
+    }
+    outcome.log = log.str();
+    outcome.findings = judge(played, *s_copies, &outcome.log);
+    return outcome;
+}
+
+// ======== The rounds
+
+std::uint64_t envNumber(const char* name, std::uint64_t otherwise)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoull(value, nullptr, 10) : otherwise;
+}
+
+// A few hundred rounds from fixed seeds, in every run of the tests: each round that broke
+// something fails the test with its plan, what each hand and the program did, what broke and the
+// line that replays it.
+TEST_F(RandomHands, FixedSeeds)
+{
+    const int rounds = int(envNumber("MIRTAL_HANDS_FIXED_ROUNDS", 40));
+    const std::uint64_t seeds[] = {1, 2, 3, 4, 5};
+    size_t broke = 0;
+    for (const std::uint64_t seed : seeds)
+        for (const Outcome& o : Rounds(seed, 0, rounds, false)) {
+            ADD_FAILURE() << Text(o);
+            ++broke;
+        }
+    std::cout << broke << " of " << std::size(seeds) * size_t(rounds) << " rounds broke something\n";
+}
+
+TEST_F(RandomHands, LongRun)
+{
+    if (!std::getenv("MIRTAL_HANDS_ROUNDS"))
+        GTEST_SKIP() << "MIRTAL_HANDS_ROUNDS=M (and MIRTAL_HANDS_SEED=N) runs the long run";
+    const std::uint64_t seed = envNumber("MIRTAL_HANDS_SEED", 1);
+    const int rounds = int(envNumber("MIRTAL_HANDS_ROUNDS", 100));
+    const std::vector<Outcome> failed = Rounds(seed, int(envNumber("MIRTAL_HANDS_FROM", 0)), rounds, true);
+    std::cout << "seed " << seed << ": " << failed.size() << " of " << rounds << " rounds broke something\n";
+    for (const Outcome& o : failed)
+        std::cout << "  MIRTAL_HANDS_REPLAY=" << o.seed << ":" << o.round << "\n";
+    EXPECT_TRUE(failed.empty());
+}
+
+TEST_F(RandomHands, Replay)
+{
+    const char* replay = std::getenv("MIRTAL_HANDS_REPLAY");
+    if (!replay)
+        GTEST_SKIP() << "MIRTAL_HANDS_REPLAY=seed:round replays one round";
+    const std::string which = replay;
+    const size_t colon = which.find(':');
+    ASSERT_NE(colon, std::string::npos) << "seed:round";
+    const Outcome outcome =
+        Run(drawPlan(std::strtoull(which.substr(0, colon).c_str(), nullptr, 10), std::atoi(which.c_str() + colon + 1)));
+    std::cout << Text(outcome);
+    EXPECT_TRUE(outcome.findings.empty());
+}
+
+// ======== Rounds that broke something, as cases of their own
+
+HandPlan hand(Kind kind, Moment moment, int copy = 0)
+{
+    HandPlan h;
+    h.kind = kind;
+    h.moment = moment;
+    h.copy = copy;
+    return h;
+}
+
+HandPlan shellInsert(int rows, const std::string& checkpoint)
+{
+    HandPlan h = hand(Kind::ShellWrite, Moment::Before);
+    h.rows = rows;
+    h.checkpoint = checkpoint;
+    return h;
+}
+
+Plan named(const std::string& name, bool batch, std::vector<HandPlan> hands)
+{
+    Plan plan;
+    plan.name = name;
+    plan.batch = batch;
+    plan.count = batch ? 400 : 4;
+    plan.valueSize = batch ? 1000 : 100;
+    plan.hands = std::move(hands);
+    return plan;
+}
+
+// A copy still coming (from a slow disk, the network) leaves the file cut, and empty, for a
+// while: the program must not take it for a file emptied for good and remove it under the
+// writer, whose bytes would go nowhere. (Once the most common break of every seed.)
+TEST_F(RandomHands, ACopyStillBeingWrittenIsNeitherRemovedNorLost)
+{
+    HandPlan slow = hand(Kind::SlowCopy, Moment::Jitter, 1);
+    slow.pieces = {16384, 65536};
+    slow.pausesMs = {300, 50};
+    HandPlan later = hand(Kind::EmptyThenWrite, Moment::Jitter, 1);
+    later.laterMs = 300;
+    for (const HandPlan& h : {slow, later})
+        Expect(named(describe(h), true, {h}));
+    // After the start's backup, the program's connection opened again as the copy comes.
+    HandPlan pieces = hand(Kind::SlowCopy, Moment::Jitter, 1);
+    pieces.delayMs = 38;
+    pieces.pieces = {16384, 4096, 65536, 16384};
+    pieces.pausesMs = {130, 144, 227, 167};
+    Plan plan = named("backup at start, then " + describe(pieces), true, {pieces});
+    plan.valueSize = 200;
+    plan.backup = true;
+    Expect(plan);
+}
+
+// Another program's rows waiting in the log (the sqlite3 shell's insert, its log not yet written
+// into the file) belong to the file as it was: a copy put over the file afterwards must get none
+// of them, nor any page of the log, whatever that program's checkpoint did before; and the copy
+// is told. With a read held beside, the log stays as it is until the reader lets go. (The rounds
+// MIRTAL_HANDS_REPLAY=1:18, 2:0, 3:19, 3:32, 4:28 of the fixed seeds; 100:4, 100:15, 100:26,
+// 100:80, 100:86, 100:140, 100:209, 100:266, 100:288, 100:314, 100:320, 100:374.)
+TEST_F(RandomHands, AnotherProgramsRowsInTheLogStayOutOfACopyPutOverTheFile)
+{
+    struct Case {
+        const char* checkpoint;
+        bool reader;
+        Kind copy;
+    };
+    const Case cases[] = {
+        {"", false, Kind::Copy},           {"", false, Kind::Cp},         {"FULL", false, Kind::Cp},
+        {"RESTART", false, Kind::Mapping}, {"PASSIVE", true, Kind::Copy}, {"TRUNCATE", true, Kind::Cp},
+    };
+    for (const Case& c : cases) {
+        std::vector<HandPlan> hands;
+        if (c.reader)
+            hands.push_back(hand(Kind::Reader, Moment::Before));
+        hands.push_back(shellInsert(60, c.checkpoint));
+        hands.push_back(hand(c.copy, Moment::Before, 1));
+        Expect(named(std::string("the shell's rows, checkpoint '") + c.checkpoint + "'" +
+                         (c.reader ? ", a read held" : "") + ", then " + nameOf(c.copy),
+                     false, hands));
+    }
+}
+
+// The start's backup reads the file through a connection of its own, after which the program's
+// connection is opened again to let go of the handles SQLite kept: a copy put over the file, a
+// file renamed over the name or the file removed as the program then writes is another hand's
+// all the same. It is told, nothing the program wrote before goes into what stands there now,
+// and the program's data is never dropped for something that is no database. (The moment varies
+// with the machine's pace: each case a few ms apart. The rounds 1:20 and 100:264.)
+TEST_F(RandomHands, AnotherHandAsTheProgramWritesAfterTheStartsBackupIsSeen)
+{
+    struct Case {
+        Kind kind;
+        bool batch;
+        int delayMs;
+    };
+    const Case cases[] = {
+        {Kind::Cp, true, 0},        {Kind::Cp, true, 10},           {Kind::Copy, false, 5},   {Kind::Mapping, false, 5},
+        {Kind::TextOver, false, 5}, {Kind::DatabaseOver, false, 5}, {Kind::Remove, false, 5},
+    };
+    for (const Case& c : cases) {
+        HandPlan h = hand(c.kind, Moment::Jitter, 0);
+        h.delayMs = c.delayMs;
+        Plan plan = named("backup at start, then " + describe(h), c.batch, {h});
+        plan.backup = true;
+        Expect(plan);
+    }
+}
+
+// A copy that comes as the run ends, at the program's first write into the file then (its log
+// written into the file at the close): the program writes nothing more into it, and it ends up
+// whole under the name, with nothing of the file as it was. A reader held the file a while before.
+// (The rounds 4:31, 100:46, 100:312, 100:321, 100:383.)
+TEST_F(RandomHands, ACopyAsTheRunEndsGetsNothingOfTheProgramsLastWrites)
+{
+    HandPlan reader = hand(Kind::Reader, Moment::Before);
+    reader.release = Release::BeforeEnd;
+    HandPlan slow = hand(Kind::SlowCopy, Moment::AtEnd, 2);
+    slow.pieces = {65536, 16384, 65536};
+    slow.pausesMs = {185, 55, 44};
+    {
+        Plan plan = named("a read held, then a copy through a mapping as the run ends", true,
+                          {reader, hand(Kind::Mapping, Moment::AtEnd, 0)});
+        plan.count = 60;
+        plan.valueSize = 3000;
+        plan.backup = true;
+        Expect(plan);
+    }
+    Expect(named("a read held, the shell's insert, then a copy through a mapping as the run ends", false,
+                 {reader, shellInsert(60, "RESTART"), hand(Kind::Mapping, Moment::AtEnd, 1)}));
+    Expect(named("a read held, then a slow copy as the run ends", false, {reader, slow}));
+}
+
+// Moved aside while the sqlite3 shell holds a read: that program keeps the log beside the name,
+// so nothing takes the name until it lets go. (On btrfs the kernel's table of locks names another
+// device number than stat does: there the program once wrote the file back under the reader.)
+TEST_F(RandomHands, AFileMovedWhileAnotherProgramReadsGetsNoFileUnderItsNameMeanwhile)
+{
+    for (const Kind kind : {Kind::MoveAside, Kind::Remove}) {
+        HandPlan reader = hand(Kind::Reader, Moment::Before);
+        reader.release = Release::BeforeEnd;
+        Expect(named(std::string("a read held, then ") + nameOf(kind), false, {reader, hand(kind, Moment::Before)}));
+    }
+}
+
+} // namespace
