@@ -545,6 +545,20 @@ void FollowedFile::CloseWriting()
     if (!m_readOnly && m_wal && !m_waiting) {
         WritesBegin();
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+        // A write of its own refused meanwhile: another hand wrote the file as the log went into
+        // it. Judged as at any look, so that the log of the file as it was never stays beside what
+        // stands there now (SQLite's close would leave it, its own emptying refused too).
+        if (m_refused) {
+            try {
+                Follow();
+            } catch (...) {
+            }
+            if (IsOpen()) {
+                CloseWithoutWriting();
+                m_waiting = false;
+            }
+            return;
+        }
     }
     GiveLease();
     m_db->Close();
@@ -1085,8 +1099,10 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     // anew may hide what SQLite copied before it.
     e.checkpointed = index.WroteIntoFileSince(m_index) != LogIndex::Wrote::No ||
                      OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
-    // An index not read may hold frames: the log is then the file's as far as anyone knows.
-    e.pending = !index.valid || index.Pending();
+    // An index not read may hold frames: the log is then the file's as far as anyone knows. Frames
+    // SQLite wrote into the file already count too: the next opener that makes the index anew from
+    // the log takes every frame in it for one the file lacks.
+    e.pending = !index.valid || index.Pending() || FileStamp::Of(m_name + "-wal").size > 0;
     // What the file holds, whatever else moved: a page another program's SQLite wrote is as its
     // log holds it, or the log was written after it (a checkpoint that began the log anew).
     if (!e.contentChanged)

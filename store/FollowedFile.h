@@ -85,7 +85,8 @@ public:
         bool checkpointed = false;   // SQLite's index moved past the program's note (any program's
                                      // checkpoint, or a log begun anew), or a checkpoint holds the
                                      // index's lock now
-        bool pending = false;        // the log holds frames the file lacks (mxFrame > nBackfill)
+        bool pending = false;        // the log holds frames: ones the file lacks (mxFrame > nBackfill), or
+                                     // any at all, which the index made anew from it takes for such
         bool othersUse = false;      // another process, or another connection of this one, has the
                                      // file or the index beside the name open
         bool othersHoldOld = false;  // left the name: another still has the file the connection had

@@ -987,6 +987,22 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
         }
     }
     played.boxes = win::MessageBoxLog();
+    // Found as the run ends, what became of a file is told in mirtal.log alone (no box stands in
+    // the way of the end): those lines tell it as a box does.
+    {
+        std::istringstream told(bytesOf(data + "/mirtal.log"));
+        for (std::string line; std::getline(told, line);)
+            if (line.find(" while Mirtal ran") != std::string::npos &&
+                std::none_of(played.boxes.begin(), played.boxes.end(), [&](const win::MessageBoxRequest& box) {
+                    std::string text = box.text;
+                    std::replace(text.begin(), text.end(), '\n', ' ');
+                    return text.rfind(line.substr(0, 40), 0) == 0;
+                })) {
+                win::MessageBoxRequest box;
+                box.text = line;
+                played.boxes.push_back(box);
+            }
+    }
     for (const win::MessageBoxRequest& box : played.boxes) {
         std::string line = box.text;
         std::replace(line.begin(), line.end(), '\n', ' ');
