@@ -5,6 +5,7 @@ their own, the real program in a fresh data folder, real input through XTest,
 and what a caller sees and hears (windows, screen pixels, mirtal.db rows, the
 sound recorded from the output's monitor)."""
 
+import ctypes
 import os
 import select
 import shutil
@@ -47,6 +48,47 @@ def wait_for(what, condition, timeout, interval=0.05):
         if time.monotonic() > end:
             raise Failed(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+class FolderEvents:
+    """The names made, moved and removed in a folder from now on, as the kernel tells them
+    (inotify): a file the program made and took away again is seen however briefly it stood
+    and however late a busy machine let the judge look."""
+
+    MADE, MOVED_FROM, MOVED_TO, REMOVED = 0x100, 0x40, 0x80, 0x200   # IN_CREATE and the others
+
+    def __init__(self, folder):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0 or libc.inotify_add_watch(self.fd, os.fsencode(folder), self.MADE | self.MOVED_FROM
+                                                 | self.MOVED_TO | self.REMOVED) < 0:
+            raise Failed(f"cannot watch {folder}: {os.strerror(ctypes.get_errno())}")
+        self.events = []                                 # (kind, name) in the order they came
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return
+            at = 0
+            while at < len(data):
+                _, mask, _, size = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + size].split(b"\0", 1)[0].decode(errors="replace")
+                self.events.append((mask & (self.MADE | self.MOVED_FROM | self.MOVED_TO | self.REMOVED), name))
+                at += 16 + size
+
+    def seen(self, *steps):
+        """Whether the steps, (kind, name) each, came in this order (others between them)."""
+        self._read()
+        i = 0
+        for event in self.events:
+            if i < len(steps) and event == steps[i]:
+                i += 1
+        return i == len(steps)
+
+    def close(self):
+        os.close(self.fd)
 
 
 def end_process(proc):
@@ -102,6 +144,25 @@ def cpu_waits(pids):
     return waits
 
 
+def cpu_work(pids):
+    """The seconds the processes' threads have run or waited for a processor so far, summed:
+    what stands still while they have nothing to do."""
+    work = 0.0
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in threads:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    ran, waited = f.read().split()[:2]
+                work += (int(ran) + int(waited)) / 1e9
+            except (OSError, ValueError):
+                pass
+    return work
+
+
 class Waits:
     """How long the processes (pids() tells them, so that those started later count)
     wait for a processor from now on: summed over their threads."""
@@ -115,6 +176,46 @@ class Waits:
         """(seconds waited, seconds since the start)."""
         now = cpu_waits(self.pids())
         return sum(w - self.before.get(k, 0.0) for k, w in now.items()), time.monotonic() - self.began
+
+
+class WaitWatch:
+    """How long tasks that each want a whole processor (busy loops: pids() tells them) waited
+    for one, sampled every 50 ms from now on, so that the share of a processor they got can
+    be told for any stretch of time afterwards: the machine's load at that moment, beside the
+    test's own."""
+
+    def __init__(self, pids, interval=0.05):
+        self.pids = pids
+        self.interval = interval
+        self.samples = []                        # (monotonic time, {(pid, tid): seconds waited})
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while True:
+            self.samples.append((time.monotonic(), cpu_waits(self.pids())))
+            if self.done.wait(self.interval):
+                return
+
+    def stop(self):
+        self.done.set()
+        self.thread.join(5)
+        self.samples.append((time.monotonic(), cpu_waits(self.pids())))
+
+    def share(self, begin, end):
+        """The share of a processor each task got from begin to end (monotonic seconds, widened
+        to the samples around them), on average; 1 where no sample tells."""
+        before = [x for x in self.samples if x[0] <= begin] or self.samples[:1]
+        after = [x for x in self.samples if x[0] >= end] or self.samples[-1:]
+        if not before or not after or after[0][0] <= before[-1][0]:
+            return 1.0
+        (t0, w0), (t1, w1) = before[-1], after[0]
+        tasks = [k for k in w1 if k in w0]
+        if not tasks:
+            return 1.0
+        waited = sum(w1[k] - w0[k] for k in tasks) / len(tasks)
+        return max(0.0, 1 - waited / (t1 - t0))
 
 
 def load_words():
@@ -147,7 +248,7 @@ class Xvfb:
             stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
         os.close(write_end)
         number = b""
-        end = time.monotonic() + 30
+        end = time.monotonic() + 60                    # a busy machine starts it slowly
         while not number.endswith(b"\n"):
             if time.monotonic() > end or self.proc.poll() is not None:
                 raise Failed("Xvfb did not start")

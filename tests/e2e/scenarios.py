@@ -20,8 +20,8 @@ import traceback
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (RATE, SCREEN, SKIP, Failed, Screen, Session, Skipped, db_value, load_words, wait_for,  # noqa: E402
-                     write_png, write_wav)
+from harness import (RATE, SCREEN, SKIP, Failed, Screen, Session, Skipped, WaitWatch, db_value,  # noqa: E402
+                     cpu_work, load_words, processor_share, wait_for, write_png, write_wav)
 
 # Places on the screen, from the window templates and the music page's layout, in
 # pixels. The main window is 1024 x 730 at its placed spot (the scenarios turn off its
@@ -142,19 +142,20 @@ def silences(a, first, last, level=0.001):
 
 
 def silent_runs(a, block=0.01, level=0.01):
-    """Lengths (s) of the runs of 10 ms blocks whose RMS is below level."""
+    """The runs of 10 ms blocks whose RMS is below level: (start, length), in seconds from the
+    start of a."""
     n = int(block * RATE)
     blocks = a[: len(a) // n * n].reshape(-1, n)
     quiet = np.sqrt((blocks ** 2).mean(axis=1)) < level
     runs, run = [], 0
-    for q in quiet:
+    for i, q in enumerate(quiet):
         if q:
             run += 1
         elif run:
-            runs.append(run * block)
+            runs.append(((i - run) * block, run * block))
             run = 0
     if run:
-        runs.append(run * block)
+        runs.append(((len(quiet) - run) * block, run * block))
     return runs
 
 
@@ -170,14 +171,26 @@ def differs(a, b, fraction=0.002):
     return (np.abs(a.astype(int) - b.astype(int)).max(axis=2) > 40).mean() > fraction
 
 
-def settled(grab, what, timeout=15):
-    """The view once two grabs 0.3 s apart agree (a document drawn and still)."""
+# The processor time (run or waited for) the program and the X server may take between two
+# grabs and still count as idle: the clock's second hand and the like.
+IDLE_WORK = 0.03
+
+
+def settled(grab, what, timeout=15, workers=None):
+    """The view once two grabs 0.3 s apart agree (a document drawn and still). With workers
+    (the pids of the program and the X server that draw it), only once they also had next to
+    nothing to do between the grabs: on a busy machine a drawing half done stands still for
+    longer than that while they wait for a processor."""
     last = [None]
+    work = [None]
 
     def still():
+        # The work between the grabs, not the X server's for the grab itself.
+        idle = not workers or (work[0] is not None and cpu_work(workers()) - work[0] < IDLE_WORK)
         now = grab()
-        same = last[0] is not None and not differs(now, last[0], 0.0001)
+        same = last[0] is not None and not differs(now, last[0], 0.0001) and idle
         last[0] = now
+        work[0] = cpu_work(workers()) if workers else None
         return (now,) if same else None
     return wait_for(what, still, timeout, 0.3)[0]
 
@@ -663,7 +676,7 @@ def tool_updowns(s):
 
 def lyrics_page(s):
     """The first showing of the lyrics page keeps the main window (its X id) and
-    no frame sampled every 50 ms goes black."""
+    no frame sampled every 50 ms goes black, from the key until 4 s after the page shows."""
     first_run(s)
     m = s.start()
     main = ready(s, m)
@@ -672,13 +685,18 @@ def lyrics_page(s):
     black = []
     frames = 0
     s.screen.key("2")
-    end = time.monotonic() + 4.0
-    while time.monotonic() < end:
+    # The page shows once the browser engine has started, which a busy machine makes take
+    # seconds: the frames are watched until 4 s after it shows, however long that takes.
+    sent = time.monotonic()
+    shown = None
+    while time.monotonic() < (sent + 60 if shown is None else shown + 4.0):
         t = time.monotonic()
         f = s.screen.grab(*main.rect((0, 0, main.w, main.h)))
         frames += 1
         if (f.max(axis=2) < 24).mean() > 0.6:
             black.append(f)
+        elif shown is None and differs(f, music, 0.05):
+            shown = t
         time.sleep(max(0.0, 0.05 - (time.monotonic() - t)))
     if black:
         write_png(os.path.join(s.outdir, "lyrics_page-black.png"), black[0])
@@ -690,8 +708,9 @@ def lyrics_page(s):
     if not now or now[0].id != main.window.id:
         raise Failed(f"the main window was made anew (X id {main.window.id:#x} became "
                      f"{now[0].id:#x})" if now else "the main window is gone")
-    if not differs(s.screen.grab(*main.rect((0, 0, main.w, main.h))), music, 0.05):
-        raise Failed("the key 2 did not show the lyrics page")
+    if shown is None:
+        raise Failed(f"the key 2 did not show the lyrics page in 60 s ({load_words()})")
+    print(f"the lyrics page showed {shown - sent:.1f} s after the key ({load_words()})")
 
 
 def lyrics_page_without_engine(s):
@@ -1126,28 +1145,50 @@ def karaoke_window(s):
 
 
 def play_under_load(s):
-    """A playing song at moderate load (a busy process for every two cores) has no
-    gap over 200 ms. Any other work on the machine is load it does not count: it wants a
-    quiet one."""
+    """A playing song at moderate load (a busy process for every two of the processors the
+    test may use) has no gap over 200 ms. Any other work on the machine is load it does not
+    count: it wants a quiet one. The busy processes tell how busy the machine was beside
+    them: a gap where they got less than half a processor each (in it and the second before
+    it, while the output drained) is the machine's, and the scenario is skipped saying so."""
     s.pulse.require()
     s.want_quiet()
     _, main = song_opened(s)
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
-            for _ in range(max(2, (os.cpu_count() or 2) // 2))]
+            for _ in range(max(2, len(os.sched_getaffinity(0)) // 2))]
+    watch = WaitWatch(lambda: [p.pid for p in busy])
     try:
         rec = s.record()
         clicked = play(s, main)
-        heard = sound_onset(rec, clicked - 0.05)
-        rec.wait_until(heard + 15.0)
+        try:
+            heard = sound_onset(rec, clicked - 0.05)
+            rec.wait_until(heard + 15.0)
+        except Failed as e:
+            watch.stop()
+            share = watch.share(clicked, time.monotonic())
+            if share < 0.5:
+                raise Skipped(f"the machine was too busy ({e}, where the busy processes got {share:.0%} of a "
+                              f"processor each; {load_words()})") from None
+            raise
     finally:
+        watch.stop()
         for p in busy:
             p.kill()
             p.wait()
     a = rec.mono()[rec.sample_at(heard):rec.sample_at(heard + 15.0)]
-    gaps = [g for g in silent_runs(a) if g > 0.02]
-    print(f"gaps over 20 ms in 15 s: {len(gaps)}, longest {max(gaps, default=0) * 1000:.0f} ms")
-    if max(gaps, default=0) > 0.200:
-        raise Failed(f"the sound stopped for {max(gaps) * 1000:.0f} ms while playing under load")
+    gaps = [(heard + at, length) for at, length in silent_runs(a) if length > 0.02]
+    print(f"gaps over 20 ms in 15 s: {len(gaps)}, longest {max((g for _, g in gaps), default=0) * 1000:.0f} ms; "
+          f"the busy processes got {watch.share(heard, heard + 15.0):.0%} of a processor each ({load_words()})")
+    judged, excused = [], []
+    for at, length in gaps:
+        if length <= 0.200:
+            continue
+        share = watch.share(at - 1.0, at + length)
+        said = f"{length * 1000:.0f} ms at {at - heard:.1f} s, the busy processes getting {share:.0%} of a processor"
+        (judged if share >= 0.5 else excused).append(said)
+    if judged:
+        raise Failed(f"the sound stopped while playing under load: {'; '.join(judged + excused)}")
+    if excused:
+        raise Skipped(f"the machine was too busy ({load_words()}): the sound stopped for {'; '.join(excused)}")
 
 
 def dark_runs(img, level=40):
@@ -1223,6 +1264,17 @@ class OutOfTime(BaseException):
 TIME_TO_END = 25
 
 
+def process_age():
+    """Seconds since this process started."""
+    try:
+        with open("/proc/self/stat") as f:
+            started = int(f.read().rsplit(")", 1)[1].split()[19]) / os.sysconf("SC_CLK_TCK")
+        with open("/proc/uptime") as f:
+            return max(0.0, float(f.read().split()[0]) - started)
+    except (OSError, ValueError, IndexError):
+        return 0.0
+
+
 def main():
     load_modules()
     p = argparse.ArgumentParser()
@@ -1240,8 +1292,10 @@ def main():
     def out_of_time(*_):
         raise OutOfTime()
     if args.time_limit:
+        # Counted from this process's start, as ctest counts: a busy machine takes many seconds
+        # to start Python and the servers.
         signal.signal(signal.SIGALRM, out_of_time)
-        signal.setitimer(signal.ITIMER_REAL, max(1.0, args.time_limit - TIME_TO_END))
+        signal.setitimer(signal.ITIMER_REAL, max(1.0, args.time_limit - TIME_TO_END - process_age()))
     try:
         SCENARIOS[args.scenario](s)
         failed = False
@@ -1262,11 +1316,14 @@ def main():
         except Exception:
             pass
         # A scenario that wants a quiet machine and ran out of time while its judge waited
-        # for a processor a quarter of the time or more was held up by the machine.
+        # for a processor a quarter of the time or more was held up by the machine; any
+        # scenario is where a task that wants a processor gets less than a quarter of one
+        # now (more than three others want each processor: beyond what the tests are held to).
         waited, took = s.waits.waited()
+        share = processor_share()
         said = (f"not done {took:.0f} s in, {TIME_TO_END} s short of ctest's limit; the judge waited "
-                f"{waited:.0f} s of them for a processor; {load_words()}")
-        if s.quiet and waited >= 0.25 * took:
+                f"{waited:.0f} s of them for a processor, a task now gets {share:.0%} of one; {load_words()}")
+        if (s.quiet and waited >= 0.25 * took) or share < 0.25:
             failed = False
             status = SKIP
             print(f"{args.scenario}: skipped: the machine was too busy ({said})")

@@ -11,7 +11,7 @@ import sqlite3
 import struct
 import time
 
-from harness import Failed, Skipped, wait_for
+from harness import Failed, FolderEvents, Skipped, wait_for
 from scenarios import file_exit, first_run, focus_main, ready, settled
 from scenarios_instance import BACKUPS
 from scenarios_outside import Run, boxes, integrity, level_in, tables
@@ -64,6 +64,13 @@ def copy_checked(data):
     return pages > 0 and size == (65536 if page == 1 else page) * pages
 
 
+def copy_over(events):
+    """Whether a start's backup has made its fresh copy whole (mirtal.dbtmp.new) and is over with it:
+    the copy took the newest backup's name, or was removed (a backup held the same already)."""
+    fresh = "mirtal.dbtmp.new"
+    return any(events.seen((events.MOVED_TO, fresh), (gone, fresh)) for gone in (events.REMOVED, events.MOVED_FROM))
+
+
 def backups(data):
     """Each backup as a file (inode, size, time), None where none lies."""
     out = {}
@@ -89,10 +96,11 @@ def exit_while_backup_checks(s):
     first start, its backup over); the copy is removed and the backups are as they were. A start
     right after shows its main window."""
     first_run(s)
+    events = FolderEvents(s.data)
     m = s.start()
     focus_main(s, ready(s, m, 90))
-    time.sleep(1)                                   # its backup of the small database begun
-    wait_for("the start's backup over", lambda: not unfinished(s.data), 60)
+    wait_for("the start's backup of the small database over", lambda: copy_over(events), 60)
+    events.close()
     alone = file_exit(s, m, 60)
 
     grow(os.path.join(s.data, "mirtal.db"), 100)
@@ -184,6 +192,7 @@ def write_back_killed(s):
     print(f"the kill left {left}")
 
     offered = backups(s.data)
+    events = FolderEvents(s.data)
     m = s.start()
     box = wait_for('the box offering the backup', lambda: (boxes(s) or [None])[-1], 90)
     settled(lambda: s.screen.grab(*box[2:6]), "the box painted")
@@ -197,9 +206,9 @@ def write_back_killed(s):
         raise Failed(f"mirtal.db is not the backup put in place (integrity: {integrity(db)})")
     if integrity(aside) != "ok" or level_in(aside) is None:
         raise Failed("the moved file is not whole")
-    # The start's copy of the backup put back is the backup: it costs none of the older ones.
-    fresh = os.path.join(s.data, "mirtal.dbtmp.new")
-    wait_for("the start's copy", lambda: os.path.exists(fresh) or backups(s.data) != offered, 60, 0.005)
-    wait_for("the start's backup over", lambda: not unfinished(s.data), 120)
+    # The start's copy of the backup put back is the backup: it costs none of the older ones. Its
+    # fresh copy stands for a moment only, which the judge of a busy machine would miss.
+    wait_for("the start's copy made and over", lambda: copy_over(events), 120)
+    events.close()
     if backups(s.data) != offered:
         raise Failed(f"the start's copy of the backup put back moved the backups: {offered} -> {backups(s.data)}")

@@ -31,10 +31,13 @@ def shared_pdf_opens_at_the_level(s):
 
     def shown(level):
         # The level's name in the title, as the settings spell it ("Advance2").
-        s.screen.wait_window(lambda title: title.replace(" ", "") == "Mirtal-" + level.replace(" ", ""), 10)
+        s.screen.wait_window(lambda title: title.replace(" ", "") == "Mirtal-" + level.replace(" ", ""), 30)
         focus_main(s, main)
         s.screen.key("3")
-        img = settled(lambda: s.screen.grab(*view), f"the list of {level}")
+        # Drawn once the program and the X server have nothing left to do and the view stands
+        # still: a busy machine keeps the page's drawing waiting for a processor for seconds.
+        img = settled(lambda: s.screen.grab(*view), f"the list of {level}", 60,
+                      lambda: [m.proc.pid, s.xvfb.proc.pid])
         s.shot(f"list-{level.replace(' ', '')}")
         # The text of the page: its middle, without the view's frame and the page's edges.
         width = img.shape[1]

@@ -17,8 +17,10 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace managerstest {
@@ -99,6 +101,26 @@ protected:
         if (awaitFill)
             page->AwaitFill();
         return *page;
+    }
+    // The preview's place now, in seconds of the song.
+    double previewSeconds()
+    {
+        const HSTREAM preview = page->PreviewChannel();
+        return BASS_ChannelBytes2Seconds(preview, BASS_ChannelGetPosition(preview, BASS_POS_BYTE));
+    }
+    // The preview plays on while it is read: a place the program set is judged with the time
+    // from the act to the reading, however long a busy machine kept the test from reading it.
+    // The song plays at its own pace (stored at its rate, 44100).
+    void expectPreviewFrom(const std::function<void()>& act, double want, const char* what)
+    {
+        using clock = std::chrono::steady_clock;
+        const auto before = clock::now();
+        act();
+        ASSERT_NE(page->PreviewChannel(), 0u) << what << (boxes.empty() ? "" : ": " + boxes[0]);
+        const double at = previewSeconds();
+        const double since = std::chrono::duration<double>(clock::now() - before).count();
+        EXPECT_GE(at, want - 0.3) << what;
+        EXPECT_LE(at, want + 0.3 + since) << what << ", read " << since << " s after";
     }
     // Lets the held read finish and its rows arrive as they do on their own.
     void releaseAndLand()
@@ -573,7 +595,7 @@ TEST_F(ToolsMusicTest, OneBoxPerMistakeAboutTheFieldThatHoldsIt)
 
     // A field left with a number is taken: the preview starts where that loop stop puts it.
     const std::string wav = dir.file("loop.wav");
-    testsupport::writeSineWav(wav, 12, 8000, 1);
+    testsupport::writeSineWav(wav, 12, 44100, 1);
     plainSong(wav);
     p.Reload();
     p.AwaitFill();
@@ -583,11 +605,7 @@ TEST_F(ToolsMusicTest, OneBoxPerMistakeAboutTheFieldThatHoldsIt)
     p.GetDlgItem(IDC_MUSICMGR_LOOP_STOP)->SetFocus();
     setField(IDC_MUSICMGR_LOOP_STOP, "8.0");
     p.GetDlgItem(IDC_MUSICMGR_LOOP)->SetFocus();
-    press(IDC_MUSICMGR_LOOP);
-    ASSERT_NE(p.PreviewChannel(), 0u) << (boxes.empty() ? "" : boxes[0]);
-    EXPECT_NEAR(
-        BASS_ChannelBytes2Seconds(p.PreviewChannel(), BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)), 3.0,
-        0.3);
+    expectPreviewFrom([&] { press(IDC_MUSICMGR_LOOP); }, 3.0, "5 s before the loop stop");
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
@@ -1002,40 +1020,36 @@ TEST_F(ToolsMusicTest, AnImportThatChangesTheSongShownShowsWhatItStored)
 TEST_F(ToolsMusicTest, TheLoopPreviewPlaysTheLoopAgainAndAgain)
 {
     const std::string wav = dir.file("loop.wav");
-    testsupport::writeSineWav(wav, 12, 8000, 1);
+    testsupport::writeSineWav(wav, 12, 44100, 1);
     plainSong(wav);
     CToolsMusic& p = open();
     select({0}, 0);
     doubleClick();
     typeAndLeave(1191, "1.0");
     typeAndLeave(1192, "3.0");
-    press(1205);
+    expectPreviewFrom([&] { press(1205); }, 0.0, "Loopstop 3 starts at 0");
     const HSTREAM preview = p.PreviewChannel();
-    ASSERT_NE(preview, 0u) << (boxes.empty() ? "" : boxes[0]);
     EXPECT_EQ(BASS_ChannelIsActive(preview), BASS_ACTIVE_PLAYING);
-    auto seconds = [&] { return BASS_ChannelBytes2Seconds(preview, BASS_ChannelGetPosition(preview, BASS_POS_BYTE)); };
-    EXPECT_LT(seconds(), 1.0) << "Loopstop 3 starts at 0";
-    BASS_ChannelSetPosition(preview, BASS_ChannelSeconds2Bytes(preview, 3.2), BASS_POS_BYTE);
-    p.SendMessage(WM_TIMER, CToolsMusic::kPreviewTimer);
-    EXPECT_NEAR(p.PreviewPosition(), 3.2, 0.3);
-    EXPECT_NEAR(seconds(), 1.0, 0.3) << "back to the loop start";
+    expectPreviewFrom(
+        [&] {
+            BASS_ChannelSetPosition(preview, BASS_ChannelSeconds2Bytes(preview, 3.2), BASS_POS_BYTE);
+            p.SendMessage(WM_TIMER, CToolsMusic::kPreviewTimer);
+        },
+        1.0, "back to the loop start");
+    EXPECT_GE(p.PreviewPosition(), 3.2 - 0.3) << "the place the timer found past the loop's end";
 
     press(1205);
     EXPECT_NE(BASS_ChannelIsActive(preview), BASS_ACTIVE_PLAYING) << "the second press pauses";
 
     // Loopstop 8: the preview starts 5 seconds before it; Loopstop 0 never loops.
     typeAndLeave(1192, "8.0");
-    press(1205);
-    EXPECT_NEAR(
-        BASS_ChannelBytes2Seconds(p.PreviewChannel(), BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)), 3.0,
-        0.3);
+    expectPreviewFrom([&] { press(1205); }, 3.0, "Loopstop 8 starts 5 s before it");
     press(1205);
     typeAndLeave(1192, "0");
     press(1205);
     BASS_ChannelSetPosition(p.PreviewChannel(), BASS_ChannelSeconds2Bytes(p.PreviewChannel(), 6.0), BASS_POS_BYTE);
     p.SendMessage(WM_TIMER, CToolsMusic::kPreviewTimer);
-    EXPECT_GT(BASS_ChannelBytes2Seconds(p.PreviewChannel(), BASS_ChannelGetPosition(p.PreviewChannel(), BASS_POS_BYTE)),
-              5.5);
+    EXPECT_GT(previewSeconds(), 5.5);
 
     // Closing stops and frees it, and the report reaches the main window.
     const HSTREAM last = p.PreviewChannel();
