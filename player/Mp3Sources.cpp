@@ -16,6 +16,7 @@
 #include "store/SettingKeys.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -283,8 +284,14 @@ void CMp3Sources::OnSavePlaylist(int list)
     lines.reserve(m_view.RowsOf(list).size());
     for (const CMemArray& row : m_view.RowsOf(list))
         lines.push_back(row.GetCol(3));
-    if (!listfile::WriteLines(path, lines))
-        listfile::ReportCannotCreate();
+    if (!listfile::WriteLines(path, lines)) {
+        // The list keeps its songs and source: the file it would show holds none of them.
+        const int error = errno;
+        m_view.Window().EndWaitCursor();
+        listfile::ReportCannotCreate(path, error);
+        m_view.RestoreFocus(1);
+        return;
+    }
     ShowPlaylist(list, path);
     m_view.Window().EndWaitCursor();
     m_view.RestoreFocus(1);

@@ -70,10 +70,15 @@ TEST_F(Playlists, SavedListIsWrittenWithCrLfAndNoHeaderAndReadsBackTheSame)
     EXPECT_EQ(page->SourceText(2), saved);
     EXPECT_EQ(setting("music - listpath2"), saved);
 
-    // A file that cannot be made says so and keeps the list's source.
+    // A file that cannot be made is named with why; the list keeps its songs and source.
     answerFiles(dir.file("missing/folder/x.m3u"));
+    boxes.clear();
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1264, BN_CLICKED), 0);
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Unable To Open The File!"), boxes.end());
+    EXPECT_EQ(boxes, (Strings{"Unable To Open The File!\n\n" + dir.file("missing/folder/x.m3u") +
+                              ": its folder is missing."}));
+    EXPECT_EQ(paths(2), (Strings{"/m/z.mp3", "/m/a's.mp3", "/m/m.flac"}));
+    EXPECT_EQ(page->SourceText(2), saved);
+    EXPECT_EQ(setting("music - listpath2"), saved);
 }
 
 TEST_F(Playlists, ComboChoiceTellsPlaylistsFromFolders)
