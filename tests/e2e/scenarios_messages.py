@@ -12,7 +12,7 @@ import time
 
 from harness import Failed, Skipped, wait_for
 from scenarios import (DU, LIST_1_ROW, PLAY, TITLE, differs, first_run, focus_main, load_folder, make_song, make_songs,
-                       ready, run_as_owner, settled, sound_onset)
+                       ready, run_as_owner, set_db_value, settled, sound_onset)
 
 SCENARIOS = {}
 
@@ -223,6 +223,67 @@ def music_manager_save_on_full_disk(s):
         leave_small_disk(s, m, lambda: rows.extend(music_rows(s.data)))
     if rows != [(song, 2.5, "note", "before")]:
         raise Failed(f"the song stored is {rows}: want its tempo 2.5 as before")
+
+
+def stored_setting(data, name):
+    con = sqlite3.connect(f"file:{os.path.join(data, 'mirtal.db')}?mode=ro", uri=True, timeout=10)
+    try:
+        row = con.execute("select value from ini where name = ?", (name,)).fetchone()
+        return row[0] if row else None
+    finally:
+        con.close()
+
+
+@scenario
+def level_key_on_full_disk(s):
+    """The level Plus stored, the data folder on a small tmpfs filled after the start: F4 pressed
+    twice, and each press brings a box captioned "Mirtal" that says the disk is full (the level
+    is the caller's command, told each time, not once as what the program stores by itself);
+    once it is answered the title shows the new level (Advance 1, then Advance 2); no third box,
+    and the level stored is still Plus."""
+    first_run(s)
+    set_db_value(s.data, "general - level", "3")
+    for name in os.listdir(s.data):                # this start's own copy is awaited below
+        if name.startswith("mirtal.dbtmp"):
+            os.remove(os.path.join(s.data, name))
+    mount_small_disk(s.data, 3072)
+    m = None
+    stored = []
+    try:
+        m = s.start()
+        main = ready(s, m)
+        wait_for("the start's backup copy", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
+        s.screen.wait_window(lambda t: t.replace(" ", "") == "Mirtal-Plus", 10)
+        for time_, level in ((1, "Advance1"), (2, "Advance2")):
+            # Filled again before each key: room the program gave back meanwhile would take the write.
+            fill(s.data)
+            focus_main(s, main)
+            s.screen.key("F4")
+            try:
+                shown = box(s)
+            except Failed:
+                s.shot(f"f4-{time_}")
+                raise Failed(f"F4 number {time_} on the full disk brought no box")
+            s.shot(f"box-{time_}")
+            answer(s, shown)
+            s.screen.wait_gone(shown[0].id)
+            try:
+                s.screen.wait_window(lambda t, want="Mirtal-" + level: t.replace(" ", "") == want, 10)
+            except Failed:
+                s.shot(f"title-{time_}")
+                raise Failed(f"after F4 number {time_} the title does not show {level}")
+        from scenarios_input import no_box_for
+        no_box_for(s, 1.0, "after the two boxes of the two F4s")
+        said = [line for line in stderr_text(m).splitlines() if line.startswith("Mirtal: The disk is full: ")]
+        print(f"{len(said)} full-disk lines on standard error; the last: {said[-1][8:] if said else None!r}")
+        if len(said) < 2:
+            raise Failed(f"standard error does not hold a full-disk line for each F4: {said!r}")
+        if not m.alive():
+            raise Failed("the program ended")
+    finally:
+        leave_small_disk(s, m, lambda: stored.append(stored_setting(s.data, "general - level")))
+    if stored != ["3"]:
+        raise Failed(f"the level stored is {stored}: want 3 (Plus) as before")
 
 
 @scenario

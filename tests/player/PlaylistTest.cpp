@@ -45,7 +45,8 @@ TEST_F(Playlists, ExtLinesAreSkippedAndOtherLinesTaken)
     start({{"music - onlyshowpaththatexist", "false"}});
     const std::string m3u = dir.file("ext.m3u");
     testsupport::writeFile(m3u, "#EXTM3U\r\n#EXTINF:123,Artist - Song\r\n/m/a.mp3 \t\r\n#extinf\n\n/m/b's.mp3\n");
-    page->Sources().LoadPlaylistFile(m3u, 1);
+    answerFiles(m3u);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(1247, BN_CLICKED), 0); // list 1's playlist button
     EXPECT_EQ(paths(1), (Strings{"/m/a.mp3", "/m/b's.mp3"}));
     // Every accepted line is remembered, the lower-case #extinf and the empty line too.
     ASSERT_EQ(g_listMemory1.size(), 4u);
