@@ -56,6 +56,33 @@ def make_read_only(data, writable):
         os.chmod(path, mode | stat.S_IWUSR if writable else mode & ~(stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH))
 
 
+def start_read_only(s):
+    """The folder made read-only and the program started as the files' owner, the start's box
+    answered. Answers the folder's files before, the program, the corner of the start's box
+    (its warning sign) and the main window. Call it inside the try that makes the folder
+    writable again."""
+    run_as_owner(s)
+    make_read_only(s.data, False)
+    before = folder_files(s.data)
+    m = s.start()
+    # The start's word that nothing will be saved: its warning sign is the one to see again.
+    warning = answer_box(s, "start")
+    return before, m, warning, ready(s, m)
+
+
+def judge_end(s, m, before, bad):
+    """The program still runs; ended, no file of the folder changed; fails naming what went wrong."""
+    if not m.alive():
+        bad.append("the program ended")
+    m.kill()
+    after = folder_files(s.data)
+    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
+    if changed:
+        bad.append(f"files of the folder changed: {changed}")
+    if bad:
+        raise Failed("; ".join(bad))
+
+
 def boxes(s):
     return [w for w in s.screen.windows() if w[1] == "Mirtal"]
 
@@ -94,14 +121,8 @@ def read_only_folder_refuses(s):
             con.execute("insert into eq values ('Hall', '3', '0', '0', '0', '0', '0', '0', '0', '0', '0')")
     finally:
         con.close()
-    run_as_owner(s)
-    make_read_only(s.data, False)
     try:
-        before = folder_files(s.data)
-        m = s.start()
-        # The start's word that nothing will be saved: its warning sign is the one to see again.
-        warning = answer_box(s, "start")
-        main = ready(s, m)
+        before, m, warning, main = start_read_only(s)
         bad = []
 
         def judge_box(what, act, others):
@@ -180,15 +201,7 @@ def read_only_folder_refuses(s):
                 bad.append(f"after the recorder's box came {late}")
                 break
             time.sleep(0.1)
-        if not m.alive():
-            bad.append("the program ended")
-        m.kill()
-        after = folder_files(s.data)
-        changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-        if changed:
-            bad.append(f"files of the folder changed: {changed}")
-        if bad:
-            raise Failed("; ".join(bad))
+        judge_end(s, m, before, bad)
     finally:
         make_read_only(s.data, True)
 
@@ -210,13 +223,8 @@ def read_only_level_says_not_kept(s):
         raise Skipped("needs root and setpriv to drop root's right to write every file")
     first_run(s)
     set_db_value(s.data, "general - level", "3")
-    run_as_owner(s)
-    make_read_only(s.data, False)
     try:
-        before = folder_files(s.data)
-        m = s.start()
-        warning = answer_box(s, "start")
-        main = ready(s, m)
+        before, m, warning, main = start_read_only(s)
         shows_level(s, "Plus")
         bad = []
 
@@ -246,14 +254,6 @@ def read_only_level_says_not_kept(s):
             extra = [w[1] for w in s.screen.windows() if w[1] == "Mirtal"]
             if extra:
                 bad.append(f"after the box of {what} another box stands")
-        if not m.alive():
-            bad.append("the program ended")
-        m.kill()
-        after = folder_files(s.data)
-        changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-        if changed:
-            bad.append(f"files of the folder changed: {changed}")
-        if bad:
-            raise Failed("; ".join(bad))
+        judge_end(s, m, before, bad)
     finally:
         make_read_only(s.data, True)
