@@ -110,8 +110,10 @@ public:
 
     // ---- tab pages and dance levels (MirtalDlgPages.cpp)
     int CreatePages();
-    // Switches to a level (clamped to 1..10).
-    void SetLevel(int level);
+    // Switches to a level (clamped to 1..10). A level the caller chose (`command`: a key, the
+    // Program menu, a dance name) switches for this run even where it cannot be stored, and
+    // says so each time.
+    void SetLevel(int level, bool command = false);
     int RebuildTabs();
     // The pages (music, lyrics and list pages) a level shows: its own "<n> - nrtabs" or else
     // "global - nrtabs" list tabs, at most 15; read on the open batch.
@@ -494,11 +496,13 @@ private:
     // Runs a command code or the caller's command; an error it raises ends as
     // CMirtalApp::HandleFailure.
     template <class F> void RunGuarded(F&& work, bool command);
-    // Stores one setting on a connection of its own; a failure is told as what was being
-    // done, with the file (each time for the caller's command, else once per cause), and
-    // answers false.
-    bool StoreSetting(const std::string& doing, const std::string& name, const std::string& value,
-                      bool command = false);
+    // Stores one setting on a connection of its own; a failure is told once per cause as what
+    // was being done, with the file, and answers false.
+    bool StoreSetting(const std::string& doing, const std::string& name, const std::string& value);
+    // The same for the caller's command (commandstore::Store): a read-only run says so and
+    // `notKept`, a failure is told each time.
+    bool StoreCommandSetting(const std::string& doing, const std::string& notKept, const std::string& name,
+                             const std::string& value);
     // Answers the line that tells what could not be saved, "" when all was.
     std::string SaveWindowState();
 

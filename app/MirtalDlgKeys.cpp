@@ -254,8 +254,9 @@ void CMirtalDlg::RunCommandCode(UINT code, UINT repeat)
         m_dlgLyrics.ShowFile(trim(g_songComment.size() > 4 ? g_songComment.substr(4) : std::string()));
         break;
     default:
+        // The level of the dance name the caller chose.
         if (code >= CMD_LEVEL_1 && code <= CMD_LEVEL_10)
-            SetLevel(int(code - CMD_LEVEL_1) + 1);
+            SetLevel(int(code - CMD_LEVEL_1) + 1, true);
         // A code without a row does nothing.
         break;
     }
@@ -272,7 +273,7 @@ void CMirtalDlg::HandleKeyName(const std::string& keyName)
 
     if (name == "F2" || name == "F3" || name == "F4" || name == "F5") {
         static const int steps[] = {-2, -1, 1, 2};
-        SetLevel(g_danceLevel + steps[name[1] - '2']);
+        SetLevel(g_danceLevel + steps[name[1] - '2'], true);
     } else if (name == "F6") {
         m_dlgMp3.Lyrics().CycleLyricsShowMode();
     } else if (name == "F7") {

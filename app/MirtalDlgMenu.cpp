@@ -176,7 +176,7 @@ void CMirtalDlg::OnViewMusicMarkers()
 
 // ---- Change Program ------------------------------------------------------------------------
 
-void CMirtalDlg::OnChangeProgram(UINT id) { SetLevel(int(id - ID_PROGRAM_BASIC) + 1); }
+void CMirtalDlg::OnChangeProgram(UINT id) { SetLevel(int(id - ID_PROGRAM_BASIC) + 1, true); }
 
 // ---- Options --------------------------------------------------------------------------------
 
@@ -264,10 +264,8 @@ void CMirtalDlg::ToggleFixedBpmList(int list)
     if (list < 1 || list > 3)
         return;
     const int on = m_fixBpm[size_t(list - 1)] ? 0 : 1;
-    if (!m_musicDb.CanStore(kFixedBpmUnchanged))
-        return;
-    if (!StoreSetting("The Fixed BPM switch could not be stored.", keys::MusicFixBpm(list), on ? "true" : "false",
-                      true))
+    if (!StoreCommandSetting("The Fixed BPM switch could not be stored.", kFixedBpmUnchanged, keys::MusicFixBpm(list),
+                             on ? "true" : "false"))
         return;
     m_fixBpm[size_t(list - 1)] = on;
     CheckViewItem(ID_FIXED_BPM_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
@@ -279,9 +277,8 @@ void CMirtalDlg::SetFixedBpmValue(int value)
 {
     if (value < 122 || value > 132)
         return;
-    if (!m_musicDb.CanStore(kFixedBpmUnchanged))
-        return;
-    if (!StoreSetting("The Fixed BPM value could not be stored.", keys::kMusicFixBpmValue, std::to_string(value), true))
+    if (!StoreCommandSetting("The Fixed BPM value could not be stored.", kFixedBpmUnchanged, keys::kMusicFixBpmValue,
+                             std::to_string(value)))
         return;
     m_dlgMp3.Tempo().LoadFixedBpmSettings();
     for (UINT id = ID_FIXED_BPM_122; id <= ID_FIXED_BPM_122 + 10; ++id)
@@ -295,10 +292,8 @@ void CMirtalDlg::TogglePitchList(int list)
     if (list < 1 || list > 3)
         return;
     const int on = m_adjustPitch[size_t(list - 1)] ? 0 : 1;
-    if (!m_musicDb.CanStore(kPitchUnchanged))
-        return;
-    if (!StoreSetting("The Pitch Adjustment switch could not be stored.", keys::MusicAdjustPitch(list),
-                      on ? "true" : "false", true))
+    if (!StoreCommandSetting("The Pitch Adjustment switch could not be stored.", kPitchUnchanged,
+                             keys::MusicAdjustPitch(list), on ? "true" : "false"))
         return;
     m_adjustPitch[size_t(list - 1)] = on;
     CheckViewItem(ID_PITCH_LIST_1 + UINT(list - 1), on ? MF_CHECKED : MF_UNCHECKED);
@@ -310,10 +305,8 @@ void CMirtalDlg::SetPitchValue(int step)
 {
     if (step == 0 || step < -5 || step > 5)
         return;
-    if (!m_musicDb.CanStore(kPitchUnchanged))
-        return;
-    if (!StoreSetting("The Pitch Adjustment value could not be stored.", keys::kMusicAdjustPitchValue,
-                      std::to_string(step), true))
+    if (!StoreCommandSetting("The Pitch Adjustment value could not be stored.", kPitchUnchanged,
+                             keys::kMusicAdjustPitchValue, std::to_string(step)))
         return;
     m_dlgMp3.Tempo().LoadAdjustPitchSettings();
     for (UINT id = ID_PITCH_PLUS_5; id <= ID_PITCH_PLUS_5 + 9; ++id)
@@ -330,4 +323,4 @@ void CMirtalDlg::RunChecker()
     m_fn.OpenInFolder(m_musicDb.GetSetting(keys::kGeneralCheckerPath, 1));
 }
 
-void CMirtalDlg::ClearMusicCombos() { m_dlgMp3.Sources().ClearComboHistories(); }
+void CMirtalDlg::ClearMusicCombos() { m_dlgMp3.Sources().ClearComboHistories(true); }

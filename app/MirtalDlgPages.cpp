@@ -7,6 +7,7 @@
 #include "player/Mp3Lyrics.h"
 #include "app/MirtalDlg.h"
 #include "app/MirtalDlgIds.h"
+#include "options/CommandStore.h"
 #include "store/FailureReport.h"
 #include "store/SettingKeys.h"
 
@@ -67,12 +68,20 @@ int CMirtalDlg::CreatePages()
     return 0;
 }
 
-void CMirtalDlg::SetLevel(int level)
+void CMirtalDlg::SetLevel(int level, bool command)
 {
-    BeginWaitCursor();
     level = std::clamp(level, 1, 10);
+    const char* const doing = "The dance level could not be stored.";
+    // Told before the switch, so no box waits under the wait cursor.
+    if (command && level != g_danceLevel)
+        StoreCommandSetting(doing,
+                            "The dance level stored is unchanged: the chosen level shows now, and the next start "
+                            "opens at the level stored.",
+                            keys::kGeneralLevel, std::to_string(level));
+    else
+        StoreSetting(doing, keys::kGeneralLevel, std::to_string(level));
+    BeginWaitCursor();
     g_danceLevel = level;
-    StoreSetting("The dance level could not be stored.", keys::kGeneralLevel, std::to_string(level));
 
     const int current = GetCurrentPage();
     m_switchingLevel = true;
@@ -312,17 +321,19 @@ void CMirtalDlg::AddListTabs()
     m_tabCtrl.Update(true);
 }
 
-bool CMirtalDlg::StoreSetting(const std::string& doing, const std::string& name, const std::string& value, bool command)
+bool CMirtalDlg::StoreSetting(const std::string& doing, const std::string& name, const std::string& value)
 {
     try {
         m_musicDb.SetSetting(name, value, 1);
         return true;
     } catch (const std::exception& e) {
-        const std::string text = failure::Describe(doing, e, m_musicDb.FileName());
-        if (command)
-            failure::Tell(text);
-        else
-            failure::Report(text);
+        failure::Report(failure::Describe(doing, e, m_musicDb.FileName()));
         return false;
     }
+}
+
+bool CMirtalDlg::StoreCommandSetting(const std::string& doing, const std::string& notKept, const std::string& name,
+                                     const std::string& value)
+{
+    return commandstore::Store(m_musicDb, doing, notKept, [&] { m_musicDb.SetSetting(name, value, 1); });
 }

@@ -17,6 +17,7 @@
 #include "app/Timer.h"
 #include "app/TimerMarkers.h"
 #include "app/ViewHotkeys.h"
+#include "options/CommandStore.h"
 #include "player/Equalizer.h"
 #include "player/JukeBox.h"
 #include "player/Karaoke.h"
@@ -98,4 +99,15 @@ void CMirtalDlg::RestoreWindowPositions()
         m_musicControl->PlaceWindow();
     if (m_lyricsWindow1)
         m_lyricsWindow1->RestorePlacement();
+
+    // Kept now, as every command keeps what it changed, not only with the rest at the end.
+    commandstore::Store(m_musicDb, "The window places could not be stored.",
+                        "The window places stored are unchanged: the windows stand at their first places now, and "
+                        "the next start puts them where they were.",
+                        [this] {
+                            m_musicDb.BeginBatch();
+                            for (const mainplaces::Place& place : mainplaces::kPlaces)
+                                m_musicDb.SetSetting(place.key, std::to_string(*place.value), 0);
+                            m_musicDb.CommitBatch();
+                        });
 }

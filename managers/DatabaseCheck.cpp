@@ -181,10 +181,9 @@ void CDatabaseCheck::OnSaveToFile()
     std::vector<std::string> lines;
     for (const CMemArrayLarge& row : m_rows)
         lines.push_back(musiccsv::Line(row, 19));
-    if (!listfile::WriteLines(dlg.GetPathName(), lines)) {
-        const int error = errno;
-        listfile::ReportCannotWrite(listfile::CannotWriteLine(dlg.GetPathName(), error));
-    }
+    const std::string path = dlg.GetPathName();
+    if (!listfile::WriteLines(path, lines))
+        listfile::ReportCannotCreate(path, errno);
     UpdateData(FALSE);
 }
 

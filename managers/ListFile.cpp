@@ -35,13 +35,13 @@ bool IsExtLine(const std::string& line) { return line.compare(0, 4, "#EXT") == 0
 
 bool IsReadablePath(const std::string& path) { return path.size() > 4; }
 
-void ReportCannotCreate() { AfxMessageBox("Unable To Open The File!", MB_OK | MB_ICONINFORMATION); }
-
 std::string CannotWriteLine(const std::string& path, int error) { return path + ": " + failure::Cause(error) + "."; }
 
 void ReportCannotWrite(const std::string& lines)
 {
     AfxMessageBox("Unable To Open The File!\n\n" + lines, MB_OK | MB_ICONEXCLAMATION);
 }
+
+void ReportCannotCreate(const std::string& path, int error) { ReportCannotWrite(CannotWriteLine(path, error)); }
 
 } // namespace listfile

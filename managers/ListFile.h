@@ -26,11 +26,12 @@ bool IsExtLine(const std::string& line);
 // shorter text never names a list file.
 bool IsReadablePath(const std::string& path);
 
-// The shared answer to a file that cannot be created: "Unable To Open The File!".
-void ReportCannotCreate();
-// The same for files written that could not be, each named with the cause (an errno value, as
-// WriteLines leaves it): "<file>: <cause>." on a line of its own.
-std::string CannotWriteLine(const std::string& path, int error);
+// The shared answer to files written that could not be: "Unable To Open The File!" and the
+// lines of CannotWriteLine.
 void ReportCannotWrite(const std::string& lines);
+// A file named with the cause (an errno value, as WriteLines leaves it): "<file>: <cause>."
+std::string CannotWriteLine(const std::string& path, int error);
+// The answer to one file that could not be written: `error` is errno as the write left it.
+void ReportCannotCreate(const std::string& path, int error);
 
 } // namespace listfile

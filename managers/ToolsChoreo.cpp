@@ -22,6 +22,7 @@
 #include "texts/DialogImportChooser.h"
 #include "texts/SelectLevel.h"
 
+#include <cerrno>
 #include <span>
 
 // Sort state of the page: each list's next direction (0 ascending) and the sort in progress.
@@ -357,7 +358,7 @@ void CToolsChoreo::OnSave()
         for (const CMemArray& row : m_rightRows)
             entries.push_back(row.GetCol(1));
         if (!choreolist::Write(m_listPath, entries))
-            listfile::ReportCannotCreate();
+            listfile::ReportCannotCreate(m_listPath, errno);
         RenewTip(IDC_CHOREOMGR_RIGHT_PATH, m_rightPath);
     }
     UpdateData(FALSE);

@@ -16,6 +16,7 @@
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
 
+#include <cerrno>
 #include <span>
 
 // Sort state of the page: the direction of each list's next sort (0 ascending).
@@ -416,7 +417,7 @@ void CToolsMarry::WriteMarriageCsv(const std::string& path)
     for (const CMemArray& row : m_marriageRows)
         list.push_back({row.GetCol(1), row.GetCol(2)});
     if (!marrycsv::Write(path, list))
-        listfile::ReportCannotCreate();
+        listfile::ReportCannotCreate(path, errno);
 }
 
 void CToolsMarry::ReadMarriageCsv(const std::string& path)

@@ -11,6 +11,8 @@
 #include "store/SendCommand.h"
 #include "store/SettingKeys.h"
 
+#include <cerrno>
+
 // The direction of the next sort (1 descending); set to 1 whenever the page opens.
 unsigned char g_memorySortDescending = 1;
 
@@ -164,8 +166,9 @@ void CToolsMemory::OnSave()
                        this);
     if (dialog.DoModal() == IDOK) {
         managers::WaitCursor wait(*this);
-        if (!choreolist::Write(dialog.GetPathName(), Paths()))
-            listfile::ReportCannotCreate();
+        const std::string path = dialog.GetPathName();
+        if (!choreolist::Write(path, Paths()))
+            listfile::ReportCannotCreate(path, errno);
     }
     UpdateData(FALSE);
 }

@@ -665,10 +665,8 @@ void CToolsMusic::ExportToFile(const std::string& path)
     lines.reserve(m_rows.size());
     for (const CMemArrayLarge& row : m_rows)
         lines.push_back(musiccsv::Line(row));
-    if (!listfile::WriteLines(path, lines)) {
-        const int error = errno;
-        listfile::ReportCannotWrite(listfile::CannotWriteLine(path, error));
-    }
+    if (!listfile::WriteLines(path, lines))
+        listfile::ReportCannotCreate(path, errno);
 }
 
 void CToolsMusic::ExportPerFile()

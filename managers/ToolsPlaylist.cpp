@@ -16,6 +16,7 @@
 #include "store/SettingKeys.h"
 #include "store/ShellFileOp.h"
 
+#include <cerrno>
 #include <span>
 
 // Sort state of the page. The direction flags are only ever set to 0, so every
@@ -532,7 +533,7 @@ void CToolsPlaylist::OnSave()
         for (const CMemArray& row : m_rightRows)
             paths.push_back(row.GetCol(playlistrows::kPath));
         if (!listfile::WriteLines(m_rightPath, paths))
-            listfile::ReportCannotCreate();
+            listfile::ReportCannotCreate(m_rightPath, errno);
         RenewTip(IDC_PLAYLISTMGR_RIGHT_PATH, m_rightPath);
     }
     UpdateData(FALSE);

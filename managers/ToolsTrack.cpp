@@ -373,10 +373,9 @@ void CToolsTrack::OnExport()
     if (dlg.DoModal() != IDOK)
         return;
     managers::WaitCursor wait(*this);
-    if (!ExportTo(dlg.GetPathName())) {
-        const int error = errno;
-        listfile::ReportCannotWrite(listfile::CannotWriteLine(dlg.GetPathName(), error));
-    }
+    const std::string path = dlg.GetPathName();
+    if (!ExportTo(path))
+        listfile::ReportCannotCreate(path, errno);
 }
 
 void CToolsTrack::ImportFrom(const std::string& path)

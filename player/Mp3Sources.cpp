@@ -11,11 +11,14 @@
 #include "controls/ModelessInitDlg.h"
 #include "managers/ListFile.h"
 #include "managers/PlaylistRows.h"
+#include "options/CommandStore.h"
 #include "platform/win/FileDialog.h"
+#include "store/FailureReport.h"
 #include "store/PlayerGlobals.h"
 #include "store/SettingKeys.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -67,7 +70,7 @@ const std::string& CMp3Sources::ComboHistory(int list, int index) const
     return m_view.Settings().comboHistory[std::clamp(list, 1, 3) - 1][std::clamp(index, 0, 9)];
 }
 
-void CMp3Sources::ClearComboHistories()
+void CMp3Sources::ClearComboHistories(bool command)
 {
     for (int i = 0; i < 3; ++i) {
         for (std::string& entry : m_view.Settings().comboHistory[i])
@@ -76,6 +79,11 @@ void CMp3Sources::ClearComboHistories()
             m_view.SourceCombo(i + 1).ResetContent();
     }
     ReloadAllLists();
+    if (command)
+        commandstore::Store(m_view.Db(), "The song lists' recent folders and playlists could not be stored.",
+                            "The song lists' recent folders and playlists stored are unchanged: their boxes are "
+                            "empty now, and the next start shows them again.",
+                            [this] { SaveComboHistories(); });
 }
 
 void CMp3Sources::SaveComboHistories()
@@ -152,7 +160,6 @@ void CMp3Sources::LoadPlaylistFile(const std::string& path, int target)
     if (toList) {
         m_view.TakeLoadedRows(target, std::move(rows), accepted);
         SortAfterLoad(target, true);
-        RecordSource(target, "list", keys::MusicListPath(target), m_view.SourceTextOf(target));
     } else if (target == 4) {
         for (const std::string& line : accepted)
             m_queue.QueueSong(line, 4, 0, "4", 4);
@@ -177,7 +184,6 @@ void CMp3Sources::LoadFolder(const std::string& folder, int list)
     m_view.Db().CommitBatch();
     m_view.TakeLoadedRows(list, std::move(rows), files);
     SortAfterLoad(list, false);
-    RecordSource(list, "dir", keys::MusicDirPath(list), m_view.SourceTextOf(list));
     m_view.RestoreFocus(1);
 }
 
@@ -194,10 +200,23 @@ void CMp3Sources::SortAfterLoad(int list, bool playlist)
     m_view.RefreshListCount(list);
 }
 
-void CMp3Sources::RecordSource(int list, const char* kind, const std::string& key, const std::string& value)
+void CMp3Sources::KeepSource(int list, bool command)
 {
-    m_view.Db().SetSetting(keys::MusicListDir(list), kind, 1);
-    m_view.Db().SetSetting(key, value, 1);
+    const bool playlist = m_view.Settings().listSource[list - 1] == "list";
+    const auto write = [&] {
+        m_view.Db().SetSetting(keys::MusicListDir(list), playlist ? "list" : "dir", 1);
+        m_view.Db().SetSetting(playlist ? keys::MusicListPath(list) : keys::MusicDirPath(list),
+                               m_view.SourceTextOf(list), 1);
+    };
+    const char* const doing = "The song list's folder or playlist could not be stored.";
+    if (command)
+        commandstore::Store(m_view.Db(), doing,
+                            "The song lists stored are unchanged: list " + std::to_string(list) +
+                                " shows the folder or playlist you chose now, and the next start shows the one "
+                                "stored.",
+                            write);
+    else
+        failure::WriteOrTell(doing, write);
 }
 
 // ---- choosing, reloading and switching sources
@@ -230,6 +249,7 @@ void CMp3Sources::OnSelChangeCombo(int list)
     else
         ShowFolder(list, chosen);
     m_view.Window().EndWaitCursor();
+    KeepSource(list, true);
     m_view.RestoreFocus(1);
 }
 
@@ -243,6 +263,7 @@ void CMp3Sources::OnOpenPlaylist(int list)
         m_view.Window().BeginWaitCursor();
         ShowPlaylist(list, dialog.GetPathName());
         m_view.Window().EndWaitCursor();
+        KeepSource(list, true);
     }
     m_view.RestoreFocus(1);
 }
@@ -260,6 +281,7 @@ void CMp3Sources::OnBrowseFolder(int list)
         m_view.Window().BeginWaitCursor();
         ShowFolder(list, folder);
         m_view.Window().EndWaitCursor();
+        KeepSource(list, true);
     }
     if (g_playing)
         combo.EnableWindow(FALSE);
@@ -283,10 +305,17 @@ void CMp3Sources::OnSavePlaylist(int list)
     lines.reserve(m_view.RowsOf(list).size());
     for (const CMemArray& row : m_view.RowsOf(list))
         lines.push_back(row.GetCol(3));
-    if (!listfile::WriteLines(path, lines))
-        listfile::ReportCannotCreate();
+    if (!listfile::WriteLines(path, lines)) {
+        // The list keeps its songs and source: the file it would show holds none of them.
+        const int error = errno;
+        m_view.Window().EndWaitCursor();
+        listfile::ReportCannotCreate(path, error);
+        m_view.RestoreFocus(1);
+        return;
+    }
     ShowPlaylist(list, path);
     m_view.Window().EndWaitCursor();
+    KeepSource(list, true);
     m_view.RestoreFocus(1);
 }
 
@@ -318,6 +347,7 @@ void CMp3Sources::ToggleListSource(int list)
     else
         ShowPlaylist(list, m_view.Settings().playlistPath[list - 1]);
     m_view.Window().EndWaitCursor();
+    KeepSource(list, true);
 }
 
 void CMp3Sources::LoadStartSources(bool lengthsLater)
@@ -358,8 +388,10 @@ void CMp3Sources::LoadLevelPlaylists(int level)
     if (std::all_of(std::begin(lists), std::end(lists), [](const std::string& s) { return s.empty(); }))
         return;
     m_view.Window().BeginWaitCursor();
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= 3; ++n) {
         ShowPlaylist(n, lists[n - 1]);
+        KeepSource(n, false);
+    }
     m_view.Window().EndWaitCursor();
     m_view.RestoreFocus(1);
 }

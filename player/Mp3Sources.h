@@ -31,10 +31,12 @@ public:
     // History of the source combo of list 1..3: index 0 the newest of ten.
     void AddComboHistory(int list, const std::string& path);
     const std::string& ComboHistory(int list, int index) const;
-    void ClearComboHistories();
+    // Empties the three histories; the caller's command keeps that at once, as every command
+    // keeps what it changed (commandstore::Store).
+    void ClearComboHistories(bool command = false);
     // The sources the page start shows (step by the page's start).
     void LoadStartSources(bool lengthsLater);
-    // The source combo and the buttons of list 1..3.
+    // The source combo and the buttons of list 1..3; their choice is kept (KeepSource).
     void OnSelChangeCombo(int list);
     void OnOpenPlaylist(int list);
     void OnBrowseFolder(int list);
@@ -46,8 +48,10 @@ private:
     CMp3Queue& m_queue;
     void OnEvent(Mp3Event event) override;
     void SortAfterLoad(int list, bool playlist);
-    void RecordSource(int list, const char* kind, const std::string& key, const std::string& value);
-    // The list shows the playlist (folder) as its source, and the settings remember it.
+    // The settings remember the source list 1..3 shows, for the next start: for the caller's
+    // command as every command keeps what it changed (commandstore::Store), else told once.
+    void KeepSource(int list, bool command);
+    // The list shows the playlist (folder) as its source.
     void ShowPlaylist(int list, const std::string& path);
     void ShowFolder(int list, const std::string& folder);
     void ShowSourceLoaded(int list);

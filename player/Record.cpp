@@ -5,6 +5,7 @@
 #include "controls/GetName.h"
 #include "controls/ToolWindowInfos.h"
 #include "controls/FolderPicker.h"
+#include "options/CommandStore.h"
 #include "platform/audio/BassEnc.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Display.h"
@@ -566,19 +567,37 @@ void CRecord::UpdateRecordStatus()
 
 // ---- naming, folder and link ----------------------------------------------------------------
 
+void CRecord::StoreChoice(const char* key, const std::string& value, bool folder)
+{
+    if (folder)
+        commandstore::Store(m_db, "The recordings' folder could not be stored.",
+                            "The recordings' folder stored is unchanged: the recordings go to the folder you chose "
+                            "now, and the next start sends them to the one stored.",
+                            [&] { StoreSetting(key, value); });
+    else
+        commandstore::Store(m_db, "The recordings' naming could not be stored.",
+                            "The recordings' naming stored is unchanged: the recordings are named as you chose now, "
+                            "and the next start names them as stored.",
+                            [&] { StoreSetting(key, value); });
+}
+
 void CRecord::OnNameByDate()
 {
+    const bool changed = m_naming != 0;
     m_naming = 0;
     GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(FALSE);
-    StoreSetting(keys::kRecordDateName, "0");
+    if (changed)
+        StoreChoice(keys::kRecordDateName, "0", false);
     ParkFocus();
 }
 
 void CRecord::OnNameByTemplate()
 {
+    const bool changed = m_naming != 1;
     m_naming = 1;
     GetDlgItem(IDC_REC_TEMPLATE)->EnableWindow(TRUE);
-    StoreSetting(keys::kRecordDateName, "1");
+    if (changed)
+        StoreChoice(keys::kRecordDateName, "1", false);
     ParkFocus();
 }
 
@@ -586,10 +605,11 @@ void CRecord::OnChooseFolder()
 {
     CFolderPicker picker;
     const std::string folder = picker.BrowseEx(this, "Select a folder:", 0, m_folder, BIF_NEWDIALOGSTYLE);
-    if (!folder.empty()) {
+    if (!folder.empty() && folder != m_folder) {
         m_folder = folder;
-        StoreSetting(keys::kRecordPath, m_folder);
         m_tooltip.AddTool(GetDlgItem(IDC_REC_FOLDER), m_folder);
+        UpdateData(FALSE);
+        StoreChoice(keys::kRecordPath, m_folder, true);
     }
     ParkFocus();
 }
@@ -597,9 +617,10 @@ void CRecord::OnChooseFolder()
 void CRecord::OnChooseName()
 {
     CGetName prompt(m_template, "Enter the filename:", this);
-    if (prompt.DoModal() == IDOK) {
+    if (prompt.DoModal() == IDOK && prompt.GetName() != m_template) {
         m_template = prompt.GetName();
-        StoreSetting(keys::kRecordFileName, m_template);
+        UpdateData(FALSE);
+        StoreChoice(keys::kRecordFileName, m_template, false);
     }
     UpdateData(FALSE);
 }

@@ -106,6 +106,10 @@ private:
     // Says that the encoder ended while it wrote the file, and why where that can be known.
     void TellEncoderEnded();
     void StoreSetting(const char* key, const std::string& value);
+    // A choice of the caller's that the next start reads again (the recordings' folder, else
+    // their naming), kept as every command keeps what it changed (commandstore::Store): it holds
+    // for this run all the same.
+    void StoreChoice(const char* key, const std::string& value, bool folder);
 
     HRECORD m_channel = 0;
     HSTREAM m_playback = 0;

@@ -179,10 +179,10 @@ TEST_F(FailureTest, ARefusedWriteIsNeverSilentAndNamesTheFileAndTheAction)
     EXPECT_TRUE(has(texts[0], "The dance level could not be stored.")) << texts[0];
     EXPECT_TRUE(has(texts[0], file)) << texts[0];
     EXPECT_TRUE(has(texts[0], "readonly")) << texts[0];
-    // The same cause again: no second box.
+    // The same cause again: the caller's command is told again.
     code(CMD_LEVEL_1 + 3);
     EXPECT_EQ(g_danceLevel, 4);
-    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 2u);
 
     // Fixed BPM: what failed, in words, and the mark stays where it was.
     win::ClearMessageBoxLog();

@@ -88,6 +88,8 @@ TEST_F(FullDiskCommandsTest, EachCommandWhoseChangeCannotBeSavedSaysSoEveryTime)
     music->SendMessage(WM_NOTIFY, 1009, reinterpret_cast<LPARAM>(&open.hdr));
     music->GetDlgItem(1189)->SetWindowText("4.5"); // the tempo, 2.5 as stored
     const std::string fixBpm = CMusicDb().GetSetting(keys::MusicFixBpm(1), 1);
+    dlg->SetLevel(3);
+    const std::string level = CMusicDb().GetSetting(keys::kGeneralLevel, 1);
     auto* songSave = qobject_cast<QAbstractButton*>(dlg->MusicPage().GetDlgItem(1200)->widget());
     ASSERT_NE(songSave, nullptr);
     const std::string kSongs = "SELECT group_concat(path || ':' || speed || ':' || tempo || ':' || volume || ':' || "
@@ -118,6 +120,11 @@ TEST_F(FullDiskCommandsTest, EachCommandWhoseChangeCannotBeSavedSaysSoEveryTime)
          }},
         {"Fixed BPM > Enable Listbox 1", [&] { dlg->SendMessage(WM_COMMAND, ID_FIXED_BPM_LIST_1, 0); }},
         {"Music page > Save", [&] { songSave->click(); }},
+        // The level switches all the same (checked below).
+        {"F4", [&] { press(Qt::Key_F4); }},
+        {"Change Program", [&] { menu(g_danceLevel == 2 ? ID_PROGRAM_BASIC : ID_PROGRAM_MAINSTREAM); }},
+        {"File > Remove content from Music Combo", [&] { menu(ID_FILE_CLEAR_MUSIC_COMBOS); }},
+        {"File > Restore Windows Positions", [&] { menu(ID_FILE_RESTORE_WINDOW_PLACES); }},
     };
     for (const auto& c : cases)
         for (int time = 1; time <= 2; ++time) {
@@ -134,6 +141,10 @@ TEST_F(FullDiskCommandsTest, EachCommandWhoseChangeCannotBeSavedSaysSoEveryTime)
     EXPECT_EQ(stored(kSongs), songs);
     EXPECT_EQ(stored("SELECT tempo FROM music WHERE path = '/music/other.mp3';"), "2.5");
     EXPECT_EQ(CMusicDb().GetSetting(keys::MusicFixBpm(1), 1), fixBpm);
+    // F4 twice from 3, then Mainstream and Basic: the title shows the last, the level stored stays.
+    EXPECT_EQ(g_danceLevel, 1);
+    EXPECT_EQ(dlg->GetWindowText(), dlg->LevelTitle(1));
+    EXPECT_EQ(CMusicDb().GetSetting(keys::kGeneralLevel, 1), level);
 
     // The program's own writes say nothing more of the full disk.
     win::ClearMessageBoxLog();

@@ -10,6 +10,7 @@
 #include "LyricsPageHelper.h"
 
 #include "app/TimerMarkers.h"
+#include "controls/ToolWindowInfos.h"
 #include "platform/win/Menu.h"
 #include "store/PlayerGlobals.h"
 
@@ -174,6 +175,9 @@ TEST_F(PlacesTest, RestoreWindowsPositionsResetsThePlacesAndMovesTheOpenWindows)
     CRect karaoke;
     dlg->m_karaoke->GetWindowRect(karaoke);
     EXPECT_EQ(karaoke.Size(), CSize(400, 300)) << "the karaoke window takes its reset place";
+    // Kept at once, as the caller's command, not only at the end.
+    EXPECT_EQ(setting(toolwindows::kJukebox.place.x.key), "100");
+    EXPECT_EQ(setting(toolwindows::kKaraoke.place.width.key), "400");
     EXPECT_TRUE(boxTexts().empty());
 }
 

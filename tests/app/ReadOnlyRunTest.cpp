@@ -15,9 +15,12 @@
 #include "managers/ToolsMusic.h"
 #include "managers/ToolsTrack.h"
 #include "player/DlgMp3.h"
+#include "player/DlgMp3Ids.h"
 #include "player/Equalizer.h"
 #include "player/Markers.h"
+#include "player/Mp3Sources.h"
 #include "player/Record.h"
+#include "player/RecordIds.h"
 #include "store/CommandCodes.h"
 #include "store/DbAccess.h"
 #include "store/PlayerGlobals.h"
@@ -28,6 +31,9 @@
 #include "texts/MarryDlg.h"
 #include "texts/SqRecord.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <filesystem>
 #include <map>
 
@@ -275,6 +281,120 @@ TEST_F(ReadOnlyRunTest, EveryCommandThatStoresIsRefusedBeforeItAsksAnything)
     }
     g_currentSongPath = songBefore;
     g_lyricsCandidates = candidatesBefore;
+}
+
+// Commands that change what the next start reads act for this run all the same, and their box
+// says so each time: the level, a song list's folder or playlist, the recordings' folder and
+// naming, the emptied recent sources and the window places.
+TEST_F(ReadOnlyRunTest, CommandsThatActForThisRunSayEachTimeThatNothingIsKept)
+{
+    preset({{"music - outputdevice", "0"}, {"markers - show", "0"}, {"music - listdir1", "dir"}});
+    start();
+    endStartWait();
+    dlg->SetLevel(3);
+    dlg->ToggleToolWindow(ID_VIEW_RECORDER);
+    CRecord* recorder = dlg->m_recorder.Get();
+    ASSERT_NE(recorder, nullptr);
+    CMp3Sources& sources = dlg->MusicPage().Sources();
+    // What the choosers answer: two folders and a playlist of the caller's.
+    std::string chosen;
+    win::SetFileDialogAnswerer([&](const win::FileDialogRequest&) -> std::optional<std::vector<std::string>> {
+        ++fileQuestions;
+        return std::vector<std::string>{chosen};
+    });
+    const std::string songs = dir.file("songs"), more = dir.file("more"), list = dir.file("dance.m3u");
+    fs::create_directories(songs);
+    fs::create_directories(more);
+    testsupport::writeFile(list, "/music/a.mp3\r\n");
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(dlg->MusicPage().GetDlgItem(1004)->widget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(dlg->MusicPage().GetDlgItem(1004)->widget(), &up);
+    };
+    const auto showsLevel = [&](int level) {
+        EXPECT_EQ(g_danceLevel, level);
+        EXPECT_EQ(dlg->GetWindowText(), dlg->LevelTitle(level));
+    };
+    const auto recorderText = [&](int id) { return recorder->GetDlgItem(id)->GetWindowText(); };
+    const std::string level = "The dance level stored is unchanged: the chosen level shows now, and the next start "
+                              "opens at the level stored.";
+    const std::string naming = "The recordings' naming stored is unchanged: the recordings are named as you chose "
+                               "now, and the next start names them as stored.";
+    const std::string sourceOfList1 = "The song lists stored are unchanged: list 1 shows the folder or playlist you "
+                                      "chose now, and the next start shows the one stored.";
+    const struct {
+        std::string command;
+        std::string notKept;
+        std::function<void(int)> run; // the first time or the second
+        std::function<void(int)> shown;
+    } cases[] = {
+        {"F4", level, [&](int) { key(Qt::Key_F4); }, [&](int time) { showsLevel(3 + time); }},
+        {"Change Program", level,
+         [&](int time) { dlg->SendMessage(WM_COMMAND, time == 1 ? ID_PROGRAM_MAINSTREAM : ID_PROGRAM_BASIC, 0); },
+         [&](int time) { showsLevel(time == 1 ? 2 : 1); }},
+        {"F5 and F3", level, [&](int time) { key(time == 1 ? Qt::Key_F5 : Qt::Key_F3); },
+         [&](int time) { showsLevel(time == 1 ? 3 : 2); }},
+        {"list 1's folder button", sourceOfList1,
+         [&](int time) {
+             chosen = time == 1 ? songs : more;
+             click(dlg->MusicPage(), IDC_MUSIC_LIST1_BROWSE_FOLDER);
+         },
+         [&](int) { EXPECT_EQ(dlg->MusicPage().SourceText(1), chosen); }},
+        {"list 1's playlist button", sourceOfList1,
+         [&](int) {
+             chosen = list;
+             click(dlg->MusicPage(), IDC_MUSIC_LIST1_OPEN_PLAYLIST);
+         },
+         [&](int) { EXPECT_EQ(dlg->MusicPage().SourceText(1), list); }},
+        {"Music Recording > ... (folder)",
+         "The recordings' folder stored is unchanged: the recordings go to the folder you chose now, and the next "
+         "start sends them to the one stored.",
+         [&](int time) {
+             chosen = time == 1 ? songs : more;
+             click(*recorder, IDC_REC_CHOOSE_FOLDER);
+         },
+         [&](int) { EXPECT_EQ(recorderText(IDC_REC_FOLDER), chosen); }},
+        {"Music Recording > name, then Date/Time", naming,
+         [&](int time) { click(*recorder, time == 1 ? IDC_REC_NAME_BY_TEMPLATE : IDC_REC_NAME_BY_DATE); },
+         [&](int time) { EXPECT_EQ(recorder->GetDlgItem(IDC_REC_TEMPLATE)->IsWindowEnabled(), time == 1); }},
+        {"File > Remove content from Music Combo",
+         "The song lists' recent folders and playlists stored are unchanged: their boxes are empty now, and the next "
+         "start shows them again.",
+         [&](int) {
+             sources.AddComboHistory(2, "/music/recent");
+             dlg->SendMessage(WM_COMMAND, ID_FILE_CLEAR_MUSIC_COMBOS, 0);
+         },
+         [&](int) { EXPECT_EQ(sources.ComboHistory(2, 0), ""); }},
+        {"File > Restore Windows Positions",
+         "The window places stored are unchanged: the windows stand at their first places now, and the next start "
+         "puts them where they were.",
+         [&](int) {
+             recorder->MoveWindow(300, 200, 400, 300);
+             dlg->SendMessage(WM_COMMAND, ID_FILE_RESTORE_WINDOW_PLACES, 0);
+         },
+         [&](int) {
+             CRect place;
+             recorder->GetWindowRect(&place);
+             EXPECT_EQ(place.TopLeft(), CPoint(100, 100));
+         }},
+    };
+    for (const auto& c : cases)
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(c.command + ", time " + std::to_string(time));
+            const std::map<std::string, std::string> before = folderFiles();
+            win::ClearMessageBoxLog();
+            CDbAccess::SetReadOnly(true);
+            c.run(time);
+            CDbAccess::SetReadOnly(false);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{"Nothing can be stored in " + dir.file("mirtal.db") +
+                                                           ": Mirtal runs on this data folder read-only, as it "
+                                                           "said at start.\n" +
+                                                           c.notKept});
+            c.shown(time);
+            EXPECT_EQ(folderFiles(), before) << "a file of the folder changed";
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
 }
 
 } // namespace

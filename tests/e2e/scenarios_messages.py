@@ -10,9 +10,9 @@ import subprocess
 import tempfile
 import time
 
-from harness import Failed, Skipped, wait_for
+from harness import Failed, Skipped, db_value, wait_for
 from scenarios import (DU, LIST_1_ROW, PLAY, TITLE, differs, first_run, focus_main, load_folder, make_song, make_songs,
-                       ready, run_as_owner, settled, sound_onset)
+                       ready, run_as_owner, set_db_value, settled, sound_onset)
 
 SCENARIOS = {}
 
@@ -44,6 +44,19 @@ def box_with_keyboard(s):
 
 def answer(s, shown):
     s.screen.answer(shown)
+
+
+def box_of(s, what, act):
+    """act brings a box captioned "Mirtal", shot and answered; fails when none comes."""
+    act()
+    try:
+        shown = box(s)
+    except Failed:
+        s.shot(f"{what}-no-box")
+        raise Failed(f"{what} on the full disk brought no box")
+    s.shot(f"{what}-box")
+    answer(s, shown)
+    s.screen.wait_gone(shown[0].id)
 
 
 def stderr_text(m):
@@ -97,6 +110,21 @@ def leave_small_disk(s, m, before_unmount=lambda: None):
         os.remove(filler)
     before_unmount()
     subprocess.run(["umount", "-l", s.data], stderr=subprocess.DEVNULL)
+
+
+def start_on_small_disk(s):
+    """The data folder moved onto a small tmpfs before the start (the earlier starts' copies
+    taken away, so that this start's own is awaited), then the program started and ready once
+    its backup copy is made. Answers the program and its main window. (A start that fails here
+    leaves the program to the session's end, which ends it.)"""
+    for name in os.listdir(s.data):
+        if name.startswith("mirtal.dbtmp"):
+            os.remove(os.path.join(s.data, name))
+    mount_small_disk(s.data, 3072)
+    m = s.start()
+    main = ready(s, m)
+    wait_for("the start's backup copy", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
+    return m, main
 
 
 def integrity(path):
@@ -178,16 +206,10 @@ def music_manager_save_on_full_disk(s):
     first_run(s)
     song = os.path.join(s.work, "A Song.mp3")
     add_songs(s.data, ((song, 2.5),))
-    for name in os.listdir(s.data):                # this start's own copy is awaited below
-        if name.startswith("mirtal.dbtmp"):
-            os.remove(os.path.join(s.data, name))
-    mount_small_disk(s.data, 3072)
     m = None
     rows = []
     try:
-        m = s.start()
-        main = ready(s, m)
-        wait_for("the start's backup copy", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 20)
+        m, main = start_on_small_disk(s)
         mgr = open_music_manager(s, main)
         at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
         path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
@@ -205,15 +227,7 @@ def music_manager_save_on_full_disk(s):
             # Filled again before each click: room the program gave back meanwhile (a log emptied
             # into its file) would take the write.
             fill(s.data)
-            s.screen.click(*at(MGR_SAVE))
-            try:
-                shown = box(s)
-            except Failed:
-                s.shot(f"save-{time_}")
-                raise Failed(f"Save number {time_} on the full disk brought no box")
-            s.shot(f"box-{time_}")
-            answer(s, shown)
-            s.screen.wait_gone(shown[0].id)
+            box_of(s, f"save-{time_}", lambda: s.screen.click(*at(MGR_SAVE)))
         no_box_for(s, 1.0, "after the two boxes of the two Saves")
         said = [line for line in stderr_text(m).splitlines() if line.startswith("Mirtal: The disk is full: ")]
         print(f"{len(said)} full-disk lines on standard error; the last: {said[-1][8:] if said else None!r}")
@@ -223,6 +237,44 @@ def music_manager_save_on_full_disk(s):
         leave_small_disk(s, m, lambda: rows.extend(music_rows(s.data)))
     if rows != [(song, 2.5, "note", "before")]:
         raise Failed(f"the song stored is {rows}: want its tempo 2.5 as before")
+
+
+@scenario
+def level_key_on_full_disk(s):
+    """The level Plus stored, the data folder on a small tmpfs filled after the start: F4 pressed
+    twice, and each press brings a box captioned "Mirtal" that says the disk is full (the level
+    is the caller's command, told each time, not once as what the program stores by itself);
+    once it is answered the title shows the new level (Advance 1, then Advance 2); no third box,
+    and the level stored is still Plus."""
+    first_run(s)
+    set_db_value(s.data, "general - level", "3")
+    m = None
+    stored = []
+    try:
+        m, main = start_on_small_disk(s)
+        s.screen.wait_window(lambda t: t.replace(" ", "") == "Mirtal-Plus", 10)
+        for time_, level in ((1, "Advance1"), (2, "Advance2")):
+            # Filled again before each key: room the program gave back meanwhile would take the write.
+            fill(s.data)
+            focus_main(s, main)
+            box_of(s, f"f4-{time_}", lambda: s.screen.key("F4"))
+            try:
+                s.screen.wait_window(lambda t, want="Mirtal-" + level: t.replace(" ", "") == want, 10)
+            except Failed:
+                s.shot(f"title-{time_}")
+                raise Failed(f"after F4 number {time_} the title does not show {level}")
+        from scenarios_input import no_box_for
+        no_box_for(s, 1.0, "after the two boxes of the two F4s")
+        said = [line for line in stderr_text(m).splitlines() if line.startswith("Mirtal: The disk is full: ")]
+        print(f"{len(said)} full-disk lines on standard error; the last: {said[-1][8:] if said else None!r}")
+        if len(said) < 2:
+            raise Failed(f"standard error does not hold a full-disk line for each F4: {said!r}")
+        if not m.alive():
+            raise Failed("the program ended")
+    finally:
+        leave_small_disk(s, m, lambda: stored.append(db_value(s.data, "general - level")))
+    if stored != ["3"]:
+        raise Failed(f"the level stored is {stored}: want 3 (Plus) as before")
 
 
 @scenario

@@ -11,7 +11,8 @@ import stat
 import time
 
 from harness import Failed, Skipped, wait_for
-from scenarios import DU, differs, first_run, focus_main, open_view_item, ready, run_as_owner, settled
+from scenarios import (DU, differs, first_run, focus_main, open_view_item, ready, run_as_owner, set_db_value,
+                       settled)
 
 SCENARIOS = {}
 
@@ -55,6 +56,33 @@ def make_read_only(data, writable):
         os.chmod(path, mode | stat.S_IWUSR if writable else mode & ~(stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH))
 
 
+def start_read_only(s):
+    """The folder made read-only and the program started as the files' owner, the start's box
+    answered. Answers the folder's files before, the program, the corner of the start's box
+    (its warning sign) and the main window. Call it inside the try that makes the folder
+    writable again."""
+    run_as_owner(s)
+    make_read_only(s.data, False)
+    before = folder_files(s.data)
+    m = s.start()
+    # The start's word that nothing will be saved: its warning sign is the one to see again.
+    warning = answer_box(s, "start")
+    return before, m, warning, ready(s, m)
+
+
+def judge_end(s, m, before, bad):
+    """The program still runs; ended, no file of the folder changed; fails naming what went wrong."""
+    if not m.alive():
+        bad.append("the program ended")
+    m.kill()
+    after = folder_files(s.data)
+    changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
+    if changed:
+        bad.append(f"files of the folder changed: {changed}")
+    if bad:
+        raise Failed("; ".join(bad))
+
+
 def boxes(s):
     return [w for w in s.screen.windows() if w[1] == "Mirtal"]
 
@@ -93,14 +121,8 @@ def read_only_folder_refuses(s):
             con.execute("insert into eq values ('Hall', '3', '0', '0', '0', '0', '0', '0', '0', '0', '0')")
     finally:
         con.close()
-    run_as_owner(s)
-    make_read_only(s.data, False)
     try:
-        before = folder_files(s.data)
-        m = s.start()
-        # The start's word that nothing will be saved: its warning sign is the one to see again.
-        warning = answer_box(s, "start")
-        main = ready(s, m)
+        before, m, warning, main = start_read_only(s)
         bad = []
 
         def judge_box(what, act, others):
@@ -179,14 +201,59 @@ def read_only_folder_refuses(s):
                 bad.append(f"after the recorder's box came {late}")
                 break
             time.sleep(0.1)
-        if not m.alive():
-            bad.append("the program ended")
-        m.kill()
-        after = folder_files(s.data)
-        changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-        if changed:
-            bad.append(f"files of the folder changed: {changed}")
-        if bad:
-            raise Failed("; ".join(bad))
+        judge_end(s, m, before, bad)
+    finally:
+        make_read_only(s.data, True)
+
+
+def shows_level(s, level):
+    """The main window's title names the level (as the settings spell it: "Advance 1")."""
+    want = "Mirtal-" + level.replace(" ", "")
+    s.screen.wait_window(lambda title: title.replace(" ", "") == want, 10)
+
+
+@scenario
+def read_only_level_says_not_kept(s):
+    """The data folder read-only, the level Plus stored. F4, F4 again, then Change Program >
+    Mainstream and Change Program > Plus (the menu opened and walked by its keys): each brings one
+    box with the start's warning sign, and once it is answered the title shows the level chosen
+    (Advance 1, Advance 2, Mainstream, Plus): the level acts for this run, and says each time that
+    it is not kept. No file of the folder changed."""
+    if os.getuid() != 0 or not shutil.which("setpriv"):
+        raise Skipped("needs root and setpriv to drop root's right to write every file")
+    first_run(s)
+    set_db_value(s.data, "general - level", "3")
+    try:
+        before, m, warning, main = start_read_only(s)
+        shows_level(s, "Plus")
+        bad = []
+
+        def program(downs):
+            """Change Program > the item `downs` below Basic, by the keyboard."""
+            shown = {w[0].id for w in s.screen.windows()}
+            s.screen.key("c", "Alt_L")
+            wait_for("the Change Program menu", lambda: [w for w in s.screen.windows() if w[0].id not in shown], 10)
+            for _ in range(downs):
+                s.screen.key("Down")
+            s.screen.key("Return")
+
+        for what, act, level in (("F4", lambda: s.screen.key("F4"), "Advance 1"),
+                                 ("F4 again", lambda: s.screen.key("F4"), "Advance 2"),
+                                 ("Change Program > Mainstream", lambda: program(1), "Mainstream"),
+                                 ("Change Program > Plus", lambda: program(2), "Plus")):
+            focus_main(s, main)
+            act()
+            corner = answer_box(s, what)
+            if differs(corner, warning, 0.01):
+                bad.append(f"{what} gave a box without the start's warning sign")
+            try:
+                shows_level(s, level)
+            except Failed:
+                s.shot(f"title-{level.replace(' ', '')}")
+                bad.append(f"after {what} the title does not show {level}")
+            extra = [w[1] for w in s.screen.windows() if w[1] == "Mirtal"]
+            if extra:
+                bad.append(f"after the box of {what} another box stands")
+        judge_end(s, m, before, bad)
     finally:
         make_read_only(s.data, True)

@@ -101,7 +101,8 @@ TEST_F(ToolsMemoryTest, EditSendsTheMarkedPathAndSaveWritesTheListShown)
         return std::vector<std::string>{dir.file("no/folder/x.ini")};
     });
     click(1200);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Unable To Open The File!"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Unable To Open The File!\n\n" + dir.file("no/folder/x.ini") +
+                                               ": its folder is missing."}));
 }
 
 TEST_F(ToolsMemoryTest, LayoutAndClosingReportToTheMainWindow)

@@ -45,7 +45,8 @@ TEST_F(Playlists, ExtLinesAreSkippedAndOtherLinesTaken)
     start({{"music - onlyshowpaththatexist", "false"}});
     const std::string m3u = dir.file("ext.m3u");
     testsupport::writeFile(m3u, "#EXTM3U\r\n#EXTINF:123,Artist - Song\r\n/m/a.mp3 \t\r\n#extinf\n\n/m/b's.mp3\n");
-    page->Sources().LoadPlaylistFile(m3u, 1);
+    answerFiles(m3u);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(1247, BN_CLICKED), 0); // list 1's playlist button
     EXPECT_EQ(paths(1), (Strings{"/m/a.mp3", "/m/b's.mp3"}));
     // Every accepted line is remembered, the lower-case #extinf and the empty line too.
     ASSERT_EQ(g_listMemory1.size(), 4u);
@@ -70,10 +71,15 @@ TEST_F(Playlists, SavedListIsWrittenWithCrLfAndNoHeaderAndReadsBackTheSame)
     EXPECT_EQ(page->SourceText(2), saved);
     EXPECT_EQ(setting("music - listpath2"), saved);
 
-    // A file that cannot be made says so and keeps the list's source.
+    // A file that cannot be made is named with why; the list keeps its songs and source.
     answerFiles(dir.file("missing/folder/x.m3u"));
+    boxes.clear();
     page->SendMessage(WM_COMMAND, MAKEWPARAM(1264, BN_CLICKED), 0);
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Unable To Open The File!"), boxes.end());
+    EXPECT_EQ(boxes, (Strings{"Unable To Open The File!\n\n" + dir.file("missing/folder/x.m3u") +
+                              ": its folder is missing."}));
+    EXPECT_EQ(paths(2), (Strings{"/m/z.mp3", "/m/a's.mp3", "/m/m.flac"}));
+    EXPECT_EQ(page->SourceText(2), saved);
+    EXPECT_EQ(setting("music - listpath2"), saved);
 }
 
 TEST_F(Playlists, ComboChoiceTellsPlaylistsFromFolders)
