@@ -393,12 +393,17 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         PutBackMissing();
     if (IsOpen()) // the database put in place opened it meanwhile
         return;
+    const bool again = !readOnly && !first && !m_mayMake;
     if (readOnly)
         m_db->OpenDroppingWrites(m_name);
     else if (first || m_mayMake)
         m_db->Open(m_name);
     else
         m_db->OpenExisting(m_name);
+    // Opened again by its name (after it was read afresh): another hand may have put what is no
+    // database there meanwhile, or emptied it.
+    if (again && !OpenedDatabase(folder))
+        return;
     FindHandle();
     m_closesSeen = 0;
     m_mayMake = false;
@@ -436,6 +441,39 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     if (!readOnly && usesLog(*m_db))
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     Note();
+}
+
+bool FollowedFile::OpenedDatabase(const std::string& folder)
+{
+    unsigned char head[100] = {};
+    if (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head))
+        return true;
+    // Judged as content that is gone, once another hand is done with it: a copy on its way is a
+    // database by then, and is opened as one.
+    m_opened = m_folder = folder;
+    m_process = ::getpid();
+    m_settle = Settle{};
+    for (;;) {
+        const FileStamp now = Stamp();
+        if (!StillWritten(now))
+            break;
+        if (WaitSettled() == Outcome::Held) {
+            m_db->CloseWithoutWriting();
+            CppSQLite3Exception error(kBusy, (m_name + " is still being written by another program").c_str(), false,
+                                      m_name);
+            error.SetTold();
+            throw error;
+        }
+    }
+    if (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head))
+        return true;
+    const FileStamp now = Stamp();
+    m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
+    m_aside.clear();
+    m_old.clear();
+    m_stamp = now;
+    PutInPlace(now);
+    return false;
 }
 
 void FollowedFile::FindHandle()
@@ -956,8 +994,12 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // index moved before the program began.
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
     e.checkpointed = e.Changed() && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No;
+    // A report beside SQLite's index moved: what the file holds where the program wrote it last
+    // tells a copy from another program's checkpoint, as at a look.
+    if (e.reported && e.checkpointed && !e.contentChanged)
+        e.contentChanged = !Holds(m_witness, &read, true) && !LogWrittenAfter(FileStamp::Of(m_name));
     switch (Judge(e)) {
-    case Case::Untouched: m_unleasedWrites = m_unleasedWrites || !m_leased; return true;
+    case Case::Untouched: return true;
     case Case::Checkpointed: {
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
@@ -967,7 +1009,6 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
             m_stamp = now;
         ReadWitness(&read);
         m_whole.valid = false;
-        m_unleasedWrites = m_unleasedWrites || !m_leased;
         return true;
     }
     default:
@@ -1074,12 +1115,15 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     e.refused = m_refused;
     e.timesChanged = !now.SameContentTimes(m_stamp);
     // Unwatched, what the file holds is looked at each time: a copy of the same size within the
-    // same tick of the disk's clock leaves its times as they were.
-    if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
+    // same tick of the disk's clock leaves its times as they were. Watched, a copy through a
+    // mapping is not reported either: its first page, and the first the program wrote last, are
+    // looked at each time (a copy replaces both).
+    if (e.unwatched && !e.reported && !e.refused && !e.timesChanged) {
         e.contentChanged = !Holds(m_witness, nullptr);
-    else if (!e.Changed() && m_unleasedWrites)
-        e.contentChanged = !LastWriteHolds(nullptr);
-    m_unleasedWrites = false;
+    } else if (!e.Changed()) {
+        const ThroughConnection connection(*m_db);
+        e.contentChanged = !PageHolds(m_witness.head, connection) || !LastWriteHolds(nullptr);
+    }
     if (!e.Changed()) {
         *quick = true;
         return e;
@@ -1344,9 +1388,11 @@ FollowedFile::Outcome FollowedFile::PutInPlace(const FileStamp& was)
 FollowedFile::Outcome FollowedFile::TakeNew()
 {
     if (!m_readOnly && !EmptyIntoItsFile()) {
-        // Something of this process still reads it: tried again at the next look.
-        MyFunctions().WriteLog(inFolder(m_name) + ": the log beside the name could not yet be written into the file "
-                                                  "it belongs to; Mirtal goes on with that file meanwhile.");
+        // Something still reads it: tried again at the next look, told once as the wait for it.
+        if (!m_away) {
+            m_away = true;
+            Tell(Case::ReplacedHeld);
+        }
         return Outcome::Go;
     }
     CloseWriting();
@@ -1398,8 +1444,12 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
     // The log beside the name is the connection's file's: into that file first, so that the copy
     // taking the name finds none of it.
     if (!EmptyIntoItsFile()) {
-        MyFunctions().WriteLog(inFolder(m_name) + ": the log beside the name could not yet be written into the file "
-                                                  "it belongs to; Mirtal writes it back at its next look.");
+        // Something still reads it: written back at the next look, told once as the wait for it.
+        // The copy made stays meanwhile: should the run end on the way, the next start puts it in
+        // place.
+        m_away = true;
+        if (!told)
+            Tell(Case::LeftHeld);
         return Outcome::Go;
     }
     CloseWriting();

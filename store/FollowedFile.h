@@ -359,6 +359,9 @@ private:
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
     // is empty after.
     bool EmptyIntoItsFile();
+    // Whether the file opened again by its name is a database; where it is not, once it has
+    // settled, what it held is gone: a database is put in its place (and opened).
+    bool OpenedDatabase(const std::string& folder);
     // SQLite's handle of the file: the process's only one, -1 while it has several.
     void FindHandle();
     // The lease around one write of the program's own, where nobody else has the file open.
@@ -416,7 +419,6 @@ private:
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
     bool m_witnessChecked = false; // by an own write since the last look
-    bool m_unleasedWrites = false; // the program wrote without the lease since the last look
     bool m_writersAsked = false;   // whether another program writes it, asked once in the present writes
 
     bool m_away = false;       // goes on with a file that left the name (told once)
