@@ -540,7 +540,6 @@ void CppSQLite3DB::Close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    m_logIndex = nullptr;
     m_dropWrites = false;
 }
 
@@ -858,22 +857,16 @@ bool CppSQLite3DB::ReadLogIndex(unsigned char* index, size_t size) const
 {
     if (!m_db || m_dropWrites || size > 32768)
         return false;
-    if (!m_logIndex) {
-        sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-            !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-            return false;
-        // The first region is mapped already by the connection's first read: asked without
-        // extending, SQLite hands back its own mapping and changes nothing. It stays mapped while
-        // the connection is open.
-        void volatile* region = nullptr;
-        if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
-            return false;
-        m_logIndex = region;
-    }
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    // Asked afresh each time: SQLite lets its mapping go when the connection leaves the mode.
+    void volatile* region = nullptr;
+    if (file->pMethods->xFileControl(file, kMappedLogIndex, &region) != SQLITE_OK || !region)
+        return false;
     // Other programs write it meanwhile: read afresh each time, never from what the compiler kept.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(index, const_cast<const void*>(m_logIndex), size);
+    std::memcpy(index, const_cast<const void*>(region), size);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     return true;
 }

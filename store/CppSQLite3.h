@@ -193,9 +193,13 @@ public:
     bool ReadAt(long long offset, void* into, int size) const;
     // The first `size` bytes of the index of the file's write-ahead log, as SQLite's own mapping
     // of the shared memory holds them now; false when the connection keeps no such index (a file
-    // in the older journal mode, one read as it stands). Only for a file in write-ahead-log mode
-    // that the connection has read: asked of another, SQLite would make the index.
+    // in the older journal mode, one read as it stands, a run whose writes nobody follows). Never
+    // maps the index itself: mapped for a connection whose SQLite keeps none, SQLite would never
+    // let it go.
     bool ReadLogIndex(unsigned char* index, size_t size) const;
+    // The file control of the file system laid over SQLite's own (WatchOwnWrites) that hands
+    // out SQLite's mapping of the log's index where SQLite has it mapped, null where not.
+    static constexpr int kMappedLogIndex = 0x4d694c49;
     // How many connections of this process, `except` aside, have the file open (known by its
     // device and inode as they were when each opened it).
     static int OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except = nullptr);
@@ -304,6 +308,4 @@ private:
     std::function<void()> m_logEmptied;
     std::string m_fileName;
     bool m_dropWrites = false;
-    // SQLite's mapping of the log's index, once asked for (valid while the connection is open).
-    mutable void volatile* m_logIndex = nullptr;
 };

@@ -29,6 +29,7 @@ struct File {
     sqlite3_file* real;
     bool database; // a main database file, whose writes are told
     OwnWrites::Place place;
+    bool indexMapped; // SQLite has the first region of the log's index mapped
 };
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
@@ -133,6 +134,14 @@ int xCheckReservedLock(sqlite3_file* file, int* out)
 int xFileControl(sqlite3_file* file, int op, void* arg)
 {
     sqlite3_file* real = realOf(file);
+    if (op == CppSQLite3DB::kMappedLogIndex) {
+        // Only what SQLite mapped itself: mapped here, it would stay mapped after the file closed.
+        auto* region = static_cast<void volatile**>(arg);
+        *region = nullptr;
+        if (!reinterpret_cast<File*>(file)->indexMapped || !real->pMethods->xShmMap)
+            return SQLITE_OK;
+        return real->pMethods->xShmMap(real, 0, 32768, 0, region);
+    }
     OwnWrites* watcher = op == SQLITE_FCNTL_SIZE_HINT ? watcherOf(file) : nullptr;
     if (!watcher)
         return real->pMethods->xFileControl(real, op, arg);
@@ -161,7 +170,10 @@ int xDeviceCharacteristics(sqlite3_file* file)
 int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** map)
 {
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xShmMap(real, region, size, extend, map);
+    const int rc = real->pMethods->xShmMap(real, region, size, extend, map);
+    if (rc == SQLITE_OK && region == 0 && *map)
+        reinterpret_cast<File*>(file)->indexMapped = true;
+    return rc;
 }
 
 int xShmLock(sqlite3_file* file, int offset, int n, int flags)
@@ -179,6 +191,7 @@ void xShmBarrier(sqlite3_file* file)
 int xShmUnmap(sqlite3_file* file, int deleteFlag)
 {
     sqlite3_file* real = realOf(file);
+    reinterpret_cast<File*>(file)->indexMapped = false;
     return real->pMethods->xShmUnmap(real, deleteFlag);
 }
 
@@ -234,6 +247,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     own->real = reinterpret_cast<sqlite3_file*>(own + 1);
     own->database = false;
     own->place = OwnWrites::Place{};
+    own->indexMapped = false;
     const int rc = g_system->xOpen(g_system, name, own->real, flags, outFlags);
     const sqlite3_io_methods* real = own->real->pMethods;
     if (!real)

@@ -873,7 +873,9 @@ bool FollowedFile::Holds(const Witness& w, const OwnWrites::Access* read, bool b
 bool FollowedFile::LogWrittenAfter(const FileStamp& file) const
 {
     const FileStamp log = FileStamp::Of(m_name + "-wal");
-    if (!log.exists || log.Unchanged(m_logStamp))
+    // Its content, not its inode's times: another program's SQLite opening the log as root hands
+    // it to the file's owner again, which changes only those.
+    if (!log.exists || !log.Written(m_logStamp))
         return false; // the program's own writes were the last
     return log.modified.tv_sec > file.modified.tv_sec ||
            (log.modified.tv_sec == file.modified.tv_sec && log.modified.tv_nsec >= file.modified.tv_nsec);

@@ -47,7 +47,8 @@
 //   client has it open for writing.
 // - Beside another process, the kernel merges a burst of reports into one, which may be read as
 //   the program's own: so before each write the program looks at the first page it wrote since it
-//   began, which a copy (written from the start, or cut first) replaces, and refuses the write. A
+//   began (before the first, at the file's first page and the page it wrote last), which a copy
+//   (written from the start, or cut first) replaces, and refuses the write. A
 //   copy written whole within the moment of one page write can still take that page: the program
 //   then stops at its next write and says so.
 #include "store/CppSQLite3.h"

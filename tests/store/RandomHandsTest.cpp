@@ -1010,6 +1010,12 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     }
     outcome.log = log.str();
     outcome.findings = judge(played, *s_copies, &outcome.log);
+    // What the program wrote in its log shows what it made of a round that broke something.
+    if (!outcome.findings.empty()) {
+        std::istringstream written(bytesOf(data + "/mirtal.log"));
+        for (std::string line; std::getline(written, line);)
+            outcome.log += "  mirtal.log: " + line + "\n";
+    }
     return outcome;
 }
 
@@ -1194,6 +1200,24 @@ TEST_F(RandomHands, ACopyAsTheRunEndsGetsNothingOfTheProgramsLastWrites)
     Expect(named("a read held, the shell's insert, then a copy through a mapping as the run ends", false,
                  {reader, shellInsert(60, "RESTART"), hand(Kind::Mapping, Moment::AtEnd, 1)}));
     Expect(named("a read held, then a slow copy as the run ends", false, {reader, slow}));
+}
+
+// A copy put over the file as the program's log goes into it, in the tick of the disk's clock in
+// which the log was emptied, then another program's read: its SQLite, opening the log as root,
+// hands it to the file's owner again, which changes the log's inode times and writes nothing. The
+// copy was once taken for that program's checkpoint, and the program's rows went with it untold
+// (MIRTAL_HANDS_REPLAY=2000:257, on ext4, btrfs and xfs).
+TEST_F(RandomHands, AReadAfterACopyInTheTickOfTheProgramsLastWriteHidesNoCopy)
+{
+    HandPlan reader = hand(Kind::Reader, Moment::After);
+    reader.release = Release::BeforeEnd;
+    HandPlan cp = hand(Kind::Cp, Moment::FirstWrite, 0);
+    cp.delayMs = 1;
+    Plan plan = named("a copy at the first write, then a read held", true, {reader, shellInsert(3, "PASSIVE"), cp});
+    plan.count = 1500;
+    plan.backup = true;
+    plan.useAfter = false;
+    Expect(plan);
 }
 
 // Moved aside while the sqlite3 shell holds a read: that program keeps the log beside the name,
