@@ -28,6 +28,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;
     bool database; // a main database file, whose writes are told
+    bool log;      // a database's write-ahead log (`place` is its database's)
     OwnWrites::Place place;
     bool indexMapped; // SQLite has the first region of the log's index mapped
 };
@@ -79,6 +80,11 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
     const File* own = reinterpret_cast<File*>(file);
+    // Asked once a frame (at its header) and at the log's own header.
+    if (own->log && (amount == 24 || offset == 0)) {
+        if (OwnWrites* logWatcher = g_watcher.load(); logWatcher && !logWatcher->BeforeLogWrite(own->place))
+            return SQLITE_IOERR_WRITE;
+    }
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealAccess(real)))
         return SQLITE_IOERR_WRITE;
     const int rc = real->pMethods->xWrite(real, data, amount, offset);
@@ -246,6 +252,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     own->base.pMethods = nullptr;
     own->real = reinterpret_cast<sqlite3_file*>(own + 1);
     own->database = false;
+    own->log = false;
     own->place = OwnWrites::Place{};
     own->indexMapped = false;
     const int rc = g_system->xOpen(g_system, name, own->real, flags, outFlags);
@@ -255,6 +262,13 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     struct stat st {};
     if ((flags & SQLITE_OPEN_MAIN_DB) && name && ::stat(name, &st) == 0) {
         own->database = true;
+        own->place =
+            OwnWrites::Place{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    }
+    if (const size_t length = name ? std::strlen(name) : 0; (flags & SQLITE_OPEN_WAL) && length > 4 &&
+                                                            std::strcmp(name + length - 4, "-wal") == 0 &&
+                                                            ::stat(std::string(name, length - 4).c_str(), &st) == 0) {
+        own->log = true;
         own->place =
             OwnWrites::Place{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     }

@@ -70,6 +70,11 @@ public:
         FileWatch::Instance().OwnWriteBegins(place.device, place.inode);
         return true;
     }
+    bool BeforeLogWrite(const Place& place) override
+    {
+        const FollowedFile* file = Find(place);
+        return !file || file->BeforeLogWrite();
+    }
     void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
                const Access& read) override
     {
@@ -1086,6 +1091,16 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         if (now.SameFile(m_stamp))
             m_stamp = now;
     }
+}
+
+bool FollowedFile::BeforeLogWrite() const
+{
+    if (m_readOnly || !m_wal)
+        return true;
+    const FileStamp now = FileStamp::Of(m_name);
+    // Another program that still has the file open writes its frames there too: the program goes
+    // on beside it, as told.
+    return !now.known || !now.exists || now.SameFile(m_stamp) || OthersHoldOld();
 }
 
 // ---------------------------------------------------------------- the look

@@ -293,6 +293,10 @@ public:
                         long long offset, int amount, const CppSQLite3DB::OwnWrites::Access& read);
     void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
                        const CppSQLite3DB::OwnWrites::Access& read);
+    // A log beside a name that holds another file now is that file's too, for whoever opens it
+    // next: where only the program has the file it had open, its frames must not go there, where
+    // that one's SQLite, the last to close it, would write them into the other file.
+    bool BeforeLogWrite() const;
 
 private:
     // What the program left in the file where it wrote it last: pages as it wrote them (or read
