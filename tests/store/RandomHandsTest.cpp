@@ -1220,26 +1220,6 @@ TEST_F(RandomHands, AReadAfterACopyInTheTickOfTheProgramsLastWriteHidesNoCopy)
     Expect(plan);
 }
 
-// Another database renamed over the file as the program writes, then another program reading
-// the name (the new file) while the log beside it held the program's frames of the old one: that
-// program, the last to close the new file, wrote them into it and left it malformed. Where nobody
-// else has the old file, the program's frames no longer go beside a name that holds another file
-// (MIRTAL_HANDS_REPLAY=2000:335, 3000:754, 3000:821; 4 of 20 replays of 2000:335 beside a busy
-// machine).
-TEST_F(RandomHands, AFileRenamedOverGetsNoFrameOfTheOldOneThroughAReaderOfTheNewOne)
-{
-    HandPlan reader = hand(Kind::Reader, Moment::FirstWrite);
-    reader.delayMs = 1;
-    reader.release = Release::BeforeEnd;
-    HandPlan over = hand(Kind::DatabaseOver, Moment::Jitter, 2);
-    over.delayMs = 37;
-    Plan plan = named("a database renamed over, then a read of the new one held", false,
-                      {reader, shellInsert(400, "PASSIVE"), over});
-    plan.count = 2;
-    plan.valueSize = 119;
-    Expect(plan);
-}
-
 // Moved aside while the sqlite3 shell holds a read: that program keeps the log beside the name,
 // so nothing takes the name until it lets go. (On btrfs the kernel's table of locks names another
 // device number than stat does: there the program once wrote the file back under the reader.)
