@@ -992,6 +992,9 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // The first write of its present writes has none of its own to look at: the file's first page
     // then, and the page it wrote last before, which a copy (through a mapping too, which nothing
     // reports) replaces.
+    // Beside another process's handle nothing keeps a copy from landing between that look and the
+    // write: the pages are looked at again once it is written.
+    m_lookAfterWrite = content && m_witness.first.number < 0 && !m_leased;
     if (!e.contentChanged && content && m_witness.first.number < 0) {
         const Witness& w = m_witness;
         const KeptPage& last = w.recent[(w.recentNext + Witness::kRecent - 1) % Witness::kRecent];
@@ -1041,6 +1044,20 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
 {
     GiveLease();
     Witness& w = m_witness;
+    if (m_lookAfterWrite) {
+        // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote
+        // it. A page it did not write that changed is a copy's, which this write went into.
+        m_lookAfterWrite = false;
+        const long long written = w.pageSize > 0 ? offset / w.pageSize : -1;
+        const auto changed = [&](const KeptPage& page) {
+            return page.number != written && !PageHolds(page, read, false, true);
+        };
+        bool other = changed(w.head);
+        for (const KeptPage& page : w.recent)
+            other = other || changed(page);
+        if (other)
+            m_refused = true;
+    }
     if (Whole& whole = m_whole; whole.valid) {
         // Pages past the end that a write or SQLite's room leaves between hold nothing yet.
         const auto zeroTo = [&](long long end) {

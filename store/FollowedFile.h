@@ -423,6 +423,7 @@ private:
     int m_watch = -1;
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
+    bool m_lookAfterWrite = false; // the first write of a round made without the lease
     bool m_witnessChecked = false; // by an own write since the last look
     bool m_writersAsked = false;   // whether another program writes it, asked once in the present writes
 
