@@ -992,15 +992,15 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // The first write of its present writes has none of its own to look at: the file's first page
     // then, and the page it wrote last before, which a copy (through a mapping too, which nothing
     // reports) replaces.
-    // Beside another process's handle nothing keeps a copy from landing between that look and the
-    // write: the pages are looked at again once it is written.
-    m_lookAfterWrite = content && m_witness.first.number < 0 && !m_leased;
     if (!e.contentChanged && content && m_witness.first.number < 0) {
         const Witness& w = m_witness;
         const KeptPage& last = w.recent[(w.recentNext + Witness::kRecent - 1) % Witness::kRecent];
         e.contentChanged = (!PageHolds(w.head, read, false, true) || !PageHolds(last, read, false, true)) &&
                            !LogWrittenAfter(FileStamp::Of(m_name));
     }
+    // Beside another process's handle nothing keeps a copy from landing between that look and the
+    // write: the pages are looked at again once it is written.
+    m_lookAfterWrite = content && m_witness.first.number < 0 && !m_leased;
     if (!e.contentChanged && m_unwatched) {
         // A file that left the name is still the one the connection has: its writes go there.
         const FileStamp now = FileStamp::Of(m_name);
