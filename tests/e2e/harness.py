@@ -126,28 +126,9 @@ def write_png(path, rgb):
                 + chunk(b"IDAT", zlib.compress(raw, 3)) + chunk(b"IEND", b""))
 
 
-def cpu_waits(pids):
-    """The seconds each thread of the processes has waited for a processor so far (the
-    kernel's schedstat), by (process, thread)."""
-    waits = {}
-    for pid in pids:
-        try:
-            threads = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for tid in threads:
-            try:
-                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                    waits[(pid, tid)] = int(f.read().split()[1]) / 1e9
-            except (OSError, ValueError, IndexError):
-                pass
-    return waits
-
-
-def cpu_work(pids):
-    """The seconds the processes' threads have run or waited for a processor so far, summed:
-    what stands still while they have nothing to do."""
-    work = 0.0
+def thread_schedstat(pids):
+    """Each thread of the processes with the seconds it has run and waited for a processor so
+    far (the kernel's schedstat), as (process, thread, ran, waited)."""
     for pid in pids:
         try:
             threads = os.listdir(f"/proc/{pid}/task")
@@ -157,10 +138,21 @@ def cpu_work(pids):
             try:
                 with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                     ran, waited = f.read().split()[:2]
-                work += (int(ran) + int(waited)) / 1e9
+                yield pid, tid, int(ran) / 1e9, int(waited) / 1e9
             except (OSError, ValueError):
                 pass
-    return work
+
+
+def cpu_waits(pids):
+    """The seconds each thread of the processes has waited for a processor so far, by
+    (process, thread)."""
+    return {(pid, tid): waited for pid, tid, _, waited in thread_schedstat(pids)}
+
+
+def cpu_work(pids):
+    """The seconds the processes' threads have run or waited for a processor so far, summed:
+    what stands still while they have nothing to do."""
+    return sum(ran + waited for _, _, ran, waited in thread_schedstat(pids))
 
 
 class Waits:
