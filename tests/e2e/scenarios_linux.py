@@ -141,9 +141,11 @@ def quiet_terminal(s):
 LYRICS_RED = (200, 16, 16)
 
 
-def lyrics_on_t(s, folder):
+def lyrics_on_t(s, folder, shown):
     """Starts the program, opens list 1's first song and presses T: the lyrics view's
-    red pixels once the lyrics page shows (the page settled)."""
+    red pixels once the lyrics page shows. Where the lyrics are to show, up to 20 s for
+    them: the browser engine's page comes late on a busy machine (beside the other
+    scenarios' engines it took over 3 s); where not, 3 s in which they must not come."""
     m = s.start()
     main = ready(s, m)
     load_folder(s, main, folder)
@@ -154,7 +156,8 @@ def lyrics_on_t(s, folder):
     s.screen.key("t")
     wait_for("the lyrics page", lambda: differs(s.screen.grab(*view), music, 0.3), 10)
     try:
-        wait_for("the song's lyrics", lambda: colour_count(s.screen.grab(*view), LYRICS_RED) > 20000, 3)
+        wait_for("the song's lyrics", lambda: colour_count(s.screen.grab(*view), LYRICS_RED) > 20000,
+                 20 if shown else 3)
     except Failed:
         pass
     red = colour_count(s.screen.grab(*view), LYRICS_RED)
@@ -181,11 +184,11 @@ def guide_lyrics_switch(s):
     set_db_value(s.data, "lyrics - searchorder", "3")        # the lyrics folder only
     if db_value(s.data, "music - searchlyricslist1") not in (None, "false"):
         raise Failed("list 1's lyrics search is on in a new data folder")
-    red = lyrics_on_t(s, folder)
+    red = lyrics_on_t(s, folder, False)
     if red:
         raise Failed(f"with list 1's lyrics search off T showed the song's lyrics ({red} red pixels)")
     set_db_value(s.data, "music - searchlyricslist1", "true")
-    red = lyrics_on_t(s, folder)
+    red = lyrics_on_t(s, folder, True)
     if red <= 20000:
         raise Failed(f"with list 1's lyrics search on T did not show the song's lyrics ({red} red pixels)")
 
