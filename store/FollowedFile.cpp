@@ -120,6 +120,51 @@ private:
     const CppSQLite3DB& m_db;
 };
 
+// The file's bytes as they stand, through the connection's own handle, copied under `path`. For a
+// connection whose SQLite no longer reads it (reopened by its name just before another hand
+// removed it, SQLite refuses every read of a name that is gone), while its log holds nothing: then
+// the file alone is the whole database.
+bool copyBytesInto(const CppSQLite3DB& db, const std::string& path)
+{
+    unsigned char header[100] = {};
+    if (!db.ReadAt(0, header, sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return false;
+    const auto word = [&](int at) {
+        return (std::uint32_t(header[at]) << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    const int pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
+    // The page count in the header holds where it was written with the change counter beside it.
+    if (pageSize < 512 || word(28) == 0 || word(92) != word(24))
+        return false;
+    const std::string part = path + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::vector<unsigned char> page(static_cast<size_t>(pageSize));
+    bool whole = true;
+    for (std::uint32_t i = 0; whole && i < word(28); ++i) {
+        const long long at = static_cast<long long>(i) * pageSize;
+        whole = db.ReadAt(at, page.data(), pageSize) && ::pwrite(fd, page.data(), page.size(), at) == pageSize;
+    }
+    whole = whole && ::fsync(fd) == 0;
+    ::close(fd);
+    if (whole && ::rename(part.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(part.c_str());
+    return false;
+}
+
+// What the connection holds, copied under `path`: through SQLite, or as the file's bytes where
+// SQLite no longer reads it and the log beside `name` holds nothing (`asBytes` says so).
+bool copyHeld(CppSQLite3DB& db, const std::string& name, const std::string& path, std::string* why, bool* asBytes)
+{
+    *asBytes = false;
+    if (db.CopyInto(path, why))
+        return true;
+    *asBytes = FileStamp::Of(name + "-wal").size == 0 && copyBytesInto(db, path);
+    return *asBytes;
+}
+
 // A page's digest: four lanes of multiply and rotate, so that a page costs a fraction of a
 // microsecond (what another hand puts in a file differs in far more than a word).
 std::uint64_t digest(const void* data, size_t size)
@@ -664,7 +709,8 @@ void FollowedFile::SaveAtEnd()
     if (now.exists && holdsDatabase(m_name, now))
         return;
     std::string why;
-    if (m_db->CopyInto(m_name + ".saved", &why))
+    bool asBytes = false;
+    if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes))
         Tell(Case::SavedAtEnd);
     else
         MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
@@ -1480,13 +1526,14 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
     }
     const std::string saved = m_name + ".saved";
     std::string why;
-    if (!m_db->CopyInto(saved, &why)) {
+    bool asBytes = false;
+    if (!copyHeld(*m_db, m_name, saved, &why, &asBytes)) {
         m_why = failure::InWords(why);
         return stayAway(Case::NotWrittenBack);
     }
     // The log beside the name is the connection's file's: into that file first, so that the copy
-    // taking the name finds none of it.
-    if (!EmptyIntoItsFile()) {
+    // taking the name finds none of it (copied as bytes, the log held nothing).
+    if (!asBytes && !EmptyIntoItsFile()) {
         // Something still reads it: written back at the next look, told once as the wait for it.
         // The copy made stays meanwhile: should the run end on the way, the next start puts it in
         // place.
