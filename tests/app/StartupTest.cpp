@@ -37,6 +37,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace startup_test {
+
 namespace fs = std::filesystem;
 
 void PrintTo(const CRect& r, std::ostream* os)
@@ -717,3 +720,5 @@ TEST(ProgramStart, ADatabaseThatCannotBeOpenedIsNamedOnStandardError)
 }
 
 } // namespace
+
+} // namespace startup_test

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace buttonst_test {
+
 namespace {
 
 constexpr UINT kId = 1301;
@@ -318,3 +321,5 @@ TEST_F(ButtonSTMenu, FindsKeyboardShortcutsOnlyInItsOwnPopups)
 }
 
 } // namespace
+
+} // namespace buttonst_test

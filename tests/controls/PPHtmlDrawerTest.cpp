@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <map>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace pp_html_drawer_test {
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -569,3 +572,5 @@ TEST(HtmlDrawerWhole, RealFontsMeasureAndDraw)
 TEST(HtmlDrawerFuzzCorpus, EverySeedRunsCleanly) { testsupport::RunFuzzCorpus("tests/controls/html-fuzz-corpus", 9); }
 
 } // namespace
+
+} // namespace pp_html_drawer_test

@@ -24,6 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace pp_tool_tip_test {
+
 namespace {
 
 constexpr UINT kDialog = 9274;
@@ -354,3 +357,5 @@ TEST_F(ToolTipTest, ABalloonWithBoldColourTableAndImageOverTheDialog)
 }
 
 } // namespace
+
+} // namespace pp_tool_tip_test

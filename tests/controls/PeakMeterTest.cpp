@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace peak_meter_test {
+
 namespace {
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
@@ -214,3 +217,5 @@ TEST(PeakMeter, HorizontalBandsRunLeftToRight)
 }
 
 } // namespace
+
+} // namespace peak_meter_test

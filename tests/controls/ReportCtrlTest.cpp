@@ -21,6 +21,9 @@
 #include <tuple>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace report_ctrl_test {
+
 namespace {
 
 constexpr UINT kReportDialog = 9722;
@@ -470,3 +473,5 @@ TEST_F(ReportCtrls, EditsACellInPlaceCommittingOnEnterAndFocusLossAndCancellingO
 }
 
 } // namespace
+
+} // namespace report_ctrl_test

@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace tab_ctrl_style_test {
+
 namespace {
 
 struct Host : CWnd {
@@ -126,3 +129,5 @@ TEST(SilverStyle, PaintsGradientTabsOnTheFaceColour)
 }
 
 } // namespace
+
+} // namespace tab_ctrl_style_test

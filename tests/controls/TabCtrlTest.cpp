@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace tab_ctrl_test {
+
 namespace {
 
 struct Host : CWnd {
@@ -576,3 +579,5 @@ TEST(TabCtrl, AStyleWithoutDrawManagerPaintsNothing)
 }
 
 } // namespace
+
+} // namespace tab_ctrl_test

@@ -11,6 +11,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace tab_drawing_test {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -219,3 +222,5 @@ TEST(ActivityHook, FocusInAGrandchildReportsOnceAndRegistrationReplacesTheWindow
 }
 
 } // namespace
+
+} // namespace tab_drawing_test

@@ -14,6 +14,9 @@
 #include <functional>
 #include <random>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace bad_input_test {
+
 using namespace audiotest;
 
 namespace {
@@ -266,3 +269,5 @@ INSTANTIATE_TEST_SUITE_P(Headers, OddFormatTest,
                          });
 
 } // namespace
+
+} // namespace bad_input_test

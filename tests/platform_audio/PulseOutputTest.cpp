@@ -26,6 +26,9 @@
 
 extern char** environ;
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace pulse_output_test {
+
 using namespace audiotest;
 using namespace std::chrono_literals;
 
@@ -567,3 +570,5 @@ TEST(PulseOutput, NoServerLeavesTheDeviceToPortAudio)
 }
 
 } // namespace
+
+} // namespace pulse_output_test

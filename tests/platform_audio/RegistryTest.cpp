@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace registry_test {
+
 using namespace audiotest;
 
 namespace {
@@ -98,3 +101,5 @@ TEST_F(RegistryTest, MpegLayerOneFramesGiveTheirLength)
 }
 
 } // namespace
+
+} // namespace registry_test

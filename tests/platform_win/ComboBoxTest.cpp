@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace combo_box_test {
+
 namespace {
 
 constexpr UINT kComboDialog = 9161;
@@ -218,3 +221,5 @@ TEST_F(ComboBoxes, ItemDataFollowsItsEntryAndEnablingReachesTheWidget)
 }
 
 } // namespace
+
+} // namespace combo_box_test

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace control_class_test {
+
 namespace {
 
 constexpr UINT kKindsDialog = 9101;
@@ -260,3 +263,5 @@ TEST_F(ControlClasses, ATemplateTrackbarReportsWhatTheUserDoesToItsParent)
 }
 
 } // namespace
+
+} // namespace control_class_test

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace control_messages_test {
+
 namespace {
 
 void settle()
@@ -437,3 +440,5 @@ TEST(ChoiceDialogs, TestsAnswerTheColourFontAndFolderChoicesAndUnansweredTheyAre
 }
 
 } // namespace
+
+} // namespace control_messages_test

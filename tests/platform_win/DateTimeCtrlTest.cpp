@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace date_time_ctrl_test {
+
 namespace {
 
 constexpr UINT kDialog = 9174;
@@ -83,3 +86,5 @@ TEST(DateTimePicker, KeepsTheProgramsTimeSilentlyAndReportsTheUsersChange)
 }
 
 } // namespace
+
+} // namespace date_time_ctrl_test

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace dialog_test {
+
 namespace {
 
 constexpr UINT kTestDialog = 9001;
@@ -746,3 +749,5 @@ TEST_F(ModelessDialog, TemplateControlsHaveTheirPlacesInPixels)
 }
 
 } // namespace
+
+} // namespace dialog_test

@@ -16,6 +16,9 @@
 #include <csignal>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace end_signals_test {
+
 namespace {
 
 constexpr UINT kMainDialog = 9301;
@@ -85,3 +88,5 @@ TEST(EndSignals, BeforeTheStartIsOverEachEndsTheProgramAtOnce)
 }
 
 } // namespace
+
+} // namespace end_signals_test

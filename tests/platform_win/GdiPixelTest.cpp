@@ -11,6 +11,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace gdi_pixel_test {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -1085,3 +1088,5 @@ TEST(GdiBlits, SameSizeCombinationsFollowGdiRules)
                         }
                 }
 }
+
+} // namespace gdi_pixel_test

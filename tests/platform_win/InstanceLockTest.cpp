@@ -24,6 +24,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace instance_lock_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,3 +241,5 @@ TEST_F(InstanceLock, ALaterStartBringsTheHoldersMainWindowToTheFront)
 }
 
 } // namespace
+
+} // namespace instance_lock_test

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace list_box_test {
+
 namespace {
 
 constexpr UINT kListDialog = 9162;
@@ -152,3 +155,5 @@ TEST_F(ListBoxes, TheProgramsSelectionsStaySilentTheUsersChangesAndDoubleClicksA
 }
 
 } // namespace
+
+} // namespace list_box_test

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace list_ctrl_test {
+
 namespace {
 
 constexpr UINT kListDialog = 9163;
@@ -612,3 +615,5 @@ TEST_F(ListCtrls, ADragImageFollowsThePointerWithItsHotSpotAndAMask)
 }
 
 } // namespace
+
+} // namespace list_ctrl_test

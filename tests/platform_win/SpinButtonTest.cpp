@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace spin_button_test {
+
 namespace {
 
 constexpr UINT kSpinDialog = 9171;
@@ -209,3 +212,5 @@ TEST(ProgramSpinButtons, EveryUpDownThatWritesABuddyHasTheEditBeforeIt)
 }
 
 } // namespace
+
+} // namespace spin_button_test

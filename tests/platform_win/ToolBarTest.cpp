@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace tool_bar_test {
+
 namespace {
 
 const char* kScript = R"rc(
@@ -98,3 +101,5 @@ TEST(ToolBar, ButtonsFromTheResourceTakeTheirPicturesFromTheStripAndSendTheirCom
 }
 
 } // namespace
+
+} // namespace tool_bar_test

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace tool_tip_ctrl_test {
+
 namespace {
 
 constexpr UINT kDialog = 9173;
@@ -173,3 +176,5 @@ TEST_F(ToolTips, AWindowToolShowsItsTextWrappedAtTheMaximumWidthAndNothingWhileI
 }
 
 } // namespace
+
+} // namespace tool_tip_ctrl_test

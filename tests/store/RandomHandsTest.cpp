@@ -53,6 +53,9 @@
 #include <thread>
 #include <vector>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace random_hands_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1255,3 +1258,5 @@ TEST_F(RandomHands, AFileMovedWhileAnotherProgramReadsGetsNoFileUnderItsNameMean
 }
 
 } // namespace
+
+} // namespace random_hands_test

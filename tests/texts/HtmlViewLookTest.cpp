@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with other tests, its helpers stay its own.
+namespace html_view_look_test {
+
 namespace {
 
 const bool kSandboxOffForRoot = [] {
@@ -82,3 +85,5 @@ TEST(HtmlViewLook, ACueSheetShowsWithTheGeneratedStyleSheet)
 }
 
 } // namespace
+
+} // namespace html_view_look_test
