@@ -30,6 +30,9 @@
 
 #include <unistd.h>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace audio_latency_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -373,3 +376,5 @@ void BM_PlayerChangeLatencyNoSound(benchmark::State& state) { measure(state, rec
 BENCHMARK(BM_AudioChangeLatency)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_AudioPlayToSound)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PlayerChangeLatencyNoSound)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+} // namespace audio_latency_bench

@@ -22,6 +22,9 @@
 #include <chrono>
 #include <cstdio>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace bpm_bench {
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -151,3 +154,5 @@ void BM_BpmDetectors(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BpmDetectors)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace bpm_bench

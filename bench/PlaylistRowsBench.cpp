@@ -16,6 +16,9 @@
 #include <string>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace playlist_rows_bench {
+
 namespace {
 
 constexpr int kSongs = 20000;
@@ -69,3 +72,5 @@ void BM_PlaylistRowsWithStoredLengths(benchmark::State& state)
 BENCHMARK(BM_PlaylistRowsWithStoredLengths)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace playlist_rows_bench

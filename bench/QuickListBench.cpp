@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <string>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace quick_list_bench {
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -158,3 +161,5 @@ void BM_QuickListScrollToEnd100kRows(benchmark::State& state)
 BENCHMARK(BM_QuickListScrollToEnd100kRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace quick_list_bench

@@ -18,6 +18,9 @@
 #include <vector>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace song_data_bench {
+
 namespace {
 
 constexpr int kRate = 1;
@@ -137,3 +140,5 @@ void BM_SongFacts(benchmark::State& state)
 BENCHMARK(BM_SongFacts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace song_data_bench

@@ -25,6 +25,9 @@
 #include <string>
 #include <unistd.h>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace song_list_bench {
+
 namespace {
 
 constexpr int kSongs = 10000;
@@ -91,3 +94,5 @@ void BM_LoadFolder10kSongs(benchmark::State& state)
 BENCHMARK(BM_LoadFolder10kSongs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+} // namespace song_list_bench

@@ -25,6 +25,9 @@
 #include <unistd.h>
 #include <vector>
 
+// A namespace of the file's own: batched with the others, its helpers stay its own.
+namespace song_sort_bench {
+
 namespace {
 
 constexpr int kSongs = 100000;
@@ -119,3 +122,5 @@ BENCHMARK(BM_SortSongList)
     ->ReportAggregatesOnly(true);
 
 } // namespace
+
+} // namespace song_sort_bench
