@@ -127,7 +127,7 @@ private:
 bool copyBytesInto(const CppSQLite3DB& db, const std::string& path)
 {
     unsigned char header[100] = {};
-    if (!db.ReadAt(0, header, sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+    if (!db.ReadHeader(header) || !IsDatabaseHeader(header, sizeof header))
         return false;
     const auto word = [&](int at) {
         return (std::uint32_t(header[at]) << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
