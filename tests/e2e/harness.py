@@ -870,9 +870,23 @@ class Session:
     def close(self, failed):
         if failed:
             self.shot("failure")
+            # The output folder stays behind on the machine that ran the test; what ctest
+            # prints is all a CI run keeps: the end of each program's terminal, and the newest
+            # records of each data folder's log (written newest first).
+            logs = []
             for m in self.programs:
                 if os.path.exists(m.log):
                     shutil.copy(m.log, os.path.join(self.outdir, f"{self.name}-{os.path.basename(m.log)}"))
+                    with open(m.log, "rb") as f:
+                        logs.append((os.path.basename(m.log), f.read()[-3000:].decode("utf-8", "replace")
+                                     .splitlines()[-25:]))
+                records = os.path.join(m.data, "mirtal.log")
+                if os.path.exists(records) and all(records != path for path, _ in logs):
+                    with open(records, "rb") as f:
+                        logs.append((records, f.read(3000).decode("utf-8", "replace").splitlines()[:25]))
+            for path, lines in logs:
+                print(f"--- {path}:")
+                print("\n".join(lines))
         for m in self.programs:
             m.kill()
         for i, r in enumerate(self.recordings):

@@ -7,6 +7,8 @@ import os
 import re
 import time
 
+import numpy as np
+
 from harness import Failed, db_value, wait_for
 from scenarios import (LYRICS_VIEW, colour_count, differs, first_run, focus_main, load_folder, make_songs,
                        open_first_song, ready, set_db_value, settled)
@@ -160,7 +162,11 @@ def lyrics_on_t(s, folder, shown):
                  20 if shown else 3)
     except Failed:
         pass
-    red = colour_count(s.screen.grab(*view), LYRICS_RED)
+    shot = s.screen.grab(*view)
+    red = colour_count(shot, LYRICS_RED)
+    if shown and red <= 20000:
+        colours, counts = np.unique(shot.reshape(-1, 3), axis=0, return_counts=True)
+        print(f"the lyrics view shows mostly {tuple(int(c) for c in colours[counts.argmax()])}", flush=True)
     m.kill()
     return red
 

@@ -1039,6 +1039,22 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// A copy written at once while another process has the file open and the program writes: beside
+// that process no lease can be had, and a copy that lands between the program's look at the file
+// and its write of a page gets that page, untold; the file stays whole (a damaged or lost file is a
+// finding of its own). A busy machine makes that moment long (beside stress-ng --cpu 24 on 8 cores,
+// 17 of 40 replays of 1:20 on btrfs): such a round is printed with its replay, not failed.
+bool OnlyACopyBesideAnOpener(const std::string& plan, const std::vector<std::string>& findings)
+{
+    const auto has = [&](const char* words) { return plan.find(words) != std::string::npos; };
+    if (!has("[copy at once") || !(has("[open held") || has("[shell read held")))
+        return false;
+    return std::all_of(findings.begin(), findings.end(), [](const std::string& f) {
+        return f.ends_with("no box by then) are in the copy put in place") ||
+               f.starts_with("no box told of the copy at once");
+    });
+}
+
 TEST_F(RandomHands, FixedSeeds)
 {
     const int rounds = int(envNumber("MIRTAL_HANDS_FIXED_ROUNDS", 40));
@@ -1053,6 +1069,10 @@ TEST_F(RandomHands, FixedSeeds)
             // At the sanitizer's pace the program's writes take several times as long, and the
             // hands' moments fall elsewhere: there the rounds look for what the sanitizer finds,
             // and what broke is printed with its replay.
+            if (OnlyACopyBesideAnOpener(o.plan, o.findings)) {
+                std::cout << "a copy beside another opener got a page of the program's:\n" << Text(o);
+                continue;
+            }
             bool again = false;
             for (int turn = 0; turn < 2 && !again && !kSanitized; ++turn) {
                 const Outcome rerun = Run(drawPlan(o.seed, o.round));
