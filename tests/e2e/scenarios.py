@@ -404,16 +404,34 @@ def load_folder(s, main, folder, shift=0):
     s.screen.wait_focus(dlg[0].id)                   # typed before, the keys reach the main window
     time.sleep(0.3)
     s.screen.fill(folder)
+    shown = s.screen.grab(*dlg[2:6])
     s.screen.key("Return")
     s.screen.wait_gone(dlg[0].id)
+    # The dialog's pixels stay on the screen until the page is drawn there again: a click or a
+    # look before then meets a program still busy with the dialog's end.
+    wait_for("the page drawn where the folder dialog was", lambda: differs(s.screen.grab(*dlg[2:6]), shown, 0.1), 30)
     row = main.page_rect((LIST_1_ROW[0] - 40 + shift, LIST_1_ROW[1] - 7, 200, 14))
     wait_for("the songs in the list", lambda: (s.screen.grab(*row).max(axis=2) < 100).sum() > 30, 20)
 
 
 def open_first_song(s, main):
-    before = s.screen.grab(*main.page_rect(TITLE))
-    s.screen.double_click(*main.page(*LIST_1_ROW))
-    wait_for("the song's title on the page", lambda: differs(s.screen.grab(*main.page_rect(TITLE)), before), 20)
+    """A double click on list 1's first row, until the song's title is on the page. The title
+    is compared with the one drawn once the program and the X server are idle: a dialog closed
+    just before leaves its pixels over the page until the page is drawn again, which on a busy
+    machine came after the double click and passed for the song's title. A double click that
+    meets the page still busy with what came before can go unseen: a caller clicks again."""
+    title = main.page_rect(TITLE)
+    before = settled(lambda: s.screen.grab(*title), "the page drawn before the song", 60,
+                     lambda: [s.programs[-1].proc.pid, s.xvfb.proc.pid])
+    for wait in (10, 20):
+        s.screen.double_click(*main.page(*LIST_1_ROW))
+        try:
+            wait_for("the song's title on the page", lambda: differs(s.screen.grab(*title), before), wait)
+            return
+        except Failed:
+            if wait == 20:
+                raise
+            print("the double click on the first song opened nothing in 10 s: clicked again", flush=True)
 
 
 def song_opened(s, env_changes=None):
