@@ -1046,12 +1046,12 @@ constexpr bool kSanitized = false;
 // 17 of 40 replays of 1:20 on btrfs): such a round is printed with its replay, not failed.
 bool OnlyACopyBesideAnOpener(const std::string& plan, const std::vector<std::string>& findings)
 {
-    const auto has = [&](const char* words) { return plan.find(words) != std::string::npos; };
-    if (!has("[copy at once") || !(has("[open held") || has("[shell read held")))
+    const auto has = [&](Kind kind) { return plan.find(std::string("[") + nameOf(kind)) != std::string::npos; };
+    if (!has(Kind::Copy) || !(has(Kind::Holder) || has(Kind::Reader)))
         return false;
-    return std::all_of(findings.begin(), findings.end(), [](const std::string& f) {
-        return f.ends_with("no box by then) are in the copy put in place") ||
-               f.starts_with("no box told of the copy at once");
+    const std::string untold = std::string("no box told of the ") + nameOf(Kind::Copy);
+    return std::all_of(findings.begin(), findings.end(), [&](const std::string& f) {
+        return f.ends_with("no box by then) are in the copy put in place") || f.starts_with(untold);
     });
 }
 
@@ -1063,16 +1063,16 @@ TEST_F(RandomHands, FixedSeeds)
     for (const std::uint64_t seed : seeds)
         for (const Outcome& o : Rounds(seed, 0, rounds, false)) {
             ++broke;
+            if (OnlyACopyBesideAnOpener(o.plan, o.findings)) {
+                std::cout << "a copy beside another opener got a page of the program's:\n" << Text(o);
+                continue;
+            }
             // A round that breaks every time is a fault of the program; one that broke once and
             // holds twice again met a race of a moment that a busy machine makes likelier (the
             // long runs count those): printed, with its replay, and not failed.
             // At the sanitizer's pace the program's writes take several times as long, and the
             // hands' moments fall elsewhere: there the rounds look for what the sanitizer finds,
             // and what broke is printed with its replay.
-            if (OnlyACopyBesideAnOpener(o.plan, o.findings)) {
-                std::cout << "a copy beside another opener got a page of the program's:\n" << Text(o);
-                continue;
-            }
             bool again = false;
             for (int turn = 0; turn < 2 && !again && !kSanitized; ++turn) {
                 const Outcome rerun = Run(drawPlan(o.seed, o.round));
