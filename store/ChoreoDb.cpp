@@ -28,7 +28,7 @@ void requireTable(const std::string& table)
 } // namespace
 
 CChoreoDb::CChoreoDb()
-    : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"}, &CChoreoDb::MakeAnew)
+    : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"})
 {
 }
 
@@ -63,12 +63,6 @@ void CChoreoDb::Create()
                           "(name varchar(100) NOT NULL, typ varchar(100), value varchar(500) NOT NULL);");
         }
     });
-}
-
-std::string CChoreoDb::MakeAnew()
-{
-    CChoreoDb().Create();
-    return "Mirtal made a new, empty choreo.db: the choreography it held is not in it.";
 }
 
 int CChoreoDb::Open()

@@ -69,10 +69,6 @@ public:
     bool ExportStatistics();
     static std::string StatisticsPath();
 
-protected:
-    // Content another program destroyed while the program ran: see CDbAccess.
-    static std::string MakeAnew();
-
 private:
     std::string GetEntryColumn(const std::string& reference, int column, int own);
 };

@@ -5,6 +5,7 @@
 #include "store/CppSQLite3.h"
 #include "store/DbAccess.h"
 #include "store/FailureReport.h"
+#include "store/FollowedFile.h"
 
 #include <sqlite3.h>
 
@@ -656,6 +657,9 @@ public:
     {
         if (!m_stop)
             return;
+        // The program's writes into the file ask a backup that holds its log to give way.
+        static const bool asked = (FollowedFile::OwnReadersGiveWay(&StopBackupsOf), true);
+        (void)asked;
         std::error_code ec;
         const std::string canonical = fs::weakly_canonical(path, ec).string();
         const std::lock_guard<std::mutex> hold(g_underWayLock);

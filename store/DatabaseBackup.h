@@ -128,7 +128,8 @@ public:
     // very moment of the stop may miss it: said again until the backup has ended.
     void Stop();
     bool Stopped() const { return m_stopped; }
-    // Stopped to give way to the program's own writing (StopBackupsOf): to be made again later.
+    // Stopped to give way to the program's own writing (StopBackupsOf, which the followed file
+    // asks): to be made again later.
     void GiveWay();
     bool GaveWay() const { return m_gaveWay; }
     // The connection the backup reads with now, which a stop interrupts; nullptr before it is closed.

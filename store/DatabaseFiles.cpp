@@ -15,8 +15,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/kcmp.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -163,122 +161,6 @@ bool OthersHold(const FileStamp& file, long long byte)
         return held;
     });
     return held;
-}
-
-namespace {
-
-// This process's own handles on the file.
-std::vector<int> ownHandles(const FileStamp& file)
-{
-    std::vector<int> own;
-    DIR* handles = ::opendir("/proc/self/fd");
-    if (!handles)
-        return own;
-    const int listing = ::dirfd(handles);
-    while (const dirent* handle = ::readdir(handles)) {
-        const int fd = std::atoi(handle->d_name);
-        struct stat st {};
-        if (handle->d_name[0] != '.' && fd != listing && ::fstat(fd, &st) == 0 && st.st_dev == file.device &&
-            st.st_ino == file.inode)
-            own.push_back(fd);
-    }
-    ::closedir(handles);
-    return own;
-}
-
-// Whether the other process's handle is one of this process's own, handed down by a fork (the
-// same opening of the file, shared): no other program's writing.
-bool handedDown(pid_t pid, int fd, const std::vector<int>& own)
-{
-    const pid_t self = ::getpid();
-    for (const int mine : own) {
-        const long same = ::syscall(SYS_kcmp, self, pid, KCMP_FILE, mine, fd);
-        if (same == 0)
-            return true;
-        if (same < 0 && mine == fd) {
-            // The kernel cannot compare here: a child of this process with the handle under the
-            // same number is taken for one that was handed it.
-            char path[64];
-            std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-            std::ifstream stat(path);
-            std::string line;
-            std::getline(stat, line);
-            const size_t end = line.rfind(')');
-            int parent = 0;
-            if (end != std::string::npos && std::sscanf(line.c_str() + end + 1, " %*c %d", &parent) == 1 &&
-                parent == self)
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-bool OthersWriting(const FileStamp& file)
-{
-    if (!file.exists)
-        return false;
-    const pid_t self = ::getpid();
-    std::vector<pid_t> writers;
-    std::vector<int> own;
-    bool ownRead = false;
-    DIR* processes = ::opendir("/proc");
-    if (!processes)
-        return false;
-    while (const dirent* process = ::readdir(processes)) {
-        const pid_t pid = static_cast<pid_t>(std::atol(process->d_name));
-        if (pid <= 0 || pid == self)
-            continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/fd", int(pid));
-        const int fds = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fds < 0)
-            continue; // gone, or another user's
-        DIR* handles = ::fdopendir(fds);
-        if (!handles) {
-            ::close(fds);
-            continue;
-        }
-        bool writes = false;
-        while (const dirent* handle = ::readdir(handles)) {
-            if (handle->d_name[0] == '.')
-                continue;
-            struct stat st {};
-            if (::fstatat(fds, handle->d_name, &st, 0) != 0 || st.st_ino != file.inode || st.st_dev != file.device)
-                continue;
-            // The handle's access mode, octal, in the line "flags:" of its fdinfo.
-            char info[320];
-            std::snprintf(info, sizeof info, "/proc/%d/fdinfo/%s", int(pid), handle->d_name);
-            std::ifstream lines(info);
-            for (std::string line; std::getline(lines, line);)
-                if (line.rfind("flags:", 0) == 0) {
-                    writes = (std::strtoul(line.c_str() + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
-                    break;
-                }
-            if (writes) {
-                if (!ownRead) {
-                    own = ownHandles(file);
-                    ownRead = true;
-                }
-                writes = !handedDown(pid, std::atoi(handle->d_name), own);
-            }
-            if (writes)
-                break;
-        }
-        ::closedir(handles);
-        if (writes)
-            writers.push_back(pid);
-    }
-    ::closedir(processes);
-    if (writers.empty())
-        return false;
-    // An SQLite client holds a lock on the database for as long as it has it open.
-    forEachLock(file, [&](pid_t pid, const std::string&, const std::string&) {
-        writers.erase(std::remove(writers.begin(), writers.end(), pid), writers.end());
-        return writers.empty();
-    });
-    return !writers.empty();
 }
 
 int SoleHandle(unsigned long long device, unsigned long long inode)

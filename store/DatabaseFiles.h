@@ -59,12 +59,6 @@ int OwnHandles(unsigned long long device, unsigned long long inode);
 // only a lock on that byte counts.
 bool OthersHold(const FileStamp& file, long long byte = -1);
 
-// Whether another process has the file open for writing and holds no lock on it: a program that
-// is no SQLite client (cp, a sync tool, a download) in the middle of writing it. Every SQLite
-// client of a database in write-ahead-log mode holds a lock on it as long as it has it open.
-// Only processes whose handles this one may read are seen.
-bool OthersWriting(const FileStamp& file);
-
 // The sole handle this process has open on the file, -1 where it has none or several.
 int SoleHandle(unsigned long long device, unsigned long long inode);
 

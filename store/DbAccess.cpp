@@ -7,6 +7,7 @@
 #include "store/DatabaseFiles.h"
 #include "store/FollowedFile.h"
 #include "store/FailureReport.h"
+#include "store/LockWait.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
@@ -33,22 +34,23 @@ bool dropsWrites(const std::string& name)
     return g_dataReadOnly == 2 || (g_dataReadOnly == 1 && name == "mirtal.db");
 }
 
-// How long after an emptying that a reader held off the log it is tried again: soon the first
-// time (the start's backup gives way at once), then every second.
-constexpr int kLookAgainFirstMs = 100;
-constexpr int kLookAgainMs = 1000;
+// How often a kept file is looked at while the program waits for events: what another hand did
+// to it is told within about a second, with no key; a moment after the program's own writes, and
+// soon again while another hand is still writing it or a reader holds its log.
+constexpr int kLookMs = 1000;
+constexpr int kLookSoonMs = 100;
 
 // A kept connection: the file it follows (which owns the connection), and how the calls use it.
 struct Kept {
-    explicit Kept(const std::string& name, std::string (*makeAnew)()) : file(name, makeAnew) {}
+    explicit Kept(const std::string& name) : file(name) {}
     store::FollowedFile file;
     // What a call runs with: the busy timeout and synchronous level the connection opened with.
     int busyTimeout = 0;
     int synchronous = 2;
     bool relaxed = false;      // a batch or a call lowered the synchronous level
     bool emptyPending = false; // its log is emptied once the current event is over
-    bool lookAgain = false;    // a look is due a moment later: the log could not be emptied
-    int looksAgain = 0;        // since the log was last emptied
+    bool lookDue = false;      // a look is on its way
+    int looksHeld = 0;         // looks since a reader held the log
     bool inUse = false;
 };
 
@@ -66,47 +68,58 @@ Kept* keptNamed(const std::string& name)
     return nullptr;
 }
 
+void look(const std::string& name);
+
+// The next look at a kept file, while an event loop runs and the file is followed.
+void lookLater(Kept& kept, int afterMs)
+{
+    if (kept.lookDue || !win::InEventLoop() || !kept.file.Followed())
+        return;
+    kept.lookDue = true;
+    win::CallSoon([name = kept.file.Name()] { look(name); }, afterMs);
+}
+
 // The log of a kept connection emptied, unless another use holds the connection now (it asks
 // again as it gives the connection back). Never into a file that is not the one it read.
-void emptyKeptLog(const std::string& name)
+void emptyKeptLog(Kept& kept)
+{
+    kept.emptyPending = false;
+    if (kept.inUse || !kept.file.Followed())
+        return;
+    const store::FollowedFile::Outcome outcome = kept.file.Follow(false);
+    if (outcome == store::FollowedFile::Outcome::Go && kept.file.HasLog())
+        kept.file.EmptyLog();
+    // Looked at again a moment later: another hand still writing the file, a reader that held the
+    // log (the start's backup, another program), a copy that follows the program's own writes.
+    const bool held = outcome == store::FollowedFile::Outcome::Go && kept.file.IsOpen() && !kept.file.ReadOnly() &&
+                      kept.file.HasLog();
+    kept.looksHeld = held ? kept.looksHeld + 1 : 0;
+    const bool soon = outcome == store::FollowedFile::Outcome::Later || kept.looksHeld == 1;
+    lookLater(kept, soon ? kLookSoonMs : kLookMs);
+}
+
+void look(const std::string& name)
 {
     Kept* kept = keptNamed(name);
     if (!kept)
         return;
-    kept->emptyPending = false;
-    if (kept->inUse || !kept->file.IsOpen() || kept->file.Process() != ::getpid())
-        return;
-    if (kept->file.Follow() == store::FollowedFile::Outcome::Go)
-        kept->file.EmptyLog();
-    // A reader held the log (the start's backup, another program): looked at again a moment later,
-    // so that its frames neither wait for the next use nor stand beside a copy put over the file.
-    if (!kept->file.IsOpen() || kept->file.ReadOnly() || !kept->file.HasLog()) {
-        kept->looksAgain = 0;
+    kept->lookDue = false;
+    if (kept->inUse || t_together > 0 || lockwait::Waiting()) {
+        lookLater(*kept, kLookSoonMs);
         return;
     }
-    if (!kept->lookAgain && win::InEventLoop()) {
-        kept->lookAgain = true;
-        win::CallSoon(
-            [name] {
-                if (Kept* again = keptNamed(name)) {
-                    again->lookAgain = false;
-                    emptyKeptLog(name);
-                }
-            },
-            kept->looksAgain++ == 0 ? kLookAgainFirstMs : kLookAgainMs);
-    }
+    emptyKeptLog(*kept);
 }
 
 // Raised to every use of a file whose content another hand replaced while another program has
-// it open, or that another program is still writing: the caller was told, and nothing can be read
-// or stored until it is let go.
+// it open: the caller was told, and nothing can be read or stored until it is let go.
 constexpr int kBusy = 5; // SQLite's code for a file another connection holds
 
 [[noreturn]] void raiseWaiting(const std::string& name)
 {
     CppSQLite3Exception error(kBusy,
-                              (name + " is held by another program after its content was replaced, or "
-                                      "another program is still writing it; Mirtal waits for it to be done")
+                              (name + " is held by another program after its content was replaced, or holds no "
+                                      "database; Mirtal waits for it")
                                   .c_str(),
                               false, name);
     error.SetTold();
@@ -121,8 +134,8 @@ void CDbAccess::SetReadOnly(bool readOnly, bool mainDatabaseOnly)
 
 bool CDbAccess::IsReadOnly() { return g_dataReadOnly != 0; }
 
-CDbAccess::CDbAccess(std::string fileName, std::vector<std::string> batchPragmas, std::string (*makeAnew)())
-    : m_fileName(std::move(fileName)), m_batchPragmas(std::move(batchPragmas)), m_makeAnew(makeAnew)
+CDbAccess::CDbAccess(std::string fileName, std::vector<std::string> batchPragmas)
+    : m_fileName(std::move(fileName)), m_batchPragmas(std::move(batchPragmas))
 {
     liveObjects().push_back(this);
 }
@@ -207,7 +220,7 @@ int CDbAccess::TakeKept() const
     m_fn.EnterDataFolder();
     Kept* kept = keptNamed(m_fileName);
     if (!kept) {
-        t_kept.push_back(std::make_unique<Kept>(m_fileName, m_makeAnew));
+        t_kept.push_back(std::make_unique<Kept>(m_fileName));
         kept = t_kept.back().get();
     }
     const int at = int(std::find_if(t_kept.begin(), t_kept.end(), [kept](const auto& k) { return k.get() == kept; }) -
@@ -225,7 +238,12 @@ int CDbAccess::TakeKept() const
             raiseWaiting(m_fileName);
     }
     if (!file.IsOpen()) {
-        file.Open(g_baseFolder, readOnly);
+        try {
+            file.Open(g_baseFolder, readOnly);
+        } catch (const CppSQLite3Exception&) {
+            lookLater(*kept, kLookMs); // no database stands there: looked at until one does
+            throw;
+        }
         kept->busyTimeout = file.Db().BusyTimeout();
         kept->relaxed = false;
         kept->emptyPending = false;
@@ -275,15 +293,20 @@ void CDbAccess::GiveBack(int at) noexcept
     // that takes the name next). The writes of one event (the saves at the end: three
     // transactions) go into the file together, once it is over; without an event loop at once.
     // Before it, the file is looked at: nothing goes into content another hand put there.
-    if (kept.file.ReadOnly() || kept.emptyPending || !kept.file.HasLog())
+    if (kept.file.ReadOnly() || kept.emptyPending || !kept.file.HasLog()) {
+        lookLater(kept, kLookMs);
         return;
+    }
     if (t_together > 0) {
         kept.emptyPending = true;
     } else if (!win::InEventLoop()) {
-        emptyKeptLog(kept.file.Name());
+        emptyKeptLog(kept);
     } else {
         kept.emptyPending = true;
-        win::CallSoon([name = kept.file.Name()] { emptyKeptLog(name); });
+        win::CallSoon([name = kept.file.Name()] {
+            if (Kept* again = keptNamed(name); again && again->emptyPending)
+                emptyKeptLog(*again);
+        });
     }
 }
 
@@ -295,7 +318,7 @@ CDbAccess::WritesTogether::~WritesTogether()
         return;
     for (size_t at = 0; at < t_kept.size(); ++at)
         if (t_kept[at]->emptyPending)
-            emptyKeptLog(t_kept[at]->file.Name());
+            emptyKeptLog(*t_kept[at]);
 }
 
 unsigned CDbAccess::LostWrites(const std::string& fileName)

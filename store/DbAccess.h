@@ -84,11 +84,7 @@ public:
     static std::string Sql(const std::string& text);
 
 protected:
-    // `makeAnew` puts a database in place of this object's file, whose content another program
-    // emptied or wrote over while the program ran (that file is gone from the name already;
-    // nothing is open on it), and answers what it did, in the words of the box that tells the
-    // caller. Without one, the next open makes a new, empty file.
-    CDbAccess(std::string fileName, std::vector<std::string> batchPragmas, std::string (*makeAnew)() = nullptr);
+    CDbAccess(std::string fileName, std::vector<std::string> batchPragmas);
     virtual ~CDbAccess();
 
     // The connection one call runs on: this object's file's kept connection while nobody else
@@ -161,7 +157,6 @@ private:
 
     std::string m_fileName;
     std::vector<std::string> m_batchPragmas;
-    std::string (*m_makeAnew)() = nullptr;
     // The batch's connection (the kept one, or m_own), null while no batch is open.
     CppSQLite3DB* m_batchDb = nullptr;
     int m_batchKept = -1;

@@ -68,8 +68,9 @@ int FileWatch::Watch(const std::string& path)
         return -1;
     Drain();
     // IN_MODIFY comes with every write and every cut of the content (truncate, O_TRUNC), never
-    // with a change of times or rights alone. The same file watched again keeps its number.
-    const int file = ::inotify_add_watch(m_fd, path.c_str(), IN_MODIFY);
+    // with a change of times or rights alone; IN_CLOSE_WRITE as a writer lets go. The same file
+    // watched again keeps its number.
+    const int file = ::inotify_add_watch(m_fd, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
     if (file < 0)
         return -1;
     Seen* seen = Find(file);
@@ -78,7 +79,7 @@ int FileWatch::Watch(const std::string& path)
         seen = &m_seen.back();
     }
     const int own = seen->file == file ? seen->own : 0;
-    *seen = Seen{file, st.st_dev, st.st_ino, false, own, m_drops};
+    *seen = Seen{file, st.st_dev, st.st_ino, false, false, own, m_drops};
     return file;
 }
 
@@ -109,7 +110,10 @@ void FileWatch::Drain()
             } else if (event->mask & IN_MODIFY) {
                 // Read while a write of the program's own is under way: that write's report.
                 if (Seen* seen = Find(event->wd); seen && seen->own == 0)
-                    seen->others = true;
+                    seen->others = seen->writing = true;
+            } else if (event->mask & IN_CLOSE_WRITE) {
+                if (Seen* seen = Find(event->wd))
+                    seen->writing = false;
             }
             at += sizeof(inotify_event) + event->len;
         }
@@ -135,6 +139,17 @@ FileWatch::Wrote FileWatch::Answer(int file, bool take)
 }
 
 FileWatch::Wrote FileWatch::Take(int file) { return Answer(file, true); }
+
+bool FileWatch::BeingWritten(int file)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    OwnInstance();
+    if (m_fd < 0 || file < 0)
+        return false;
+    Drain();
+    const Seen* seen = Find(file);
+    return seen && seen->writing;
+}
 
 FileWatch::Wrote FileWatch::Peek(int file) { return Answer(file, false); }
 

@@ -10,6 +10,10 @@
 // own. Everything else is another hand's: another program's SQLite, a copy put over the file. The
 // report follows the file, not its name: a file moved keeps its watch.
 //
+// A writer that is still at it has not closed the file since its last write: the kernel reports
+// each close of a handle opened for writing (IN_CLOSE_WRITE), so a copy on its way is told from
+// one that is done without asking which processes have the file open.
+//
 // Not watched (Watch answers -1, and Reports answers Unknown): where the process can make no
 // watch (the system's watches all taken), and on disks where other machines or a user-space file
 // system write without this kernel seeing it (network and FUSE disks).
@@ -39,6 +43,9 @@ public:
     // lets go of the reports it answers for, Peek keeps them.
     Wrote Take(int file);
     Wrote Peek(int file);
+    // Whether another hand wrote into the watched file and has not closed a handle opened for
+    // writing since (a copy on its way); false where it is not watched.
+    bool BeingWritten(int file);
 
     // Around each write of the program's own into a file (known by its device and inode).
     // OwnWriteBegins answers, for the watched file `file`, what Peek would just before the write.
@@ -59,6 +66,7 @@ private:
         unsigned long long device = 0;
         unsigned long long inode = 0;
         bool others = false; // another hand wrote since the last Take
+        bool writing = false; // another hand wrote, and no handle opened for writing closed since
         int own = 0;         // the program's own writes under way
         unsigned drops = 0;  // m_drops when last taken
     };

@@ -4,7 +4,6 @@
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/WidgetAccess.h"
-#include "store/DatabaseBackup.h"
 #include "store/FailureReport.h"
 #include "store/FileWatch.h"
 #include "store/LockWait.h"
@@ -12,12 +11,13 @@
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,8 +34,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using OwnWrites = CppSQLite3DB::OwnWrites;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kBusy = 5; // SQLite's code for a file another connection holds
+
+// How long what stands under the name must stand still to count as settled.
+constexpr int kSettleMs = 100;
+
+std::atomic<FollowedFile::GiveWay> g_giveWay{nullptr};
 
 // The followed files of the process by the file their connection has open, each answered only on
 // the thread that opened it: that thread's writes are the ones it follows.
@@ -165,6 +171,25 @@ bool copyHeld(CppSQLite3DB& db, const std::string& name, const std::string& path
     return *asBytes;
 }
 
+// A file's bytes copied whole to a new name, on the disk before it counts: false (and nothing
+// left under `to`) where that failed, with the reason in `why`.
+bool keepCopy(const std::string& from, const std::string& to, std::string* why)
+{
+    std::error_code ec;
+    fs::copy_file(from, to, ec);
+    const int fd = ec ? -1 : ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat kept {}, source {};
+    const bool whole = fd >= 0 && ::fsync(fd) == 0 && ::fstat(fd, &kept) == 0 && ::stat(from.c_str(), &source) == 0 &&
+                       kept.st_size == source.st_size;
+    if (fd >= 0)
+        ::close(fd);
+    if (whole)
+        return true;
+    *why = ec ? ec.message() : std::string("the copy is not whole");
+    fs::remove(to, ec);
+    return false;
+}
+
 // A page's digest: four lanes of multiply and rotate, so that a page costs a fraction of a
 // microsecond (what another hand puts in a file differs in far more than a word).
 std::uint64_t digest(const void* data, size_t size)
@@ -205,16 +230,28 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
         text.replace(at, what.size(), with);
 }
 
-// Whether the bytes under the name begin as a database does. Read through a handle of its own,
-// so only where no connection of this process has that file open (closing the handle would end
-// the locks SQLite holds on it): where one has, it is taken for a database.
+// The first bytes under the name, read through a handle of its own: only where no connection of
+// this process has that file open (closing the handle would end the locks SQLite holds on it).
+// Empty where they cannot be read.
+std::vector<unsigned char> firstBytes(const std::string& name, const FileStamp& now, size_t size)
+{
+    if (!now.exists || CppSQLite3DB::OpenOn(now.device, now.inode) > 0)
+        return {};
+    std::vector<unsigned char> head(size);
+    std::ifstream in(name, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    return head;
+}
+
+// Whether the bytes under the name begin as a database does; where a connection of this process
+// has that file open, it is taken for one.
 bool holdsDatabase(const std::string& name, const FileStamp& now)
 {
-    if (CppSQLite3DB::OpenOn(now.device, now.inode) > 0)
+    if (now.exists && CppSQLite3DB::OpenOn(now.device, now.inode) > 0)
         return true;
-    unsigned char header[100] = {};
-    std::ifstream in(name, std::ios::binary);
-    return in.read(reinterpret_cast<char*>(header), sizeof header) && IsDatabaseHeader(header, sizeof header);
+    const std::vector<unsigned char> head = firstBytes(name, now, 100);
+    return IsDatabaseHeader(head.data(), head.size());
 }
 
 bool usesLog(const CppSQLite3DB& db)
@@ -243,22 +280,28 @@ bool clearSpentLog(const std::string& name)
     return true;
 }
 
+// A statement of the program's own upkeep, asked without waiting for another program's lock: one
+// that is busy or refused now is asked again at a later look.
 void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
 {
     const int timeout = db.BusyTimeout();
     db.SetBusyTimeout(0);
     try {
         f();
-    } catch (...) {
+    } catch (const CppSQLite3Exception&) {
     }
     db.SetBusyTimeout(timeout);
 }
 
-} // namespace
+// A use of the file fails, the caller told already.
+[[noreturn]] void raiseTold(const std::string& name, const std::string& why)
+{
+    CppSQLite3Exception error(kBusy, (name + " " + why).c_str(), false, name);
+    error.SetTold();
+    throw error;
+}
 
-// How long what stands under the name must stand still to count as settled where no program is
-// seen writing it (another machine's, on a network disk).
-constexpr int kSettleMs = 100;
+} // namespace
 
 // ---------------------------------------------------------------- the cases
 
@@ -284,7 +327,7 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         return Case::Untouched;
     if (!e.wal || e.readOnly)
         return Case::SQLiteGuards;
-    // What the file holds first: no witness of SQLite's writing hides other content.
+    // What SQLite's state explains is SQLite's: its index moved, or its log holds what changed.
     if (!e.contentChanged && !e.refused) {
         if (e.checkpointed)
             return Case::Checkpointed;
@@ -304,42 +347,40 @@ const FollowedFile::Row& FollowedFile::RowOf(Case which)
     return kCases[0];
 }
 
-std::string FollowedFile::Words(Case which) const
+void FollowedFile::OwnReadersGiveWay(GiveWay giveWay) { g_giveWay = giveWay; }
+
+std::string FollowedFile::Words(const char* row, bool told) const
 {
     const bool there = !m_movedTo.empty();
-    std::string goOn, kept;
-    switch (which) {
-    case Case::ReplacedHeld: goOn = there ? ", " + m_movedTo : ", which was deleted: those changes are lost"; break;
-    case Case::Replaced: kept = there ? "; " + m_movedTo + " keeps what Mirtal had written to it" : ""; break;
-    case Case::Left: kept = there ? "; " + m_movedTo + " keeps what it held until now." : "."; break;
-    default:
-        goOn = there ? ", " + m_movedTo + ", and keeps what you change there."
-                     : ": what you change now is lost when Mirtal ends.";
-        break;
-    }
-    std::string text = RowOf(which).words;
+    std::string text = row;
     replaceAll(text, "{path}", inFolder(m_name));
     replaceAll(text, "{name}", m_name);
     replaceAll(text, "{saved}", inFolder(m_name + ".saved"));
     replaceAll(text, "{how}", m_how);
     replaceAll(text, "{went}", there ? "was moved to " + m_movedTo : "was deleted");
     replaceAll(text, "{aside}", m_aside);
-    replaceAll(text, "{made}", m_made);
     replaceAll(text, "{why}", m_why);
-    replaceAll(text, "{goOn}", goOn);
-    replaceAll(text, "{kept}", kept);
+    replaceAll(text, "{goOn}", there ? ", " + m_movedTo + ", and keeps what you change there."
+                                     : ": what you change now is lost when Mirtal ends.");
+    replaceAll(text, "{kept}", !there ? std::string(told ? "." : "")
+                                      : "; " + m_movedTo + " keeps what it held until now" + (told ? "." : ""));
     replaceAll(text, "{old}", m_old);
     return text;
 }
 
+void FollowedFile::Tell(Result which)
+{
+    for (const ResultRow& row : kResults)
+        if (row.which == which)
+            Tell(row.told, Words(row.words, true));
+}
+
 // Tells the caller what became of the file and what the program did, and notes it in the log.
 // From an event loop the box comes once the event in hand is over, never inside a database call.
-void FollowedFile::Tell(Case which, const std::string& extra)
+void FollowedFile::Tell(Told told, const std::string& text)
 {
-    Told told = RowOf(which).told;
     if (told == Told::Nothing)
         return;
-    const std::string text = Words(which) + extra;
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     MyFunctions().WriteLog(line);
@@ -356,10 +397,7 @@ void FollowedFile::Tell(Case which, const std::string& extra)
 
 // ---------------------------------------------------------------- the file
 
-FollowedFile::FollowedFile(std::string name, std::string (*makeAnew)())
-    : m_name(std::move(name)), m_makeAnew(makeAnew), m_db(std::make_unique<CppSQLite3DB>())
-{
-}
+FollowedFile::FollowedFile(std::string name) : m_name(std::move(name)), m_db(std::make_unique<CppSQLite3DB>()) {}
 
 FollowedFile::~FollowedFile()
 {
@@ -370,6 +408,13 @@ FollowedFile::~FollowedFile()
 }
 
 bool FollowedFile::HasLog() const { return FileStamp::Of(m_name + "-wal").size > 0; }
+
+void FollowedFile::CheckInvariants() const
+{
+    assert(int(m_waiting) + int(m_gone) + int(m_away) <= 1);
+    assert(!m_gone || !IsOpen());
+    assert(!m_leased || m_handle >= 0);
+}
 
 void FollowedFile::Abandon()
 {
@@ -391,91 +436,72 @@ void FollowedFile::Watch()
 
 void FollowedFile::Unwatch() { Writes::Instance().Remove(this); }
 
-void FollowedFile::PutBackMissing()
+void FollowedFile::PutBackSaved()
 {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(m_name, ec)))
-        return;
     const std::string saved = m_name + ".saved";
-    if (fs::exists(saved, ec)) {
-        // What a write-back left whole: it takes the name once no log of another file lies there.
-        std::string kept;
-        if (!ClearStrayLog(m_name, &kept) || !clearSpentLog(m_name)) {
-            CppSQLite3Exception error(
-                kBusy, (m_name + " waits for another program to let go of the log beside its name").c_str(), false,
-                m_name);
-            error.SetTold();
-            throw error;
-        }
-        if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) == 0) {
-            TakeSidesAlong(saved, m_name);
-            KeepOwnership(m_name, m_stamp);
-            MyFunctions().WriteLog(
-                inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place." +
-                (kept.empty() ? std::string() : " The log left beside the name is kept as " + inFolder(kept) + "."));
-        }
+    if (fs::exists(fs::symlink_status(m_name, ec)) || !fs::exists(saved, ec))
         return;
-    }
-    if (m_readOnly)
-        return;
-    // Gone without a copy to put back (deleted between two uses): as content that is gone.
+    // What a write-back left whole: it takes the name once no log of another file lies there.
     std::string kept;
-    ClearStrayLog(m_name, &kept);
-    clearSpentLog(m_name);
-    m_how = "was deleted";
-    m_aside =
-        kept.empty() ? std::string() : " The log of changes left beside its name is kept as " + inFolder(kept) + ".";
-    m_mayMake = true;
-    m_made = m_makeAnew ? m_makeAnew() : std::string("Mirtal made a new, empty ") + m_name + ".";
-    Tell(Case::Gone);
+    if (!ClearStrayLog(m_name, &kept) || !clearSpentLog(m_name))
+        raiseTold(m_name, "waits for another program to let go of the log beside its name");
+    if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0)
+        return;
+    TakeSidesAlong(saved, m_name);
+    MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place." +
+                           (kept.empty() ? std::string() : " The log left beside the name is kept as " + inFolder(kept) + "."));
 }
 
 void FollowedFile::Open(const std::string& folder, bool readOnly)
 {
     Writes::Instance(); // every write of the connection told from its first
-    const bool first = m_opened != folder;
-    if (first) {
-        m_away = m_waiting = m_retryLater = false;
+    const bool first = MayMake(folder);
+    if (folder != m_folder)
         m_lost = 0;
-    }
+    if (first)
+        m_away = m_waiting = m_gone = m_retryLater = false;
     m_readOnly = readOnly;
-    if (!first && !m_mayMake)
-        PutBackMissing();
-    if (IsOpen()) // the database put in place opened it meanwhile
-        return;
-    const bool again = !readOnly && !first && !m_mayMake;
+    // Opened again by its name: what stands there now is opened only where it is a database that
+    // has settled; a name missing since is given the program's own copy of it, where it wrote one.
+    if (!first) {
+        if (!readOnly)
+            PutBackSaved();
+        m_process = ::getpid();
+        if (!readOnly && !DatabaseStands(true)) {
+            if (m_gone)
+                raiseTold(m_name, "holds no database; Mirtal waits for one to stand there again");
+            throw CppSQLite3Exception(kBusy,
+                                      (m_name + " is being written by another program (a copy on its way, say); "
+                                                "try again in a moment")
+                                          .c_str(),
+                                      false, m_name);
+        }
+    }
     if (readOnly)
         m_db->OpenDroppingWrites(m_name);
-    else if (first || m_mayMake)
+    else if (first)
         m_db->Open(m_name);
     else
         m_db->OpenExisting(m_name);
-    // Opened again by its name (after it was read afresh): another hand may have put what is no
-    // database there meanwhile, or emptied it.
-    if (again && !OpenedDatabase(folder))
-        return;
     FindHandle();
     m_closesSeen = 0;
     m_mayMake = false;
-    m_opened = folder;
     m_folder = folder;
     m_process = ::getpid();
     m_away = m_waiting = m_refused = false;
     m_wal = false;
     m_stamp = FileStamp{};
     m_witness = Witness{};
-    m_settle = Settle{};
+    m_settleStamp = FileStamp{};
     Watch();
     if (!readOnly)
         GuardLog();
-    try {
-        // A file put in place in the older journal mode (a backup) goes back to the log, so that a
-        // program reading it never holds the program's writes up; the first read maps the log's index.
-        if (!readOnly && inOlderMode(*m_db))
-            runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
-        m_db->QueryScalar("SELECT count(*) FROM sqlite_master;");
-    } catch (...) {
-    }
+    // A file put in place in the older journal mode (a backup) goes back to the log, so that a
+    // program reading it never holds the program's writes up; the first read maps the log's index.
+    if (!readOnly && inOlderMode(*m_db))
+        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
+    runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
     // Read afresh where nothing told who wrote: what the file holds, before anything is written
     // into it, against what it held.
     if (m_askAgain) {
@@ -491,39 +517,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     if (!readOnly && usesLog(*m_db))
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     Note();
-}
-
-bool FollowedFile::OpenedDatabase(const std::string& folder)
-{
-    unsigned char head[100] = {};
-    if (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head))
-        return true;
-    // Judged as content that is gone, once another hand is done with it: a copy on its way is a
-    // database by then, and is opened as one.
-    m_opened = m_folder = folder;
-    m_process = ::getpid();
-    m_settle = Settle{};
-    for (;;) {
-        const FileStamp now = Stamp();
-        if (!StillWritten(now))
-            break;
-        if (WaitSettled() == Outcome::Held) {
-            m_db->CloseWithoutWriting();
-            CppSQLite3Exception error(kBusy, (m_name + " is still being written by another program").c_str(), false,
-                                      m_name);
-            error.SetTold();
-            throw error;
-        }
-    }
-    if (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head))
-        return true;
-    const FileStamp now = Stamp();
-    m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
-    m_aside.clear();
-    m_old.clear();
-    m_stamp = now;
-    PutInPlace(now);
-    return false;
+    CheckInvariants();
 }
 
 void FollowedFile::FindHandle()
@@ -560,7 +554,6 @@ void FollowedFile::GiveLease()
 void FollowedFile::WritesBegin()
 {
     m_witness.first.number = -1;
-    m_writersAsked = false;
     if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
         FindHandle();
 }
@@ -601,7 +594,7 @@ void FollowedFile::CloseHandlesLeft()
     m_closesSeen = closed;
     try {
         m_db->OpenExisting(m_name);
-    } catch (...) {
+    } catch (const CppSQLite3Exception&) {
         return; // opened at the next use, as after any close
     }
     if (!FileStamp::Of(m_name).SameFile(m_stamp)) {
@@ -637,10 +630,7 @@ void FollowedFile::CloseWriting()
         // it. Judged as at any look, so that the log of the file as it was never stays beside what
         // stands there now (SQLite's close would leave it, its own emptying refused too).
         if (m_refused) {
-            try {
-                Follow();
-            } catch (...) {
-            }
+            Follow();
             if (IsOpen()) {
                 CloseWithoutWriting();
                 m_waiting = false;
@@ -656,8 +646,7 @@ void FollowedFile::CloseWriting()
 
 void FollowedFile::Close(bool endOfRun)
 {
-    if (endOfRun)
-        m_opened.clear();
+    m_mayMake = true;
     if (!m_db)
         return;
     if (m_process != 0 && m_process != ::getpid()) {
@@ -673,32 +662,28 @@ void FollowedFile::Close(bool endOfRun)
     if (IsOpen() && m_folder == g_baseFolder) {
         MyFunctions().EnterDataFolder();
         m_retryLater = false; // a write-back that failed before is tried once more
-        try {
-            const Outcome outcome = Follow();
-            inTheMaking = outcome == Outcome::Held && !m_waiting;
-            if (outcome == Outcome::Go && m_away && !m_readOnly)
-                SaveAtEnd();
-        } catch (...) {
-        }
+        const Outcome outcome = Follow();
+        inTheMaking = outcome == Outcome::Held && !m_waiting && IsOpen();
+        if (outcome == Outcome::Go && m_away && !m_readOnly)
+            SaveAtEnd();
     }
     // One that waits for another program holds the log of content that is gone: never written
-    // into the file. Nor is it into one another program is still writing as the run ends: the log
-    // is kept aside, so that it is not read into what that program leaves there.
+    // into the file. Nor is it into one another program is still writing as the run ends: kept
+    // aside and cut where nobody else uses it, so that it is not read into what that program
+    // leaves there.
     if (IsOpen()) {
-        if (inTheMaking && !m_readOnly) {
-            CutLog();
-            if (!m_old.empty())
-                MyFunctions().WriteLog(inFolder(m_name) +
-                                       ": another program was still writing it as Mirtal ended; "
-                                       "the changes not yet in it are not in it" +
-                                       m_old + ".");
-        }
+        std::string kept;
+        if (inTheMaking && !m_readOnly && CutLog(&kept) && !kept.empty())
+            MyFunctions().WriteLog(inFolder(m_name) +
+                                   ": another program was still writing it as Mirtal ended; the changes not yet in "
+                                   "it are not in it; Mirtal keeps them in " +
+                                   inFolder(kept) + " (SQLite's log of the file as it was).");
         if (m_waiting || inTheMaking)
             CloseWithoutWriting();
         else
             CloseWriting();
     }
-    m_waiting = false;
+    m_waiting = m_gone = false; // the next open looks at what stands there
 }
 
 void FollowedFile::SaveAtEnd()
@@ -710,8 +695,10 @@ void FollowedFile::SaveAtEnd()
         return;
     std::string why;
     bool asBytes = false;
-    if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes))
-        Tell(Case::SavedAtEnd);
+    if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
+        KeepOwnership(m_name + ".saved", m_stamp);
+        Tell(Result::SavedAtEnd);
+    }
     else
         MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
                                inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
@@ -760,7 +747,7 @@ void FollowedFile::Note()
     NoteLog();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
-    m_settle = Settle{};
+    m_settleStamp = FileStamp{};
     m_refused = false;
     m_witnessChecked = false;
     m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
@@ -779,8 +766,8 @@ void FollowedFile::EmptyLog()
     // A read of the process's own kept the log from going into the file (the start's backup): it
     // gives way, so that the changes neither wait in the log beside the file for as long as it
     // reads nor meet a copy put over the file meanwhile.
-    if (HasLog() && OwnHandles(m_stamp.device, m_stamp.inode) > 1)
-        StopBackupsOf(inFolder(m_name));
+    if (const GiveWay giveWay = g_giveWay; giveWay && HasLog() && OwnHandles(m_stamp.device, m_stamp.inode) > 1)
+        giveWay(inFolder(m_name));
     CloseHandlesLeft();
 }
 
@@ -811,8 +798,7 @@ void FollowedFile::Committed()
         return;
     // Begun anew by this commit alone, unless another hand wrote the file since the last look.
     Evidence e;
-    const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch);
-    e.reported = wrote != FileWatch::Wrote::No;
+    e.reported = FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::No;
     if (Judge(e) == Case::Untouched)
         m_index = now;
 }
@@ -957,6 +943,66 @@ void FollowedFile::KeepWhole()
     m_whole.valid = DigestWhole(&m_whole.digest, &m_whole.size);
 }
 
+void FollowedFile::WholeBeforeWrite(OwnWrites::Kind kind, long long offset, int amount, const OwnWrites::Access& read)
+{
+    Whole& whole = m_whole;
+    const long long pageSize = m_witness.pageSize;
+    if (!whole.valid || pageSize <= 0)
+        return;
+    std::vector<unsigned char>& page = PageBuffer(pageSize);
+    if (kind == OwnWrites::Kind::Write) {
+        whole.before = 0;
+        if (amount != pageSize || offset % pageSize != 0)
+            whole.valid = false;
+        else if (offset + pageSize <= whole.size && read.Read(offset, page.data(), int(pageSize)))
+            whole.before = pageTerm(offset / pageSize, page.data(), page.size());
+        else if (offset + pageSize <= whole.size)
+            whole.valid = false;
+    } else if (kind == OwnWrites::Kind::Cut) {
+        for (long long at = (offset + pageSize - 1) / pageSize * pageSize; whole.valid && at < whole.size;
+             at += pageSize) {
+            if (read.Read(at, page.data(), int(pageSize)))
+                whole.digest ^= pageTerm(at / pageSize, page.data(), page.size());
+            else
+                whole.valid = false;
+        }
+    }
+}
+
+void FollowedFile::WholeAfterWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
+                                   const OwnWrites::Access& read)
+{
+    Whole& whole = m_whole;
+    const long long pageSize = m_witness.pageSize;
+    if (!whole.valid)
+        return;
+    // Pages past the end that a write or SQLite's room leaves between hold nothing yet.
+    const auto zeroTo = [&](long long end) {
+        if (pageSize <= 0)
+            return;
+        const std::vector<unsigned char> zeros(static_cast<size_t>(pageSize));
+        for (long long at = whole.size; at + pageSize <= end; at += pageSize)
+            whole.digest ^= pageTerm(at / pageSize, zeros.data(), zeros.size());
+        whole.size = std::max(whole.size, end / pageSize * pageSize);
+    };
+    if (kind == OwnWrites::Kind::Write && data && amount == pageSize) {
+        zeroTo(offset);
+        whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
+        whole.size = std::max(whole.size, offset + amount);
+    } else if (kind == OwnWrites::Kind::Write) {
+        whole.valid = false;
+    } else if (kind == OwnWrites::Kind::Cut) {
+        whole.size = std::min(whole.size, offset);
+    } else if (kind == OwnWrites::Kind::Grow) {
+        // Only a hint: the file's real size tells what SQLite's layer made of it.
+        const long long size = read.Size();
+        if (size < 0)
+            whole.valid = false;
+        else
+            zeroTo(size);
+    }
+}
+
 std::vector<unsigned char>& FollowedFile::PageBuffer(long long size) const
 {
     // One buffer for every page read: a page read at each use costs no allocation.
@@ -973,42 +1019,14 @@ bool FollowedFile::LastWriteHolds(const OwnWrites::Access* read) const
     return PageHolds(m_witness.first, read ? *read : connection, true);
 }
 
-bool FollowedFile::WitnessOnceHolds(const OwnWrites::Access* read)
-{
-    // Once between two looks: the pages the program writes meanwhile are noted as it writes them.
-    if (m_witnessChecked)
-        return true;
-    m_witnessChecked = true;
-    return Holds(m_witness, read);
-}
+// ---------------------------------------------------------------- the program's own writes
 
 bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind kind, long long offset, int amount,
                                   const OwnWrites::Access& read)
 {
     // What the write replaces is read before the write is bracketed: the bracket is kept as short
     // as the write itself.
-    Whole& whole = m_whole;
-    const long long pageSize = m_witness.pageSize;
-    if (whole.valid && pageSize > 0) {
-        std::vector<unsigned char>& page = PageBuffer(pageSize);
-        if (kind == OwnWrites::Kind::Write) {
-            whole.before = 0;
-            if (amount != pageSize || offset % pageSize != 0)
-                whole.valid = false;
-            else if (offset + pageSize <= whole.size && read.Read(offset, page.data(), int(pageSize)))
-                whole.before = pageTerm(offset / pageSize, page.data(), page.size());
-            else if (offset + pageSize <= whole.size)
-                whole.valid = false;
-        } else if (kind == OwnWrites::Kind::Cut) {
-            for (long long at = (offset + pageSize - 1) / pageSize * pageSize; whole.valid && at < whole.size;
-                 at += pageSize) {
-                if (read.Read(at, page.data(), int(pageSize)))
-                    whole.digest ^= pageTerm(at / pageSize, page.data(), page.size());
-                else
-                    whole.valid = false;
-            }
-        }
-    }
+    WholeBeforeWrite(kind, offset, amount, read);
     FileWatch& watch = FileWatch::Instance();
     // In the older journal mode SQLite writes the file at each commit, and a write refused half-way
     // would leave a journal to roll back into whatever stands there: never refused.
@@ -1020,15 +1038,10 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         return false;
     // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
     const bool content = kind != OwnWrites::Kind::Grow;
-    // Under the lease nobody else can open the file until the write is done. Beside another
-    // process no lease can be had: one that is no SQLite client writing it now (a copy on its
-    // way) is waited for, asked once in the present writes.
+    // Under the lease nobody else can open the file until the write is done.
     Evidence e;
     e.unwatched = m_unwatched;
-    if (content && !TakeLease() && !m_writersAsked) {
-        m_writersAsked = true;
-        e.settling = OthersWriting(m_stamp);
-    }
+    const bool leased = content && TakeLease();
     // Reports of a burst of another hand's writes come as one, and one that comes while a write of
     // the program's own is under way is taken for its: what the program wrote first in its present
     // writes is looked at too, which a copy put over the file replaces or cuts away. Under the
@@ -1038,7 +1051,8 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // The first write of its present writes has none of its own to look at: the file's first page
     // then, and the page it wrote last before, which a copy (through a mapping too, which nothing
     // reports) replaces.
-    if (!e.contentChanged && content && m_witness.first.number < 0) {
+    const bool firstOfRound = content && m_witness.first.number < 0;
+    if (!e.contentChanged && firstOfRound) {
         const Witness& w = m_witness;
         const KeptPage& last = w.recent[(w.recentNext + Witness::kRecent - 1) % Witness::kRecent];
         e.contentChanged = (!PageHolds(w.head, read, false, true) || !PageHolds(last, read, false, true)) &&
@@ -1046,12 +1060,16 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     }
     // Beside another process's handle nothing keeps a copy from landing between that look and the
     // write: the pages are looked at again once it is written.
-    m_lookAfterWrite = content && m_witness.first.number < 0 && !m_leased;
+    m_lookAfterWrite = firstOfRound && !leased;
     if (!e.contentChanged && m_unwatched) {
         // A file that left the name is still the one the connection has: its writes go there.
         const FileStamp now = FileStamp::Of(m_name);
         e.timesChanged = now.SameFile(m_stamp) && !now.SameContentTimes(m_stamp);
-        e.contentChanged = now.SameFile(m_stamp) && !WitnessOnceHolds(&read);
+        if (now.SameFile(m_stamp) && !m_witnessChecked) {
+            // Once between two looks: the pages the program writes meanwhile are noted as it writes them.
+            m_witnessChecked = true;
+            e.contentChanged = !Holds(m_witness, &read);
+        }
     }
     // What the kernel reported before this moment is another hand's.
     e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
@@ -1104,33 +1122,7 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         if (other)
             m_refused = true;
     }
-    if (Whole& whole = m_whole; whole.valid) {
-        // Pages past the end that a write or SQLite's room leaves between hold nothing yet.
-        const auto zeroTo = [&](long long end) {
-            if (w.pageSize <= 0)
-                return;
-            const std::vector<unsigned char> zeros(static_cast<size_t>(w.pageSize));
-            for (long long at = whole.size; at + w.pageSize <= end; at += w.pageSize)
-                whole.digest ^= pageTerm(at / w.pageSize, zeros.data(), zeros.size());
-            whole.size = std::max(whole.size, end / w.pageSize * w.pageSize);
-        };
-        if (kind == OwnWrites::Kind::Write && data && amount == w.pageSize) {
-            zeroTo(offset);
-            whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
-            whole.size = std::max(whole.size, offset + amount);
-        } else if (kind == OwnWrites::Kind::Write) {
-            whole.valid = false;
-        } else if (kind == OwnWrites::Kind::Cut) {
-            whole.size = std::min(whole.size, offset);
-        } else if (kind == OwnWrites::Kind::Grow) {
-            // Only a hint: the file's real size tells what SQLite's layer made of it.
-            const long long size = read.Size();
-            if (size < 0)
-                whole.valid = false;
-            else
-                zeroTo(size);
-        }
-    }
+    WholeAfterWrite(kind, offset, data, amount, read);
     if (kind == OwnWrites::Kind::Write && data && amount > 0) {
         if (offset == 0 && amount >= 18) {
             const auto* bytes = static_cast<const unsigned char*>(data);
@@ -1251,49 +1243,52 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     return e;
 }
 
-bool FollowedFile::StillWritten(const FileStamp& now)
+bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
 {
     if (!now.known)
-        return true;
-    if (OthersWriting(now))
-        return true;
-    // Where no program is seen writing it (another machine's, another user's): what stands there
-    // has stood still for a moment, its times, size and first bytes as they were.
+        return false;
+    // The kernel's word that the writer it reported let go of the file (the watch follows the file
+    // the connection has open).
+    if (now.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch))
+        return false;
     const auto headOf = [this](const FileStamp& stamp) {
+        if (!stamp.SameFile(m_stamp) || !IsOpen())
+            return firstBytes(m_name, stamp, 512);
         std::vector<unsigned char> head(512);
-        if (!stamp.exists)
-            return std::vector<unsigned char>();
-        if (stamp.SameFile(m_stamp) && IsOpen()) {
-            if (!m_db->ReadAt(0, head.data(), int(head.size())))
-                head.clear();
-        } else if (CppSQLite3DB::OpenOn(stamp.device, stamp.inode) == 0) {
-            std::ifstream in(m_name, std::ios::binary);
-            in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-            head.resize(size_t(in.gcount()));
-        }
+        if (!m_db->ReadAt(0, head.data(), int(head.size())))
+            head.clear();
         return head;
     };
     const auto same = [](const FileStamp& a, const FileStamp& b) {
         return a.known && b.known && a.exists == b.exists && (!a.exists || a.Unchanged(b));
     };
-    // Looked at a moment ago as it stands now: no second moment to wait.
-    if (!m_settle.valid || !same(m_settle.stamp, now)) {
-        m_settle.valid = true;
-        m_settle.stamp = now;
-        m_settle.head = headOf(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+    // It stood still from the last look, a moment ago at least, to this one.
+    std::vector<unsigned char> head = headOf(now);
+    const bool seen = same(m_settleStamp, now) && head == m_settleHead;
+    if (seen && Clock::now() - m_settleSince >= std::chrono::milliseconds(kSettleMs))
+        return true;
+    if (!seen) {
+        m_settleStamp = now;
+        m_settleHead = std::move(head);
+        m_settleSince = Clock::now();
     }
+    if (!mayWait)
+        return false;
+    std::this_thread::sleep_until(m_settleSince + std::chrono::milliseconds(kSettleMs));
     const FileStamp later = Stamp();
-    const std::vector<unsigned char> head = headOf(later);
-    const bool still = same(later, m_settle.stamp) && head == m_settle.head;
-    m_settle.stamp = later;
-    m_settle.head = head;
-    return !still || OthersWriting(later);
+    const bool still = same(later, m_settleStamp) && headOf(later) == m_settleHead;
+    if (!still)
+        m_settleStamp = FileStamp{};
+    return still && !(later.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch));
 }
 
-FollowedFile::Outcome FollowedFile::Follow()
+FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
 {
-    if (!IsOpen() || m_process != ::getpid())
+    if (m_process != ::getpid())
+        return Outcome::Go;
+    if (m_gone)
+        return DatabaseStands(mayWait) ? Outcome::Reopen : mayWait ? Outcome::Held : Outcome::Later;
+    if (!IsOpen())
         return Outcome::Go;
     for (;;) {
         const FileStamp now = Stamp();
@@ -1309,10 +1304,12 @@ FollowedFile::Outcome FollowedFile::Follow()
         // What acts on what stands under the name waits until another hand is done with it.
         const Action action = RowOf(which).action;
         if (action != Action::None && action != Action::Note && action != Action::GoOnAway) {
-            e.settling = StillWritten(now);
+            e.settling = !Settled(now, mayWait);
             which = Judge(e);
         }
         if (which == Case::InTheMaking) {
+            if (!mayWait)
+                return Outcome::Later;
             const Outcome waited = WaitSettled();
             if (waited == Outcome::Go)
                 continue; // settled: judged as it stands now
@@ -1324,6 +1321,7 @@ FollowedFile::Outcome FollowedFile::Follow()
             runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
             Note();
         }
+        CheckInvariants();
         return outcome;
     }
 }
@@ -1331,21 +1329,21 @@ FollowedFile::Outcome FollowedFile::Follow()
 FollowedFile::Outcome FollowedFile::WaitSettled()
 {
     Tell(Case::InTheMaking);
-    const auto written = [this](const std::string&) { return StillWritten(Stamp()); };
-    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs / 2)); };
+    const auto written = [this](const std::string&) { return !Settled(Stamp(), true); };
     // Unseen for a moment: most copies are done by then.
-    const auto unseen = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockwait::kUnseenMs);
-    for (; std::chrono::steady_clock::now() < unseen; pause())
+    const auto unseen = Clock::now() + std::chrono::milliseconds(lockwait::kUnseenMs);
+    while (Clock::now() < unseen)
         if (!written(m_name))
             return Outcome::Go;
-    if (lockwait::CanAsk()) {
+    if (lockwait::CanAsk() && !m_ending) {
         if (lockwait::WhileHeld(m_name, true, written, lockwait::Why::Written) == lockwait::Answer::Again)
             return Outcome::Go;
         return Outcome::Held; // told: nothing read or stored this time, asked again at the next use
     }
-    // Without windows (a worker, a program without a display): as long as a held lock is waited for.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_db->BusyTimeout());
-    for (; std::chrono::steady_clock::now() < until; pause())
+    // Without windows (a worker, a program without a display, the end of the run): as long as a
+    // held lock is waited for.
+    const auto until = Clock::now() + std::chrono::milliseconds(m_db->BusyTimeout());
+    while (Clock::now() < until)
         if (!written(m_name))
             return Outcome::Go;
     return Outcome::Held;
@@ -1357,18 +1355,18 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
     m_aside.clear();
     m_old.clear();
+    m_why.clear();
     // Told once as the wait began: what follows it is a line in the log.
     const bool told = m_waiting;
     const auto tell = [&](Case what) {
-        if (told)
-            MyFunctions().WriteLog(inFolder(m_name) +
-                                   ": the program that had it open let go of it; Mirtal reads it "
-                                   "afresh." +
-                                   (m_old.empty()
-                                        ? std::string()
-                                        : " The changes its log held belonged to the file as it was" + m_old + "."));
-        else
+        if (!told)
             Tell(what);
+        else
+            MyFunctions().WriteLog(inFolder(m_name) + ": the program that had it open let go of it; Mirtal reads it "
+                                                      "afresh" +
+                                   (m_old.empty() ? std::string(".")
+                                                  : ". The changes its log held belonged to the file as it was" +
+                                                        m_old + "."));
     };
     if (m_waiting && row.action != Action::Wait) {
         m_waiting = false;
@@ -1378,8 +1376,16 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
             CloseWithoutWriting();
             return Outcome::Reopen;
         }
-        m_aside = " The program that had it open has let go of it.";
     }
+    const auto waitFor = [&](auto&& say) {
+        if (const GiveWay giveWay = g_giveWay)
+            giveWay(inFolder(m_name)); // a reader of the process's own is one such: it ends
+        if (!m_waiting) {
+            m_waiting = true;
+            say();
+        }
+        return Outcome::Held;
+    };
     switch (row.action) {
     case Action::None: return Outcome::Go;
     case Action::Note: Note(); return Outcome::Go;
@@ -1395,28 +1401,28 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
         tell(which);
         return Outcome::Reopen;
     case Action::CutReadAfresh:
-        // What the log holds was written for the file as it was, and nothing else uses it.
+    case Action::StopStoring: {
+        // What the log holds was written for the file as it was, and nothing else uses it: kept
+        // aside, then cut. Where it cannot be kept, nothing is cut, read or stored meanwhile.
+        std::string kept;
+        if (!CutLog(&kept)) {
+            m_waiting = false;
+            return waitFor([&] { Tell(Result::LogNotKept); });
+        }
+        if (!kept.empty())
+            m_old = "; Mirtal keeps them in " + inFolder(kept) + " (SQLite's log of the file as it was)";
         ++m_lost;
-        CutLog();
         CloseWithoutWriting();
+        if (row.action == Action::StopStoring)
+            return StopStoring();
         tell(which);
         return Outcome::Reopen;
-    case Action::Wait:
-        // The connection stays open, unused: the other program is then not the last to close the
-        // file, which would write the log into what stands there now. A backup of the process's own
-        // that reads it is one such: it ends, its copy mixing the file as it was with what stands
-        // there now.
-        StopBackupsOf(inFolder(m_name));
-        if (!m_waiting) {
-            m_waiting = true;
-            Tell(which);
-        }
-        return Outcome::Held;
+    }
+    case Action::Wait: return waitFor([&] { Tell(which); });
     case Action::CloseOnly:
         CloseWithoutWriting();
         tell(which);
         return Outcome::Reopen;
-    case Action::PutInPlace: return PutInPlace(now);
     case Action::TakeNew: return TakeNew();
     case Action::WriteBack: return WriteBack(e);
     case Action::GoOnAway:
@@ -1429,47 +1435,63 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     return Outcome::Go;
 }
 
-void FollowedFile::CutLog()
+bool FollowedFile::CutLog(std::string* keptAs)
 {
-    m_old.clear();
+    keptAs->clear();
     const std::string log = m_name + "-wal";
-    std::error_code ec;
-    if (fs::file_size(log, ec) == 0 || ec)
-        return;
-    // Kept, never thrown away: what another program wrote there is its own.
+    const FileStamp stamp = FileStamp::Of(log);
+    if (!stamp.exists || stamp.size == 0)
+        return true;
+    // Another program's SQLite reads or writes it: it is that program's as much.
+    if (OthersUse(m_stamp)) {
+        m_why = "another program uses it";
+        return false;
+    }
+    // Kept whole, never thrown away: what another program wrote there is its own.
     const std::string old = FreeName(m_name + ".old-wal");
-    fs::copy_file(log, old, ec);
-    m_old = ec ? " (Mirtal could not keep them: " + ec.message() + ")"
-               : "; Mirtal keeps them in " + inFolder(old) + " (SQLite's log of the file as it was)";
+    if (!keepCopy(log, old, &m_why))
+        return false;
+    assert(FileStamp::Of(old).size >= stamp.size);
+    std::error_code ec;
     fs::resize_file(log, 0, ec);
+    *keptAs = old;
+    return !ec;
 }
 
-// Puts a database in place of content that is gone: the file set aside, never removed (a program
-// that still has it open writes into a file that is kept), the log beside it kept aside and
-// emptied of what belonged to it.
-FollowedFile::Outcome FollowedFile::PutInPlace(const FileStamp& was)
+// No database under the name (it is closed already, its log kept aside): nothing is read or
+// stored until one stands there again.
+FollowedFile::Outcome FollowedFile::StopStoring()
 {
-    CloseWithoutWriting();
-    ++m_lost;
-    CutLog();
-    if (!m_old.empty())
-        m_aside += " The changes of the last moments were not in it" + m_old + ".";
-    std::error_code ec;
-    const std::string setAside = FreeName(m_name + ".damaged");
-    fs::rename(m_name, setAside, ec);
-    m_aside +=
-        ec ? " It could not be set aside (" + ec.message() + ")." : " That file is kept as " + inFolder(setAside) + ".";
-    clearSpentLog(m_name);
-    const std::string how = m_how, aside = m_aside;
-    m_mayMake = true;
-    // Making it anew opens the name through the program's own connection to it.
-    const std::string made = m_makeAnew ? m_makeAnew() : std::string("Mirtal wrote nothing into it.");
-    KeepOwnership(m_name, was);
-    m_how = how;
-    m_aside = aside;
-    m_made = made;
+    m_gone = true;
+    m_waiting = m_away = false;
     Tell(Case::Gone);
-    return IsOpen() ? Outcome::Go : Outcome::Reopen;
+    return Outcome::Held;
+}
+
+bool FollowedFile::DatabaseStands(bool mayWait)
+{
+    const FileStamp now = FileStamp::Of(m_name);
+    const bool stands = now.known && now.exists && holdsDatabase(m_name, now) && Settled(now, mayWait);
+    if (stands && m_gone) {
+        // A log of the file that went lies beside the name where it could not be kept before.
+        std::string kept;
+        if (!CutLog(&kept))
+            return false;
+        m_gone = false;
+        Tell(Result::Back);
+    } else if (!stands && !m_gone && now.known && (!now.exists || Settled(now, mayWait))) {
+        m_how = !now.exists ? "was deleted" : now.size == 0 ? "was emptied"
+                                                            : "was written over with something that is not a database";
+        m_old.clear();
+        if (!now.exists) {
+            std::string kept;
+            if (ClearStrayLog(m_name, &kept) && !kept.empty())
+                m_old = "; the log of its last changes is kept as " + inFolder(kept);
+        }
+        ++m_lost;
+        StopStoring();
+    }
+    return stands;
 }
 
 // Another database renamed over the name: the log beside the name is the old file's, so it goes
@@ -1488,49 +1510,40 @@ FollowedFile::Outcome FollowedFile::TakeNew()
     // The log and index spent: the new file makes its own (one that opened it meanwhile shares
     // them, empty, as SQLite shares a log).
     clearSpentLog(m_name);
-    if (m_away)
-        MyFunctions().WriteLog(Words(Case::Replaced));
-    else
-        Tell(Case::Replaced);
+    const Told told = m_away ? Told::Log : RowOf(Case::Replaced).told;
     m_away = false;
+    Tell(told, Words(RowOf(Case::Replaced).words, true));
     return Outcome::Reopen;
 }
 
-// Nothing (or something that is no database) under the name, and nobody else has the file: the
-// data the connection has open goes back under the name, made whole under <name>.saved first, so
-// that the next start finds it there should the run end on the way.
+// Nothing under the name, and nobody else has the file: the data the connection has open goes
+// back under the name, made whole under <name>.saved first, so that the next start finds it there
+// should the run end on the way. Something that is no database under the name stays there.
 FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
 {
     if (m_retryLater)
         return Outcome::Go;
     const bool told = m_away;
-    const auto stayAway = [&](Case which) {
+    const auto stayAway = [&](Result which) {
         m_away = true;
-        m_retryLater = which == Case::NotWrittenBack;
+        m_retryLater = which == Result::NotWrittenBack;
         if (!told)
             Tell(which);
-        else
-            MyFunctions().WriteLog(Words(which));
         return Outcome::Go;
     };
     if (e.exists) {
-        // Set aside alone: the log and index beside the name are the connection's own.
-        std::error_code ec;
-        const std::string aside = FreeName(m_name + ".damaged");
-        fs::rename(m_name, aside, ec);
-        if (ec) {
-            m_why = "what stands under its name now is not a database, and it could not be set aside: " + ec.message();
-            return stayAway(Case::NotWrittenBack);
-        }
-        m_aside = " What was put under its name is not a database; it is kept as " + inFolder(aside) + ".";
+        m_why = "something that is not a database stands under its name now, and Mirtal leaves it there";
+        return stayAway(Result::NotWrittenBack);
     }
     const std::string saved = m_name + ".saved";
     std::string why;
     bool asBytes = false;
     if (!copyHeld(*m_db, m_name, saved, &why, &asBytes)) {
         m_why = failure::InWords(why);
-        return stayAway(Case::NotWrittenBack);
+        return stayAway(Result::NotWrittenBack);
     }
+    // Whoever puts it in place (this run, or the next start), it is the file that stood there.
+    KeepOwnership(saved, m_stamp);
     // The log beside the name is the connection's file's: into that file first, so that the copy
     // taking the name finds none of it (copied as bytes, the log held nothing).
     if (!asBytes && !EmptyIntoItsFile()) {
@@ -1545,19 +1558,15 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
     CloseWriting();
     m_away = false;
     if (!clearSpentLog(m_name)) {
-        Tell(Case::LogStillUsed);
+        Tell(Result::LogStillUsed);
         return Outcome::Reopen; // the next open puts <name>.saved in place once the log is free
     }
     if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0) {
-        Tell(Case::NameTaken);
+        Tell(Result::NameTaken);
         return Outcome::Reopen;
     }
     TakeSidesAlong(saved, m_name);
-    KeepOwnership(m_name, m_stamp);
-    if (told)
-        MyFunctions().WriteLog(Words(Case::Left));
-    else
-        Tell(Case::Left);
+    Tell(told ? Told::Log : RowOf(Case::Left).told, Words(RowOf(Case::Left).words, true));
     return Outcome::Reopen;
 }
 

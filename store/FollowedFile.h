@@ -5,20 +5,26 @@
 // stands under its name, and who wrote it. The one place that knows; the README, the developer
 // notes and CDbAccess point here.
 //
-// Only SQLite may write a database whose log another connection holds. So the program never
-// writes pages or a log of the file as it was into what stands there now, never makes or empties
-// a name itself while another program holds the file or its log, and never damages a file that
-// was whole. Where it cannot know what happened, it does only what is safe whether the file was
-// touched or written over: it reads the file afresh and leaves the log as it is.
+// First, do no harm. A change to the file that SQLite's own state explains is SQLite's, and the
+// program goes on as if nothing happened: another program's checkpoint moves SQLite's index of
+// the log, a checkpoint under way holds its lock in the index, and a page another program's SQLite
+// wrote stands in the log as it stands in the file. Programs that only read the file, or open it
+// and write nothing, leave no trace at all. Only a change nothing of SQLite's explains is another
+// hand's, and only a file that has settled is judged (`Settled`): the kernel reports a writer's
+// close after its last write, and the file stands still over two looks a tenth of a second apart.
+// Nobody else's handles are ever looked at.
 //
-// Nothing is judged while another hand is still writing the file: a program that is no SQLite
-// client having it open for writing (cp, a sync tool, a download), or a file that changed between
-// two looks a moment apart, is waited for (a note says so) until it has settled, and only then is
-// what stands there judged. A file anything wrote into is never removed: set aside, it keeps what
-// a writer still at it writes.
+// What the program then does never makes things worse than the other hand made them. While it
+// runs it never removes, empties, cuts or replaces a file under the name and puts no backup in
+// place: a name found empty or holding no database stops the storing until a database stands
+// there again; restoring a backup is the next start's. It writes no page and no log of the file
+// as it was into what stands there now, and cuts a log only once it is kept whole beside the
+// name, and only while nobody else uses it. It writes its own data back only under a name that
+// holds nothing, keeping the owner, group and rights of the file that stood there.
 //
-// Witnesses, each looked at before every use of the connection, before its log is emptied into
-// the file and before it is closed:
+// Witnesses, looked at before every use of the connection, before its log is emptied into the
+// file, a moment after each of the program's own writes and every second while the program waits
+// for events (CDbAccess), and before the connection is closed:
 // - The name: which file stands under it (device and inode), and whether it begins as a database.
 // - The kernel's reports of writes into the file not the program's own (store/FileWatch.h): the
 //   program's SQLite tells it of each of its writes into the file as it makes it
@@ -26,34 +32,38 @@
 //   since the program last looked (the write fails as a disk error does; SQLite keeps its log).
 // - SQLite's index of the log in the -shm file (store::LogIndex, read through SQLite's own
 //   mapping): every program's SQLite moves nBackfill, nBackfillAttempted or aSalt when it writes
-//   frames of the log into the file. It never hides what the file holds: a page that changed is
-//   SQLite's only where its log holds that page as it stands now, or where another program wrote
-//   the log after the file's last write (a checkpoint that began the log anew).
-// - The file's size and modification time, and what it holds where the program wrote it last: its
-//   first page and the last pages the program wrote, which a copy does not hold and a touch does
-//   not change. They tell a write the kernel does not report (through a mapping, another
-//   machine's on a network or FUSE disk, asked of the disk itself; a run without inotify) from a
-//   touch; while the log holds frames the file lacks there, a digest of the whole file does.
+//   frames of the log into the file.
+// - What the file holds where the program wrote it last (its first page and the last pages it
+//   wrote, which a copy does not hold and a touch does not change), and its size and times. They
+//   tell a write the kernel does not report (through a mapping, another machine's on a network or
+//   FUSE disk, a run without inotify) from a touch; where nothing reports writes while the log
+//   holds frames the file lacks, a digest of the whole file does.
 //
-// The program's own writes into the file (its log emptied after each event, SQLite's own emptying
-// after a large commit, the close) are where another hand's write could meet one of its own:
-// - Where nobody else has the file open, another process's open of it waits while the program
-//   writes a page (a lease on SQLite's own handle, taken for each write alone): a copy comes after
-//   that write, and is seen at the next. A handle the process itself has open counts too: SQLite
-//   keeps the handle of another connection of the process (the start's backup, a worker's) open
-//   until the kept one lets go of its locks, so the kept connection is opened again, its log
-//   empty, once the others are closed.
-// - Where another process has it open, the program writes nothing while one that is no SQLite
-//   client has it open for writing.
-// - Beside another process, the kernel merges a burst of reports into one, which may be read as
-//   the program's own: so before each write the program looks at the first page it wrote since it
-//   began (before the first, at the file's first page and the page it wrote last), which a copy
-//   (written from the start, or cut first) replaces, and refuses the write. A
-//   copy written whole within the moment of one page write can still take that page: the program
-//   then stops at its next write and says so.
+// The program's own writes into the file are where another hand's write could meet one of its
+// own. Where nobody else has the file open, another process's open of it waits while the program
+// writes one page (a lease on SQLite's own handle, taken for each write alone): a copy comes after
+// that write, and is seen at the next. Beside another opener the kernel may merge a burst of
+// another hand's writes into the report of one of the program's, so before each write the program
+// looks at the first page it wrote since it began (before the first, at the file's first page and
+// the page it wrote last), which a copy replaces, and after the first it looks again. A copy
+// written whole within the moment of one page write beside another opener can still take that
+// page: the program then stops at its next write and says so, or, where that page and the pages it
+// looks at are the same in the copy, never learns of it (the README's limit).
+//
+// Invariants, asserted in the debug and sanitizer builds:
+// - A log holding frames is cut only after it was kept whole under <name>.old-wal, and only while
+//   no other process and no other connection of this one has the file or its index open.
+// - Nothing is renamed onto the name but the program's own data, and only where the name holds
+//   nothing (RENAME_NOREPLACE).
+// - The program writes nothing into the file once another hand's write was found in it, until it
+//   has looked again (m_refused).
+// - At most one of: waiting for another program to let go (m_waiting), storing nothing while no
+//   database stands under the name (m_gone), going on with a file that left the name (m_away).
+// - A connection another process opened (a forked child's parent) is never used nor closed.
 #include "store/CppSQLite3.h"
 #include "store/DatabaseFiles.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,11 +124,6 @@ public:
         Left,            // moved or deleted (or something that is no database put in its place)
         LeftHeld,        // the same, while another program has it open
         LeftReadOnly,    // the same, in a run that writes nothing
-        // What became of a write-back (never judged: met while writing back).
-        NotWrittenBack, // the copy, or setting aside what stood there, failed
-        LogStillUsed,   // written to <name>.saved, the log beside the name still in use
-        NameTaken,      // written to <name>.saved, another file took the name meanwhile
-        SavedAtEnd,     // the run ends while another program still has the file that left
     };
 
     enum class Action {
@@ -126,12 +131,12 @@ public:
         Note,          // note the file as it stands as the program's own
         WaitSettled,   // wait until the other hand is done, then judge what stands
         ReadAfresh,    // close without writing the log; the next use opens the name; the log stays
-        CutReadAfresh, // the log's frames (of the file as it was) cut, then the same
+        CutReadAfresh, // the log's frames (of the file as it was) kept aside and cut, then the same
         Wait,          // stay open and unused, every use failing, until the other program lets go
-        PutInPlace,    // set aside what stands there, put a database in its place
+        StopStoring,   // the same as CutReadAfresh, then every use fails until a database stands there
         CloseOnly,     // close without writing the log; nothing put in place
         TakeNew,       // write the log into the file it had open, close, open the name afresh
-        WriteBack,     // write what it has open back under the name, then open it there
+        WriteBack,     // write what it has open back under the empty name, then open it there
         GoOnAway,      // go on with the file it has open, wherever it went
     };
 
@@ -144,15 +149,15 @@ public:
         Action action;
         Told told;
         // The words, with {path} (the file), {name}, {how} (emptied, or written over with what is
-        // no database), {went} (moved to ..., or deleted), {aside}, {made} (what was put in
-        // place), {goOn} (where changes go meanwhile), {kept} (what the moved file keeps).
+        // no database), {went} (moved to ..., or deleted), {aside}, {goOn} (where changes go
+        // meanwhile), {kept} (what the moved file keeps), {old} (where the log went).
         const char* words;
     };
 
     static constexpr Row kCases[] = {
         {Case::Unknown, "the file system did not answer", Action::None, Told::Nothing, ""},
         {Case::InTheMaking,
-         "a program that is no SQLite client has it open for writing, or it changed between two looks",
+         "the kernel reported another hand's write and no close after it, or it changed between two looks",
          Action::WaitSettled, Told::Wait,
          "{path} is being written by another program (a copy put over it, say), not through SQLite: Mirtal "
          "waits until that program is done, then looks at what it holds."},
@@ -163,7 +168,7 @@ public:
          "holds it, or the log was written after it",
          Action::Note, Told::Nothing, ""},
         {Case::Touched, "times changed, no write reported where the kernel reports every write", Action::ReadAfresh,
-         Told::Nothing, ""},
+         Told::Log, "{path}: its times changed while Mirtal ran, and nothing wrote it; Mirtal reads it afresh."},
         {Case::TimesOnly, "times changed, first page and last pages as left, unwatched, index unmoved",
          Action::ReadAfresh, Told::Log,
          "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh "
@@ -183,13 +188,16 @@ public:
          "written, not through SQLite.\n\nAnother program still has it open and uses the log of changes beside it, "
          "which belong to the file as it was: Mirtal leaves both as they are, and reads {name} afresh once that "
          "program has let go of it. Until then nothing can be read from {name} or stored in it."},
-        {Case::Gone, "size 0, or no database header, settled", Action::PutInPlace, Told::Box,
-         "{path} {how} by another program while Mirtal ran, so what it held is gone from it.{aside}\n\n{made}"},
+        {Case::Gone, "size 0, or no database header, settled", Action::StopStoring, Told::Box,
+         "{path} {how} by another program while Mirtal ran, so what it held is gone from it{old}.\n\nMirtal leaves "
+         "what stands there as it is: until a database stands under that name again (a copy put back, say), which "
+         "Mirtal then reads, nothing can be read from {name} or stored in it. Mirtal's next start offers what it "
+         "keeps of it."},
         {Case::GoneHeld, "the same, another program has it open", Action::Wait, Told::Box,
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nAnother program "
-         "still has it open and may use the log of changes beside it: Mirtal leaves both as they are and puts a "
-         "database in its place once that program has let go of it. Until then nothing can be read from {name} or "
-         "stored in it."},
+         "still has it open and may use the log of changes beside it: Mirtal leaves both as they are. Until a "
+         "database stands under that name again, which Mirtal then reads, nothing can be read from {name} or stored "
+         "in it."},
         {Case::GoneReadOnly, "the same, in a read-only run", Action::CloseOnly, Told::Box,
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nMirtal runs on this "
          "data folder read-only and changes nothing in it."},
@@ -205,7 +213,7 @@ public:
          "until then is stored in the file it had open{goOn}. So is what Mirtal writes as it ends, should that "
          "program still have it open then."},
         {Case::Left, "nothing (or no database) under the name", Action::WriteBack, Told::Box,
-         "{path} {went} while Mirtal ran.{aside}\n\nMirtal wrote what it holds back to {path} and goes on with it "
+         "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds back to {path} and goes on with it "
          "there{kept}"},
         {Case::LeftHeld, "the same, another program has it open", Action::GoOnAway, Told::Box,
          "{path} {went} while Mirtal ran.\n\nAnother program still has it open, with its log of changes beside the "
@@ -214,31 +222,57 @@ public:
         {Case::LeftReadOnly, "the same, in a read-only run", Action::GoOnAway, Told::Box,
          "{path} {went} while Mirtal ran.\n\nMirtal runs on this data folder read-only and writes nothing back. "
          "Mirtal goes on with the file it had open{goOn}"},
-        {Case::NotWrittenBack, "the write-back: the copy or the setting aside failed", Action::GoOnAway, Told::Box,
-         "{path} {went} while Mirtal ran.{aside}\n\nMirtal could not write what it holds back to {path} ({why}); "
-         "it tries again as it ends. Mirtal goes on with the file it had open{goOn}"},
-        {Case::LogStillUsed, "the write-back: the log beside the name still in use", Action::None, Told::Box,
-         "{path} {went} while Mirtal ran.{aside}\n\nMirtal wrote what it holds to {saved}; another program still "
-         "uses the log of changes beside the name, so Mirtal puts {saved} in its place once that log is free, at "
-         "the latest at its next start."},
-        {Case::NameTaken, "the write-back: another file took the name", Action::None, Told::Box,
-         "{path} {went} while Mirtal ran.{aside}\n\nMirtal wrote what it holds to {saved}, but another file took "
-         "the name meanwhile: Mirtal goes on with that file. {saved} keeps what Mirtal held until now."},
-        {Case::SavedAtEnd, "the end, another program still has the file that left", Action::None, Told::Log,
-         "{path} {went} while Mirtal ran, and another program still had it open as Mirtal ended: Mirtal wrote what "
-         "it holds to {saved}, which its next start puts in place of a missing {name}."},
+    };
+
+    // What became of an action, told as it ends (never judged: met while acting).
+    enum class Result {
+        NotWrittenBack, // the copy failed, or something that is no database stands under the name
+        LogStillUsed,   // written to <name>.saved, the log beside the name still in use
+        NameTaken,      // written to <name>.saved, another file took the name meanwhile
+        SavedAtEnd,     // the run ends while another program still has the file that left
+        LogNotKept,     // frames of the file as it was could not be kept aside: nothing is cut or read
+        Back,           // a database stands under the name again after it held none
+    };
+    struct ResultRow {
+        Result which;
+        Told told;
+        const char* words; // as a case's, with {why} and {saved}
+    };
+    static constexpr ResultRow kResults[] = {
+        {Result::NotWrittenBack, Told::Box,
+         "{path} {went} while Mirtal ran.\n\nMirtal could not write what it holds back to {path} ({why}); it "
+         "tries again as it ends. Mirtal goes on with the file it had open{goOn}"},
+        {Result::LogStillUsed, Told::Box,
+         "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds to {saved}; another program still uses the "
+         "log of changes beside the name, so Mirtal puts {saved} in its place once that log is free, at the latest "
+         "at its next start."},
+        {Result::NameTaken, Told::Box,
+         "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds to {saved}, but another file took the name "
+         "meanwhile: Mirtal goes on with that file. {saved} keeps what Mirtal held until now."},
+        {Result::SavedAtEnd, Told::Log,
+         "{path} {went} while Mirtal ran, and Mirtal could not write it back under its name as it ended: Mirtal "
+         "wrote what it holds to {saved}, which its next start puts in place of a missing {name}."},
+        {Result::LogNotKept, Told::Box,
+         "{path} was changed by another program while Mirtal ran, and the log of changes beside it belongs to the "
+         "file as it was; Mirtal could not keep that log aside ({why}), so it leaves both as they are and looks "
+         "again in a moment. Until then nothing can be read from {name} or stored in it."},
+        {Result::Back, Told::Box,
+         "{path} holds a database again; Mirtal reads it afresh and goes on with what it holds now."},
     };
 
     // The case the witnesses make.
     static Case Judge(const Evidence& e);
     static const Row& RowOf(Case which);
 
+    // While a reader of the process's own (the start's backup) keeps the log from going into the
+    // file, `giveWay` is asked to end it, with the file's full path (any thread may be asked).
+    using GiveWay = void (*)(const std::string& path);
+    static void OwnReadersGiveWay(GiveWay giveWay);
+
     // ======== The file
 
-    // `name`: bare, in the data folder. `makeAnew` puts a database in place of the file whose
-    // content is gone (it is gone from the name then; nothing is open on it) and answers what it
-    // did in the words of the box; without one the next open makes a new, empty file.
-    FollowedFile(std::string name, std::string (*makeAnew)());
+    // `name`: bare, in the data folder.
+    explicit FollowedFile(std::string name);
     ~FollowedFile();
     FollowedFile(const FollowedFile&) = delete;
     FollowedFile& operator=(const FollowedFile&) = delete;
@@ -253,23 +287,27 @@ public:
     const std::string& Folder() const { return m_folder; }
     pid_t Process() const { return m_process; }
     bool ReadOnly() const { return m_readOnly; }
+    // Whether it is to be looked at while the program waits for events: open, or closed while no
+    // database stands under the name.
+    bool Followed() const { return (IsOpen() || m_gone) && m_process == ::getpid(); }
 
     // Opens the connection on the name in the current directory, the data folder `folder`. Only
-    // the run's first open there, or one after the program itself put a database in place, may
-    // make a missing file; a later open puts `<name>.saved` in place of a missing file, or a
-    // database made anew, and says so.
+    // the first open there, or the first after the program closed the connection itself (Close),
+    // may make a missing file; one opened again after another hand's doing puts `<name>.saved` in
+    // place of a missing file, and otherwise fails as while no database stands there.
     void Open(const std::string& folder, bool readOnly);
-    // Whether the program may make the file under the name now (no connection of its own ever
-    // opened it in this data folder).
-    bool MayMake(const std::string& folder) const { return m_opened.empty() || m_opened != folder; }
+    // Whether the program may make the file under the name now.
+    bool MayMake(const std::string& folder) const { return m_mayMake || m_folder != folder; }
 
     enum class Outcome {
         Go,     // use the connection
         Reopen, // it is closed: open the name afresh
         Held,   // nothing may be read or stored until another program lets go
+        Later,  // another hand is still writing it: looked at again a moment later
     };
-    // The look before each use (and before its log is emptied, and before it closes).
-    Outcome Follow();
+    // The look before each use (and before its log is emptied, and before it closes). Without
+    // `mayWait` a file another hand is still writing is not waited for (Later).
+    Outcome Follow(bool mayWait = true);
     // Empties the log into the file without waiting for a reader, and notes what it wrote.
     void EmptyLog();
     // Around SQLite emptying the log by itself (a large commit): what it writes is noted.
@@ -277,9 +315,9 @@ public:
     void Emptied();
     // After each commit of the connection's.
     void Committed();
-    // The end: a write-back that failed before is tried once more, then the connection closes
-    // (without writing its log where it waits for another program). At the end of the run, the
-    // next run's first open may make the file again.
+    // The end of the run, or a file the program is about to move or replace itself: a write-back
+    // that failed before is tried once more, then the connection closes (without writing its log
+    // where it waits for another program); the next open may make the file again.
     void Close(bool endOfRun = false);
     // A connection a forked child found open: never used nor closed there (its locks and log are
     // the parent's).
@@ -324,17 +362,12 @@ private:
         long long size = 0;
         std::uint64_t before = 0; // the page a write of the program's own is about to replace
     };
-    // What stood under the name at the last look while another hand may have been writing it.
-    struct Settle {
-        bool valid = false;
-        FileStamp stamp;
-        std::vector<unsigned char> head;
-    };
 
     Evidence Gather(const FileStamp& now, bool* quick);
-    // Whether another hand is still writing what stands under the name: a program that is no
-    // SQLite client has it open for writing, or it changed within a moment.
-    bool StillWritten(const FileStamp& now);
+    // Whether what stands under the name has settled: no writer the kernel reported is still at
+    // it, and it stood still over two looks a moment apart (without `mayWait`, the look before
+    // must have been made a moment ago already).
+    bool Settled(const FileStamp& now, bool mayWait);
     Outcome Act(Case which, const Evidence& e, const FileStamp& now);
     Outcome WaitSettled();
     // The file as it stands now noted as the program's own.
@@ -346,6 +379,10 @@ private:
     // The whole file's digest, read now; false when it cannot be read.
     bool DigestWhole(std::uint64_t* digest, long long* size) const;
     void KeepWhole();
+    void WholeBeforeWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, int amount,
+                          const CppSQLite3DB::OwnWrites::Access& read);
+    void WholeAfterWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
+                         const CppSQLite3DB::OwnWrites::Access& read);
     // Whether the file holds the witness's pages; with `byLog`, a page that differs counts as held
     // where SQLite's log holds it as it stands now.
     bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read, bool byLog = false) const;
@@ -354,7 +391,6 @@ private:
     // Whether another program wrote the log beside the name after the file's last write.
     bool LogWrittenAfter(const FileStamp& file) const;
     void Record(long long number, const void* data);
-    bool WitnessOnceHolds(const CppSQLite3DB::OwnWrites::Access* read);
     bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
@@ -364,9 +400,6 @@ private:
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
     // is empty after.
     bool EmptyIntoItsFile();
-    // Whether the file opened again by its name is a database; where it is not, once it has
-    // settled, what it held is gone: a database is put in its place (and opened).
-    bool OpenedDatabase(const std::string& folder);
     // SQLite's handle of the file: the process's only one, -1 while it has several.
     void FindHandle();
     // The lease around one write of the program's own, where nobody else has the file open.
@@ -381,31 +414,36 @@ private:
     void CloseHandlesLeft();
     void CloseWithoutWriting();
     void CloseWriting();
-    // Empties the log of frames written for content that is gone from the file, kept first as
-    // <name>.old-wal; where nothing else uses the log.
-    void CutLog();
-    void Tell(Case which, const std::string& extra = std::string());
-    std::string Words(Case which) const;
-    Outcome PutInPlace(const FileStamp& was);
+    // The log's frames of content that is gone from the file kept as <name>.old-wal, then cut;
+    // false (nothing cut) where they could not be kept or another uses the log.
+    bool CutLog(std::string* keptAs);
+    void Tell(Told told, const std::string& text);
+    std::string Words(const char* row, bool told) const;
+    void Tell(Case which) { Tell(RowOf(which).told, Words(RowOf(which).words, true)); }
+    void Tell(Result which);
+    // No database stands under the name: every use fails until one does.
+    Outcome StopStoring();
+    // Whether a database that has settled stands under the name, for a connection closed; where
+    // none does, the storing stops (told once), and where one does again, it goes on (told).
+    bool DatabaseStands(bool mayWait);
     Outcome WriteBack(const Evidence& e);
     Outcome TakeNew();
     void SaveAtEnd();
-    void PutBackMissing();
+    void PutBackSaved();
     void Watch();
     void Unwatch();
+    void CheckInvariants() const;
 
     std::string m_name;
-    std::string (*m_makeAnew)() = nullptr;
     std::unique_ptr<CppSQLite3DB> m_db;
     int m_handle = -1; // SQLite's own handle of the file, -1 where it is not known
     mutable std::vector<unsigned char> m_page;
     bool m_leased = false;               // a write holds the lease now
     unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     std::string m_folder;
-    std::string m_opened; // the data folder a connection of its own opened the name in
+    bool m_mayMake = true; // the program closed the connection itself: the next open may make the file
     pid_t m_process = 0;
     bool m_readOnly = false;
-    bool m_mayMake = false; // the program put a database in place: the next open may make it
 
     // The file the connection has open as the program's own last write (or SQLite's) left it.
     FileStamp m_stamp;
@@ -414,7 +452,10 @@ private:
     LogIndex m_index;
     Witness m_witness;
     Whole m_whole;
-    Settle m_settle;
+    // What stood under the name at the last look at whether it settled, and since when.
+    FileStamp m_settleStamp;
+    std::vector<unsigned char> m_settleHead;
+    std::chrono::steady_clock::time_point m_settleSince;
     // Read afresh where nothing told who wrote: what it held then, to compare with the file
     // opened again.
     bool m_askAgain = false;
@@ -425,15 +466,15 @@ private:
     bool m_refused = false;
     bool m_lookAfterWrite = false; // the first write of a round made without the lease
     bool m_witnessChecked = false; // by an own write since the last look
-    bool m_writersAsked = false;   // whether another program writes it, asked once in the present writes
 
     bool m_away = false;       // goes on with a file that left the name (told once)
     bool m_waiting = false;    // waits for another program to let go (told once)
+    bool m_gone = false;       // no database under the name: closed, every use fails (told once)
     bool m_retryLater = false; // a write-back failed: tried again as the connection closes
     bool m_ending = false;     // the run ends: told in mirtal.log alone
     unsigned m_lost = 0;
     // Filled for the words of one look.
-    std::string m_how, m_movedTo, m_aside, m_made, m_why, m_old;
+    std::string m_how, m_movedTo, m_aside, m_why, m_old;
 };
 
 } // namespace store

@@ -286,11 +286,6 @@ public:
     CppSQLite3Table GetMemory(int own);
     void DeleteMemory(const std::string& entry, int own);
 
-protected:
-    // Content another program destroyed while the program ran: the newest backup put back
-    // (see CDbAccess).
-    static std::string MakeAnew();
-
 private:
     void DropTablesAndRecreate(std::initializer_list<const char*> tables);
     void ApplyUpgradeStep(int step);

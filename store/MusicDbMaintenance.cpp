@@ -4,14 +4,9 @@
 // and the move of stored paths to the drive of the data folder.
 #include "store/MusicDb.h"
 
-#include "store/DatabaseBackup.h"
 #include "store/MusicDbDetail.h"
 #include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
-
-#include <ctime>
-
-#include <sys/stat.h>
 
 bool CMusicDb::Init()
 {
@@ -34,40 +29,6 @@ bool CMusicDb::Init()
     UpgradeSettings();
     CreateSchema();
     return true;
-}
-
-namespace {
-
-// When a file was last written, in local time: "2024-03-05 09:07".
-std::string whenWritten(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::string();
-    std::tm local{};
-    char text[32] = {};
-    ::localtime_r(&st.st_mtime, &local);
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
-} // namespace
-
-std::string CMusicDb::MakeAnew()
-{
-    const std::string folder = g_baseFolder.empty() ? std::string(".") : g_baseFolder;
-    const std::string backup = store::BackupFiles(folder).front();
-    std::string why;
-    const bool restored =
-        store::CheckDatabaseFile(backup) == store::DbState::Good && store::RestoreBackup(folder, backup, &why);
-    const std::string made = restored ? whenWritten(backup) : std::string();
-    // Its write-ahead log, and what a copy of an older version lacks.
-    CMusicDb().Init();
-    if (restored)
-        return "Mirtal put back the newest copy it keeps of it, " + backup + " (made " + made +
-               "): what you changed since then is not in it.";
-    return "There is no good copy of it to put back, so Mirtal made a new mirtal.db: the settings, songs and "
-           "lists it held are not in it.";
 }
 
 std::string CMusicDb::GetVersionText()

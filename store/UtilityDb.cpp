@@ -132,7 +132,7 @@ void stamp(CppSQLite3DB& db, const std::string& name, const std::string& value)
 
 } // namespace
 
-CUtilityDb::CUtilityDb() : CDbAccess("utility.db", {"PRAGMA synchronous = 1"}, &CUtilityDb::MakeAnew) {}
+CUtilityDb::CUtilityDb() : CDbAccess("utility.db", {"PRAGMA synchronous = 1"}) {}
 
 CUtilityDb::~CUtilityDb() = default;
 

@@ -120,10 +120,6 @@ public:
     // Whether a document path names a stored cue sheet: it begins with "[db]" in any case.
     static bool IsDbReference(const std::string& path);
 
-protected:
-    // Content another program destroyed while the program ran: see CDbAccess.
-    static std::string MakeAnew();
-
 private:
     // Runs `fill` in one transaction on a connection of its own and answers the number that
     // `countSql` reads after the commit. A failure (a full disk) is undone at once, the file

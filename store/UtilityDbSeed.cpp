@@ -6,15 +6,6 @@
 #include "store/LevelDocuments.h"
 #include "store/Transaction.h"
 
-std::string CUtilityDb::MakeAnew()
-{
-    CUtilityDb fresh;
-    fresh.Init();
-    fresh.SeedCalls();
-    return "Mirtal made a new utility.db: the record catalogue and the cue sheets are empty, and the calls "
-           "lists hold the calls that come with Mirtal.";
-}
-
 int CUtilityDb::SeedCalls()
 {
     const Connection connection(*this);

@@ -148,50 +148,50 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
 }
 
 // Emptied in place, or written over with something that is not a database: what it held is gone
-// from it; the newest backup is put back (a new file where there is none), never an empty file
-// that every change then fails on, and what was put there is kept.
-TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseGetsTheNewestBackupInItsPlace)
+// from it. The program leaves what stands there as it is (never removed, replaced or made anew,
+// no backup put in place), stores nothing until a database stands there again, tells it once, and
+// then reads what was put back; the backups stay for the next start to offer.
+TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseStopsTheStoringUntilADatabaseStandsThere)
 {
     struct Case {
         const char* what;
         std::string bytes; // what is written over mirtal.db
-        bool backup;       // a backup made at start
     };
-    const Case cases[] = {
-        {"emptied, a backup beside", "", true},
-        {"written over with text, a backup beside", "not a database\n", true},
-        {"emptied, no backup", "", false},
-    };
+    const Case cases[] = {{"emptied", ""}, {"written over with text", "not a database\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& backup : store::BackupFiles(dir.str()))
             fs::remove(backup);
         music.SetSetting("music - fade", "backed up", 1);
-        if (c.backup) {
-            ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
-        }
+        ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
+        const std::string backup = bytesOf(store::BackupFiles(dir.str()).front());
         music.SetSetting("music - fade", "since the backup", 1);
         win::ClearMessageBoxLog();
 
         storetest::CopyOver(File(), c.bytes);
+        for (const char* value : {"stopped", "still stopped"})
+            EXPECT_THROW(music.SetSetting("music - pause", value, 1), CppSQLite3Exception);
+        EXPECT_EQ(bytesOf(File()), c.bytes) << "what was put there stays as it is";
+        EXPECT_EQ(bytesOf(store::BackupFiles(dir.str()).front()), backup) << "the backup stays for the next start";
+        std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << AllBoxes();
+        EXPECT_NE(boxes[0].find(c.bytes.empty() ? File() + " was emptied by another program"
+                                                : File() + " was written over with something that is not a database"),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find("nothing can be read from mirtal.db or stored in it"), std::string::npos) << boxes[0];
+
+        // A copy put back: read, told, and stored in from then on.
+        storetest::CopyOver(File(), backup);
         music.SetSetting("music - pause", "after", 1);
         CDbAccess::CloseConnections();
-
         EXPECT_EQ(IntegrityOf(File()), "ok");
-        EXPECT_EQ(SettingIn(File(), "music - fade"), c.backup ? "backed up" : "<none>");
-        EXPECT_EQ(SettingIn(File(), "music - pause"), "after") << "the change after it is stored";
-        const std::vector<std::string> boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        const std::string& box = boxes[0];
-        EXPECT_NE(box.find(c.bytes.empty() ? "was emptied by another program"
-                                           : "was written over with something that is not a database"),
-                  std::string::npos)
-            << box;
-        EXPECT_NE(box.find(c.backup ? "put back the newest copy" : "made a new mirtal.db"), std::string::npos) << box;
-        // Set aside, never removed, even emptied: a program still at it writes into a kept file.
-        EXPECT_EQ(bytesOf(File("mirtal.db.damaged")), c.bytes) << "what was put there is kept";
-        EXPECT_NE(box.find(File("mirtal.db.damaged")), std::string::npos) << box;
-        fs::remove(File("mirtal.db.damaged"));
+        EXPECT_EQ(SettingIn(File(), "music - fade"), "backed up");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
+        boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u) << AllBoxes();
+        EXPECT_NE(boxes[1].find(File() + " holds a database again"), std::string::npos) << boxes[1];
+        EXPECT_FALSE(fs::exists(File("mirtal.db.damaged")));
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(AnotherHand, AFileMovedAwayOrDeletedIsWrittenBackUnderItsName)
 }
 
 // The other two databases are followed the same way: a choreography import after a copy put over
-// choreo.db imports into that copy; an emptied utility.db is made anew with the delivered calls.
+// choreo.db imports into that copy; an emptied utility.db stays empty, and nothing is stored in it.
 TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
 {
     CChoreoDb choreo;
@@ -248,13 +248,8 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
     CUtilityDb utility;
     utility.Init();
     utility.SeedCalls();
-    CppSQLite3DB probe;
-    probe.Open(File("utility.db"));
-    const int calls = probe.QueryScalar("SELECT count(*) FROM calls;");
-    probe.Close();
-    ASSERT_GT(calls, 0);
     storetest::CopyOver(File("utility.db"), "");
-    utility.GetVersionText(); // the next use finds it
+    EXPECT_THROW(utility.GetVersionText(), CppSQLite3Exception);
     CDbAccess::CloseConnections();
 
     EXPECT_EQ(IntegrityOf(File("choreo.db")), "ok");
@@ -262,48 +257,60 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
     db.Open(File("choreo.db"));
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM plus WHERE name IN ('before', 'of the copy', 'after');"), 3);
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM plus WHERE name='changed';"), 0);
-    db.Open(File("utility.db"));
-    EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM calls;"), calls);
+    EXPECT_EQ(fs::file_size(File("utility.db")), 0u) << "left as the other hand left it";
     const std::vector<std::string> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 2u) << AllBoxes();
     EXPECT_NE(boxes[0].find(File("choreo.db") + " was changed by another program"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[1].find(File("utility.db") + " was emptied"), std::string::npos) << boxes[1];
-    EXPECT_NE(boxes[1].find("a new utility.db"), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find("nothing can be read from utility.db or stored in it"), std::string::npos) << boxes[1];
 }
 
 // In a folder shared by a group (the file another member's, the group's to write), what the program
-// puts in place of a file that was emptied, or writes back for one moved away, is the group's to
-// write as the file before it was: no member loses the write.
-TEST_F(AnotherHand, WhatIsPutInPlaceKeepsTheOwnerGroupAndRightsOfTheFileBefore)
+// writes back for one moved away or deleted is the group's to write as the file before it was, also
+// where the write-back waits as <name>.saved for the next start: no member loses the write.
+TEST_F(AnotherHand, WhatIsWrittenBackKeepsTheOwnerGroupAndRightsOfTheFileBefore)
 {
     // Where the process may give files away (root), another user's; else (a user, or root of a
     // namespace that knows no other user) the process's own, with rights it would not give a new file.
     const bool root = ::chown(File().c_str(), 4321, 4322) == 0;
     const uid_t owner = root ? 4321 : ::geteuid();
     const gid_t group = root ? 4322 : ::getegid();
-    for (const bool emptied : {true, false}) {
-        SCOPED_TRACE(emptied ? "emptied, the newest backup put in place" : "moved away, written back");
+    enum class Hand { Move, Remove, MoveWhileOpen };
+    for (const Hand hand : {Hand::Move, Hand::Remove, Hand::MoveWhileOpen}) {
+        SCOPED_TRACE(int(hand));
         music.SetSetting("music - fade", "before", 1);
-        ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
         ASSERT_EQ(::chown(File().c_str(), owner, group), 0);
         ASSERT_EQ(::chmod(File().c_str(), 0664), 0);
         music.SetSetting("music - fade", "noted", 1);
         win::ClearMessageBoxLog();
-        if (emptied)
-            storetest::CopyOver(File(), "");
-        else
-            fs::rename(File(), File("away.db"));
-        music.SetSetting("music - pause", "after", 1);
-        CDbAccess::CloseConnections();
-
+        std::string written = File();
+        {
+            // Another program that reads the moved file keeps the name from being written back: the
+            // run ends with the copy as mirtal.db.saved, which the next start puts in place.
+            std::unique_ptr<OtherProgram> reader;
+            if (hand == Hand::MoveWhileOpen) {
+                if (!OtherProgram::Available())
+                    continue;
+                reader = std::make_unique<OtherProgram>(File());
+                reader->Run("BEGIN; SELECT count(*) FROM ini;");
+                written = File("mirtal.db.saved");
+            }
+            if (hand == Hand::Remove)
+                fs::remove(File());
+            else
+                fs::rename(File(), File("away.db"));
+            music.SetSetting("music - pause", "after", 1);
+            CDbAccess::CloseConnections();
+        }
         struct stat st {};
-        ASSERT_EQ(::stat(File().c_str(), &st), 0);
+        ASSERT_EQ(::stat(written.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0664u);
         EXPECT_EQ(st.st_uid, owner);
         EXPECT_EQ(st.st_gid, group);
-        EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
+        EXPECT_EQ(SettingIn(written, "music - pause"), "after");
         EXPECT_EQ(Boxes().size(), 1u) << AllBoxes();
-        fs::remove(File("mirtal.db.damaged"));
+        if (written != File())
+            fs::rename(written, File());
         fs::remove(File("away.db"));
     }
 }

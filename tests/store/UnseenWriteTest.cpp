@@ -296,6 +296,11 @@ private:
 // pages still arriving) is no emptied file and no damaged one: the program waits until the other
 // program is done, then reads the copy afresh. Nothing is put in place, nothing removed, and the
 // copy is whole with its rows.
+//
+// Without the kernel's reports nothing tells that the writer still has the file open: a file left
+// empty for longer than the moment between two looks counts as emptied (the limit the README
+// names). Nothing is lost then either: the change made meanwhile is refused and said, the copy is
+// read once it stands there whole, and that is said too.
 TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
 {
     struct Way {
@@ -317,12 +322,15 @@ TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
         const std::string copied = OtherCallersFile(way.what);
         music.SetSetting("music - fade", "before the copy", 1);
         win::ClearMessageBoxLog();
+        const bool takenForEmptied = storetest::InRunWithoutFileWatch() && way.first == 0 && !way.end;
         {
             SlowCopy copy(File(), copied, way.first, way.pause);
             ASSERT_TRUE(copy.Started());
             // A key while the copy is on its way, or the end of the run.
             if (way.end)
                 CDbAccess::CloseConnections();
+            else if (takenForEmptied)
+                EXPECT_THROW(music.SetSetting("music - pause", "while copied", 1), CppSQLite3Exception);
             else
                 music.SetSetting("music - pause", "while copied", 1);
             EXPECT_TRUE(copy.Done());
@@ -336,9 +344,16 @@ TEST_F(UnseenWrite, ACopyStillOnItsWayIsWaitedForAndKeptWhole)
         EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
         EXPECT_FALSE(fs::exists(File("mirtal.db.damaged"))) << "nothing set aside";
         // Found as the run ends: told in mirtal.log alone, no box stands in the way of the end.
-        ASSERT_EQ(Boxes().size(), way.end ? 0u : 1u) << AllBoxes();
+        const std::vector<std::string> boxes = Boxes();
+        if (takenForEmptied) {
+            ASSERT_EQ(boxes.size(), 2u) << AllBoxes();
+            EXPECT_NE(boxes[0].find(File() + " was emptied by another program"), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[1].find(File() + " holds a database again"), std::string::npos) << boxes[1];
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), way.end ? 0u : 1u) << AllBoxes();
         if (!way.end) {
-            EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+            EXPECT_NE(boxes[0].find(File() + " was changed by another program"), std::string::npos) << boxes[0];
         }
     }
 }
