@@ -76,10 +76,10 @@ public:
         FileWatch::Instance().OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    bool BeforeLogWrite(const Place& place) override
+    bool BeforeLogWrite(const Place& place, bool begins) override
     {
-        const FollowedFile* file = Find(place);
-        return !file || file->BeforeLogWrite();
+        FollowedFile* file = Find(place);
+        return !file || file->BeforeLogWrite(begins);
     }
     void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
                const Access& read) override
@@ -460,7 +460,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     if (folder != m_folder)
         m_lost = 0;
     if (first)
-        m_away = m_waiting = m_gone = m_retryLater = false;
+        m_away = m_waiting = m_gone = m_retryLater = m_askAgain = false;
     m_readOnly = readOnly;
     // Opened again by its name: what stands there now is opened only where it is a database that
     // has settled; a name missing since is given the program's own copy of it, where it wrote one.
@@ -589,22 +589,25 @@ void FollowedFile::CloseHandlesLeft()
             FindHandle();
         return;
     }
-    m_db->CloseWithoutWriting();
-    m_handle = -1;
-    m_closesSeen = closed;
+    // The new connection first: the one the program has is let go of only for the same file under
+    // the name. Where the name holds another file by then, or none, it stays, and the next look finds
+    // what became of it.
+    auto fresh = std::make_unique<CppSQLite3DB>();
     try {
-        m_db->OpenExisting(m_name);
+        fresh->OpenExisting(m_name);
     } catch (const CppSQLite3Exception&) {
-        return; // opened at the next use, as after any close
-    }
-    if (!FileStamp::Of(m_name).SameFile(m_stamp)) {
-        // Another file took the name in the moment between: read afresh at the next use, what it
-        // holds against what this one held.
-        m_askAgain = true;
-        m_asked = m_witness;
-        m_db->CloseWithoutWriting();
         return;
     }
+    unsigned char was[100] = {}, is[100] = {};
+    if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) == 0 || !m_db->ReadHeader(was) ||
+        !fresh->ReadHeader(is) || std::memcmp(was, is, sizeof was) != 0) {
+        fresh->CloseWithoutWriting();
+        return;
+    }
+    GiveLease();
+    m_db->CloseWithoutWriting(); // with it the handles SQLite kept beside it
+    m_db = std::move(fresh);
+    m_closesSeen = CppSQLite3DB::DatabaseFilesClosed();
     FindHandle();
     GuardLog();
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
@@ -747,6 +750,7 @@ void FollowedFile::Note()
     NoteLog();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
+    m_size = now.size;
     m_settleStamp = FileStamp{};
     m_refused = false;
     m_witnessChecked = false;
@@ -918,6 +922,11 @@ bool FollowedFile::LogWrittenAfter(const FileStamp& file) const
            (log.modified.tv_sec == file.modified.tv_sec && log.modified.tv_nsec >= file.modified.tv_nsec);
 }
 
+bool FollowedFile::ExplainedBySQLite(const OwnWrites::Access* read) const
+{
+    return Holds(m_witness, read, true) || LogWrittenAfter(FileStamp::Of(m_name));
+}
+
 bool FollowedFile::DigestWhole(std::uint64_t* out, long long* size) const
 {
     const long long pageSize = m_witness.pageSize;
@@ -1048,24 +1057,29 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // lease nobody else can open the file, but a copy made after the last look and before the lease
     // was taken is as much another hand's.
     e.contentChanged = !LastWriteHolds(&read);
+    // Shorter than the program's writes left it: a copy cut it (cp cuts first, a mapping cuts to
+    // its size), which a page written now would make longer again with the program's page.
+    const long long size = content && m_size > 0 ? read.Size() : -1;
+    const bool shorter = size >= 0 && size < m_size;
     // The first write of its present writes has none of its own to look at: the file's first page
     // then, and the page it wrote last before, which a copy (through a mapping too, which nothing
-    // reports) replaces.
+    // reports) replaces. A file that left the name is written only by the programs that hold it
+    // through SQLite: its pages are as their logs left them.
     const bool firstOfRound = content && m_witness.first.number < 0;
-    if (!e.contentChanged && firstOfRound) {
+    const FileStamp named = FileStamp::Of(m_name);
+    const bool atName = named.SameFile(m_stamp);
+    if (!e.contentChanged && firstOfRound && atName) {
         const Witness& w = m_witness;
         const KeptPage& last = w.recent[(w.recentNext + Witness::kRecent - 1) % Witness::kRecent];
         e.contentChanged = (!PageHolds(w.head, read, false, true) || !PageHolds(last, read, false, true)) &&
-                           !LogWrittenAfter(FileStamp::Of(m_name));
+                           !LogWrittenAfter(named);
     }
     // Beside another process's handle nothing keeps a copy from landing between that look and the
     // write: the pages are looked at again once it is written.
     m_lookAfterWrite = firstOfRound && !leased;
-    if (!e.contentChanged && m_unwatched) {
-        // A file that left the name is still the one the connection has: its writes go there.
-        const FileStamp now = FileStamp::Of(m_name);
-        e.timesChanged = now.SameFile(m_stamp) && !now.SameContentTimes(m_stamp);
-        if (now.SameFile(m_stamp) && !m_witnessChecked) {
+    if (!e.contentChanged && m_unwatched && atName) {
+        e.timesChanged = !named.SameContentTimes(m_stamp);
+        if (!m_witnessChecked) {
             // Once between two looks: the pages the program writes meanwhile are noted as it writes them.
             m_witnessChecked = true;
             e.contentChanged = !Holds(m_witness, &read);
@@ -1075,12 +1089,13 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
     // While the program writes, no other program's SQLite may: a report is SQLite's only where its
     // index moved before the program began.
+    e.contentChanged = e.contentChanged || shorter;
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
     e.checkpointed = e.Changed() && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No;
-    // A report beside SQLite's index moved: what the file holds where the program wrote it last
-    // tells a copy from another program's checkpoint, as at a look.
-    if (e.reported && e.checkpointed && !e.contentChanged)
-        e.contentChanged = !Holds(m_witness, &read, true) && !LogWrittenAfter(FileStamp::Of(m_name));
+    // A report or a file cut short beside SQLite's index moved (another program's checkpoint, its
+    // VACUUM): what the file holds where the program wrote it last tells a copy from it, as at a look.
+    if ((e.reported || shorter) && e.checkpointed && (!e.contentChanged || shorter) && atName)
+        e.contentChanged = !ExplainedBySQLite(&read);
     switch (Judge(e)) {
     case Case::Untouched: return true;
     case Case::Checkpointed: {
@@ -1091,6 +1106,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         if (now.SameFile(m_stamp))
             m_stamp = now;
         ReadWitness(&read);
+        m_size = read.Size();
         m_whole.valid = false;
         return true;
     }
@@ -1123,6 +1139,12 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
             m_refused = true;
     }
     WholeAfterWrite(kind, offset, data, amount, read);
+    if (kind == OwnWrites::Kind::Write && data)
+        m_size = std::max(m_size, offset + amount);
+    else if (kind == OwnWrites::Kind::Cut)
+        m_size = offset;
+    else if (kind == OwnWrites::Kind::Grow)
+        m_size = std::max(m_size, read.Size());
     if (kind == OwnWrites::Kind::Write && data && amount > 0) {
         if (offset == 0 && amount >= 18) {
             const auto* bytes = static_cast<const unsigned char*>(data);
@@ -1148,14 +1170,29 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
     }
 }
 
-bool FollowedFile::BeforeLogWrite() const
+bool FollowedFile::BeforeLogWrite(bool begins)
 {
     if (m_readOnly || !m_wal)
         return true;
     const FileStamp now = FileStamp::Of(m_name);
     // Another program that still has the file open writes its frames there too: the program goes
     // on beside it, as told.
-    return !now.known || !now.exists || now.SameFile(m_stamp) || OthersHoldOld();
+    if (now.known && now.exists && !now.SameFile(m_stamp))
+        return OthersHoldOld();
+    // The log begun anew overwrites the frames of another program's checkpoint since the last
+    // look: what that checkpoint wrote into the file is noted now, while its log still holds it.
+    const LogIndex index = begins && now.SameFile(m_stamp) ? IndexNow() : LogIndex{};
+    if (!index.valid || index.WroteIntoFileSince(m_index) == LogIndex::Wrote::No)
+        return true;
+    if (!ExplainedBySQLite(nullptr))
+        return false; // another hand's: the next look tells it
+    m_index = index;
+    FileWatch::Instance().Take(m_watch);
+    m_stamp = now;
+    m_size = now.size;
+    ReadWitness(nullptr);
+    m_whole.valid = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- the look

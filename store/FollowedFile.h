@@ -333,8 +333,9 @@ public:
                        const CppSQLite3DB::OwnWrites::Access& read);
     // A log beside a name that holds another file now is that file's too, for whoever opens it
     // next: where only the program has the file it had open, its frames must not go there, where
-    // that one's SQLite, the last to close it, would write them into the other file.
-    bool BeforeLogWrite() const;
+    // that one's SQLite, the last to close it, would write them into the other file. A log begun
+    // anew (`begins`) first has another program's checkpoint since the last look noted.
+    bool BeforeLogWrite(bool begins);
 
 private:
     // What the program left in the file where it wrote it last: pages as it wrote them (or read
@@ -390,6 +391,9 @@ private:
                    bool byLog = false) const;
     // Whether another program wrote the log beside the name after the file's last write.
     bool LogWrittenAfter(const FileStamp& file) const;
+    // Whether what changed in the file is SQLite's: its log holds the pages as they stand now, or
+    // another program wrote the log after the file's last write.
+    bool ExplainedBySQLite(const CppSQLite3DB::OwnWrites::Access* read) const;
     void Record(long long number, const void* data);
     bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     LogIndex IndexNow() const;
@@ -448,6 +452,7 @@ private:
     // The file the connection has open as the program's own last write (or SQLite's) left it.
     FileStamp m_stamp;
     FileStamp m_logStamp; // the log beside the name, as the program's own last write left it
+    long long m_size = 0; // the file's size as the program's own writes (or its last look) left it
     bool m_wal = false;
     LogIndex m_index;
     Witness m_witness;

@@ -6,6 +6,8 @@
 #include "platform/win/Wnd.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -19,6 +21,23 @@ template <class P> bool waitFor(P pred, int ms = 5000)
     t.start();
     while (!pred() && t.elapsed() < ms)
         win::PumpMessages(5);
+    return pred();
+}
+
+// Runs an event loop, as the program's own runs, until a condition holds or the time is up: work
+// handed to win::CallSoon (and what it hands on) runs there as it does in the program.
+template <class P> bool inEventLoopUntil(P pred, int ms = 5000)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (pred())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    look.start();
+    loop.exec();
     return pred();
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -378,6 +379,57 @@ protected:
         return db.QueryScalar("SELECT count(*) FROM ini WHERE name LIKE 'shell %';");
     }
 };
+
+// What an idle connection of another program does (a database browser left open, a script's
+// connection kept for hours: the file open for reading and writing, no lock held), and an open that
+// writes nothing (an editor, a hex viewer, a backup agent), beside the program's level keys and the
+// shell's rows with its checkpoints: nothing. No box, no line in mirtal.log, nothing set aside or
+// read afresh, every row either program committed kept.
+TEST_F(BesideSQLite, ConnectionsKeptOpenIdleAndOpensThatWriteNothingLeaveNoTrace)
+{
+    enum class Beside { IdleConnection, IdleAfterARead, OpenForWriting, OpenForReading };
+    for (const Beside beside : {Beside::IdleConnection, Beside::IdleAfterARead, Beside::OpenForWriting,
+                                Beside::OpenForReading}) {
+        SCOPED_TRACE(int(beside));
+        fs::remove(File("mirtal.log"));
+        std::unique_ptr<OtherProgram> idle;
+        std::unique_ptr<storetest::HoldOpen> open;
+        if (beside == Beside::IdleConnection || beside == Beside::IdleAfterARead) {
+            idle = std::make_unique<OtherProgram>(File());
+            if (beside == Beside::IdleAfterARead)
+                idle->Run("SELECT count(*) FROM ini;");
+        } else {
+            open = std::make_unique<storetest::HoldOpen>(File(), beside == Beside::OpenForWriting);
+        }
+        OtherProgram writer(File());
+        const std::string round = std::to_string(int(beside));
+        for (int i = 0; i < 12; ++i) {
+            const std::string row = round + "." + std::to_string(i);
+            writer.Run("INSERT INTO ini VALUES('shell " + row + "', 'x');");
+            if (i % 4 == 3)
+                writer.Run(i % 8 == 3 ? "PRAGMA wal_checkpoint(PASSIVE);" : "PRAGMA wal_checkpoint(TRUNCATE);");
+            music.SetSetting("level " + row, "key", 1);
+        }
+        open.reset(); // the holder lets go, the idle connection stays
+        music.SetSetting("level " + round + ".last", "key", 1);
+        writer.Quit();
+        idle.reset();
+        CDbAccess::CloseConnections();
+
+        EXPECT_TRUE(Boxes().empty()) << AllBoxes();
+        EXPECT_FALSE(fs::exists(File("mirtal.log")) && bytesOf(File("mirtal.log")).find("mirtal.db") != std::string::npos)
+            << bytesOf(File("mirtal.log"));
+        for (const char* aside : {"mirtal.db.old-wal", "mirtal.db.damaged", "mirtal.db.saved"})
+            EXPECT_FALSE(fs::exists(File(aside))) << aside;
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        for (int i = 0; i < 12; ++i) {
+            const std::string row = round + "." + std::to_string(i);
+            EXPECT_EQ(SettingIn(File(), "shell " + row), "x") << row;
+            EXPECT_EQ(SettingIn(File(), "level " + row), "key") << row;
+        }
+        EXPECT_EQ(SettingIn(File(), "level " + round + ".last"), "key");
+    }
+}
 
 TEST_F(BesideSQLite, ACheckpointOfAnotherProgramAfterReadersHeldTheLogCostsNothing)
 {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -180,9 +181,10 @@ bool CopyAtFirstWrite::Done()
     return code == 0 || code == kNotHeldBack;
 }
 
-HoldOpen::HoldOpen(const std::string& path)
+HoldOpen::HoldOpen(const std::string& path, bool forWriting)
 {
-    m_pid = childReady([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC) >= 0; }, [] { ::pause(); },
+    const int mode = forWriting ? O_RDWR : O_RDONLY;
+    m_pid = childReady([&] { return ::open(path.c_str(), mode | O_CLOEXEC) >= 0; }, [] { ::pause(); },
                        "the holding process could not open " + path);
 }
 
@@ -648,70 +650,86 @@ std::unique_ptr<Hand> Hand::Shell(const std::string& path, const std::string& sq
     }));
 }
 
-std::unique_ptr<Hand> Hand::Reader(const std::string& path, const Cue& cue)
+namespace {
+
+// The sqlite3 shell on the database, fed `sql` and then held until the hand is stopped; `end`
+// is fed as it lets go.
+void holdingShell(Hand::Side& side, const std::string& path, const std::string& sql, const char* end)
 {
     const std::string uri = existingOnly(path);
-    return std::unique_ptr<Hand>(new Hand(cue, [path, uri](Side& side) {
-        const char* argv[] = {"sqlite3", "-batch", "-bail", uri.c_str(), nullptr};
-        int in[2];
-        int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-            side.CouldNot(errno);
-            return;
+    const char* argv[] = {"sqlite3", "-batch", "-bail", uri.c_str(), nullptr};
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        side.CouldNot(errno);
+        return;
+    }
+    struct stat st {};
+    const unsigned long long inode = ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::execvp(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    // The database opened (.timeout opens it), the statements run.
+    const std::string begin = ".timeout 5000\n" + sql + "\n.print @@holding\n";
+    bool holding = shell > 0 && writeAllAt(in[1], begin.data(), begin.size());
+    // Its answer, up to the marker (or its end: it could not read the file).
+    char seen[4096];
+    size_t have = 0;
+    while (holding) {
+        if (have == sizeof seen)
+            have = 0;
+        const ssize_t n = ::read(out[0], seen + have, sizeof seen - have);
+        if (n <= 0) {
+            holding = false;
+            break;
         }
-        struct stat st {};
-        const unsigned long long inode = ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-        const pid_t shell = ::fork();
-        if (shell == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::dup2(out[1], 2);
-            ::execvp(argv[0], const_cast<char* const*>(argv));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        static const char kBegin[] = "BEGIN; SELECT count(*) FROM ini;\n.print @@holding\n";
-        bool holding = shell > 0 && writeAllAt(in[1], kBegin, sizeof kBegin - 1);
-        // Its answer, up to the marker (or its end: it could not read the file).
-        char seen[4096];
-        size_t have = 0;
-        while (holding) {
-            if (have == sizeof seen)
-                have = 0;
-            const ssize_t n = ::read(out[0], seen + have, sizeof seen - have);
-            if (n <= 0) {
-                holding = false;
-                break;
-            }
-            have += size_t(n);
-            if (::memmem(seen, have, "@@holding", 9))
-                break;
-        }
-        if (holding) {
-            side.Holds(inode);
-            side.WaitForStop();
-            static const char kEnd[] = "COMMIT;\n";
-            writeAllAt(in[1], kEnd, sizeof kEnd - 1);
-        }
-        ::close(in[1]);
-        while (::read(out[0], seen, sizeof seen) > 0) {
-        }
-        int status = 0;
-        if (shell > 0)
-            ::waitpid(shell, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        if (holding)
-            side.Ended(code);
-        else
-            side.CouldNot(code == 0 ? EIO : code);
+        have += size_t(n);
+        if (::memmem(seen, have, "@@holding", 9))
+            break;
+    }
+    if (holding) {
+        side.Holds(inode);
+        side.WaitForStop();
+        writeAllAt(in[1], end, std::strlen(end));
+    }
+    ::close(in[1]);
+    while (::read(out[0], seen, sizeof seen) > 0) {
+    }
+    int status = 0;
+    if (shell > 0)
+        ::waitpid(shell, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    if (holding)
+        side.Ended(code);
+    else
+        side.CouldNot(code == 0 ? EIO : code);
+}
+
+} // namespace
+
+std::unique_ptr<Hand> Hand::Reader(const std::string& path, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [path](Side& side) {
+        holdingShell(side, path, "BEGIN; SELECT count(*) FROM ini;", "COMMIT;\n");
     }));
 }
 
-std::unique_ptr<Hand> Hand::Holder(const std::string& path, const Cue& cue)
+std::unique_ptr<Hand> Hand::Idle(const std::string& path, const std::string& sql, const Cue& cue)
 {
-    return std::unique_ptr<Hand>(new Hand(cue, [path](Side& side) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return std::unique_ptr<Hand>(new Hand(cue, [path, sql](Side& side) { holdingShell(side, path, sql, ""); }));
+}
+
+std::unique_ptr<Hand> Hand::Holder(const std::string& path, bool forWriting, const Cue& cue)
+{
+    return std::unique_ptr<Hand>(new Hand(cue, [path, forWriting](Side& side) {
+        const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         if (fd < 0) {
             side.CouldNot(errno);
             return;
@@ -835,6 +853,123 @@ std::vector<NameWatch::Event> NameWatch::Stop()
         waitFor(m_pid, 60);
     m_pid = -1;
     return events;
+}
+
+// ---------------------------------------------------------------- the lease's probe
+
+namespace {
+
+// Whether the kernel's list of locks holds a lease of the process on the file (a line such as
+// "3: LEASE  ACTIVE    WRITE 1234 fd:01:5678 0 EOF"), read with calls a forked child may make.
+bool leaseHeld(pid_t pid, unsigned long long inode)
+{
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[65536];
+    ssize_t size = 0;
+    for (ssize_t n; size < ssize_t(sizeof text) - 1 && (n = ::read(fd, text + size, sizeof text - 1 - size)) > 0;)
+        size += n;
+    ::close(fd);
+    text[size] = 0;
+    char holder[64];
+    std::snprintf(holder, sizeof holder, " %d ", int(pid));
+    char file[64];
+    std::snprintf(file, sizeof file, ":%llu ", inode);
+    for (char* line = text; line && *line;) {
+        char* end = std::strchr(line, '\n');
+        if (end)
+            *end = 0;
+        if (std::strstr(line, "LEASE") && std::strstr(line, holder) && std::strstr(line, file))
+            return true;
+        line = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+// Whether the process is stopped now (its state in /proc/<pid>/stat is T).
+bool stopped(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    char text[512] = {};
+    const ssize_t n = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    const char* end = n > 0 ? std::strrchr(text, ')') : nullptr;
+    return end && end[1] == ' ' && end[2] == 'T';
+}
+
+} // namespace
+
+LeaseProbe::LeaseProbe(const std::string& path)
+{
+    const pid_t program = ::getpid();
+    const unsigned long long inode = inodeOf(path);
+    const std::string file = path;
+    m_pid = ::fork();
+    if (m_pid != 0)
+        return;
+    closeAllBut({}); // another program: no handle of the test's process
+    // Found: 0 held back, 1 nothing, 2 through.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    while (std::chrono::steady_clock::now() < until) {
+        if (!leaseHeld(program, inode))
+            continue;
+        ::kill(program, SIGSTOP);
+        while (!stopped(program))
+            ::usleep(100);
+        if (!leaseHeld(program, inode)) {
+            ::kill(program, SIGCONT); // given back before the stop: caught at a later write
+            continue;
+        }
+        // Stopped inside its write: an open of the file waits for it.
+        int done[2];
+        if (::pipe(done) != 0)
+            ::_exit(3);
+        const pid_t opener = ::fork();
+        if (opener == 0) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            const char opened = fd >= 0 ? 1 : 0;
+            ::_exit(::write(done[1], &opened, 1) == 1 ? 0 : 1);
+        }
+        ::close(done[1]);
+        pollfd wait{done[0], POLLIN, 0};
+        const bool waited = ::poll(&wait, 1, 300) == 0;
+        ::kill(program, SIGCONT);
+        char opened = 0;
+        const bool after = ::read(done[0], &opened, 1) == 1 && opened == 1;
+        ::waitpid(opener, nullptr, 0);
+        ::_exit(waited && after ? 0 : 2);
+    }
+    ::_exit(1);
+}
+
+LeaseProbe::~LeaseProbe()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool LeaseProbe::Looking()
+{
+    int status = 0;
+    if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return m_pid > 0;
+    m_pid = -1;
+    m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+}
+
+LeaseProbe::Seen LeaseProbe::Finding(int seconds)
+{
+    if (m_pid > 0)
+        m_code = waitFor(m_pid, seconds);
+    m_pid = -1;
+    return m_code == 0 ? Seen::HeldBack : m_code == 2 ? Seen::Through : Seen::Nothing;
 }
 
 } // namespace storetest

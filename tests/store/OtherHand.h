@@ -43,16 +43,43 @@ private:
     bool m_heldBack = false;
 };
 
-// A process that has the file open, without any lock, for as long as the object lives.
+// A process that has the file open, without any lock, for as long as the object lives: for
+// reading, or for reading and writing without writing anything (an editor, a hex viewer, a backup
+// agent that opens it so).
 class HoldOpen {
 public:
-    explicit HoldOpen(const std::string& path);
+    explicit HoldOpen(const std::string& path, bool forWriting = false);
     ~HoldOpen();
     HoldOpen(const HoldOpen&) = delete;
     HoldOpen& operator=(const HoldOpen&) = delete;
 
 private:
     pid_t m_pid = -1;
+};
+
+// A process that catches this one holding its lease on the file (the kernel's list of locks names
+// it), stops this process there, and opens the file itself: the open must wait until this process
+// goes on (it is let go on after a moment) and has given the lease back.
+class LeaseProbe {
+public:
+    explicit LeaseProbe(const std::string& path);
+    ~LeaseProbe();
+    LeaseProbe(const LeaseProbe&) = delete;
+    LeaseProbe& operator=(const LeaseProbe&) = delete;
+
+    enum class Seen {
+        Nothing,  // this process held no lease on the file while the probe looked
+        HeldBack, // its open waited while this process was stopped holding the lease
+        Through,  // its open went through while this process held the lease
+    };
+    // Whether it still looks.
+    bool Looking();
+    // Waits up to `seconds` for the probe's finding.
+    Seen Finding(int seconds);
+
+private:
+    pid_t m_pid = -1;
+    int m_code = -1;
 };
 
 // Whether this process runs where the kernel watches no file for it (no inotify instance can be
@@ -120,10 +147,14 @@ public:
     // The sqlite3 shell runs the statements on the database (never making it where it is missing),
     // waiting its turn for a lock up to 5 s.
     static std::unique_ptr<Hand> Shell(const std::string& path, const std::string& sql, const Cue& cue);
-    // Holders, until Finish: the sqlite3 shell holding a read transaction open, or a mere open
-    // without any lock (a file manager, an indexer).
+    // Holders, until Finish: the sqlite3 shell holding a read transaction open; the shell's
+    // connection kept open idle, after `sql` where it is given (a database browser left open, a
+    // script's connection kept for hours: no lock held while idle); or a mere open without any
+    // lock, for reading (a file manager, an indexer) or for reading and writing without writing
+    // anything (an editor, a hex viewer, a backup agent).
     static std::unique_ptr<Hand> Reader(const std::string& path, const Cue& cue);
-    static std::unique_ptr<Hand> Holder(const std::string& path, const Cue& cue);
+    static std::unique_ptr<Hand> Idle(const std::string& path, const std::string& sql, const Cue& cue);
+    static std::unique_ptr<Hand> Holder(const std::string& path, bool forWriting, const Cue& cue);
 
     ~Hand();
     Hand(const Hand&) = delete;

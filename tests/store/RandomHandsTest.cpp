@@ -3,11 +3,11 @@
 // Other hands on mirtal.db at random moments against the program's own writes, round after round
 // from a seed, as SQLite's own crash tests go: each round a hand or two (a copy put over the file
 // at once, slowly, or through a mapping; the file moved, removed, or another file renamed over
-// it; the sqlite3 shell writing, or holding a read; a mere open), each a process of its own, set
-// off before the program's next use, inside its writes (at the kernel's report of its first write
-// into the file, or a few ms into them) or after them. The program writes as it does in a run
-// (settings one by one as a level key does, a batch of many pages as an import does) and ends its
-// run; then what must always hold is checked:
+// it; the sqlite3 shell writing, holding a read, or its connection kept open idle; a mere open),
+// each a process of its own, set off before the program's next use, inside its writes (at the
+// kernel's report of its first write into the file, or a few ms into them) or after them. The
+// program writes as it does in a run (settings one by one as a level key does, a batch of many
+// pages as an import does) and ends its run; then what must always hold is checked:
 // - every database file of the data folder is whole;
 // - a copy put in place is what mirtal.db holds, or the program said where it went;
 // - nothing written into the file as it was (rows of the program's own or of another program's)
@@ -17,7 +17,13 @@
 // - what another hand wrote is never removed: its bytes are in mirtal.db or in a kept file;
 // - a file written over, replaced or taken from the name before the program's last look is told;
 // - the program never empties the file, and makes no file under the name while another program
-//   holds it through SQLite.
+//   holds it through SQLite;
+// - beside hands that only go through SQLite, read the file or open it and write nothing (a round
+//   of safe hands), the program does nothing at all: no box, no line of its following in
+//   mirtal.log, nothing set aside, no change refused, every row of either program kept.
+// A round that breaks any of it fails the test, under the sanitizers too. The one limit the README
+// names, a copy written whole within the moment the program writes one page beside another
+// opener, is a case of its own below with its own expectation.
 //
 // MIRTAL_HANDS_SEED=N MIRTAL_HANDS_ROUNDS=M runs M rounds of seed N (RandomHands.LongRun), each
 // round printed; MIRTAL_HANDS_REPLAY=N:R runs round R of seed N alone (RandomHands.Replay).
@@ -78,7 +84,12 @@ enum class Kind {
     Remove,         // removed
     ShellWrite,     // the sqlite3 shell inserts rows, then maybe a checkpoint
     Reader,         // the sqlite3 shell holds a read transaction open
+    Idle,           // the sqlite3 shell's connection kept open idle, after a read or without one
     Holder,         // a mere open, no lock
+    WriteHolder,    // an open for reading and writing that writes nothing, no lock
+    ReadCopy,       // the file read whole by another program (cp from it, as rsync and backups do)
+    ShellBackup,    // the sqlite3 shell's .backup of it
+    Vacuum,         // the sqlite3 shell's VACUUM of it
 };
 
 enum class Moment {
@@ -102,6 +113,7 @@ struct HandPlan {
     std::vector<size_t> pieces;           // a slow copy
     std::vector<int> pausesMs;            // after each piece
     int laterMs = 0;                      // emptied, then written this much later
+    bool readFirst = false;               // an idle connection: after a read
 };
 
 struct Plan {
@@ -116,7 +128,26 @@ struct Plan {
     std::vector<HandPlan> hands;
 };
 
-bool holds(Kind kind) { return kind == Kind::Reader || kind == Kind::Holder; }
+bool holds(Kind kind)
+{
+    return kind == Kind::Reader || kind == Kind::Idle || kind == Kind::Holder || kind == Kind::WriteHolder;
+}
+// Goes through SQLite, reads the file, or opens it and writes nothing: the program does nothing.
+bool safe(Kind kind)
+{
+    return holds(kind) || kind == Kind::ShellWrite || kind == Kind::ReadCopy || kind == Kind::ShellBackup ||
+           kind == Kind::Vacuum;
+}
+bool safeRound(const Plan& plan)
+{
+    return std::all_of(plan.hands.begin(), plan.hands.end(), [](const HandPlan& h) { return safe(h.kind); });
+}
+// Holds the file through SQLite for as long as it lives (the name stays its own).
+bool throughSQLite(Kind kind)
+{
+    return kind == Kind::Reader || kind == Kind::Idle || kind == Kind::ShellWrite || kind == Kind::ShellBackup ||
+           kind == Kind::Vacuum;
+}
 // Puts a database of another caller's in place (the last one that did decides what mirtal.db holds).
 bool putsCopy(Kind kind)
 {
@@ -144,7 +175,12 @@ const char* nameOf(Kind kind)
     case Kind::Remove: return "rm";
     case Kind::ShellWrite: return "shell insert";
     case Kind::Reader: return "shell read held";
+    case Kind::Idle: return "shell connection idle";
     case Kind::Holder: return "open held";
+    case Kind::WriteHolder: return "open for writing held";
+    case Kind::ReadCopy: return "cp from it";
+    case Kind::ShellBackup: return "shell .backup";
+    case Kind::Vacuum: return "shell VACUUM";
     }
     return "?";
 }
@@ -187,6 +223,8 @@ std::string describe(const HandPlan& h)
     }
     if (h.kind == Kind::EmptyThenWrite)
         out << ", written " << h.laterMs << " ms later";
+    if (h.kind == Kind::Idle)
+        out << (h.readFirst ? " after a read" : " since its open");
     out << " " << nameOf(h.moment);
     if (h.delayMs > 0)
         out << " +" << h.delayMs << " ms";
@@ -238,6 +276,41 @@ private:
     std::mt19937_64 m_rng;
 };
 
+// A round of safe hands only: the sqlite3 shell's connections (idle, reading, writing with its
+// checkpoints, VACUUM, .backup), another program reading the file, opens that write nothing.
+void drawSafeHands(Draw& d, Plan& plan)
+{
+    const auto delay = [&](Moment m) {
+        return m == Moment::Jitter ? d.Between(0, 40) : m == Moment::FirstWrite && d.Chance(0.3) ? d.Between(1, 5) : 0;
+    };
+    const int count = d.Between(1, 3);
+    for (int i = 0; i < count; ++i) {
+        HandPlan h;
+        h.kind = d.Pick<Kind>({{Kind::Idle, 4},
+                               {Kind::Reader, 2},
+                               {Kind::WriteHolder, 2},
+                               {Kind::Holder, 1},
+                               {Kind::ShellWrite, 4},
+                               {Kind::ReadCopy, 2},
+                               {Kind::ShellBackup, 1},
+                               {Kind::Vacuum, 1}});
+        h.moment = holds(h.kind) ? d.Pick<Moment>({{Moment::Before, 5}, {Moment::Jitter, 1}, {Moment::After, 1}})
+                                 : d.Pick<Moment>({{Moment::Before, 2},
+                                                   {Moment::FirstWrite, 2},
+                                                   {Moment::Jitter, 2},
+                                                   {Moment::After, 1},
+                                                   {Moment::AtEnd, 1}});
+        h.delayMs = delay(h.moment);
+        h.release = d.Pick<Release>({{Release::BeforeNextUse, 1}, {Release::BeforeEnd, 1}, {Release::AfterEnd, 2}});
+        if (h.moment == Moment::After && h.release == Release::BeforeNextUse)
+            h.release = Release::BeforeEnd;
+        h.readFirst = d.Chance(0.5);
+        h.rows = d.Pick<int>({{3, 2}, {60, 2}, {400, 1}});
+        h.checkpoint = d.Pick<std::string>({{"", 3}, {"PASSIVE", 1}, {"FULL", 1}, {"RESTART", 1}, {"TRUNCATE", 1}});
+        plan.hands.push_back(h);
+    }
+}
+
 Plan drawPlan(std::uint64_t seed, int round)
 {
     Draw d(seed, round);
@@ -254,6 +327,10 @@ Plan drawPlan(std::uint64_t seed, int round)
         plan.valueSize = d.Between(10, 400);
     }
     plan.useAfter = d.Chance(0.6);
+    if (d.Chance(0.3)) {
+        drawSafeHands(d, plan);
+        return plan;
+    }
     const auto delay = [&](Moment m) {
         return m == Moment::Jitter ? d.Between(0, 40) : m == Moment::FirstWrite && d.Chance(0.3) ? d.Between(1, 5) : 0;
     };
@@ -261,12 +338,13 @@ Plan drawPlan(std::uint64_t seed, int round)
     // A holder first: it has the file open as the others come.
     if (d.Chance(0.4)) {
         HandPlan h;
-        h.kind = d.Pick<Kind>({{Kind::Reader, 3}, {Kind::Holder, 2}});
+        h.kind = d.Pick<Kind>({{Kind::Reader, 3}, {Kind::Idle, 2}, {Kind::Holder, 1}, {Kind::WriteHolder, 1}});
+        h.readFirst = d.Chance(0.5);
         h.moment =
             d.Pick<Moment>({{Moment::Before, 6}, {Moment::FirstWrite, 1}, {Moment::Jitter, 2}, {Moment::After, 1}});
         h.delayMs = delay(h.moment);
         h.release =
-            h.kind == Kind::Holder
+            h.kind == Kind::Holder || h.kind == Kind::WriteHolder
                 ? d.Pick<Release>({{Release::BeforeNextUse, 1}, {Release::BeforeEnd, 1}, {Release::AfterEnd, 2}})
                 : d.Pick<Release>({{Release::BeforeNextUse, 1}, {Release::BeforeEnd, 2}});
         if (h.moment == Moment::After && h.release == Release::BeforeNextUse)
@@ -401,6 +479,10 @@ struct CallersCopy {
     int songs = 0;
 };
 
+// What SQLite's own locking says: another program's write holds the file a moment (its own lock
+// waits), never the following of the file.
+bool lockWait(const std::string& text) { return text.find("is used by another program") != std::string::npos; }
+
 std::string ms(long long ns, long long zero) { return std::to_string((ns - zero) / 1000000) + " ms"; }
 
 class RandomHands : public ::testing::Test {
@@ -464,7 +546,8 @@ protected:
         // that says so comes soon, and is answered Cancel (the change not saved, and said so).
         lockwait::SetNoteSpan(50);
         m_answerer = win::SetMessageBoxAnswerer([](const win::MessageBoxRequest& box) -> std::optional<int> {
-            if (box.text.find("is used by another program") != std::string::npos)
+            s_boxTimes.push_back(storetest::ClockNow());
+            if (lockWait(box.text))
                 return IDCANCEL;
             return std::nullopt;
         });
@@ -522,11 +605,13 @@ protected:
 
     static std::string* s_start;
     static std::vector<CallersCopy>* s_copies;
+    static std::vector<long long> s_boxTimes; // as each box of the round came
     win::MessageBoxAnswerer m_answerer;
 };
 
 std::string* RandomHands::s_start = nullptr;
 std::vector<CallersCopy>* RandomHands::s_copies = nullptr;
+std::vector<long long> RandomHands::s_boxTimes;
 
 // A round that hangs (the program waiting on a hand for good) names itself and ends the test
 // program, rather than leave the run to the time limit unexplained.
@@ -603,7 +688,11 @@ struct Played {
     std::vector<Running> hands;
     std::vector<NameWatch::Event> events;
     std::vector<win::MessageBoxRequest> boxes;
+    std::vector<long long> boxTimes; // as each box came (a line of mirtal.log told at the end: then)
+    bool safe = false;               // safe hands only
+    std::string told;                // the program's mirtal.log
 };
+
 
 // What must always hold, looked at in the data folder once everything has let go of it: what
 // broke, and (in `log`) the files as they stand.
@@ -634,13 +723,20 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 return true;
         return false;
     };
-    const auto toldLoss = [&] {
-        for (const char* words : {"not in it", "gone from it", " lost", "could not write"})
-            if (boxSays(words))
+    // A loss said of the rows: of changes made before the box ("not in it", "gone from it"), of
+    // changes made after it ("lost when Mirtal ends"), or of all it holds ("could not write").
+    const auto toldLoss = [&](const Group& g) {
+        for (size_t i = 0; i < p.boxes.size(); ++i) {
+            const std::string& text = p.boxes[i].text;
+            const bool before = text.find("not in it") != std::string::npos ||
+                                text.find("gone from it") != std::string::npos;
+            const bool after = text.find(" lost when Mirtal ends") != std::string::npos;
+            const bool all = text.find("could not write") != std::string::npos;
+            if (all || (before && g.start <= p.boxTimes[i]) || (after && g.end >= p.boxTimes[i]))
                 return true;
+        }
         return false;
     };
-
     // The file moved, removed or renamed over as the program's run ended, after its last look:
     // whatever was in it is the hand's to answer for.
     bool takenAtEnd = false;
@@ -714,7 +810,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 broken.push_back(name + " holds " + std::to_string(in) + " of the " + std::to_string(g.names.size()) +
                                  " rows of " + g.label);
         }
-        if (!g.ok || (copy && copy->report.ended > g.start) || toldLoss() || takenAtEnd)
+        if (!g.ok || (copy && copy->report.ended > g.start) || toldLoss(g) || takenAtEnd)
             continue;
         bool kept = false;
         for (const auto& [name, c] : files)
@@ -734,6 +830,27 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                                  ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ")");
                 break;
             }
+    // Beside safe hands nothing at all: no box but SQLite's own lock waits, no line of the file's
+    // following in mirtal.log, nothing set aside, no change refused for a reason of the following.
+    if (p.safe) {
+        for (const win::MessageBoxRequest& box : p.boxes)
+            if (!lockWait(box.text))
+                broken.push_back("a box beside safe hands: " + box.text.substr(0, 160));
+        std::istringstream lines(p.told);
+        for (std::string line; std::getline(lines, line);)
+            for (const char* words : {"Mirtal ran", "afresh", "another program is writing", "being written", ".old-wal",
+                                      ".saved", ".damaged"})
+                if (line.find(words) != std::string::npos) {
+                    broken.push_back("mirtal.log beside safe hands: " + line.substr(0, 160));
+                    break;
+                }
+        for (const auto& [name, c] : files)
+            if (name.starts_with("mirtal.db."))
+                broken.push_back(name + " was set aside beside safe hands");
+        for (const Group& g : p.groups)
+            if (g.program && !g.ok && g.error.find("SQLITE_BUSY") == std::string::npos)
+                broken.push_back(g.label + " was refused beside safe hands: " + g.error);
+    }
     // What another hand wrote is never removed.
     for (const Running& r : p.hands) {
         if (!r.report.acted || !r.report.done)
@@ -761,7 +878,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             continue;
         const Running* holder = nullptr;
         for (const Running& r : p.hands)
-            if ((r.plan.kind == Kind::Reader || r.plan.kind == Kind::ShellWrite) && r.report.acted &&
+            if (throughSQLite(r.plan.kind) && r.report.acted &&
                 e.time >= r.report.began && (!r.report.done || e.time <= r.report.ended))
                 holder = &r;
         const bool made = e.kind == NameWatch::Event::Kind::Made;
@@ -826,8 +943,10 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     const AtExit baseBack{[&savedBase] { g_baseFolder = savedBase; }};
     g_baseFolder = data;
     win::ClearMessageBoxLog();
+    s_boxTimes.clear();
     Played played;
     played.data = data;
+    played.safe = safeRound(plan);
     const long long zero = played.zero = storetest::ClockNow();
     std::vector<Group>& groups = played.groups;
     std::vector<Running>& hands = played.hands;
@@ -912,7 +1031,14 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
             break;
         }
         case Kind::Reader: r.hand = Hand::Reader(file, cue); break;
-        case Kind::Holder: r.hand = Hand::Holder(file, cue); break;
+        case Kind::Idle: r.hand = Hand::Idle(file, h.readFirst ? "SELECT count(*) FROM ini;" : "", cue); break;
+        case Kind::Holder: r.hand = Hand::Holder(file, false, cue); break;
+        case Kind::WriteHolder: r.hand = Hand::Holder(file, true, cue); break;
+        case Kind::ReadCopy: r.hand = Hand::Cp(file, elsewhere + "/read" + std::to_string(i) + ".db", cue); break;
+        case Kind::ShellBackup:
+            r.hand = Hand::Shell(file, ".backup '" + elsewhere + "/backup" + std::to_string(i) + ".db'", cue);
+            break;
+        case Kind::Vacuum: r.hand = Hand::Shell(file, "VACUUM;", cue); break;
         }
     };
     const auto finish = [&](Running& r) {
@@ -990,10 +1116,13 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
         }
     }
     played.boxes = win::MessageBoxLog();
+    played.boxTimes = s_boxTimes;
+    played.boxTimes.resize(played.boxes.size(), played.endStart);
+    played.told = bytesOf(data + "/mirtal.log");
     // Found as the run ends, what became of a file is told in mirtal.log alone (no box stands in
     // the way of the end): those lines tell it as a box does.
     {
-        std::istringstream told(bytesOf(data + "/mirtal.log"));
+        std::istringstream told(played.told);
         for (std::string line; std::getline(told, line);)
             if (line.find(" while Mirtal ran") != std::string::npos &&
                 std::none_of(played.boxes.begin(), played.boxes.end(), [&](const win::MessageBoxRequest& box) {
@@ -1004,6 +1133,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
                 win::MessageBoxRequest box;
                 box.text = line;
                 played.boxes.push_back(box);
+                played.boxTimes.push_back(played.endStart);
             }
     }
     for (const win::MessageBoxRequest& box : played.boxes) {
@@ -1030,31 +1160,9 @@ std::uint64_t envNumber(const char* name, std::uint64_t otherwise)
     return value && *value ? std::strtoull(value, nullptr, 10) : otherwise;
 }
 
-// A few hundred rounds from fixed seeds, in every run of the tests: each round that broke
-// something fails the test with its plan, what each hand and the program did, what broke and the
-// line that replays it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// A copy written at once while another process has the file open and the program writes: beside
-// that process no lease can be had, and a copy that lands between the program's look at the file
-// and its write of a page gets that page, untold; the file stays whole (a damaged or lost file is a
-// finding of its own). A busy machine makes that moment long (beside stress-ng --cpu 24 on 8 cores,
-// 17 of 40 replays of 1:20 on btrfs): such a round is printed with its replay, not failed.
-bool OnlyACopyBesideAnOpener(const std::string& plan, const std::vector<std::string>& findings)
-{
-    const auto has = [&](Kind kind) { return plan.find(std::string("[") + nameOf(kind)) != std::string::npos; };
-    if (!has(Kind::Copy) || !(has(Kind::Holder) || has(Kind::Reader)))
-        return false;
-    const std::string untold = std::string("no box told of the ") + nameOf(Kind::Copy);
-    return std::all_of(findings.begin(), findings.end(), [&](const std::string& f) {
-        return f.ends_with("no box by then) are in the copy put in place") || f.starts_with(untold);
-    });
-}
-
+// A few hundred rounds from fixed seeds, in every run of the tests, under the sanitizers too: each
+// round that broke something fails the test with its plan, what each hand and the program did,
+// what broke and the line that replays it.
 TEST_F(RandomHands, FixedSeeds)
 {
     const int rounds = int(envNumber("MIRTAL_HANDS_FIXED_ROUNDS", 40));
@@ -1063,27 +1171,7 @@ TEST_F(RandomHands, FixedSeeds)
     for (const std::uint64_t seed : seeds)
         for (const Outcome& o : Rounds(seed, 0, rounds, false)) {
             ++broke;
-            if (OnlyACopyBesideAnOpener(o.plan, o.findings)) {
-                std::cout << "a copy beside another opener got a page of the program's:\n" << Text(o);
-                continue;
-            }
-            // A round that breaks every time is a fault of the program; one that broke once and
-            // holds twice again met a race of a moment that a busy machine makes likelier (the
-            // long runs count those): printed, with its replay, and not failed.
-            // At the sanitizer's pace the program's writes take several times as long, and the
-            // hands' moments fall elsewhere: there the rounds look for what the sanitizer finds,
-            // and what broke is printed with its replay.
-            bool again = false;
-            for (int turn = 0; turn < 2 && !again && !kSanitized; ++turn) {
-                const Outcome rerun = Run(drawPlan(o.seed, o.round));
-                if (!rerun.findings.empty()) {
-                    ADD_FAILURE() << Text(o) << "and again:\n" << Text(rerun);
-                    again = true;
-                }
-            }
-            if (!again)
-                std::cout << (kSanitized ? "broke at the sanitizer's pace:\n" : "broke once, then held twice:\n")
-                          << Text(o);
+            ADD_FAILURE() << Text(o);
         }
     std::cout << broke << " of " << std::size(seeds) * size_t(rounds) << " rounds broke something\n";
 }

@@ -6,13 +6,16 @@
 // never makes or empties a name itself while another program holds the file, and says what it
 // knows.
 #include "platform/win/MessageBox.h"
+#include "platform/win/WidgetAccess.h"
 #include "store/MusicDb.h"
 
 #include "OtherHand.h"
 #include "OtherProgram.h"
 #include "HandsOnFile.h"
+#include "common/WaitFor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +119,89 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
         ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
         EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
         Exec("DELETE FROM ini WHERE name LIKE 'batch %';");
+    }
+}
+
+// Where nobody else has the file open, another program's open of it waits while the program writes
+// a page into it (the kernel's lease, taken for each write alone): caught holding it, the program
+// is stopped there, and the other program's open goes through only once the program goes on.
+TEST_F(UnseenWrite, AnotherProgramsOpenWaitsWhileTheProgramWritesAPage)
+{
+    storetest::LeaseProbe probe(File());
+    // The program writes pages until the probe has caught it at one (it looks for 50 s at most).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    while (probe.Looking() && std::chrono::steady_clock::now() < until)
+        ManyPages();
+    EXPECT_EQ(probe.Finding(60), storetest::LeaseProbe::Seen::HeldBack);
+}
+
+// A copy put over the file a moment after the program's own writes, and no key after it: the
+// program tells it within about a second, lets go of the file, and keeps the log of the file as it
+// was aside, so that another program going through SQLite reads and writes the copy from then on,
+// whole, with nothing of the file as it was; in the older form of a copy, the program's lock no
+// longer keeps that program's writes out either.
+TEST_F(UnseenWrite, ACopyAfterTheProgramsLastWriteIsToldWithoutAKeyAndLeftWholeToOtherPrograms)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    struct Case {
+        const char* what;
+        bool older;     // the copy in the older journal form (a backup)
+        bool rowsInLog; // another program's rows wait in the log as the copy comes
+    };
+    const Case cases[] = {
+        {"a copy in write-ahead-log form", false, false},
+        {"a copy in the older form", true, false},
+        {"rows of another program in the log, then a copy", false, true},
+    };
+    int songs = 0; // each copy holds the last one's songs and 300 of its own
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        songs += 300;
+        std::string copied = OtherCallersFile(c.what);
+        if (c.older) {
+            testsupport::TempDir elsewhere;
+            testsupport::writeFile(elsewhere.file("copy.db"), copied);
+            {
+                CppSQLite3DB db;
+                db.Open(elsewhere.file("copy.db"));
+                db.Execute("PRAGMA journal_mode=DELETE;");
+            }
+            copied = fileBytes(elsewhere.file("copy.db"));
+        }
+        music.SetSetting("music - fade", "before the key", 1);
+        win::ClearMessageBoxLog();
+        // The key in the program's event loop, its writes after the event, and a moment later the copy.
+        bool stored = false;
+        win::CallSoon([&] {
+            music.SetSetting("music - pause", "the key", 1);
+            stored = true;
+        });
+        ASSERT_TRUE(testsupport::inEventLoopUntil([&] { return stored; }, 10000));
+        testsupport::inEventLoopUntil([] { return false; }, 300);
+        if (c.rowsInLog) {
+            OtherProgram shell(File());
+            shell.Run("INSERT INTO ini VALUES('old row', 'x');");
+        }
+        storetest::CopyOver(File(), copied);
+        EXPECT_TRUE(testsupport::inEventLoopUntil([] { return !win::MessageBoxLog().empty(); }, 15000))
+            << "told with no key";
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+
+        OtherProgram other(File());
+        EXPECT_EQ(other.One("PRAGMA integrity_check;"), "ok");
+        EXPECT_EQ(other.One("SELECT count(*) FROM music WHERE path LIKE '/own/%';"), std::to_string(songs));
+        EXPECT_EQ(other.One("SELECT count(*) FROM ini WHERE name='old row';"), "0");
+        other.Run("INSERT INTO ini VALUES('other program', 'after the copy'); PRAGMA wal_checkpoint;");
+        other.Quit();
+        CDbAccess::CloseConnections();
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "own - setting"), c.what);
+        EXPECT_EQ(SettingIn(File(), "other program"), "after the copy");
+        EXPECT_EQ(SettingIn(File(), "old row"), "<none>");
+        EXPECT_EQ(fs::exists(File("mirtal.db.old-wal")), c.rowsInLog) << "the rows of the file as it was, kept aside";
+        fs::remove(File("mirtal.db.old-wal"));
     }
 }
 
