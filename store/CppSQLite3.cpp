@@ -871,6 +871,12 @@ bool CppSQLite3DB::ReadLogIndex(unsigned char* index, size_t size) const
     return true;
 }
 
+void CppSQLite3DB::ForgetPages()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 int CppSQLite3DB::OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except)
 {
     std::lock_guard<std::mutex> hold(registryLock());

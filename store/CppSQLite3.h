@@ -179,6 +179,9 @@ public:
     // every commit of the connection's. Kept until the connection closes.
     void GuardLogEmptying(std::function<void()> emptying, std::function<void()> emptied,
                           std::function<void()> committed = nullptr);
+    // Lets go of the pages the connection keeps of the file between its transactions: the next
+    // read takes them from the file (and its log) as they stand.
+    void ForgetPages();
     // The file the connection has open ("" when none).
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);

@@ -214,6 +214,7 @@ LogIndex LogIndex::Of(const unsigned char* bytes)
     // The header's "is initialised" byte: a fresh, zeroed index describes no log yet.
     index.valid = bytes[12] != 0;
     index.mxFrame = word(16);
+    index.nPage = word(20);
     index.aSalt[0] = word(32);
     index.aSalt[1] = word(36);
     index.nBackfill = word(96);
@@ -232,6 +233,15 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
                    : Wrote::No;
     // Begun anew: what was left of the old log was copied into the file first.
     if (before.nBackfill < before.mxFrame || copiedNow)
+        return Wrote::Yes;
+    // Begun anew with the first salt one up (SQLite begins a log anew so only after frames were
+    // copied, adding one each time; another program's first write into an empty log draws salts of
+    // its own): from a log of which nothing was copied before, frames were copied since.
+    const auto big = [](std::uint32_t salt) { // kept as the log's header holds it, big-endian
+        const auto* b = reinterpret_cast<const unsigned char*>(&salt);
+        return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+    };
+    if (before.nBackfill == 0 && big(aSalt[0]) - big(before.aSalt[0]) - 1u < 1024u)
         return Wrote::Yes;
     // Begun anew from a log with nothing left to copy: alone that writes nothing, but a log may
     // have had frames written and copied in between, which its beginning anew hides.

@@ -79,6 +79,7 @@ struct LogIndex {
 
     bool valid = false;
     std::uint32_t mxFrame = 0;            // frames in the log
+    std::uint32_t nPage = 0;              // the database's size in pages
     std::uint32_t nBackfill = 0;          // of them, copied into the database file
     std::uint32_t nBackfillAttempted = 0; // the last checkpoint's aim
     std::uint32_t aSalt[2] = {0, 0};
@@ -88,16 +89,23 @@ struct LogIndex {
     static LogIndex Of(const unsigned char* bytes);
     // Whether SQLite may have written frames of the log into the database file between `before`
     // and this: frames copied or a copy attempted within one log, the rest of a log copied before
-    // it was begun anew, or a later log's frames copied: Yes. A log begun anew (new salts) from one
-    // with nothing left to copy is Maybe: alone that writes nothing, but frames may have been
-    // written and copied in between (a checkpoint that ends the log) and the new beginning hides
-    // them. With `attempts` false a copy under way that has not finished (its aim set, nothing
+    // it was begun anew, a later log's frames copied, or a log begun anew (its first salt one up)
+    // from one of which nothing was copied: Yes. A log begun anew with salts another program drew
+    // for its first write, or from one copied whole before, is Maybe: alone that writes nothing,
+    // but frames may have been written and copied in between (a checkpoint that ends the log) and
+    // the new beginning hides them. With `attempts` false a copy under way that has not finished (its aim set, nothing
     // counted yet) does not count: the program's own, while it writes. An index not read counts
     // as written: the safe answer for the data of another program.
     enum class Wrote { No, Maybe, Yes };
     Wrote WroteIntoFileSince(const LogIndex& before, bool attempts = true) const;
     // Whether the log holds committed frames the database file does not hold yet.
     bool Pending() const { return valid && mxFrame > nBackfill; }
+    // Whether a database file of `size` bytes can be what SQLite's writing left: where every frame
+    // of the log is in it, SQLite left it at nPage pages exactly.
+    bool Fits(long long size, long long pageSize) const
+    {
+        return !valid || Pending() || nPage == 0 || pageSize <= 0 || size == nPage * pageSize;
+    }
 };
 
 // Whether SQLite's log beside a database file holds, in any frame still in it (of its present

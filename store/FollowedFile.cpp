@@ -190,38 +190,6 @@ bool keepCopy(const std::string& from, const std::string& to, std::string* why)
     return false;
 }
 
-// A page's digest: four lanes of multiply and rotate, so that a page costs a fraction of a
-// microsecond (what another hand puts in a file differs in far more than a word).
-std::uint64_t digest(const void* data, size_t size)
-{
-    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t lane[4] = {size, kPrime, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL};
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t at = 0;
-    for (; at + 32 <= size; at += 32)
-        for (int i = 0; i < 4; ++i) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at + 8 * i, 8);
-            lane[i] = ((lane[i] ^ word) * kPrime);
-            lane[i] ^= lane[i] >> 29;
-        }
-    std::uint64_t tail = 0;
-    for (; at < size; ++at)
-        tail = (tail << 8 | bytes[at]) * kPrime;
-    std::uint64_t mixed = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7) ^ tail;
-    mixed = (mixed ^ (mixed >> 33)) * 0xFF51AFD7ED558CCDULL;
-    return mixed ^ (mixed >> 33);
-}
-
-// One page's part of the whole file's digest: its place counts, so that pages swapped differ.
-std::uint64_t pageTerm(long long page, const void* data, size_t size)
-{
-    std::uint64_t mixed = static_cast<std::uint64_t>(page) + 0x9E3779B97F4A7C15ULL;
-    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
-    return digest(data, size) ^ mixed ^ (mixed >> 31);
-}
-
 std::string inFolder(const std::string& name) { return MyFunctions().AddBackslash(g_baseFolder) + name; }
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with)
@@ -327,13 +295,12 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         return Case::Untouched;
     if (!e.wal || e.readOnly)
         return Case::SQLiteGuards;
-    // What SQLite's state explains is SQLite's: its index moved, or its log holds what changed.
-    if (!e.contentChanged && !e.refused) {
-        if (e.checkpointed)
-            return Case::Checkpointed;
-        if (!e.reported)
-            return e.unwatched ? Case::TimesOnly : Case::Touched;
-    }
+    // What SQLite's index explains is SQLite's, whatever else changed; a write of the program's
+    // own refused was judged another hand's as it was made.
+    if (e.checkpointed && !e.refused)
+        return Case::Checkpointed;
+    if (!e.contentChanged && !e.refused && !e.reported)
+        return e.unwatched ? Case::TimesOnly : Case::Touched;
     if (!e.pending)
         return Case::WrittenOver;
     return e.othersUse ? Case::WrittenOverHeld : Case::WrittenOverCut;
@@ -492,7 +459,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_away = m_waiting = m_refused = false;
     m_wal = false;
     m_stamp = FileStamp{};
-    m_witness = Witness{};
+    m_pages = KeptPages{};
     m_settleStamp = FileStamp{};
     Watch();
     if (!readOnly)
@@ -509,7 +476,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
         Evidence e;
         e.wal = usesLog(*m_db);
         e.readOnly = readOnly;
-        e.contentChanged = !Holds(m_asked, nullptr);
+        e.contentChanged = !m_asked.HeldBy(ThroughConnection(*m_db));
         if (Judge(e) == Case::WrittenOver)
             Tell(Case::WrittenOver);
     }
@@ -553,7 +520,7 @@ void FollowedFile::GiveLease()
 
 void FollowedFile::WritesBegin()
 {
-    m_witness.first.number = -1;
+    m_pages.WritesBegin();
     if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
         FindHandle();
 }
@@ -724,6 +691,9 @@ LogIndex FollowedFile::IndexNow() const
 
 void FollowedFile::NoteIndex()
 {
+    // The log beside the name as the program's own writes left it: one another program wrote
+    // after the file's last write tells a checkpoint hidden by a log begun anew.
+    m_logStamp = FileStamp::Of(m_name + "-wal");
     // The journal mode changes only with the file to one connection: while this one is open and
     // known in the log's mode, it stays.
     if (!m_wal)
@@ -731,14 +701,7 @@ void FollowedFile::NoteIndex()
     m_index = m_wal ? IndexNow() : LogIndex{};
 }
 
-void FollowedFile::NoteLog()
-{
-    // The log beside the name as the program's own writes left it: one written by another program
-    // after the file's last write tells a checkpoint that began the log anew.
-    m_logStamp = FileStamp::Of(m_name + "-wal");
-}
-
-void FollowedFile::Note()
+void FollowedFile::Note(bool sqlite)
 {
     const FileStamp now = Stamp();
     // A file that left the name is the next look's to find.
@@ -747,17 +710,21 @@ void FollowedFile::Note()
     // The index before the kernel's reports are let go: a checkpoint whose writes are reported
     // after this moved the index after it too.
     NoteIndex();
-    NoteLog();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
     m_settleStamp = FileStamp{};
     m_refused = false;
-    m_witnessChecked = false;
+    m_pagesChecked = false;
     m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
-    ReadWitness(nullptr);
-    m_whole.valid = false;
-    KeepWhole();
+    const ThroughConnection connection(*m_db);
+    m_pages.ReadFrom(connection);
+    if (m_unwatched && m_index.Pending())
+        m_pages.KeepWhole(connection, now.size);
+    // What another program's SQLite wrote is read from the file as it stands: a copy that came in
+    // the same moment is never mixed with pages the connection kept of the file as it was.
+    if (sqlite)
+        m_db->ForgetPages();
 }
 
 void FollowedFile::EmptyLog()
@@ -778,12 +745,12 @@ void FollowedFile::EmptyLog()
 void FollowedFile::NoteOwnWrites()
 {
     NoteIndex();
-    NoteLog();
     // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
     const FileStamp now = FileStamp::Of(m_name);
     if (now.SameFile(m_stamp))
         m_stamp = now;
-    KeepWhole();
+    if (m_unwatched && m_index.Pending())
+        m_pages.KeepWhole(ThroughConnection(*m_db), now.size);
 }
 
 void FollowedFile::Emptying() { WritesBegin(); }
@@ -795,7 +762,7 @@ void FollowedFile::Committed()
     // next look would take it for a log hiding another program's copies.
     if (!IsOpen() || m_readOnly || !m_wal)
         return;
-    NoteLog();
+    m_logStamp = FileStamp::Of(m_name + "-wal");
     const LogIndex now = IndexNow();
     if (!now.valid || !m_index.valid || (now.aSalt[0] == m_index.aSalt[0] && now.aSalt[1] == m_index.aSalt[1]) ||
         now.nBackfill != 0 || m_index.nBackfill != m_index.mxFrame)
@@ -828,206 +795,6 @@ bool FollowedFile::EmptyIntoItsFile()
     return empty;
 }
 
-// ---------------------------------------------------------------- what the file holds
-
-void FollowedFile::ReadWitness(const OwnWrites::Access* read)
-{
-    const ThroughConnection connection(*m_db);
-    const OwnWrites::Access& from = read ? *read : connection;
-    unsigned char header[100] = {};
-    Witness& w = m_witness;
-    if (!from.Read(0, header, sizeof header) || !IsDatabaseHeader(header, sizeof header)) {
-        w = Witness{};
-        return;
-    }
-    const long long size = (header[16] << 8) | header[17];
-    if (w.pageSize != (size == 1 ? 65536 : size))
-        w = Witness{};
-    w.pageSize = size == 1 ? 65536 : size;
-    const auto reread = [&](KeptPage& page) {
-        if (page.number < 0)
-            return;
-        page.bytes.resize(static_cast<size_t>(w.pageSize));
-        if (!from.Read(page.number * w.pageSize, page.bytes.data(), int(w.pageSize)))
-            page.number = -1;
-    };
-    w.head.number = 0;
-    reread(w.head);
-    for (KeptPage& page : w.recent)
-        reread(page);
-    reread(w.first);
-}
-
-bool FollowedFile::PageHolds(const KeptPage& page, const OwnWrites::Access& from, bool start, bool byLog) const
-{
-    if (page.number < 0)
-        return true;
-    // A copy put over the file replaces whole pages: the start of one (its header and first
-    // cells) tells it.
-    const size_t size = start ? std::min<size_t>(page.bytes.size(), 512) : page.bytes.size();
-    std::vector<unsigned char>& now = PageBuffer(static_cast<long long>(page.bytes.size()));
-    if (!from.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(size)))
-        return false;
-    if (std::memcmp(now.data(), page.bytes.data(), size) == 0)
-        return true;
-    // Another program's SQLite wrote it from its log: the log holds it as it stands.
-    return byLog && size == page.bytes.size() && LogHoldsPage(m_name + "-wal", page.number, now.data(), size);
-}
-
-void FollowedFile::Record(long long number, const void* data)
-{
-    Witness& w = m_witness;
-    const auto keep = [&](KeptPage& page) {
-        page.number = number;
-        page.bytes.assign(static_cast<const unsigned char*>(data),
-                          static_cast<const unsigned char*>(data) + w.pageSize);
-    };
-    if (number == 0)
-        keep(w.head);
-    KeptPage* slot = nullptr;
-    for (KeptPage& page : w.recent)
-        if (page.number == number)
-            slot = &page;
-    if (!slot) {
-        slot = &w.recent[w.recentNext];
-        w.recentNext = (w.recentNext + 1) % Witness::kRecent;
-    }
-    keep(*slot);
-    if (w.first.number < 0 || w.first.number == number)
-        keep(w.first);
-}
-
-bool FollowedFile::Holds(const Witness& w, const OwnWrites::Access* read, bool byLog) const
-{
-    if (w.pageSize <= 0)
-        return true; // no database when noted: nothing to compare
-    const ThroughConnection connection(*m_db);
-    const OwnWrites::Access& from = read ? *read : connection;
-    if (!PageHolds(w.head, from, false, byLog))
-        return false;
-    for (const KeptPage& page : w.recent)
-        if (!PageHolds(page, from, false, byLog))
-            return false;
-    return true;
-}
-
-bool FollowedFile::LogWrittenAfter(const FileStamp& file) const
-{
-    const FileStamp log = FileStamp::Of(m_name + "-wal");
-    // Its content, not its inode's times: another program's SQLite opening the log as root hands
-    // it to the file's owner again, which changes only those.
-    if (!log.exists || !log.Written(m_logStamp))
-        return false; // the program's own writes were the last
-    return log.modified.tv_sec > file.modified.tv_sec ||
-           (log.modified.tv_sec == file.modified.tv_sec && log.modified.tv_nsec >= file.modified.tv_nsec);
-}
-
-bool FollowedFile::ExplainedBySQLite(const OwnWrites::Access* read) const
-{
-    return Holds(m_witness, read, true) || LogWrittenAfter(FileStamp::Of(m_name));
-}
-
-bool FollowedFile::DigestWhole(std::uint64_t* out, long long* size) const
-{
-    const long long pageSize = m_witness.pageSize;
-    const FileStamp now = Stamp();
-    if (pageSize <= 0 || !now.SameFile(m_stamp))
-        return false;
-    std::vector<unsigned char>& page = PageBuffer(pageSize);
-    std::uint64_t whole = 0;
-    for (long long at = 0; at + pageSize <= now.size; at += pageSize) {
-        if (!m_db->ReadAt(at, page.data(), int(pageSize)))
-            return false;
-        whole ^= pageTerm(at / pageSize, page.data(), page.size());
-    }
-    *out = whole;
-    *size = now.size / pageSize * pageSize;
-    return true;
-}
-
-void FollowedFile::KeepWhole()
-{
-    if (m_whole.valid || !m_unwatched || !m_index.Pending())
-        return;
-    m_whole.valid = DigestWhole(&m_whole.digest, &m_whole.size);
-}
-
-void FollowedFile::WholeBeforeWrite(OwnWrites::Kind kind, long long offset, int amount, const OwnWrites::Access& read)
-{
-    Whole& whole = m_whole;
-    const long long pageSize = m_witness.pageSize;
-    if (!whole.valid || pageSize <= 0)
-        return;
-    std::vector<unsigned char>& page = PageBuffer(pageSize);
-    if (kind == OwnWrites::Kind::Write) {
-        whole.before = 0;
-        if (amount != pageSize || offset % pageSize != 0)
-            whole.valid = false;
-        else if (offset + pageSize <= whole.size && read.Read(offset, page.data(), int(pageSize)))
-            whole.before = pageTerm(offset / pageSize, page.data(), page.size());
-        else if (offset + pageSize <= whole.size)
-            whole.valid = false;
-    } else if (kind == OwnWrites::Kind::Cut) {
-        for (long long at = (offset + pageSize - 1) / pageSize * pageSize; whole.valid && at < whole.size;
-             at += pageSize) {
-            if (read.Read(at, page.data(), int(pageSize)))
-                whole.digest ^= pageTerm(at / pageSize, page.data(), page.size());
-            else
-                whole.valid = false;
-        }
-    }
-}
-
-void FollowedFile::WholeAfterWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
-                                   const OwnWrites::Access& read)
-{
-    Whole& whole = m_whole;
-    const long long pageSize = m_witness.pageSize;
-    if (!whole.valid)
-        return;
-    // Pages past the end that a write or SQLite's room leaves between hold nothing yet.
-    const auto zeroTo = [&](long long end) {
-        if (pageSize <= 0)
-            return;
-        const std::vector<unsigned char> zeros(static_cast<size_t>(pageSize));
-        for (long long at = whole.size; at + pageSize <= end; at += pageSize)
-            whole.digest ^= pageTerm(at / pageSize, zeros.data(), zeros.size());
-        whole.size = std::max(whole.size, end / pageSize * pageSize);
-    };
-    if (kind == OwnWrites::Kind::Write && data && amount == pageSize) {
-        zeroTo(offset);
-        whole.digest ^= whole.before ^ pageTerm(offset / amount, data, size_t(amount));
-        whole.size = std::max(whole.size, offset + amount);
-    } else if (kind == OwnWrites::Kind::Write) {
-        whole.valid = false;
-    } else if (kind == OwnWrites::Kind::Cut) {
-        whole.size = std::min(whole.size, offset);
-    } else if (kind == OwnWrites::Kind::Grow) {
-        // Only a hint: the file's real size tells what SQLite's layer made of it.
-        const long long size = read.Size();
-        if (size < 0)
-            whole.valid = false;
-        else
-            zeroTo(size);
-    }
-}
-
-std::vector<unsigned char>& FollowedFile::PageBuffer(long long size) const
-{
-    // One buffer for every page read: a page read at each use costs no allocation.
-    if (m_page.size() != static_cast<size_t>(size))
-        m_page.resize(static_cast<size_t>(size));
-    return m_page;
-}
-
-bool FollowedFile::LastWriteHolds(const OwnWrites::Access* read) const
-{
-    if (m_witness.pageSize <= 0)
-        return true;
-    const ThroughConnection connection(*m_db);
-    return PageHolds(m_witness.first, read ? *read : connection, true);
-}
-
 // ---------------------------------------------------------------- the program's own writes
 
 bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind kind, long long offset, int amount,
@@ -1035,7 +802,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
 {
     // What the write replaces is read before the write is bracketed: the bracket is kept as short
     // as the write itself.
-    WholeBeforeWrite(kind, offset, amount, read);
+    m_pages.Before(kind, offset, amount, read);
     FileWatch& watch = FileWatch::Instance();
     // In the older journal mode SQLite writes the file at each commit, and a write refused half-way
     // would leave a journal to roll back into whatever stands there: never refused.
@@ -1048,68 +815,57 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
     const bool content = kind != OwnWrites::Kind::Grow;
     // Under the lease nobody else can open the file until the write is done.
+    const bool leased = content && TakeLease();
     Evidence e;
     e.unwatched = m_unwatched;
-    const bool leased = content && TakeLease();
     // Reports of a burst of another hand's writes come as one, and one that comes while a write of
     // the program's own is under way is taken for its: what the program wrote first in its present
     // writes is looked at too, which a copy put over the file replaces or cuts away. Under the
     // lease nobody else can open the file, but a copy made after the last look and before the lease
     // was taken is as much another hand's.
-    e.contentChanged = !LastWriteHolds(&read);
-    // Shorter than the program's writes left it: a copy cut it (cp cuts first, a mapping cuts to
-    // its size), which a page written now would make longer again with the program's page.
+    e.contentChanged = !m_pages.FirstOfWritesHeldBy(read);
+    // Of another size than the program's writes left it: a copy cut it (cp cuts first) or made it
+    // its own size (a mapping), which a page written now, or the program's cut, would mix with the
+    // program's.
     const long long size = content && m_size > 0 ? read.Size() : -1;
-    const bool shorter = size >= 0 && size < m_size;
+    e.contentChanged = e.contentChanged || (size >= 0 && size != m_size);
     // The first write of its present writes has none of its own to look at: the file's first page
-    // then, and the page it wrote last before, which a copy (through a mapping too, which nothing
-    // reports) replaces. A file that left the name is written only by the programs that hold it
-    // through SQLite: its pages are as their logs left them.
-    const bool firstOfRound = content && m_witness.first.number < 0;
+    // then, and the page it wrote last before. A file that left the name is written only by the
+    // programs that hold it through SQLite.
+    const bool firstOfRound = content && !m_pages.Begun();
     const FileStamp named = FileStamp::Of(m_name);
     const bool atName = named.SameFile(m_stamp);
-    if (!e.contentChanged && firstOfRound && atName) {
-        const Witness& w = m_witness;
-        const KeptPage& last = w.recent[(w.recentNext + Witness::kRecent - 1) % Witness::kRecent];
-        e.contentChanged = (!PageHolds(w.head, read, false, true) || !PageHolds(last, read, false, true)) &&
-                           !LogWrittenAfter(named);
-    }
+    if (!e.contentChanged && firstOfRound && atName)
+        e.contentChanged = !m_pages.HeadAndLastHeldBy(read);
     // Beside another process's handle nothing keeps a copy from landing between that look and the
     // write: the pages are looked at again once it is written.
     m_lookAfterWrite = firstOfRound && !leased;
     if (!e.contentChanged && m_unwatched && atName) {
         e.timesChanged = !named.SameContentTimes(m_stamp);
-        if (!m_witnessChecked) {
-            // Once between two looks: the pages the program writes meanwhile are noted as it writes them.
-            m_witnessChecked = true;
-            e.contentChanged = !Holds(m_witness, &read);
+        if (!m_pagesChecked) {
+            // Once between two looks: the pages the program writes meanwhile are kept as it writes them.
+            m_pagesChecked = true;
+            e.contentChanged = !m_pages.HeldBy(read);
         }
     }
     // What the kernel reported before this moment is another hand's.
     e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
-    // While the program writes, no other program's SQLite may: a report is SQLite's only where its
+    // While the program writes, no other program's SQLite may: a change is SQLite's only where its
     // index moved before the program began.
-    e.contentChanged = e.contentChanged || shorter;
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
-    e.checkpointed = e.Changed() && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No;
-    // A report or a file cut short beside SQLite's index moved (another program's checkpoint, its
-    // VACUUM): what the file holds where the program wrote it last tells a copy from it, as at a look.
-    if ((e.reported || shorter) && e.checkpointed && (!e.contentChanged || shorter) && atName)
-        e.contentChanged = !ExplainedBySQLite(&read);
+    e.checkpointed = e.Changed() && index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No &&
+                     (!atName || SQLiteWrote(index, named, read));
     switch (Judge(e)) {
     case Case::Untouched: return true;
-    case Case::Checkpointed: {
+    case Case::Checkpointed:
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
-        const FileStamp now = Stamp();
-        if (now.SameFile(m_stamp))
-            m_stamp = now;
-        ReadWitness(&read);
+        if (named.SameFile(m_stamp))
+            m_stamp = named;
         m_size = read.Size();
-        m_whole.valid = false;
+        m_pages.ReadFrom(read);
         return true;
-    }
     default:
         // Another hand's: nothing of the program's goes into what it wrote.
         watch.OwnWriteEnds(place.device, place.inode);
@@ -1123,44 +879,20 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
                                  const OwnWrites::Access& read)
 {
     GiveLease();
-    Witness& w = m_witness;
-    if (m_lookAfterWrite) {
-        // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote
-        // it. A page it did not write that changed is a copy's, which this write went into.
-        m_lookAfterWrite = false;
-        const long long written = w.pageSize > 0 ? offset / w.pageSize : -1;
-        const auto changed = [&](const KeptPage& page) {
-            return page.number != written && !PageHolds(page, read, false, true);
-        };
-        bool other = changed(w.head);
-        for (const KeptPage& page : w.recent)
-            other = other || changed(page);
-        if (other)
-            m_refused = true;
+    // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote it. A
+    // page it did not write that changed is a copy's, which this write went into.
+    if (m_lookAfterWrite && m_pages.OthersChanged(read, offset)) {
+        m_refused = true;
+        m_pages.Refused();
     }
-    WholeAfterWrite(kind, offset, data, amount, read);
+    m_lookAfterWrite = false;
+    m_pages.After(kind, offset, data, amount, read);
     if (kind == OwnWrites::Kind::Write && data)
         m_size = std::max(m_size, offset + amount);
     else if (kind == OwnWrites::Kind::Cut)
         m_size = offset;
     else if (kind == OwnWrites::Kind::Grow)
         m_size = std::max(m_size, read.Size());
-    if (kind == OwnWrites::Kind::Write && data && amount > 0) {
-        if (offset == 0 && amount >= 18) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            const long long size = (bytes[16] << 8) | bytes[17];
-            w.pageSize = size == 1 ? 65536 : size;
-        }
-        if (w.pageSize > 0 && amount == w.pageSize && offset % w.pageSize == 0 && !m_refused)
-            Record(offset / w.pageSize, data);
-    } else if (kind == OwnWrites::Kind::Cut && w.pageSize > 0) {
-        // Pages past the new end are no longer in the file.
-        for (KeptPage& page : w.recent)
-            if ((page.number + 1) * w.pageSize > offset)
-                page.number = -1;
-        if ((w.first.number + 1) * w.pageSize > offset)
-            w.first.number = -1;
-    }
     // Unwatched, the times are a witness between two writes too; else they are taken once the
     // program's writes are over (NoteOwnWrites).
     if (m_unwatched) {
@@ -1179,19 +911,19 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // on beside it, as told.
     if (now.known && now.exists && !now.SameFile(m_stamp))
         return OthersHoldOld();
-    // The log begun anew overwrites the frames of another program's checkpoint since the last
-    // look: what that checkpoint wrote into the file is noted now, while its log still holds it.
-    const LogIndex index = begins && now.SameFile(m_stamp) ? IndexNow() : LogIndex{};
-    if (!index.valid || index.WroteIntoFileSince(m_index) == LogIndex::Wrote::No)
+    // The log begun anew hides another program's checkpoint since the last look from the next
+    // look: noted now, where SQLite's index tells it (anything else is the next look's).
+    if (!begins || !now.SameFile(m_stamp))
         return true;
-    if (!ExplainedBySQLite(nullptr))
-        return false; // another hand's: the next look tells it
+    const LogIndex index = IndexNow();
+    if (!index.valid || index.WroteIntoFileSince(m_index) == LogIndex::Wrote::No ||
+        !SQLiteWrote(index, now, ThroughConnection(*m_db)))
+        return true;
     m_index = index;
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
-    ReadWitness(nullptr);
-    m_whole.valid = false;
+    m_pages.ReadFrom(ThroughConnection(*m_db));
     return true;
 }
 
@@ -1206,7 +938,46 @@ bool FollowedFile::OthersUse(const FileStamp& file) const
 
 bool FollowedFile::OthersHoldOld() const
 {
-    return OthersHold(m_stamp) || CppSQLite3DB::OpenOn(m_stamp.device, m_stamp.inode, m_db.get()) > 0;
+    if (OthersHold(m_stamp) || CppSQLite3DB::OpenOn(m_stamp.device, m_stamp.inode, m_db.get()) > 0)
+        return true;
+    // A connection of another program that has not read yet holds no lock, and nor does a program
+    // that opened the file and writes nothing: the kernel gives no lease on SQLite's handle while
+    // any other has the file open. Where SQLite keeps handles of the process's own beside it (a
+    // connection of its own closed a moment ago), or its handle is not known, the locks alone tell.
+    if (m_leased || m_handle < 0 || OwnHandles(m_stamp.device, m_stamp.inode) > 1)
+        return false;
+    if (::fcntl(m_handle, F_SETSIG, SIGURG) != 0 || ::fcntl(m_handle, F_SETLEASE, F_WRLCK) != 0)
+        return true;
+    ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
+    return false;
+}
+
+bool FollowedFile::SQLiteWrote(const LogIndex& index, const FileStamp& now, const OwnWrites::Access& read) const
+{
+    bool wrote = OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
+    // An index not read (SQLite making it anew, a file it no longer reads) tells nothing.
+    if (!index.valid || !m_index.valid)
+        return wrote;
+    switch (index.WroteIntoFileSince(m_index)) {
+    case LogIndex::Wrote::Yes: wrote = true; break;
+    case LogIndex::Wrote::Maybe: {
+        // A log begun anew hides what a checkpoint copied before it: where another program wrote
+        // the log after the file's last write, the file's change came before that, from the log.
+        const FileStamp log = FileStamp::Of(m_name + "-wal");
+        wrote = wrote || (log.exists && log.Written(m_logStamp) &&
+                          (log.modified.tv_sec > now.modified.tv_sec ||
+                           (log.modified.tv_sec == now.modified.tv_sec && log.modified.tv_nsec >= now.modified.tv_nsec)));
+        break;
+    }
+    case LogIndex::Wrote::No: break;
+    }
+    if (!wrote)
+        return false;
+    // With frames the file still lacks, the log holds every frame since the program's note (SQLite
+    // begins it anew only once all are in the file): a page another program's checkpoint wrote is
+    // as the log holds it. Where all are in the file, the log may have been begun anew over them
+    // since: the file is as long as SQLite's index says.
+    return index.Pending() ? m_pages.HeldBy(read, m_name + "-wal") : index.Fits(now.size, m_pages.PageSize());
 }
 
 FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
@@ -1226,7 +997,8 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
         m_movedTo = WhereNow(m_stamp.device, m_stamp.inode);
         return e;
     }
-    m_witnessChecked = false;
+    m_pagesChecked = false;
+    const ThroughConnection connection(*m_db);
     const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch);
     e.reported = wrote == FileWatch::Wrote::Yes;
     e.unwatched = wrote == FileWatch::Wrote::Unknown;
@@ -1236,12 +1008,10 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     // same tick of the disk's clock leaves its times as they were. Watched, a copy through a
     // mapping is not reported either: its first page, and the first the program wrote last, are
     // looked at each time (a copy replaces both).
-    if (e.unwatched && !e.reported && !e.refused && !e.timesChanged) {
-        e.contentChanged = !Holds(m_witness, nullptr);
-    } else if (!e.Changed()) {
-        const ThroughConnection connection(*m_db);
-        e.contentChanged = !PageHolds(m_witness.head, connection) || !LastWriteHolds(nullptr);
-    }
+    if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
+        e.contentChanged = !m_pages.HeldBy(connection);
+    else if (!e.Changed())
+        e.contentChanged = !m_pages.HeadAndLastHeldBy(connection) || !m_pages.FirstOfWritesHeldBy(connection);
     if (!e.Changed()) {
         *quick = true;
         return e;
@@ -1257,24 +1027,18 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     if (!m_wal || m_readOnly)
         return e;
     const LogIndex index = IndexNow();
-    // A checkpoint under way has written pages and not yet moved the index's marks. A log begun
-    // anew may hide what SQLite copied before it.
-    e.checkpointed = index.WroteIntoFileSince(m_index) != LogIndex::Wrote::No ||
-                     OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
     // An index not read may hold frames: the log is then the file's as far as anyone knows. Frames
     // SQLite wrote into the file already count too: the next opener that makes the index anew from
     // the log takes every frame in it for one the file lacks.
     e.pending = !index.valid || index.Pending() || FileStamp::Of(m_name + "-wal").size > 0;
-    // What the file holds, whatever else moved: a page another program's SQLite wrote is as its
-    // log holds it, or the log was written after it (a checkpoint that began the log anew).
+    e.checkpointed = SQLiteWrote(index, now, connection);
+    if (e.checkpointed && !e.refused)
+        return e;
     if (!e.contentChanged)
-        e.contentChanged = !Holds(m_witness, nullptr, e.checkpointed) && !(e.checkpointed && LogWrittenAfter(now));
+        e.contentChanged = !m_pages.HeldBy(connection);
     // Frames the file lacks, and nothing that tells a touch from a copy yet: the whole file.
-    if (!e.reported && !e.refused && !e.contentChanged && !e.checkpointed && e.pending && m_whole.valid) {
-        std::uint64_t digest = 0;
-        long long size = 0;
-        e.contentChanged = !DigestWhole(&digest, &size) || digest != m_whole.digest || size != m_whole.size;
-    }
+    if (!e.reported && !e.refused && !e.contentChanged && e.pending)
+        e.contentChanged = !m_pages.WholeHeldBy(connection, now.size);
     if ((e.reported || e.refused || e.contentChanged) && e.pending)
         e.othersUse = OthersUse(now);
     return e;
@@ -1425,14 +1189,14 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     };
     switch (row.action) {
     case Action::None: return Outcome::Go;
-    case Action::Note: Note(); return Outcome::Go;
+    case Action::Note: Note(which == Case::Checkpointed); return Outcome::Go;
     case Action::WaitSettled: return Outcome::Held; // waited for in Follow
     case Action::ReadAfresh:
         // The pages the connection holds may not be the file's any more. Where nothing told who
         // wrote, the file read afresh tells more (a disk whose pages this machine kept).
         if (which == Case::TimesOnly || which == Case::Touched) {
             m_askAgain = true;
-            m_asked = m_witness;
+            m_asked = m_pages;
         }
         CloseWithoutWriting();
         tell(which);
@@ -1536,6 +1300,19 @@ bool FollowedFile::DatabaseStands(bool mayWait)
 FollowedFile::Outcome FollowedFile::TakeNew()
 {
     if (!m_readOnly && !EmptyIntoItsFile()) {
+        // As the run ends, a log that could not go into the file it belongs to never stays beside
+        // the other file under the name: kept aside where nobody uses it.
+        std::string kept;
+        if (m_ending && CutLog(&kept)) {
+            if (!kept.empty())
+                MyFunctions().WriteLog(inFolder(m_name) + ": the log of the file Mirtal had open, which another file "
+                                                          "replaced, could not go into that file; Mirtal keeps it as " +
+                                       inFolder(kept) + ".");
+            CloseWithoutWriting();
+            clearSpentLog(m_name);
+            m_away = false;
+            return Outcome::Reopen;
+        }
         // Something still reads it: tried again at the next look, told once as the wait for it.
         if (!m_away) {
             m_away = true;

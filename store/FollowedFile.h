@@ -5,14 +5,18 @@
 // stands under its name, and who wrote it. The one place that knows; the README, the developer
 // notes and CDbAccess point here.
 //
-// First, do no harm. A change to the file that SQLite's own state explains is SQLite's, and the
-// program goes on as if nothing happened: another program's checkpoint moves SQLite's index of
-// the log, a checkpoint under way holds its lock in the index, and a page another program's SQLite
-// wrote stands in the log as it stands in the file. Programs that only read the file, or open it
-// and write nothing, leave no trace at all. Only a change nothing of SQLite's explains is another
-// hand's, and only a file that has settled is judged (`Settled`): the kernel reports a writer's
-// close after its last write, and the file stands still over two looks a tenth of a second apart.
-// Nobody else's handles are ever looked at.
+// First, do no harm. In write-ahead-log mode SQLite writes a database file only from its log, and
+// moves its index of the log as it does (nBackfillAttempted before, nBackfill after, aSalt where
+// the log begins anew): a change to the file while SQLite's index moved past the program's note,
+// or while a checkpoint holds the index's lock, is SQLite's, and the program goes on as if
+// nothing happened; only where every frame is in the file must the file also be as long as
+// SQLite's index says. Programs that only read the file, or open it and write nothing, leave no
+// trace at all. A change SQLite's index does not explain is another hand's, and only a file that
+// has settled is judged (`Settled`): the kernel reports a writer's close after its last write, and
+// the file stands still over two looks a tenth of a second apart. Nobody else's handles are ever
+// looked at. A copy put over the file in the moment another program's SQLite writes it is taken
+// for that writing (the README's limit): the pages the connection keeps are let go of then, so
+// that it reads what stands there as it stands.
 //
 // What the program then does never makes things worse than the other hand made them. While it
 // runs it never removes, empties, cuts or replaces a file under the name and puts no backup in
@@ -31,13 +35,11 @@
 //   (CppSQLite3DB::OwnWrites), and a write of its own is refused when another hand wrote the file
 //   since the program last looked (the write fails as a disk error does; SQLite keeps its log).
 // - SQLite's index of the log in the -shm file (store::LogIndex, read through SQLite's own
-//   mapping): every program's SQLite moves nBackfill, nBackfillAttempted or aSalt when it writes
-//   frames of the log into the file.
-// - What the file holds where the program wrote it last (its first page and the last pages it
-//   wrote, which a copy does not hold and a touch does not change), and its size and times. They
-//   tell a write the kernel does not report (through a mapping, another machine's on a network or
-//   FUSE disk, a run without inotify) from a touch; where nothing reports writes while the log
-//   holds frames the file lacks, a digest of the whole file does.
+//   mapping).
+// - What the file holds where the program wrote it last (store/KeptPages.h), and its size and
+//   times. They tell a write the kernel does not report (through a mapping, another machine's on a
+//   network or FUSE disk, a run without inotify) from a touch; where nothing reports writes while
+//   the log holds frames the file lacks, a digest of the whole file does.
 //
 // The program's own writes into the file are where another hand's write could meet one of its
 // own. Where nobody else has the file open, another process's open of it waits while the program
@@ -62,6 +64,7 @@
 // - A connection another process opened (a forked child's parent) is never used nor closed.
 #include "store/CppSQLite3.h"
 #include "store/DatabaseFiles.h"
+#include "store/KeptPages.h"
 
 #include <chrono>
 #include <cstdint>
@@ -91,11 +94,11 @@ public:
         bool unwatched = false;      // the kernel reports nothing for it, or dropped reports
         bool refused = false;        // the program refused a write of its own: another hand wrote first
         bool timesChanged = false;   // size or modification time differ from what the program left
-        bool contentChanged = false; // its first page or the pages the program wrote last differ, and
-                                     // SQLite's log neither holds them so nor was written after them
+        bool contentChanged = false; // its first page or the pages the program wrote last differ
         bool checkpointed = false;   // SQLite's index moved past the program's note (any program's
                                      // checkpoint, or a log begun anew), or a checkpoint holds the
-                                     // index's lock now
+                                     // index's lock now; and where every frame is in the file, it is
+                                     // as long as the index says
         bool pending = false;        // the log holds frames: ones the file lacks (mxFrame > nBackfill), or
                                      // any at all, which the index made anew from it takes for such
         bool othersUse = false;      // another process, or another connection of this one, has the
@@ -164,8 +167,8 @@ public:
         {Case::Untouched, "no report, times as left", Action::None, Told::Nothing, ""},
         {Case::SQLiteGuards, "older journal mode, or a run that writes nothing", Action::Note, Told::Nothing, ""},
         {Case::Checkpointed,
-         "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held; what changed is as SQLite's log "
-         "holds it, or the log was written after it",
+         "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held; the file as long as the index "
+         "says where every frame is in it",
          Action::Note, Told::Nothing, ""},
         {Case::Touched, "times changed, no write reported where the kernel reports every write", Action::ReadAfresh,
          Told::Log, "{path}: its times changed while Mirtal ran, and nothing wrote it; Mirtal reads it afresh."},
@@ -173,7 +176,7 @@ public:
          Action::ReadAfresh, Told::Log,
          "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh "
          "and leaves the log beside it as it is."},
-        {Case::WrittenOver, "a report the index does not explain, a refused write, or other content; no frames pending",
+        {Case::WrittenOver, "a report or other content the index does not explain, or a refused write; no frames pending",
          Action::ReadAfresh, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now; nothing of the "
@@ -257,7 +260,8 @@ public:
          "file as it was; Mirtal could not keep that log aside ({why}), so it leaves both as they are and looks "
          "again in a moment. Until then nothing can be read from {name} or stored in it."},
         {Result::Back, Told::Box,
-         "{path} holds a database again; Mirtal reads it afresh and goes on with what it holds now."},
+         "{path} holds a database again, put there by another program while Mirtal ran; Mirtal reads it afresh and "
+         "goes on with what it holds now."},
     };
 
     // The case the witnesses make.
@@ -338,67 +342,23 @@ public:
     bool BeforeLogWrite(bool begins);
 
 private:
-    // What the program left in the file where it wrote it last: pages as it wrote them (or read
-    // them when it noted the file), compared byte for byte.
-    struct KeptPage {
-        long long number = -1; // -1: none
-        std::vector<unsigned char> bytes;
-    };
-    struct Witness {
-        long long pageSize = 0;
-        KeptPage head; // the first page of the file
-        static constexpr int kRecent = 8;
-        KeptPage recent[kRecent]; // the last pages the program wrote
-        int recentNext = 0;
-        // The first page it wrote since it began its present writes: SQLite writes pages in their
-        // order, and a copy is written from the start, so a copy put over the file meets this one first.
-        KeptPage first;
-    };
-    // A digest of every page, kept where no kernel reports writes while the log holds frames the
-    // file lacks (a touch and a copy then differ only in what the whole file holds): made once,
-    // then brought up to date with each write of the program's own.
-    struct Whole {
-        bool valid = false;
-        std::uint64_t digest = 0;
-        long long size = 0;
-        std::uint64_t before = 0; // the page a write of the program's own is about to replace
-    };
-
     Evidence Gather(const FileStamp& now, bool* quick);
+    // SQLite's state explains a change: its index moved past the program's note, or a checkpoint
+    // holds the index's lock now; and the file holds what SQLite's writing can have left there.
+    bool SQLiteWrote(const LogIndex& index, const FileStamp& now, const CppSQLite3DB::OwnWrites::Access& read) const;
     // Whether what stands under the name has settled: no writer the kernel reported is still at
     // it, and it stood still over two looks a moment apart (without `mayWait`, the look before
     // must have been made a moment ago already).
     bool Settled(const FileStamp& now, bool mayWait);
     Outcome Act(Case which, const Evidence& e, const FileStamp& now);
     Outcome WaitSettled();
-    // The file as it stands now noted as the program's own.
-    void Note();
+    // The file as it stands now noted as the program's own; after another program's checkpoint
+    // (`sqlite`), with the pages the connection keeps let go, so that it reads the file afresh.
+    void Note(bool sqlite = false);
     void NoteIndex();
-    void NoteLog();
     void NoteOwnWrites();
-    void ReadWitness(const CppSQLite3DB::OwnWrites::Access* read);
-    // The whole file's digest, read now; false when it cannot be read.
-    bool DigestWhole(std::uint64_t* digest, long long* size) const;
-    void KeepWhole();
-    void WholeBeforeWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, int amount,
-                          const CppSQLite3DB::OwnWrites::Access& read);
-    void WholeAfterWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
-                         const CppSQLite3DB::OwnWrites::Access& read);
-    // Whether the file holds the witness's pages; with `byLog`, a page that differs counts as held
-    // where SQLite's log holds it as it stands now.
-    bool Holds(const Witness& w, const CppSQLite3DB::OwnWrites::Access* read, bool byLog = false) const;
-    bool PageHolds(const KeptPage& page, const CppSQLite3DB::OwnWrites::Access& from, bool start = false,
-                   bool byLog = false) const;
-    // Whether another program wrote the log beside the name after the file's last write.
-    bool LogWrittenAfter(const FileStamp& file) const;
-    // Whether what changed in the file is SQLite's: its log holds the pages as they stand now, or
-    // another program wrote the log after the file's last write.
-    bool ExplainedBySQLite(const CppSQLite3DB::OwnWrites::Access* read) const;
-    void Record(long long number, const void* data);
-    bool LastWriteHolds(const CppSQLite3DB::OwnWrites::Access* read) const;
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
-    std::vector<unsigned char>& PageBuffer(long long size) const;
     bool OthersUse(const FileStamp& file) const;
     bool OthersHoldOld() const;
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
@@ -440,9 +400,8 @@ private:
 
     std::string m_name;
     std::unique_ptr<CppSQLite3DB> m_db;
-    int m_handle = -1; // SQLite's own handle of the file, -1 where it is not known
-    mutable std::vector<unsigned char> m_page;
-    bool m_leased = false;               // a write holds the lease now
+    int m_handle = -1;     // SQLite's own handle of the file, -1 where it is not known
+    bool m_leased = false; // a write holds the lease now
     unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     std::string m_folder;
     bool m_mayMake = true; // the program closed the connection itself: the next open may make the file
@@ -455,8 +414,7 @@ private:
     long long m_size = 0; // the file's size as the program's own writes (or its last look) left it
     bool m_wal = false;
     LogIndex m_index;
-    Witness m_witness;
-    Whole m_whole;
+    KeptPages m_pages;
     // What stood under the name at the last look at whether it settled, and since when.
     FileStamp m_settleStamp;
     std::vector<unsigned char> m_settleHead;
@@ -464,13 +422,13 @@ private:
     // Read afresh where nothing told who wrote: what it held then, to compare with the file
     // opened again.
     bool m_askAgain = false;
-    Witness m_asked;
+    KeptPages m_asked;
     bool m_unwatched = false; // the kernel reports nothing of it
     int m_watch = -1;
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
     bool m_lookAfterWrite = false; // the first write of a round made without the lease
-    bool m_witnessChecked = false; // by an own write since the last look
+    bool m_pagesChecked = false;   // by an own write since the last look, where nothing reports writes
 
     bool m_away = false;       // goes on with a file that left the name (told once)
     bool m_waiting = false;    // waits for another program to let go (told once)

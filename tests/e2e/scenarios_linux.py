@@ -145,9 +145,9 @@ LYRICS_RED = (200, 16, 16)
 
 def lyrics_on_t(s, folder, shown):
     """Starts the program, opens list 1's first song and presses T: the lyrics view's
-    red pixels once the lyrics page shows. Where the lyrics are to show, up to 20 s for
-    them: the browser engine's page comes late on a busy machine (beside the other
-    scenarios' engines it took over 3 s); where not, 3 s in which they must not come."""
+    red pixels once the lyrics page shows, waited for up to 20 s: the browser engine's page
+    comes late on a busy machine (beside the other scenarios' engines it took over 3 s), so
+    lyrics that must not show are given as long to come as lyrics that must."""
     m = s.start()
     main = ready(s, m)
     load_folder(s, main, folder)
@@ -158,8 +158,7 @@ def lyrics_on_t(s, folder, shown):
     s.screen.key("t")
     wait_for("the lyrics page", lambda: differs(s.screen.grab(*view), music, 0.3), 10)
     try:
-        wait_for("the song's lyrics", lambda: colour_count(s.screen.grab(*view), LYRICS_RED) > 20000,
-                 20 if shown else 3)
+        wait_for("the song's lyrics", lambda: colour_count(s.screen.grab(*view), LYRICS_RED) > 20000, 20)
     except Failed:
         pass
     shot = s.screen.grab(*view)

@@ -369,23 +369,46 @@ def backup_put_back_in_place(s):
 
 @scenario
 def emptied_in_place(s):
-    """mirtal.db emptied in place (: > mirtal.db): the first F4 after it gets the newest backup
-    put back and a box that says so; each of three F4 stores its level there; the rows of
-    before the start (which the backup holds) are there after File > Exit, and one box only."""
+    """mirtal.db emptied in place (: > mirtal.db): the first F4 after it finds no database there,
+    and a box says that nothing can be read from mirtal.db or stored in it until a database
+    stands there again; another F4 stores nothing and brings no second box; the file stays as
+    the other hand left it, no backup is put in its place. The caller puts the start's backup
+    back (cp mirtal.dbtmp mirtal.db): with no key, a box says mirtal.db holds a database again;
+    the next F4 stores its level there, and after File > Exit it holds the backup's rows."""
     r = Run(s)
     r.log_emptied()
     with open(r.db, "r+b") as f:
         f.truncate(0)
-    r.key()
-    r.box(f"{r.db} was emptied by another program", "put back the newest copy")
-    r.key()
-    r.key()
+    r.key(stored=False)
+    r.box(f"{r.db} was emptied by another program", "nothing can be read from mirtal.db or stored in it")
+    r.key(stored=False)
+    try:
+        wait_for("a second box", lambda: boxes(s), 2)
+        r.bad.append("a second box came for the F4 while no database stood there")
+        answer(s)
+    except Failed:
+        pass
+    if os.path.getsize(r.db) != 0:
+        r.bad.append(f"mirtal.db holds {os.path.getsize(r.db)} bytes: something was put in place of the emptied file")
+    put_in_place(os.path.join(s.data, "mirtal.dbtmp"), r.db)
+    r.box(f"{r.db} holds a database again")
+    # The next F4 stores the level the program holds, whatever the keys before could not store.
+    put_back = level_in(r.db)
+    r.key(stored=False)
+    try:
+        wait_for("a level stored in the file put back", lambda: level_in(r.db) not in (None, put_back), 20)
+        r.level = int(level_in(r.db))
+    except Failed:
+        r.bad.append(f"the F4 after the backup was put back stored nothing (level {put_back!r})")
     r.exit()
-    with r.judging():
+    with r.judging(told=2):
         now = settings(r.db)
         level_stored(r, now)
         if sum(now.get(f"earlier {i}") == "kept" for i in range(MARKS)) != MARKS:
             r.bad.append("the backup put back does not hold the rows of before the start")
+        aside = [n for n in os.listdir(s.data) if n.startswith("mirtal.db.")]
+        if aside:
+            r.bad.append(f"set aside while running: {aside}")
 
 
 # ---- moved aside or deleted ------------------------------------------------------------------
@@ -680,7 +703,10 @@ def touched_after_read(s):
     r.key()
     r.no_box("after the F4 that followed the touch")
     r.exit()
-    with r.judging(told=0):
+    # A note, no box: the file read afresh, its times changed and nothing written.
+    with r.judging(told=1):
+        if not any("nothing wrote it" in line for line in told_of_others(s.data)):
+            r.bad.append(f"mirtal.log does not say that nothing wrote it: {told_of_others(s.data)}")
         for tag in ("shell a", "shell b"):
             if shell_count(r.db, tag) != 50:
                 r.bad.append(f"{shell_count(r.db, tag)} of the shell's 50 rows {tag!r} in mirtal.db")
@@ -825,7 +851,14 @@ def copy_put_over_during_import(s):
             wait_for("the import to begin", lambda: db_value(s.data, MARK) == folder, 30)
             time.sleep(0.5)
             wal = r.db + "-wal"
-            wait_for(f"the import's moment {moment!r}", lambda: come(os.path.getsize(wal) if os.path.exists(wal) else 0), 60)
+            # An import that ends first (done, or failed with a box) never comes to the moment:
+            # told at once, not after the wait.
+            wait_for(f"the import's moment {moment!r}",
+                     lambda: come(os.path.getsize(wal) if os.path.exists(wal) else 0) or boxes(s) or
+                     db_value(s.data, MARK) != folder, 60)
+            if boxes(s):
+                s.shot(f"{moment}-before-the-copy")
+                raise Failed(f"a box came before the moment {moment!r}: {told_of_others(s.data) or log_text(s.data)[-400:]}")
             if db_value(s.data, MARK) != folder:
                 raise Failed(f"the import had ended before the moment {moment!r}: make the old folder larger")
         put_in_place(copy, r.db)

@@ -54,9 +54,20 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.pending = true;
          }),
          Case::Checkpointed},
-        {"another program's rows in the log, then a copy", with([](Evidence& e) {
+        {"another program's checkpoint, and a copy in the same moment (the README's limit)", with([](Evidence& e) {
              e.reported = true;
              e.checkpointed = true;
+             e.contentChanged = true;
+             e.pending = true;
+         }),
+         Case::Checkpointed},
+        {"a write refused as it was made, then another program's checkpoint", with([](Evidence& e) {
+             e.refused = true;
+             e.checkpointed = true;
+         }),
+         Case::WrittenOver},
+        {"another program's rows in the log, then a copy", with([](Evidence& e) {
+             e.reported = true;
              e.contentChanged = true;
              e.pending = true;
          }),
@@ -170,7 +181,7 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
 
 // Whatever else the witnesses say, content the program did not write (a report not explained by
 // SQLite's index, a refused write, other content) is never read with the log of the file as it
-// was, nor met with silence; and only SQLite's own index lets a report pass.
+// was, nor met with silence; and only SQLite's own index lets it pass, never a refused write.
 TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
 {
     for (int bits = 0; bits < 1 << 7; ++bits) {
@@ -197,10 +208,10 @@ TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
             EXPECT_EQ(row.action, e.othersUse ? Action::Wait : Action::CutReadAfresh);
         else
             EXPECT_EQ(row.action, Action::ReadAfresh);
-        // SQLite's index moved: SQLite's writing only where what the file holds is as SQLite's log
-        // holds it; other content stays another hand's.
+        // SQLite's index moved: SQLite's writing, whatever else changed; a write refused as it was
+        // made stays another hand's.
         e.checkpointed = true;
-        if (e.contentChanged || e.refused)
+        if (e.refused)
             EXPECT_EQ(FollowedFile::Judge(e), judged);
         else
             EXPECT_EQ(FollowedFile::Judge(e), Case::Checkpointed);

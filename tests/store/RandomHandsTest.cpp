@@ -821,11 +821,29 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             broken.push_back(g.label + " (" + ms(g.start, p.zero) + ".." + ms(g.end, p.zero) +
                              ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
     }
+    // The README's limit, a case of its own: a copy put over the file after another program's
+    // checkpoint and before the program looked again is taken for that checkpoint, and stands whole
+    // as mirtal.db (checked above) without a word.
+    const auto afterCheckpoint = [&](const Running& c) {
+        if (!cutsFile(c.plan.kind))
+            return false;
+        for (const Running& k : p.hands) {
+            const bool checkpoint = (k.plan.kind == Kind::ShellWrite && !k.plan.checkpoint.empty()) ||
+                                    k.plan.kind == Kind::Vacuum;
+            if (checkpoint && k.report.done && k.report.ended <= c.report.began &&
+                std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
+                    return g.program && g.start >= k.report.ended && g.start <= c.report.ended;
+                }))
+                return true;
+        }
+        return false;
+    };
     // A file written over, replaced or taken from the name before the program's last look is told.
     if (p.boxes.empty())
         for (const Running& r : p.hands)
             if (r.report.acted && r.report.done && r.report.result == 0 &&
-                (putsCopy(r.plan.kind) || takesName(r.plan.kind)) && r.report.ended < p.endStart) {
+                (putsCopy(r.plan.kind) || takesName(r.plan.kind)) && r.report.ended < p.endStart &&
+                !afterCheckpoint(r)) {
                 broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
                                  ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ")");
                 break;
@@ -1351,6 +1369,18 @@ TEST_F(RandomHands, AReadAfterACopyInTheTickOfTheProgramsLastWriteHidesNoCopy)
     plan.backup = true;
     plan.useAfter = false;
     Expect(plan);
+}
+
+// The README's limit: a copy put over the file after another program's checkpoint, before the
+// program looks again, is taken for that program's writing. It stands whole as mirtal.db, with
+// nothing of the file as it was, and the program goes on with it (MIRTAL_HANDS_REPLAY=3:0).
+TEST_F(RandomHands, ACopyAfterAnotherProgramsCheckpointIsTakenForItAndStandsWhole)
+{
+    for (const char* checkpoint : {"FULL", "TRUNCATE"}) {
+        Plan plan = named(std::string("the shell's rows and its ") + checkpoint + " checkpoint, then cp", false,
+                          {shellInsert(3, checkpoint), hand(Kind::Cp, Moment::Before, 0)});
+        Expect(plan);
+    }
 }
 
 // Moved aside while the sqlite3 shell holds a read: that program keeps the log beside the name,
