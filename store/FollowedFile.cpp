@@ -911,19 +911,19 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // on beside it, as told.
     if (now.known && now.exists && !now.SameFile(m_stamp))
         return OthersHoldOld();
-    // The log begun anew hides another program's checkpoint since the last look from the next
-    // look: noted now, where SQLite's index tells it (anything else is the next look's).
+    // The log begun anew overwrites the frames of another program's checkpoint since the last look:
+    // what that checkpoint wrote into the file is noted now, while the log still holds it (anything
+    // else is the next look's to find).
     if (!begins || !now.SameFile(m_stamp))
         return true;
-    const LogIndex index = IndexNow();
-    if (!index.valid || index.WroteIntoFileSince(m_index) == LogIndex::Wrote::No ||
-        !SQLiteWrote(index, now, ThroughConnection(*m_db)))
+    const ThroughConnection connection(*m_db);
+    if (m_pages.HeldBy(connection) || !m_pages.HeldBy(connection, m_name + "-wal"))
         return true;
-    m_index = index;
+    NoteIndex();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
-    m_pages.ReadFrom(ThroughConnection(*m_db));
+    m_pages.ReadFrom(connection);
     return true;
 }
 
@@ -973,11 +973,14 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, const FileStamp& now, cons
     }
     if (!wrote)
         return false;
-    // With frames the file still lacks, the log holds every frame since the program's note (SQLite
-    // begins it anew only once all are in the file): a page another program's checkpoint wrote is
-    // as the log holds it. Where all are in the file, the log may have been begun anew over them
-    // since: the file is as long as SQLite's index says.
-    return index.Pending() ? m_pages.HeldBy(read, m_name + "-wal") : index.Fits(now.size, m_pages.PageSize());
+    // Where all frames are in the file, it is as long as SQLite's index says. Frames the file still
+    // lacks, in the log the program noted, mean every frame since the note is in it: a page another
+    // program's checkpoint wrote is as the log holds it. A log begun anew since hides what the one
+    // before it copied.
+    const bool sameLog = index.aSalt[0] == m_index.aSalt[0] && index.aSalt[1] == m_index.aSalt[1];
+    if (!index.Pending())
+        return index.Fits(now.size, m_pages.PageSize());
+    return !sameLog || m_pages.HeldBy(read, m_name + "-wal");
 }
 
 FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)

@@ -84,13 +84,11 @@ void KeptPages::ReadFrom(const Access& file)
     m_whole.valid = false;
 }
 
-bool KeptPages::PageHeldBy(const Page& page, const Access& file, bool start, const std::string& log) const
+bool KeptPages::PageHeldBy(const Page& page, const Access& file, const std::string& log) const
 {
     if (page.number < 0)
         return true;
-    // A copy put over the file replaces whole pages: the start of one (its header and first cells)
-    // tells it.
-    const size_t size = start ? std::min<size_t>(page.bytes.size(), 512) : page.bytes.size();
+    const size_t size = page.bytes.size();
     std::vector<unsigned char>& now = Buffer();
     if (!file.Read(page.number * static_cast<long long>(page.bytes.size()), now.data(), int(size)))
         return false;
@@ -102,8 +100,8 @@ bool KeptPages::HeldBy(const Access& file, const std::string& log) const
 {
     if (m_pageSize <= 0)
         return true; // no database when kept: nothing to compare
-    return PageHeldBy(m_head, file, false, log) && std::all_of(std::begin(m_recent), std::end(m_recent),
-                                                               [&](const Page& p) { return PageHeldBy(p, file, false, log); });
+    return PageHeldBy(m_head, file, log) &&
+           std::all_of(std::begin(m_recent), std::end(m_recent), [&](const Page& p) { return PageHeldBy(p, file, log); });
 }
 
 bool KeptPages::HeadAndLastHeldBy(const Access& file) const
@@ -114,7 +112,7 @@ bool KeptPages::HeadAndLastHeldBy(const Access& file) const
 
 bool KeptPages::FirstOfWritesHeldBy(const Access& file) const
 {
-    return m_pageSize <= 0 || PageHeldBy(m_first, file, true);
+    return m_pageSize <= 0 || PageHeldBy(m_first, file);
 }
 
 bool KeptPages::OthersChanged(const Access& file, long long written) const

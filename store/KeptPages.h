@@ -32,8 +32,8 @@ public:
     bool HeadAndLastHeldBy(const Access& file) const;
 
     // The program's own writes: a round of them begins (an emptying of the log, a close); whether
-    // a page was written in it yet; whether the file holds the start of the first page written in
-    // it, which a copy put over the file (written from its start, or cut first) replaces first.
+    // a page was written in it yet; whether the file holds the first page written in it, which a
+    // copy put over the file (written from its start, or cut first) replaces first.
     void WritesBegin() { m_first.number = -1; }
     bool Begun() const { return m_first.number >= 0; }
     bool FirstOfWritesHeldBy(const Access& file) const;
@@ -64,8 +64,7 @@ private:
         std::uint64_t before = 0; // the page a write of the program's own is about to replace
     };
 
-    bool PageHeldBy(const Page& page, const Access& file, bool start = false,
-                    const std::string& log = std::string()) const;
+    bool PageHeldBy(const Page& page, const Access& file, const std::string& log = std::string()) const;
     void Record(long long number, const void* data);
     bool Digest(const Access& file, long long size, std::uint64_t* digest, long long* whole) const;
     std::vector<unsigned char>& Buffer() const;

@@ -128,10 +128,15 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 TEST_F(UnseenWrite, AnotherProgramsOpenWaitsWhileTheProgramWritesAPage)
 {
     storetest::LeaseProbe probe(File());
-    // The program writes pages until the probe has caught it at one (it looks for 50 s at most).
+    // The program writes pages (other values each round) until the probe has caught it at one (it
+    // looks for 50 s at most).
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(45);
-    while (probe.Looking() && std::chrono::steady_clock::now() < until)
-        ManyPages();
+    for (int round = 0; probe.Looking() && std::chrono::steady_clock::now() < until; ++round) {
+        music.BeginBatch();
+        for (int i = 0; i < 600; ++i)
+            music.SetSetting("batch " + std::to_string(i), std::string(300, char('a' + round % 26)), 0);
+        music.CommitBatch();
+    }
     EXPECT_EQ(probe.Finding(60), storetest::LeaseProbe::Seen::HeldBack);
 }
 
