@@ -853,8 +853,8 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // While the program writes, no other program's SQLite may: a change is SQLite's only where its
     // index moved before the program began.
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
-    e.checkpointed = e.Changed() && index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No &&
-                     (!atName || SQLiteWrote(index, named, read));
+    e.checkpointed = e.Changed() && (atName ? SQLiteWrote(index, false, named, read)
+                                            : index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No);
     switch (Judge(e)) {
     case Case::Untouched: return true;
     case Case::Checkpointed:
@@ -952,26 +952,24 @@ bool FollowedFile::OthersHoldOld() const
     return false;
 }
 
-bool FollowedFile::SQLiteWrote(const LogIndex& index, const FileStamp& now, const OwnWrites::Access& read) const
+bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileStamp& now,
+                               const OwnWrites::Access& read) const
 {
-    bool wrote = OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
+    const bool locked = OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
     // An index not read (SQLite making it anew, a file it no longer reads) tells nothing.
     if (!index.valid || !m_index.valid)
-        return wrote;
-    switch (index.WroteIntoFileSince(m_index)) {
-    case LogIndex::Wrote::Yes: wrote = true; break;
-    case LogIndex::Wrote::Maybe: {
+        return locked;
+    const LogIndex::Wrote wrote = index.WroteIntoFileSince(m_index, attempts);
+    bool explained = locked || wrote == LogIndex::Wrote::Yes;
+    if (wrote == LogIndex::Wrote::Maybe && !explained) {
         // A log begun anew hides what a checkpoint copied before it: where another program wrote
         // the log after the file's last write, the file's change came before that, from the log.
         const FileStamp log = FileStamp::Of(m_name + "-wal");
-        wrote = wrote || (log.exists && log.Written(m_logStamp) &&
-                          (log.modified.tv_sec > now.modified.tv_sec ||
-                           (log.modified.tv_sec == now.modified.tv_sec && log.modified.tv_nsec >= now.modified.tv_nsec)));
-        break;
+        explained = log.exists && log.Written(m_logStamp) &&
+                    (log.modified.tv_sec > now.modified.tv_sec ||
+                     (log.modified.tv_sec == now.modified.tv_sec && log.modified.tv_nsec >= now.modified.tv_nsec));
     }
-    case LogIndex::Wrote::No: break;
-    }
-    if (!wrote)
+    if (!explained)
         return false;
     // Where all frames are in the file, it is as long as SQLite's index says. Frames the file still
     // lacks, in the log the program noted, mean every frame since the note is in it: a page another
@@ -1034,7 +1032,7 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     // SQLite wrote into the file already count too: the next opener that makes the index anew from
     // the log takes every frame in it for one the file lacks.
     e.pending = !index.valid || index.Pending() || FileStamp::Of(m_name + "-wal").size > 0;
-    e.checkpointed = SQLiteWrote(index, now, connection);
+    e.checkpointed = SQLiteWrote(index, true, now, connection);
     if (e.checkpointed && !e.refused)
         return e;
     if (!e.contentChanged)

@@ -345,7 +345,10 @@ private:
     Evidence Gather(const FileStamp& now, bool* quick);
     // SQLite's state explains a change: its index moved past the program's note, or a checkpoint
     // holds the index's lock now; and the file holds what SQLite's writing can have left there.
-    bool SQLiteWrote(const LogIndex& index, const FileStamp& now, const CppSQLite3DB::OwnWrites::Access& read) const;
+    // With `attempts` false, a copy under way counts only once it has copied frames (the program's
+    // own, while it writes).
+    bool SQLiteWrote(const LogIndex& index, bool attempts, const FileStamp& now,
+                     const CppSQLite3DB::OwnWrites::Access& read) const;
     // Whether what stands under the name has settled: no writer the kernel reported is still at
     // it, and it stood still over two looks a moment apart (without `mayWait`, the look before
     // must have been made a moment ago already).

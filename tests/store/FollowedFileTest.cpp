@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -243,6 +244,14 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
         }
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(Case::LeftReadOnly) + 1);
+    // And so for what became of an action.
+    std::set<int> results;
+    for (const FollowedFile::ResultRow& row : FollowedFile::kResults) {
+        EXPECT_TRUE(results.insert(static_cast<int>(row.which)).second) << "one row per result";
+        EXPECT_EQ(std::string(row.words).rfind("{path}", 0), 0u) << row.words;
+        EXPECT_NE(row.told, FollowedFile::Told::Nothing);
+    }
+    EXPECT_EQ(results.size(), static_cast<size_t>(FollowedFile::Result::Back) + 1);
 }
 
 } // namespace
@@ -250,6 +259,16 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
 namespace {
 
 using store::LogIndex;
+
+// A salt as SQLite keeps it in the index: the bytes of the log's header, big-endian.
+std::uint32_t big(std::uint32_t value)
+{
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    std::uint32_t kept = 0;
+    std::memcpy(&kept, bytes, sizeof kept);
+    return kept;
+}
 
 LogIndex logIndex(std::uint32_t mxFrame, std::uint32_t nBackfill, std::uint32_t attempted, std::uint32_t salt0,
                   std::uint32_t salt1 = 7)
@@ -285,11 +304,33 @@ TEST(FollowedFileCases, SQLitesIndexTellsWhetherItsLogWentIntoTheFile)
         {"begun with salts of its own by another program's first write", logIndex(0, 0, 0, 10),
          logIndex(40, 0, 0, 2792465999u, 5), LogIndex::Wrote::Maybe},
         {"an index not read", LogIndex{}, logIndex(0, 0, 0, 10), LogIndex::Wrote::Yes},
+        // The salts as the log's header holds them, big-endian: SQLite adds one to the first as it
+        // begins a log anew, which it does only once frames were copied.
+        {"begun anew, the first salt one up, from a log of which nothing was copied", logIndex(0, 0, 0, big(41)),
+         logIndex(2, 0, 0, big(42), 99), LogIndex::Wrote::Yes},
+        {"begun anew, the first salt one up, from a log copied whole before", logIndex(5, 5, 5, big(41)),
+         logIndex(2, 0, 0, big(42), 99), LogIndex::Wrote::Maybe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(static_cast<int>(c.now.WroteIntoFileSince(c.before)), static_cast<int>(c.wrote));
     }
+}
+
+// Where every frame of the log is in the file, SQLite left the file at the index's number of
+// pages: a file of another length is not SQLite's writing. With frames pending, or before the
+// index knows a size, the length tells nothing.
+TEST(FollowedFileCases, AFileAsLongAsSQLitesIndexSays)
+{
+    LogIndex all = logIndex(8, 8, 8, 10);
+    all.nPage = 30;
+    EXPECT_TRUE(all.Fits(30 * 4096, 4096));
+    EXPECT_FALSE(all.Fits(31 * 4096, 4096)) << "a larger copy";
+    EXPECT_FALSE(all.Fits(12 * 4096, 4096)) << "a smaller copy";
+    LogIndex pending = logIndex(8, 5, 5, 10);
+    pending.nPage = 30;
+    EXPECT_TRUE(pending.Fits(12 * 4096, 4096));
+    EXPECT_TRUE(logIndex(0, 0, 0, 10).Fits(12 * 4096, 4096)) << "no size known yet";
 }
 
 } // namespace
