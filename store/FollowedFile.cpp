@@ -460,7 +460,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_wal = false;
     m_stamp = FileStamp{};
     m_pages = KeptPages{};
-    m_settleStamp = FileStamp{};
+    m_settle = Settle{};
     Watch();
     if (!readOnly)
         GuardLog();
@@ -713,9 +713,8 @@ void FollowedFile::Note(bool sqlite)
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
-    m_settleStamp = FileStamp{};
+    m_settle = Settle{};
     m_refused = false;
-    m_pagesChecked = false;
     m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
     const ThroughConnection connection(*m_db);
     m_pages.ReadFrom(connection);
@@ -840,13 +839,10 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // Beside another process's handle nothing keeps a copy from landing between that look and the
     // write: the pages are looked at again once it is written.
     m_lookAfterWrite = firstOfRound && !leased;
+    // Where nothing reports writes, the times, and at the first write of a round every page kept.
     if (!e.contentChanged && m_unwatched && atName) {
         e.timesChanged = !named.SameContentTimes(m_stamp);
-        if (!m_pagesChecked) {
-            // Once between two looks: the pages the program writes meanwhile are kept as it writes them.
-            m_pagesChecked = true;
-            e.contentChanged = !m_pages.HeldBy(read);
-        }
+        e.contentChanged = firstOfRound && !m_pages.HeldBy(read);
     }
     // What the kernel reported before this moment is another hand's.
     e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
@@ -878,6 +874,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
 void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
                                  const OwnWrites::Access& read)
 {
+    assert(!m_refused || m_readOnly || !m_wal); // a write another hand's write refused is never made
     GiveLease();
     // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote it. A
     // page it did not write that changed is a copy's, which this write went into.
@@ -998,7 +995,6 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
         m_movedTo = WhereNow(m_stamp.device, m_stamp.inode);
         return e;
     }
-    m_pagesChecked = false;
     const ThroughConnection connection(*m_db);
     const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch);
     e.reported = wrote == FileWatch::Wrote::Yes;
@@ -1066,21 +1062,18 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
     };
     // It stood still from the last look, a moment ago at least, to this one.
     std::vector<unsigned char> head = headOf(now);
-    const bool seen = same(m_settleStamp, now) && head == m_settleHead;
-    if (seen && Clock::now() - m_settleSince >= std::chrono::milliseconds(kSettleMs))
+    const bool seen = same(m_settle.stamp, now) && head == m_settle.head;
+    if (seen && Clock::now() - m_settle.since >= std::chrono::milliseconds(kSettleMs))
         return true;
-    if (!seen) {
-        m_settleStamp = now;
-        m_settleHead = std::move(head);
-        m_settleSince = Clock::now();
-    }
+    if (!seen)
+        m_settle = Settle{now, std::move(head), Clock::now()};
     if (!mayWait)
         return false;
-    std::this_thread::sleep_until(m_settleSince + std::chrono::milliseconds(kSettleMs));
+    std::this_thread::sleep_until(m_settle.since + std::chrono::milliseconds(kSettleMs));
     const FileStamp later = Stamp();
-    const bool still = same(later, m_settleStamp) && headOf(later) == m_settleHead;
+    const bool still = same(later, m_settle.stamp) && headOf(later) == m_settle.head;
     if (!still)
-        m_settleStamp = FileStamp{};
+        m_settle = Settle{};
     return still && !(later.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch));
 }
 

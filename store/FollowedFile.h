@@ -419,9 +419,12 @@ private:
     LogIndex m_index;
     KeptPages m_pages;
     // What stood under the name at the last look at whether it settled, and since when.
-    FileStamp m_settleStamp;
-    std::vector<unsigned char> m_settleHead;
-    std::chrono::steady_clock::time_point m_settleSince;
+    struct Settle {
+        FileStamp stamp;
+        std::vector<unsigned char> head;
+        std::chrono::steady_clock::time_point since;
+    };
+    Settle m_settle;
     // Read afresh where nothing told who wrote: what it held then, to compare with the file
     // opened again.
     bool m_askAgain = false;
@@ -431,7 +434,6 @@ private:
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
     bool m_lookAfterWrite = false; // the first write of a round made without the lease
-    bool m_pagesChecked = false;   // by an own write since the last look, where nothing reports writes
 
     bool m_away = false;       // goes on with a file that left the name (told once)
     bool m_waiting = false;    // waits for another program to let go (told once)

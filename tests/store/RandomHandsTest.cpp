@@ -753,6 +753,25 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     if ((!main || !main->database) && !savedThere && !takenAtEnd)
         broken.push_back(main ? "mirtal.db is no database at the end" : "no mirtal.db at the end, and no copy saved");
 
+    // The README's limit, a case of its own: a copy put over the file after another program's
+    // checkpoint, before the program looked again (no use of the program's began after the
+    // checkpoint and ended before the copy came), is taken for that checkpoint. It stands whole as
+    // mirtal.db with nothing of the file as it was (checked as for any copy), but without a word,
+    // and what the program stores from then on goes into it.
+    const auto afterCheckpoint = [&](const Running& c) {
+        if (!cutsFile(c.plan.kind))
+            return false;
+        for (const Running& k : p.hands) {
+            const bool checkpoint = (k.plan.kind == Kind::ShellWrite && !k.plan.checkpoint.empty()) ||
+                                    k.plan.kind == Kind::Vacuum;
+            if (checkpoint && k.report.done && k.report.ended <= c.report.began &&
+                std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
+                    return g.program && g.start >= k.report.ended && g.end <= c.report.began;
+                }))
+                return true;
+        }
+        return false;
+    };
     // The copy put in place last, and the hand that took the name last.
     const Running* copy = nullptr;
     const Running* last = nullptr;
@@ -790,7 +809,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 if (g.start >= copy->report.ended)
                     continue;
                 const bool before = g.end <= copy->report.began;
-                if (!before && g.program && g.boxesAtEnd > 0)
+                if (!before && g.program && (g.boxesAtEnd > 0 || afterCheckpoint(*copy)))
                     continue;
                 const auto in = std::count_if(g.names.begin(), g.names.end(),
                                               [&](const std::string& n) { return main->names.count(n) > 0; });
@@ -821,23 +840,6 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             broken.push_back(g.label + " (" + ms(g.start, p.zero) + ".." + ms(g.end, p.zero) +
                              ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
     }
-    // The README's limit, a case of its own: a copy put over the file after another program's
-    // checkpoint and before the program looked again is taken for that checkpoint, and stands whole
-    // as mirtal.db (checked above) without a word.
-    const auto afterCheckpoint = [&](const Running& c) {
-        if (!cutsFile(c.plan.kind))
-            return false;
-        for (const Running& k : p.hands) {
-            const bool checkpoint = (k.plan.kind == Kind::ShellWrite && !k.plan.checkpoint.empty()) ||
-                                    k.plan.kind == Kind::Vacuum;
-            if (checkpoint && k.report.done && k.report.ended <= c.report.began &&
-                std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
-                    return g.program && g.start >= k.report.ended && g.start <= c.report.ended;
-                }))
-                return true;
-        }
-        return false;
-    };
     // A file written over, replaced or taken from the name before the program's last look is told.
     if (p.boxes.empty())
         for (const Running& r : p.hands)
