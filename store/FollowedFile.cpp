@@ -1090,9 +1090,11 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
         bool quick = false;
         Evidence e = Gather(now, &quick);
         if (quick) {
-            // As the program left it: a wait for another program is over.
+            // As the program left it: a wait for another program is over. The handles SQLite left are
+            // let go of before a use (a look between events writes nothing, not even SQLite's index).
             m_waiting = false;
-            CloseHandlesLeft();
+            if (mayWait)
+                CloseHandlesLeft();
             return Outcome::Go;
         }
         Case which = Judge(e);
