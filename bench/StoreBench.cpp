@@ -10,11 +10,61 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// With MIRTAL_BENCH_IDLE_CONNECTION set, another program beside the program under test: the
+// sqlite3 shell with the database open and idle (a browser left open), for as long as it lives.
+class IdleConnection {
+public:
+    explicit IdleConnection(const std::string& path)
+    {
+        if (!std::getenv("MIRTAL_BENCH_IDLE_CONNECTION"))
+            return;
+        int input[2];
+        if (::pipe(input) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(input[0], 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::close_range(3, ~0U, 0); // another program: nothing of the benchmark's
+            ::execlp("sqlite3", "sqlite3", "-cmd", ".timeout 5000", path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        m_input = input[1];
+        // Opened once its first command is read: a read, then idle.
+        const char read[] = "select count(*) from ini;\n";
+        if (::write(m_input, read, sizeof read - 1) < 0)
+            return;
+        ::usleep(200000);
+    }
+    ~IdleConnection()
+    {
+        if (m_input >= 0)
+            ::close(m_input);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+};
 
 std::string tempDbPath(const char* name)
 {
@@ -93,6 +143,7 @@ void BM_StoreStartup(benchmark::State& state)
             db.Execute("insert into ini values ('dialog - setting" + std::to_string(i) + "', 'value');");
         db.Execute("COMMIT;");
     }
+    const IdleConnection beside((folder / "mirtal.db").string());
     for (auto _ : state) {
         CMusicDb db;
         db.Init();
@@ -137,9 +188,11 @@ public:
         db.Execute("COMMIT;");
         db.Close();
         music.GetSetting("general - level", 1); // opened as the program's start leaves it
+        m_beside = std::make_unique<IdleConnection>((m_folder / "mirtal.db").string());
     }
     ~Library()
     {
+        m_beside.reset();
         CDbAccess::CloseConnections();
         std::filesystem::current_path(m_cwd);
         g_baseFolder = m_savedBase;
@@ -154,6 +207,7 @@ private:
     std::filesystem::path m_folder;
     std::filesystem::path m_cwd;
     std::string m_savedBase;
+    std::unique_ptr<IdleConnection> m_beside;
 };
 
 // The store's part of the caller's commonest writes, each in a function of its own (a profile

@@ -192,6 +192,19 @@ bool keepCopy(const std::string& from, const std::string& to, std::string* why)
 
 std::string inFolder(const std::string& name) { return MyFunctions().AddBackslash(g_baseFolder) + name; }
 
+// The owner, group and rights of the file the connection has open as they are now (another may
+// have given it away since the program noted it), through SQLite's own handle where it is known.
+FileStamp ownershipOf(int handle, FileStamp noted)
+{
+    struct stat st {};
+    if (handle >= 0 && ::fstat(handle, &st) == 0) {
+        noted.owner = st.st_uid;
+        noted.group = st.st_gid;
+        noted.mode = st.st_mode;
+    }
+    return noted;
+}
+
 void replaceAll(std::string& text, const std::string& what, const std::string& with)
 {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -666,7 +679,7 @@ void FollowedFile::SaveAtEnd()
     std::string why;
     bool asBytes = false;
     if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
-        KeepOwnership(m_name + ".saved", m_stamp);
+        KeepOwnership(m_name + ".saved", ownershipOf(m_handle, m_stamp));
         Tell(Result::SavedAtEnd);
     }
     else
@@ -1353,7 +1366,7 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
         return stayAway(Result::NotWrittenBack);
     }
     // Whoever puts it in place (this run, or the next start), it is the file that stood there.
-    KeepOwnership(saved, m_stamp);
+    KeepOwnership(saved, ownershipOf(m_handle, m_stamp));
     // The log beside the name is the connection's file's: into that file first, so that the copy
     // taking the name finds none of it (copied as bytes, the log held nothing).
     if (!asBytes && !EmptyIntoItsFile()) {

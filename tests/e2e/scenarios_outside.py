@@ -416,14 +416,18 @@ def emptied_in_place(s):
 def gone_from_name(s, moved):
     """mirtal.db moved aside (mv) or deleted (rm) under the running program: the next F4 has
     what the program holds written back under the name and a box that names where the file
-    went; after File > Exit mirtal.db holds every table, the rows of before and the level, and
-    a moved file is whole as it was."""
+    went; after File > Exit mirtal.db holds every table, the rows of before and the level, has
+    the owner, group and rights of the file that went (another user's, where the scenario may
+    give it away), and a moved file is whole as it was."""
     r = Run(s)
     r.key()
     write_beside(r.db, marks("before"))
     r.key()
     r.log_emptied()
     held = tables(r.db)
+    owner = (1234, 4321) if os.geteuid() == 0 else (os.geteuid(), os.getegid())
+    os.chown(r.db, *owner)
+    os.chmod(r.db, 0o664)
     aside = os.path.join(s.data, "mirtal.moved")
     if moved:
         os.rename(r.db, aside)
@@ -436,6 +440,10 @@ def gone_from_name(s, moved):
     r.box(went, f"Mirtal wrote what it holds back to {r.db}")
     r.exit()
     with r.judging():
+        st = os.stat(r.db)
+        if (st.st_uid, st.st_gid, st.st_mode & 0o7777) != (*owner, 0o664):
+            r.bad.append(f"mirtal.db written back as {st.st_uid}:{st.st_gid} {oct(st.st_mode & 0o7777)}, "
+                         f"not {owner[0]}:{owner[1]} 0o664")
         if tables(r.db) != held:
             r.bad.append(f"mirtal.db lacks tables {sorted(held - tables(r.db))}")
         now = settings(r.db)

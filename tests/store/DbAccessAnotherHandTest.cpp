@@ -279,10 +279,10 @@ TEST_F(AnotherHand, WhatIsWrittenBackKeepsTheOwnerGroupAndRightsOfTheFileBefore)
     enum class Hand { Move, Remove, MoveWhileOpen };
     for (const Hand hand : {Hand::Move, Hand::Remove, Hand::MoveWhileOpen}) {
         SCOPED_TRACE(int(hand));
-        music.SetSetting("music - fade", "before", 1);
+        music.SetSetting("music - fade", "noted", 1);
+        // Given away after the program last looked at the file: what it is when it leaves counts.
         ASSERT_EQ(::chown(File().c_str(), owner, group), 0);
         ASSERT_EQ(::chmod(File().c_str(), 0664), 0);
-        music.SetSetting("music - fade", "noted", 1);
         win::ClearMessageBoxLog();
         std::string written = File();
         {
