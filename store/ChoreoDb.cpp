@@ -27,10 +27,7 @@ void requireTable(const std::string& table)
 
 } // namespace
 
-CChoreoDb::CChoreoDb()
-    : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"})
-{
-}
+CChoreoDb::CChoreoDb() : CDbAccess("choreo.db", {"PRAGMA auto_vacuum = 2", "PRAGMA synchronous = 1"}) {}
 
 CChoreoDb::~CChoreoDb() = default;
 

@@ -82,7 +82,8 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     const File* own = reinterpret_cast<File*>(file);
     // Asked once a frame (at its header) and at the log's own header.
     if (own->log && (amount == 24 || offset == 0)) {
-        if (OwnWrites* logWatcher = g_watcher.load(); logWatcher && !logWatcher->BeforeLogWrite(own->place, offset == 0))
+        if (OwnWrites* logWatcher = g_watcher.load();
+            logWatcher && !logWatcher->BeforeLogWrite(own->place, offset == 0))
             return SQLITE_IOERR_WRITE;
     }
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealAccess(real)))

@@ -65,10 +65,10 @@ private:
         int file = -1;
         unsigned long long device = 0;
         unsigned long long inode = 0;
-        bool others = false; // another hand wrote since the last Take
+        bool others = false;  // another hand wrote since the last Take
         bool writing = false; // another hand wrote, and no handle opened for writing closed since
-        int own = 0;         // the program's own writes under way
-        unsigned drops = 0;  // m_drops when last taken
+        int own = 0;          // the program's own writes under way
+        unsigned drops = 0;   // m_drops when last taken
     };
     Seen* Find(int file);
     Wrote Answer(int file, bool take);

@@ -178,7 +178,8 @@ bool keepCopy(const std::string& from, const std::string& to, std::string* why)
     std::error_code ec;
     fs::copy_file(from, to, ec);
     const int fd = ec ? -1 : ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat kept {}, source {};
+    struct stat kept {
+    }, source{};
     const bool whole = fd >= 0 && ::fsync(fd) == 0 && ::fstat(fd, &kept) == 0 && ::stat(from.c_str(), &source) == 0 &&
                        kept.st_size == source.st_size;
     if (fd >= 0)
@@ -340,10 +341,12 @@ std::string FollowedFile::Words(const char* row, bool told) const
     replaceAll(text, "{went}", there ? "was moved to " + m_movedTo : "was deleted");
     replaceAll(text, "{aside}", m_aside);
     replaceAll(text, "{why}", m_why);
-    replaceAll(text, "{goOn}", there ? ", " + m_movedTo + ", and keeps what you change there."
-                                     : ": what you change now is lost when Mirtal ends.");
-    replaceAll(text, "{kept}", !there ? std::string(told ? "." : "")
-                                      : "; " + m_movedTo + " keeps what it held until now" + (told ? "." : ""));
+    replaceAll(text, "{goOn}",
+               there ? ", " + m_movedTo + ", and keeps what you change there."
+                     : ": what you change now is lost when Mirtal ends.");
+    replaceAll(text, "{kept}",
+               !there ? std::string(told ? "." : "")
+                      : "; " + m_movedTo + " keeps what it held until now" + (told ? "." : ""));
     replaceAll(text, "{old}", m_old);
     return text;
 }
@@ -429,8 +432,9 @@ void FollowedFile::PutBackSaved()
     if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0)
         return;
     TakeSidesAlong(saved, m_name);
-    MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place." +
-                           (kept.empty() ? std::string() : " The log left beside the name is kept as " + inFolder(kept) + "."));
+    MyFunctions().WriteLog(
+        inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place." +
+        (kept.empty() ? std::string() : " The log left beside the name is kept as " + inFolder(kept) + "."));
 }
 
 void FollowedFile::Open(const std::string& folder, bool readOnly)
@@ -681,8 +685,7 @@ void FollowedFile::SaveAtEnd()
     if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
         KeepOwnership(m_name + ".saved", ownershipOf(m_handle, m_stamp));
         Tell(Result::SavedAtEnd);
-    }
-    else
+    } else
         MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
                                inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
 }
@@ -862,8 +865,9 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // While the program writes, no other program's SQLite may: a change is SQLite's only where its
     // index moved before the program began.
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
-    e.checkpointed = e.Changed() && (atName ? SQLiteWrote(index, false, named, read)
-                                            : index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No);
+    e.checkpointed =
+        e.Changed() && (atName ? SQLiteWrote(index, false, named, read)
+                               : index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No);
     switch (Judge(e)) {
     case Case::Untouched: return true;
     case Case::Checkpointed:
@@ -1172,11 +1176,12 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
         if (!told)
             Tell(what);
         else
-            MyFunctions().WriteLog(inFolder(m_name) + ": the program that had it open let go of it; Mirtal reads it "
-                                                      "afresh" +
-                                   (m_old.empty() ? std::string(".")
-                                                  : ". The changes its log held belonged to the file as it was" +
-                                                        m_old + "."));
+            MyFunctions().WriteLog(inFolder(m_name) +
+                                   ": the program that had it open let go of it; Mirtal reads it "
+                                   "afresh" +
+                                   (m_old.empty()
+                                        ? std::string(".")
+                                        : ". The changes its log held belonged to the file as it was" + m_old + "."));
     };
     if (m_waiting && row.action != Action::Wait) {
         m_waiting = false;
@@ -1290,8 +1295,9 @@ bool FollowedFile::DatabaseStands(bool mayWait)
         m_gone = false;
         Tell(Result::Back);
     } else if (!stands && !m_gone && now.known && (!now.exists || Settled(now, mayWait))) {
-        m_how = !now.exists ? "was deleted" : now.size == 0 ? "was emptied"
-                                                            : "was written over with something that is not a database";
+        m_how = !now.exists     ? "was deleted"
+                : now.size == 0 ? "was emptied"
+                                : "was written over with something that is not a database";
         m_old.clear();
         if (!now.exists) {
             std::string kept;
@@ -1314,8 +1320,9 @@ FollowedFile::Outcome FollowedFile::TakeNew()
         std::string kept;
         if (m_ending && CutLog(&kept)) {
             if (!kept.empty())
-                MyFunctions().WriteLog(inFolder(m_name) + ": the log of the file Mirtal had open, which another file "
-                                                          "replaced, could not go into that file; Mirtal keeps it as " +
+                MyFunctions().WriteLog(inFolder(m_name) +
+                                       ": the log of the file Mirtal had open, which another file "
+                                       "replaced, could not go into that file; Mirtal keeps it as " +
                                        inFolder(kept) + ".");
             CloseWithoutWriting();
             clearSpentLog(m_name);

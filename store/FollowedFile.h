@@ -176,7 +176,8 @@ public:
          Action::ReadAfresh, Told::Log,
          "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh "
          "and leaves the log beside it as it is."},
-        {Case::WrittenOver, "a report or other content the index does not explain, or a refused write; no frames pending",
+        {Case::WrittenOver,
+         "a report or other content the index does not explain, or a refused write; no frames pending",
          Action::ReadAfresh, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now; nothing of the "
@@ -403,8 +404,8 @@ private:
 
     std::string m_name;
     std::unique_ptr<CppSQLite3DB> m_db;
-    int m_handle = -1;     // SQLite's own handle of the file, -1 where it is not known
-    bool m_leased = false; // a write holds the lease now
+    int m_handle = -1;                   // SQLite's own handle of the file, -1 where it is not known
+    bool m_leased = false;               // a write holds the lease now
     unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     std::string m_folder;
     bool m_mayMake = true; // the program closed the connection itself: the next open may make the file

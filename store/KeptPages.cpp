@@ -100,8 +100,8 @@ bool KeptPages::HeldBy(const Access& file, const std::string& log) const
 {
     if (m_pageSize <= 0)
         return true; // no database when kept: nothing to compare
-    return PageHeldBy(m_head, file, log) &&
-           std::all_of(std::begin(m_recent), std::end(m_recent), [&](const Page& p) { return PageHeldBy(p, file, log); });
+    return PageHeldBy(m_head, file, log) && std::all_of(std::begin(m_recent), std::end(m_recent),
+                                                        [&](const Page& p) { return PageHeldBy(p, file, log); });
 }
 
 bool KeptPages::HeadAndLastHeldBy(const Access& file) const
@@ -110,10 +110,7 @@ bool KeptPages::HeadAndLastHeldBy(const Access& file) const
            (PageHeldBy(m_head, file) && PageHeldBy(m_recent[(m_recentNext + kRecent - 1) % kRecent], file));
 }
 
-bool KeptPages::FirstOfWritesHeldBy(const Access& file) const
-{
-    return m_pageSize <= 0 || PageHeldBy(m_first, file);
-}
+bool KeptPages::FirstOfWritesHeldBy(const Access& file) const { return m_pageSize <= 0 || PageHeldBy(m_first, file); }
 
 bool KeptPages::OthersChanged(const Access& file, long long written) const
 {

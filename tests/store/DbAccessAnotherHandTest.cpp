@@ -388,8 +388,8 @@ protected:
 TEST_F(BesideSQLite, ConnectionsKeptOpenIdleAndOpensThatWriteNothingLeaveNoTrace)
 {
     enum class Beside { IdleConnection, IdleAfterARead, OpenForWriting, OpenForReading };
-    for (const Beside beside : {Beside::IdleConnection, Beside::IdleAfterARead, Beside::OpenForWriting,
-                                Beside::OpenForReading}) {
+    for (const Beside beside :
+         {Beside::IdleConnection, Beside::IdleAfterARead, Beside::OpenForWriting, Beside::OpenForReading}) {
         SCOPED_TRACE(int(beside));
         fs::remove(File("mirtal.log"));
         std::unique_ptr<OtherProgram> idle;
@@ -417,7 +417,8 @@ TEST_F(BesideSQLite, ConnectionsKeptOpenIdleAndOpensThatWriteNothingLeaveNoTrace
         CDbAccess::CloseConnections();
 
         EXPECT_TRUE(Boxes().empty()) << AllBoxes();
-        EXPECT_FALSE(fs::exists(File("mirtal.log")) && bytesOf(File("mirtal.log")).find("mirtal.db") != std::string::npos)
+        EXPECT_FALSE(fs::exists(File("mirtal.log")) &&
+                     bytesOf(File("mirtal.log")).find("mirtal.db") != std::string::npos)
             << bytesOf(File("mirtal.log"));
         for (const char* aside : {"mirtal.db.old-wal", "mirtal.db.damaged", "mirtal.db.saved"})
             EXPECT_FALSE(fs::exists(File(aside))) << aside;

@@ -716,9 +716,8 @@ void holdingShell(Hand::Side& side, const std::string& path, const std::string& 
 
 std::unique_ptr<Hand> Hand::Reader(const std::string& path, const Cue& cue)
 {
-    return std::unique_ptr<Hand>(new Hand(cue, [path](Side& side) {
-        holdingShell(side, path, "BEGIN; SELECT count(*) FROM ini;", "COMMIT;\n");
-    }));
+    return std::unique_ptr<Hand>(new Hand(
+        cue, [path](Side& side) { holdingShell(side, path, "BEGIN; SELECT count(*) FROM ini;", "COMMIT;\n"); }));
 }
 
 std::unique_ptr<Hand> Hand::Idle(const std::string& path, const std::string& sql, const Cue& cue)

@@ -728,8 +728,8 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     const auto toldLoss = [&](const Group& g) {
         for (size_t i = 0; i < p.boxes.size(); ++i) {
             const std::string& text = p.boxes[i].text;
-            const bool before = text.find("not in it") != std::string::npos ||
-                                text.find("gone from it") != std::string::npos;
+            const bool before =
+                text.find("not in it") != std::string::npos || text.find("gone from it") != std::string::npos;
             const bool after = text.find(" lost when Mirtal ends") != std::string::npos;
             const bool all = text.find("could not write") != std::string::npos;
             if (all || (before && g.start <= p.boxTimes[i]) || (after && g.end >= p.boxTimes[i]))
@@ -762,8 +762,8 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         if (!cutsFile(c.plan.kind))
             return false;
         for (const Running& k : p.hands) {
-            const bool checkpoint = (k.plan.kind == Kind::ShellWrite && !k.plan.checkpoint.empty()) ||
-                                    k.plan.kind == Kind::Vacuum;
+            const bool checkpoint =
+                (k.plan.kind == Kind::ShellWrite && !k.plan.checkpoint.empty()) || k.plan.kind == Kind::Vacuum;
             if (checkpoint && k.report.done && k.report.ended <= c.report.began &&
                 std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                     return g.program && g.start >= k.report.ended && g.end <= c.report.began;
@@ -898,8 +898,8 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             continue;
         const Running* holder = nullptr;
         for (const Running& r : p.hands)
-            if (throughSQLite(r.plan.kind) && r.report.acted &&
-                e.time >= r.report.began && (!r.report.done || e.time <= r.report.ended))
+            if (throughSQLite(r.plan.kind) && r.report.acted && e.time >= r.report.began &&
+                (!r.report.done || e.time <= r.report.ended))
                 holder = &r;
         const bool made = e.kind == NameWatch::Event::Kind::Made;
         if (made && !holder)
