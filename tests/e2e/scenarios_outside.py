@@ -839,8 +839,9 @@ def backup_put_back_takes_log(s):
 
 IMPORT_SONGS = 60000
 # When the copy is put over: soon after the import began (its pages still in the program's
-# memory), and once they spill into the log (the log past 4 MB).
-IMPORT_MOMENTS = (("asked", None), ("began", lambda wal: True), ("spilled", lambda wal: wal > 4 << 20))
+# memory), and once they spill into the log (the log past 3 MB: at 1000 pages, about 4 MB, SQLite
+# writes the log into the file and begins it anew, so the log need not grow past 4 MB).
+IMPORT_MOMENTS = (("asked", None), ("began", lambda wal: True), ("spilled", lambda wal: wal > 3 << 20))
 
 
 @scenario
