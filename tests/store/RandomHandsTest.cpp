@@ -1373,6 +1373,20 @@ TEST_F(RandomHands, AReadAfterACopyInTheTickOfTheProgramsLastWriteHidesNoCopy)
     Expect(plan);
 }
 
+// A copy written at once as the program writes, while another process has the file open (so no
+// lease holds the copy's open back): once a class a rule let pass untold (the round 1:20 of the
+// seeds before the safe hands). Told, and the copy whole with nothing of the program's in it.
+TEST_F(RandomHands, ACopyBesideAnotherOpenerAsTheProgramWritesIsToldAndKeptWhole)
+{
+    for (const Kind holder : {Kind::Holder, Kind::Reader, Kind::Idle})
+        for (const Kind copy : {Kind::Copy, Kind::Mapping, Kind::Cp}) {
+            HandPlan h = hand(holder, Moment::Before);
+            h.release = Release::AfterEnd;
+            Expect(named(std::string(nameOf(holder)) + ", then " + nameOf(copy) + " at the program's first write",
+                         copy != Kind::Cp, {h, hand(copy, Moment::FirstWrite, 0)}));
+        }
+}
+
 // The README's limit: a copy put over the file after another program's checkpoint, before the
 // program looks again, is taken for that program's writing. It stands whole as mirtal.db, with
 // nothing of the file as it was, and the program goes on with it (MIRTAL_HANDS_REPLAY=3:0).
