@@ -384,17 +384,32 @@ protected:
 // connection kept for hours: the file open for reading and writing, no lock held), and an open that
 // writes nothing (an editor, a hex viewer, a backup agent), beside the program's level keys and the
 // shell's rows with its checkpoints: nothing. No box, no line in mirtal.log, nothing set aside or
-// read afresh, every row either program committed kept.
+// read afresh, every row either program committed kept. So too in the older journal mode (a backup
+// put back while a browser had it open, so that the program cannot bring it back to the log).
 TEST_F(BesideSQLite, ConnectionsKeptOpenIdleAndOpensThatWriteNothingLeaveNoTrace)
 {
-    enum class Beside { IdleConnection, IdleAfterARead, OpenForWriting, OpenForReading };
-    for (const Beside beside :
-         {Beside::IdleConnection, Beside::IdleAfterARead, Beside::OpenForWriting, Beside::OpenForReading}) {
+    enum class Beside { IdleConnection, IdleAfterARead, OpenForWriting, OpenForReading, IdleInTheOlderMode };
+    for (const Beside beside : {Beside::IdleConnection, Beside::IdleAfterARead, Beside::OpenForWriting,
+                                Beside::OpenForReading, Beside::IdleInTheOlderMode}) {
         SCOPED_TRACE(int(beside));
         fs::remove(File("mirtal.log"));
         std::unique_ptr<OtherProgram> idle;
         std::unique_ptr<storetest::HoldOpen> open;
-        if (beside == Beside::IdleConnection || beside == Beside::IdleAfterARead) {
+        if (beside == Beside::IdleInTheOlderMode) {
+            CDbAccess::CloseConnections();
+            {
+                CppSQLite3DB db;
+                db.Open(File());
+                db.Execute("PRAGMA journal_mode=DELETE;");
+            }
+            // A read held as the program opens it keeps it there; the shell's first row below is
+            // written into the file itself, with SQLite's journal beside it.
+            idle = std::make_unique<OtherProgram>(File());
+            idle->Run("BEGIN; SELECT count(*) FROM ini;");
+            EXPECT_EQ(music.GetSetting("level 0.0", 1), "key");
+            EXPECT_EQ(idle->One("PRAGMA journal_mode;"), "delete");
+            idle->Run("COMMIT;");
+        } else if (beside == Beside::IdleConnection || beside == Beside::IdleAfterARead) {
             idle = std::make_unique<OtherProgram>(File());
             if (beside == Beside::IdleAfterARead)
                 idle->Run("SELECT count(*) FROM ini;");
