@@ -930,6 +930,10 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // else is the next look's to find).
     if (!begins || !now.SameFile(m_stamp))
         return true;
+    // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
+    // write since the pages were last taken, they stand as kept.
+    if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
+        return true;
     const ThroughConnection connection(*m_db);
     if (m_pages.HeldBy(connection) || !m_pages.HeldBy(connection, m_name + "-wal"))
         return true;
@@ -1025,7 +1029,7 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
         e.contentChanged = !m_pages.HeldBy(connection);
     else if (!e.Changed())
-        e.contentChanged = !m_pages.HeadAndLastHeldBy(connection) || !m_pages.FirstOfWritesHeldBy(connection);
+        e.contentChanged = !m_pages.HeadAndLastHeldBy(connection, true);
     if (!e.Changed()) {
         *quick = true;
         return e;

@@ -104,10 +104,15 @@ bool KeptPages::HeldBy(const Access& file, const std::string& log) const
                                                         [&](const Page& p) { return PageHeldBy(p, file, log); });
 }
 
-bool KeptPages::HeadAndLastHeldBy(const Access& file) const
+// Pages of one number hold the same bytes (each kept as last written or read): each is read once.
+bool KeptPages::HeadAndLastHeldBy(const Access& file, bool firstOfWrites) const
 {
-    return m_pageSize <= 0 ||
-           (PageHeldBy(m_head, file) && PageHeldBy(m_recent[(m_recentNext + kRecent - 1) % kRecent], file));
+    if (m_pageSize <= 0)
+        return true;
+    const Page& last = m_recent[(m_recentNext + kRecent - 1) % kRecent];
+    return PageHeldBy(m_head, file) && (last.number == m_head.number || PageHeldBy(last, file)) &&
+           (!firstOfWrites || m_first.number == m_head.number || m_first.number == last.number ||
+            PageHeldBy(m_first, file));
 }
 
 bool KeptPages::FirstOfWritesHeldBy(const Access& file) const { return m_pageSize <= 0 || PageHeldBy(m_first, file); }

@@ -27,9 +27,10 @@ public:
     // Whether the file holds every kept page as it was kept; with `log`, a page that differs counts
     // as held where that log of SQLite's holds it as it stands now (another program's checkpoint).
     bool HeldBy(const Access& file, const std::string& log = std::string()) const;
-    // Whether it holds the file's first page and the page the program wrote last: a copy put over
-    // the file (through a mapping too, which nothing reports) replaces them.
-    bool HeadAndLastHeldBy(const Access& file) const;
+    // Whether it holds the file's first page and the page the program wrote last (and with
+    // `firstOfWrites` the first page of its present writes): a copy put over the file (through a
+    // mapping too, which nothing reports) replaces them.
+    bool HeadAndLastHeldBy(const Access& file, bool firstOfWrites = false) const;
 
     // The program's own writes: a round of them begins (an emptying of the log, a close); whether
     // a page was written in it yet; whether the file holds the first page written in it, which a

@@ -528,15 +528,9 @@ def saved_put_back_leaves_nothing(s):
         reader.do("read")
         r.key()
         os.rename(r.db, aside)
-        # While the log holds frames the reader keeps from the file, the program looks again by
-        # itself: its box may come before a key does.
-        try:
-            wait_for("a box by itself", lambda: boxes(s), 3)
-            r.box(f"{r.db} was moved to {aside}")
-            r.key(stored=False)
-        except Failed:
-            r.key(stored=False)
-            r.box(f"{r.db} was moved to {aside}")
+        # The program looks every second by itself: its box comes with no key.
+        r.box(f"{r.db} was moved to {aside}")
+        r.key(stored=False)
         level = r.level
         r.exit()
         saved = os.path.exists(r.db + ".saved")

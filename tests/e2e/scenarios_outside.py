@@ -274,12 +274,13 @@ def put_in_place(source, path):
 
 
 def copied_over(r, source):
-    """Once the program emptied its log: source put over mirtal.db in place, a level key and the
-    box that tells it."""
+    """Once the program emptied its log: source put over mirtal.db in place, the box that tells it
+    (it comes by itself, the program looks every second: a key sent as it comes would go to the
+    box), then a level key."""
     r.log_emptied()
     put_in_place(source, r.db)
-    r.key()
     r.box(f"{r.db} was changed by another program while Mirtal ran")
+    r.key()
 
 
 def copied_over_then_exit(r, source):
@@ -379,8 +380,8 @@ def emptied_in_place(s):
     r.log_emptied()
     with open(r.db, "r+b") as f:
         f.truncate(0)
-    r.key(stored=False)
     r.box(f"{r.db} was emptied by another program", "nothing can be read from mirtal.db or stored in it")
+    r.key(stored=False)
     r.key(stored=False)
     try:
         wait_for("a second box", lambda: boxes(s), 2)
@@ -436,8 +437,8 @@ def gone_from_name(s, moved):
         os.remove(r.db)
         went = f"{r.db} was deleted"
     left = r.level
-    r.key()
     r.box(went, f"Mirtal wrote what it holds back to {r.db}")
+    r.key()
     r.exit()
     with r.judging():
         st = os.stat(r.db)
@@ -748,9 +749,9 @@ def moved_aside_while_open(s):
         r.log_emptied()
         os.rename(r.db, aside)
         other.do("write other - row")
-        r.key(stored=False)
         r.box(f"{r.db} was moved to {aside} while Mirtal ran", "Another program still has it open",
               f"Mirtal goes on with the file it had open, {aside}")
+        r.key(stored=False)
         away = r.level
         r.key(stored=False)
         time.sleep(1)
@@ -793,8 +794,8 @@ def renamed_over_while_open(s):
         r.log_emptied()
         os.rename(copy, r.db)
         other.do("write other - row")
-        r.key(stored=False)
         r.box(f"{r.db} was replaced by another file while Mirtal ran", "another program still has it open")
+        r.key(stored=False)
         r.key(stored=False)
         other.do("close")
     r.key()

@@ -446,8 +446,9 @@ def copy_without_file_watch(s):
 
 def left_while_read(s, moved):
     """mirtal.db moved aside (mv) or deleted (rm) while another program holds a read on it
-    (BEGIN; SELECT): F4 puts nothing under the name and a box says Mirtal writes it back once that
-    program lets go; the reader ends; F4 writes it back whole and stores its level, F3 too, no box.
+    (BEGIN; SELECT): a box says, with no key, that Mirtal writes it back once that
+    program lets go, and F4 stores nothing under the name; the reader ends; the file is written
+    back whole, F4 stores its level there, F3 too, no box.
     After File > Exit mirtal.db is whole with every table, the rows of before and the last level,
     no empty file, no mirtal.db.saved or .part; a moved file is whole and holds the level stored
     while it was away. The next start brings the main window without a box."""
@@ -466,8 +467,8 @@ def left_while_read(s, moved):
         else:
             os.remove(r.db)
             went = f"{r.db} was deleted"
-        r.key(stored=False)
         r.box(went, "once that program has let go of it")
+        r.key(stored=False)
         away = r.level
         time.sleep(1)
         if os.path.exists(r.db):
@@ -510,7 +511,7 @@ def deleted_while_read(s):
 def renamed_over_beside(s, reading):
     """Another database (rows of its own) renamed over mirtal.db (mv) while another program holds
     a read on the old one, or while rows the sqlite3 shell wrote into the old one still wait in the
-    log: F4 brings a box "was replaced by another file"; (the reader ends;) the next F4 stores its
+    log: a box "was replaced by another file" comes with no key; (the reader ends;) the next F4 stores its
     level in the new file, no box. After File > Exit the new file is whole with its own rows and
     the level, and none of the old file's rows."""
     if not reading and not shutil.which("sqlite3"):
@@ -527,8 +528,8 @@ def renamed_over_beside(s, reading):
         else:
             shell(r.db, "INSERT INTO ini (name, value) VALUES ('shell - row', 'of the old file');")
         os.rename(newer, r.db)
-        r.key(stored=not reading)
         r.box(f"{r.db} was replaced by another file while Mirtal ran")
+        r.key(stored=not reading)
     finally:
         if reader:
             reader.end()
