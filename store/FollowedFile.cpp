@@ -40,6 +40,9 @@ constexpr int kBusy = 5; // SQLite's code for a file another connection holds
 
 // How long what stands under the name must stand still to count as settled.
 constexpr int kSettleMs = 100;
+// A look that saw the file change while it read it is made again, so many times this far apart.
+constexpr int kRelooks = 20;
+constexpr int kRelookMs = 5;
 
 std::atomic<FollowedFile::GiveWay> g_giveWay{nullptr};
 
@@ -344,6 +347,13 @@ std::string FollowedFile::Words(const char* row, bool told) const
     replaceAll(text, "{goOn}",
                there ? ", " + m_movedTo + ", and keeps what you change there."
                      : ": what you change now is lost when Mirtal ends.");
+    // A deleted file another program may still have is written to <name>.saved as the run ends, which
+    // the next start puts in place.
+    replaceAll(text, "{goOnLeft}",
+               there ? ", " + m_movedTo + ", and keeps what you change there."
+                     : ", and keeps what you change there; should it not be back under its name as Mirtal ends, "
+                       "Mirtal writes what it holds to " +
+                           inFolder(m_name + ".saved") + ", which its next start puts in place.");
     replaceAll(text, "{kept}",
                !there ? std::string(told ? "." : "")
                       : "; " + m_movedTo + " keeps what it held until now" + (told ? "." : ""));
@@ -925,9 +935,10 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // on beside it, as told.
     if (now.known && now.exists && !now.SameFile(m_stamp))
         return OthersHoldOld();
-    // The log begun anew overwrites the frames of another program's checkpoint since the last look:
-    // what that checkpoint wrote into the file is noted now, while the log still holds it (anything
-    // else is the next look's to find).
+    // The log begun anew overwrites what tells another program's checkpoint since the last look
+    // (its frames, or the log it emptied after the file's last write; after this write the log is
+    // the program's own): what SQLite explains now is noted now (anything else is the next look's
+    // to find).
     if (!begins || !now.SameFile(m_stamp))
         return true;
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
@@ -935,7 +946,9 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
         return true;
     const ThroughConnection connection(*m_db);
-    if (m_pages.HeldBy(connection) || !m_pages.HeldBy(connection, m_name + "-wal"))
+    if (m_pages.HeldBy(connection))
+        return true;
+    if (!m_pages.HeldBy(connection, m_name + "-wal") && !SQLiteWrote(IndexNow(), true, now, connection))
         return true;
     NoteIndex();
     FileWatch::Instance().Take(m_watch);
@@ -1106,11 +1119,21 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
         return DatabaseStands(mayWait) ? Outcome::Reopen : mayWait ? Outcome::Held : Outcome::Later;
     if (!IsOpen())
         return Outcome::Go;
+    int relooks = 0;
     for (;;) {
         const FileStamp now = Stamp();
+        // SQLite's state taken before the kernel's reports are read: where they report nothing, a
+        // later change to the file is judged against it, so that another program's log begun anew
+        // meanwhile explains no copy that comes after this look.
+        const LogIndex index = m_wal && !m_readOnly ? IndexNow() : LogIndex{};
+        const FileStamp log = index.valid ? FileStamp::Of(m_name + "-wal") : FileStamp{};
         bool quick = false;
         Evidence e = Gather(now, &quick);
         if (quick) {
+            if (index.valid && log.known && !e.unwatched) {
+                m_index = index;
+                m_logStamp = log;
+            }
             // As the program left it: a wait for another program is over. The handles SQLite left are
             // let go of before a use (a look between events writes nothing, not even SQLite's index).
             m_waiting = false;
@@ -1119,6 +1142,15 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
             return Outcome::Go;
         }
         Case which = Judge(e);
+        // SQLite's writing explains what the look found only where the file stood still while it was
+        // read: a copy landing in that moment would be judged by its times from before and its pages
+        // from after. Looked at again a moment later (a checkpoint writes for a moment).
+        if (which == Case::Checkpointed && !Stamp().Unchanged(now) && relooks++ < kRelooks) {
+            if (!mayWait)
+                return Outcome::Later;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
+            continue;
+        }
         // What acts on what stands under the name waits until another hand is done with it.
         const Action action = RowOf(which).action;
         if (action != Action::None && action != Action::Note && action != Action::GoOnAway) {

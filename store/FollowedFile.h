@@ -13,10 +13,11 @@
 // SQLite's index says. Programs that only read the file, or open it and write nothing, leave no
 // trace at all. A change SQLite's index does not explain is another hand's, and only a file that
 // has settled is judged (`Settled`): the kernel reports a writer's close after its last write, and
-// the file stands still over two looks a tenth of a second apart. Nobody else's handles are ever
-// looked at. A copy put over the file in the moment another program's SQLite writes it is taken
-// for that writing (the README's limit): the pages the connection keeps are let go of then, so
-// that it reads what stands there as it stands.
+// the file stands still over two looks a tenth of a second apart; SQLite's writing explains only a
+// look during which the file stood still. Nobody else's handles are ever looked at. A copy put over
+// the file in the moment another program's SQLite writes it is taken for that writing (the README's
+// limit): the pages the connection keeps are let go of then, so that it reads what stands there as
+// it stands.
 //
 // What the program then does never makes things worse than the other hand made them. While it
 // runs it never removes, empties, cuts or replaces a file under the name and puts no backup in
@@ -153,7 +154,8 @@ public:
         Told told;
         // The words, with {path} (the file), {name}, {how} (emptied, or written over with what is
         // no database), {went} (moved to ..., or deleted), {aside}, {goOn} (where changes go
-        // meanwhile), {kept} (what the moved file keeps), {old} (where the log went).
+        // meanwhile; {goOnLeft} where the file that left is kept as the run ends), {kept} (what the
+        // moved file keeps), {old} (where the log went).
         const char* words;
     };
 
@@ -222,7 +224,7 @@ public:
         {Case::LeftHeld, "the same, another program has it open", Action::GoOnAway, Told::Box,
          "{path} {went} while Mirtal ran.\n\nAnother program still has it open, with its log of changes beside the "
          "name: Mirtal writes it back under its name once that program has let go of it. Mirtal goes on with the "
-         "file it had open{goOn}"},
+         "file it had open{goOnLeft}"},
         {Case::LeftReadOnly, "the same, in a read-only run", Action::GoOnAway, Told::Box,
          "{path} {went} while Mirtal ran.\n\nMirtal runs on this data folder read-only and writes nothing back. "
          "Mirtal goes on with the file it had open{goOn}"},

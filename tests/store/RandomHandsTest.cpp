@@ -21,9 +21,11 @@
 // - beside hands that only go through SQLite, read the file or open it and write nothing (a round
 //   of safe hands), the program does nothing at all: no box, no line of its following in
 //   mirtal.log, nothing set aside, no change refused, every row of either program kept.
-// A round that breaks any of it fails the test, under the sanitizers too. The one limit the README
-// names, a copy written whole within the moment the program writes one page beside another
-// opener, is a case of its own below with its own expectation.
+// A round that breaks any of it fails the test, under the sanitizers too. The limits the README
+// names are cases of their own with their own expectation: a copy written whole within the moment
+// the program writes one page beside another opener (below), and a file written back while a
+// connection opened and never read has the one that left, beside handles of the program's own
+// (judged so where it comes).
 //
 // MIRTAL_HANDS_SEED=N MIRTAL_HANDS_ROUNDS=M runs M rounds of seed N (RandomHands.LongRun), each
 // round printed; MIRTAL_HANDS_REPLAY=N:R runs round R of seed N alone (RandomHands.Replay).
@@ -690,6 +692,7 @@ struct Played {
     std::vector<win::MessageBoxRequest> boxes;
     std::vector<long long> boxTimes; // as each box came (a line of mirtal.log told at the end: then)
     bool safe = false;               // safe hands only
+    bool ownHandles = false;         // a connection of the program's own closed beside its own (the backup)
     std::string told;                // the program's mirtal.log
 };
 
@@ -904,6 +907,11 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         const bool made = e.kind == NameWatch::Event::Kind::Made;
         if (made && !holder)
             continue;
+        // The README's limit: a connection opened and never read holds no lock, and beside handles
+        // SQLite keeps of the program's own closed connection the kernel gives no lease to tell it
+        // by. What the program writes back is then its own, and whole as every file must be.
+        if (made && holder->plan.kind == Kind::Idle && !holder->plan.readFirst && p.ownHandles)
+            continue;
         const Running* byHand = nullptr;
         for (const Running& r : p.hands) {
             if (byHand || !r.report.acted || r.report.inode != e.inode || e.time < r.report.began)
@@ -967,6 +975,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     Played played;
     played.data = data;
     played.safe = safeRound(plan);
+    played.ownHandles = plan.backup;
     const long long zero = played.zero = storetest::ClockNow();
     std::vector<Group>& groups = played.groups;
     std::vector<Running>& hands = played.hands;
