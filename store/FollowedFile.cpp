@@ -344,13 +344,12 @@ std::string FollowedFile::Words(const char* row, bool told) const
     replaceAll(text, "{went}", there ? "was moved to " + m_movedTo : "was deleted");
     replaceAll(text, "{aside}", m_aside);
     replaceAll(text, "{why}", m_why);
-    replaceAll(text, "{goOn}",
-               there ? ", " + m_movedTo + ", and keeps what you change there."
-                     : ": what you change now is lost when Mirtal ends.");
+    const std::string movedOn = ", " + m_movedTo + ", and keeps what you change there.";
+    replaceAll(text, "{goOn}", there ? movedOn : ": what you change now is lost when Mirtal ends.");
     // A deleted file another program may still have is written to <name>.saved as the run ends, which
     // the next start puts in place.
     replaceAll(text, "{goOnLeft}",
-               there ? ", " + m_movedTo + ", and keeps what you change there."
+               there ? movedOn
                      : ", and keeps what you change there; should it not be back under its name as Mirtal ends, "
                        "Mirtal writes what it holds to " +
                            inFolder(m_name + ".saved") + ", which its next start puts in place.");
