@@ -607,7 +607,8 @@ def exit_unanswered(r, within=10):
 def moved_while_read(s, aside):
     """Another program holds a read on utility.db (Python's sqlite3: BEGIN and a SELECT) while Tools >
     Record Database rebuilds the short cue sheets (its stamp waits in the log); utility.db moved
-    (mv) to `aside`; File > Exit before the reader lets go. The program ends within 10 s by itself,
+    (mv) to `aside`; the box that tells it, unasked, answered; File > Exit before the reader lets go.
+    The program ends within 10 s by itself,
     with utility.db.saved holding the stamp; the reader lets go; the next start puts
     utility.db.saved in place with a box, and utility.db holds the stamp."""
     from scenarios_messages import maintenance_word, open_record_database, told
@@ -622,6 +623,9 @@ def moved_while_read(s, aside):
         if wal_size(util) == 0:
             raise Failed("the rebuild's stamp did not wait in utility.db-wal beside the reader")
         subprocess.run(["mv", util, aside], check=True)
+        # The program looks at its files each second while it waits: the move is told without a
+        # key, and the caller answers the box before the menu (else the box may come between).
+        told(s, "moved-box", timeout=15)
         exit_unanswered(r)
         saved = stamp_in(util + ".saved", log=False) if os.path.exists(util + ".saved") else None
         reader.do("let go")
