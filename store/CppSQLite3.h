@@ -231,8 +231,8 @@ public:
         virtual bool Before(const Place& file, Kind kind, long long offset, int amount, const Access& access) = 0;
         virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount,
                            const Access& access) = 0;
-        // Before a frame of the file's write-ahead log is written, and before its own header (as
-        // the log begins anew: `begins`): false refuses it.
+        // Before the frame of the file's write-ahead log that commits a transaction is written, and
+        // before the log's own header (as the log begins anew: `begins`): false refuses it.
         virtual bool BeforeLogWrite(const Place& file, bool begins)
         {
             (void)file;

@@ -80,8 +80,11 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
     const File* own = reinterpret_cast<File*>(file);
-    // Asked once a frame (at its header) and at the log's own header.
-    if (own->log && (amount == 24 || offset == 0)) {
+    // Asked at the log's own header and at the header of a frame that ends a transaction (it holds
+    // the file's size after the commit): no reader counts the frames before it until it is written.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const bool commits = amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
+    if (own->log && (commits || offset == 0)) {
         if (OwnWrites* logWatcher = g_watcher.load();
             logWatcher && !logWatcher->BeforeLogWrite(own->place, offset == 0))
             return SQLITE_IOERR_WRITE;
@@ -102,7 +105,12 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     const File* own = reinterpret_cast<File*>(file);
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
         return SQLITE_IOERR_TRUNCATE;
-    const int rc = real->pMethods->xTruncate(real, size);
+    // SQLite sets a database's size after each whole checkpoint, mostly to the size it has: judged
+    // as a cut all the same (what the checkpoint wrote is looked at once more), but not made, which
+    // would only stamp the file's times and cost a journal entry on every write.
+    sqlite3_int64 now = -1;
+    const bool asItIs = watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size;
+    const int rc = asItIs ? SQLITE_OK : real->pMethods->xTruncate(real, size);
     if (watcher)
         watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));
     return rc;

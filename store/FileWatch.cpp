@@ -3,6 +3,7 @@
 #include "store/FileWatch.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -117,6 +118,9 @@ void FileWatch::Drain()
             }
             at += sizeof(inotify_event) + event->len;
         }
+        // The kernel hands over as many reports as fit: where the next could have, none was left.
+        if (size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
+            return;
     }
 }
 

@@ -857,8 +857,17 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // then, and the page it wrote last before. A file that left the name is written only by the
     // programs that hold it through SQLite.
     const bool firstOfRound = content && !m_pages.Begun();
-    const FileStamp named = FileStamp::Of(m_name);
-    const bool atName = named.SameFile(m_stamp);
+    // The name is looked at where it counts: at the first write of a round, where nothing reports
+    // writes, and where something changed (below).
+    FileStamp named;
+    bool atName = false;
+    const auto lookAtName = [&] {
+        named = FileStamp::Of(m_name);
+        atName = named.SameFile(m_stamp);
+    };
+    const bool namedFirst = firstOfRound || m_unwatched;
+    if (namedFirst)
+        lookAtName();
     if (!e.contentChanged && firstOfRound && atName)
         e.contentChanged = !m_pages.HeadAndLastHeldBy(read);
     // Beside another process's handle nothing keeps a copy from landing between that look and the
@@ -871,6 +880,8 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     }
     // What the kernel reported before this moment is another hand's.
     e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
+    if (e.Changed() && !namedFirst)
+        lookAtName();
     // While the program writes, no other program's SQLite may: a change is SQLite's only where its
     // index moved before the program began.
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
@@ -883,7 +894,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
-        if (named.SameFile(m_stamp))
+        if (atName)
             m_stamp = named;
         m_size = read.Size();
         m_pages.ReadFrom(read);
