@@ -1166,6 +1166,12 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
         if (action != Action::None && action != Action::Note && action != Action::GoOnAway) {
             e.settling = !Settled(now, mayWait);
             which = Judge(e);
+            // Another database renamed over the file is judged once it has settled, but the log
+            // beside the name holds the program's last changes meanwhile, which a program opening
+            // the new file through SQLite would take into it: they go into the file the program
+            // has open at once, where nobody else uses the log.
+            if (e.settling && action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
+                EmptyIntoItsFile();
         }
         if (which == Case::InTheMaking) {
             if (!mayWait)

@@ -574,6 +574,46 @@ TEST_F(BesideSQLite, AFileRenamedOverWhileAnotherProgramHoldsTheOldOneKeepsItsOw
     EXPECT_EQ(SettingIn(File(), "dance level"), "after the switch");
 }
 
+// Another database renamed over mirtal.db the moment the program's last writes are committed, before
+// they went from the log into the file: the program judges the new file once it has settled, but a
+// program that opens it through SQLite at once (and closes it, as the last) takes nothing of the
+// log beside the name, which the program wrote into the file it has open as soon as it saw the name
+// hold another.
+TEST_F(BesideSQLite, ADatabaseRenamedOverAsTheProgramCommitsGetsNoneOfItsChangesFromAProgramOpeningIt)
+{
+    const std::string newer = File("newer.db");
+    CDbAccess::CloseConnections();
+    fs::copy_file(File(), newer);
+    {
+        CppSQLite3DB db;
+        db.Open(newer);
+        db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
+    }
+    music.GetSetting("music - fade", 1);
+    {
+        // The log goes into the file once the writes together are over, just after the rename.
+        const CDbAccess::WritesTogether together;
+        music.SetSetting("dance level", "before the switch", 1);
+        fs::rename(newer, File());
+    }
+    {
+        OtherProgram other(File());
+        EXPECT_EQ(other.One("SELECT value FROM ini WHERE name = 'of the new file';"), "own");
+        other.Quit();
+    }
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the new file"), "own");
+    EXPECT_NE(SettingIn(File(), "dance level"), "before the switch");
+
+    music.SetSetting("dance level", "after the switch", 1);
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the new file"), "own");
+    EXPECT_EQ(SettingIn(File(), "dance level"), "after the switch");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("was replaced by another file"), std::string::npos) << Boxes()[0];
+}
+
 // A copy put over mirtal.db while another program reads it, Mirtal's last changes still in the log
 // only: the log belongs to the file as it was, and the other program uses it. Mirtal leaves both
 // alone (and stays open, so that the other program is not the last to close the file, which would
