@@ -11,6 +11,7 @@
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,10 @@ struct Kept {
     bool lookDue = false;      // a look is on its way
     int looksHeld = 0;         // looks since a reader held the log
     bool inUse = false;
+    // When the look on its way comes, and its turn: a look asked for sooner takes its place, and
+    // the one it replaced is void when it comes.
+    std::chrono::steady_clock::time_point lookAt;
+    unsigned lookTurn = 0;
 };
 
 // A thread's kept connections (each in a place of its own: the files' writes find them there);
@@ -68,15 +73,21 @@ Kept* keptNamed(const std::string& name)
     return nullptr;
 }
 
-void look(const std::string& name);
+void look(const std::string& name, unsigned turn);
 
 // The next look at a kept file, while an event loop runs and the file is followed.
 void lookLater(Kept& kept, int afterMs)
 {
-    if (kept.lookDue || !win::InEventLoop() || !kept.file.Followed())
+    if (!win::InEventLoop() || !kept.file.Followed())
+        return;
+    // A look wanted sooner than the one on its way (a moment after the program's writes, while the
+    // next look of every second is due later) comes sooner, in its place.
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
+    if (kept.lookDue && kept.lookAt <= at)
         return;
     kept.lookDue = true;
-    win::CallSoon([name = kept.file.Name()] { look(name); }, afterMs);
+    kept.lookAt = at;
+    win::CallSoon([name = kept.file.Name(), turn = ++kept.lookTurn] { look(name, turn); }, afterMs);
 }
 
 // The log of a kept connection emptied, unless another use holds the connection now (it asks
@@ -98,10 +109,10 @@ void emptyKeptLog(Kept& kept)
     lookLater(kept, soon ? kLookSoonMs : kLookMs);
 }
 
-void look(const std::string& name)
+void look(const std::string& name, unsigned turn)
 {
     Kept* kept = keptNamed(name);
-    if (!kept)
+    if (!kept || kept->lookTurn != turn)
         return;
     kept->lookDue = false;
     if (kept->inUse || t_together > 0 || lockwait::Waiting()) {
