@@ -378,6 +378,21 @@ protected:
         db.Open(path);
         return db.QueryScalar("SELECT count(*) FROM ini WHERE name LIKE 'shell %';");
     }
+    // Another database to put under the name: a copy of mirtal.db as it stands, with a row of its
+    // own ('of the new file' = 'own'); the program's connection then opened again.
+    std::string NewerDatabase()
+    {
+        const std::string newer = File("newer.db");
+        CDbAccess::CloseConnections();
+        fs::copy_file(File(), newer);
+        {
+            CppSQLite3DB db;
+            db.Open(newer);
+            db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
+        }
+        music.GetSetting("music - fade", 1);
+        return newer;
+    }
 };
 
 // What an idle connection of another program does (a database browser left open, a script's
@@ -547,16 +562,7 @@ TEST_F(BesideSQLite, AFileMovedWhileAnotherProgramHasItOpenSharesNoLog)
 // still has the old one open: the new file keeps its own rows and never gets the old one's.
 TEST_F(BesideSQLite, AFileRenamedOverWhileAnotherProgramHoldsTheOldOneKeepsItsOwnRows)
 {
-    testsupport::TempDir elsewhere;
-    const std::string newer = File("newer.db");
-    CDbAccess::CloseConnections();
-    fs::copy_file(File(), newer);
-    {
-        CppSQLite3DB db;
-        db.Open(newer);
-        db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
-    }
-    music.GetSetting("music - fade", 1);
+    const std::string newer = NewerDatabase();
     OtherProgram other(File());
     other.Run("SELECT count(*) FROM ini;");
     fs::rename(newer, File());
@@ -581,15 +587,7 @@ TEST_F(BesideSQLite, AFileRenamedOverWhileAnotherProgramHoldsTheOldOneKeepsItsOw
 // hold another.
 TEST_F(BesideSQLite, ADatabaseRenamedOverAsTheProgramCommitsGetsNoneOfItsChangesFromAProgramOpeningIt)
 {
-    const std::string newer = File("newer.db");
-    CDbAccess::CloseConnections();
-    fs::copy_file(File(), newer);
-    {
-        CppSQLite3DB db;
-        db.Open(newer);
-        db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
-    }
-    music.GetSetting("music - fade", 1);
+    const std::string newer = NewerDatabase();
     {
         // The log goes into the file once the writes together are over, just after the rename.
         const CDbAccess::WritesTogether together;
