@@ -1164,14 +1164,14 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
         // What acts on what stands under the name waits until another hand is done with it.
         const Action action = RowOf(which).action;
         if (action != Action::None && action != Action::Note && action != Action::GoOnAway) {
-            e.settling = !Settled(now, mayWait);
-            which = Judge(e);
-            // Another database renamed over the file is judged once it has settled, but the log
+            // Another database renamed over the file is taken once it has settled, but the log
             // beside the name holds the program's last changes meanwhile, which a program opening
             // the new file through SQLite would take into it: they go into the file the program
-            // has open at once, where nobody else uses the log.
-            if (e.settling && action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
+            // has open first, where nobody else uses the log.
+            if (action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
                 EmptyIntoItsFile();
+            e.settling = !Settled(now, mayWait);
+            which = Judge(e);
         }
         if (which == Case::InTheMaking) {
             if (!mayWait)
