@@ -3,6 +3,7 @@
 #include "store/DatabaseFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -137,6 +139,23 @@ std::string WhereNow(unsigned long long device, unsigned long long inode)
     return std::string();
 }
 
+namespace {
+std::atomic<pid_t> g_process{0};
+void forgetProcess() { g_process.store(0, std::memory_order_relaxed); }
+} // namespace
+
+pid_t ThisProcess()
+{
+    pid_t process = g_process.load(std::memory_order_relaxed);
+    if (process != 0)
+        return process;
+    static const bool forgotInChild = ::pthread_atfork(nullptr, nullptr, forgetProcess) == 0;
+    process = ::getpid();
+    if (forgotInChild)
+        g_process.store(process, std::memory_order_relaxed);
+    return process;
+}
+
 int OwnHandles(unsigned long long device, unsigned long long inode)
 {
     int count = 0;
@@ -152,7 +171,7 @@ bool OthersHold(const FileStamp& file, long long byte)
 {
     if (!file.exists)
         return false;
-    const pid_t self = ::getpid();
+    const pid_t self = ThisProcess();
     bool held = false;
     forEachLock(file, [&](pid_t pid, const std::string& start, const std::string& end) {
         if (pid == self)

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+#include <sys/types.h>
+
 namespace store {
 
 // Enough to tell that another file stands under a name, or that the same file was written since.
@@ -51,6 +53,9 @@ struct FileStamp {
 // Where a file this process has open now lies, known by its device and inode: its path, or
 // empty when it was deleted (or moved to another disk, which copies it and deletes it).
 std::string WhereNow(unsigned long long device, unsigned long long inode);
+// This process's id, asked of the kernel once (and once more in a child of fork): the files'
+// followers ask it at every write to tell a child's copy of their state from their own.
+pid_t ThisProcess();
 // How many handles this process has open on the file.
 int OwnHandles(unsigned long long device, unsigned long long inode);
 

@@ -241,7 +241,7 @@ int CDbAccess::TakeKept() const
     const bool readOnly = dropsWrites(m_fileName);
     store::FollowedFile& file = kept->file;
     if (file.IsOpen()) {
-        if (file.Process() != ::getpid())
+        if (file.Process() != store::ThisProcess())
             file.Abandon();
         else if (file.Folder() != g_baseFolder || readOnly != file.ReadOnly())
             file.Close(); // another data folder, or the run went read-only

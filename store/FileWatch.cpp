@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/FileWatch.h"
 
+#include "store/DatabaseFiles.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -51,12 +53,12 @@ FileWatch::FileWatch() { OwnInstance(); }
 
 void FileWatch::OwnInstance()
 {
-    if (m_pid == ::getpid())
+    if (m_pid == ThisProcess())
         return;
     if (m_fd >= 0)
         ::close(m_fd); // the parent's instance, which this process's copy of the handle only shares
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    m_pid = ::getpid();
+    m_pid = ThisProcess();
     m_seen.clear();
 }
 
@@ -160,7 +162,7 @@ FileWatch::Wrote FileWatch::Peek(int file) { return Answer(file, false); }
 FileWatch::Wrote FileWatch::OwnWriteBegins(unsigned long long device, unsigned long long inode, int file)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (m_fd < 0 || m_pid != ::getpid())
+    if (m_fd < 0 || m_pid != ThisProcess())
         return Wrote::Unknown;
     // What came before the write is another hand's.
     Drain();
@@ -177,7 +179,7 @@ FileWatch::Wrote FileWatch::OwnWriteBegins(unsigned long long device, unsigned l
 void FileWatch::OwnWriteEnds(unsigned long long device, unsigned long long inode)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (m_fd < 0 || m_pid != ::getpid())
+    if (m_fd < 0 || m_pid != ThisProcess())
         return;
     Drain();
     for (Seen& seen : m_seen)

@@ -395,7 +395,7 @@ FollowedFile::~FollowedFile()
 {
     Writes::Instance().Remove(this);
     // Another process's connection: never closed here (see Abandon).
-    if (m_db && m_process != 0 && m_process != ::getpid())
+    if (m_db && m_process != 0 && m_process != ThisProcess())
         (void)m_db.release();
 }
 
@@ -460,7 +460,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     if (!first) {
         if (!readOnly)
             PutBackSaved();
-        m_process = ::getpid();
+        m_process = ThisProcess();
         if (!readOnly && !DatabaseStands(true)) {
             if (m_gone)
                 raiseTold(m_name, "holds no database; Mirtal waits for one to stand there again");
@@ -481,7 +481,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_closesSeen = 0;
     m_mayMake = false;
     m_folder = folder;
-    m_process = ::getpid();
+    m_process = ThisProcess();
     m_away = m_waiting = m_refused = false;
     m_wal = false;
     m_stamp = FileStamp{};
@@ -559,7 +559,7 @@ void FollowedFile::GuardLog()
 void FollowedFile::CloseHandlesLeft()
 {
     const unsigned long long closed = CppSQLite3DB::DatabaseFilesClosed();
-    if (closed == m_closesSeen || !IsOpen() || m_readOnly || m_waiting || !m_wal || m_process != ::getpid())
+    if (closed == m_closesSeen || !IsOpen() || m_readOnly || m_waiting || !m_wal || m_process != ThisProcess())
         return;
     const FileStamp now = FileStamp::Of(m_name);
     if (!now.SameFile(m_stamp))
@@ -645,7 +645,7 @@ void FollowedFile::Close(bool endOfRun)
     m_mayMake = true;
     if (!m_db)
         return;
-    if (m_process != 0 && m_process != ::getpid()) {
+    if (m_process != 0 && m_process != ThisProcess()) {
         Abandon();
         return;
     }
@@ -838,8 +838,11 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         return false;
     // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
     const bool content = kind != OwnWrites::Kind::Grow;
-    // Under the lease nobody else can open the file until the write is done.
-    const bool leased = content && TakeLease();
+    // Under the lease nobody else can open the file until the write is done. The cut SQLite asks
+    // after each whole checkpoint, to the size the file has, is judged but not made (the file
+    // system's layer): it writes nothing for a lease to guard.
+    const long long sizeBefore = kind == OwnWrites::Kind::Cut ? read.Size() : -1;
+    const bool leased = content && sizeBefore != offset && TakeLease();
     Evidence e;
     e.unwatched = m_unwatched;
     // Reports of a burst of another hand's writes come as one, and one that comes while a write of
@@ -851,7 +854,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     // Of another size than the program's writes left it: a copy cut it (cp cuts first) or made it
     // its own size (a mapping), which a page written now, or the program's cut, would mix with the
     // program's.
-    const long long size = content && m_size > 0 ? read.Size() : -1;
+    const long long size = !content || m_size <= 0 ? -1 : sizeBefore == offset ? sizeBefore : read.Size();
     e.contentChanged = e.contentChanged || (size >= 0 && size != m_size);
     // The first write of its present writes has none of its own to look at: the file's first page
     // then, and the page it wrote last before. A file that left the name is written only by the
@@ -1123,7 +1126,7 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
 
 FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
 {
-    if (m_process != ::getpid())
+    if (m_process != ThisProcess())
         return Outcome::Go;
     if (m_gone)
         return DatabaseStands(mayWait) ? Outcome::Reopen : mayWait ? Outcome::Held : Outcome::Later;

@@ -296,7 +296,7 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     // Whether it is to be looked at while the program waits for events: open, or closed while no
     // database stands under the name.
-    bool Followed() const { return (IsOpen() || m_gone) && m_process == ::getpid(); }
+    bool Followed() const { return (IsOpen() || m_gone) && m_process == ThisProcess(); }
 
     // Opens the connection on the name in the current directory, the data folder `folder`. Only
     // the first open there, or the first after the program closed the connection itself (Close),
