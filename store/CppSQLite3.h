@@ -243,8 +243,9 @@ public:
     protected:
         ~OwnWrites() = default;
     };
-    // From now on every connection the process opens tells `watcher` of its writes.
-    static void WatchOwnWrites(OwnWrites* watcher);
+    // From now on every connection the process opens tells `watcher` of its writes; answers the
+    // watcher told until now (null for none).
+    static OwnWrites* WatchOwnWrites(OwnWrites* watcher);
     // How many times, since then, a connection of the process closed a database file: SQLite keeps
     // the handle of one closed beside another connection of the process open until that one lets
     // go of its locks (they are the process's, and closing any handle would end them).

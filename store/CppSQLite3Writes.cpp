@@ -103,13 +103,15 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
     const File* own = reinterpret_cast<File*>(file);
-    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
-        return SQLITE_IOERR_TRUNCATE;
     // SQLite sets a database's size after each whole checkpoint, mostly to the size it has: judged
     // as a cut all the same (what the checkpoint wrote is looked at once more), but not made, which
-    // would only stamp the file's times and cost a journal entry on every write.
+    // would only stamp the file's times and cost a journal entry on every write. The size is taken
+    // once, before the judging: a file that another program made longer or shorter since is never
+    // cut back to the size the program's own writes left.
     sqlite3_int64 now = -1;
     const bool asItIs = watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size;
+    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
+        return SQLITE_IOERR_TRUNCATE;
     const int rc = asItIs ? SQLITE_OK : real->pMethods->xTruncate(real, size);
     if (watcher)
         watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));
@@ -349,11 +351,11 @@ void layOver()
 
 } // namespace
 
-void CppSQLite3DB::WatchOwnWrites(OwnWrites* watcher)
+CppSQLite3DB::OwnWrites* CppSQLite3DB::WatchOwnWrites(OwnWrites* watcher)
 {
     static std::once_flag laid;
     std::call_once(laid, layOver);
-    g_watcher.store(watcher);
+    return g_watcher.exchange(watcher);
 }
 
 unsigned long long CppSQLite3DB::DatabaseFilesClosed() { return g_databasesClosed.load(std::memory_order_relaxed); }
