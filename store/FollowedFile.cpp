@@ -357,6 +357,13 @@ std::string FollowedFile::Words(const char* row, bool told) const
                !there ? std::string(told ? "." : "")
                       : "; " + m_movedTo + " keeps what it held until now" + (told ? "." : ""));
     replaceAll(text, "{old}", m_old);
+    // A copy written in the very moment the program wrote a page into the file can hold that page,
+    // or lose one of its own to it: nothing tells which, so the box says what may have happened.
+    const char* const nothingInto = "; nothing of the file as it was before was written into it.";
+    const char* const met = " Mirtal was writing into it at that very moment, so a page of Mirtal's may be in it "
+                            "and it may not be whole: put the copy in place again once Mirtal has ended.";
+    replaceAll(text, "{nothingInto}", m_metWrites ? "." : nothingInto);
+    replaceAll(text, "{met}", m_metWrites ? met : "");
     return text;
 }
 
@@ -482,7 +489,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     m_mayMake = false;
     m_folder = folder;
     m_process = ThisProcess();
-    m_away = m_waiting = m_refused = false;
+    m_away = m_waiting = m_refused = m_metWrites = false;
     m_wal = false;
     m_stamp = FileStamp{};
     m_pages = KeptPages{};
@@ -549,6 +556,10 @@ void FollowedFile::WritesBegin()
     m_pages.WritesBegin();
     if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
         FindHandle();
+    // Another program's checkpoint since the last look may have copied every frame into the file,
+    // the program's among them: its own then writes nothing, and the log it empties hides what the
+    // index told.
+    NoteOthersCheckpoint();
 }
 
 void FollowedFile::GuardLog()
@@ -739,7 +750,7 @@ void FollowedFile::Note(bool sqlite)
     m_stamp = now;
     m_size = now.size;
     m_settle = Settle{};
-    m_refused = false;
+    m_refused = m_metWrites = false;
     m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
     const ThroughConnection connection(*m_db);
     m_pages.ReadFrom(connection);
@@ -768,6 +779,10 @@ void FollowedFile::EmptyLog()
 
 void FollowedFile::NoteOwnWrites()
 {
+    // Another program's checkpoint in the same moment, which kept the program's own from emptying
+    // the log: noted as such before the index is taken as the program's own. Where the program's
+    // emptied it, the log begun anew tells nothing of another's.
+    NoteOthersCheckpoint(true);
     NoteIndex();
     // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
     const FileStamp now = FileStamp::Of(m_name);
@@ -903,10 +918,12 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         m_pages.ReadFrom(read);
         return true;
     default:
-        // Another hand's: nothing of the program's goes into what it wrote.
+        // Another hand's: nothing of the program's goes into what it wrote, but the writes of this
+        // round made before may have.
         watch.OwnWriteEnds(place.device, place.inode);
         GiveLease();
         m_refused = true;
+        m_metWrites = m_pages.Begun();
         return false;
     }
 }
@@ -919,7 +936,7 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
     // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote it. A
     // page it did not write that changed is a copy's, which this write went into.
     if (m_lookAfterWrite && m_pages.OthersChanged(read, offset)) {
-        m_refused = true;
+        m_refused = m_metWrites = true;
         m_pages.Refused();
     }
     m_lookAfterWrite = false;
@@ -952,23 +969,42 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // (its frames, or the log it emptied after the file's last write; after this write the log is
     // the program's own): what SQLite explains now is noted now (anything else is the next look's
     // to find).
-    if (!begins || !now.SameFile(m_stamp))
-        return true;
+    if (begins && now.SameFile(m_stamp))
+        NoteOthersCheckpoint(now);
+    return true;
+}
+
+void FollowedFile::NoteOthersCheckpoint(bool sameLogOnly)
+{
+    if (!IsOpen() || !m_wal || m_readOnly || m_waiting || m_refused ||
+        FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::Yes)
+        return;
+    if (sameLogOnly) {
+        const LogIndex index = IndexNow();
+        if (!index.valid || !m_index.valid || index.aSalt[0] != m_index.aSalt[0] || index.aSalt[1] != m_index.aSalt[1])
+            return;
+    }
+    const FileStamp now = FileStamp::Of(m_name);
+    if (now.SameFile(m_stamp))
+        NoteOthersCheckpoint(now);
+}
+
+void FollowedFile::NoteOthersCheckpoint(const FileStamp& now)
+{
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
     // write since the pages were last taken, they stand as kept.
     if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
-        return true;
+        return;
     const ThroughConnection connection(*m_db);
     if (m_pages.HeldBy(connection))
-        return true;
+        return;
     if (!m_pages.HeldBy(connection, m_name + "-wal") && !SQLiteWrote(IndexNow(), true, now, connection))
-        return true;
+        return;
     NoteIndex();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
     m_pages.ReadFrom(connection);
-    return true;
 }
 
 // ---------------------------------------------------------------- the look
@@ -1221,6 +1257,11 @@ FollowedFile::Outcome FollowedFile::WaitSettled()
 FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const FileStamp& now)
 {
     const Row& row = RowOf(which);
+    // A copy whose writes met the program's: found as it came (a write refused in the middle of a
+    // round), or after, where it holds some of the pages the program wrote last and not others.
+    if ((which == Case::WrittenOver || which == Case::WrittenOverCut || which == Case::WrittenOverHeld) &&
+        !m_metWrites && IsOpen())
+        m_metWrites = m_pages.PartlyHeldBy(ThroughConnection(*m_db));
     m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
     m_aside.clear();
     m_old.clear();

@@ -182,18 +182,17 @@ public:
          "a report or other content the index does not explain, or a refused write; no frames pending",
          Action::ReadAfresh, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
-         "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now; nothing of the "
-         "file as it was before was written into it."},
+         "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now{nothingInto}{met}"},
         {Case::WrittenOverCut, "the same, frames pending, nobody else uses the log", Action::CutReadAfresh, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now. The changes of "
          "the last moments that were not yet written into the file belonged to the file as it was, and are not in "
-         "it{old}."},
+         "it{old}.{met}"},
         {Case::WrittenOverHeld, "the same, frames pending, another program uses the log", Action::Wait, Told::Box,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nAnother program still has it open and uses the log of changes beside it, "
          "which belong to the file as it was: Mirtal leaves both as they are, and reads {name} afresh once that "
-         "program has let go of it. Until then nothing can be read from {name} or stored in it."},
+         "program has let go of it. Until then nothing can be read from {name} or stored in it.{met}"},
         {Case::Gone, "size 0, or no database header, settled", Action::StopStoring, Told::Box,
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it{old}.\n\nMirtal leaves "
          "what stands there as it is: until a database stands under that name again (a copy put back, say), which "
@@ -363,6 +362,11 @@ private:
     void Note(bool sqlite = false);
     void NoteIndex();
     void NoteOwnWrites();
+    // Another program's writing through SQLite since the last look noted before the program's own
+    // writes begin the log anew, which would hide what SQLite's index tells of it.
+    void NoteOthersCheckpoint(const FileStamp& now);
+    // Where the kernel reported another hand's write; with `sameLogOnly`, only within the log noted.
+    void NoteOthersCheckpoint(bool sameLogOnly = false);
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;
@@ -436,6 +440,7 @@ private:
     int m_watch = -1;
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
+    bool m_metWrites = false;      // refused after a write of the round went in: it may be in the copy
     bool m_lookAfterWrite = false; // the first write of a round made without the lease
 
     bool m_away = false;       // goes on with a file that left the name (told once)

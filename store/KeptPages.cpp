@@ -124,6 +124,18 @@ bool KeptPages::OthersChanged(const Access& file, long long written) const
     return changed(m_head) || std::any_of(std::begin(m_recent), std::end(m_recent), changed);
 }
 
+bool KeptPages::PartlyHeldBy(const Access& file) const
+{
+    bool held = false;
+    bool changed = false;
+    for (const Page& page : m_recent) {
+        if (page.number < 0 || page.number == m_head.number)
+            continue;
+        (PageHeldBy(page, file) ? held : changed) = true;
+    }
+    return held && changed;
+}
+
 void KeptPages::Record(long long number, const void* data)
 {
     const auto keep = [&](Page& page) {

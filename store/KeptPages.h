@@ -40,6 +40,9 @@ public:
     bool FirstOfWritesHeldBy(const Access& file) const;
     // Whether a page other than the one at `written` changed: a copy that a write met.
     bool OthersChanged(const Access& file, long long written) const;
+    // Whether the file, changed, still holds some of the last pages the program wrote as it wrote
+    // them and not others: a copy written in the moment of a write, which may hold that write.
+    bool PartlyHeldBy(const Access& file) const;
     // Around each write of the program's own into the file (a write, a cut, room asked for).
     void Before(Kind kind, long long offset, int amount, const Access& file);
     void After(Kind kind, long long offset, const void* data, int amount, const Access& file);

@@ -238,8 +238,9 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
         EXPECT_EQ(words.rfind("{path}", 0), 0u) << "the words begin with the file: " << words;
         for (size_t at = words.find('{'); at != std::string::npos; at = words.find('{', at + 1)) {
             const std::string name = words.substr(at, words.find('}', at) - at + 1);
-            static const std::set<std::string> known = {"{path}", "{name}",     "{how}",  "{went}",  "{aside}", "{why}",
-                                                        "{goOn}", "{goOnLeft}", "{kept}", "{saved}", "{old}"};
+            static const std::set<std::string> known = {"{path}", "{name}",        "{how}",      "{went}", "{aside}",
+                                                        "{why}",  "{goOn}",        "{goOnLeft}", "{kept}", "{saved}",
+                                                        "{old}",  "{nothingInto}", "{met}"};
             EXPECT_TRUE(known.count(name)) << name;
         }
     }

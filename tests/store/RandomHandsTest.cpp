@@ -23,9 +23,10 @@
 //   mirtal.log, nothing set aside, no change refused, every row of either program kept.
 // A round that breaks any of it fails the test, under the sanitizers too. The limits the README
 // names are cases of their own with their own expectation: a copy written whole within the moment
-// the program writes one page beside another opener (below), and a file written back while a
-// connection opened and never read has the one that left, beside handles of the program's own
-// (judged so where it comes).
+// the program writes one page beside another opener (below); a copy written in place as the program
+// writes pages into the file, which may hold a page of the program's, told so by the box; and a
+// file written back while a connection opened and never read has the one that left, beside handles
+// of the program's own (judged so where they come).
 //
 // MIRTAL_HANDS_SEED=N MIRTAL_HANDS_ROUNDS=M runs M rounds of seed N (RandomHands.LongRun), each
 // round printed; MIRTAL_HANDS_REPLAY=N:R runs round R of seed N alone (RandomHands.Replay).
@@ -746,9 +747,16 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     for (const Running& r : p.hands)
         takenAtEnd = takenAtEnd || (takesName(r.plan.kind) && r.report.acted && r.report.began >= p.endStart);
     // Every database of the folder whole, and mirtal.db there (or a copy its next start puts in place).
-    for (const auto& [name, c] : files)
-        if (c.database && c.integrity != "ok")
-            broken.push_back(name + " is not whole: " + c.integrity.substr(0, c.integrity.find('\n', 80)));
+    std::string mainNotWhole; // judged once the copy put in place is known (below)
+    for (const auto& [name, c] : files) {
+        if (!c.database || c.integrity == "ok")
+            continue;
+        const std::string what = name + " is not whole: " + c.integrity.substr(0, c.integrity.find('\n', 80));
+        if (name == "mirtal.db")
+            mainNotWhole = what;
+        else
+            broken.push_back(what);
+    }
     const Contents* main = find("mirtal.db");
     bool savedThere = false;
     for (const auto& [name, c] : files)
@@ -786,6 +794,17 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         if ((putsCopy(r.plan.kind) || takesName(r.plan.kind)) && (!last || r.report.ended > last->report.ended))
             last = &r;
     }
+    // The README's limit, a case of its own: a copy written into the file in place while the
+    // program wrote pages into it can take a page of the program's, or lose one of its own to it.
+    // The program cannot tell which: its box says that a page of its own may be in the copy and
+    // that it may not be whole. The copy then need be neither whole nor free of the program's rows
+    // written as it came; everything else holds as for any copy.
+    const bool copyMetWrites = copy && boxSays("so a page of Mirtal's may be in it") &&
+                               std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
+                                   return g.program && g.start < copy->report.ended && g.end > copy->report.began;
+                               });
+    if (!mainNotWhole.empty() && !copyMetWrites)
+        broken.push_back(mainNotWhole);
     const CallersCopy* callers = copy ? &copies[size_t(copy->plan.copy)] : nullptr;
     const auto holdsCopy = [&](const Contents& c) {
         return callers && c.copyMark == callers->mark && c.ownSongs == callers->songs;
@@ -793,7 +812,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     if (copy) {
         const std::string what = std::string("the copy put in place (") + nameOf(copy->plan.kind) + ", whole at " +
                                  ms(copy->report.ended, p.zero) + ")";
-        if (!main || !holdsCopy(*main)) {
+        if ((!main || !holdsCopy(*main)) && !copyMetWrites) {
             std::string keptIn;
             for (const auto& [name, c] : files)
                 if (name != "mirtal.db" && holdsCopy(c) && boxSays(name))
@@ -812,7 +831,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 if (g.start >= copy->report.ended)
                     continue;
                 const bool before = g.end <= copy->report.began;
-                if (!before && g.program && (g.boxesAtEnd > 0 || afterCheckpoint(*copy)))
+                if (!before && g.program && (g.boxesAtEnd > 0 || afterCheckpoint(*copy) || copyMetWrites))
                     continue;
                 const auto in = std::count_if(g.names.begin(), g.names.end(),
                                               [&](const std::string& n) { return main->names.count(n) > 0; });
