@@ -556,10 +556,6 @@ void FollowedFile::WritesBegin()
     m_pages.WritesBegin();
     if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
         FindHandle();
-    // Another program's checkpoint since the last look may have copied every frame into the file,
-    // the program's among them: its own then writes nothing, and the log it empties hides what the
-    // index told.
-    NoteOthersCheckpoint();
 }
 
 void FollowedFile::GuardLog()
@@ -779,10 +775,6 @@ void FollowedFile::EmptyLog()
 
 void FollowedFile::NoteOwnWrites()
 {
-    // Another program's checkpoint in the same moment, which kept the program's own from emptying
-    // the log: noted as such before the index is taken as the program's own. Where the program's
-    // emptied it, the log begun anew tells nothing of another's.
-    NoteOthersCheckpoint(true);
     NoteIndex();
     // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
     const FileStamp now = FileStamp::Of(m_name);
@@ -969,42 +961,23 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // (its frames, or the log it emptied after the file's last write; after this write the log is
     // the program's own): what SQLite explains now is noted now (anything else is the next look's
     // to find).
-    if (begins && now.SameFile(m_stamp))
-        NoteOthersCheckpoint(now);
-    return true;
-}
-
-void FollowedFile::NoteOthersCheckpoint(bool sameLogOnly)
-{
-    if (!IsOpen() || !m_wal || m_readOnly || m_waiting || m_refused ||
-        FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::Yes)
-        return;
-    if (sameLogOnly) {
-        const LogIndex index = IndexNow();
-        if (!index.valid || !m_index.valid || index.aSalt[0] != m_index.aSalt[0] || index.aSalt[1] != m_index.aSalt[1])
-            return;
-    }
-    const FileStamp now = FileStamp::Of(m_name);
-    if (now.SameFile(m_stamp))
-        NoteOthersCheckpoint(now);
-}
-
-void FollowedFile::NoteOthersCheckpoint(const FileStamp& now)
-{
+    if (!begins || !now.SameFile(m_stamp))
+        return true;
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
     // write since the pages were last taken, they stand as kept.
     if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
-        return;
+        return true;
     const ThroughConnection connection(*m_db);
     if (m_pages.HeldBy(connection))
-        return;
+        return true;
     if (!m_pages.HeldBy(connection, m_name + "-wal") && !SQLiteWrote(IndexNow(), true, now, connection))
-        return;
+        return true;
     NoteIndex();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
     m_pages.ReadFrom(connection);
+    return true;
 }
 
 // ---------------------------------------------------------------- the look

@@ -362,11 +362,6 @@ private:
     void Note(bool sqlite = false);
     void NoteIndex();
     void NoteOwnWrites();
-    // Another program's writing through SQLite since the last look noted before the program's own
-    // writes begin the log anew, which would hide what SQLite's index tells of it.
-    void NoteOthersCheckpoint(const FileStamp& now);
-    // Where the kernel reported another hand's write; with `sameLogOnly`, only within the log noted.
-    void NoteOthersCheckpoint(bool sameLogOnly = false);
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;
