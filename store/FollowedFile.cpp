@@ -84,11 +84,6 @@ public:
         FollowedFile* file = Find(place);
         return !file || file->BeforeLogWrite(begins);
     }
-    void CheckpointBegins(const Place& place) override
-    {
-        if (FollowedFile* file = Find(place))
-            file->OwnCheckpointBegins();
-    }
     void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
                const Access& read) override
     {
@@ -966,40 +961,23 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // (its frames, or the log it emptied after the file's last write; after this write the log is
     // the program's own): what SQLite explains now is noted now (anything else is the next look's
     // to find).
-    if (begins && now.SameFile(m_stamp))
-        NoteOthersCheckpoint(now);
-    return true;
-}
-
-void FollowedFile::OwnCheckpointBegins()
-{
-    // Another program's checkpoint since the last look may have copied every frame into the file,
-    // the program's among them: the program's own then writes nothing, and begins the log anew,
-    // which hides what SQLite's index tells of the other. Under the lock nobody else copies.
-    if (!IsOpen() || !m_wal || m_readOnly || m_waiting || m_refused ||
-        FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::Yes)
-        return;
-    const FileStamp now = FileStamp::Of(m_name);
-    if (now.SameFile(m_stamp))
-        NoteOthersCheckpoint(now);
-}
-
-void FollowedFile::NoteOthersCheckpoint(const FileStamp& now)
-{
+    if (!begins || !now.SameFile(m_stamp))
+        return true;
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
     // write since the pages were last taken, they stand as kept.
     if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
-        return;
+        return true;
     const ThroughConnection connection(*m_db);
     if (m_pages.HeldBy(connection))
-        return;
+        return true;
     if (!m_pages.HeldBy(connection, m_name + "-wal") && !SQLiteWrote(IndexNow(), true, now, connection))
-        return;
+        return true;
     NoteIndex();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
     m_pages.ReadFrom(connection);
+    return true;
 }
 
 // ---------------------------------------------------------------- the look

@@ -342,10 +342,6 @@ public:
     // that one's SQLite, the last to close it, would write them into the other file. A log begun
     // anew (`begins`) first has another program's checkpoint since the last look noted.
     bool BeforeLogWrite(bool begins);
-    void OwnCheckpointBegins();
-    // Another program's writing through SQLite since the last look, noted before the program's own
-    // writes begin the log anew and hide what SQLite's index tells of it.
-    void NoteOthersCheckpoint(const FileStamp& now);
 
 private:
     Evidence Gather(const FileStamp& now, bool* quick);
