@@ -435,7 +435,7 @@ private:
     int m_watch = -1;
     // Another hand wrote first: the program's own writes are refused until the next look.
     bool m_refused = false;
-    bool m_metWrites = false;      // refused after a write of the round went in: it may be in the copy
+    bool m_metWrites = false;      // a copy met the program's writes: a page of its may be in it
     bool m_lookAfterWrite = false; // the first write of a round made without the lease
 
     bool m_away = false;       // goes on with a file that left the name (told once)

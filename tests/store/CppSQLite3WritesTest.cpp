@@ -69,7 +69,11 @@ TEST(OwnWritesLayer, TheCutAfterACheckpointIsMadeOnlyOnTheSizeItWasJudgedAt)
         testsupport::TempDir dir;
         const std::string path = dir.file("mirtal.db");
         CutWatcher watcher;
-        OwnWrites* const before = CppSQLite3DB::WatchOwnWrites(&watcher);
+        // The process's watcher put back however the case ends (a failed assertion, an exception).
+        struct Watching {
+            OwnWrites* before;
+            ~Watching() { CppSQLite3DB::WatchOwnWrites(before); }
+        } const watching{CppSQLite3DB::WatchOwnWrites(&watcher)};
         long long pages = 0;
         {
             CppSQLite3DB db;
@@ -93,7 +97,6 @@ TEST(OwnWritesLayer, TheCutAfterACheckpointIsMadeOnlyOnTheSizeItWasJudgedAt)
             EXPECT_EQ(sizeOf(path), pages * kPage + c.expected);
             db.CloseWithoutWriting();
         }
-        CppSQLite3DB::WatchOwnWrites(before);
     }
 }
 
