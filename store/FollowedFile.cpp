@@ -538,7 +538,7 @@ bool FollowedFile::TakeLease()
         return m_leased;
     // The signal is set each time: letting go of a lease sets it back to SIGIO, which ends a process
     // that does not handle it. SIGURG, the kernel's word that another waits, goes unheard: the lease
-    // is given back as soon as the write is done.
+    // is given back as soon as the write, or the round of writes, is done.
     m_leased = ::fcntl(m_handle, F_SETSIG, SIGURG) == 0 && ::fcntl(m_handle, F_SETLEASE, F_WRLCK) == 0;
     return m_leased;
 }
@@ -553,9 +553,16 @@ void FollowedFile::GiveLease()
 
 void FollowedFile::WritesBegin()
 {
+    m_inRound = true;
     m_pages.WritesBegin();
     if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
         FindHandle();
+}
+
+void FollowedFile::WritesEnd()
+{
+    m_inRound = false;
+    GiveLease();
 }
 
 void FollowedFile::GuardLog()
@@ -623,12 +630,12 @@ void FollowedFile::CloseWithoutWriting()
 
 void FollowedFile::CloseWriting()
 {
-    // Its log into the file first, each write under a lease of its own where nobody else has the
-    // file open (never across the close: SQLite may keep the handle for another connection of the
-    // process).
+    // Its log into the file first, under a lease where nobody else has the file open (never across
+    // the close: SQLite may keep the handle for another connection of the process).
     if (!m_readOnly && m_wal && !m_waiting) {
         WritesBegin();
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+        WritesEnd();
         // A write of its own refused meanwhile: another hand wrote the file as the log went into
         // it. Judged as at any look, so that the log of the file as it was never stays beside what
         // stands there now (SQLite's close would leave it, its own emptying refused too).
@@ -765,6 +772,7 @@ void FollowedFile::EmptyLog()
     WritesBegin();
     runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
     NoteOwnWrites();
+    WritesEnd();
     // A read of the process's own kept the log from going into the file (the start's backup): it
     // gives way, so that the changes neither wait in the log beside the file for as long as it
     // reads nor meet a copy put over the file meanwhile.
@@ -807,9 +815,9 @@ void FollowedFile::Committed()
 
 void FollowedFile::Emptied()
 {
-    GiveLease();
     if (IsOpen())
         NoteOwnWrites();
+    WritesEnd();
 }
 
 bool FollowedFile::EmptyIntoItsFile()
@@ -823,6 +831,7 @@ bool FollowedFile::EmptyIntoItsFile()
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) == 0;
     });
     NoteOwnWrites();
+    WritesEnd();
     return empty;
 }
 
@@ -845,7 +854,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         return false;
     // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
     const bool content = kind != OwnWrites::Kind::Grow;
-    // Under the lease nobody else can open the file until the write is done. The cut SQLite asks
+    // Under the lease nobody else can open the file until the round's writes are done. The cut SQLite asks
     // after each whole checkpoint, to the size the file has, is judged but not made (the file
     // system's layer): it writes nothing for a lease to guard.
     const long long sizeBefore = kind == OwnWrites::Kind::Cut ? read.Size() : -1;
@@ -924,7 +933,11 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
                                  const OwnWrites::Access& read)
 {
     assert(!m_refused || m_readOnly || !m_wal); // a write another hand's write refused is never made
-    GiveLease();
+    // Another program's open that came during a round of the program's writes waits for the round
+    // to end: given back after each write, the lease would let it in at once, and a copy it makes
+    // could land between the look before the next write and that write.
+    if (!m_inRound)
+        GiveLease();
     // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote it. A
     // page it did not write that changed is a copy's, which this write went into.
     if (m_lookAfterWrite && m_pages.OthersChanged(read, offset)) {

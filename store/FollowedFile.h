@@ -371,11 +371,13 @@ private:
     bool EmptyIntoItsFile();
     // SQLite's handle of the file: the process's only one, -1 while it has several.
     void FindHandle();
-    // The lease around one write of the program's own, where nobody else has the file open.
+    // The lease around the program's own writes, where nobody else has the file open.
     bool TakeLease();
     void GiveLease();
-    // The start of the program's writes into the file (an emptying of its log, a close).
+    // The start and the end of a round of the program's writes into the file (an emptying of its
+    // log, a close): a lease had at a write of the round is kept until its end.
     void WritesBegin();
+    void WritesEnd();
     void GuardLog();
     // The handles of the file that other connections of the process closed are left open by
     // SQLite while this connection holds its locks, and while any is open the kernel gives no
@@ -406,7 +408,8 @@ private:
     std::string m_name;
     std::unique_ptr<CppSQLite3DB> m_db;
     int m_handle = -1;                   // SQLite's own handle of the file, -1 where it is not known
-    bool m_leased = false;               // a write holds the lease now
+    bool m_leased = false;               // the program's writes hold the lease now
+    bool m_inRound = false;              // between WritesBegin and WritesEnd
     unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     std::string m_folder;
     bool m_mayMake = true; // the program closed the connection itself: the next open may make the file
