@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,8 +124,8 @@ TEST_F(UnseenWrite, ACopyThatLandsAsTheProgramWritesIntoTheFileGetsNothingOfIt)
 }
 
 // Where nobody else has the file open, another program's open of it waits while the program writes
-// a page into it (the kernel's lease, taken for each write alone): caught holding it, the program
-// is stopped there, and the other program's open goes through only once the program goes on.
+// into it (the kernel's lease): caught holding it, the program is stopped there, and the other
+// program's open goes through only once the program goes on.
 TEST_F(UnseenWrite, AnotherProgramsOpenWaitsWhileTheProgramWritesAPage)
 {
     storetest::LeaseProbe probe(File());
@@ -138,6 +139,60 @@ TEST_F(UnseenWrite, AnotherProgramsOpenWaitsWhileTheProgramWritesAPage)
         music.CommitBatch();
     }
     EXPECT_EQ(probe.Finding(60), storetest::LeaseProbe::Seen::HeldBack);
+}
+
+// Another program's open that comes as the program writes its log into the file, alone on it,
+// waits until the program's last write of that round is made: let in after the write it met, it
+// could make a copy between the program's look before its next write and that write, whose page
+// would then go into the copy.
+TEST_F(UnseenWrite, AnotherProgramsOpenWaitsUntilTheProgramsRoundOfWritesEnds)
+{
+    if (storetest::InRunWithoutFileWatch())
+        GTEST_SKIP() << "the opener waits for the kernel's report of the program's first write";
+    // The time of each write the program's SQLite makes into the file, the program's own watcher
+    // told as before (connections opened from now on tell this one).
+    class Timed final : public CppSQLite3DB::OwnWrites {
+    public:
+        OwnWrites* program = nullptr;
+        std::vector<long long> writes;
+        bool Before(const Place& f, Kind kind, long long offset, int amount, const Access& read) override
+        {
+            return program->Before(f, kind, offset, amount, read);
+        }
+        void After(const Place& f, Kind kind, long long offset, const void* data, int amount,
+                   const Access& read) override
+        {
+            program->After(f, kind, offset, data, amount, read);
+            if (kind == Kind::Write)
+                writes.push_back(storetest::ClockNow());
+        }
+        bool BeforeLogWrite(const Place& f, bool begins) override { return program->BeforeLogWrite(f, begins); }
+        void CheckpointBegins(const Place& f) override { program->CheckpointBegins(f); }
+    } timed;
+    struct Watching {
+        CppSQLite3DB::OwnWrites* before;
+        ~Watching()
+        {
+            CDbAccess::CloseConnections();
+            CppSQLite3DB::WatchOwnWrites(before);
+        }
+    } const watching{CppSQLite3DB::WatchOwnWrites(&timed)};
+    timed.program = watching.before;
+    ASSERT_NE(timed.program, nullptr);
+    CDbAccess::CloseConnections();
+    music.SetSetting("music - fade", "reopened", 1);
+    timed.writes.clear();
+
+    auto opener = storetest::Hand::Holder(File(), false, {storetest::Cue::Kind::FirstWrite, 0, File()});
+    ManyPages(); // one round: the log's 600 pages go into the file once the batch is stored
+    ASSERT_TRUE(opener->Acted(30)) << "the other program opened the file";
+    const storetest::HandReport report = opener->Finish();
+    ASSERT_GE(timed.writes.size(), 20u) << "the program wrote the batch into the file";
+    EXPECT_GT(report.began, timed.writes.back())
+        << "the open went through after "
+        << std::count_if(timed.writes.begin(), timed.writes.end(), [&](long long t) { return t < report.began; })
+        << " of the round's " << timed.writes.size() << " writes";
+    EXPECT_TRUE(Boxes().empty()) << AllBoxes();
 }
 
 // A copy put over the file a moment after the program's own writes, and no key after it: the
