@@ -239,6 +239,9 @@ public:
             (void)begins;
             return true;
         }
+        // As a checkpoint of the process's own takes SQLite's checkpoint lock, before it copies the
+        // log into the file or begins it anew: no other program's checkpoint runs until it ends.
+        virtual void CheckpointBegins(const Place& file) { (void)file; }
 
     protected:
         ~OwnWrites() = default;

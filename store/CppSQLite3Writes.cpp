@@ -196,7 +196,13 @@ int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile*
 int xShmLock(sqlite3_file* file, int offset, int n, int flags)
 {
     sqlite3_file* real = realOf(file);
-    return real->pMethods->xShmLock(real, offset, n, flags);
+    const int rc = real->pMethods->xShmLock(real, offset, n, flags);
+    // SQLite's checkpoint lock is the second of its locks in the log's index, taken alone.
+    constexpr int kCheckpointLock = 1;
+    if (rc == SQLITE_OK && offset == kCheckpointLock && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
+        if (OwnWrites* watcher = watcherOf(file))
+            watcher->CheckpointBegins(reinterpret_cast<File*>(file)->place);
+    return rc;
 }
 
 void xShmBarrier(sqlite3_file* file)

@@ -84,6 +84,11 @@ public:
         FollowedFile* file = Find(place);
         return !file || file->BeforeLogWrite(begins);
     }
+    void CheckpointBegins(const Place& place) override
+    {
+        if (FollowedFile* file = Find(place))
+            file->OwnCheckpointBegins();
+    }
     void After(const Place& place, Kind kind, long long offset, const void* data, int amount,
                const Access& read) override
     {
@@ -974,23 +979,41 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // (its frames, or the log it emptied after the file's last write; after this write the log is
     // the program's own): what SQLite explains now is noted now (anything else is the next look's
     // to find).
-    if (!begins || !now.SameFile(m_stamp))
-        return true;
+    if (begins && now.SameFile(m_stamp))
+        NoteOthersCheckpoint(now, true);
+    return true;
+}
+
+void FollowedFile::OwnCheckpointBegins()
+{
+    // Another program's checkpoint since the last look may have copied every frame into the file,
+    // the program's among them: the program's own then writes nothing, and begins the log anew,
+    // which hides what SQLite's index tells of the other. Under the lock nobody else copies. Only
+    // the log's own frames explain the file here: the index may show a log begun anew by anyone.
+    if (!IsOpen() || !m_wal || m_readOnly || m_waiting || m_refused ||
+        FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::Yes)
+        return;
+    const FileStamp now = FileStamp::Of(m_name);
+    if (now.SameFile(m_stamp))
+        NoteOthersCheckpoint(now, false);
+}
+
+void FollowedFile::NoteOthersCheckpoint(const FileStamp& now, bool byIndex)
+{
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
     // write since the pages were last taken, they stand as kept.
     if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
-        return true;
+        return;
     const ThroughConnection connection(*m_db);
     if (m_pages.HeldBy(connection))
-        return true;
-    if (!m_pages.HeldBy(connection, m_name + "-wal") && !SQLiteWrote(IndexNow(), true, now, connection))
-        return true;
+        return;
+    if (!m_pages.HeldBy(connection, m_name + "-wal") && (!byIndex || !SQLiteWrote(IndexNow(), true, now, connection)))
+        return;
     NoteIndex();
     FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
     m_pages.ReadFrom(connection);
-    return true;
 }
 
 // ---------------------------------------------------------------- the look

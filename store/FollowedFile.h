@@ -42,14 +42,14 @@
 //   network or FUSE disk, a run without inotify) from a touch; where nothing reports writes while
 //   the log holds frames the file lacks, a digest of the whole file does.
 //
-// The program's own writes into the file are where another hand's write could meet one of its
-// own. Where nobody else has the file open, another process's open of it waits while the program
-// writes one page (a lease on SQLite's own handle, taken for each write alone): a copy comes after
-// that write, and is seen at the next. Beside another opener the kernel may merge a burst of
-// another hand's writes into the report of one of the program's, so before each write the program
-// looks at the first page it wrote since it began (before the first, at the file's first page and
-// the page it wrote last), which a copy replaces, and after the first it looks again. A copy
-// written whole within the moment of one page write beside another opener can still take that
+// The program's own writes into the file are where another hand's write could meet one of its own.
+// Where nobody else has the file open, another process's open of it waits while the program writes
+// (a lease on SQLite's own handle, held from a write to the end of that round of writes): a copy
+// comes after the round, and is seen at the next look. Beside another opener the kernel may merge a
+// burst of another hand's writes into the report of one of the program's, so before each write the
+// program looks at the first page it wrote since it began (before the first, at the file's first
+// page and the page it wrote last), which a copy replaces, and after the first it looks again. A
+// copy written whole within the moment of one page write beside another opener can still take that
 // page: the program then stops at its next write and says so, or, where that page and the pages it
 // looks at are the same in the copy, never learns of it (the README's limit).
 //
@@ -342,6 +342,11 @@ public:
     // that one's SQLite, the last to close it, would write them into the other file. A log begun
     // anew (`begins`) first has another program's checkpoint since the last look noted.
     bool BeforeLogWrite(bool begins);
+    void OwnCheckpointBegins();
+    // Another program's writing through SQLite since the last look, noted before the program's own
+    // writes begin the log anew and hide what SQLite's index tells of it.
+    // `byIndex`: SQLite's index may explain it too, not only the log's frames.
+    void NoteOthersCheckpoint(const FileStamp& now, bool byIndex);
 
 private:
     Evidence Gather(const FileStamp& now, bool* quick);
