@@ -789,6 +789,11 @@ void FollowedFile::EmptyLog()
 void FollowedFile::NoteOwnWrites()
 {
     NoteIndex();
+    // Another program's SQLite may have begun the log anew and copied its frames into the file
+    // between the end of the program's checkpoint and this note, which then hides what the index
+    // told of it: the kernel's reports, read after the index, say so, and what the log's frames
+    // explain is noted at once.
+    NoteOthersWriting();
     // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
     const FileStamp now = FileStamp::Of(m_name);
     if (now.SameFile(m_stamp))
@@ -988,8 +993,14 @@ void FollowedFile::OwnCheckpointBegins()
 {
     // Another program's checkpoint since the last look may have copied every frame into the file,
     // the program's among them: the program's own then writes nothing, and begins the log anew,
-    // which hides what SQLite's index tells of the other. Under the lock nobody else copies. Only
-    // the log's own frames explain the file here: the index may show a log begun anew by anyone.
+    // which hides what SQLite's index tells of the other. Under the lock nobody else copies.
+    NoteOthersWriting();
+}
+
+void FollowedFile::NoteOthersWriting()
+{
+    // Only the log's own frames explain the file here: the index may show a log begun anew by
+    // anyone, the program itself among them.
     if (!IsOpen() || !m_wal || m_readOnly || m_waiting || m_refused ||
         FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::Yes)
         return;

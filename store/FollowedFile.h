@@ -347,6 +347,8 @@ public:
     // writes begin the log anew and hide what SQLite's index tells of it.
     // `byIndex`: SQLite's index may explain it too, not only the log's frames.
     void NoteOthersCheckpoint(const FileStamp& now, bool byIndex);
+    // The same, where another hand's write was reported, explained by the log's frames alone.
+    void NoteOthersWriting();
 
 private:
     Evidence Gather(const FileStamp& now, bool* quick);
