@@ -864,9 +864,9 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         return false;
     // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
     const bool content = kind != OwnWrites::Kind::Grow;
-    // Under the lease nobody else can open the file until the round's writes are done. The cut SQLite asks
-    // after each whole checkpoint, to the size the file has, is judged but not made (the file
-    // system's layer): it writes nothing for a lease to guard.
+    // Under the lease nobody else can open the file until the round's writes are done. The cut
+    // SQLite asks after each whole checkpoint, to the size the file has, is judged but not made (the
+    // file system's layer): it writes nothing for a lease to guard.
     const long long sizeBefore = kind == OwnWrites::Kind::Cut ? read.Size() : -1;
     const bool leased = content && sizeBefore != offset && TakeLease();
     Evidence e;

@@ -342,15 +342,16 @@ public:
     // that one's SQLite, the last to close it, would write them into the other file. A log begun
     // anew (`begins`) first has another program's checkpoint since the last look noted.
     bool BeforeLogWrite(bool begins);
+    // As a checkpoint of the program's own takes SQLite's checkpoint lock.
     void OwnCheckpointBegins();
-    // Another program's writing through SQLite since the last look, noted before the program's own
-    // writes begin the log anew and hide what SQLite's index tells of it.
-    // `byIndex`: SQLite's index may explain it too, not only the log's frames.
-    void NoteOthersCheckpoint(const FileStamp& now, bool byIndex);
-    // The same, where another hand's write was reported, explained by the log's frames alone.
-    void NoteOthersWriting();
 
 private:
+    // Another program's writing through SQLite since the last look, noted before the program's own
+    // writes begin the log anew and hide what SQLite's index tells of it; `byIndex`: SQLite's index
+    // may explain it too, not only the log's frames.
+    void NoteOthersCheckpoint(const FileStamp& now, bool byIndex);
+    // The same where the kernel reported another hand's write, explained by the log's frames alone.
+    void NoteOthersWriting();
     Evidence Gather(const FileStamp& now, bool* quick);
     // SQLite's state explains a change: its index moved past the program's note, or a checkpoint
     // holds the index's lock now; and the file holds what SQLite's writing can have left there.
