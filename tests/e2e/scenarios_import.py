@@ -7,9 +7,6 @@ import os
 import sqlite3
 import time
 
-from Xlib import X, display as xdisplay
-from Xlib.protocol import request
-
 from harness import Failed, db_value, wait_for
 from scenarios import DU, first_run, focus_main, ready
 
@@ -124,53 +121,17 @@ def import_cut_short(s):
     m.kill()
 
 
-def clipboard(s, timeout=10):
-    """The text on the clipboard, asked of its owner as a program pasting it asks; until one
-    owns it (a copy asked by a key comes once the program has read the key, late on a busy
-    machine)."""
-    d = xdisplay.Display(s.screen.d.get_display_name())
-    try:
-        w = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-        prop = d.intern_atom("MIRTAL_E2E_PASTE")
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            w.convert_selection(d.intern_atom("CLIPBOARD"), d.intern_atom("UTF8_STRING"), prop, X.CurrentTime)
-            d.flush()
-            answered = False
-            while not answered and time.monotonic() < end:
-                while d.pending_events():
-                    ev = d.next_event()
-                    if ev.type == X.SelectionNotify:
-                        answered = True
-                        if ev.property != X.NONE:
-                            value = w.get_full_property(prop, X.AnyPropertyType).value
-                            return value.decode("utf-8") if isinstance(value, bytes) else str(value)
-                time.sleep(0.02)
-            time.sleep(0.05)
-        raise Failed("nothing is on the clipboard")
-    finally:
-        d.close()
-
-
-def empty_clipboard(s):
-    """Nobody owns the clipboard: what a copy puts there is the copy's alone."""
-    d = xdisplay.Display(s.screen.d.get_display_name())
-    try:
-        request.SetSelectionOwner(display=d.display, window=X.NONE, selection=d.intern_atom("CLIPBOARD"),
-                                  time=X.CurrentTime)
-        d.sync()
-    finally:
-        d.close()
-
-
-def field_text(s, dlg, place):
-    """What an edit of the dialog shows: clicked, all of it selected and copied."""
+def field_text(s, dlg, place, tries=3):
+    """What an edit of the dialog shows: clicked, all of it chosen and copied (the harness's
+    reading). Where nothing was copied the keys went elsewhere (a select-all the field had not
+    taken yet, on a busy machine): the field is clicked and read again, as a caller would."""
     scale = s.screen.dpi / 96
-    s.screen.click(dlg[2] + place[0] * DU[0] * scale, dlg[3] + place[1] * DU[1] * scale)
-    s.screen.key("a", "Control_L")
-    empty_clipboard(s)
-    s.screen.key("c", "Control_L")
-    return clipboard(s)
+    for _ in range(tries):
+        s.screen.click(dlg[2] + place[0] * DU[0] * scale, dlg[3] + place[1] * DU[1] * scale)
+        shown = s.screen.field_text()
+        if shown is not None:
+            return shown
+    raise Failed(f"nothing was copied from the field in {tries} tries")
 
 
 @scenario
