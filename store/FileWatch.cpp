@@ -112,8 +112,10 @@ void FileWatch::Drain()
                              m_seen.end());
             } else if (event->mask & IN_MODIFY) {
                 // Read while a write of the program's own is under way: that write's report.
-                if (Seen* seen = Find(event->wd); seen && seen->own == 0)
+                if (Seen* seen = Find(event->wd); seen && seen->own == 0) {
                     seen->others = seen->writing = true;
+                    ++seen->reports;
+                }
             } else if (event->mask & IN_CLOSE_WRITE) {
                 if (Seen* seen = Find(event->wd))
                     seen->writing = false;
@@ -126,7 +128,7 @@ void FileWatch::Drain()
     }
 }
 
-FileWatch::Wrote FileWatch::Answer(int file, bool take)
+FileWatch::Wrote FileWatch::Answer(int file, bool take, std::uint64_t* counted)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     OwnInstance();
@@ -137,6 +139,8 @@ FileWatch::Wrote FileWatch::Answer(int file, bool take)
     if (!seen)
         return Wrote::Unknown;
     const Wrote wrote = seen->drops != m_drops ? Wrote::Unknown : seen->others ? Wrote::Yes : Wrote::No;
+    if (counted)
+        *counted = seen->reports + m_drops;
     if (take) {
         seen->others = false;
         seen->drops = m_drops;
@@ -157,7 +161,24 @@ bool FileWatch::BeingWritten(int file)
     return seen && seen->writing;
 }
 
-FileWatch::Wrote FileWatch::Peek(int file) { return Answer(file, false); }
+FileWatch::Wrote FileWatch::Peek(int file, std::uint64_t* counted) { return Answer(file, false, counted); }
+
+bool FileWatch::TakeCounted(int file, std::uint64_t counted)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    OwnInstance();
+    if (m_fd < 0 || file < 0)
+        return true;
+    Drain();
+    Seen* seen = Find(file);
+    if (!seen)
+        return true;
+    if (seen->reports + m_drops != counted)
+        return false;
+    seen->others = false;
+    seen->drops = m_drops;
+    return true;
+}
 
 FileWatch::Wrote FileWatch::OwnWriteBegins(unsigned long long device, unsigned long long inode, int file)
 {

@@ -17,6 +17,7 @@
 // Not watched (Watch answers -1, and Reports answers Unknown): where the process can make no
 // watch (the system's watches all taken), and on disks where other machines or a user-space file
 // system write without this kernel seeing it (network and FUSE disks).
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,9 +41,13 @@ public:
     // not watched. Reports before this are not kept.
     int Watch(const std::string& path);
     // Whether another hand wrote into the watched file since the last Take (or Watch); Take also
-    // lets go of the reports it answers for, Peek keeps them.
+    // lets go of the reports it answers for, Peek keeps them. With `counted`, Peek tells how many
+    // reports (and drops of the kernel's) it answers for.
     Wrote Take(int file);
-    Wrote Peek(int file);
+    Wrote Peek(int file, std::uint64_t* counted = nullptr);
+    // Lets go of the reports as Peek counted them, only where none came since: false, and nothing
+    // let go of, where another hand wrote after that look.
+    bool TakeCounted(int file, std::uint64_t counted);
     // Whether another hand wrote into the watched file and has not closed a handle opened for
     // writing since (a copy on its way); false where it is not watched.
     bool BeingWritten(int file);
@@ -65,13 +70,14 @@ private:
         int file = -1;
         unsigned long long device = 0;
         unsigned long long inode = 0;
-        bool others = false;  // another hand wrote since the last Take
-        bool writing = false; // another hand wrote, and no handle opened for writing closed since
-        int own = 0;          // the program's own writes under way
-        unsigned drops = 0;   // m_drops when last taken
+        bool others = false;       // another hand wrote since the last Take
+        bool writing = false;      // another hand wrote, and no handle opened for writing closed since
+        int own = 0;               // the program's own writes under way
+        unsigned drops = 0;        // m_drops when last taken
+        std::uint64_t reports = 0; // another hand's writes reported, counted
     };
     Seen* Find(int file);
-    Wrote Answer(int file, bool take);
+    Wrote Answer(int file, bool take, std::uint64_t* counted = nullptr);
 
     int m_fd = -1;
     pid_t m_pid = 0; // the process m_fd was made for

@@ -40,7 +40,8 @@ constexpr int kBusy = 5; // SQLite's code for a file another connection holds
 
 // How long what stands under the name must stand still to count as settled.
 constexpr int kSettleMs = 100;
-// A look that saw the file change while it read it is made again, so many times this far apart.
+// A look that saw the file change while it read it, or before its note, is made again, so many
+// times this far apart.
 constexpr int kRelooks = 20;
 constexpr int kRelookMs = 5;
 
@@ -745,16 +746,27 @@ void FollowedFile::NoteIndex()
     m_index = m_wal ? IndexNow() : LogIndex{};
 }
 
-void FollowedFile::Note(bool sqlite)
+bool FollowedFile::Note(bool sqlite, const Evidence* judged)
 {
     const FileStamp now = Stamp();
     // A file that left the name is the next look's to find.
     if (m_stamp.exists && !now.SameFile(m_stamp))
-        return;
+        return true;
     // The index before the kernel's reports are let go: a checkpoint whose writes are reported
     // after this moved the index after it too.
+    const LogIndex index = m_index;
+    const FileStamp log = m_logStamp;
     NoteIndex();
-    FileWatch::Instance().Take(m_watch);
+    // A copy put over the file after the look that judged it (from its cut to its close, within
+    // the moment of a note) is another hand's writing, which the note would hide: the file is looked
+    // at again, against the index as it was.
+    if (judged && !FileWatch::Instance().TakeCounted(m_watch, judged->counted)) {
+        m_index = index;
+        m_logStamp = log;
+        return false;
+    }
+    if (!judged)
+        FileWatch::Instance().Take(m_watch);
     m_stamp = now;
     m_size = now.size;
     m_settle = Settle{};
@@ -768,6 +780,7 @@ void FollowedFile::Note(bool sqlite)
     // the same moment is never mixed with pages the connection kept of the file as it was.
     if (sqlite)
         m_db->ForgetPages();
+    return true;
 }
 
 void FollowedFile::EmptyLog()
@@ -1099,7 +1112,7 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
         return e;
     }
     const ThroughConnection connection(*m_db);
-    const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch);
+    const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch, &e.counted);
     e.reported = wrote == FileWatch::Wrote::Yes;
     e.unwatched = wrote == FileWatch::Wrote::Unknown;
     e.refused = m_refused;
@@ -1241,6 +1254,14 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
             return waited;
         }
         const Outcome outcome = Act(which, e, now);
+        // Another hand wrote after the look, before its note: looked at again with what it wrote.
+        // Where one keeps writing, its reports stay for the next look.
+        if (outcome == Outcome::Later && mayWait && RowOf(which).action == Action::Note) {
+            if (relooks++ >= kRelooks)
+                return Outcome::Go;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
+            continue;
+        }
         // Still in the older mode: another program held the file when it was asked last.
         if (outcome == Outcome::Go && IsOpen() && !m_wal && !m_readOnly && !m_away && inOlderMode(*m_db)) {
             runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
@@ -1319,7 +1340,7 @@ FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const Fil
     };
     switch (row.action) {
     case Action::None: return Outcome::Go;
-    case Action::Note: Note(which == Case::Checkpointed); return Outcome::Go;
+    case Action::Note: return Note(which == Case::Checkpointed, &e) ? Outcome::Go : Outcome::Later;
     case Action::WaitSettled: return Outcome::Held; // waited for in Follow
     case Action::ReadAfresh:
         // The pages the connection holds may not be the file's any more. Where nothing told who

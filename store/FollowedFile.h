@@ -105,6 +105,7 @@ public:
         bool othersUse = false;      // another process, or another connection of this one, has the
                                      // file or the index beside the name open
         bool othersHoldOld = false;  // left the name: another still has the file the connection had
+        std::uint64_t counted = 0;   // the kernel's reports as the look counted them
 
         bool Changed() const { return reported || refused || timesChanged || contentChanged; }
     };
@@ -367,7 +368,8 @@ private:
     Outcome WaitSettled();
     // The file as it stands now noted as the program's own; after another program's checkpoint
     // (`sqlite`), with the pages the connection keeps let go, so that it reads the file afresh.
-    void Note(bool sqlite = false);
+    // With the look's evidence, noted only where no other hand wrote since that look (false).
+    bool Note(bool sqlite = false, const Evidence* judged = nullptr);
     void NoteIndex();
     void NoteOwnWrites();
     LogIndex IndexNow() const;
