@@ -19,16 +19,26 @@ namespace {
 
 using store::FileWatch;
 
-TEST(FileWatchAcrossFork, AChildReadingItsReportsLeavesTheParentsToTheParent)
-{
+// A file as the program left it, watched, nothing reported yet.
+class Watched : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(path) << "as the program left it";
+        file = watch.Watch(path);
+        if (file < 0)
+            GTEST_SKIP() << "no watch can be made here";
+        ASSERT_EQ(watch.Take(file), FileWatch::Wrote::No);
+    }
+
     testsupport::TempDir dir;
     const std::string path = dir.file("watched.db");
-    std::ofstream(path) << "as the program left it";
     FileWatch& watch = FileWatch::Instance();
-    const int file = watch.Watch(path);
-    if (file < 0)
-        GTEST_SKIP() << "no watch can be made here";
-    ASSERT_EQ(watch.Take(file), FileWatch::Wrote::No);
+    int file = -1;
+};
+
+TEST_F(Watched, AChildReadingItsReportsLeavesTheParentsToTheParent)
+{
     std::ofstream(path, std::ios::app) << ", and another hand's line";
 
     const pid_t child = ::fork();
@@ -48,17 +58,8 @@ TEST(FileWatchAcrossFork, AChildReadingItsReportsLeavesTheParentsToTheParent)
 
 // A look counts the reports it judges; a write that comes after it (a copy landing between the look
 // and its note) is never let go of with them: the next look sees it.
-TEST(FileWatchCounted, AWriteAfterTheLookStaysForTheNextLook)
+TEST_F(Watched, AWriteAfterTheLookStaysForTheNextLook)
 {
-    testsupport::TempDir dir;
-    const std::string path = dir.file("watched.db");
-    std::ofstream(path) << "as the program left it";
-    FileWatch& watch = FileWatch::Instance();
-    const int file = watch.Watch(path);
-    if (file < 0)
-        GTEST_SKIP() << "no watch can be made here";
-    ASSERT_EQ(watch.Take(file), FileWatch::Wrote::No);
-
     std::ofstream(path, std::ios::app) << ", another program's checkpoint";
     std::uint64_t counted = 0;
     ASSERT_EQ(watch.Peek(file, &counted), FileWatch::Wrote::Yes);
