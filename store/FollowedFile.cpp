@@ -746,27 +746,35 @@ void FollowedFile::NoteIndex()
     m_index = m_wal ? IndexNow() : LogIndex{};
 }
 
+bool FollowedFile::NoteIndexAsCounted(std::uint64_t counted)
+{
+    // The index before the kernel's reports are let go: a checkpoint whose writes are reported
+    // after this moved the index after it too.
+    const LogIndex index = m_index;
+    const FileStamp log = m_logStamp;
+    NoteIndex();
+    if (FileWatch::Instance().TakeCounted(m_watch, counted))
+        return true;
+    m_index = index;
+    m_logStamp = log;
+    return false;
+}
+
 bool FollowedFile::Note(bool sqlite, const Evidence* judged)
 {
     const FileStamp now = Stamp();
     // A file that left the name is the next look's to find.
     if (m_stamp.exists && !now.SameFile(m_stamp))
         return true;
-    // The index before the kernel's reports are let go: a checkpoint whose writes are reported
-    // after this moved the index after it too.
-    const LogIndex index = m_index;
-    const FileStamp log = m_logStamp;
-    NoteIndex();
     // A copy put over the file after the look that judged it (from its cut to its close, within
     // the moment of a note) is another hand's writing, which the note would hide: the file is looked
-    // at again, against the index as it was.
-    if (judged && !FileWatch::Instance().TakeCounted(m_watch, judged->counted)) {
-        m_index = index;
-        m_logStamp = log;
+    // at again.
+    if (judged && !NoteIndexAsCounted(judged->counted))
         return false;
-    }
-    if (!judged)
+    if (!judged) {
+        NoteIndex();
         FileWatch::Instance().Take(m_watch);
+    }
     m_stamp = now;
     m_size = now.size;
     m_settle = Settle{};
@@ -1026,15 +1034,17 @@ void FollowedFile::NoteOthersCheckpoint(const FileStamp& now, bool byIndex)
 {
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
     // write since the pages were last taken, they stand as kept.
-    if (FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::No)
+    std::uint64_t counted = 0;
+    if (FileWatch::Instance().Peek(m_watch, &counted) == FileWatch::Wrote::No)
         return;
     const ThroughConnection connection(*m_db);
     if (m_pages.HeldBy(connection))
         return;
     if (!m_pages.HeldBy(connection, m_name + "-wal") && (!byIndex || !SQLiteWrote(IndexNow(), true, now, connection)))
         return;
-    NoteIndex();
-    FileWatch::Instance().Take(m_watch);
+    // Another hand's writing after what was judged here is the next look's to find.
+    if (!NoteIndexAsCounted(counted))
+        return;
     m_stamp = now;
     m_size = now.size;
     m_pages.ReadFrom(connection);

@@ -371,6 +371,9 @@ private:
     // With the look's evidence, noted only where no other hand wrote since that look (false).
     bool Note(bool sqlite = false, const Evidence* judged = nullptr);
     void NoteIndex();
+    // SQLite's index noted, and the kernel's reports as a look counted them let go of; where
+    // another hand wrote since that look, neither (false).
+    bool NoteIndexAsCounted(std::uint64_t counted);
     void NoteOwnWrites();
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
