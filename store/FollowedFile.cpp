@@ -339,7 +339,7 @@ const FollowedFile::Row& FollowedFile::RowOf(Case which)
 
 void FollowedFile::OwnReadersGiveWay(GiveWay giveWay) { g_giveWay = giveWay; }
 
-std::string FollowedFile::Words(const char* row, bool told) const
+std::string FollowedFile::Words(const char* row) const
 {
     const bool there = !m_movedTo.empty();
     std::string text = row;
@@ -359,9 +359,7 @@ std::string FollowedFile::Words(const char* row, bool told) const
                      : ", and keeps what you change there; should it not be back under its name as Mirtal ends, "
                        "Mirtal writes what it holds to " +
                            inFolder(m_name + ".saved") + ", which its next start puts in place.");
-    replaceAll(text, "{kept}",
-               !there ? std::string(told ? "." : "")
-                      : "; " + m_movedTo + " keeps what it held until now" + (told ? "." : ""));
+    replaceAll(text, "{kept}", there ? "; " + m_movedTo + " keeps what it held until now" : std::string());
     replaceAll(text, "{old}", m_old);
     // A copy written in the very moment the program wrote a page into the file can hold that page,
     // or lose one of its own to it: nothing tells which, so the box says what may have happened.
@@ -377,7 +375,7 @@ void FollowedFile::Tell(Result which)
 {
     for (const ResultRow& row : kResults)
         if (row.which == which)
-            Tell(row.told, Words(row.words, true));
+            Tell(row.told, Words(row.words));
 }
 
 // Tells the caller what became of the file and what the program did, and notes it in the log.
@@ -1489,7 +1487,7 @@ FollowedFile::Outcome FollowedFile::TakeNew()
     clearSpentLog(m_name);
     const Told told = m_away ? Told::Log : RowOf(Case::Replaced).told;
     m_away = false;
-    Tell(told, Words(RowOf(Case::Replaced).words, true));
+    Tell(told, Words(RowOf(Case::Replaced).words));
     return Outcome::Reopen;
 }
 
@@ -1543,7 +1541,7 @@ FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
         return Outcome::Reopen;
     }
     TakeSidesAlong(saved, m_name);
-    Tell(told ? Told::Log : RowOf(Case::Left).told, Words(RowOf(Case::Left).words, true));
+    Tell(told ? Told::Log : RowOf(Case::Left).told, Words(RowOf(Case::Left).words));
     return Outcome::Reopen;
 }
 

@@ -220,7 +220,7 @@ public:
          "program still have it open then."},
         {Case::Left, "nothing (or no database) under the name", Action::WriteBack, Told::Box,
          "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds back to {path} and goes on with it "
-         "there{kept}"},
+         "there{kept}."},
         {Case::LeftHeld, "the same, another program has it open", Action::GoOnAway, Told::Box,
          "{path} {went} while Mirtal ran.\n\nAnother program still has it open, with its log of changes beside the "
          "name: Mirtal writes it back under its name once that program has let go of it. Mirtal goes on with the "
@@ -402,8 +402,8 @@ private:
     // false (nothing cut) where they could not be kept or another uses the log.
     bool CutLog(std::string* keptAs);
     void Tell(Told told, const std::string& text);
-    std::string Words(const char* row, bool told) const;
-    void Tell(Case which) { Tell(RowOf(which).told, Words(RowOf(which).words, true)); }
+    std::string Words(const char* row) const;
+    void Tell(Case which) { Tell(RowOf(which).told, Words(RowOf(which).words)); }
     void Tell(Result which);
     // No database stands under the name: every use fails until one does.
     Outcome StopStoring();

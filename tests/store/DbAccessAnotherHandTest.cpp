@@ -610,6 +610,8 @@ TEST_F(BesideSQLite, ADatabaseRenamedOverAsTheProgramCommitsGetsNoneOfItsChanges
     EXPECT_EQ(SettingIn(File(), "dance level"), "after the switch");
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("was replaced by another file"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("Mirtal goes on with the file now in its place. As it ends"), std::string::npos)
+        << Boxes()[0];
 }
 
 // A copy put over mirtal.db while another program reads it, Mirtal's last changes still in the log
