@@ -35,6 +35,7 @@
 //   program's SQLite tells it of each of its writes into the file as it makes it
 //   (CppSQLite3DB::OwnWrites), and a write of its own is refused when another hand wrote the file
 //   since the program last looked (the write fails as a disk error does; SQLite keeps its log).
+//   A note lets go of only the reports its look judged: a write after the look is the next one's.
 // - SQLite's index of the log in the -shm file (store::LogIndex, read through SQLite's own
 //   mapping).
 // - What the file holds where the program wrote it last (store/KeptPages.h), and its size and
