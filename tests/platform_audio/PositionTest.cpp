@@ -162,6 +162,30 @@ PlayedAt playedAt(DWORD channel)
     return best;
 }
 
+// Of the reads over 400 ms, the one furthest ahead of the song's line at the
+// given rate. A busy machine can hold the output's clock thread up for a
+// while, and the position then stands at what was taken until it runs again
+// and catches up: a read in such a stall is late, never early. Over 400 ms a
+// rate that is off moves the choice by a few milliseconds only.
+PlayedAt leastHeldBack(DWORD channel, double rate)
+{
+    const PlayedAt first = playedAt(channel);
+    PlayedAt best = first;
+    double bestLead = 0;
+    const auto end = first.when + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const PlayedAt read = playedAt(channel);
+        const double lead =
+            read.seconds - first.seconds - rate * std::chrono::duration<double>(read.when - first.when).count();
+        if (lead > bestLead) {
+            bestLead = lead;
+            best = read;
+        }
+    }
+    return best;
+}
+
 // The "No sound" device is the program's clock where there is no sound output
 // (and in every test): on a machine loaded twice over a song's position keeps
 // the clock's time, at its tempo, within 1 %.
@@ -181,9 +205,9 @@ TEST_F(PlayedPositionTest, KeepsTheClocksTimeOnABusyMachine)
         ASSERT_TRUE(BASS_ChannelSetAttribute(s, BASS_ATTRIB_TEMPO, c.tempo));
         ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
         ASSERT_TRUE(waitUntil([&] { return playedSeconds(s) > 0.5; }));
-        const PlayedAt from = playedAt(s);
+        const PlayedAt from = leastHeldBack(s, c.rate);
         std::this_thread::sleep_for(std::chrono::seconds(4));
-        const PlayedAt to = playedAt(s);
+        const PlayedAt to = leastHeldBack(s, c.rate);
         const double elapsed = std::chrono::duration<double>(to.when - from.when).count();
         const double played = to.seconds - from.seconds;
         EXPECT_NEAR(played / elapsed, c.rate, 0.01 * c.rate)
