@@ -24,9 +24,11 @@
 // A round that breaks any of it fails the test, under the sanitizers too. The limits the README
 // names are cases of their own with their own expectation: a copy written whole within the moment
 // the program writes one page beside another opener (below); a copy written in place as the program
-// writes pages into the file, which may hold a page of the program's, told so by the box; and a
-// file written back while a connection opened and never read has the one that left, beside handles
-// of the program's own (judged so where they come).
+// writes pages into the file, which may hold a page of the program's, told so by the box; a
+// database renamed over the name while another program's rows wait in the log beside it, which that
+// program's SQLite takes into it as it opens it before the program looks again, told as replaced;
+// and a file written back while a connection opened and never read has the one that left, beside
+// handles of the program's own (judged so where they come).
 //
 // MIRTAL_HANDS_SEED=N MIRTAL_HANDS_ROUNDS=M runs M rounds of seed N (RandomHands.LongRun), each
 // round printed; MIRTAL_HANDS_REPLAY=N:R runs round R of seed N alone (RandomHands.Replay).
@@ -61,6 +63,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 // A namespace of the file's own: batched with other tests, its helpers stay its own.
 namespace random_hands_test {
@@ -803,7 +807,38 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                                std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                                    return g.program && g.start < copy->report.ended && g.end > copy->report.began;
                                });
-    if (!mainNotWhole.empty() && !copyMetWrites)
+    // The README's limit, a case of its own: rows another program stored through SQLite wait in the
+    // log beside the name until the program's next look (in a round, at its next use: a round has no
+    // event loop), and SQLite pairs a log with whatever file stands under its name. A database
+    // renamed over the name meanwhile, opened through SQLite by another program before that look,
+    // takes the log into it and can be left damaged by it. It is told: a box says the file was
+    // replaced by another. The new file then need be neither whole nor what it was, and may hold that
+    // program's rows; everything else holds as for any database renamed over.
+    const bool logTakenIn =
+        copy && copy == last && copy->plan.kind == Kind::DatabaseOver && boxSays("was replaced by another file") &&
+        [&] {
+            const Running& over = *copy;
+            // A use looks as it begins, and empties the log as it ends.
+            const auto useIn = [&](long long from, long long to, bool ends) {
+                return std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
+                    const long long at = ends ? g.end : g.start;
+                    return g.program && at >= from && at < to;
+                });
+            };
+            bool waiting = false; // committed, not in the file, when the database came
+            bool opened = false;  // the new file, before the program looked again
+            for (const Running& r : p.hands) {
+                waiting =
+                    waiting || (r.plan.kind == Kind::ShellWrite && r.report.done && r.report.result == 0 &&
+                                (r.plan.checkpoint.empty() || r.plan.checkpoint == "PASSIVE") &&
+                                r.report.ended <= over.report.began && !useIn(r.report.ended, over.report.began, true));
+                opened =
+                    opened || (throughSQLite(r.plan.kind) && r.report.acted && r.report.began >= over.report.ended &&
+                               !useIn(over.report.ended, r.report.began, false));
+            }
+            return waiting && opened;
+        }();
+    if (!mainNotWhole.empty() && !copyMetWrites && !logTakenIn)
         broken.push_back(mainNotWhole);
     const CallersCopy* callers = copy ? &copies[size_t(copy->plan.copy)] : nullptr;
     const auto holdsCopy = [&](const Contents& c) {
@@ -812,7 +847,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     if (copy) {
         const std::string what = std::string("the copy put in place (") + nameOf(copy->plan.kind) + ", whole at " +
                                  ms(copy->report.ended, p.zero) + ")";
-        if ((!main || !holdsCopy(*main)) && !copyMetWrites) {
+        if ((!main || !holdsCopy(*main)) && !copyMetWrites && !logTakenIn) {
             std::string keptIn;
             for (const auto& [name, c] : files)
                 if (name != "mirtal.db" && holdsCopy(c) && boxSays(name))
@@ -832,6 +867,8 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                     continue;
                 const bool before = g.end <= copy->report.began;
                 if (!before && g.program && (g.boxesAtEnd > 0 || afterCheckpoint(*copy) || copyMetWrites))
+                    continue;
+                if (!g.program && logTakenIn)
                     continue;
                 const auto in = std::count_if(g.names.begin(), g.names.end(),
                                               [&](const std::string& n) { return main->names.count(n) > 0; });
@@ -908,6 +945,11 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         for (const auto& [name, c] : files)
             found = found || (r.plan.kind == Kind::TextOver ? bytesOf(p.data + "/" + name) == kNotes
                                                             : c.copyMark == callers->mark);
+        // In the README's limit above, the file put there stands under the name, with another
+        // program's log taken into it.
+        struct stat named {};
+        if (logTakenIn && &r == copy && main && main->database && ::stat((p.data + "/mirtal.db").c_str(), &named) == 0)
+            found = found || named.st_ino == r.report.inode;
         if (!found)
             broken.push_back(std::string("what the ") + nameOf(r.plan.kind) + " put there is nowhere in the folder");
     }
@@ -1425,6 +1467,25 @@ TEST_F(RandomHands, ACopyAfterAnotherProgramsCheckpointIsTakenForItAndStandsWhol
                           {shellInsert(3, checkpoint), hand(Kind::Cp, Moment::Before, 0)});
         Expect(plan);
     }
+}
+
+// The README's limit: the sqlite3 shell's rows wait in the log beside the name, another database
+// is renamed over the name as the program writes a batch, and the shell opens the new file (its
+// read, waiting for the program's write) before the program looks again. Its SQLite takes that log
+// into the new file, which can be left damaged. The program tells the file replaced, and everything
+// else holds (MIRTAL_HANDS_REPLAY=9303:81).
+TEST_F(RandomHands, ADatabaseRenamedOverBesideAnotherProgramsRowsInTheLogIsTold)
+{
+    HandPlan reader = hand(Kind::Reader, Moment::Jitter);
+    reader.delayMs = 14;
+    reader.release = Release::BeforeNextUse;
+    HandPlan over = hand(Kind::DatabaseOver, Moment::Jitter, 2);
+    over.delayMs = 36;
+    Plan plan = named("the shell's rows in the log, a database renamed over into a batch, a read held", true,
+                      {reader, shellInsert(60, ""), over});
+    plan.count = 60;
+    plan.valueSize = 3000;
+    Expect(plan);
 }
 
 // Moved aside while the sqlite3 shell holds a read: that program keeps the log beside the name,
