@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace templatefittest {
 
 constexpr UINT kHost = 9951;
 
@@ -132,4 +132,4 @@ INSTANTIATE_TEST_SUITE_P(Displays, TemplateFitTest,
                                     std::to_string(info.param.height);
                          });
 
-} // namespace
+} // namespace templatefittest

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace escapetest {
 
 const std::string kApos = "[\xC2\xA4]";  // [¤]
 const std::string kQuote = "[\xC2\xA3]"; // [£]
@@ -47,4 +47,4 @@ TEST(StoredText, PlainTokensComeBackAsTheirCharacters)
     EXPECT_EQ(fn.UnescapeSql(fn.EscapeSql("cost [$] 5")), "cost \n 5");
 }
 
-} // namespace
+} // namespace escapetest

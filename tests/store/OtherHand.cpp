@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -282,19 +283,34 @@ void closeAllBut(std::initializer_list<int> keep)
     ::close_range(from, ~0U, 0);
 }
 
-// Runs a program in a grandchild with its output dropped and answers its exit code (127 where
-// it could not run).
+// Starts a program in a grandchild reading `in` and writing `out` (its errors too), /dev/null
+// where either is -1; answers its process, or -1. Spawned, not forked: a fork copies the page
+// tables of the whole test process, which under AddressSanitizer made most of the random
+// hands' time.
+pid_t spawnProgram(const char* const* argv, int in, int out)
+{
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    if (in >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, in, 0);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
+// Runs a program with its output dropped and answers its exit code (127 where it could not run).
 int runQuietly(const char* const* argv)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execvp(argv[0], const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
+    const pid_t pid = spawnProgram(argv, -1, -1);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
         return 127;
@@ -666,14 +682,7 @@ void holdingShell(Hand::Side& side, const std::string& path, const std::string& 
     }
     struct stat st {};
     const unsigned long long inode = ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-    const pid_t shell = ::fork();
-    if (shell == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        ::execvp(argv[0], const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
+    const pid_t shell = spawnProgram(argv, in[0], out[1]);
     ::close(in[0]);
     ::close(out[1]);
     // The database opened (.timeout opens it), the statements run.

@@ -3,6 +3,7 @@
 // How the viewer page shows an entry, arranges itself, and takes drops and
 // edit requests.
 #include "DlgListFixture.h"
+#include "DropFile.h"
 
 #include "store/ChoreoRef.h"
 #include "store/CommandCodes.h"
@@ -13,16 +14,13 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDropEvent>
 #include <QImage>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QFontInfo>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,17 +33,6 @@
 using namespace dlglisttest;
 
 namespace {
-
-// Drops one file on the page as the desktop would.
-void dropFile(CWnd& wnd, const std::string& file)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(wnd.widget(), &enter);
-    QDropEvent drop(QPointF(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(wnd.widget(), &drop);
-}
 
 // The first line the text view shows.
 int firstVisibleLine(CRichEditCtrl& view)
@@ -362,7 +349,7 @@ TEST_F(DlgListTest, TextsAfterAnRtfShowInThePageFont)
         {"the RTF, then a dropped text file",
          [&] {
              page->OnIndexMinus1();
-             dropFile(*page, dir.file("tip.txt"));
+             texttest::DropFile(*page, dir.file("tip.txt"));
          },
          "Circle left\n"},
     };
@@ -382,7 +369,7 @@ TEST_F(DlgListTest, DroppedDocumentsShowSongsGoToThePlayerAndOtherFilesAreRefuse
         g_droppedFilePath.clear();
         mainWnd.codes.clear();
         testsupport::writeFile(dir.file(song), "x");
-        dropFile(*page, dir.file(song));
+        texttest::DropFile(*page, dir.file(song));
         EXPECT_EQ(mainWnd.count(CMD_PLAY_DROPPED_FILE), 1) << song;
         EXPECT_EQ(g_droppedFilePath, dir.file(song));
     }
@@ -391,12 +378,12 @@ TEST_F(DlgListTest, DroppedDocumentsShowSongsGoToThePlayerAndOtherFilesAreRefuse
     g_droppedFilePath.clear();
     mainWnd.codes.clear();
     testsupport::writeFile(dir.file("letter.doc"), "x");
-    dropFile(*page, dir.file("letter.doc"));
+    texttest::DropFile(*page, dir.file("letter.doc"));
     EXPECT_EQ(mainWnd.count(CMD_PLAY_DROPPED_FILE), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("letter.doc"), std::string::npos);
 
-    dropFile(*page, dir.file("dropped.pdf"));
+    texttest::DropFile(*page, dir.file("dropped.pdf"));
     EXPECT_TRUE(browserShown());
     EXPECT_EQ(page->GetEntryCount(), 1) << "the list stays";
     EXPECT_EQ(page->GetFileList()[0].GetCol1(), "tip.txt");

@@ -3,6 +3,7 @@
 // The lyrics page: what it shows for each kind of document, scrolling, drops,
 // Find Lyrics, edit requests and Save as HTML.
 #include "LyricsFixture.h"
+#include "DropFile.h"
 
 #include "texts/DlgLyrics.h"
 #include "texts/HtmlEditCtrl2.h"
@@ -12,9 +13,6 @@
 #include "common/WaitFor.h"
 
 #include <QApplication>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 
 #include <filesystem>
 #include <memory>
@@ -22,16 +20,6 @@
 using namespace lyricstest;
 
 namespace {
-
-void dropFile(CWnd& wnd, const std::string& file)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(wnd.widget(), &enter);
-    QDropEvent drop(QPointF(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(wnd.widget(), &drop);
-}
 
 class DlgLyricsTest : public LyricsTest {
 protected:
@@ -154,7 +142,7 @@ TEST_F(DlgLyricsTest, DropsShowDocumentsHandSongsToThePlayerAndRefuseTheRest)
         mainWnd.codes.clear();
         boxes.clear();
         g_droppedFilePath.clear();
-        dropFile(*page, path);
+        texttest::DropFile(*page, path);
         EXPECT_EQ(page->GetShownFile() == path, c.shown) << c.file;
         EXPECT_EQ(mainWnd.count(CMD_PLAY_DROPPED_FILE), c.played ? 1 : 0) << c.file;
         EXPECT_EQ(g_droppedFilePath, c.played ? path : "") << c.file;
