@@ -41,6 +41,7 @@ build=build
 # The benchmarks are built (not run) with the normal build, so they keep compiling.
 extra=(-DMIRTAL_BENCH=ON)
 tests=()
+tests_per_core=1
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   extra=(-DMIRTAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DMIRTAL_BENCH=OFF)
@@ -56,6 +57,9 @@ elif [ "${1:-}" = "--tsan" ]; then
     -DMIRTAL_BENCH=OFF)
   # The choreography search's row limit races its 5 s limit at the sanitizer's pace.
   tests=(-R '^(platform_audio|store):' -E '^store:ChoreoSearch$')
+  # Under this sanitizer the store's other hands and the audio tests mostly wait on other
+  # processes and the clock (two at a time kept 2 cores 71 % busy): twice the cores at once.
+  tests_per_core=2
   # FluidSynth loads sound fonts with OpenMP, whose library is not instrumented.
   export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 fi
@@ -75,5 +79,5 @@ if [ "$configure_only" -eq 1 ]; then exit 0; fi
 cmake --build "$build" -j "$jobs"
 if [ "$build_only" -eq 1 ]; then exit 0; fi
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j "$jobs" --timeout 600 "${tests[@]}" \
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=ignore -j $((jobs * tests_per_core)) --timeout 600 "${tests[@]}" \
   "${select[@]}"
