@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirtal developers
+#include "ImportFixture.h"
 #include "store/MyFunctions.h"
 
 #include <gtest/gtest.h>
 
-namespace escapetest {
+namespace {
 
-const std::string kApos = "[\xC2\xA4]";  // [¤]
-const std::string kQuote = "[\xC2\xA3]"; // [£]
+using storetest::kApos;
+using storetest::kQuote;
 
 TEST(StoredText, EscapeAndUnescape)
 {
@@ -47,4 +48,4 @@ TEST(StoredText, PlainTokensComeBackAsTheirCharacters)
     EXPECT_EQ(fn.UnescapeSql(fn.EscapeSql("cost [$] 5")), "cost \n 5");
 }
 
-} // namespace escapetest
+} // namespace

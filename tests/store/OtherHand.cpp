@@ -285,8 +285,7 @@ void closeAllBut(std::initializer_list<int> keep)
 
 // Starts a program in a grandchild reading `in` and writing `out` (its errors too), /dev/null
 // where either is -1; answers its process, or -1. Spawned, not forked: a fork copies the page
-// tables of the whole test process, which under AddressSanitizer made most of the random
-// hands' time.
+// tables of the whole test process, dear under AddressSanitizer.
 pid_t spawnProgram(const char* const* argv, int in, int out)
 {
     posix_spawn_file_actions_t actions;
