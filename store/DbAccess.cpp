@@ -240,14 +240,13 @@ int CDbAccess::TakeKept() const
         return -1;
     const bool readOnly = dropsWrites(m_fileName);
     store::FollowedFile& file = kept->file;
-    if (file.IsOpen()) {
-        if (file.Process() != store::ThisProcess())
-            file.Abandon();
-        else if (file.Folder() != g_baseFolder || readOnly != file.ReadOnly())
-            file.Close(); // another data folder, or the run went read-only
-        else if (file.Follow() == store::FollowedFile::Outcome::Held)
-            raiseWaiting(m_fileName);
-    }
+    if (file.IsOpen() && file.Process() != store::ThisProcess())
+        file.Abandon();
+    else if (file.Now() != store::FollowedFile::State::Closed &&
+             (file.Folder() != g_baseFolder || readOnly != file.ReadOnly()))
+        file.Close(); // another data folder, or the run went read-only
+    else if (file.Follow() == store::FollowedFile::Outcome::Held)
+        raiseWaiting(m_fileName);
     if (!file.IsOpen()) {
         try {
             file.Open(g_baseFolder, readOnly);
@@ -371,8 +370,9 @@ void CDbAccess::Connection::Relax()
 
 void CDbAccess::Connection::Reopen()
 {
-    m_db->Close();
     if (m_kept >= 0) {
+        // The kept connection is closed as the program closes it itself: what it follows knows.
+        t_kept[size_t(m_kept)]->file.Close();
         GiveBack(m_kept);
         m_kept = -1;
         m_kept = m_owner.TakeKept();
@@ -381,6 +381,7 @@ void CDbAccess::Connection::Reopen()
             return;
         }
     }
+    m_own.Close();
     m_owner.OpenLocal(m_own, m_owner.m_fileName);
     m_db = &m_own;
 }

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,14 +36,14 @@ namespace fs = std::filesystem;
 using OwnWrites = CppSQLite3DB::OwnWrites;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBusy = 5; // SQLite's code for a file another connection holds
-
 // How long what stands under the name must stand still to count as settled.
 constexpr int kSettleMs = 100;
 // A look that saw the file change while it read it, or before its note, is made again, so many
 // times this far apart.
 constexpr int kRelooks = 20;
 constexpr int kRelookMs = 5;
+// An action that could not be done is judged again with what it met, so many times.
+constexpr int kRejudges = 3;
 
 std::atomic<FollowedFile::GiveWay> g_giveWay{nullptr};
 
@@ -284,17 +284,24 @@ void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
     db.SetBusyTimeout(timeout);
 }
 
-// A use of the file fails, the caller told already.
-[[noreturn]] void raiseTold(const std::string& name, const std::string& why)
+
+// An invariant of the following broke: the program stops rather than write into the wrong file.
+void require(bool holds, const char* invariant)
 {
-    CppSQLite3Exception error(kBusy, (name + " " + why).c_str(), false, name);
-    error.SetTold();
-    throw error;
+    if (holds)
+        return;
+    std::fprintf(stderr, "Mirtal: the following of a data file broke its rule: %s\n", invariant);
+    std::abort();
 }
+
+using Action = FollowedFile::Action;
+
+// Actions that act on what stands under the name: they wait until another hand is done with it.
+bool acts(Action action) { return action != Action::None && action != Action::NoteIndex && action != Action::Note; }
 
 } // namespace
 
-// ---------------------------------------------------------------- the cases
+// ---------------------------------------------------------------- the cases and the moves
 
 FollowedFile::Case FollowedFile::Judge(const Evidence& e)
 {
@@ -302,17 +309,29 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         return Case::Unknown;
     if (e.settling)
         return Case::InTheMaking;
+    if (!e.open)
+        return e.exists && e.isDatabase ? Case::Back : Case::Gone;
     if (!e.sameFile) {
         if (e.exists && e.isDatabase)
-            return e.othersHoldOld ? Case::ReplacedHeld : Case::Replaced;
+            return e.othersHoldOld || e.failed ? Case::ReplacedHeld : Case::Replaced;
         if (e.readOnly)
             return Case::LeftReadOnly;
-        return e.othersHoldOld ? Case::LeftHeld : Case::Left;
+        // Not written back now: kept as <name>.saved where the connection closes.
+        const bool stays = e.othersHoldOld || e.exists || e.failed;
+        if (stays && e.closing)
+            return Case::SavedAtEnd;
+        if (e.othersHoldOld)
+            return Case::LeftHeld;
+        if (e.exists)
+            return Case::Covered;
+        return e.failed ? Case::NotWrittenBack : Case::Left;
     }
     if (e.emptied || !e.isDatabase) {
         if (e.readOnly)
             return Case::GoneReadOnly;
-        return e.othersUse ? Case::GoneHeld : Case::Gone;
+        if (e.othersUse)
+            return Case::GoneHeld;
+        return e.failed ? Case::LogNotKept : Case::Gone;
     }
     if (!e.Changed())
         return Case::Untouched;
@@ -323,10 +342,10 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
     if (e.checkpointed && !e.refused)
         return Case::Checkpointed;
     if (!e.contentChanged && !e.refused && !e.reported)
-        return e.unwatched ? Case::TimesOnly : Case::Touched;
-    if (!e.pending)
-        return Case::WrittenOver;
-    return e.othersUse ? Case::WrittenOverHeld : Case::WrittenOverCut;
+        return Case::Touched;
+    if (e.othersUse)
+        return Case::WrittenOverHeld;
+    return e.failed ? Case::LogNotKept : Case::WrittenOver;
 }
 
 const FollowedFile::Row& FollowedFile::RowOf(Case which)
@@ -337,20 +356,27 @@ const FollowedFile::Row& FollowedFile::RowOf(Case which)
     return kCases[0];
 }
 
+const FollowedFile::Move* FollowedFile::MoveOf(State state, Case which)
+{
+    for (const Move& move : kMoves)
+        if ((move.from & Of(state)) != 0 && move.which == which)
+            return &move;
+    return nullptr;
+}
+
 void FollowedFile::OwnReadersGiveWay(GiveWay giveWay) { g_giveWay = giveWay; }
 
 std::string FollowedFile::Words(const char* row) const
 {
-    const bool there = !m_movedTo.empty();
+    const bool there = !m_said.movedTo.empty();
     std::string text = row;
     replaceAll(text, "{path}", inFolder(m_name));
     replaceAll(text, "{name}", m_name);
     replaceAll(text, "{saved}", inFolder(m_name + ".saved"));
-    replaceAll(text, "{how}", m_how);
-    replaceAll(text, "{went}", there ? "was moved to " + m_movedTo : "was deleted");
-    replaceAll(text, "{aside}", m_aside);
-    replaceAll(text, "{why}", m_why);
-    const std::string movedOn = ", " + m_movedTo + ", and keeps what you change there.";
+    replaceAll(text, "{how}", m_said.how);
+    replaceAll(text, "{went}", there ? "was moved to " + m_said.movedTo : "was deleted");
+    replaceAll(text, "{why}", m_said.why);
+    const std::string movedOn = ", " + m_said.movedTo + ", and keeps what you change there.";
     replaceAll(text, "{goOn}", there ? movedOn : ": what you change now is lost when Mirtal ends.");
     // A deleted file another program may still have is written to <name>.saved as the run ends, which
     // the next start puts in place.
@@ -359,37 +385,38 @@ std::string FollowedFile::Words(const char* row) const
                      : ", and keeps what you change there; should it not be back under its name as Mirtal ends, "
                        "Mirtal writes what it holds to " +
                            inFolder(m_name + ".saved") + ", which its next start puts in place.");
-    replaceAll(text, "{kept}", there ? "; " + m_movedTo + " keeps what it held until now" : std::string());
-    replaceAll(text, "{old}", m_old);
-    // A copy written in the very moment the program wrote a page into the file can hold that page,
-    // or lose one of its own to it: nothing tells which, so the box says what may have happened.
-    const char* const nothingInto = "; nothing of the file as it was before was written into it.";
-    const char* const met = " Mirtal was writing into it at that very moment, so a page of Mirtal's may be in it "
-                            "and it may not be whole: put the copy in place again once Mirtal has ended.";
-    replaceAll(text, "{nothingInto}", m_metWrites ? "." : nothingInto);
-    replaceAll(text, "{met}", m_metWrites ? met : "");
+    replaceAll(text, "{kept}", there ? "; " + m_said.movedTo + " keeps what it held until now" : std::string());
+    // Changes of the file as it was that were not in it yet are lost from what stands there now: said so,
+    // or that nothing of it went into the copy. A copy written in the very moment the program wrote a page
+    // can hold that page, or lose one of its own to it: nothing tells which, so the box says what may have
+    // happened.
+    replaceAll(text, "{lost}",
+               m_said.lostFrames ? ". The changes of the last moments that were not yet written into the file "
+                                   "belonged to the file as it was, and are not in it" +
+                                       m_said.old + "."
+               : m_said.met ? std::string(".")
+                            : std::string("; nothing of the file as it was before was written into it."));
+    replaceAll(text, "{old}", m_said.old);
+    replaceAll(text, "{met}",
+               m_said.met ? " Mirtal was writing into it at that very moment, so a page of Mirtal's may be in it and "
+                            "it may not be whole: put the copy in place again once Mirtal has ended."
+                          : "");
     return text;
-}
-
-void FollowedFile::Tell(Result which)
-{
-    for (const ResultRow& row : kResults)
-        if (row.which == which)
-            Tell(row.told, Words(row.words));
 }
 
 // Tells the caller what became of the file and what the program did, and notes it in the log.
 // From an event loop the box comes once the event in hand is over, never inside a database call.
-void FollowedFile::Tell(Told told, const std::string& text)
+void FollowedFile::Tell(Told told, Case which)
 {
     if (told == Told::Nothing)
         return;
+    const std::string text = Words(RowOf(which).words);
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     MyFunctions().WriteLog(line);
     // As the run ends its windows are gone: a box would stand in the way of the end, which nobody
     // may be there to answer (a logout, a signal). The line in mirtal.log tells it.
-    if (told != Told::Box || m_ending)
+    if (told != Told::Box || m_endOfRun)
         return;
     const auto show = [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
     if (win::InEventLoop())
@@ -412,11 +439,18 @@ FollowedFile::~FollowedFile()
 
 bool FollowedFile::HasLog() const { return FileStamp::Of(m_name + "-wal").size > 0; }
 
-void FollowedFile::CheckInvariants() const
+void FollowedFile::CheckInvariants(bool inWrite) const
 {
-    assert(int(m_waiting) + int(m_gone) + int(m_away) <= 1);
-    assert(!m_gone || !IsOpen());
-    assert(!m_leased || m_handle >= 0);
+    // A forked child's copy holds its parent's connection, which it never uses (Abandon).
+    if (m_process != 0 && m_process != ThisProcess()) {
+        require(!m_writes.leased || m_writes.handle >= 0, "a lease only on SQLite's own handle");
+        return;
+    }
+    const bool none = m_state == State::Closed || m_state == State::NoDatabase;
+    require(IsOpen() != none, "the state says whether a connection is open");
+    require(m_state != State::Refused || (m_wal && !m_readOnly), "writes are refused only where they are judged");
+    require(!m_writes.leased || (m_writes.handle >= 0 && (m_writes.inRound || inWrite)),
+            "a lease only on SQLite's own handle, within a round of the program's writes");
 }
 
 void FollowedFile::Abandon()
@@ -426,6 +460,8 @@ void FollowedFile::Abandon()
     inherited.push_back(m_db.release());
     m_db = std::make_unique<CppSQLite3DB>();
     m_process = 0;
+    m_writes = Writing{};
+    m_state = State::Closed;
 }
 
 void FollowedFile::Watch()
@@ -439,133 +475,125 @@ void FollowedFile::Watch()
 
 void FollowedFile::Unwatch() { Writes::Instance().Remove(this); }
 
-void FollowedFile::PutBackSaved()
-{
-    std::error_code ec;
-    const std::string saved = m_name + ".saved";
-    if (fs::exists(fs::symlink_status(m_name, ec)) || !fs::exists(saved, ec))
-        return;
-    // What a write-back left whole: it takes the name once no log of another file lies there.
-    std::string kept;
-    if (!ClearStrayLog(m_name, &kept) || !clearSpentLog(m_name))
-        raiseTold(m_name, "waits for another program to let go of the log beside its name");
-    if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0)
-        return;
-    TakeSidesAlong(saved, m_name);
-    MyFunctions().WriteLog(
-        inFolder(m_name) + ": Mirtal put " + inFolder(saved) + " in its place." +
-        (kept.empty() ? std::string() : " The log left beside the name is kept as " + inFolder(kept) + "."));
-}
-
 void FollowedFile::Open(const std::string& folder, bool readOnly)
 {
+    CheckInvariants();
+    require(m_state == State::Closed, "only a file closed by the program itself is opened by its name anew");
     Writes::Instance(); // every write of the connection told from its first
-    const bool first = MayMake(folder);
     if (folder != m_folder)
         m_lost = 0;
-    if (first)
-        m_away = m_waiting = m_gone = m_retryLater = m_askAgain = false;
     m_readOnly = readOnly;
-    // Opened again by its name: what stands there now is opened only where it is a database that
-    // has settled; a name missing since is given the program's own copy of it, where it wrote one.
-    if (!first) {
-        if (!readOnly)
-            PutBackSaved();
-        m_process = ThisProcess();
-        if (!readOnly && !DatabaseStands(true)) {
-            if (m_gone)
-                raiseTold(m_name, "holds no database; Mirtal waits for one to stand there again");
-            throw CppSQLite3Exception(kBusy,
-                                      (m_name + " is being written by another program (a copy on its way, say); "
-                                                "try again in a moment")
-                                          .c_str(),
-                                      false, m_name);
-        }
-    }
     if (readOnly)
         m_db->OpenDroppingWrites(m_name);
-    else if (first)
-        m_db->Open(m_name);
     else
-        m_db->OpenExisting(m_name);
-    FindHandle();
-    m_closesSeen = 0;
-    m_mayMake = false;
+        m_db->Open(m_name);
     m_folder = folder;
+    m_state = State::Following;
+    Setup();
+    CheckInvariants();
+}
+
+bool FollowedFile::OpenName(const FileStamp* expected, const KeptPages* asked, bool* changed)
+{
+    // The connection it has (if any) is let go of only once the name is open: where that fails, the
+    // program still holds what it held.
+    auto fresh = std::make_unique<CppSQLite3DB>();
+    try {
+        if (m_readOnly)
+            fresh->OpenDroppingWrites(m_name);
+        else
+            fresh->OpenExisting(m_name);
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+    unsigned char header[100] = {};
+    if (!fresh->ReadHeader(header) || !IsDatabaseHeader(header, sizeof header) ||
+        (expected && !FileStamp::Of(m_name).SameFile(*expected))) {
+        fresh->CloseWithoutWriting();
+        return false;
+    }
+    if (IsOpen())
+        CloseWithoutWriting();
+    m_db = std::move(fresh);
+    m_state = State::Following;
+    // What it holds, before anything is written into it, against what it held.
+    if (asked)
+        *changed = !asked->HeldBy(ThroughConnection(*m_db));
+    Setup();
+    return true;
+}
+
+void FollowedFile::Setup()
+{
     m_process = ThisProcess();
-    m_away = m_waiting = m_refused = m_metWrites = false;
+    m_writes = Writing{};
+    FindHandle();
     m_wal = false;
     m_stamp = FileStamp{};
     m_pages = KeptPages{};
     m_settle = Settle{};
     Watch();
-    if (!readOnly)
+    if (!m_readOnly)
         GuardLog();
     // A file put in place in the older journal mode (a backup) goes back to the log, so that a
     // program reading it never holds the program's writes up; the first read maps the log's index.
-    if (!readOnly && inOlderMode(*m_db))
+    if (!m_readOnly && inOlderMode(*m_db))
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
-    // Read afresh where nothing told who wrote: what the file holds, before anything is written
-    // into it, against what it held.
-    if (m_askAgain) {
-        m_askAgain = false;
-        Evidence e;
-        e.wal = usesLog(*m_db);
-        e.readOnly = readOnly;
-        e.contentChanged = !m_asked.HeldBy(ThroughConnection(*m_db));
-        if (Judge(e) == Case::WrittenOver)
-            Tell(Case::WrittenOver);
-    }
-    // The log begun anew before it is noted: its first write would otherwise give it new salts.
-    if (!readOnly && usesLog(*m_db))
-        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+    // Noted before the first write, so that the first write is judged as every other is; the log
+    // is then begun anew (its first write would otherwise give it new salts) and noted again.
     Note();
-    CheckInvariants();
+    if (!m_readOnly && m_wal) {
+        WritesBegin();
+        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
+        NoteOwnWrites();
+        WritesEnd();
+    }
 }
 
 void FollowedFile::FindHandle()
 {
     // Checked to be the file at the name: where the name holds another file, none is known and no
     // lease is taken.
-    m_handle = -1;
+    m_writes.handle = -1;
     if (!IsOpen())
         return;
     const FileStamp named = FileStamp::Of(m_name);
     if (named.exists)
-        m_handle = SoleHandle(named.device, named.inode);
+        m_writes.handle = SoleHandle(named.device, named.inode);
 }
 
 bool FollowedFile::TakeLease()
 {
-    if (m_handle < 0 || m_leased)
-        return m_leased;
+    if (m_writes.handle < 0 || m_writes.leased)
+        return m_writes.leased;
     // The signal is set each time: letting go of a lease sets it back to SIGIO, which ends a process
     // that does not handle it. SIGURG, the kernel's word that another waits, goes unheard: the lease
     // is given back as soon as the write, or the round of writes, is done.
-    m_leased = ::fcntl(m_handle, F_SETSIG, SIGURG) == 0 && ::fcntl(m_handle, F_SETLEASE, F_WRLCK) == 0;
-    return m_leased;
+    m_writes.leased =
+        ::fcntl(m_writes.handle, F_SETSIG, SIGURG) == 0 && ::fcntl(m_writes.handle, F_SETLEASE, F_WRLCK) == 0;
+    return m_writes.leased;
 }
 
 void FollowedFile::GiveLease()
 {
-    if (!m_leased)
+    if (!m_writes.leased)
         return;
-    ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
-    m_leased = false;
+    ::fcntl(m_writes.handle, F_SETLEASE, F_UNLCK);
+    m_writes.leased = false;
 }
 
 void FollowedFile::WritesBegin()
 {
-    m_inRound = true;
+    m_writes.inRound = true;
     m_pages.WritesBegin();
-    if (m_handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_closesSeen)
+    if (m_writes.handle < 0 && CppSQLite3DB::DatabaseFilesClosed() != m_writes.closesSeen)
         FindHandle();
 }
 
 void FollowedFile::WritesEnd()
 {
-    m_inRound = false;
+    m_writes.inRound = false;
     GiveLease();
 }
 
@@ -577,7 +605,7 @@ void FollowedFile::GuardLog()
 void FollowedFile::CloseHandlesLeft()
 {
     const unsigned long long closed = CppSQLite3DB::DatabaseFilesClosed();
-    if (closed == m_closesSeen || !IsOpen() || m_readOnly || m_waiting || !m_wal || m_process != ThisProcess())
+    if (closed == m_writes.closesSeen || m_state != State::Following || m_readOnly || !m_wal)
         return;
     const FileStamp now = FileStamp::Of(m_name);
     if (!now.SameFile(m_stamp))
@@ -585,7 +613,7 @@ void FollowedFile::CloseHandlesLeft()
     // Another connection of the process still has the file: its close is counted too, and looked
     // at then.
     if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) > 0) {
-        m_closesSeen = closed;
+        m_writes.closesSeen = closed;
         return;
     }
     // Opened again by its name, so only with an empty log and the same file there: a file put in
@@ -595,8 +623,8 @@ void FollowedFile::CloseHandlesLeft()
     if ((log.exists && log.size != 0) || !m_db->Idle() || OthersHold(now))
         return;
     if (OwnHandles(now.device, now.inode) <= 1) {
-        m_closesSeen = closed; // nothing left
-        if (m_handle < 0)
+        m_writes.closesSeen = closed; // nothing left
+        if (m_writes.handle < 0)
             FindHandle();
         return;
     }
@@ -618,7 +646,7 @@ void FollowedFile::CloseHandlesLeft()
     GiveLease();
     m_db->CloseWithoutWriting(); // with it the handles SQLite kept beside it
     m_db = std::move(fresh);
-    m_closesSeen = CppSQLite3DB::DatabaseFilesClosed();
+    m_writes.closesSeen = CppSQLite3DB::DatabaseFilesClosed();
     FindHandle();
     GuardLog();
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
@@ -627,94 +655,74 @@ void FollowedFile::CloseHandlesLeft()
 void FollowedFile::CloseWithoutWriting()
 {
     Unwatch();
+    m_writes.inRound = false;
     GiveLease();
     m_db->CloseWithoutWriting();
-    m_handle = -1;
+    m_writes.handle = -1;
 }
 
 void FollowedFile::CloseWriting()
 {
     // Its log into the file first, under a lease where nobody else has the file open (never across
     // the close: SQLite may keep the handle for another connection of the process).
-    if (!m_readOnly && m_wal && !m_waiting) {
+    if (!m_readOnly && m_wal && m_state != State::Waiting) {
         WritesBegin();
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
         WritesEnd();
         // A write of its own refused meanwhile: another hand wrote the file as the log went into
         // it. Judged as at any look, so that the log of the file as it was never stays beside what
         // stands there now (SQLite's close would leave it, its own emptying refused too).
-        if (m_refused) {
-            Follow();
-            if (IsOpen()) {
+        if (m_state == State::Refused) {
+            Look(true, true);
+            if (IsOpen())
                 CloseWithoutWriting();
-                m_waiting = false;
-            }
             return;
         }
     }
     GiveLease();
     m_db->Close();
-    m_handle = -1;
+    m_writes.handle = -1;
     Unwatch();
 }
 
 void FollowedFile::Close(bool endOfRun)
 {
-    m_mayMake = true;
     if (!m_db)
         return;
     if (m_process != 0 && m_process != ThisProcess()) {
         Abandon();
         return;
     }
-    bool inTheMaking = false;
-    m_ending = endOfRun;
+    CheckInvariants();
+    m_endOfRun = endOfRun;
     struct Ending {
         bool& ending;
         ~Ending() { ending = false; }
-    } const ending{m_ending};
+    } const ending{m_endOfRun};
+    // A write-back that failed before is tried once more.
+    if (m_state == State::Stranded)
+        m_state = State::Away;
+    bool inTheMaking = false;
     if (IsOpen() && m_folder == g_baseFolder) {
         MyFunctions().EnterDataFolder();
-        m_retryLater = false; // a write-back that failed before is tried once more
-        const Outcome outcome = Follow();
-        inTheMaking = outcome == Outcome::Held && !m_waiting && IsOpen();
-        if (outcome == Outcome::Go && m_away && !m_readOnly)
-            SaveAtEnd();
+        inTheMaking = Look(true, true) == Outcome::Held && m_state != State::Waiting && IsOpen();
     }
     // One that waits for another program holds the log of content that is gone: never written
     // into the file. Nor is it into one another program is still writing as the run ends: kept
     // aside and cut where nobody else uses it, so that it is not read into what that program
     // leaves there.
     if (IsOpen()) {
-        std::string kept;
-        if (inTheMaking && !m_readOnly && CutLog(&kept) && !kept.empty())
+        if (inTheMaking && !m_readOnly && CutLog() && !m_said.old.empty())
             MyFunctions().WriteLog(inFolder(m_name) +
                                    ": another program was still writing it as Mirtal ended; the changes not yet in "
-                                   "it are not in it; Mirtal keeps them in " +
-                                   inFolder(kept) + " (SQLite's log of the file as it was).");
-        if (m_waiting || inTheMaking)
+                                   "it are not in it" +
+                                   m_said.old + ".");
+        if (m_state == State::Waiting || inTheMaking)
             CloseWithoutWriting();
         else
             CloseWriting();
     }
-    m_waiting = m_gone = false; // the next open looks at what stands there
-}
-
-void FollowedFile::SaveAtEnd()
-{
-    const FileStamp now = Stamp();
-    if (now.SameFile(m_stamp))
-        return; // replaced: what it holds went into the file it had open, as told
-    if (now.exists && holdsDatabase(m_name, now))
-        return;
-    std::string why;
-    bool asBytes = false;
-    if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
-        KeepOwnership(m_name + ".saved", ownershipOf(m_handle, m_stamp));
-        Tell(Result::SavedAtEnd);
-    } else
-        MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
-                               inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
+    m_state = State::Closed;
 }
 
 // ---------------------------------------------------------------- notes
@@ -744,42 +752,38 @@ void FollowedFile::NoteIndex()
     m_index = m_wal ? IndexNow() : LogIndex{};
 }
 
-bool FollowedFile::NoteIndexAsCounted(std::uint64_t counted)
-{
-    // The index before the kernel's reports are let go: a checkpoint whose writes are reported
-    // after this moved the index after it too.
-    const LogIndex index = m_index;
-    const FileStamp log = m_logStamp;
-    NoteIndex();
-    if (FileWatch::Instance().TakeCounted(m_watch, counted))
-        return true;
-    m_index = index;
-    m_logStamp = log;
-    return false;
-}
-
-bool FollowedFile::Note(bool sqlite, const Evidence* judged)
+bool FollowedFile::Note(const Evidence* judged, bool sqlite, bool midWrite)
 {
     const FileStamp now = Stamp();
     // A file that left the name is the next look's to find.
     if (m_stamp.exists && !now.SameFile(m_stamp))
         return true;
-    // A copy put over the file after the look that judged it (from its cut to its close, within
-    // the moment of a note) is another hand's writing, which the note would hide: the file is looked
-    // at again.
-    if (judged && !NoteIndexAsCounted(judged->counted))
-        return false;
-    if (!judged) {
+    if (judged) {
+        // A copy put over the file after the look that judged it (from its cut to its close, within
+        // the moment of a note) is another hand's writing, which the note would hide: neither SQLite's
+        // index is noted nor the kernel's reports let go of, and the file is looked at again. The
+        // index is noted before the reports are let go of: a checkpoint whose writes are reported
+        // after this moved the index after it too.
+        const LogIndex index = m_index;
+        const FileStamp log = m_logStamp;
+        NoteIndex();
+        if (!FileWatch::Instance().TakeCounted(m_watch, judged->counted)) {
+            m_index = index;
+            m_logStamp = log;
+            return false;
+        }
+    } else {
         NoteIndex();
         FileWatch::Instance().Take(m_watch);
     }
     m_stamp = now;
     m_size = now.size;
-    m_settle = Settle{};
-    m_refused = m_metWrites = false;
-    m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
     const ThroughConnection connection(*m_db);
     m_pages.ReadFrom(connection);
+    if (midWrite)
+        return true;
+    m_settle = Settle{};
+    m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
     if (m_unwatched && m_index.Pending())
         m_pages.KeepWhole(connection, now.size);
     // What another program's SQLite wrote is read from the file as it stands: a copy that came in
@@ -791,7 +795,8 @@ bool FollowedFile::Note(bool sqlite, const Evidence* judged)
 
 void FollowedFile::EmptyLog()
 {
-    if (!IsOpen() || m_readOnly || m_waiting)
+    CheckInvariants();
+    if (!IsOpen() || m_readOnly || m_state == State::Waiting)
         return;
     WritesBegin();
     runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
@@ -812,7 +817,7 @@ void FollowedFile::NoteOwnWrites()
     // between the end of the program's checkpoint and this note, which then hides what the index
     // told of it: the kernel's reports, read after the index, say so, and what the log's frames
     // explain is noted at once.
-    NoteOthersWriting();
+    NoteOthersCheckpoint(false);
     // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
     const FileStamp now = FileStamp::Of(m_name);
     if (now.SameFile(m_stamp))
@@ -821,10 +826,15 @@ void FollowedFile::NoteOwnWrites()
         m_pages.KeepWhole(ThroughConnection(*m_db), now.size);
 }
 
-void FollowedFile::Emptying() { WritesBegin(); }
+void FollowedFile::Emptying()
+{
+    CheckInvariants();
+    WritesBegin();
+}
 
 void FollowedFile::Committed()
 {
+    CheckInvariants();
     // A commit of the program's own begins the log anew after a whole copy (new salts): where
     // nothing else wrote into the file meanwhile, that is the index to compare with, else the
     // next look would take it for a log hiding another program's copies.
@@ -844,6 +854,7 @@ void FollowedFile::Committed()
 
 void FollowedFile::Emptied()
 {
+    CheckInvariants();
     if (IsOpen())
         NoteOwnWrites();
     WritesEnd();
@@ -869,6 +880,7 @@ bool FollowedFile::EmptyIntoItsFile()
 bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind kind, long long offset, int amount,
                                   const OwnWrites::Access& read)
 {
+    CheckInvariants();
     // What the write replaces is read before the write is bracketed: the bracket is kept as short
     // as the write itself.
     m_pages.Before(kind, offset, amount, read);
@@ -879,7 +891,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         watch.OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    if (m_refused)
+    if (m_state == State::Refused || m_state == State::Waiting)
         return false;
     // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
     const bool content = kind != OwnWrites::Kind::Grow;
@@ -920,7 +932,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         e.contentChanged = !m_pages.HeadAndLastHeldBy(read);
     // Beside another process's handle nothing keeps a copy from landing between that look and the
     // write: the pages are looked at again once it is written.
-    m_lookAfterWrite = firstOfRound && !leased;
+    m_writes.lookAfter = firstOfRound && !leased;
     // Where nothing reports writes, the times, and at the first write of a round every page kept.
     if (!e.contentChanged && m_unwatched && atName) {
         e.timesChanged = !named.SameContentTimes(m_stamp);
@@ -936,9 +948,12 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     e.checkpointed =
         e.Changed() && (atName ? SQLiteWrote(index, false, named, read)
                                : index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No);
-    switch (Judge(e)) {
-    case Case::Untouched: return true;
-    case Case::Checkpointed:
+    const Case which = Judge(e);
+    const Move* move = MoveOf(m_state, which);
+    const Action action = move ? move->action : Action::StopStoring;
+    if (action == Action::None || action == Action::NoteIndex)
+        return true;
+    if (action == Action::Note) {
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
@@ -947,33 +962,38 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         m_size = read.Size();
         m_pages.ReadFrom(read);
         return true;
-    default:
-        // Another hand's: nothing of the program's goes into what it wrote, but the writes of this
-        // round made before may have.
-        watch.OwnWriteEnds(place.device, place.inode);
-        GiveLease();
-        m_refused = true;
-        m_metWrites = m_pages.Begun();
-        return false;
     }
+    // Another hand's: nothing of the program's goes into what it wrote, but the writes of this round
+    // made before may have. Nothing can be closed in the middle of a write: the next look acts.
+    watch.OwnWriteEnds(place.device, place.inode);
+    GiveLease();
+    if (m_state == State::Following) {
+        m_state = State::Refused;
+        m_writes.met = m_pages.Begun();
+    }
+    return false;
 }
 
 void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const void* data, int amount,
                                  const OwnWrites::Access& read)
 {
-    assert(!m_refused || m_readOnly || !m_wal); // a write another hand's write refused is never made
+    CheckInvariants(true);
+    // A write another hand's write refused is never made.
+    require(m_state != State::Refused || m_readOnly || !m_wal, "a write refused is never made");
     // Another program's open that came during a round of the program's writes waits for the round
     // to end: given back after each write, the lease would let it in at once, and a copy it makes
     // could land between the look before the next write and that write.
-    if (!m_inRound)
+    if (!m_writes.inRound)
         GiveLease();
     // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote it. A
     // page it did not write that changed is a copy's, which this write went into.
-    if (m_lookAfterWrite && m_pages.OthersChanged(read, offset)) {
-        m_refused = m_metWrites = true;
+    if (m_writes.lookAfter && m_pages.OthersChanged(read, offset)) {
+        if (m_state == State::Following)
+            m_state = State::Refused;
+        m_writes.met = true;
         m_pages.Refused();
     }
-    m_lookAfterWrite = false;
+    m_writes.lookAfter = false;
     m_pages.After(kind, offset, data, amount, read);
     if (kind == OwnWrites::Kind::Write && data)
         m_size = std::max(m_size, offset + amount);
@@ -992,60 +1012,60 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
 
 bool FollowedFile::BeforeLogWrite(bool begins)
 {
+    CheckInvariants();
     if (m_readOnly || !m_wal)
         return true;
     const FileStamp now = FileStamp::Of(m_name);
-    // Another program that still has the file open writes its frames there too: the program goes
-    // on beside it, as told.
-    if (now.known && now.exists && !now.SameFile(m_stamp))
-        return OthersHoldOld();
+    // Another database under the name takes the log beside it for its own: the program's frames go
+    // there only beside another program that still has the file the program has (as told), or once
+    // the look has taken the new file.
+    if (now.known && now.exists && !now.SameFile(m_stamp)) {
+        Evidence e;
+        e.sameFile = false;
+        e.isDatabase = holdsDatabase(m_name, now);
+        e.othersHoldOld = OthersHoldOld();
+        return Judge(e) != Case::Replaced;
+    }
     // The log begun anew overwrites what tells another program's checkpoint since the last look
     // (its frames, or the log it emptied after the file's last write; after this write the log is
     // the program's own): what SQLite explains now is noted now (anything else is the next look's
     // to find).
-    if (begins && now.SameFile(m_stamp))
-        NoteOthersCheckpoint(now, true);
+    if (begins)
+        NoteOthersCheckpoint(true);
     return true;
 }
 
 void FollowedFile::OwnCheckpointBegins()
 {
+    CheckInvariants();
     // Another program's checkpoint since the last look may have copied every frame into the file,
     // the program's among them: the program's own then writes nothing, and begins the log anew,
-    // which hides what SQLite's index tells of the other. Under the lock nobody else copies.
-    NoteOthersWriting();
+    // which hides what SQLite's index tells of the other. Under the lock nobody else copies; only
+    // the log's own frames explain the file here (the index may show a log begun anew by anyone).
+    NoteOthersCheckpoint(false);
 }
 
-void FollowedFile::NoteOthersWriting()
+void FollowedFile::NoteOthersCheckpoint(bool byIndex)
 {
-    // Only the log's own frames explain the file here: the index may show a log begun anew by
-    // anyone, the program itself among them.
-    if (!IsOpen() || !m_wal || m_readOnly || m_waiting || m_refused ||
-        FileWatch::Instance().Peek(m_watch) != FileWatch::Wrote::Yes)
+    if (m_state != State::Following || !IsOpen() || !m_wal || m_readOnly)
         return;
     const FileStamp now = FileStamp::Of(m_name);
-    if (now.SameFile(m_stamp))
-        NoteOthersCheckpoint(now, false);
-}
-
-void FollowedFile::NoteOthersCheckpoint(const FileStamp& now, bool byIndex)
-{
+    if (!now.SameFile(m_stamp))
+        return;
     // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
     // write since the pages were last taken, they stand as kept.
-    std::uint64_t counted = 0;
-    if (FileWatch::Instance().Peek(m_watch, &counted) == FileWatch::Wrote::No)
+    Evidence e;
+    const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch, &e.counted);
+    if (wrote == FileWatch::Wrote::No || (!byIndex && wrote != FileWatch::Wrote::Yes))
         return;
     const ThroughConnection connection(*m_db);
-    if (m_pages.HeldBy(connection))
-        return;
-    if (!m_pages.HeldBy(connection, m_name + "-wal") && (!byIndex || !SQLiteWrote(IndexNow(), true, now, connection)))
-        return;
+    e.reported = wrote == FileWatch::Wrote::Yes;
+    e.contentChanged = !m_pages.HeldBy(connection);
+    e.checkpointed = e.contentChanged && (m_pages.HeldBy(connection, m_name + "-wal") ||
+                                          (byIndex && SQLiteWrote(IndexNow(), true, now, connection)));
     // Another hand's writing after what was judged here is the next look's to find.
-    if (!NoteIndexAsCounted(counted))
-        return;
-    m_stamp = now;
-    m_size = now.size;
-    m_pages.ReadFrom(connection);
+    if (e.contentChanged && Judge(e) == Case::Checkpointed)
+        Note(&e, false, true);
 }
 
 // ---------------------------------------------------------------- the look
@@ -1065,11 +1085,11 @@ bool FollowedFile::OthersHoldOld() const
     // that opened the file and writes nothing: the kernel gives no lease on SQLite's handle while
     // any other has the file open. Where SQLite keeps handles of the process's own beside it (a
     // connection of its own closed a moment ago), or its handle is not known, the locks alone tell.
-    if (m_leased || m_handle < 0 || OwnHandles(m_stamp.device, m_stamp.inode) > 1)
+    if (m_writes.leased || m_writes.handle < 0 || OwnHandles(m_stamp.device, m_stamp.inode) > 1)
         return false;
-    if (::fcntl(m_handle, F_SETSIG, SIGURG) != 0 || ::fcntl(m_handle, F_SETLEASE, F_WRLCK) != 0)
+    if (::fcntl(m_writes.handle, F_SETSIG, SIGURG) != 0 || ::fcntl(m_writes.handle, F_SETLEASE, F_WRLCK) != 0)
         return true;
-    ::fcntl(m_handle, F_SETLEASE, F_UNLCK);
+    ::fcntl(m_writes.handle, F_SETLEASE, F_UNLCK);
     return false;
 }
 
@@ -1102,28 +1122,34 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
     return !sameLog || m_pages.HeldBy(read, m_name + "-wal");
 }
 
-FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
+FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
 {
     Evidence e;
+    e.closing = closing;
     e.readOnly = m_readOnly;
     e.wal = m_wal;
+    // SQLite's state taken before the kernel's reports are read: where they report nothing, a later
+    // change to the file is judged against it, so that another program's log begun anew meanwhile
+    // explains no copy that comes after this look.
+    e.index = m_wal && !m_readOnly ? IndexNow() : LogIndex{};
+    e.log = e.index.valid ? FileStamp::Of(m_name + "-wal") : FileStamp{};
     e.known = now.known;
     e.exists = now.exists;
     e.sameFile = now.SameFile(m_stamp);
-    *quick = false;
     if (!e.known)
         return e;
     if (!e.sameFile) {
         e.isDatabase = now.exists && holdsDatabase(m_name, now);
         e.othersHoldOld = OthersHoldOld();
-        m_movedTo = WhereNow(m_stamp.device, m_stamp.inode);
+        m_said.movedTo = WhereNow(m_stamp.device, m_stamp.inode);
         return e;
     }
     const ThroughConnection connection(*m_db);
     const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch, &e.counted);
     e.reported = wrote == FileWatch::Wrote::Yes;
     e.unwatched = wrote == FileWatch::Wrote::Unknown;
-    e.refused = m_refused;
+    e.refused = m_state == State::Refused;
+    e.metWrites = m_writes.met;
     e.timesChanged = !now.SameContentTimes(m_stamp);
     // Unwatched, what the file holds is looked at each time: a copy of the same size within the
     // same tick of the disk's clock leaves its times as they were. Watched, a copy through a
@@ -1133,16 +1159,15 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
         e.contentChanged = !m_pages.HeldBy(connection);
     else if (!e.Changed())
         e.contentChanged = !m_pages.HeadAndLastHeldBy(connection, true);
-    if (!e.Changed()) {
-        *quick = true;
+    if (!e.Changed())
         return e;
-    }
     unsigned char head[100] = {};
     e.emptied = now.size == 0 && m_stamp.size > 0;
     // A new file is empty until its first write.
     e.isDatabase = now.size == 0 || (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head));
     if (e.emptied || !e.isDatabase) {
         e.othersUse = OthersUse(now);
+        m_said.how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
         return e;
     }
     if (!m_wal || m_readOnly)
@@ -1160,8 +1185,30 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool* quick)
     // Frames the file lacks, and nothing that tells a touch from a copy yet: the whole file.
     if (!e.reported && !e.refused && !e.contentChanged && e.pending)
         e.contentChanged = !m_pages.WholeHeldBy(connection, now.size);
-    if ((e.reported || e.refused || e.contentChanged) && e.pending)
+    // Another program with the file open keeps SQLite's index of the file as it was (its size, its
+    // log), through which nobody reads the new content right until that program lets go.
+    if (e.reported || e.refused || e.contentChanged)
         e.othersUse = OthersUse(now);
+    // A copy whose writes met the program's: found as it came (a write refused in the middle of a
+    // round), or after, where it holds some of the pages the program wrote last and not others.
+    if (!e.metWrites && (e.reported || e.refused || e.contentChanged))
+        e.metWrites = m_pages.PartlyHeldBy(connection);
+    return e;
+}
+
+FollowedFile::Evidence FollowedFile::GatherNoDatabase(const FileStamp& now, bool closing)
+{
+    Evidence e;
+    e.open = false;
+    e.closing = closing;
+    e.readOnly = m_readOnly;
+    e.known = now.known;
+    e.exists = now.exists;
+    e.sameFile = false;
+    e.isDatabase = now.exists && holdsDatabase(m_name, now);
+    m_said.how = !now.exists     ? "was deleted"
+                 : now.size == 0 ? "was emptied"
+                                 : "was written over with something that is not a database";
     return e;
 }
 
@@ -1171,7 +1218,7 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
         return false;
     // The kernel's word that the writer it reported let go of the file (the watch follows the file
     // the connection has open).
-    if (now.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch))
+    if (IsOpen() && now.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch))
         return false;
     const auto headOf = [this](const FileStamp& stamp) {
         if (!stamp.SameFile(m_stamp) || !IsOpen())
@@ -1194,65 +1241,53 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
     if (!mayWait)
         return false;
     std::this_thread::sleep_until(m_settle.since + std::chrono::milliseconds(kSettleMs));
-    const FileStamp later = Stamp();
+    const FileStamp later = IsOpen() ? Stamp() : FileStamp::Of(m_name);
     const bool still = same(later, m_settle.stamp) && headOf(later) == m_settle.head;
     if (!still)
         m_settle = Settle{};
-    return still && !(later.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch));
+    return still && !(IsOpen() && later.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch));
 }
 
-FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
+FollowedFile::Outcome FollowedFile::Follow(bool mayWait) { return Look(mayWait, false); }
+
+FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
 {
-    if (m_process != ThisProcess())
+    if (m_process != ThisProcess() || m_state == State::Closed)
         return Outcome::Go;
-    if (m_gone)
-        return DatabaseStands(mayWait) ? Outcome::Reopen : mayWait ? Outcome::Held : Outcome::Later;
-    if (!IsOpen())
-        return Outcome::Go;
-    int relooks = 0;
-    for (;;) {
-        const FileStamp now = Stamp();
-        // SQLite's state taken before the kernel's reports are read: where they report nothing, a
-        // later change to the file is judged against it, so that another program's log begun anew
-        // meanwhile explains no copy that comes after this look.
-        const LogIndex index = m_wal && !m_readOnly ? IndexNow() : LogIndex{};
-        const FileStamp log = index.valid ? FileStamp::Of(m_name + "-wal") : FileStamp{};
-        bool quick = false;
-        Evidence e = Gather(now, &quick);
-        if (quick) {
-            if (index.valid && log.known && !e.unwatched) {
-                m_index = index;
-                m_logStamp = log;
-            }
-            // As the program left it: a wait for another program is over. The handles SQLite left are
-            // let go of before a use (a look between events writes nothing, not even SQLite's index).
-            m_waiting = false;
-            if (mayWait)
-                CloseHandlesLeft();
-            return Outcome::Go;
-        }
+    CheckInvariants();
+    // Every move of this look is from the state it began in: an action that could not be done is
+    // judged again as if it had not begun.
+    const State from = m_state;
+    const auto held = [this] {
+        return m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go;
+    };
+    for (int relooks = 0;; ++relooks) {
+        const FileStamp now = IsOpen() ? Stamp() : FileStamp::Of(m_name);
+        Evidence e = IsOpen() ? Gather(now, closing) : GatherNoDatabase(now, closing);
         Case which = Judge(e);
         // SQLite's writing explains what the look found only where the file stood still while it was
         // read: a copy landing in that moment would be judged by its times from before and its pages
         // from after. Looked at again a moment later (a checkpoint writes for a moment).
-        if (which == Case::Checkpointed && !Stamp().Unchanged(now) && relooks++ < kRelooks) {
+        if (which == Case::Checkpointed && !Stamp().Unchanged(now) && relooks < kRelooks) {
             if (!mayWait)
                 return Outcome::Later;
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
             continue;
         }
-        // What acts on what stands under the name waits until another hand is done with it.
-        const Action action = RowOf(which).action;
-        if (action != Action::None && action != Action::Note && action != Action::GoOnAway) {
+        const Move* move = MoveOf(from, which);
+        if (move && acts(move->action)) {
             // Another database renamed over the file is taken once it has settled, but the log
             // beside the name holds the program's last changes meanwhile, which a program opening
             // the new file through SQLite would take into it: they go into the file the program
             // has open first, where nobody else uses the log.
-            if (action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
+            if (move->action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
                 EmptyIntoItsFile();
             e.settling = !Settled(now, mayWait);
             which = Judge(e);
+            move = MoveOf(from, which);
         }
+        if (which == Case::Unknown)
+            return held();
         if (which == Case::InTheMaking) {
             if (!mayWait)
                 return Outcome::Later;
@@ -1261,288 +1296,254 @@ FollowedFile::Outcome FollowedFile::Follow(bool mayWait)
                 continue; // settled: judged as it stands now
             return waited;
         }
-        const Outcome outcome = Act(which, e, now);
+        Step step = move ? Act(*move, which, e) : Step{Step::Done, held()};
+        for (int again = 0; step.next == Step::Rejudge && again < kRejudges; ++again) {
+            which = Judge(e);
+            move = MoveOf(from, which);
+            step = move ? Act(*move, which, e) : Step{Step::Done, held()};
+        }
         // Another hand wrote after the look, before its note: looked at again with what it wrote.
         // Where one keeps writing, its reports stay for the next look.
-        if (outcome == Outcome::Later && mayWait && RowOf(which).action == Action::Note) {
-            if (relooks++ >= kRelooks)
-                return Outcome::Go;
+        if (step.next != Step::Done) {
+            if (!mayWait)
+                return Outcome::Later;
+            if (relooks >= kRelooks)
+                return held();
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
             continue;
         }
-        // Still in the older mode: another program held the file when it was asked last.
-        if (outcome == Outcome::Go && IsOpen() && !m_wal && !m_readOnly && !m_away && inOlderMode(*m_db)) {
-            runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
-            Note();
-        }
         CheckInvariants();
-        return outcome;
+        return step.outcome;
     }
 }
 
 FollowedFile::Outcome FollowedFile::WaitSettled()
 {
-    Tell(Case::InTheMaking);
-    const auto written = [this](const std::string&) { return !Settled(Stamp(), true); };
+    Tell(Told::Log, Case::InTheMaking);
+    const auto written = [this](const std::string&) {
+        return !Settled(IsOpen() ? Stamp() : FileStamp::Of(m_name), true);
+    };
     // Unseen for a moment: most copies are done by then.
     const auto unseen = Clock::now() + std::chrono::milliseconds(lockwait::kUnseenMs);
     while (Clock::now() < unseen)
         if (!written(m_name))
             return Outcome::Go;
-    if (lockwait::CanAsk() && !m_ending) {
+    if (lockwait::CanAsk() && !m_endOfRun) {
         if (lockwait::WhileHeld(m_name, true, written, lockwait::Why::Written) == lockwait::Answer::Again)
             return Outcome::Go;
         return Outcome::Held; // told: nothing read or stored this time, asked again at the next use
     }
     // Without windows (a worker, a program without a display, the end of the run): as long as a
     // held lock is waited for.
-    const auto until = Clock::now() + std::chrono::milliseconds(m_db->BusyTimeout());
+    const int timeout = IsOpen() ? m_db->BusyTimeout() : 60000;
+    const auto until = Clock::now() + std::chrono::milliseconds(timeout);
     while (Clock::now() < until)
         if (!written(m_name))
             return Outcome::Go;
     return Outcome::Held;
 }
 
-FollowedFile::Outcome FollowedFile::Act(Case which, const Evidence& e, const FileStamp& now)
+FollowedFile::Step FollowedFile::Act(const Move& move, Case which, Evidence& e)
 {
-    const Row& row = RowOf(which);
-    // A copy whose writes met the program's: found as it came (a write refused in the middle of a
-    // round), or after, where it holds some of the pages the program wrote last and not others.
-    if ((which == Case::WrittenOver || which == Case::WrittenOverCut || which == Case::WrittenOverHeld) &&
-        !m_metWrites && IsOpen())
-        m_metWrites = m_pages.PartlyHeldBy(ThroughConnection(*m_db));
-    m_how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
-    m_aside.clear();
-    m_old.clear();
-    m_why.clear();
-    // Told once as the wait began: what follows it is a line in the log.
-    const bool told = m_waiting;
-    const auto tell = [&](Case what) {
-        if (!told)
-            Tell(what);
-        else
-            MyFunctions().WriteLog(inFolder(m_name) +
-                                   ": the program that had it open let go of it; Mirtal reads it "
-                                   "afresh" +
-                                   (m_old.empty()
-                                        ? std::string(".")
-                                        : ". The changes its log held belonged to the file as it was" + m_old + "."));
-    };
-    if (m_waiting && row.action != Action::Wait) {
-        m_waiting = false;
-        // The connection holds a log of content that is gone: what it has open is never written
-        // anywhere. Where another file took the name, or none stands there, the next open finds it.
-        if (!e.sameFile) {
-            CloseWithoutWriting();
-            return Outcome::Reopen;
+    m_said.met = e.metWrites;
+    m_said.lostFrames = false;
+    m_said.old.clear();
+    State to = move.to;
+    Told told = move.told;
+    switch (move.action) {
+    case Action::None: break;
+    case Action::NoteIndex:
+        // As the program left it: SQLite's index as the look took it is the one to compare with.
+        if (e.index.valid && e.log.known && !e.unwatched) {
+            m_index = e.index;
+            m_logStamp = e.log;
         }
+        break;
+    case Action::Note:
+        if (!Note(&e, which == Case::Checkpointed))
+            return Step{Step::Relook, Outcome::Later};
+        // Still in the older mode: another program held the file when it was asked last.
+        if (!m_wal && !m_readOnly && inOlderMode(*m_db)) {
+            runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
+            Note();
+        }
+        break;
+    case Action::ReadAfresh:
+    case Action::CutAfresh: {
+        // The pages the connection holds may not be the file's any more: it is opened again. What
+        // the log holds was written for the file as it was, and nothing else uses it: kept aside and
+        // cut first (a touch leaves it: it is the file's). Where it cannot be kept, nothing is cut.
+        const KeptPages asked = m_pages;
+        if (move.action == Action::CutAfresh) {
+            if (!CutLog()) {
+                e.failed = true;
+                return Step{Step::Rejudge, Outcome::Held};
+            }
+            m_lost += e.pending ? 1 : 0;
+        }
+        CloseWithoutWriting();
+        if (e.closing) {
+            to = State::Closed;
+            break;
+        }
+        // Told before it is opened again: whatever that finds is told after.
+        Tell(told, which);
+        told = Told::Nothing;
+        // Where nothing told who wrote, the file read afresh tells more (a disk whose pages this
+        // machine kept): what it holds against what it held.
+        Evidence afresh;
+        if (!OpenName(nullptr, move.action == Action::ReadAfresh ? &asked : nullptr, &afresh.contentChanged)) {
+            m_state = State::NoDatabase;
+            e = GatherNoDatabase(FileStamp::Of(m_name), e.closing);
+            return Step{Step::Rejudge, Outcome::Held};
+        }
+        if (Judge(afresh) == Case::WrittenOver) {
+            which = Case::WrittenOver;
+            told = Told::Box;
+        }
+        break;
     }
-    const auto waitFor = [&](auto&& say) {
+    case Action::Hold:
         if (const GiveWay giveWay = g_giveWay)
             giveWay(inFolder(m_name)); // a reader of the process's own is one such: it ends
-        if (!m_waiting) {
-            m_waiting = true;
-            say();
+        break;
+    case Action::StopStoring:
+        if (!CutLog()) {
+            e.failed = true;
+            return Step{Step::Rejudge, Outcome::Held};
         }
-        return Outcome::Held;
-    };
-    switch (row.action) {
-    case Action::None: return Outcome::Go;
-    case Action::Note: return Note(which == Case::Checkpointed, &e) ? Outcome::Go : Outcome::Later;
-    case Action::WaitSettled: return Outcome::Held; // waited for in Follow
-    case Action::ReadAfresh:
-        // The pages the connection holds may not be the file's any more. Where nothing told who
-        // wrote, the file read afresh tells more (a disk whose pages this machine kept).
-        if (which == Case::TimesOnly || which == Case::Touched) {
-            m_askAgain = true;
-            m_asked = m_pages;
-        }
-        CloseWithoutWriting();
-        tell(which);
-        return Outcome::Reopen;
-    case Action::CutReadAfresh:
-    case Action::StopStoring: {
-        // What the log holds was written for the file as it was, and nothing else uses it: kept
-        // aside, then cut. Where it cannot be kept, nothing is cut, read or stored meanwhile.
-        std::string kept;
-        if (!CutLog(&kept)) {
-            m_waiting = false;
-            return waitFor([&] { Tell(Result::LogNotKept); });
-        }
-        if (!kept.empty())
-            m_old = "; Mirtal keeps them in " + inFolder(kept) + " (SQLite's log of the file as it was)";
         ++m_lost;
-        CloseWithoutWriting();
-        if (row.action == Action::StopStoring)
-            return StopStoring();
-        tell(which);
-        return Outcome::Reopen;
+        if (IsOpen())
+            CloseWithoutWriting();
+        break;
+    case Action::CloseOnly: CloseWithoutWriting(); break;
+    case Action::OpenName:
+        if (!OpenName())
+            return Step{Step::Done, Outcome::Held}; // looked at again until one stands there
+        break;
+    case Action::TakeNew: {
+        const Step step = TakeNew(e);
+        if (step.next != Step::Done)
+            return step;
+        to = IsOpen() ? to : State::Closed;
+        break;
     }
-    case Action::Wait: return waitFor([&] { Tell(which); });
-    case Action::CloseOnly:
-        CloseWithoutWriting();
-        tell(which);
-        return Outcome::Reopen;
-    case Action::TakeNew: return TakeNew();
-    case Action::WriteBack: return WriteBack(e);
-    case Action::GoOnAway:
-        if (!m_away) {
-            m_away = true;
-            Tell(which);
+    case Action::WriteBack: {
+        const Step step = WriteBack(e);
+        if (step.next != Step::Done)
+            return step;
+        to = IsOpen() ? to : State::Closed;
+        break;
+    }
+    case Action::SaveAtEnd: {
+        std::string why;
+        bool asBytes = false;
+        if (!copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
+            MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
+                                   inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
+            told = Told::Nothing;
+            break;
         }
-        return Outcome::Go;
+        KeepOwnership(m_name + ".saved", ownershipOf(m_writes.handle, m_stamp));
+        break;
     }
-    return Outcome::Go;
+    }
+    m_state = to;
+    if (m_state != State::Refused)
+        m_writes.met = false;
+    Tell(told, which);
+    return Step{Step::Done, m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go};
 }
 
-bool FollowedFile::CutLog(std::string* keptAs)
+bool FollowedFile::CutLog()
 {
-    keptAs->clear();
+    m_said.old.clear();
     const std::string log = m_name + "-wal";
     const FileStamp stamp = FileStamp::Of(log);
     if (!stamp.exists || stamp.size == 0)
         return true;
     // Another program's SQLite reads or writes it: it is that program's as much.
     if (OthersUse(m_stamp)) {
-        m_why = "another program uses it";
+        m_said.why = "another program uses it";
         return false;
     }
     // Kept whole, never thrown away: what another program wrote there is its own.
     const std::string old = FreeName(m_name + ".old-wal");
-    if (!keepCopy(log, old, &m_why))
+    if (!keepCopy(log, old, &m_said.why))
         return false;
-    assert(FileStamp::Of(old).size >= stamp.size);
+    require(FileStamp::Of(old).size >= stamp.size && !OthersUse(m_stamp),
+            "a log is cut only once it is kept whole, and while nobody else uses it");
     std::error_code ec;
     fs::resize_file(log, 0, ec);
-    *keptAs = old;
+    m_said.old = "; Mirtal keeps its log of changes as " + inFolder(old);
+    m_said.lostFrames = true;
     return !ec;
-}
-
-// No database under the name (it is closed already, its log kept aside): nothing is read or
-// stored until one stands there again.
-FollowedFile::Outcome FollowedFile::StopStoring()
-{
-    m_gone = true;
-    m_waiting = m_away = false;
-    Tell(Case::Gone);
-    return Outcome::Held;
-}
-
-bool FollowedFile::DatabaseStands(bool mayWait)
-{
-    const FileStamp now = FileStamp::Of(m_name);
-    const bool stands = now.known && now.exists && holdsDatabase(m_name, now) && Settled(now, mayWait);
-    if (stands && m_gone) {
-        // A log of the file that went lies beside the name where it could not be kept before.
-        std::string kept;
-        if (!CutLog(&kept))
-            return false;
-        m_gone = false;
-        Tell(Result::Back);
-    } else if (!stands && !m_gone && now.known && (!now.exists || Settled(now, mayWait))) {
-        m_how = !now.exists     ? "was deleted"
-                : now.size == 0 ? "was emptied"
-                                : "was written over with something that is not a database";
-        m_old.clear();
-        if (!now.exists) {
-            std::string kept;
-            if (ClearStrayLog(m_name, &kept) && !kept.empty())
-                m_old = "; the log of its last changes is kept as " + inFolder(kept);
-        }
-        ++m_lost;
-        StopStoring();
-    }
-    return stands;
 }
 
 // Another database renamed over the name: the log beside the name is the old file's, so it goes
 // into that file first (wherever it lies now), and the new one is opened only with the log empty.
-FollowedFile::Outcome FollowedFile::TakeNew()
+FollowedFile::Step FollowedFile::TakeNew(Evidence& e)
 {
     if (!m_readOnly && !EmptyIntoItsFile()) {
-        // As the run ends, a log that could not go into the file it belongs to never stays beside
-        // the other file under the name: kept aside where nobody uses it.
-        std::string kept;
-        if (m_ending && CutLog(&kept)) {
-            if (!kept.empty())
-                MyFunctions().WriteLog(inFolder(m_name) +
-                                       ": the log of the file Mirtal had open, which another file "
-                                       "replaced, could not go into that file; Mirtal keeps it as " +
-                                       inFolder(kept) + ".");
-            CloseWithoutWriting();
-            clearSpentLog(m_name);
-            m_away = false;
-            return Outcome::Reopen;
-        }
-        // Something still reads it: tried again at the next look, told once as the wait for it.
-        if (!m_away) {
-            m_away = true;
-            Tell(Case::ReplacedHeld);
-        }
-        return Outcome::Go;
+        e.failed = true; // something still reads it: gone on with until it is let go of
+        return Step{Step::Rejudge, Outcome::Go};
     }
-    CloseWriting();
+    CloseWithoutWriting(); // its log is in its file: nothing is left to write
     // The log and index spent: the new file makes its own (one that opened it meanwhile shares
     // them, empty, as SQLite shares a log).
-    clearSpentLog(m_name);
-    const Told told = m_away ? Told::Log : RowOf(Case::Replaced).told;
-    m_away = false;
-    Tell(told, Words(RowOf(Case::Replaced).words));
-    return Outcome::Reopen;
+    if (!m_readOnly)
+        clearSpentLog(m_name);
+    if (e.closing)
+        return Step{Step::Done, Outcome::Go};
+    if (!OpenName()) {
+        m_state = State::NoDatabase;
+        e = GatherNoDatabase(FileStamp::Of(m_name), e.closing);
+        return Step{Step::Rejudge, Outcome::Held};
+    }
+    return Step{Step::Done, Outcome::Go};
 }
 
 // Nothing under the name, and nobody else has the file: the data the connection has open goes
-// back under the name, made whole under <name>.saved first, so that the next start finds it there
-// should the run end on the way. Something that is no database under the name stays there.
-FollowedFile::Outcome FollowedFile::WriteBack(const Evidence& e)
+// back under the name, made whole under <name>.saved first. The connection that holds it is let
+// go of only once that copy is open under the name.
+FollowedFile::Step FollowedFile::WriteBack(Evidence& e)
 {
-    if (m_retryLater)
-        return Outcome::Go;
-    const bool told = m_away;
-    const auto stayAway = [&](Result which) {
-        m_away = true;
-        m_retryLater = which == Result::NotWrittenBack;
-        if (!told)
-            Tell(which);
-        return Outcome::Go;
-    };
-    if (e.exists) {
-        m_why = "something that is not a database stands under its name now, and Mirtal leaves it there";
-        return stayAway(Result::NotWrittenBack);
-    }
     const std::string saved = m_name + ".saved";
+    std::error_code ec;
     std::string why;
     bool asBytes = false;
     if (!copyHeld(*m_db, m_name, saved, &why, &asBytes)) {
-        m_why = failure::InWords(why);
-        return stayAway(Result::NotWrittenBack);
+        m_said.why = failure::InWords(why);
+        e.failed = true;
+        return Step{Step::Rejudge, Outcome::Go};
     }
     // Whoever puts it in place (this run, or the next start), it is the file that stood there.
-    KeepOwnership(saved, ownershipOf(m_handle, m_stamp));
-    // The log beside the name is the connection's file's: into that file first, so that the copy
-    // taking the name finds none of it (copied as bytes, the log held nothing).
-    if (!asBytes && !EmptyIntoItsFile()) {
-        // Something still reads it: written back at the next look, told once as the wait for it.
-        // The copy made stays meanwhile: should the run end on the way, the next start puts it in
-        // place.
-        m_away = true;
-        if (!told)
-            Tell(Case::LeftHeld);
-        return Outcome::Go;
+    KeepOwnership(saved, ownershipOf(m_writes.handle, m_stamp));
+    // The log beside the name is the connection's file's: into that file first (a moved file keeps
+    // what it held), then the log and index go, so that the copy taking the name begins its own.
+    // Another program that still uses either keeps the name as it is.
+    if ((!asBytes && !EmptyIntoItsFile()) || !clearSpentLog(m_name)) {
+        fs::remove(saved, ec);
+        e.othersHoldOld = true;
+        return Step{Step::Rejudge, Outcome::Go};
     }
-    CloseWriting();
-    m_away = false;
-    if (!clearSpentLog(m_name)) {
-        Tell(Result::LogStillUsed);
-        return Outcome::Reopen; // the next open puts <name>.saved in place once the log is free
-    }
+    const FileStamp copy = FileStamp::Of(saved);
     if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0) {
-        Tell(Result::NameTaken);
-        return Outcome::Reopen;
+        fs::remove(saved, ec); // another file took the name meanwhile: judged as it stands
+        e = Gather(Stamp(), e.closing);
+        return Step{Step::Rejudge, Outcome::Go};
     }
     TakeSidesAlong(saved, m_name);
-    Tell(told ? Told::Log : RowOf(Case::Left).told, Words(RowOf(Case::Left).words));
-    return Outcome::Reopen;
+    if (e.closing) {
+        CloseWithoutWriting(); // its log is in its file
+        return Step{Step::Done, Outcome::Go};
+    }
+    require(IsOpen(), "the connection that holds the data is let go of only once its copy is open under the name");
+    if (!OpenName(&copy)) {
+        e = Gather(Stamp(), e.closing); // gone again, or another file: the program still holds its data
+        return Step{Step::Rejudge, Outcome::Go};
+    }
+    return Step{Step::Done, Outcome::Go};
 }
 
 } // namespace store

@@ -2,68 +2,72 @@
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
 // One file of the data folder under the connection the program keeps to it for the run: what
-// stands under its name, and who wrote it. The one place that knows; the README, the developer
-// notes and CDbAccess point here.
+// stands under its name, who wrote it, and what the program does about it. The one place that
+// knows; the README, the developer notes and CDbAccess point here.
 //
-// First, do no harm. In write-ahead-log mode SQLite writes a database file only from its log, and
-// moves its index of the log as it does (nBackfillAttempted before, nBackfill after, aSalt where
-// the log begins anew): a change to the file while SQLite's index moved past the program's note,
-// or while a checkpoint holds the index's lock, is SQLite's, and the program goes on as if
-// nothing happened; only where every frame is in the file must the file also be as long as
-// SQLite's index says. Programs that only read the file, or open it and write nothing, leave no
-// trace at all. A change SQLite's index does not explain is another hand's, and only a file that
-// has settled is judged (`Settled`): the kernel reports a writer's close after its last write, and
-// the file stands still over two looks a tenth of a second apart; SQLite's writing explains only a
-// look during which the file stood still. Nobody else's handles are ever looked at. A copy put over
-// the file in the moment another program's SQLite writes it is taken for that writing (the README's
-// limit): the pages the connection keeps are let go of then, so that it reads what stands there as
-// it stands.
+// THE STATE. The following is in exactly one State at a time:
 //
-// What the program then does never makes things worse than the other hand made them. While it
-// runs it never removes, empties, cuts or replaces a file under the name and puts no backup in
-// place: a name found empty or holding no database stops the storing until a database stands
-// there again; restoring a backup is the next start's. It writes no page and no log of the file
-// as it was into what stands there now, and cuts a log only once it is kept whole beside the
-// name, and only while nobody else uses it. It writes its own data back only under a name that
-// holds nothing, keeping the owner, group and rights of the file that stood there.
+//   Closed      no connection: before the first use, or closed by the program itself. The next use
+//               opens the name, and may make the file.
+//   Following   open on the file under the name, which holds what the program left in it.
+//   Refused     the same, but another hand wrote the file as the program was writing it: every write
+//               of the program's is refused until the next look acts on it.
+//   Waiting     open and unused, every use failing, until another program lets go of the file (its
+//               content was replaced or emptied, and that program still uses the log beside it).
+//   NoDatabase  closed, every use failing, until a database stands under the name again.
+//   Away        open on a file that left the name (moved, deleted, replaced), gone on with until it
+//               can be written back under the name, or the new file taken.
+//   Stranded    the same where writing it back failed: tried again only as the connection closes.
 //
-// Witnesses, looked at before every use of the connection, before its log is emptied into the
-// file, a moment after each of the program's own writes and every second while the program waits
-// for events (CDbAccess), and before the connection is closed:
+// THE LOOK. Before every use of the connection, before its log is emptied into the file, a moment
+// after the program's own writes, every second while the program waits for events (CDbAccess) and
+// as it closes, the witnesses are gathered into Evidence; Judge, and only Judge, turns them into a
+// Case; the row of kMoves for the state and the case says what the program does (an Action), which
+// state follows, and what the caller is told. An action that cannot be done (a copy the disk
+// refuses, a log another program took meanwhile) adds what it met to the evidence and asks Judge
+// again, from the state the look began in. At one of the program's own writes nothing can be closed
+// or copied: there a case whose action is more than a note refuses the write, and the state becomes
+// Refused until the next look. Every transition is a row of kMoves; every word the caller reads is a
+// row of kCases.
+//
+// THE WITNESSES.
 // - The name: which file stands under it (device and inode), and whether it begins as a database.
-// - The kernel's reports of writes into the file not the program's own (store/FileWatch.h): the
-//   program's SQLite tells it of each of its writes into the file as it makes it
-//   (CppSQLite3DB::OwnWrites), and a write of its own is refused when another hand wrote the file
-//   since the program last looked (the write fails as a disk error does; SQLite keeps its log).
-//   A note lets go of only the reports its look judged: a write after the look is the next one's.
-// - SQLite's index of the log in the -shm file (store::LogIndex, read through SQLite's own
-//   mapping).
-// - What the file holds where the program wrote it last (store/KeptPages.h), and its size and
-//   times. They tell a write the kernel does not report (through a mapping, another machine's on a
-//   network or FUSE disk, a run without inotify) from a touch; where nothing reports writes while
-//   the log holds frames the file lacks, a digest of the whole file does.
+// - The kernel's reports of writes into the file that are not the program's own (store/FileWatch.h);
+//   the program's SQLite tells of each of its writes as it makes it (CppSQLite3DB::OwnWrites). A note
+//   lets go of only the reports its look judged.
+// - SQLite's index of the log in the -shm file (store::LogIndex): in write-ahead-log mode SQLite writes
+//   the database file only from its log and moves its index as it does, so a change the index explains
+//   is SQLite's (another program's checkpoint) and the program goes on as if nothing happened.
+// - What the file holds where the program wrote it last (store/KeptPages.h), and its size and times:
+//   they tell a write nobody reports (a mapping, a network or FUSE disk) from a touch.
+// - Whether another program has the file or the log beside it open: its SQLite's locks, and where
+//   nobody locks, the kernel's lease, which it gives only on a file nobody else has open.
+// Only a file that has settled is judged: no writer the kernel reported is still at it, and it stood
+// still over two looks a tenth of a second apart. Nobody else's handles are ever looked at.
 //
-// The program's own writes into the file are where another hand's write could meet one of its own.
-// Where nobody else has the file open, another process's open of it waits while the program writes
-// (a lease on SQLite's own handle, held from a write to the end of that round of writes): a copy
-// comes after the round, and is seen at the next look. Beside another opener the kernel may merge a
-// burst of another hand's writes into the report of one of the program's, so before each write the
-// program looks at the first page it wrote since it began (before the first, at the file's first
-// page and the page it wrote last), which a copy replaces, and after the first it looks again. A
-// copy written whole within the moment of one page write beside another opener can still take that
-// page: the program then stops at its next write and says so, or, where that page and the pages it
-// looks at are the same in the copy, never learns of it (the README's limit).
+// THE PROGRAM'S OWN WRITES. Where nobody else has the file open, another process's open of it waits
+// while the program writes (a lease on SQLite's own handle, held from a write to the end of that round
+// of writes), so a copy comes after the round and is seen at the next look. Beside another opener the
+// kernel may merge a burst of another hand's writes into the report of one of the program's, so before
+// each write the program looks at the first page it wrote since the round began (before the first, at
+// the file's first page and the page it wrote last), which a copy replaces, and after the first it looks
+// again. A copy written whole within the moment of one page write beside another opener can still take
+// that page (the README's limit).
 //
-// Invariants, asserted in the debug and sanitizer builds:
-// - A log holding frames is cut only after it was kept whole under <name>.old-wal, and only while
-//   no other process and no other connection of this one has the file or its index open.
-// - Nothing is renamed onto the name but the program's own data, and only where the name holds
-//   nothing (RENAME_NOREPLACE).
-// - The program writes nothing into the file once another hand's write was found in it, until it
-//   has looked again (m_refused).
-// - At most one of: waiting for another program to let go (m_waiting), storing nothing while no
-//   database stands under the name (m_gone), going on with a file that left the name (m_away).
-// - A connection another process opened (a forked child's parent) is never used nor closed.
+// INVARIANTS, checked at the entry of every public function in every build (an abort names the one
+// that broke):
+// 1. The state says whether a connection is open: Closed and NoDatabase have none, every other state one.
+// 2. Refused only in a run that writes, on a file in the log's mode; Waiting writes nothing (no write
+//    of the program's is let through in it).
+// 3. A lease is held only inside a round of the program's writes, on SQLite's own handle.
+// 4. A connection another process opened (a forked child's parent) is never used nor closed.
+// 5. A log holding frames is cut only after it was kept whole under <name>.old-wal, and only while no
+//    other process and no other connection of this one has the file or its index open (CutLog).
+// 6. Nothing is renamed onto the name but the program's own copy, made whole beside it first, and only
+//    where the name holds nothing (RENAME_NOREPLACE); the program lets go of the connection that holds
+//    its data only once the copy is open under the name (WriteBack).
+// While it runs the program never removes, empties or cuts a file under the name, puts no backup in
+// place and writes no page or log of the file as it was into what stands there now.
 #include "store/CppSQLite3.h"
 #include "store/DatabaseFiles.h"
 #include "store/KeptPages.h"
@@ -80,11 +84,14 @@ namespace store {
 
 class FollowedFile {
 public:
-    // ======== The cases
+    // ======== The states, the cases and the moves between them
 
-    // What the witnesses say at one look.
+    enum class State : unsigned char { Closed, Following, Refused, Waiting, NoDatabase, Away, Stranded };
+
+    // What the witnesses say at one look (and, after an action that could not be done, what it met).
     struct Evidence {
         bool known = true;           // the file system answered (a failed look says nothing: look again)
+        bool open = true;            // the program holds a connection (none while no database stood there)
         bool settling = false;       // another hand is still writing what stands under the name
         bool sameFile = true;        // the name holds the file the connection has open
         bool exists = true;          // the name holds a file
@@ -95,182 +102,211 @@ public:
         bool reported = false;       // the kernel reported a write not the program's own
         bool unwatched = false;      // the kernel reports nothing for it, or dropped reports
         bool refused = false;        // the program refused a write of its own: another hand wrote first
+        bool metWrites = false;      // what another hand wrote met the program's writes
         bool timesChanged = false;   // size or modification time differ from what the program left
         bool contentChanged = false; // its first page or the pages the program wrote last differ
-        bool checkpointed = false;   // SQLite's index moved past the program's note (any program's
-                                     // checkpoint, or a log begun anew), or a checkpoint holds the
-                                     // index's lock now; and where every frame is in the file, it is
-                                     // as long as the index says
-        bool pending = false;        // the log holds frames: ones the file lacks (mxFrame > nBackfill), or
-                                     // any at all, which the index made anew from it takes for such
-        bool othersUse = false;      // another process, or another connection of this one, has the
-                                     // file or the index beside the name open
+        bool checkpointed = false;   // SQLite's index explains the change (any program's checkpoint)
+        bool pending = false;        // the log holds frames of the file as it was
+        bool othersUse = false;      // another process, or connection of this one, has the file or its index open
         bool othersHoldOld = false;  // left the name: another still has the file the connection had
+        bool closing = false;        // the connection closes after this look: nothing is gone on with
+        bool failed = false;         // what the program began for this case could not be done
         std::uint64_t counted = 0;   // the kernel's reports as the look counted them
+        LogIndex index;              // SQLite's index, taken before the reports were read
+        FileStamp log;               // the log beside the name, taken with it
 
         bool Changed() const { return reported || refused || timesChanged || contentChanged; }
     };
 
     enum class Case {
         Unknown,         // the file system did not answer: nothing done, looked at again next time
-        InTheMaking,     // another hand is writing it: waited for, then judged
+        InTheMaking,     // another hand is still writing what stands under the name: waited for, then judged
         Untouched,       // nothing but the program wrote it
-        SQLiteGuards,    // older journal mode or a read-only run: SQLite's change counter guards it
+        SQLiteGuards,    // older journal mode, or a run that writes nothing: SQLite's change counter guards it
         Checkpointed,    // another program's SQLite wrote its log into it
-        Touched,         // its times changed, nothing written: the kernel reports every write
-        TimesOnly,       // its times changed, its content is as the program left it, no report to tell
-        WrittenOver,     // another hand wrote its content; the log holds nothing it lacks
-        WrittenOverCut,  // the same, with frames of the file as it was in the log, used by no one else
-        WrittenOverHeld, // the same, the log used by another program
-        Gone,            // emptied, or no database any more
-        GoneHeld,        // the same, while another program has it open
-        GoneReadOnly,    // the same, in a run that writes nothing
+        Touched,         // its times changed, its content as the program left it
+        WrittenOver,     // another hand wrote its content, not through SQLite (a copy put over it)
+        WrittenOverHeld, // the same while another program uses the log of the file as it was
+        LogNotKept,      // the same, or emptied, and that log could not be kept aside
+        Gone,            // emptied, or no database any more (or none yet, while the program holds none)
+        GoneHeld,        // the same while another program has it open
+        GoneReadOnly,    // the same in a run that writes nothing
+        Back,            // a database stands under the name again after none did
         Replaced,        // another database renamed over it
-        ReplacedHeld,    // the same, while another program has the old file open
-        Left,            // moved or deleted (or something that is no database put in its place)
-        LeftHeld,        // the same, while another program has it open
-        LeftReadOnly,    // the same, in a run that writes nothing
+        ReplacedHeld,    // the same while another program has the old file open (or its log is in use)
+        Left,            // moved or deleted
+        LeftHeld,        // the same while another program has it open, or uses the log beside the name
+        LeftReadOnly,    // the same in a run that writes nothing
+        Covered,         // something that is no database stands in its place
+        NotWrittenBack,  // left, and writing it back failed
+        SavedAtEnd,      // left, not written back, and the connection closes
     };
 
     enum class Action {
-        None,          // go on with the connection
-        Note,          // note the file as it stands as the program's own
-        WaitSettled,   // wait until the other hand is done, then judge what stands
-        ReadAfresh,    // close without writing the log; the next use opens the name; the log stays
-        CutReadAfresh, // the log's frames (of the file as it was) kept aside and cut, then the same
-        Wait,          // stay open and unused, every use failing, until the other program lets go
-        StopStoring,   // the same as CutReadAfresh, then every use fails until a database stands there
-        CloseOnly,     // close without writing the log; nothing put in place
-        TakeNew,       // write the log into the file it had open, close, open the name afresh
-        WriteBack,     // write what it has open back under the empty name, then open it there
-        GoOnAway,      // go on with the file it has open, wherever it went
+        None,        // nothing (stay, or go on as it is)
+        NoteIndex,   // SQLite's index as the look took it is the program's to compare with from now on
+        Note,        // the file as it stands noted as the program's own
+        ReadAfresh,  // close without writing the log, open the name again: the log stays (a touch)
+        CutAfresh,   // the log's frames (of the file as it was) kept aside and cut, then the same
+        Hold,        // every use fails until the other program lets go (a reader of the process's own ends)
+        StopStoring, // the log kept aside and cut, closed: every use fails until a database stands there
+        CloseOnly,   // closed without writing: every use fails until a database stands there
+        OpenName,    // the name opened afresh
+        TakeNew,     // the log written into the file it has open, then the name opened afresh
+        WriteBack,   // what it holds written back under the empty name, and gone on with there
+        SaveAtEnd,   // what it holds written to <name>.saved, which the next start puts in place
     };
 
-    // Wait: a note while it waits, then a box that asks (Retry, Cancel) should the wait go on.
-    enum class Told { Nothing, Log, Box, Wait };
+    enum class Told { Nothing, Log, Box };
 
     struct Row {
         Case which;
         const char* witness; // what decides it
-        Action action;
-        Told told;
         // The words, with {path} (the file), {name}, {how} (emptied, or written over with what is
-        // no database), {went} (moved to ..., or deleted), {aside}, {goOn} (where changes go
-        // meanwhile; {goOnLeft} where the file that left is kept as the run ends), {kept} (what the
-        // moved file keeps), {old} (where the log went).
+        // no database), {went} (moved to ..., or deleted), {why}, {goOn} (where changes go meanwhile;
+        // {goOnLeft} where the file that left is kept as the run ends), {kept} (what the moved file
+        // keeps), {old} (where the log went), {saved}, {lost} (the log of the file as it was), {met}.
         const char* words;
     };
 
     static constexpr Row kCases[] = {
-        {Case::Unknown, "the file system did not answer", Action::None, Told::Nothing, ""},
+        {Case::Unknown, "the file system did not answer", ""},
         {Case::InTheMaking,
          "the kernel reported another hand's write and no close after it, or it changed between two looks",
-         Action::WaitSettled, Told::Wait,
          "{path} is being written by another program (a copy put over it, say), not through SQLite: Mirtal "
          "waits until that program is done, then looks at what it holds."},
-        {Case::Untouched, "no report, times as left", Action::None, Told::Nothing, ""},
-        {Case::SQLiteGuards, "older journal mode, or a run that writes nothing", Action::Note, Told::Nothing, ""},
+        {Case::Untouched, "no report, times as left", ""},
+        {Case::SQLiteGuards, "older journal mode, or a run that writes nothing", ""},
         {Case::Checkpointed,
          "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held; the file as long as the index "
          "says where every frame is in it",
-         Action::Note, Told::Nothing, ""},
-        {Case::Touched, "times changed, no write reported where the kernel reports every write", Action::ReadAfresh,
-         Told::Log, "{path}: its times changed while Mirtal ran, and nothing wrote it; Mirtal reads it afresh."},
-        {Case::TimesOnly, "times changed, first page and last pages as left, unwatched, index unmoved",
-         Action::ReadAfresh, Told::Log,
-         "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh "
-         "and leaves the log beside it as it is."},
-        {Case::WrittenOver,
-         "a report or other content the index does not explain, or a refused write; no frames pending",
-         Action::ReadAfresh, Told::Box,
+         ""},
+        {Case::Touched, "times changed, first page and last pages as left, no write reported",
+         "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh."},
+        {Case::WrittenOver, "a report or other content the index does not explain, or a refused write",
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
-         "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now{nothingInto}{met}"},
-        {Case::WrittenOverCut, "the same, frames pending, nobody else uses the log", Action::CutReadAfresh, Told::Box,
-         "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
-         "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now. The changes of "
-         "the last moments that were not yet written into the file belonged to the file as it was, and are not in "
-         "it{old}.{met}"},
-        {Case::WrittenOverHeld, "the same, frames pending, another program uses the log", Action::Wait, Told::Box,
+         "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now{lost}{met}"},
+        {Case::WrittenOverHeld, "the same, frames pending, another program uses the log",
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nAnother program still has it open and uses the log of changes beside it, "
          "which belong to the file as it was: Mirtal leaves both as they are, and reads {name} afresh once that "
          "program has let go of it. Until then nothing can be read from {name} or stored in it.{met}"},
-        {Case::Gone, "size 0, or no database header, settled", Action::StopStoring, Told::Box,
+        {Case::LogNotKept, "the same, or emptied, and keeping the log aside failed",
+         "{path} was changed by another program while Mirtal ran, and the log of changes beside it belongs to the "
+         "file as it was; Mirtal could not keep that log aside ({why}), so it leaves both as they are and looks "
+         "again in a moment. Until then nothing can be read from {name} or stored in it."},
+        {Case::Gone, "size 0, or no database header, settled",
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it{old}.\n\nMirtal leaves "
          "what stands there as it is: until a database stands under that name again (a copy put back, say), which "
          "Mirtal then reads, nothing can be read from {name} or stored in it. Mirtal's next start offers what it "
          "keeps of it."},
-        {Case::GoneHeld, "the same, another program has it open", Action::Wait, Told::Box,
+        {Case::GoneHeld, "the same, another program has it open",
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nAnother program "
          "still has it open and may use the log of changes beside it: Mirtal leaves both as they are. Until a "
          "database stands under that name again, which Mirtal then reads, nothing can be read from {name} or stored "
          "in it."},
-        {Case::GoneReadOnly, "the same, in a read-only run", Action::CloseOnly, Told::Box,
+        {Case::GoneReadOnly, "the same, in a read-only run",
          "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nMirtal runs on this "
          "data folder read-only and changes nothing in it."},
-        {Case::Replaced, "another database under the name", Action::TakeNew, Told::Box,
+        {Case::Back, "a database that has settled under the name, none before",
+         "{path} holds a database again, put there by another program while Mirtal ran; Mirtal reads it afresh and "
+         "goes on with what it holds now."},
+        {Case::Replaced, "another database under the name",
          "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}.\n\nMirtal goes on "
          "with the file now in its place{kept}. As it ends, Mirtal writes into it what it holds open: the queue, "
          "window places, the dance level and the like."},
-        {Case::ReplacedHeld, "the same, another program has the old file open", Action::GoOnAway, Told::Box,
+        {Case::ReplacedHeld, "the same, another program has the old file open",
          "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}, and another "
          "program still has it open, with its log of changes beside the name.\n\nMirtal goes on with the file it "
          "had open until that program has let go of it, then with the file now in its place, into which it writes "
          "what it holds open as it ends (the queue, window places, the dance level and the like). What you change "
-         "until then is stored in the file it had open{goOn}. So is what Mirtal writes as it ends, should that "
-         "program still have it open then."},
-        {Case::Left, "nothing (or no database) under the name", Action::WriteBack, Told::Box,
+         "until then is stored in the file it had open{goOn}"},
+        {Case::Left, "nothing under the name",
          "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds back to {path} and goes on with it "
          "there{kept}."},
-        {Case::LeftHeld, "the same, another program has it open", Action::GoOnAway, Told::Box,
+        {Case::LeftHeld, "the same, another program has it open or uses the log beside the name",
          "{path} {went} while Mirtal ran.\n\nAnother program still has it open, with its log of changes beside the "
          "name: Mirtal writes it back under its name once that program has let go of it. Mirtal goes on with the "
          "file it had open{goOnLeft}"},
-        {Case::LeftReadOnly, "the same, in a read-only run", Action::GoOnAway, Told::Box,
+        {Case::LeftReadOnly, "the same, in a read-only run",
          "{path} {went} while Mirtal ran.\n\nMirtal runs on this data folder read-only and writes nothing back. "
          "Mirtal goes on with the file it had open{goOn}"},
-    };
-
-    // What became of an action, told as it ends (never judged: met while acting).
-    enum class Result {
-        NotWrittenBack, // the copy failed, or something that is no database stands under the name
-        LogStillUsed,   // written to <name>.saved, the log beside the name still in use
-        NameTaken,      // written to <name>.saved, another file took the name meanwhile
-        SavedAtEnd,     // the run ends while another program still has the file that left
-        LogNotKept,     // frames of the file as it was could not be kept aside: nothing is cut or read
-        Back,           // a database stands under the name again after it held none
-    };
-    struct ResultRow {
-        Result which;
-        Told told;
-        const char* words; // as a case's, with {why} and {saved}
-    };
-    static constexpr ResultRow kResults[] = {
-        {Result::NotWrittenBack, Told::Box,
+        {Case::Covered, "something that is no database under the name",
+         "{path} {went} while Mirtal ran, and something that is not a database stands under its name now: Mirtal "
+         "leaves it there and goes on with the file it had open{goOnLeft}"},
+        {Case::NotWrittenBack, "nothing under the name, and the copy to write back failed",
          "{path} {went} while Mirtal ran.\n\nMirtal could not write what it holds back to {path} ({why}); it "
          "tries again as it ends. Mirtal goes on with the file it had open{goOn}"},
-        {Result::LogStillUsed, Told::Box,
-         "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds to {saved}; another program still uses the "
-         "log of changes beside the name, so Mirtal puts {saved} in its place once that log is free, at the latest "
-         "at its next start."},
-        {Result::NameTaken, Told::Box,
-         "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds to {saved}, but another file took the name "
-         "meanwhile: Mirtal goes on with that file. {saved} keeps what Mirtal held until now."},
-        {Result::SavedAtEnd, Told::Log,
+        {Case::SavedAtEnd, "left, not written back, as the connection closes",
          "{path} {went} while Mirtal ran, and Mirtal could not write it back under its name as it ended: Mirtal "
          "wrote what it holds to {saved}, which its next start puts in place of a missing {name}."},
-        {Result::LogNotKept, Told::Box,
-         "{path} was changed by another program while Mirtal ran, and the log of changes beside it belongs to the "
-         "file as it was; Mirtal could not keep that log aside ({why}), so it leaves both as they are and looks "
-         "again in a moment. Until then nothing can be read from {name} or stored in it."},
-        {Result::Back, Told::Box,
-         "{path} holds a database again, put there by another program while Mirtal ran; Mirtal reads it afresh and "
-         "goes on with what it holds now."},
+    };
+
+    // The moves: from a state (any of `from`), the case found; what is done, which state follows and
+    // what is told. The first row that matches holds. Unknown and InTheMaking move nothing: the look
+    // looks again, or waits until the other hand is done. Refused is never Untouched or Checkpointed:
+    // a write refused is another hand's whatever else the look finds.
+    struct Move {
+        unsigned from; // a set of states (Of)
+        Case which;
+        Action action;
+        State to;
+        Told told;
+    };
+    static constexpr unsigned kStranded = 1u << static_cast<unsigned>(State::Stranded);
+    static constexpr unsigned kWaiting = 1u << static_cast<unsigned>(State::Waiting);
+    static constexpr unsigned kAway =
+        1u << static_cast<unsigned>(State::Away) | 1u << static_cast<unsigned>(State::Stranded);
+    static constexpr unsigned kOpen =
+        1u << static_cast<unsigned>(State::Following) | 1u << static_cast<unsigned>(State::Refused) | kWaiting | kAway;
+    static constexpr unsigned kNoDatabase = 1u << static_cast<unsigned>(State::NoDatabase);
+
+    static constexpr Move kMoves[] = {
+        // As the program left it, or SQLite's writing.
+        {kOpen, Case::Untouched, Action::NoteIndex, State::Following, Told::Nothing},
+        {kOpen, Case::SQLiteGuards, Action::Note, State::Following, Told::Nothing},
+        {kOpen, Case::Checkpointed, Action::Note, State::Following, Told::Nothing},
+        // Written in place. Told once: what follows a wait is a line in mirtal.log.
+        {kOpen, Case::Touched, Action::ReadAfresh, State::Following, Told::Log},
+        {kWaiting, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Log},
+        {kOpen, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Box},
+        {kWaiting, Case::WrittenOverHeld, Action::Hold, State::Waiting, Told::Nothing},
+        {kOpen, Case::WrittenOverHeld, Action::Hold, State::Waiting, Told::Box},
+        {kWaiting, Case::LogNotKept, Action::Hold, State::Waiting, Told::Nothing},
+        {kOpen, Case::LogNotKept, Action::Hold, State::Waiting, Told::Box},
+        // No database under the name.
+        {kOpen, Case::Gone, Action::StopStoring, State::NoDatabase, Told::Box},
+        {kNoDatabase, Case::Gone, Action::None, State::NoDatabase, Told::Nothing},
+        {kWaiting, Case::GoneHeld, Action::Hold, State::Waiting, Told::Nothing},
+        {kOpen, Case::GoneHeld, Action::Hold, State::Waiting, Told::Box},
+        {kOpen, Case::GoneReadOnly, Action::CloseOnly, State::NoDatabase, Told::Box},
+        {kNoDatabase, Case::Back, Action::OpenName, State::Following, Told::Box},
+        {kOpen, Case::Back, Action::OpenName, State::Following, Told::Nothing}, // opened again just now
+        // Another file under the name, or none. Stranded waits for the end only to write back.
+        {kAway, Case::Replaced, Action::TakeNew, State::Following, Told::Log},
+        {kOpen, Case::Replaced, Action::TakeNew, State::Following, Told::Box},
+        {kAway, Case::ReplacedHeld, Action::None, State::Away, Told::Nothing},
+        {kOpen, Case::ReplacedHeld, Action::None, State::Away, Told::Box},
+        {kStranded, Case::Left, Action::None, State::Stranded, Told::Nothing},
+        {kAway, Case::Left, Action::WriteBack, State::Following, Told::Log},
+        {kOpen, Case::Left, Action::WriteBack, State::Following, Told::Box},
+        {kAway, Case::LeftHeld, Action::None, State::Away, Told::Nothing},
+        {kOpen, Case::LeftHeld, Action::None, State::Away, Told::Box},
+        {kAway, Case::LeftReadOnly, Action::None, State::Away, Told::Nothing},
+        {kOpen, Case::LeftReadOnly, Action::None, State::Away, Told::Box},
+        {kAway, Case::Covered, Action::None, State::Away, Told::Nothing},
+        {kOpen, Case::Covered, Action::None, State::Away, Told::Box},
+        {kStranded, Case::NotWrittenBack, Action::None, State::Stranded, Told::Nothing},
+        {kOpen, Case::NotWrittenBack, Action::None, State::Stranded, Told::Box},
+        {kOpen, Case::SavedAtEnd, Action::SaveAtEnd, State::Away, Told::Log},
     };
 
     // The case the witnesses make.
     static Case Judge(const Evidence& e);
     static const Row& RowOf(Case which);
+    // The move from `state` on the case; null where none is (a case that cannot arise there).
+    static const Move* MoveOf(State state, Case which);
+    static constexpr unsigned Of(State s) { return 1u << static_cast<unsigned>(s); }
 
     // While a reader of the process's own (the start's backup) keeps the log from going into the
     // file, `giveWay` is asked to end it, with the file's full path (any thread may be asked).
@@ -288,6 +324,7 @@ public:
     const std::string& Name() const { return m_name; }
     CppSQLite3DB& Db() { return *m_db; }
     bool IsOpen() const { return m_db && m_db->IsOpen(); }
+    State Now() const { return m_state; }
     // Whether the log beside the name holds anything.
     bool HasLog() const;
     // The data folder it was opened in, and by which process (a forked child never uses the
@@ -295,23 +332,20 @@ public:
     const std::string& Folder() const { return m_folder; }
     pid_t Process() const { return m_process; }
     bool ReadOnly() const { return m_readOnly; }
-    // Whether it is to be looked at while the program waits for events: open, or closed while no
-    // database stands under the name.
-    bool Followed() const { return (IsOpen() || m_gone) && m_process == ThisProcess(); }
+    // Whether it is to be looked at while the program waits for events.
+    bool Followed() const { return m_state != State::Closed && m_process == ThisProcess(); }
 
-    // Opens the connection on the name in the current directory, the data folder `folder`. Only
-    // the first open there, or the first after the program closed the connection itself (Close),
-    // may make a missing file; one opened again after another hand's doing puts `<name>.saved` in
-    // place of a missing file, and otherwise fails as while no database stands there.
+    // Opens the connection on the name in the current directory, the data folder `folder`: only
+    // from Closed (the first open, or the first after the program closed it itself), which may
+    // make the file.
     void Open(const std::string& folder, bool readOnly);
     // Whether the program may make the file under the name now.
-    bool MayMake(const std::string& folder) const { return m_mayMake || m_folder != folder; }
+    bool MayMake(const std::string& folder) const { return m_state == State::Closed || m_folder != folder; }
 
     enum class Outcome {
-        Go,     // use the connection
-        Reopen, // it is closed: open the name afresh
-        Held,   // nothing may be read or stored until another program lets go
-        Later,  // another hand is still writing it: looked at again a moment later
+        Go,    // use the connection
+        Held,  // nothing may be read or stored now (told)
+        Later, // another hand is still writing it: looked at again a moment later
     };
     // The look before each use (and before its log is emptied, and before it closes). Without
     // `mayWait` a file another hand is still writing is not waited for (Later).
@@ -325,7 +359,7 @@ public:
     void Committed();
     // The end of the run, or a file the program is about to move or replace itself: a write-back
     // that failed before is tried once more, then the connection closes (without writing its log
-    // where it waits for another program); the next open may make the file again.
+    // where it waits for another program). The next open may make the file again.
     void Close(bool endOfRun = false);
     // A connection a forked child found open: never used nor closed there (its locks and log are
     // the parent's).
@@ -339,22 +373,27 @@ public:
                         long long offset, int amount, const CppSQLite3DB::OwnWrites::Access& read);
     void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
                        const CppSQLite3DB::OwnWrites::Access& read);
-    // A log beside a name that holds another file now is that file's too, for whoever opens it
-    // next: where only the program has the file it had open, its frames must not go there, where
-    // that one's SQLite, the last to close it, would write them into the other file. A log begun
-    // anew (`begins`) first has another program's checkpoint since the last look noted.
+    // A log beside a name that holds another database now is that file's too, for whoever opens it
+    // next: frames are refused there. A log begun anew (`begins`) first has another program's
+    // checkpoint since the last look noted.
     bool BeforeLogWrite(bool begins);
     // As a checkpoint of the program's own takes SQLite's checkpoint lock.
     void OwnCheckpointBegins();
 
 private:
-    // Another program's writing through SQLite since the last look, noted before the program's own
-    // writes begin the log anew and hide what SQLite's index tells of it; `byIndex`: SQLite's index
-    // may explain it too, not only the log's frames.
-    void NoteOthersCheckpoint(const FileStamp& now, bool byIndex);
-    // The same where the kernel reported another hand's write, explained by the log's frames alone.
-    void NoteOthersWriting();
-    Evidence Gather(const FileStamp& now, bool* quick);
+    // What one step of a look came to: done with an outcome, judged again with what the action met,
+    // or looked at again a moment later (another hand wrote after the look, before its note).
+    struct Step {
+        enum Next { Done, Rejudge, Relook } next;
+        Outcome outcome;
+    };
+    Outcome Look(bool mayWait, bool closing);
+    Evidence Gather(const FileStamp& now, bool closing);
+    Evidence GatherNoDatabase(const FileStamp& now, bool closing);
+    Step Act(const Move& move, Case which, Evidence& e);
+    Step WriteBack(Evidence& e);
+    Step TakeNew(Evidence& e);
+    Outcome WaitSettled();
     // SQLite's state explains a change: its index moved past the program's note, or a checkpoint
     // holds the index's lock now; and the file holds what SQLite's writing can have left there.
     // With `attempts` false, a copy under way counts only once it has copied frames (the program's
@@ -365,17 +404,17 @@ private:
     // it, and it stood still over two looks a moment apart (without `mayWait`, the look before
     // must have been made a moment ago already).
     bool Settled(const FileStamp& now, bool mayWait);
-    Outcome Act(Case which, const Evidence& e, const FileStamp& now);
-    Outcome WaitSettled();
-    // The file as it stands now noted as the program's own; after another program's checkpoint
-    // (`sqlite`), with the pages the connection keeps let go, so that it reads the file afresh.
-    // With the look's evidence, noted only where no other hand wrote since that look (false).
-    bool Note(bool sqlite = false, const Evidence* judged = nullptr);
+    // The file as it stands now noted as the program's own: all of it after a look (with the
+    // look's evidence: only where no other hand wrote since; `sqlite`: the pages the connection
+    // keeps let go of, so that it reads another program's writing afresh), or in the moment
+    // SQLite is about to hide another program's checkpoint (`midWrite`: the connection untouched).
+    bool Note(const Evidence* judged = nullptr, bool sqlite = false, bool midWrite = false);
     void NoteIndex();
-    // SQLite's index noted, and the kernel's reports as a look counted them let go of; where
-    // another hand wrote since that look, neither (false).
-    bool NoteIndexAsCounted(std::uint64_t counted);
     void NoteOwnWrites();
+    // Another program's checkpoint since the last look, noted as SQLite is about to hide it (the
+    // log begun anew, a checkpoint of the program's own); `byIndex`: SQLite's index may explain it
+    // too, not only the log's frames.
+    void NoteOthersCheckpoint(bool byIndex);
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;
@@ -383,6 +422,15 @@ private:
     // Writes the log into the file the connection has open, wherever it lies now; whether the log
     // is empty after.
     bool EmptyIntoItsFile();
+    // The log's frames of content that is gone from the file kept as <name>.old-wal, then cut;
+    // false (nothing cut) where they could not be kept or another uses the log.
+    bool CutLog();
+    // Opens the name afresh, and lets go of the connection it had only then; false where no
+    // database stands there (or not the file `expected`). With `asked`, whether what it holds
+    // differs from those pages (`changed`), read before anything is written into it.
+    bool OpenName(const FileStamp* expected = nullptr, const KeptPages* asked = nullptr, bool* changed = nullptr);
+    // What follows each open: the file watched, its log begun anew and noted.
+    void Setup();
     // SQLite's handle of the file: the process's only one, -1 while it has several.
     void FindHandle();
     // The lease around the program's own writes, where nobody else has the file open.
@@ -399,42 +447,28 @@ private:
     void CloseHandlesLeft();
     void CloseWithoutWriting();
     void CloseWriting();
-    // The log's frames of content that is gone from the file kept as <name>.old-wal, then cut;
-    // false (nothing cut) where they could not be kept or another uses the log.
-    bool CutLog(std::string* keptAs);
-    void Tell(Told told, const std::string& text);
+    void Tell(Told told, Case which);
     std::string Words(const char* row) const;
-    void Tell(Case which) { Tell(RowOf(which).told, Words(RowOf(which).words)); }
-    void Tell(Result which);
-    // No database stands under the name: every use fails until one does.
-    Outcome StopStoring();
-    // Whether a database that has settled stands under the name, for a connection closed; where
-    // none does, the storing stops (told once), and where one does again, it goes on (told).
-    bool DatabaseStands(bool mayWait);
-    Outcome WriteBack(const Evidence& e);
-    Outcome TakeNew();
-    void SaveAtEnd();
-    void PutBackSaved();
     void Watch();
     void Unwatch();
-    void CheckInvariants() const;
+    // `inWrite`: between one of the program's writes and its end, where a lease may stand alone.
+    void CheckInvariants(bool inWrite = false) const;
 
     std::string m_name;
     std::unique_ptr<CppSQLite3DB> m_db;
-    int m_handle = -1;                   // SQLite's own handle of the file, -1 where it is not known
-    bool m_leased = false;               // the program's writes hold the lease now
-    bool m_inRound = false;              // between WritesBegin and WritesEnd
-    unsigned long long m_closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
+    State m_state = State::Closed;
     std::string m_folder;
-    bool m_mayMake = true; // the program closed the connection itself: the next open may make the file
     pid_t m_process = 0;
     bool m_readOnly = false;
+    bool m_endOfRun = false; // told in mirtal.log alone: no box stands in the way of the end
 
     // The file the connection has open as the program's own last write (or SQLite's) left it.
     FileStamp m_stamp;
     FileStamp m_logStamp; // the log beside the name, as the program's own last write left it
     long long m_size = 0; // the file's size as the program's own writes (or its last look) left it
     bool m_wal = false;
+    bool m_unwatched = false; // the kernel reports nothing of it
+    int m_watch = -1;
     LogIndex m_index;
     KeptPages m_pages;
     // What stood under the name at the last look at whether it settled, and since when.
@@ -444,25 +478,25 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     Settle m_settle;
-    // Read afresh where nothing told who wrote: what it held then, to compare with the file
-    // opened again.
-    bool m_askAgain = false;
-    KeptPages m_asked;
-    bool m_unwatched = false; // the kernel reports nothing of it
-    int m_watch = -1;
-    // Another hand wrote first: the program's own writes are refused until the next look.
-    bool m_refused = false;
-    bool m_metWrites = false;      // a copy met the program's writes: a page of its may be in it
-    bool m_lookAfterWrite = false; // the first write of a round made without the lease
 
-    bool m_away = false;       // goes on with a file that left the name (told once)
-    bool m_waiting = false;    // waits for another program to let go (told once)
-    bool m_gone = false;       // no database under the name: closed, every use fails (told once)
-    bool m_retryLater = false; // a write-back failed: tried again as the connection closes
-    bool m_ending = false;     // the run ends: told in mirtal.log alone
+    // The program's writes into the file.
+    struct Writing {
+        int handle = -1;                   // SQLite's own handle of the file, -1 where it is not known
+        bool leased = false;               // the writes hold the lease now
+        bool inRound = false;              // between WritesBegin and WritesEnd
+        bool lookAfter = false;            // the first write of a round made without the lease
+        bool met = false;                  // with Refused: another hand's write met the program's writes
+        unsigned long long closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
+    };
+    Writing m_writes;
     unsigned m_lost = 0;
     // Filled for the words of one look.
-    std::string m_how, m_movedTo, m_aside, m_why, m_old;
+    struct Said {
+        std::string how, movedTo, why, old;
+        bool lostFrames = false; // frames of the file as it was were kept aside and cut
+        bool met = false;        // what another hand wrote met the program's writes
+    };
+    Said m_said;
 };
 
 } // namespace store

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -43,7 +45,7 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.timesChanged = true;
              e.unwatched = true;
          }),
-         Case::TimesOnly},
+         Case::Touched},
         {"touch, frames pending", with([](Evidence& e) {
              e.timesChanged = true;
              e.pending = true;
@@ -72,7 +74,13 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.contentChanged = true;
              e.pending = true;
          }),
-         Case::WrittenOverCut},
+         Case::WrittenOver},
+        {"the same, and the log could not be kept aside", with([](Evidence& e) {
+             e.reported = true;
+             e.pending = true;
+             e.failed = true;
+         }),
+         Case::LogNotKept},
         {"the file system did not answer", with([](Evidence& e) {
              e.known = false;
              e.exists = false;
@@ -106,7 +114,7 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.reported = true;
              e.pending = true;
          }),
-         Case::WrittenOverCut},
+         Case::WrittenOver},
         {"copy, frames pending, log in use", with([](Evidence& e) {
              e.reported = true;
              e.pending = true;
@@ -160,6 +168,25 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.sameFile = false;
              e.isDatabase = false;
          }),
+         Case::Covered},
+        {"moved, and the copy to write it back failed", with([](Evidence& e) {
+             e.sameFile = false;
+             e.exists = false;
+             e.failed = true;
+         }),
+         Case::NotWrittenBack},
+        {"moved and held as the connection closes", with([](Evidence& e) {
+             e.sameFile = false;
+             e.exists = false;
+             e.othersHoldOld = true;
+             e.closing = true;
+         }),
+         Case::SavedAtEnd},
+        {"moved as the connection closes: written back all the same", with([](Evidence& e) {
+             e.sameFile = false;
+             e.exists = false;
+             e.closing = true;
+         }),
          Case::Left},
         {"moved, read-only run", with([](Evidence& e) {
              e.sameFile = false;
@@ -173,6 +200,22 @@ TEST(FollowedFileCases, EachWitnessDecidesItsCase)
              e.othersHoldOld = true;
          }),
          Case::ReplacedHeld},
+        {"renamed over, the old file's log could not go into it", with([](Evidence& e) {
+             e.sameFile = false;
+             e.failed = true;
+         }),
+         Case::ReplacedHeld},
+        {"no connection: a database stands there again", with([](Evidence& e) {
+             e.open = false;
+             e.sameFile = false;
+         }),
+         Case::Back},
+        {"no connection: still none", with([](Evidence& e) {
+             e.open = false;
+             e.sameFile = false;
+             e.exists = false;
+         }),
+         Case::Gone},
     };
     for (const Judged& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,16 +242,13 @@ TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
             continue;
         SCOPED_TRACE(bits);
         const Case judged = FollowedFile::Judge(e);
-        const FollowedFile::Row& row = FollowedFile::RowOf(judged);
+        const FollowedFile::Move* move = FollowedFile::MoveOf(FollowedFile::State::Following, judged);
+        ASSERT_NE(move, nullptr);
         EXPECT_NE(judged, Case::Untouched);
-        EXPECT_NE(judged, Case::TimesOnly);
         EXPECT_NE(judged, Case::Touched);
-        EXPECT_EQ(row.told, FollowedFile::Told::Box);
-        // Frames of the file as it was: cut where nobody else uses them, else waited for.
-        if (e.pending)
-            EXPECT_EQ(row.action, e.othersUse ? Action::Wait : Action::CutReadAfresh);
-        else
-            EXPECT_EQ(row.action, Action::ReadAfresh);
+        EXPECT_EQ(move->told, FollowedFile::Told::Box);
+        // The log and index of the file as it was: cut where nobody else uses them, else waited for.
+        EXPECT_EQ(move->action, e.othersUse ? Action::Hold : Action::CutAfresh);
         // SQLite's index moved: SQLite's writing, whatever else changed; a write refused as it was
         // made stays another hand's.
         e.checkpointed = true;
@@ -218,11 +258,12 @@ TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
             EXPECT_EQ(FollowedFile::Judge(e), Case::Checkpointed);
         // Another hand still at it: nothing is done but to wait for it.
         e.settling = true;
-        EXPECT_EQ(FollowedFile::RowOf(FollowedFile::Judge(e)).action, Action::WaitSettled);
+        EXPECT_EQ(FollowedFile::Judge(e), Case::InTheMaking);
     }
 }
 
-// Every case has one row, and its words name the file and leave no blank to fill.
+// Every case has one row, and the words of every case a move tells name the file and leave no
+// blank to fill.
 TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
 {
     std::set<int> seen;
@@ -231,28 +272,49 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
         EXPECT_TRUE(seen.insert(static_cast<int>(row.which)).second) << "one row per case";
         EXPECT_NE(std::string(row.witness), "");
         const std::string words = row.words;
-        if (row.told == FollowedFile::Told::Nothing) {
-            EXPECT_EQ(words, "");
+        const bool told = std::any_of(
+            std::begin(FollowedFile::kMoves), std::end(FollowedFile::kMoves),
+            [&](const FollowedFile::Move& m) { return m.which == row.which && m.told != FollowedFile::Told::Nothing; });
+        // The wait for another hand tells its words itself.
+        EXPECT_EQ(told || row.which == Case::InTheMaking, !words.empty())
+            << "words where they are told, and only there";
+        if (words.empty())
             continue;
-        }
         EXPECT_EQ(words.rfind("{path}", 0), 0u) << "the words begin with the file: " << words;
         for (size_t at = words.find('{'); at != std::string::npos; at = words.find('{', at + 1)) {
             const std::string name = words.substr(at, words.find('}', at) - at + 1);
-            static const std::set<std::string> known = {"{path}", "{name}",        "{how}",      "{went}", "{aside}",
-                                                        "{why}",  "{goOn}",        "{goOnLeft}", "{kept}", "{saved}",
-                                                        "{old}",  "{nothingInto}", "{met}"};
+            static const std::set<std::string> known = {"{path}",     "{name}", "{how}",   "{went}", "{why}",  "{goOn}",
+                                                        "{goOnLeft}", "{kept}", "{saved}", "{old}",  "{lost}", "{met}"};
             EXPECT_TRUE(known.count(name)) << name;
         }
     }
-    EXPECT_EQ(seen.size(), static_cast<size_t>(Case::LeftReadOnly) + 1);
-    // And so for what became of an action.
-    std::set<int> results;
-    for (const FollowedFile::ResultRow& row : FollowedFile::kResults) {
-        EXPECT_TRUE(results.insert(static_cast<int>(row.which)).second) << "one row per result";
-        EXPECT_EQ(std::string(row.words).rfind("{path}", 0), 0u) << row.words;
-        EXPECT_NE(row.told, FollowedFile::Told::Nothing);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Case::SavedAtEnd) + 1);
+}
+
+// Every case a look can find has a move from every state it can be found in, and no move leaves
+// the state and the connection apart: only closing actions lead to a state without a connection,
+// and only an open leads out of one.
+TEST(FollowedFileCases, EveryCaseMovesFromEveryStateItCanArise)
+{
+    using State = FollowedFile::State;
+    const auto closes = [](Action a) { return a == Action::StopStoring || a == Action::CloseOnly; };
+    for (const State from : {State::Following, State::Refused, State::Waiting, State::Away, State::Stranded}) {
+        for (const FollowedFile::Row& row : FollowedFile::kCases) {
+            if (row.which == Case::Unknown || row.which == Case::InTheMaking)
+                continue; // nothing moves: looked at again, or waited for
+            SCOPED_TRACE(std::string(row.witness) + ", from state " + std::to_string(int(from)));
+            const FollowedFile::Move* move = FollowedFile::MoveOf(from, row.which);
+            ASSERT_NE(move, nullptr);
+            EXPECT_EQ(move->to == State::NoDatabase, closes(move->action));
+            EXPECT_NE(move->to, State::Closed);
+        }
     }
-    EXPECT_EQ(results.size(), static_cast<size_t>(FollowedFile::Result::Back) + 1);
+    for (const Case which : {Case::Gone, Case::Back}) {
+        const FollowedFile::Move* move = FollowedFile::MoveOf(State::NoDatabase, which);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->to == State::NoDatabase, move->action == Action::None);
+        EXPECT_EQ(move->to == State::Following, move->action == Action::OpenName);
+    }
 }
 
 } // namespace
