@@ -182,7 +182,8 @@ public:
          "says where every frame is in it",
          ""},
         {Case::Touched, "times changed, first page and last pages as left, no write reported",
-         "{path}: its times changed while Mirtal ran and it holds what Mirtal left in it; Mirtal reads it afresh."},
+         "{path}: its times changed while Mirtal ran, and nothing wrote it: it holds what Mirtal left in it; Mirtal "
+         "reads it afresh."},
         {Case::WrittenOver, "a report or other content the index does not explain, or a refused write",
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
          "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now{lost}{met}"},
@@ -266,9 +267,9 @@ public:
         {kOpen, Case::Untouched, Action::NoteIndex, State::Following, Told::Nothing},
         {kOpen, Case::SQLiteGuards, Action::Note, State::Following, Told::Nothing},
         {kOpen, Case::Checkpointed, Action::Note, State::Following, Told::Nothing},
-        // Written in place. Told once: what follows a wait is a line in mirtal.log.
+        // Written in place. Told once: the wait's box said what follows it.
         {kOpen, Case::Touched, Action::ReadAfresh, State::Following, Told::Log},
-        {kWaiting, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Log},
+        {kWaiting, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Nothing},
         {kOpen, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Box},
         {kWaiting, Case::WrittenOverHeld, Action::Hold, State::Waiting, Told::Nothing},
         {kOpen, Case::WrittenOverHeld, Action::Hold, State::Waiting, Told::Box},

@@ -889,3 +889,101 @@ def copy_put_over_during_import(s):
         r.exit()
         with r.judging(told=at + 1):
             copy_kept(r, r.db, moment)
+
+
+# ---- in the moments just after a key ---------------------------------------------------------
+
+HANDS_AFTER_KEY = ("mv", "rm", "cp")
+DELAYS_AFTER_KEY_MS = (0, 30, 100, 300)
+
+
+def mount_btrfs(s):
+    """The data folder on a btrfs disk of its own (a loop image), its files copied over: another
+    file system's device numbers, clones and times. Root only, with loop devices and
+    mkfs.btrfs; else skipped. Answers the function that takes it away again."""
+    image = os.path.join(s.work, "btrfs.img")
+    keep = os.path.join(s.work, "keep")
+    shutil.copytree(s.data, keep)
+    with open(image, "wb") as f:
+        f.truncate(300 << 20)
+    made = shutil.which("mkfs.btrfs") and subprocess.run(["mkfs.btrfs", "-q", image], capture_output=True).returncode == 0
+    if not made or subprocess.run(["mount", "-o", "loop", image, s.data], capture_output=True).returncode != 0:
+        raise Skipped("no btrfs disk can be mounted here (root, loop devices and mkfs.btrfs are needed)")
+    shutil.copytree(keep, s.data, dirs_exist_ok=True)
+
+    def unmount():
+        # The program ended first; its log stays in the folder beneath for the failure report.
+        for m in s.programs:
+            m.kill()
+        told = log_text(s.data)
+        subprocess.run(["umount", "-l", s.data], capture_output=True)
+        with open(os.path.join(s.data, "mirtal.log"), "w", encoding="utf-8") as f:
+            f.write(told)
+    return unmount
+
+
+def hands_just_after_keys(s):
+    """mirtal.db moved aside (mv), deleted (rm) or written over by a copy (cp) 0, 30, 100 and 300 ms
+    after a level key is pressed: before the program takes the key, as it stores the level, or
+    as its log goes into the file. Each time a box comes with no other key and says what
+    happened. Moved or deleted: the program writes back under the name what it held (the rows
+    of before, the level of the key) and a moved file stays whole. Written over: the copy stands
+    whole with its own rows, and none of the file it replaced (rows written beside the program
+    just before the key). After File > Exit mirtal.db is whole with the last level."""
+    r = Run(s)
+    r.key()
+    write_beside(r.db, marks("held"))
+    for round, (hand, delay) in enumerate((h, d) for h in HANDS_AFTER_KEY for d in DELAYS_AFTER_KEY_MS):
+        what = f"{hand} {delay} ms after the key (round {round})"
+        copy = os.path.join(s.work, f"copy-{round}.db")
+        if hand == "cp":
+            copy_with_rows(r, copy, f"copy {round}")
+            write_beside(r.db, [(f"round {round} beside", "of the file as it was")])
+        aside = os.path.join(s.data, f"mirtal.aside{round}")
+        r.key("F3" if r.level == 10 else "F4", stored=False)
+        time.sleep(delay / 1000)
+        if hand == "mv":
+            os.rename(r.db, aside)
+            r.box(f"{r.db} was moved to {aside}", f"Mirtal wrote what it holds back to {r.db}", shot=f"box-{round}")
+        elif hand == "rm":
+            os.remove(r.db)
+            r.box(f"{r.db} was deleted", f"Mirtal wrote what it holds back to {r.db}", shot=f"box-{round}")
+        else:
+            put_in_place(copy, r.db)
+            r.box(f"{r.db} was changed by another program while Mirtal ran", shot=f"box-{round}")
+        check = integrity(r.db)
+        if check != "ok":
+            r.bad.append(f"{what}: integrity_check of mirtal.db: {check}")
+            break
+        if hand == "cp":
+            copy_kept(r, r.db, f"copy {round}")
+            if settings(r.db).get(f"round {round} beside"):
+                r.bad.append(f"{what}: a row of the file the copy replaced is in the copy")
+            continue
+        # The key's level, stored before the file went or after the program wrote it back.
+        try:
+            wait_for(f"level {r.level} in mirtal.db", lambda: level_in(r.db) == str(r.level), 20)
+        except Failed:
+            r.bad.append(f"{what}: mirtal.db holds level {level_in(r.db)!r}, not {r.level}")
+        if marks_at(settings(r.db), "held") != MARKS:
+            r.bad.append(f"{what}: {marks_at(settings(r.db), 'held')} of the {MARKS} rows of before written back")
+        if hand == "mv" and integrity(aside) != "ok":
+            r.bad.append(f"{what}: integrity_check of the moved file: {integrity(aside)}")
+    r.key()
+    r.exit()
+    with r.judging(told=len(HANDS_AFTER_KEY) * len(DELAYS_AFTER_KEY_MS)):
+        level_stored(r, settings(r.db))
+
+
+@scenario
+def hands_just_after_keys_here(s):
+    hands_just_after_keys(s)
+
+
+@scenario
+def hands_just_after_keys_on_btrfs(s):
+    unmount = mount_btrfs(s)
+    try:
+        hands_just_after_keys(s)
+    finally:
+        unmount()
