@@ -232,6 +232,7 @@ LogIndex LogIndex::Of(const unsigned char* bytes)
     };
     // The header's "is initialised" byte: a fresh, zeroed index describes no log yet.
     index.valid = bytes[12] != 0;
+    index.iChange = word(8);
     index.mxFrame = word(16);
     index.nPage = word(20);
     index.aSalt[0] = word(32);
@@ -262,6 +263,11 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
     };
     if (before.nBackfill == 0 && big(aSalt[0]) - big(before.aSalt[0]) - 1u < 1024u)
         return Wrote::Yes;
+    // Nothing was left to copy at the note, and no transaction came since but the one the new log
+    // still holds whole (none of it copied), or none at all: nothing was there to write.
+    const bool uncopied = nBackfill == 0 && nBackfillAttempted == 0;
+    if ((iChange == before.iChange + 1 && mxFrame > 0 && uncopied) || (iChange == before.iChange && mxFrame == 0))
+        return Wrote::No;
     // Begun anew from a log with nothing left to copy: alone that writes nothing, but a log may
     // have had frames written and copied in between, which its beginning anew hides.
     return Wrote::Maybe;

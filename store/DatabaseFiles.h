@@ -83,6 +83,7 @@ struct LogIndex {
     static constexpr long long kCheckpointLockByte = 121;
 
     bool valid = false;
+    std::uint32_t iChange = 0;            // transactions committed, counted on across logs
     std::uint32_t mxFrame = 0;            // frames in the log
     std::uint32_t nPage = 0;              // the database's size in pages
     std::uint32_t nBackfill = 0;          // of them, copied into the database file
@@ -98,9 +99,10 @@ struct LogIndex {
     // from one of which nothing was copied: Yes. A log begun anew with salts another program drew
     // for its first write, or from one copied whole before, is Maybe: alone that writes nothing,
     // but frames may have been written and copied in between (a checkpoint that ends the log) and
-    // the new beginning hides them. With `attempts` false a copy under way that has not finished (its aim set, nothing
-    // counted yet) does not count: the program's own, while it writes. An index not read counts
-    // as written: the safe answer for the data of another program.
+    // the new beginning hides them; not where no transaction came since but the one still whole in
+    // the new log (No). With `attempts` false a copy under way that has not finished (its aim set,
+    // nothing counted yet) does not count: the program's own, while it writes. An index not read
+    // counts as written: the safe answer for the data of another program.
     enum class Wrote { No, Maybe, Yes };
     Wrote WroteIntoFileSince(const LogIndex& before, bool attempts = true) const;
     // Whether the log holds committed frames the database file does not hold yet.

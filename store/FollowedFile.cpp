@@ -320,10 +320,10 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         const bool stays = e.othersHoldOld || e.exists || e.failed;
         if (stays && e.closing)
             return Case::SavedAtEnd;
-        if (e.othersHoldOld)
-            return Case::LeftHeld;
         if (e.exists)
             return Case::Covered;
+        if (e.othersHoldOld)
+            return Case::LeftHeld;
         return e.failed ? Case::NotWrittenBack : Case::Left;
     }
     if (e.emptied || !e.isDatabase) {
@@ -1100,7 +1100,16 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
     // An index not read (SQLite making it anew, a file it no longer reads) tells nothing.
     if (!index.valid || !m_index.valid)
         return locked;
-    const LogIndex::Wrote wrote = index.WroteIntoFileSince(m_index, attempts);
+    // A copy aimed at and never counted while no checkpoint holds the lock failed (SQLite refuses to
+    // copy into a file shorter than the log says, as a copy being written over it is): what it may
+    // have written is as the log holds it, and explains nothing else.
+    LogIndex seen = index;
+    const bool failed = !locked && index.nBackfillAttempted > index.nBackfill;
+    if (failed)
+        seen.nBackfillAttempted = seen.nBackfill;
+    const LogIndex::Wrote wrote = seen.WroteIntoFileSince(m_index, attempts);
+    if (failed && !locked && wrote == LogIndex::Wrote::No)
+        return m_pages.HeldBy(read, m_name + "-wal");
     bool explained = locked || wrote == LogIndex::Wrote::Yes;
     if (wrote == LogIndex::Wrote::Maybe && !explained) {
         // A log begun anew hides what a checkpoint copied before it: where another program wrote
@@ -1312,6 +1321,10 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
             continue;
         }
+        // The handles SQLite left of the process's own connections are let go of before a use (a
+        // look between events writes nothing, not even SQLite's index).
+        if (which == Case::Untouched && mayWait)
+            CloseHandlesLeft();
         CheckInvariants();
         return step.outcome;
     }

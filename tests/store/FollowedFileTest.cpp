@@ -346,6 +346,12 @@ LogIndex logIndex(std::uint32_t mxFrame, std::uint32_t nBackfill, std::uint32_t 
     return index;
 }
 
+LogIndex counted(LogIndex index, std::uint32_t transactions)
+{
+    index.iChange = transactions;
+    return index;
+}
+
 // What SQLite's index says of writes into the database file between two looks.
 TEST(FollowedFileCases, SQLitesIndexTellsWhetherItsLogWentIntoTheFile)
 {
@@ -373,6 +379,16 @@ TEST(FollowedFileCases, SQLitesIndexTellsWhetherItsLogWentIntoTheFile)
          logIndex(2, 0, 0, big(42), 99), LogIndex::Wrote::Yes},
         {"begun anew, the first salt one up, from a log copied whole before", logIndex(5, 5, 5, big(41)),
          logIndex(2, 0, 0, big(42), 99), LogIndex::Wrote::Maybe},
+        // Counted transactions: another program's one transaction, still whole in the log it began,
+        // leaves nothing to have been copied; two may hide a copy between them.
+        {"begun anew by one transaction, none of it copied", counted(logIndex(0, 0, 0, 10), 7),
+         counted(logIndex(40, 0, 0, 2792465999u, 5), 8), LogIndex::Wrote::No},
+        {"begun anew by two transactions", counted(logIndex(0, 0, 0, 10), 7),
+         counted(logIndex(40, 0, 0, 2792465999u, 5), 9), LogIndex::Wrote::Maybe},
+        {"one transaction, copied and the log begun anew again", counted(logIndex(0, 0, 0, 10), 7),
+         counted(logIndex(0, 0, 0, 2792466000u, 5), 8), LogIndex::Wrote::Maybe},
+        {"begun anew with no transaction", counted(logIndex(5, 5, 5, big(41)), 7),
+         counted(logIndex(0, 0, 0, big(42)), 7), LogIndex::Wrote::No},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

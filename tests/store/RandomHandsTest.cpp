@@ -698,6 +698,7 @@ struct Played {
     std::vector<long long> boxTimes; // as each box came (a line of mirtal.log told at the end: then)
     bool safe = false;               // safe hands only
     bool ownHandles = false;         // a connection of the program's own closed beside its own (the backup)
+    long long backupEnd = 0;         // when that connection closed
     std::string told;                // the program's mirtal.log
 };
 
@@ -728,6 +729,33 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     const auto boxSays = [&](const std::string& words) {
         for (const win::MessageBoxRequest& box : p.boxes)
             if (box.text.find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    // What the following tells of a hand, by the words of its case (never a lock wait's box).
+    const auto toldOf = [&](Kind kind) -> std::vector<const char*> {
+        switch (kind) {
+        case Kind::DatabaseOver: return {"was replaced by another file"};
+        case Kind::TextOver:
+            // Or, found as the run ends, that what the program held went to <name>.saved.
+            return {"something that is not a database stands under its name", "could not write it back under its name"};
+        case Kind::MoveAside: return {"was moved to"};
+        case Kind::Remove: return {"was deleted"};
+        default:
+            // A copy: seen written, or caught emptied or half-written where nothing reports writes,
+            // or made anew where the name held nothing.
+            return {"was changed by another program", "was emptied", "with something that is not a database",
+                    "holds a database again", "was replaced by another file"};
+        }
+    };
+    const auto following = [](const std::string& text) { return text.find(" while Mirtal ran") != std::string::npos; };
+    // Whether a box of the following came by `time` that says the program read the file as it
+    // stands now: what it writes after that goes into it.
+    const auto readAfreshBy = [&](long long time) {
+        for (size_t i = 0; i < p.boxes.size(); ++i)
+            if (p.boxTimes[i] <= time &&
+                (p.boxes[i].text.find("Mirtal reads it afresh") != std::string::npos ||
+                 p.boxes[i].text.find("goes on with the file now in its place") != std::string::npos))
                 return true;
         return false;
     };
@@ -803,7 +831,18 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     // The program cannot tell which: its box says that a page of its own may be in the copy and
     // that it may not be whole. The copy then need be neither whole nor free of the program's rows
     // written as it came; everything else holds as for any copy.
-    const bool copyMetWrites = copy && boxSays("so a page of Mirtal's may be in it") &&
+    // Only beside another opener: alone on the file, the program's lease holds the copy's open
+    // back until its writes are done. A copy through a mapping is its own opener.
+    const auto besideOpener = [&](const Running& c) {
+        if (c.plan.kind == Kind::Mapping)
+            return true;
+        return std::any_of(p.hands.begin(), p.hands.end(), [&](const Running& r) {
+            const bool opens = holds(r.plan.kind) || throughSQLite(r.plan.kind) || r.plan.kind == Kind::ReadCopy;
+            return &r != &c && opens && r.report.acted && r.report.began <= c.report.ended &&
+                   (!r.report.done || r.report.ended >= c.report.began);
+        });
+    };
+    const bool copyMetWrites = copy && besideOpener(*copy) && boxSays("so a page of Mirtal's may be in it") &&
                                std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                                    return g.program && g.start < copy->report.ended && g.end > copy->report.began;
                                });
@@ -838,7 +877,28 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             }
             return waiting && opened;
         }();
-    if (!mainNotWhole.empty() && !copyMetWrites && !logTakenIn)
+    // The README's limit, a case of its own: the program's own changes committed into the log
+    // beside the name and not yet written into its file when another database is renamed over the
+    // name, and another program opening the new file through SQLite in that moment (before the
+    // program's next look, a few milliseconds after its writes) takes them into it. Told as
+    // replaced; the new file need be neither whole nor what it was; everything else holds.
+    const bool ownLogTakenIn =
+        copy && copy == last && copy->plan.kind == Kind::DatabaseOver && boxSays("was replaced by another file") &&
+        [&] {
+            const Running& over = *copy;
+            const bool writing = std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
+                return g.program && g.start <= over.report.ended && g.end >= over.report.began;
+            });
+            const bool opened = std::any_of(p.hands.begin(), p.hands.end(), [&](const Running& r) {
+                return throughSQLite(r.plan.kind) && r.report.acted && r.report.began >= over.report.began &&
+                       std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
+                           return g.program && g.start >= over.report.ended && g.start < r.report.began;
+                       });
+            });
+            return writing && opened;
+        }();
+    const bool takenIn = logTakenIn || ownLogTakenIn;
+    if (!mainNotWhole.empty() && !copyMetWrites && !takenIn)
         broken.push_back(mainNotWhole);
     const CallersCopy* callers = copy ? &copies[size_t(copy->plan.copy)] : nullptr;
     const auto holdsCopy = [&](const Contents& c) {
@@ -847,7 +907,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     if (copy) {
         const std::string what = std::string("the copy put in place (") + nameOf(copy->plan.kind) + ", whole at " +
                                  ms(copy->report.ended, p.zero) + ")";
-        if ((!main || !holdsCopy(*main)) && !copyMetWrites && !logTakenIn) {
+        if ((!main || !holdsCopy(*main)) && !copyMetWrites && !takenIn) {
             std::string keptIn;
             for (const auto& [name, c] : files)
                 if (name != "mirtal.db" && holdsCopy(c) && boxSays(name))
@@ -866,9 +926,11 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 if (g.start >= copy->report.ended)
                     continue;
                 const bool before = g.end <= copy->report.began;
-                if (!before && g.program && (g.boxesAtEnd > 0 || afterCheckpoint(*copy) || copyMetWrites))
+                // Written as the copy came: the program's own where it read the copy afresh first, or
+                // where the box says a page of its may be in it (above), or the README's limits.
+                if (!before && g.program && (readAfreshBy(g.end) || afterCheckpoint(*copy) || copyMetWrites))
                     continue;
-                if (!g.program && logTakenIn)
+                if ((!g.program && logTakenIn) || (g.program && ownLogTakenIn))
                     continue;
                 const auto in = std::count_if(g.names.begin(), g.names.end(),
                                               [&](const std::string& n) { return main->names.count(n) > 0; });
@@ -899,16 +961,29 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             broken.push_back(g.label + " (" + ms(g.start, p.zero) + ".." + ms(g.end, p.zero) +
                              ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
     }
-    // A file written over, replaced or taken from the name before the program's last look is told.
-    if (p.boxes.empty())
-        for (const Running& r : p.hands)
-            if (r.report.acted && r.report.done && r.report.result == 0 &&
-                (putsCopy(r.plan.kind) || takesName(r.plan.kind)) && r.report.ended < p.endStart &&
-                !afterCheckpoint(r)) {
-                broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
-                                 ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ")");
-                break;
-            }
+    // A file written over, replaced or taken from the name before the program's last look is told
+    // by a box of the following; the hand that acted last by the words of its own case, where
+    // nothing was told of the file before it came (after that the program says only what it does).
+    for (const Running& r : p.hands) {
+        if (!r.report.acted || !r.report.done || r.report.result != 0 ||
+            !(putsCopy(r.plan.kind) || takesName(r.plan.kind)) || r.report.ended >= p.endStart || afterCheckpoint(r))
+            continue;
+        bool toldBefore = false;
+        for (size_t i = 0; i < p.boxes.size(); ++i)
+            toldBefore = toldBefore || (following(p.boxes[i].text) && p.boxTimes[i] < r.report.began);
+        const std::vector<const char*> words = toldOf(r.plan.kind);
+        const bool told = std::any_of(p.boxes.begin(), p.boxes.end(), [&](const win::MessageBoxRequest& box) {
+            return following(box.text) &&
+                   (&r != last || toldBefore || std::any_of(words.begin(), words.end(), [&](const char* w) {
+                       return box.text.find(w) != std::string::npos;
+                   }));
+        });
+        if (!told) {
+            broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
+                             ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ") in its words");
+            break;
+        }
+    }
     // Beside safe hands nothing at all: no box but SQLite's own lock waits, no line of the file's
     // following in mirtal.log, nothing set aside, no change refused for a reason of the following.
     if (p.safe) {
@@ -956,6 +1031,19 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     // The file never emptied by the program; no name made by it while another program holds the
     // file through SQLite. A hand that cuts the file empties it once, at its start; a file a hand
     // puts under the name is made by that hand.
+    // The README's limit: a connection opened and never read holds no lock, and beside handles
+    // SQLite keeps of the program's own closed connection (the start's backup) the kernel gives no
+    // lease to tell it by, until the program's next use of the file lets them go. A file moved or
+    // deleted in that moment beside such a connection is written back under its name: what the
+    // program writes back is then its own, and whole as every file must be.
+    long long nextUseEnd = -1;
+    for (const Group& g : p.groups)
+        if (g.program && g.start >= p.backupEnd && nextUseEnd < 0)
+            nextUseEnd = g.end;
+    const bool leftInTheMoment = p.ownHandles && std::any_of(p.hands.begin(), p.hands.end(), [&](const Running& r) {
+                                     return takesName(r.plan.kind) && r.report.acted && r.report.began >= p.backupEnd &&
+                                            (nextUseEnd < 0 || r.report.began <= nextUseEnd);
+                                 });
     std::vector<const Running*> cutOnce;
     for (const NameWatch::Event& e : p.events) {
         if (e.kind == NameWatch::Event::Kind::Left)
@@ -968,10 +1056,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         const bool made = e.kind == NameWatch::Event::Kind::Made;
         if (made && !holder)
             continue;
-        // The README's limit: a connection opened and never read holds no lock, and beside handles
-        // SQLite keeps of the program's own closed connection the kernel gives no lease to tell it
-        // by. What the program writes back is then its own, and whole as every file must be.
-        if (made && holder->plan.kind == Kind::Idle && !holder->plan.readFirst && p.ownHandles)
+        if (made && holder->plan.kind == Kind::Idle && !holder->plan.readFirst && leftInTheMoment)
             continue;
         const Running* byHand = nullptr;
         for (const Running& r : p.hands) {
@@ -1089,6 +1174,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     if (plan.backup) {
         std::string detail;
         const store::BackupResult backup = store::BackupAtStart(data, &detail);
+        played.backupEnd = storetest::ClockNow();
         log << "  backup at start: " << (backup == store::BackupResult::Copied ? "made" : "not made " + detail) << "\n";
     }
 

@@ -44,20 +44,6 @@ std::string fileBytes(const std::string& path)
 
 class UnseenWrite : public storetest::HandsOnFile {
 protected:
-    // Returns once a file written now gets a later time than `path` has: the disk's clock went on.
-    void AfterTheTickOf(const std::string& path)
-    {
-        struct stat was {
-        }, now{};
-        ASSERT_EQ(::stat(path.c_str(), &was), 0);
-        const std::string probe = File("tick");
-        do {
-            testsupport::writeFile(probe, "tick");
-            ASSERT_EQ(::stat(probe.c_str(), &now), 0);
-        } while (now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec <= was.st_mtim.tv_nsec);
-        fs::remove(probe);
-    }
-
     // Another caller's mirtal.db: the running file's tables with rows of its own, larger than it.
     std::string OtherCallersFile(const std::string& mark)
     {
@@ -370,10 +356,6 @@ TEST_F(UnseenWrite, ACopyWrittenThroughAMappingIsSeenByWhatTheFileHolds)
             OtherProgram shell(File());
             shell.Run("INSERT INTO ini VALUES('of the shell', 'waits in the log');");
         }
-        // A copy in the very tick of the disk's clock in which another program wrote the log is
-        // taken for that program's writing (the README's limit, tested on its own): this one comes
-        // in a later tick.
-        AfterTheTickOf(File("mirtal.db-wal"));
 
         storetest::WriteThroughMapping(File(), earlier);
         music.SetSetting("music - pause", "after the copy", 1);
