@@ -19,7 +19,10 @@
 #include <iterator>
 #include <memory>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -650,6 +653,62 @@ TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCo
     EXPECT_EQ(SettingIn(File(), "dance level"), "<none>") << "the log of the file as it was stays out of the copy";
     EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
     EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// Another program's rows still in the log (a read kept them out of the file) when a copy is put
+// over the file: that log belongs to the file as it was. Where it cannot be kept aside (no room for
+// mirtal.db.old-wal), nothing is cut and nothing read or stored meanwhile, and a box says so; once
+// it can be, it is kept whole with those rows, and the copy is read afresh.
+TEST_F(BesideSQLite, ALogThatCannotBeKeptAsideIsNeverCut)
+{
+    testsupport::TempDir elsewhere;
+    const std::string copy = elsewhere.file("copy.db");
+    CDbAccess::CloseConnections();
+    fs::copy_file(File(), copy);
+    {
+        CppSQLite3DB db;
+        db.Open(copy);
+        db.Execute("INSERT INTO ini VALUES('of the copy', 'own');");
+    }
+    const std::string copied = bytesOf(copy);
+    music.GetSetting("music - fade", 1);
+    {
+        OtherProgram reader(File());
+        reader.Run("BEGIN; SELECT count(*) FROM ini;");
+        OtherProgram writer(File());
+        writer.Run(Rows(1, 60));
+        writer.Quit();
+        music.SetSetting("dance level", "in the log", 1); // the reader keeps both out of the file
+        reader.Quit();
+    }
+    const std::string log = bytesOf(File("mirtal.db-wal"));
+    ASSERT_NE(log.find("shell 60"), std::string::npos) << "the shell's rows wait in the log";
+    storetest::CopyOver(File(), copied);
+
+    // No file may grow past a few bytes: the log cannot be copied aside.
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto noRoom = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = was;
+    tight.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    EXPECT_THROW(music.GetSetting("music - fade", 1), CppSQLite3Exception);
+    EXPECT_THROW(music.SetSetting("music - pause", "while no room", 1), CppSQLite3Exception);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::signal(SIGXFSZ, noRoom);
+    EXPECT_EQ(bytesOf(File("mirtal.db-wal")), log) << "the log is left as it was";
+    EXPECT_FALSE(fs::exists(File("mirtal.db.old-wal")));
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find("could not keep that log aside"), std::string::npos) << Boxes()[0];
+
+    music.SetSetting("music - pause", "after", 1);
+    EXPECT_EQ(bytesOf(File("mirtal.db.old-wal")), log) << "kept whole, the shell's rows with it";
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    EXPECT_EQ(SettingIn(File(), "shell 1"), "<none>") << "nothing of the file as it was in the copy";
+    EXPECT_EQ(SettingIn(File(), "dance level"), "<none>");
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
 }
 
 // Written over in place with a file of the same size, its time set back as a disk with coarse

@@ -1586,6 +1586,68 @@ TEST_F(RandomHands, AFileMovedWhileAnotherProgramReadsGetsNoFileUnderItsNameMean
     }
 }
 
+// Another program's rows in a log it began anew (the sqlite3 shell's first write after the
+// program emptied its log), then a copy put over the file a moment later, before the program looks
+// again: no checkpoint came between, for SQLite's count of transactions says the one in the log is
+// all there was, so the copy is told and kept whole, with none of those rows. Once taken for that
+// program's checkpoint in the same tick of the disk's clock (MIRTAL_HANDS_REPLAY=7103:219 and
+// 7101:237, on 98ad06d too).
+TEST_F(RandomHands, ACopyJustAfterAnotherProgramsRowsInANewLogIsACopy)
+{
+    HandPlan reader = hand(Kind::Reader, Moment::Before);
+    reader.release = Release::BeforeNextUse;
+    Plan first = named("a read held, the shell's 60 rows, then a copy through a mapping", false,
+                       {reader, shellInsert(60, ""), hand(Kind::Mapping, Moment::Before, 0)});
+    first.count = 3;
+    first.valueSize = 190;
+    first.useAfter = false;
+    Expect(first);
+    HandPlan late = hand(Kind::Reader, Moment::FirstWrite);
+    late.delayMs = 5;
+    Plan second = named("the shell's 3 rows, then a copy through a mapping, a read held later", true,
+                        {shellInsert(3, ""), hand(Kind::Mapping, Moment::Before, 0), late});
+    second.count = 60;
+    second.valueSize = 200;
+    Expect(second);
+}
+
+// A copy being written over the file (cut first, as cp does) makes another program's checkpoint
+// fail as that program closes (SQLite refuses to copy its log into a file shorter than the log
+// says): aimed at, never counted, that checkpoint explains no copy. Once taken for it, the
+// program's close cut the copy to the old size and wrote the other program's rows into it
+// (MIRTAL_HANDS_REPLAY=7103:205, 10 of 80 replays at load).
+TEST_F(RandomHands, ACopyThatMakesAnotherProgramsCheckpointFailIsNoCheckpoint)
+{
+    HandPlan shell = shellInsert(3, "");
+    shell.moment = Moment::FirstWrite;
+    Plan plan = named("backup at start, the shell's rows at the first write, then cp after the writes", true,
+                      {shell, hand(Kind::Cp, Moment::After, 2)});
+    plan.backup = true;
+    plan.useAfter = false;
+    for (int i = 0; i < 5; ++i)
+        Expect(plan);
+}
+
+// The README's limit, its own case: another database renamed over the name while the program's
+// changes are committed into the log beside it and not yet in its file, and another program opening
+// the new file through SQLite in that moment, before the program's next look. That program's SQLite
+// may take them into the new file; the program tells the file replaced, and everything else holds.
+TEST_F(RandomHands, AProgramOpeningADatabaseRenamedOverAsTheProgramWritesIsTold)
+{
+    for (const int delay : {2, 6, 12}) {
+        HandPlan over = hand(Kind::DatabaseOver, Moment::Jitter, 1);
+        over.delayMs = delay;
+        HandPlan reader = hand(Kind::Reader, Moment::Jitter);
+        reader.delayMs = delay + 1;
+        reader.release = Release::BeforeEnd;
+        Plan plan = named("a database renamed over " + std::to_string(delay) +
+                              " ms into settings one by one, a read of it a moment after",
+                          false, {over, reader});
+        plan.count = 6;
+        Expect(plan);
+    }
+}
+
 } // namespace
 
 } // namespace random_hands_test
