@@ -135,10 +135,9 @@ private:
     const CppSQLite3DB& m_db;
 };
 
-// The file's bytes as they stand, through the connection's own handle, copied under `path`. For a
-// connection whose SQLite no longer reads it (reopened by its name just before another hand
-// removed it, SQLite refuses every read of a name that is gone), while its log holds nothing: then
-// the file alone is the whole database.
+// The file's bytes as they stand, through the connection's own handle, copied under `path`: for a
+// connection whose SQLite no longer reads it (SQLite refuses every read of a name removed before
+// its first), while its log holds nothing and the file alone is the whole database.
 bool copyBytesInto(const CppSQLite3DB& db, const std::string& path)
 {
     unsigned char header[100] = {};
@@ -245,16 +244,12 @@ bool holdsDatabase(const std::string& name, const FileStamp& now)
     return IsDatabaseHeader(head.data(), head.size());
 }
 
-bool usesLog(const CppSQLite3DB& db)
+// The file's journal mode as its header gives it: 2 the log's, 1 the older one, 0 no database.
+int modeOf(const CppSQLite3DB& db)
 {
     unsigned char header[100] = {};
-    return db.ReadHeader(header) && IsDatabaseHeader(header, sizeof header) && header[18] == 2 && header[19] == 2;
-}
-
-bool inOlderMode(const CppSQLite3DB& db)
-{
-    unsigned char header[100] = {};
-    return db.ReadHeader(header) && IsDatabaseHeader(header, sizeof header) && header[18] == 1;
+    return db.ReadHeader(header) && IsDatabaseHeader(header, sizeof header) && header[18] == header[19] ? header[18]
+                                                                                                        : 0;
 }
 
 // A spent log and index beside the name removed, so that a file put there begins with a log of its
@@ -284,7 +279,6 @@ void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
     db.SetBusyTimeout(timeout);
 }
 
-
 // An invariant of the following broke: the program stops rather than write into the wrong file.
 void require(bool holds, const char* invariant)
 {
@@ -295,6 +289,8 @@ void require(bool holds, const char* invariant)
 }
 
 using Action = FollowedFile::Action;
+
+constexpr const char* kNoDatabaseOver = "was written over with something that is not a database";
 
 // Actions that act on what stands under the name: they wait until another hand is done with it.
 bool acts(Action action) { return action != Action::None && action != Action::NoteIndex && action != Action::Note; }
@@ -348,12 +344,12 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
     return e.failed ? Case::LogNotKept : Case::WrittenOver;
 }
 
-const FollowedFile::Row& FollowedFile::RowOf(Case which)
+const char* FollowedFile::WordsOf(Case which)
 {
     for (const Row& row : kCases)
         if (row.which == which)
-            return row;
-    return kCases[0];
+            return row.words;
+    return "";
 }
 
 const FollowedFile::Move* FollowedFile::MoveOf(State state, Case which)
@@ -410,7 +406,7 @@ void FollowedFile::Tell(Told told, Case which)
 {
     if (told == Told::Nothing)
         return;
-    const std::string text = Words(RowOf(which).words);
+    const std::string text = Words(WordsOf(which));
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     MyFunctions().WriteLog(line);
@@ -537,18 +533,14 @@ void FollowedFile::Setup()
         GuardLog();
     // A file put in place in the older journal mode (a backup) goes back to the log, so that a
     // program reading it never holds the program's writes up; the first read maps the log's index.
-    if (!m_readOnly && inOlderMode(*m_db))
+    if (!m_readOnly && modeOf(*m_db) == 1)
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
     // Noted before the first write, so that the first write is judged as every other is; the log
     // is then begun anew (its first write would otherwise give it new salts) and noted again.
     Note();
-    if (!m_readOnly && m_wal) {
-        WritesBegin();
-        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
-        NoteOwnWrites();
-        WritesEnd();
-    }
+    if (!m_readOnly)
+        EmptyIntoItsFile();
 }
 
 void FollowedFile::FindHandle()
@@ -663,26 +655,23 @@ void FollowedFile::CloseWithoutWriting()
 
 void FollowedFile::CloseWriting()
 {
-    // Its log into the file first, under a lease where nobody else has the file open (never across
-    // the close: SQLite may keep the handle for another connection of the process).
-    if (!m_readOnly && m_wal && m_state != State::Waiting) {
-        WritesBegin();
-        runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
-        WritesEnd();
-        // A write of its own refused meanwhile: another hand wrote the file as the log went into
-        // it. Judged as at any look, so that the log of the file as it was never stays beside what
-        // stands there now (SQLite's close would leave it, its own emptying refused too).
-        if (m_state == State::Refused) {
-            Look(true, true);
-            if (IsOpen())
-                CloseWithoutWriting();
-            return;
-        }
+    // Its log into the file first, under the lease where nobody else has the file open (never across
+    // the close: SQLite may keep the handle for another connection of the process). A write refused
+    // meanwhile is judged as at any look, so that the log of the file as it was never stays beside
+    // what stands there now (SQLite's close would leave it, its own emptying refused too).
+    if (!m_readOnly && m_state != State::Waiting)
+        EmptyIntoItsFile();
+    if (m_state == State::Refused)
+        Look(true, true);
+    if (!IsOpen())
+        return;
+    if (m_state == State::Refused || m_state == State::Waiting) {
+        CloseWithoutWriting();
+        return;
     }
-    GiveLease();
+    Unwatch();
     m_db->Close();
     m_writes.handle = -1;
-    Unwatch();
 }
 
 void FollowedFile::Close(bool endOfRun)
@@ -717,7 +706,7 @@ void FollowedFile::Close(bool endOfRun)
                                    ": another program was still writing it as Mirtal ended; the changes not yet in "
                                    "it are not in it" +
                                    m_said.old + ".");
-        if (m_state == State::Waiting || inTheMaking)
+        if (inTheMaking)
             CloseWithoutWriting();
         else
             CloseWriting();
@@ -748,7 +737,7 @@ void FollowedFile::NoteIndex()
     // The journal mode changes only with the file to one connection: while this one is open and
     // known in the log's mode, it stays.
     if (!m_wal)
-        m_wal = IsOpen() && usesLog(*m_db);
+        m_wal = IsOpen() && modeOf(*m_db) == 2;
     m_index = m_wal ? IndexNow() : LogIndex{};
 }
 
@@ -798,10 +787,7 @@ void FollowedFile::EmptyLog()
     CheckInvariants();
     if (!IsOpen() || m_readOnly || m_state == State::Waiting)
         return;
-    WritesBegin();
-    runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);"); });
-    NoteOwnWrites();
-    WritesEnd();
+    EmptyIntoItsFile();
     // A read of the process's own kept the log from going into the file (the start's backup): it
     // gives way, so that the changes neither wait in the log beside the file for as long as it
     // reads nor meet a copy put over the file meanwhile.
@@ -862,13 +848,12 @@ void FollowedFile::Emptied()
 
 bool FollowedFile::EmptyIntoItsFile()
 {
-    if (!m_wal)
-        return true;
+    // A file in the older mode has no log (SQLite answers -1 frames): nothing to empty.
     bool empty = false;
     WritesBegin();
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
-        empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) == 0;
+        empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) <= 0;
     });
     NoteOwnWrites();
     WritesEnd();
@@ -1137,13 +1122,20 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     e.closing = closing;
     e.readOnly = m_readOnly;
     e.wal = m_wal;
+    e.known = now.known;
+    e.exists = now.exists;
+    // Without a connection: whether a database stands there.
+    if (!IsOpen()) {
+        e.open = e.sameFile = false;
+        e.isDatabase = now.exists && holdsDatabase(m_name, now);
+        m_said.how = !now.exists ? "was deleted" : now.size == 0 ? "was emptied" : kNoDatabaseOver;
+        return e;
+    }
     // SQLite's state taken before the kernel's reports are read: where they report nothing, a later
     // change to the file is judged against it, so that another program's log begun anew meanwhile
     // explains no copy that comes after this look.
     e.index = m_wal && !m_readOnly ? IndexNow() : LogIndex{};
     e.log = e.index.valid ? FileStamp::Of(m_name + "-wal") : FileStamp{};
-    e.known = now.known;
-    e.exists = now.exists;
     e.sameFile = now.SameFile(m_stamp);
     if (!e.known)
         return e;
@@ -1176,7 +1168,7 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     e.isDatabase = now.size == 0 || (m_db->ReadHeader(head) && IsDatabaseHeader(head, sizeof head));
     if (e.emptied || !e.isDatabase) {
         e.othersUse = OthersUse(now);
-        m_said.how = now.size == 0 ? "was emptied" : "was written over with something that is not a database";
+        m_said.how = now.size == 0 ? "was emptied" : kNoDatabaseOver;
         return e;
     }
     if (!m_wal || m_readOnly)
@@ -1195,29 +1187,11 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     if (!e.reported && !e.refused && !e.contentChanged && e.pending)
         e.contentChanged = !m_pages.WholeHeldBy(connection, now.size);
     // Another program with the file open keeps SQLite's index of the file as it was (its size, its
-    // log), through which nobody reads the new content right until that program lets go.
-    if (e.reported || e.refused || e.contentChanged)
-        e.othersUse = OthersUse(now);
+    // log), through which nobody reads new content right until that program lets go.
+    e.othersUse = OthersUse(now);
     // A copy whose writes met the program's: found as it came (a write refused in the middle of a
     // round), or after, where it holds some of the pages the program wrote last and not others.
-    if (!e.metWrites && (e.reported || e.refused || e.contentChanged))
-        e.metWrites = m_pages.PartlyHeldBy(connection);
-    return e;
-}
-
-FollowedFile::Evidence FollowedFile::GatherNoDatabase(const FileStamp& now, bool closing)
-{
-    Evidence e;
-    e.open = false;
-    e.closing = closing;
-    e.readOnly = m_readOnly;
-    e.known = now.known;
-    e.exists = now.exists;
-    e.sameFile = false;
-    e.isDatabase = now.exists && holdsDatabase(m_name, now);
-    m_said.how = !now.exists     ? "was deleted"
-                 : now.size == 0 ? "was emptied"
-                                 : "was written over with something that is not a database";
+    e.metWrites = e.metWrites || m_pages.PartlyHeldBy(connection);
     return e;
 }
 
@@ -1272,7 +1246,7 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
     };
     for (int relooks = 0;; ++relooks) {
         const FileStamp now = IsOpen() ? Stamp() : FileStamp::Of(m_name);
-        Evidence e = IsOpen() ? Gather(now, closing) : GatherNoDatabase(now, closing);
+        Evidence e = Gather(now, closing);
         Case which = Judge(e);
         // SQLite's writing explains what the look found only where the file stood still while it was
         // read: a copy landing in that moment would be judged by its times from before and its pages
@@ -1305,11 +1279,11 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
                 continue; // settled: judged as it stands now
             return waited;
         }
-        Step step = move ? Act(*move, which, e) : Step{Step::Done, held()};
+        Step step = move ? Act(from, *move, which, e) : Step{Step::Done, held()};
         for (int again = 0; step.next == Step::Rejudge && again < kRejudges; ++again) {
             which = Judge(e);
             move = MoveOf(from, which);
-            step = move ? Act(*move, which, e) : Step{Step::Done, held()};
+            step = move ? Act(from, *move, which, e) : Step{Step::Done, held()};
         }
         // Another hand wrote after the look, before its note: looked at again with what it wrote.
         // Where one keeps writing, its reports stay for the next look.
@@ -1356,13 +1330,25 @@ FollowedFile::Outcome FollowedFile::WaitSettled()
     return Outcome::Held;
 }
 
-FollowedFile::Step FollowedFile::Act(const Move& move, Case which, Evidence& e)
+FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, Evidence& e)
 {
     m_said.met = e.metWrites;
     m_said.lostFrames = false;
     m_said.old.clear();
     State to = move.to;
-    Told told = move.told;
+    // A waiting state was told as it began: staying in it tells nothing more.
+    Told told = from == to && from != State::Following ? Told::Nothing : move.told;
+    // Judged again with what the action met.
+    const Step again{Step::Rejudge, Outcome::Held};
+    const auto failed = [&] {
+        e.failed = true;
+        return again;
+    };
+    const auto noneThere = [&] {
+        m_state = State::NoDatabase;
+        e = Gather(FileStamp::Of(m_name), e.closing);
+        return again;
+    };
     switch (move.action) {
     case Action::None: break;
     case Action::NoteIndex:
@@ -1376,7 +1362,7 @@ FollowedFile::Step FollowedFile::Act(const Move& move, Case which, Evidence& e)
         if (!Note(&e, which == Case::Checkpointed))
             return Step{Step::Relook, Outcome::Later};
         // Still in the older mode: another program held the file when it was asked last.
-        if (!m_wal && !m_readOnly && inOlderMode(*m_db)) {
+        if (!m_wal && !m_readOnly && modeOf(*m_db) == 1) {
             runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
             Note();
         }
@@ -1384,32 +1370,22 @@ FollowedFile::Step FollowedFile::Act(const Move& move, Case which, Evidence& e)
     case Action::ReadAfresh:
     case Action::CutAfresh: {
         // The pages the connection holds may not be the file's any more: it is opened again. What
-        // the log holds was written for the file as it was, and nothing else uses it: kept aside and
-        // cut first (a touch leaves it: it is the file's). Where it cannot be kept, nothing is cut.
+        // the log holds was written for the file as it was: kept aside and cut first (a touch leaves
+        // it: it is the file's). Where it cannot be kept, nothing is cut.
         const KeptPages asked = m_pages;
-        if (move.action == Action::CutAfresh) {
-            if (!CutLog()) {
-                e.failed = true;
-                return Step{Step::Rejudge, Outcome::Held};
-            }
-            m_lost += e.pending ? 1 : 0;
-        }
+        if (move.action == Action::CutAfresh && !CutLog())
+            return failed();
+        m_lost += m_said.lostFrames ? 1 : 0;
         CloseWithoutWriting();
-        if (e.closing) {
-            to = State::Closed;
+        if (e.closing)
             break;
-        }
-        // Told before it is opened again: whatever that finds is told after.
-        Tell(told, which);
+        Tell(told, which); // whatever the name holds when it is opened again is told after
         told = Told::Nothing;
         // Where nothing told who wrote, the file read afresh tells more (a disk whose pages this
         // machine kept): what it holds against what it held.
         Evidence afresh;
-        if (!OpenName(nullptr, move.action == Action::ReadAfresh ? &asked : nullptr, &afresh.contentChanged)) {
-            m_state = State::NoDatabase;
-            e = GatherNoDatabase(FileStamp::Of(m_name), e.closing);
-            return Step{Step::Rejudge, Outcome::Held};
-        }
+        if (!OpenName(nullptr, move.action == Action::ReadAfresh ? &asked : nullptr, &afresh.contentChanged))
+            return noneThere();
         if (Judge(afresh) == Case::WrittenOver) {
             which = Case::WrittenOver;
             told = Told::Box;
@@ -1421,10 +1397,8 @@ FollowedFile::Step FollowedFile::Act(const Move& move, Case which, Evidence& e)
             giveWay(inFolder(m_name)); // a reader of the process's own is one such: it ends
         break;
     case Action::StopStoring:
-        if (!CutLog()) {
-            e.failed = true;
-            return Step{Step::Rejudge, Outcome::Held};
-        }
+        if (!CutLog())
+            return failed();
         ++m_lost;
         if (IsOpen())
             CloseWithoutWriting();
@@ -1434,34 +1408,37 @@ FollowedFile::Step FollowedFile::Act(const Move& move, Case which, Evidence& e)
         if (!OpenName())
             return Step{Step::Done, Outcome::Held}; // looked at again until one stands there
         break;
-    case Action::TakeNew: {
-        const Step step = TakeNew(e);
-        if (step.next != Step::Done)
-            return step;
-        to = IsOpen() ? to : State::Closed;
+    case Action::TakeNew:
+        // The log beside the name is the old file's: into that file first (wherever it lies now);
+        // then the log and index, spent, go, so that the new file makes its own (one that opened it
+        // meanwhile shares them, empty, as SQLite shares a log).
+        if (!m_readOnly && !EmptyIntoItsFile())
+            return failed(); // something still reads it: gone on with until let go of
+        CloseWithoutWriting();
+        if (!m_readOnly)
+            clearSpentLog(m_name);
+        if (!e.closing && !OpenName())
+            return noneThere();
         break;
-    }
-    case Action::WriteBack: {
-        const Step step = WriteBack(e);
-        if (step.next != Step::Done)
-            return step;
-        to = IsOpen() ? to : State::Closed;
+    case Action::WriteBack:
+        if (!WriteBack(e))
+            return again;
         break;
-    }
     case Action::SaveAtEnd: {
         std::string why;
         bool asBytes = false;
-        if (!copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
-            MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
-                                   inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
-            told = Told::Nothing;
+        if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes)) {
+            KeepOwnership(m_name + ".saved", ownershipOf(m_writes.handle, m_stamp));
             break;
         }
-        KeepOwnership(m_name + ".saved", ownershipOf(m_writes.handle, m_stamp));
+        MyFunctions().WriteLog(inFolder(m_name) + ": Mirtal could not write what it holds to " +
+                               inFolder(m_name + ".saved") + " (" + failure::InWords(why) + ").");
+        told = Told::Nothing;
         break;
     }
     }
-    m_state = to;
+    // As the connection closes, nothing is opened again.
+    m_state = IsOpen() || to == State::NoDatabase ? to : State::Closed;
     if (m_state != State::Refused)
         m_writes.met = false;
     Tell(told, which);
@@ -1493,33 +1470,11 @@ bool FollowedFile::CutLog()
     return !ec;
 }
 
-// Another database renamed over the name: the log beside the name is the old file's, so it goes
-// into that file first (wherever it lies now), and the new one is opened only with the log empty.
-FollowedFile::Step FollowedFile::TakeNew(Evidence& e)
-{
-    if (!m_readOnly && !EmptyIntoItsFile()) {
-        e.failed = true; // something still reads it: gone on with until it is let go of
-        return Step{Step::Rejudge, Outcome::Go};
-    }
-    CloseWithoutWriting(); // its log is in its file: nothing is left to write
-    // The log and index spent: the new file makes its own (one that opened it meanwhile shares
-    // them, empty, as SQLite shares a log).
-    if (!m_readOnly)
-        clearSpentLog(m_name);
-    if (e.closing)
-        return Step{Step::Done, Outcome::Go};
-    if (!OpenName()) {
-        m_state = State::NoDatabase;
-        e = GatherNoDatabase(FileStamp::Of(m_name), e.closing);
-        return Step{Step::Rejudge, Outcome::Held};
-    }
-    return Step{Step::Done, Outcome::Go};
-}
-
 // Nothing under the name, and nobody else has the file: the data the connection has open goes
 // back under the name, made whole under <name>.saved first. The connection that holds it is let
-// go of only once that copy is open under the name.
-FollowedFile::Step FollowedFile::WriteBack(Evidence& e)
+// go of only once that copy is open under the name. False, with what it met in `e`, where it could
+// not be done.
+bool FollowedFile::WriteBack(Evidence& e)
 {
     const std::string saved = m_name + ".saved";
     std::error_code ec;
@@ -1528,7 +1483,7 @@ FollowedFile::Step FollowedFile::WriteBack(Evidence& e)
     if (!copyHeld(*m_db, m_name, saved, &why, &asBytes)) {
         m_said.why = failure::InWords(why);
         e.failed = true;
-        return Step{Step::Rejudge, Outcome::Go};
+        return false;
     }
     // Whoever puts it in place (this run, or the next start), it is the file that stood there.
     KeepOwnership(saved, ownershipOf(m_writes.handle, m_stamp));
@@ -1538,25 +1493,23 @@ FollowedFile::Step FollowedFile::WriteBack(Evidence& e)
     if ((!asBytes && !EmptyIntoItsFile()) || !clearSpentLog(m_name)) {
         fs::remove(saved, ec);
         e.othersHoldOld = true;
-        return Step{Step::Rejudge, Outcome::Go};
+        return false;
     }
     const FileStamp copy = FileStamp::Of(saved);
     if (::renameat2(AT_FDCWD, saved.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0) {
         fs::remove(saved, ec); // another file took the name meanwhile: judged as it stands
         e = Gather(Stamp(), e.closing);
-        return Step{Step::Rejudge, Outcome::Go};
+        return false;
     }
     TakeSidesAlong(saved, m_name);
-    if (e.closing) {
-        CloseWithoutWriting(); // its log is in its file
-        return Step{Step::Done, Outcome::Go};
-    }
     require(IsOpen(), "the connection that holds the data is let go of only once its copy is open under the name");
-    if (!OpenName(&copy)) {
+    if (e.closing)
+        CloseWithoutWriting(); // its log is in its file
+    else if (!OpenName(&copy)) {
         e = Gather(Stamp(), e.closing); // gone again, or another file: the program still holds its data
-        return Step{Step::Rejudge, Outcome::Go};
+        return false;
     }
-    return Step{Step::Done, Outcome::Go};
+    return true;
 }
 
 } // namespace store

@@ -2,70 +2,56 @@
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
 // One file of the data folder under the connection the program keeps to it for the run: what
-// stands under its name, who wrote it, and what the program does about it. The one place that
-// knows; the README, the developer notes and CDbAccess point here.
+// stands under its name, who wrote it, and what the program does about it (the README, the
+// developer notes and CDbAccess point here).
 //
-// THE STATE. The following is in exactly one State at a time:
-//
-//   Closed      no connection: before the first use, or closed by the program itself. The next use
-//               opens the name, and may make the file.
+// STATES. The following is in one State at a time:
+//   Closed      no connection (before the first use, or closed by the program): the next use opens
+//               the name, and may make the file.
 //   Following   open on the file under the name, which holds what the program left in it.
-//   Refused     the same, but another hand wrote the file as the program was writing it: every write
-//               of the program's is refused until the next look acts on it.
-//   Waiting     open and unused, every use failing, until another program lets go of the file (its
-//               content was replaced or emptied, and that program still uses the log beside it).
+//   Refused     the same, but another hand wrote the file as the program wrote: every write of the
+//               program's is refused until the next look.
+//   Waiting     open, every use failing, until another program lets go of the file whose content
+//               was replaced or emptied under it.
 //   NoDatabase  closed, every use failing, until a database stands under the name again.
-//   Away        open on a file that left the name (moved, deleted, replaced), gone on with until it
-//               can be written back under the name, or the new file taken.
+//   Away        open on a file that left the name, until it is written back or the new one taken.
 //   Stranded    the same where writing it back failed: tried again only as the connection closes.
 //
-// THE LOOK. Before every use of the connection, before its log is emptied into the file, a moment
-// after the program's own writes, every second while the program waits for events (CDbAccess) and
-// as it closes, the witnesses are gathered into Evidence; Judge, and only Judge, turns them into a
-// Case; the row of kMoves for the state and the case says what the program does (an Action), which
-// state follows, and what the caller is told. An action that cannot be done (a copy the disk
-// refuses, a log another program took meanwhile) adds what it met to the evidence and asks Judge
-// again, from the state the look began in. At one of the program's own writes nothing can be closed
-// or copied: there a case whose action is more than a note refuses the write, and the state becomes
-// Refused until the next look. Every transition is a row of kMoves; every word the caller reads is a
-// row of kCases.
+// THE LOOK. Before each use, before the log is emptied, a moment after the program's writes, every
+// second while it waits for events (CDbAccess) and as it closes, the witnesses are gathered into
+// Evidence, Judge alone turns them into a Case, and the row of kMoves for the state and the case
+// says the Action, the next state and what is told; every word told is a row of kCases. An action
+// that cannot be done adds what it met to the evidence and is judged again from the state the look
+// began in. A move from a waiting state to itself tells nothing more. At one of the program's own
+// writes nothing can be closed: a case whose action is more than a note refuses the write, and the
+// state becomes Refused until the next look acts.
 //
-// THE WITNESSES.
-// - The name: which file stands under it (device and inode), and whether it begins as a database.
-// - The kernel's reports of writes into the file that are not the program's own (store/FileWatch.h);
-//   the program's SQLite tells of each of its writes as it makes it (CppSQLite3DB::OwnWrites). A note
-//   lets go of only the reports its look judged.
-// - SQLite's index of the log in the -shm file (store::LogIndex): in write-ahead-log mode SQLite writes
-//   the database file only from its log and moves its index as it does, so a change the index explains
-//   is SQLite's (another program's checkpoint) and the program goes on as if nothing happened.
-// - What the file holds where the program wrote it last (store/KeptPages.h), and its size and times:
-//   they tell a write nobody reports (a mapping, a network or FUSE disk) from a touch.
-// - Whether another program has the file or the log beside it open: its SQLite's locks, and where
-//   nobody locks, the kernel's lease, which it gives only on a file nobody else has open.
-// Only a file that has settled is judged: no writer the kernel reported is still at it, and it stood
-// still over two looks a tenth of a second apart. Nobody else's handles are ever looked at.
+// THE WITNESSES. The name (which file stands under it, and whether it begins as a database); the
+// kernel's reports of writes into the file not the program's own (store/FileWatch.h); SQLite's index
+// of the log (store::LogIndex), which every checkpoint moves, so that a change it explains is
+// SQLite's; what the file holds where the program wrote it last, and its size and times
+// (store/KeptPages.h), which tell a write nobody reports (a mapping, a network disk) from a touch; and
+// whether another program has the file or its log open (SQLite's locks, and where nobody locks, the
+// kernel's lease). Only a file that has settled is judged: no writer the kernel reported still at it,
+// and standing still over two looks a tenth of a second apart.
 //
 // THE PROGRAM'S OWN WRITES. Where nobody else has the file open, another process's open of it waits
-// while the program writes (a lease on SQLite's own handle, held from a write to the end of that round
-// of writes), so a copy comes after the round and is seen at the next look. Beside another opener the
-// kernel may merge a burst of another hand's writes into the report of one of the program's, so before
-// each write the program looks at the first page it wrote since the round began (before the first, at
-// the file's first page and the page it wrote last), which a copy replaces, and after the first it looks
-// again. A copy written whole within the moment of one page write beside another opener can still take
-// that page (the README's limit).
+// while the program writes (a lease on SQLite's handle, from a write to the end of that round), so a
+// copy comes after the round. Beside another opener, before each write the program looks at the first
+// page of the round (before the first, at the file's first page and the page it wrote last), which a
+// copy replaces, and after the first it looks again; a copy written whole within one page write can
+// still take that page (the README's limit).
 //
 // INVARIANTS, checked at the entry of every public function in every build (an abort names the one
 // that broke):
-// 1. The state says whether a connection is open: Closed and NoDatabase have none, every other state one.
-// 2. Refused only in a run that writes, on a file in the log's mode; Waiting writes nothing (no write
-//    of the program's is let through in it).
-// 3. A lease is held only inside a round of the program's writes, on SQLite's own handle.
+// 1. Closed and NoDatabase have no connection open, every other state one.
+// 2. Refused only where writes are judged (the log's mode, a run that writes); in Waiting no write
+//    of the program's goes through.
+// 3. A lease only on SQLite's own handle, within a round of the program's writes.
 // 4. A connection another process opened (a forked child's parent) is never used nor closed.
-// 5. A log holding frames is cut only after it was kept whole under <name>.old-wal, and only while no
-//    other process and no other connection of this one has the file or its index open (CutLog).
-// 6. Nothing is renamed onto the name but the program's own copy, made whole beside it first, and only
-//    where the name holds nothing (RENAME_NOREPLACE); the program lets go of the connection that holds
-//    its data only once the copy is open under the name (WriteBack).
+// 5. A log holding frames is cut only once kept whole as <name>.old-wal, while nobody else uses it.
+// 6. Only the program's own copy, made whole beside it, is renamed onto the name, and only where the
+//    name holds nothing; the connection that holds the data is let go of only once that copy is open.
 // While it runs the program never removes, empties or cuts a file under the name, puts no backup in
 // place and writes no page or log of the file as it was into what stands there now.
 #include "store/CppSQLite3.h"
@@ -159,126 +145,97 @@ public:
 
     enum class Told { Nothing, Log, Box };
 
+    // The words of each case, with {path} (the file), {name}, {how} (emptied, or written over with
+    // what is no database), {went} (moved to ..., or deleted), {why}, {goOn} (where changes go
+    // meanwhile; {goOnLeft} where the file that left is kept as the run ends), {kept} (what the moved
+    // file keeps), {old} (where the log went), {saved}, {lost} (the log of the file as it was), {met}.
     struct Row {
         Case which;
-        const char* witness; // what decides it
-        // The words, with {path} (the file), {name}, {how} (emptied, or written over with what is
-        // no database), {went} (moved to ..., or deleted), {why}, {goOn} (where changes go meanwhile;
-        // {goOnLeft} where the file that left is kept as the run ends), {kept} (what the moved file
-        // keeps), {old} (where the log went), {saved}, {lost} (the log of the file as it was), {met}.
         const char* words;
     };
-
     static constexpr Row kCases[] = {
-        {Case::Unknown, "the file system did not answer", ""},
-        {Case::InTheMaking,
-         "the kernel reported another hand's write and no close after it, or it changed between two looks",
-         "{path} is being written by another program (a copy put over it, say), not through SQLite: Mirtal "
-         "waits until that program is done, then looks at what it holds."},
-        {Case::Untouched, "no report, times as left", ""},
-        {Case::SQLiteGuards, "older journal mode, or a run that writes nothing", ""},
-        {Case::Checkpointed,
-         "nBackfill, nBackfillAttempted or aSalt moved, or the checkpoint lock held; the file as long as the index "
-         "says where every frame is in it",
-         ""},
-        {Case::Touched, "times changed, first page and last pages as left, no write reported",
-         "{path}: its times changed while Mirtal ran, and nothing wrote it: it holds what Mirtal left in it; Mirtal "
-         "reads it afresh."},
-        {Case::WrittenOver, "a report or other content the index does not explain, or a refused write",
+        {Case::InTheMaking, "{path} is being written by another program (a copy put over it, say), not through "
+                            "SQLite: Mirtal waits until that program is done, then looks at what it holds."},
+        {Case::Touched, "{path}: its times changed while Mirtal ran, and nothing wrote it: it holds what Mirtal "
+                        "left in it; Mirtal reads it afresh."},
+        {Case::WrittenOver, "{path} was changed by another program while Mirtal ran (a copy put over it, say): its "
+                            "content was written, not through SQLite.\n\nMirtal reads it afresh and goes on with "
+                            "what it holds now{lost}{met}"},
+        {Case::WrittenOverHeld,
          "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
-         "written, not through SQLite.\n\nMirtal reads it afresh and goes on with what it holds now{lost}{met}"},
-        {Case::WrittenOverHeld, "the same, frames pending, another program uses the log",
-         "{path} was changed by another program while Mirtal ran (a copy put over it, say): its content was "
-         "written, not through SQLite.\n\nAnother program still has it open and uses the log of changes beside it, "
-         "which belong to the file as it was: Mirtal leaves both as they are, and reads {name} afresh once that "
-         "program has let go of it. Until then nothing can be read from {name} or stored in it.{met}"},
-        {Case::LogNotKept, "the same, or emptied, and keeping the log aside failed",
-         "{path} was changed by another program while Mirtal ran, and the log of changes beside it belongs to the "
-         "file as it was; Mirtal could not keep that log aside ({why}), so it leaves both as they are and looks "
-         "again in a moment. Until then nothing can be read from {name} or stored in it."},
-        {Case::Gone, "size 0, or no database header, settled",
-         "{path} {how} by another program while Mirtal ran, so what it held is gone from it{old}.\n\nMirtal leaves "
-         "what stands there as it is: until a database stands under that name again (a copy put back, say), which "
-         "Mirtal then reads, nothing can be read from {name} or stored in it. Mirtal's next start offers what it "
-         "keeps of it."},
-        {Case::GoneHeld, "the same, another program has it open",
-         "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nAnother program "
-         "still has it open and may use the log of changes beside it: Mirtal leaves both as they are. Until a "
-         "database stands under that name again, which Mirtal then reads, nothing can be read from {name} or stored "
-         "in it."},
-        {Case::GoneReadOnly, "the same, in a read-only run",
-         "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\nMirtal runs on this "
-         "data folder read-only and changes nothing in it."},
-        {Case::Back, "a database that has settled under the name, none before",
-         "{path} holds a database again, put there by another program while Mirtal ran; Mirtal reads it afresh and "
-         "goes on with what it holds now."},
-        {Case::Replaced, "another database under the name",
-         "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}.\n\nMirtal goes on "
-         "with the file now in its place{kept}. As it ends, Mirtal writes into it what it holds open: the queue, "
-         "window places, the dance level and the like."},
-        {Case::ReplacedHeld, "the same, another program has the old file open",
-         "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}, and another "
-         "program still has it open, with its log of changes beside the name.\n\nMirtal goes on with the file it "
-         "had open until that program has let go of it, then with the file now in its place, into which it writes "
-         "what it holds open as it ends (the queue, window places, the dance level and the like). What you change "
-         "until then is stored in the file it had open{goOn}"},
-        {Case::Left, "nothing under the name",
-         "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds back to {path} and goes on with it "
-         "there{kept}."},
-        {Case::LeftHeld, "the same, another program has it open or uses the log beside the name",
-         "{path} {went} while Mirtal ran.\n\nAnother program still has it open, with its log of changes beside the "
-         "name: Mirtal writes it back under its name once that program has let go of it. Mirtal goes on with the "
-         "file it had open{goOnLeft}"},
-        {Case::LeftReadOnly, "the same, in a read-only run",
-         "{path} {went} while Mirtal ran.\n\nMirtal runs on this data folder read-only and writes nothing back. "
-         "Mirtal goes on with the file it had open{goOn}"},
-        {Case::Covered, "something that is no database under the name",
-         "{path} {went} while Mirtal ran, and something that is not a database stands under its name now: Mirtal "
-         "leaves it there and goes on with the file it had open{goOnLeft}"},
-        {Case::NotWrittenBack, "nothing under the name, and the copy to write back failed",
-         "{path} {went} while Mirtal ran.\n\nMirtal could not write what it holds back to {path} ({why}); it "
-         "tries again as it ends. Mirtal goes on with the file it had open{goOn}"},
-        {Case::SavedAtEnd, "left, not written back, as the connection closes",
-         "{path} {went} while Mirtal ran, and Mirtal could not write it back under its name as it ended: Mirtal "
-         "wrote what it holds to {saved}, which its next start puts in place of a missing {name}."},
+         "written, not through SQLite.\n\nAnother program still has it open, with the log of changes of the file "
+         "as it was: Mirtal leaves both as they are and reads {name} afresh once that program has let go of it. "
+         "Until then nothing can be read from {name} or stored in it.{met}"},
+        {Case::LogNotKept, "{path} was changed by another program while Mirtal ran, and the log of changes beside "
+                           "it belongs to the file as it was; Mirtal could not keep that log aside ({why}), so it "
+                           "leaves both as they are and looks again in a moment. Until then nothing can be read "
+                           "from {name} or stored in it."},
+        {Case::Gone, "{path} {how} by another program while Mirtal ran, so what it held is gone from it{old}.\n\n"
+                     "Mirtal leaves what stands there as it is: until a database stands under that name again (a "
+                     "copy put back, say), which Mirtal then reads, nothing can be read from {name} or stored in it. "
+                     "Mirtal's next start offers its backups."},
+        {Case::GoneHeld, "{path} {how} by another program while Mirtal ran, so what it held is gone from it.\n\n"
+                         "Another program still has it open: Mirtal leaves it as it is. Until a database stands "
+                         "under that name again, which Mirtal then reads, nothing can be read from {name} or stored "
+                         "in it."},
+        {Case::GoneReadOnly, "{path} {how} by another program while Mirtal ran, so what it held is gone from it."
+                             "\n\nMirtal runs on this data folder read-only and changes nothing in it."},
+        {Case::Back, "{path} holds a database again, put there by another program while Mirtal ran; Mirtal reads "
+                     "it afresh and goes on with what it holds now."},
+        {Case::Replaced, "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}."
+                         "\n\nMirtal goes on with the file now in its place{kept}. As it ends, Mirtal writes into "
+                         "it what it holds open: the queue, window places, the dance level and the like."},
+        {Case::ReplacedHeld, "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}, "
+                             "and another program still has it open, with its log of changes beside the name.\n\n"
+                             "Mirtal goes on with the file now in its place once that program has let go of it. "
+                             "Until then Mirtal goes on with the file it had open{goOn}"},
+        {Case::Left, "{path} {went} while Mirtal ran.\n\nMirtal wrote what it holds back to {path} and goes on "
+                     "with it there{kept}."},
+        {Case::LeftHeld, "{path} {went} while Mirtal ran.\n\nAnother program still has it open, with its log of "
+                         "changes beside the name: Mirtal writes it back under its name once that program has let "
+                         "go of it. Mirtal goes on with the file it had open{goOnLeft}"},
+        {Case::LeftReadOnly, "{path} {went} while Mirtal ran.\n\nMirtal runs on this data folder read-only and "
+                             "writes nothing back. Mirtal goes on with the file it had open{goOn}"},
+        {Case::Covered, "{path} {went} while Mirtal ran, and something that is not a database stands under its name "
+                        "now: Mirtal leaves it there and goes on with the file it had open{goOnLeft}"},
+        {Case::NotWrittenBack, "{path} {went} while Mirtal ran.\n\nMirtal could not write what it holds back to "
+                               "{path} ({why}); it tries again as it ends. Mirtal goes on with the file it had "
+                               "open{goOn}"},
+        {Case::SavedAtEnd, "{path} {went} while Mirtal ran, and Mirtal could not write it back under its name as it "
+                           "ended: Mirtal wrote what it holds to {saved}, which its next start puts in place of a "
+                           "missing {name}."},
     };
 
-    // The moves: from a state (any of `from`), the case found; what is done, which state follows and
-    // what is told. The first row that matches holds. Unknown and InTheMaking move nothing: the look
-    // looks again, or waits until the other hand is done. Refused is never Untouched or Checkpointed:
-    // a write refused is another hand's whatever else the look finds.
+    // The moves: from a state (any of `from`) on the case found, what is done, the state that
+    // follows and what is told; the first row that matches holds. Unknown and InTheMaking move
+    // nothing (looked at again, or waited for); Refused is never Untouched or Checkpointed.
     struct Move {
-        unsigned from; // a set of states (Of)
+        unsigned from; // a set of states
         Case which;
         Action action;
         State to;
         Told told;
     };
-    static constexpr unsigned kStranded = 1u << static_cast<unsigned>(State::Stranded);
     static constexpr unsigned kWaiting = 1u << static_cast<unsigned>(State::Waiting);
-    static constexpr unsigned kAway =
-        1u << static_cast<unsigned>(State::Away) | 1u << static_cast<unsigned>(State::Stranded);
+    static constexpr unsigned kStranded = 1u << static_cast<unsigned>(State::Stranded);
+    static constexpr unsigned kAway = 1u << static_cast<unsigned>(State::Away) | kStranded;
     static constexpr unsigned kOpen =
         1u << static_cast<unsigned>(State::Following) | 1u << static_cast<unsigned>(State::Refused) | kWaiting | kAway;
     static constexpr unsigned kNoDatabase = 1u << static_cast<unsigned>(State::NoDatabase);
-
     static constexpr Move kMoves[] = {
         // As the program left it, or SQLite's writing.
         {kOpen, Case::Untouched, Action::NoteIndex, State::Following, Told::Nothing},
         {kOpen, Case::SQLiteGuards, Action::Note, State::Following, Told::Nothing},
         {kOpen, Case::Checkpointed, Action::Note, State::Following, Told::Nothing},
-        // Written in place. Told once: the wait's box said what follows it.
+        // Written in place. The wait's box said what follows it.
         {kOpen, Case::Touched, Action::ReadAfresh, State::Following, Told::Log},
         {kWaiting, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Nothing},
         {kOpen, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Box},
-        {kWaiting, Case::WrittenOverHeld, Action::Hold, State::Waiting, Told::Nothing},
         {kOpen, Case::WrittenOverHeld, Action::Hold, State::Waiting, Told::Box},
-        {kWaiting, Case::LogNotKept, Action::Hold, State::Waiting, Told::Nothing},
         {kOpen, Case::LogNotKept, Action::Hold, State::Waiting, Told::Box},
         // No database under the name.
         {kOpen, Case::Gone, Action::StopStoring, State::NoDatabase, Told::Box},
         {kNoDatabase, Case::Gone, Action::None, State::NoDatabase, Told::Nothing},
-        {kWaiting, Case::GoneHeld, Action::Hold, State::Waiting, Told::Nothing},
         {kOpen, Case::GoneHeld, Action::Hold, State::Waiting, Told::Box},
         {kOpen, Case::GoneReadOnly, Action::CloseOnly, State::NoDatabase, Told::Box},
         {kNoDatabase, Case::Back, Action::OpenName, State::Following, Told::Box},
@@ -286,25 +243,20 @@ public:
         // Another file under the name, or none. Stranded waits for the end only to write back.
         {kAway, Case::Replaced, Action::TakeNew, State::Following, Told::Log},
         {kOpen, Case::Replaced, Action::TakeNew, State::Following, Told::Box},
-        {kAway, Case::ReplacedHeld, Action::None, State::Away, Told::Nothing},
         {kOpen, Case::ReplacedHeld, Action::None, State::Away, Told::Box},
         {kStranded, Case::Left, Action::None, State::Stranded, Told::Nothing},
         {kAway, Case::Left, Action::WriteBack, State::Following, Told::Log},
         {kOpen, Case::Left, Action::WriteBack, State::Following, Told::Box},
-        {kAway, Case::LeftHeld, Action::None, State::Away, Told::Nothing},
         {kOpen, Case::LeftHeld, Action::None, State::Away, Told::Box},
-        {kAway, Case::LeftReadOnly, Action::None, State::Away, Told::Nothing},
         {kOpen, Case::LeftReadOnly, Action::None, State::Away, Told::Box},
-        {kAway, Case::Covered, Action::None, State::Away, Told::Nothing},
         {kOpen, Case::Covered, Action::None, State::Away, Told::Box},
-        {kStranded, Case::NotWrittenBack, Action::None, State::Stranded, Told::Nothing},
         {kOpen, Case::NotWrittenBack, Action::None, State::Stranded, Told::Box},
         {kOpen, Case::SavedAtEnd, Action::SaveAtEnd, State::Away, Told::Log},
     };
 
     // The case the witnesses make.
     static Case Judge(const Evidence& e);
-    static const Row& RowOf(Case which);
+    static const char* WordsOf(Case which);
     // The move from `state` on the case; null where none is (a case that cannot arise there).
     static const Move* MoveOf(State state, Case which);
     static constexpr unsigned Of(State s) { return 1u << static_cast<unsigned>(s); }
@@ -390,10 +342,8 @@ private:
     };
     Outcome Look(bool mayWait, bool closing);
     Evidence Gather(const FileStamp& now, bool closing);
-    Evidence GatherNoDatabase(const FileStamp& now, bool closing);
-    Step Act(const Move& move, Case which, Evidence& e);
-    Step WriteBack(Evidence& e);
-    Step TakeNew(Evidence& e);
+    Step Act(State from, const Move& move, Case which, Evidence& e);
+    bool WriteBack(Evidence& e);
     Outcome WaitSettled();
     // SQLite's state explains a change: its index moved past the program's note, or a checkpoint
     // holds the index's lock now; and the file holds what SQLite's writing can have left there.

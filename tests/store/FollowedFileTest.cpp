@@ -262,25 +262,20 @@ TEST(FollowedFileCases, AnotherHandsWriteIsNeverLetPass)
     }
 }
 
-// Every case has one row, and the words of every case a move tells name the file and leave no
-// blank to fill.
-TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
+// Every case a move tells, and the wait for another hand, has one row of words that names the
+// file and leaves no blank to fill; no other case has words.
+TEST(FollowedFileCases, EveryToldCaseHasOneRowOfWholeWords)
 {
     std::set<int> seen;
     for (const FollowedFile::Row& row : FollowedFile::kCases) {
-        SCOPED_TRACE(row.witness);
-        EXPECT_TRUE(seen.insert(static_cast<int>(row.which)).second) << "one row per case";
-        EXPECT_NE(std::string(row.witness), "");
         const std::string words = row.words;
+        SCOPED_TRACE(words);
+        EXPECT_TRUE(seen.insert(static_cast<int>(row.which)).second) << "one row per case";
         const bool told = std::any_of(
             std::begin(FollowedFile::kMoves), std::end(FollowedFile::kMoves),
             [&](const FollowedFile::Move& m) { return m.which == row.which && m.told != FollowedFile::Told::Nothing; });
-        // The wait for another hand tells its words itself.
-        EXPECT_EQ(told || row.which == Case::InTheMaking, !words.empty())
-            << "words where they are told, and only there";
-        if (words.empty())
-            continue;
-        EXPECT_EQ(words.rfind("{path}", 0), 0u) << "the words begin with the file: " << words;
+        EXPECT_TRUE(told || row.which == Case::InTheMaking) << "words only where they are told";
+        EXPECT_EQ(words.rfind("{path}", 0), 0u) << "the words begin with the file";
         for (size_t at = words.find('{'); at != std::string::npos; at = words.find('{', at + 1)) {
             const std::string name = words.substr(at, words.find('}', at) - at + 1);
             static const std::set<std::string> known = {"{path}",     "{name}", "{how}",   "{went}", "{why}",  "{goOn}",
@@ -288,7 +283,11 @@ TEST(FollowedFileCases, EveryCaseHasOneRowOfWholeWords)
             EXPECT_TRUE(known.count(name)) << name;
         }
     }
-    EXPECT_EQ(seen.size(), static_cast<size_t>(Case::SavedAtEnd) + 1);
+    for (const FollowedFile::Move& move : FollowedFile::kMoves) {
+        if (move.told != FollowedFile::Told::Nothing) {
+            EXPECT_NE(std::string(FollowedFile::WordsOf(move.which)), "") << int(move.which);
+        }
+    }
 }
 
 // Every case a look can find has a move from every state it can be found in, and no move leaves
@@ -299,11 +298,9 @@ TEST(FollowedFileCases, EveryCaseMovesFromEveryStateItCanArise)
     using State = FollowedFile::State;
     const auto closes = [](Action a) { return a == Action::StopStoring || a == Action::CloseOnly; };
     for (const State from : {State::Following, State::Refused, State::Waiting, State::Away, State::Stranded}) {
-        for (const FollowedFile::Row& row : FollowedFile::kCases) {
-            if (row.which == Case::Unknown || row.which == Case::InTheMaking)
-                continue; // nothing moves: looked at again, or waited for
-            SCOPED_TRACE(std::string(row.witness) + ", from state " + std::to_string(int(from)));
-            const FollowedFile::Move* move = FollowedFile::MoveOf(from, row.which);
+        for (int c = int(Case::Untouched); c <= int(Case::SavedAtEnd); ++c) {
+            SCOPED_TRACE("case " + std::to_string(c) + ", from state " + std::to_string(int(from)));
+            const FollowedFile::Move* move = FollowedFile::MoveOf(from, Case(c));
             ASSERT_NE(move, nullptr);
             EXPECT_EQ(move->to == State::NoDatabase, closes(move->action));
             EXPECT_NE(move->to, State::Closed);
