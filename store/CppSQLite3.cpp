@@ -834,18 +834,6 @@ int CppSQLite3DB::StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRo
     return rc;
 }
 
-long long CppSQLite3DB::DataVersion()
-{
-    RequireOpen();
-    sqlite3_stmt* stmt = Prepare("PRAGMA data_version;");
-    const int rc = sqlite3_step(stmt);
-    const long long version = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW)
-        Raise(rc, sqlite3_errmsg(m_db));
-    return version;
-}
-
 bool CppSQLite3DB::ReadAt(long long offset, void* into, int size) const
 {
     sqlite3_file* file = nullptr;

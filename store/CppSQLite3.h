@@ -186,9 +186,6 @@ public:
     const std::string& FileName() const { return m_fileName; }
     bool TableExists(const std::string& table);
     int QueryScalar(const std::string& sql);
-    // Changes each time another connection (another program's, or another of this one's)
-    // commits to the file; never for this connection's own commits.
-    long long DataVersion();
     // The file's first 100 bytes, SQLite's header, as the file this connection has open holds
     // them now; false when it is shorter. Read through SQLite's own handle of the file.
     bool ReadHeader(unsigned char (&header)[100]) const { return ReadAt(0, header, sizeof header); }

@@ -261,13 +261,13 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
         const auto* b = reinterpret_cast<const unsigned char*>(&salt);
         return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
     };
-    if (before.nBackfill == 0 && big(aSalt[0]) - big(before.aSalt[0]) - 1u < 1024u)
-        return Wrote::Yes;
     // Nothing was left to copy at the note, and no transaction came since but the one the new log
     // still holds whole (none of it copied), or none at all: nothing was there to write.
     const bool uncopied = nBackfill == 0 && nBackfillAttempted == 0;
     if ((iChange == before.iChange + 1 && mxFrame > 0 && uncopied) || (iChange == before.iChange && mxFrame == 0))
         return Wrote::No;
+    if (before.nBackfill == 0 && big(aSalt[0]) - big(before.aSalt[0]) - 1u < 1024u)
+        return Wrote::Yes;
     // Begun anew from a log with nothing left to copy: alone that writes nothing, but a log may
     // have had frames written and copied in between, which its beginning anew hides.
     return Wrote::Maybe;
