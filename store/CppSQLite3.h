@@ -204,9 +204,9 @@ public:
     // device and inode as they were when each opened it).
     static int OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except = nullptr);
 
-    // Told of every write this process's SQLite makes into a database file itself (never into its
-    // log or journal), on the thread that makes it: before it, where an answer false refuses the
-    // write (it fails as a disk error would, and SQLite keeps its log as it is), and after it.
+    // Told of every write this process's SQLite makes into a database file (not its log or
+    // journal), on the writing thread: before it (false refuses it: it fails as a disk error would,
+    // SQLite keeping its log) and after it.
     class OwnWrites {
     public:
         enum class Kind { Write, Cut, Grow };
@@ -228,16 +228,14 @@ public:
         virtual bool Before(const Place& file, Kind kind, long long offset, int amount, const Access& access) = 0;
         virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount,
                            const Access& access) = 0;
-        // Before the frame of the file's write-ahead log that commits a transaction is written, and
-        // before the log's own header (as the log begins anew: `begins`): false refuses it.
+        // Before the log's frame that commits a transaction, and its header (`begins`): false refuses.
         virtual bool BeforeLogWrite(const Place& file, bool begins)
         {
             (void)file;
             (void)begins;
             return true;
         }
-        // As a checkpoint of the process's own takes SQLite's checkpoint lock, before it copies the
-        // log into the file or begins it anew: no other program's checkpoint runs until it ends.
+        // As a checkpoint of the process's own takes SQLite's checkpoint lock (no other runs meanwhile).
         virtual void CheckpointBegins(const Place& file) { (void)file; }
 
     protected:
@@ -246,9 +244,8 @@ public:
     // From now on every connection the process opens tells `watcher` of its writes; answers the
     // watcher told until now (null for none).
     static OwnWrites* WatchOwnWrites(OwnWrites* watcher);
-    // How many times, since then, a connection of the process closed a database file: SQLite keeps
-    // the handle of one closed beside another connection of the process open until that one lets
-    // go of its locks (they are the process's, and closing any handle would end them).
+    // How many times a connection of the process closed a database file since (SQLite keeps the
+    // handle open beside another connection of the process until that one lets go of its locks).
     static unsigned long long DatabaseFilesClosed();
 
     // Removes a file with what SQLite keeps beside it (its journal, log and shared memory): a

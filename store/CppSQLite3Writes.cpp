@@ -52,6 +52,20 @@ private:
     sqlite3_file* m_real;
 };
 
+// A call of SQLite's file methods handed as it is to the system's file under this one.
+template <auto Method> struct Pass;
+template <typename R, typename... A, R (*sqlite3_io_methods::*Method)(sqlite3_file*, A...)> struct Pass<Method> {
+    static R Call(sqlite3_file* file, A... args)
+    {
+        sqlite3_file* real = realOf(file);
+        return (real->pMethods->*Method)(real, args...);
+    }
+};
+// The same for the file system's own calls.
+template <typename R, typename... A, R (*sqlite3_vfs::*Method)(sqlite3_vfs*, A...)> struct Pass<Method> {
+    static R Call(sqlite3_vfs*, A... args) { return (g_system->*Method)(g_system, args...); }
+};
+
 // The watcher of a database file's writes, or null.
 OwnWrites* watcherOf(sqlite3_file* file)
 {
@@ -67,12 +81,6 @@ int xClose(sqlite3_file* file)
     const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     file->pMethods = nullptr;
     return rc;
-}
-
-int xRead(sqlite3_file* file, void* into, int amount, sqlite3_int64 offset)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xRead(real, into, amount, offset);
 }
 
 int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
@@ -118,36 +126,6 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     return rc;
 }
 
-int xSync(sqlite3_file* file, int flags)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xSync(real, flags);
-}
-
-int xFileSize(sqlite3_file* file, sqlite3_int64* size)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xFileSize(real, size);
-}
-
-int xLock(sqlite3_file* file, int lock)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xLock(real, lock);
-}
-
-int xUnlock(sqlite3_file* file, int lock)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xUnlock(real, lock);
-}
-
-int xCheckReservedLock(sqlite3_file* file, int* out)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xCheckReservedLock(real, out);
-}
-
 int xFileControl(sqlite3_file* file, int op, void* arg)
 {
     sqlite3_file* real = realOf(file);
@@ -172,18 +150,6 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
     return rc;
 }
 
-int xSectorSize(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xSectorSize(real);
-}
-
-int xDeviceCharacteristics(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xDeviceCharacteristics(real);
-}
-
 int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** map)
 {
     sqlite3_file* real = realOf(file);
@@ -205,29 +171,11 @@ int xShmLock(sqlite3_file* file, int offset, int n, int flags)
     return rc;
 }
 
-void xShmBarrier(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    real->pMethods->xShmBarrier(real);
-}
-
 int xShmUnmap(sqlite3_file* file, int deleteFlag)
 {
     sqlite3_file* real = realOf(file);
     reinterpret_cast<File*>(file)->indexMapped = false;
     return real->pMethods->xShmUnmap(real, deleteFlag);
-}
-
-int xFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xFetch(real, offset, amount, page);
-}
-
-int xUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xUnfetch(real, offset, page);
 }
 
 // One table per version of SQLite's file methods, so that SQLite asks this file only for what the
@@ -237,26 +185,26 @@ sqlite3_io_methods methodsOf(int version)
     sqlite3_io_methods methods{};
     methods.iVersion = version;
     methods.xClose = xClose;
-    methods.xRead = xRead;
+    methods.xRead = Pass<&sqlite3_io_methods::xRead>::Call;
     methods.xWrite = xWrite;
     methods.xTruncate = xTruncate;
-    methods.xSync = xSync;
-    methods.xFileSize = xFileSize;
-    methods.xLock = xLock;
-    methods.xUnlock = xUnlock;
-    methods.xCheckReservedLock = xCheckReservedLock;
+    methods.xSync = Pass<&sqlite3_io_methods::xSync>::Call;
+    methods.xFileSize = Pass<&sqlite3_io_methods::xFileSize>::Call;
+    methods.xLock = Pass<&sqlite3_io_methods::xLock>::Call;
+    methods.xUnlock = Pass<&sqlite3_io_methods::xUnlock>::Call;
+    methods.xCheckReservedLock = Pass<&sqlite3_io_methods::xCheckReservedLock>::Call;
     methods.xFileControl = xFileControl;
-    methods.xSectorSize = xSectorSize;
-    methods.xDeviceCharacteristics = xDeviceCharacteristics;
+    methods.xSectorSize = Pass<&sqlite3_io_methods::xSectorSize>::Call;
+    methods.xDeviceCharacteristics = Pass<&sqlite3_io_methods::xDeviceCharacteristics>::Call;
     if (version >= 2) {
         methods.xShmMap = xShmMap;
         methods.xShmLock = xShmLock;
-        methods.xShmBarrier = xShmBarrier;
+        methods.xShmBarrier = Pass<&sqlite3_io_methods::xShmBarrier>::Call;
         methods.xShmUnmap = xShmUnmap;
     }
     if (version >= 3) {
-        methods.xFetch = xFetch;
-        methods.xUnfetch = xUnfetch;
+        methods.xFetch = Pass<&sqlite3_io_methods::xFetch>::Call;
+        methods.xUnfetch = Pass<&sqlite3_io_methods::xUnfetch>::Call;
     }
     return methods;
 }
@@ -293,37 +241,6 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     return rc;
 }
 
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) { return g_system->xDelete(g_system, name, syncDir); }
-
-int xAccess(sqlite3_vfs*, const char* name, int flags, int* out)
-{
-    return g_system->xAccess(g_system, name, flags, out);
-}
-
-int xFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
-{
-    return g_system->xFullPathname(g_system, name, size, out);
-}
-
-void* xDlOpen(sqlite3_vfs*, const char* name) { return g_system->xDlOpen(g_system, name); }
-void xDlError(sqlite3_vfs*, int size, char* out) { g_system->xDlError(g_system, size, out); }
-void (*xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void)
-{
-    return g_system->xDlSym(g_system, handle, symbol);
-}
-void xDlClose(sqlite3_vfs*, void* handle) { g_system->xDlClose(g_system, handle); }
-int xRandomness(sqlite3_vfs*, int size, char* out) { return g_system->xRandomness(g_system, size, out); }
-int xSleep(sqlite3_vfs*, int microseconds) { return g_system->xSleep(g_system, microseconds); }
-int xCurrentTime(sqlite3_vfs*, double* now) { return g_system->xCurrentTime(g_system, now); }
-int xGetLastError(sqlite3_vfs*, int size, char* out) { return g_system->xGetLastError(g_system, size, out); }
-int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now) { return g_system->xCurrentTimeInt64(g_system, now); }
-int xSetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr call)
-{
-    return g_system->xSetSystemCall(g_system, name, call);
-}
-sqlite3_syscall_ptr xGetSystemCall(sqlite3_vfs*, const char* name) { return g_system->xGetSystemCall(g_system, name); }
-const char* xNextSystemCall(sqlite3_vfs*, const char* name) { return g_system->xNextSystemCall(g_system, name); }
-
 void layOver()
 {
     g_system = sqlite3_vfs_find(nullptr);
@@ -334,23 +251,23 @@ void layOver()
     g_vfs.mxPathname = g_system->mxPathname;
     g_vfs.zName = "mirtal";
     g_vfs.xOpen = xOpen;
-    g_vfs.xDelete = xDelete;
-    g_vfs.xAccess = xAccess;
-    g_vfs.xFullPathname = xFullPathname;
-    g_vfs.xDlOpen = xDlOpen;
-    g_vfs.xDlError = xDlError;
-    g_vfs.xDlSym = xDlSym;
-    g_vfs.xDlClose = xDlClose;
-    g_vfs.xRandomness = xRandomness;
-    g_vfs.xSleep = xSleep;
-    g_vfs.xCurrentTime = xCurrentTime;
-    g_vfs.xGetLastError = xGetLastError;
+    g_vfs.xDelete = Pass<&sqlite3_vfs::xDelete>::Call;
+    g_vfs.xAccess = Pass<&sqlite3_vfs::xAccess>::Call;
+    g_vfs.xFullPathname = Pass<&sqlite3_vfs::xFullPathname>::Call;
+    g_vfs.xDlOpen = Pass<&sqlite3_vfs::xDlOpen>::Call;
+    g_vfs.xDlError = Pass<&sqlite3_vfs::xDlError>::Call;
+    g_vfs.xDlSym = Pass<&sqlite3_vfs::xDlSym>::Call;
+    g_vfs.xDlClose = Pass<&sqlite3_vfs::xDlClose>::Call;
+    g_vfs.xRandomness = Pass<&sqlite3_vfs::xRandomness>::Call;
+    g_vfs.xSleep = Pass<&sqlite3_vfs::xSleep>::Call;
+    g_vfs.xCurrentTime = Pass<&sqlite3_vfs::xCurrentTime>::Call;
+    g_vfs.xGetLastError = Pass<&sqlite3_vfs::xGetLastError>::Call;
     if (g_vfs.iVersion >= 2)
-        g_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
+        g_vfs.xCurrentTimeInt64 = Pass<&sqlite3_vfs::xCurrentTimeInt64>::Call;
     if (g_vfs.iVersion >= 3) {
-        g_vfs.xSetSystemCall = xSetSystemCall;
-        g_vfs.xGetSystemCall = xGetSystemCall;
-        g_vfs.xNextSystemCall = xNextSystemCall;
+        g_vfs.xSetSystemCall = Pass<&sqlite3_vfs::xSetSystemCall>::Call;
+        g_vfs.xGetSystemCall = Pass<&sqlite3_vfs::xGetSystemCall>::Call;
+        g_vfs.xNextSystemCall = Pass<&sqlite3_vfs::xNextSystemCall>::Call;
     }
     sqlite3_vfs_register(&g_vfs, 1);
 }

@@ -156,17 +156,6 @@ pid_t ThisProcess()
     return process;
 }
 
-int OwnHandles(unsigned long long device, unsigned long long inode)
-{
-    int count = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        struct stat st {};
-        count += ::stat(entry.path().c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
-    }
-    return count;
-}
-
 bool OthersHold(const FileStamp& file, long long byte)
 {
     if (!file.exists)
@@ -182,28 +171,21 @@ bool OthersHold(const FileStamp& file, long long byte)
     return held;
 }
 
-int SoleHandle(unsigned long long device, unsigned long long inode)
+std::vector<int> OwnHandles(unsigned long long device, unsigned long long inode)
 {
-    int sole = -1;
+    std::vector<int> fds;
     DIR* handles = ::opendir("/proc/self/fd");
     if (!handles)
-        return -1;
+        return fds;
     const int own = ::dirfd(handles);
     while (const dirent* handle = ::readdir(handles)) {
         const int fd = std::atoi(handle->d_name);
-        if (handle->d_name[0] == '.' || fd == own)
-            continue;
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)
-            continue;
-        if (sole >= 0) {
-            sole = -1;
-            break;
-        }
-        sole = fd;
+        if (handle->d_name[0] != '.' && fd != own && ::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode)
+            fds.push_back(fd);
     }
     ::closedir(handles);
-    return sole;
+    return fds;
 }
 
 void KeepOwnership(const std::string& path, const FileStamp& was)

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
-// The database files of the data folder seen from outside, as files: what stands under a name
-// (read without opening the file: a handle of this process's own, opened and closed beside a
-// connection of SQLite's, would end every lock SQLite holds on it), where a file the program has
-// open went, and free names to set a file aside under.
+// The database files of the data folder seen as files: what stands under a name (read without
+// opening it: a handle of the process's own, closed beside SQLite's, would end SQLite's locks),
+// where a file the program has open went, and free names to set a file aside under.
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -16,13 +16,11 @@ namespace store {
 // Enough to tell that another file stands under a name, or that the same file was written since.
 struct FileStamp {
     bool exists = false;
-    // False where the file system did not answer (an error of the disk, a stale handle of a
-    // network disk, its timeout): nothing is known of the name then, and nothing is to be judged.
+    // False where the file system did not answer (a disk's error, a network disk's timeout).
     bool known = true;
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    // The device the kernel names the file by in its list of locks: the file system's own, which
-    // on btrfs (its subvolumes) is not the device stat answers.
+    // The device the kernel's list of locks names (on btrfs not the one stat answers).
     unsigned long long lockDevice = 0;
     unsigned mode = 0; // type and rights
     unsigned owner = 0;
@@ -32,8 +30,7 @@ struct FileStamp {
     timespec changed{}; // the inode's change time, which no program can set back
 
     static FileStamp Of(const std::string& path);
-    // The same asked of the disk itself, never from what this machine keeps of it: on a network
-    // or FUSE disk another machine's write shows at once, and the pages read next are fresh.
+    // The same asked of the disk itself (a network disk: another machine's write shows at once).
     static FileStamp OfDisk(const std::string& path);
     bool SameFile(const FileStamp& other) const
     {
@@ -41,42 +38,31 @@ struct FileStamp {
     }
     // The same file, not written (nor its times set, nor its owner or rights) since.
     bool Unchanged(const FileStamp& other) const;
-    // The same size and modification time (the times a write sets; its owner or rights set
-    // only the change time).
+    // The same size and modification time (what a write sets; owner or rights set only ctime).
     bool SameContentTimes(const FileStamp& other) const;
-    // Another file, or the same one with other content: written since, or its times set. (The
-    // change time alone says nothing of the content: SQLite run by root gives each log it opens
-    // the database's owner again.)
+    // Another file, or the same written since or its times set (ctime alone says nothing: SQLite run
+    // by root gives each log it opens the database's owner again).
     bool Written(const FileStamp& before) const;
 };
 
-// Where a file this process has open now lies, known by its device and inode: its path, or
-// empty when it was deleted (or moved to another disk, which copies it and deletes it).
+// Where a file this process has open now lies: its path, or empty when it was deleted.
 std::string WhereNow(unsigned long long device, unsigned long long inode);
-// This process's id, asked of the kernel once (and once more in a child of fork): the files'
-// followers ask it at every write to tell a child's copy of their state from their own.
+// This process's id, asked once (and once more in a forked child): asked at every write.
 pid_t ThisProcess();
-// How many handles this process has open on the file.
-int OwnHandles(unsigned long long device, unsigned long long inode);
+// The handles this process has open on the file.
+std::vector<int> OwnHandles(unsigned long long device, unsigned long long inode);
 
-// Whether another process holds a lock on the file: SQLite keeps one on a database in
-// write-ahead-log mode for as long as it has it open, and one on its shared memory. With `byte`,
-// only a lock on that byte counts.
+// Whether another process holds a lock on the file (SQLite keeps one on a database in the log's
+// mode, and on its shared memory, while it has it open); with `byte`, on that byte.
 bool OthersHold(const FileStamp& file, long long byte = -1);
 
-// The sole handle this process has open on the file, -1 where it has none or several.
-int SoleHandle(unsigned long long device, unsigned long long inode);
-
-// Gives the file at `path` the owner, group and rights `was` had, as far as this process may
-// (a file put in place of another keeps what others may do with it).
+// Gives the file at `path` the owner, group and rights `was` had, as far as the process may.
 void KeepOwnership(const std::string& path, const FileStamp& was);
 
-// What SQLite keeps in the index of a database's write-ahead log (the start of its -shm file,
-// laid out as SQLite's file format describes, in the machine's byte order), by SQLite's own names.
-// Every program's SQLite that writes frames of the log into the database file (a checkpoint, of
-// any mode) moves nBackfillAttempted before it writes and nBackfill after; a log begun anew (after
-// a whole checkpoint) sets both back to 0 and adds one to aSalt[0]. A copy put over the file, a
-// touch or anything else that is not SQLite moves none of them.
+// SQLite's index of a database's write-ahead log (the start of its -shm file, as SQLite's file
+// format lays it out, in the machine's byte order), by SQLite's names. Every checkpoint moves
+// nBackfillAttempted before it writes the database file and nBackfill after; a log begun anew sets
+// both to 0 and adds one to aSalt[0]. Nothing that is not SQLite moves any of them.
 struct LogIndex {
     static constexpr size_t kBytes = 136; // the header and the checkpoint record
     // The byte of the shared memory a checkpoint holds while it copies frames into the file.
@@ -90,34 +76,27 @@ struct LogIndex {
     std::uint32_t nBackfillAttempted = 0; // the last checkpoint's aim
     std::uint32_t aSalt[2] = {0, 0};
 
-    // From the first kBytes of the shared memory; invalid when its two copies of the header
-    // differ (a writer in the middle of changing it).
+    // From the first kBytes of the shared memory; invalid while a writer changes its header.
     static LogIndex Of(const unsigned char* bytes);
-    // Whether SQLite may have written frames of the log into the database file between `before`
-    // and this: frames copied or a copy attempted within one log, the rest of a log copied before
-    // it was begun anew, a later log's frames copied, or a log begun anew (its first salt one up)
-    // from one of which nothing was copied: Yes. A log begun anew with salts another program drew
-    // for its first write, or from one copied whole before, is Maybe: alone that writes nothing,
-    // but frames may have been written and copied in between (a checkpoint that ends the log) and
-    // the new beginning hides them; not where no transaction came since but the one still whole in
-    // the new log (No). With `attempts` false a copy under way that has not finished (its aim set,
-    // nothing counted yet) does not count: the program's own, while it writes. An index not read
-    // counts as written: the safe answer for the data of another program.
+    // Whether SQLite may have written frames into the database file between `before` and this. Yes:
+    // frames copied or a copy aimed at in one log, the rest of a log copied before it began anew, a
+    // later log's copied, or a log begun anew (first salt one up) from one of which nothing was
+    // copied; an index not read (the safe answer). No: nothing moved, or no transaction since but
+    // the one still whole in a new log. Maybe: a log begun anew from one copied whole, or with salts
+    // of a new writer's own: frames may have been written and copied in between. Without
+    // `attempts` a copy aimed at and not finished counts not (the program's own, while it writes).
     enum class Wrote { No, Maybe, Yes };
     Wrote WroteIntoFileSince(const LogIndex& before, bool attempts = true) const;
     // Whether the log holds committed frames the database file does not hold yet.
     bool Pending() const { return valid && mxFrame > nBackfill; }
-    // Whether a database file of `size` bytes can be what SQLite's writing left: where every frame
-    // of the log is in it, SQLite left it at nPage pages exactly.
+    // Whether a file of `size` bytes can be what SQLite left: with every frame in it, nPage pages.
     bool Fits(long long size, long long pageSize) const
     {
         return !valid || Pending() || nPage == 0 || pageSize <= 0 || size == nPage * pageSize;
     }
 };
 
-// Whether SQLite's log beside a database file holds, in any frame still in it (of its present
-// log or one before it), the page `number` (counted from 0) with exactly these bytes: the page
-// came there by SQLite's writing that log into the file.
+// Whether SQLite's log holds, in any frame still in it, page `number` (from 0) with these bytes.
 bool LogHoldsPage(const std::string& logPath, long long number, const unsigned char* bytes, size_t size);
 
 // Whether the bytes begin as an SQLite database does.
@@ -126,21 +105,18 @@ bool IsDatabaseHeader(const unsigned char* header, size_t size);
 // The first of base, base1, base2, ... that names nothing yet (nor its journal).
 std::string FreeName(const std::string& base);
 
-// Moves a database file out of the way with the files SQLite keeps beside it (its journal,
-// write-ahead log and shared memory, so that SQLite finds them under its new name), to the next
-// free name of "<path>.damaged"; answers that name, or empty with `why` when it cannot be moved
-// (then it is where it was). No connection of the program's may have it open.
+// Moves a database file with its journal and log (SQLite finds them under the new name) to the next
+// free name of "<path>.damaged"; that name, or empty with `why` where it stays. No connection of
+// the program's may have it open.
 std::string SetAsideFile(const std::string& path, std::string* why = nullptr);
 
-// After a database file was renamed from `from` to `to`: the log and shared memory SQLite left
-// beside `from` follow it (a log holding frames goes along where `to` has none), a spent one is
-// removed, so that nothing stays beside a name no file has.
+// After a database file was renamed from `from` to `to`: its log with frames follows it (where `to`
+// has none), a spent log and the shared memory go, so that nothing stays beside a name no file has.
 void TakeSidesAlong(const std::string& from, const std::string& to);
 
-// A write-ahead log or shared memory left under the name of a database file that is missing: it
-// belongs to no file now, and a file put under the name would take its frames for its own. Where
-// no program holds either, an empty one is removed and one with frames kept under the next free
-// name of "<path>.old-wal" (in `keptAs`). False when one is held: both stay.
+// A log or shared memory left beside a missing database file (a file put under the name would take
+// its frames): where nobody holds either, a log with frames kept as the next free "<path>.old-wal"
+// (`keptAs`) and the rest removed. False where one is held: both stay.
 bool ClearStrayLog(const std::string& path, std::string* keptAs = nullptr);
 
 } // namespace store

@@ -7,17 +7,12 @@
 // before any file is opened (the files are opened by bare name).
 //
 // Each file of the data folder has one connection, opened at its first use and kept for the
-// run (CloseConnections at the end): the access objects take turns on it, so no call opens
-// the file again or rebuilds the index of its write-ahead log. A call or a batch that finds
-// the connection in use (another object's batch open, a call inside a call, a wait for a
-// lock another program holds) gets a connection of its own for its span, as each one had
-// before: a call's read never sees another object's uncommitted batch, and its write is
-// never rolled back with it. Once the event that wrote is over (at once where no event loop
-// runs), the log is emptied into the file, so that between events the file alone holds the
-// data. The kept connection is opened again for another data folder, and closed by the
-// checks that move or replace a file. Before each use (and before its log is emptied or it is
-// closed) it looks at the file under its name: what another hand may have done to it, and what
-// the program then does, is store::FollowedFile's (store/FollowedFile.h).
+// run (CloseConnections at the end): the access objects take turns on it. A call or a batch that
+// finds it in use (another object's batch, a call inside a call, a wait for a lock) gets one of
+// its own for its span: a call's read never sees another's uncommitted batch. Once the event that
+// wrote is over (at once without an event loop) the log is emptied into the file, so that between
+// events the file alone holds the data. What another hand may have done to the file, and what the
+// program then does, is store::FollowedFile's (store/FollowedFile.h).
 //
 // A failure inside a batch rolls the batch back before the exception travels on, so a
 // failed handler never leaves the file locked; a call that leaves a transaction open on the

@@ -16,8 +16,7 @@ namespace store {
 
 namespace {
 
-// Disks that other machines write (network file systems) or that a program in user space serves
-// (FUSE): a write made there through another path never reaches this kernel's watches.
+// Disks other machines write or a user-space program serves: such writes never reach the watches.
 bool othersWriteUnseen(const std::string& path)
 {
     struct statfs fs {};
@@ -70,9 +69,7 @@ int FileWatch::Watch(const std::string& path)
     if (m_fd < 0 || ::stat(path.c_str(), &st) != 0 || othersWriteUnseen(path))
         return -1;
     Drain();
-    // IN_MODIFY comes with every write and every cut of the content (truncate, O_TRUNC), never
-    // with a change of times or rights alone; IN_CLOSE_WRITE as a writer lets go. The same file
-    // watched again keeps its number.
+    // IN_MODIFY with every write and cut of the content; IN_CLOSE_WRITE as a writer lets go.
     const int file = ::inotify_add_watch(m_fd, path.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
     if (file < 0)
         return -1;
@@ -128,7 +125,7 @@ void FileWatch::Drain()
     }
 }
 
-FileWatch::Wrote FileWatch::Answer(int file, bool take, std::uint64_t* counted)
+FileWatch::Wrote FileWatch::Answer(int file, bool take, std::uint64_t* counted, bool* writing)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     OwnInstance();
@@ -141,6 +138,8 @@ FileWatch::Wrote FileWatch::Answer(int file, bool take, std::uint64_t* counted)
     const Wrote wrote = seen->drops != m_drops ? Wrote::Unknown : seen->others ? Wrote::Yes : Wrote::No;
     if (counted)
         *counted = seen->reports + m_drops;
+    if (writing)
+        *writing = seen->writing;
     if (take) {
         seen->others = false;
         seen->drops = m_drops;
@@ -152,13 +151,9 @@ FileWatch::Wrote FileWatch::Take(int file) { return Answer(file, true); }
 
 bool FileWatch::BeingWritten(int file)
 {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    OwnInstance();
-    if (m_fd < 0 || file < 0)
-        return false;
-    Drain();
-    const Seen* seen = Find(file);
-    return seen && seen->writing;
+    bool writing = false;
+    Answer(file, false, nullptr, &writing);
+    return writing;
 }
 
 FileWatch::Wrote FileWatch::Peek(int file, std::uint64_t* counted) { return Answer(file, false, counted); }

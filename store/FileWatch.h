@@ -2,21 +2,15 @@
 // Copyright (C) 2026 The Mirtal developers
 #pragma once
 // What the kernel reports of the files the program has open: whether a hand other than the
-// program's own wrote their content since the program last asked. The kernel reports every write
-// into a file's content (inotify IN_MODIFY, made at the write itself, whatever the disk's clock;
-// never for a change of times or rights alone), but not who wrote it: the program brackets each
-// of its own writes into a watched file (OwnWriteBegins .. OwnWriteEnds, from the writing thread,
-// around the one system call), and a report read while one of its writes is under way is its
-// own. Everything else is another hand's: another program's SQLite, a copy put over the file. The
-// report follows the file, not its name: a file moved keeps its watch.
+// program's wrote their content since it last asked. The kernel reports every write into a file's
+// content (inotify IN_MODIFY, never for times or rights alone) but not who wrote it: the program
+// brackets each of its own writes (OwnWriteBegins .. OwnWriteEnds, around the one system call), and
+// a report read inside the bracket is its own; everything else is another hand's. The report
+// follows the file, not its name. A writer still at it has not closed the file since its last
+// write (IN_CLOSE_WRITE), so a copy on its way is told from one that is done.
 //
-// A writer that is still at it has not closed the file since its last write: the kernel reports
-// each close of a handle opened for writing (IN_CLOSE_WRITE), so a copy on its way is told from
-// one that is done without asking which processes have the file open.
-//
-// Not watched (Watch answers -1, and Reports answers Unknown): where the process can make no
-// watch (the system's watches all taken), and on disks where other machines or a user-space file
-// system write without this kernel seeing it (network and FUSE disks).
+// Not watched (Watch answers -1, the answers Unknown): where the process can make no watch, and on
+// disks other machines or a user-space file system write unseen (network and FUSE disks).
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -37,23 +31,19 @@ public:
     // The watch of the program's files (one for the process).
     static FileWatch& Instance();
 
-    // Begins to watch the file at `path` (as it stands now) and answers its number, -1 where it is
-    // not watched. Reports before this are not kept.
+    // Watches the file at `path` from now on; its number, -1 where it is not watched.
     int Watch(const std::string& path);
-    // Whether another hand wrote into the watched file since the last Take (or Watch); Take also
-    // lets go of the reports it answers for, Peek keeps them. With `counted`, Peek tells how many
-    // reports (and drops of the kernel's) it answers for.
+    // Whether another hand wrote into the file since the last Take (or Watch); Take lets go of the
+    // reports it answers for, Peek keeps them (and tells how many, with the kernel's drops).
     Wrote Take(int file);
     Wrote Peek(int file, std::uint64_t* counted = nullptr);
-    // Lets go of the reports as Peek counted them, only where none came since: false, and nothing
-    // let go of, where another hand wrote after that look.
+    // Lets go of the reports as Peek counted them, only where none came since (else false).
     bool TakeCounted(int file, std::uint64_t counted);
-    // Whether another hand wrote into the watched file and has not closed a handle opened for
-    // writing since (a copy on its way); false where it is not watched.
+    // Whether another hand wrote into it and has not closed its handle since (a copy on its way).
     bool BeingWritten(int file);
 
-    // Around each write of the program's own into a file (known by its device and inode).
-    // OwnWriteBegins answers, for the watched file `file`, what Peek would just before the write.
+    // Around each write of the program's own into a file; OwnWriteBegins answers what Peek would
+    // for the watched `file` just before it.
     Wrote OwnWriteBegins(unsigned long long device, unsigned long long inode, int file = -1);
     void OwnWriteEnds(unsigned long long device, unsigned long long inode);
 
@@ -62,7 +52,7 @@ public:
 
 private:
     FileWatch();
-    // A forked child watches with an instance of its own: one read by both would split the reports.
+    // A forked child watches with its own instance (one read by both would split the reports).
     void OwnInstance();
     // Takes in every report the kernel holds.
     void Drain();
@@ -77,7 +67,7 @@ private:
         std::uint64_t reports = 0; // another hand's writes reported, counted
     };
     Seen* Find(int file);
-    Wrote Answer(int file, bool take, std::uint64_t* counted = nullptr);
+    Wrote Answer(int file, bool take, std::uint64_t* counted = nullptr, bool* writing = nullptr);
 
     int m_fd = -1;
     pid_t m_pid = 0; // the process m_fd was made for

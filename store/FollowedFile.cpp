@@ -36,19 +36,15 @@ namespace fs = std::filesystem;
 using OwnWrites = CppSQLite3DB::OwnWrites;
 using Clock = std::chrono::steady_clock;
 
-// How long what stands under the name must stand still to count as settled.
-constexpr int kSettleMs = 100;
-// A look that saw the file change while it read it, or before its note, is made again, so many
-// times this far apart.
-constexpr int kRelooks = 20;
-constexpr int kRelookMs = 5;
-// An action that could not be done is judged again with what it met, so many times.
-constexpr int kRejudges = 3;
+constexpr int kSettleMs = 100; // what stands under the name stands still this long to count as settled
+constexpr int kRelooks = 20;   // a look the file changed under is made again, so many times
+constexpr int kRelookMs = 5;   // this far apart
+constexpr int kRejudges = 3;   // an action that could not be done is judged again, so many times
 
 std::atomic<FollowedFile::GiveWay> g_giveWay{nullptr};
 
-// The followed files of the process by the file their connection has open, each answered only on
-// the thread that opened it: that thread's writes are the ones it follows.
+// The followed files by the file their connection has open, each on the thread that opened it (that
+// thread's writes are the ones it follows: no lock is needed to find them).
 class Writes final : public OwnWrites {
 public:
     static Writes& Instance()
@@ -56,7 +52,6 @@ public:
         static Writes writes;
         return writes;
     }
-    // Each thread follows the files it opened: no lock is needed to find them.
     void Add(FollowedFile* file, const Place& place)
     {
         Remove(file);
@@ -65,8 +60,7 @@ public:
     }
     void Remove(FollowedFile* file)
     {
-        // A thread's kept connections may end after its list (the order of a thread's ends follows
-        // the order of first use): nothing is left to take them out of.
+        // A thread's kept connections may end after its list: nothing is left to take them out of.
         if (t_filesGone)
             return;
         std::vector<Entry>& list = t_files.list;
@@ -168,8 +162,8 @@ bool copyBytesInto(const CppSQLite3DB& db, const std::string& path)
     return false;
 }
 
-// What the connection holds, copied under `path`: through SQLite, or as the file's bytes where
-// SQLite no longer reads it and the log beside `name` holds nothing (`asBytes` says so).
+// What the connection holds, copied under `path`: through SQLite, or as the file's bytes
+// (`asBytes`) where SQLite no longer reads it and the log beside `name` holds nothing.
 bool copyHeld(CppSQLite3DB& db, const std::string& name, const std::string& path, std::string* why, bool* asBytes)
 {
     *asBytes = false;
@@ -179,8 +173,7 @@ bool copyHeld(CppSQLite3DB& db, const std::string& name, const std::string& path
     return *asBytes;
 }
 
-// A file's bytes copied whole to a new name, on the disk before it counts: false (and nothing
-// left under `to`) where that failed, with the reason in `why`.
+// A file's bytes copied whole to a new name and on the disk; false, nothing left, and `why` where not.
 bool keepCopy(const std::string& from, const std::string& to, std::string* why)
 {
     std::error_code ec;
@@ -202,7 +195,7 @@ bool keepCopy(const std::string& from, const std::string& to, std::string* why)
 std::string inFolder(const std::string& name) { return MyFunctions().AddBackslash(g_baseFolder) + name; }
 
 // The owner, group and rights of the file the connection has open as they are now (another may
-// have given it away since the program noted it), through SQLite's own handle where it is known.
+// have given it away since the note), through SQLite's handle where it is known.
 FileStamp ownershipOf(int handle, FileStamp noted)
 {
     struct stat st {};
@@ -220,9 +213,8 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
         text.replace(at, what.size(), with);
 }
 
-// The first bytes under the name, read through a handle of its own: only where no connection of
-// this process has that file open (closing the handle would end the locks SQLite holds on it).
-// Empty where they cannot be read.
+// The first bytes under the name through a handle of its own, only where no connection of the
+// process has that file open (closing it would end SQLite's locks); empty where none are read.
 std::vector<unsigned char> firstBytes(const std::string& name, const FileStamp& now, size_t size)
 {
     if (!now.exists || CppSQLite3DB::OpenOn(now.device, now.inode) > 0)
@@ -234,8 +226,7 @@ std::vector<unsigned char> firstBytes(const std::string& name, const FileStamp& 
     return head;
 }
 
-// Whether the bytes under the name begin as a database does; where a connection of this process
-// has that file open, it is taken for one.
+// Whether the name holds a database (one a connection of the process has open is taken for one).
 bool holdsDatabase(const std::string& name, const FileStamp& now)
 {
     if (now.exists && CppSQLite3DB::OpenOn(now.device, now.inode) > 0)
@@ -252,8 +243,8 @@ int modeOf(const CppSQLite3DB& db)
                                                                                                         : 0;
 }
 
-// A spent log and index beside the name removed, so that a file put there begins with a log of its
-// own; false when the log holds frames or another process holds the index (it stays).
+// A spent log and index beside the name removed, so that a file put there begins its own; false
+// (they stay) where the log holds frames or another process holds either.
 bool clearSpentLog(const std::string& name)
 {
     const FileStamp log = FileStamp::Of(name + "-wal");
@@ -266,8 +257,7 @@ bool clearSpentLog(const std::string& name)
     return true;
 }
 
-// A statement of the program's own upkeep, asked without waiting for another program's lock: one
-// that is busy or refused now is asked again at a later look.
+// The program's own upkeep, asked without waiting for another's lock (asked again at a later look).
 void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
 {
     const int timeout = db.BusyTimeout();
@@ -374,18 +364,14 @@ std::string FollowedFile::Words(const char* row) const
     replaceAll(text, "{why}", m_said.why);
     const std::string movedOn = ", " + m_said.movedTo + ", and keeps what you change there.";
     replaceAll(text, "{goOn}", there ? movedOn : ": what you change now is lost when Mirtal ends.");
-    // A deleted file another program may still have is written to <name>.saved as the run ends, which
-    // the next start puts in place.
     replaceAll(text, "{goOnLeft}",
                there ? movedOn
                      : ", and keeps what you change there; should it not be back under its name as Mirtal ends, "
                        "Mirtal writes what it holds to " +
                            inFolder(m_name + ".saved") + ", which its next start puts in place.");
     replaceAll(text, "{kept}", there ? "; " + m_said.movedTo + " keeps what it held until now" : std::string());
-    // Changes of the file as it was that were not in it yet are lost from what stands there now: said so,
-    // or that nothing of it went into the copy. A copy written in the very moment the program wrote a page
-    // can hold that page, or lose one of its own to it: nothing tells which, so the box says what may have
-    // happened.
+    // What of the file as it was is not in what stands there now, or that nothing of it went in; a copy
+    // written in the moment of one of the program's writes may hold its page: the box says so.
     replaceAll(text, "{lost}",
                m_said.lostFrames ? ". The changes of the last moments that were not yet written into the file "
                                    "belonged to the file as it was, and are not in it" +
@@ -400,8 +386,8 @@ std::string FollowedFile::Words(const char* row) const
     return text;
 }
 
-// Tells the caller what became of the file and what the program did, and notes it in the log.
-// From an event loop the box comes once the event in hand is over, never inside a database call.
+// The caller told, in mirtal.log and a box; from an event loop the box comes once the event in hand
+// is over, never inside a database call.
 void FollowedFile::Tell(Told told, Case which)
 {
     if (told == Told::Nothing)
@@ -410,8 +396,7 @@ void FollowedFile::Tell(Told told, Case which)
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     MyFunctions().WriteLog(line);
-    // As the run ends its windows are gone: a box would stand in the way of the end, which nobody
-    // may be there to answer (a logout, a signal). The line in mirtal.log tells it.
+    // As the run ends nobody may be there to answer a box (a logout, a signal): the line tells it.
     if (told != Told::Box || m_endOfRun)
         return;
     const auto show = [text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
@@ -491,8 +476,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
 
 bool FollowedFile::OpenName(const FileStamp* expected, const KeptPages* asked, bool* changed)
 {
-    // The connection it has (if any) is let go of only once the name is open: where that fails, the
-    // program still holds what it held.
+    // The connection it has is let go of only once the name is open.
     auto fresh = std::make_unique<CppSQLite3DB>();
     try {
         if (m_readOnly)
@@ -531,8 +515,8 @@ void FollowedFile::Setup()
     Watch();
     if (!m_readOnly)
         GuardLog();
-    // A file put in place in the older journal mode (a backup) goes back to the log, so that a
-    // program reading it never holds the program's writes up; the first read maps the log's index.
+    // A file in the older journal mode (a backup put back) goes back to the log, so that a reader
+    // never holds the program's writes up; the first read maps the log's index.
     if (!m_readOnly && modeOf(*m_db) == 1)
         runWithoutWaiting(*m_db, [this] { m_db->GetTable("PRAGMA journal_mode=WAL;"); });
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
@@ -545,23 +529,22 @@ void FollowedFile::Setup()
 
 void FollowedFile::FindHandle()
 {
-    // Checked to be the file at the name: where the name holds another file, none is known and no
-    // lease is taken.
+    // Only the file at the name: where it holds another, no lease is taken.
     m_writes.handle = -1;
     if (!IsOpen())
         return;
     const FileStamp named = FileStamp::Of(m_name);
     if (named.exists)
-        m_writes.handle = SoleHandle(named.device, named.inode);
+        if (const std::vector<int> fds = OwnHandles(named.device, named.inode); fds.size() == 1)
+            m_writes.handle = fds[0];
 }
 
 bool FollowedFile::TakeLease()
 {
     if (m_writes.handle < 0 || m_writes.leased)
         return m_writes.leased;
-    // The signal is set each time: letting go of a lease sets it back to SIGIO, which ends a process
-    // that does not handle it. SIGURG, the kernel's word that another waits, goes unheard: the lease
-    // is given back as soon as the write, or the round of writes, is done.
+    // The signal set each time (letting go sets it back to SIGIO, which ends a process): SIGURG, the
+    // word that another waits, goes unheard; the lease is given back as the round of writes ends.
     m_writes.leased =
         ::fcntl(m_writes.handle, F_SETSIG, SIGURG) == 0 && ::fcntl(m_writes.handle, F_SETLEASE, F_WRLCK) == 0;
     return m_writes.leased;
@@ -591,7 +574,7 @@ void FollowedFile::WritesEnd()
 
 void FollowedFile::GuardLog()
 {
-    m_db->GuardLogEmptying([this] { Emptying(); }, [this] { Emptied(); }, [this] { Committed(); });
+    m_db->GuardLogEmptying([this] { WritesBegin(); }, [this] { Emptied(); }, [this] { Committed(); });
 }
 
 void FollowedFile::CloseHandlesLeft()
@@ -602,27 +585,23 @@ void FollowedFile::CloseHandlesLeft()
     const FileStamp now = FileStamp::Of(m_name);
     if (!now.SameFile(m_stamp))
         return; // the next look's to find
-    // Another connection of the process still has the file: its close is counted too, and looked
-    // at then.
+    // Another connection of the process still has the file: its close is looked at then.
     if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) > 0) {
         m_writes.closesSeen = closed;
         return;
     }
-    // Opened again by its name, so only with an empty log and the same file there: a file put in
-    // its place meanwhile finds no log of this one's beside it. Beside another program on the file
-    // no lease can be had anyway. Each of these is looked at again at a later look.
+    // Opened again by its name: only with an empty log, nobody else on the file (no lease to be had
+    // then) and the same file there; else at a later look.
     const FileStamp log = FileStamp::Of(m_name + "-wal");
     if ((log.exists && log.size != 0) || !m_db->Idle() || OthersHold(now))
         return;
-    if (OwnHandles(now.device, now.inode) <= 1) {
+    if (OwnHandles(now.device, now.inode).size() <= 1) {
         m_writes.closesSeen = closed; // nothing left
         if (m_writes.handle < 0)
             FindHandle();
         return;
     }
-    // The new connection first: the one the program has is let go of only for the same file under
-    // the name. Where the name holds another file by then, or none, it stays, and the next look finds
-    // what became of it.
+    // The new connection first: the one it has is let go of only for the same file under the name.
     auto fresh = std::make_unique<CppSQLite3DB>();
     try {
         fresh->OpenExisting(m_name);
@@ -684,10 +663,6 @@ void FollowedFile::Close(bool endOfRun)
     }
     CheckInvariants();
     m_endOfRun = endOfRun;
-    struct Ending {
-        bool& ending;
-        ~Ending() { ending = false; }
-    } const ending{m_endOfRun};
     // A write-back that failed before is tried once more.
     if (m_state == State::Stranded)
         m_state = State::Away;
@@ -696,10 +671,8 @@ void FollowedFile::Close(bool endOfRun)
         MyFunctions().EnterDataFolder();
         inTheMaking = Look(true, true) == Outcome::Held && m_state != State::Waiting && IsOpen();
     }
-    // One that waits for another program holds the log of content that is gone: never written
-    // into the file. Nor is it into one another program is still writing as the run ends: kept
-    // aside and cut where nobody else uses it, so that it is not read into what that program
-    // leaves there.
+    // The log never goes into a file another program is still writing as the run ends: kept aside
+    // and cut where nobody else uses it, so that it is not read into what that program leaves.
     if (IsOpen()) {
         if (inTheMaking && !m_readOnly && CutLog() && !m_said.old.empty())
             MyFunctions().WriteLog(inFolder(m_name) +
@@ -712,14 +685,14 @@ void FollowedFile::Close(bool endOfRun)
             CloseWriting();
     }
     m_state = State::Closed;
+    m_endOfRun = false;
 }
 
 // ---------------------------------------------------------------- notes
 
 FileStamp FollowedFile::Stamp() const
 {
-    // Where the kernel reports nothing (a network or FUSE disk), what the disk says, not what this
-    // machine kept of it.
+    // Unwatched (a network or FUSE disk): what the disk says, not what this machine kept of it.
     return m_unwatched ? FileStamp::OfDisk(m_name) : FileStamp::Of(m_name);
 }
 
@@ -731,11 +704,10 @@ LogIndex FollowedFile::IndexNow() const
 
 void FollowedFile::NoteIndex()
 {
-    // The log beside the name as the program's own writes left it: one another program wrote
-    // after the file's last write tells a checkpoint hidden by a log begun anew.
+    // The log as the program's writes left it: one another program wrote after the file's last
+    // write tells a checkpoint hidden by a log begun anew.
     m_logStamp = FileStamp::Of(m_name + "-wal");
-    // The journal mode changes only with the file to one connection: while this one is open and
-    // known in the log's mode, it stays.
+    // The journal mode changes only with the file to one connection: known in the log's, it stays.
     if (!m_wal)
         m_wal = IsOpen() && modeOf(*m_db) == 2;
     m_index = m_wal ? IndexNow() : LogIndex{};
@@ -748,11 +720,9 @@ bool FollowedFile::Note(const Evidence* judged, bool sqlite, bool midWrite)
     if (m_stamp.exists && !now.SameFile(m_stamp))
         return true;
     if (judged) {
-        // A copy put over the file after the look that judged it (from its cut to its close, within
-        // the moment of a note) is another hand's writing, which the note would hide: neither SQLite's
-        // index is noted nor the kernel's reports let go of, and the file is looked at again. The
-        // index is noted before the reports are let go of: a checkpoint whose writes are reported
-        // after this moved the index after it too.
+        // A write after the look that judged (a copy within the moment of a note) is not hidden:
+        // nothing is noted and the file is looked at again. The index before the reports: a
+        // checkpoint whose writes are reported after this moved it after too.
         const LogIndex index = m_index;
         const FileStamp log = m_logStamp;
         NoteIndex();
@@ -775,8 +745,8 @@ bool FollowedFile::Note(const Evidence* judged, bool sqlite, bool midWrite)
     m_unwatched = FileWatch::Instance().Peek(m_watch) == FileWatch::Wrote::Unknown;
     if (m_unwatched && m_index.Pending())
         m_pages.KeepWhole(connection, now.size);
-    // What another program's SQLite wrote is read from the file as it stands: a copy that came in
-    // the same moment is never mixed with pages the connection kept of the file as it was.
+    // Another program's SQLite wrote it: read from the file as it stands, never mixed with pages the
+    // connection kept of the file as it was.
     if (sqlite)
         m_db->ForgetPages();
     return true;
@@ -788,10 +758,8 @@ void FollowedFile::EmptyLog()
     if (!IsOpen() || m_readOnly || m_state == State::Waiting)
         return;
     EmptyIntoItsFile();
-    // A read of the process's own kept the log from going into the file (the start's backup): it
-    // gives way, so that the changes neither wait in the log beside the file for as long as it
-    // reads nor meet a copy put over the file meanwhile.
-    if (const GiveWay giveWay = g_giveWay; giveWay && HasLog() && OwnHandles(m_stamp.device, m_stamp.inode) > 1)
+    // A read of the process's own (the start's backup) kept the log from the file: it gives way.
+    if (const GiveWay giveWay = g_giveWay; giveWay && HasLog() && OwnHandles(m_stamp.device, m_stamp.inode).size() > 1)
         giveWay(inFolder(m_name));
     CloseHandlesLeft();
 }
@@ -799,12 +767,10 @@ void FollowedFile::EmptyLog()
 void FollowedFile::NoteOwnWrites()
 {
     NoteIndex();
-    // Another program's SQLite may have begun the log anew and copied its frames into the file
-    // between the end of the program's checkpoint and this note, which then hides what the index
-    // told of it: the kernel's reports, read after the index, say so, and what the log's frames
-    // explain is noted at once.
+    // Another program's checkpoint between the program's and this note, which hides it, is noted
+    // where the log's frames explain it.
     NoteOthersCheckpoint(false);
-    // The file's times as its writes left them (a report of another hand's writes meanwhile stays).
+    // The file's times as its writes left them (another hand's reports stay).
     const FileStamp now = FileStamp::Of(m_name);
     if (now.SameFile(m_stamp))
         m_stamp = now;
@@ -812,18 +778,11 @@ void FollowedFile::NoteOwnWrites()
         m_pages.KeepWhole(ThroughConnection(*m_db), now.size);
 }
 
-void FollowedFile::Emptying()
-{
-    CheckInvariants();
-    WritesBegin();
-}
-
 void FollowedFile::Committed()
 {
     CheckInvariants();
-    // A commit of the program's own begins the log anew after a whole copy (new salts): where
-    // nothing else wrote into the file meanwhile, that is the index to compare with, else the
-    // next look would take it for a log hiding another program's copies.
+    // A commit of the program's own begins the log anew after a whole copy: where nothing else wrote
+    // the file meanwhile, that index is the one to compare with (not a log hiding another's copies).
     if (!IsOpen() || m_readOnly || !m_wal)
         return;
     m_logStamp = FileStamp::Of(m_name + "-wal");
@@ -866,44 +825,34 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
                                   const OwnWrites::Access& read)
 {
     CheckInvariants();
-    // What the write replaces is read before the write is bracketed: the bracket is kept as short
-    // as the write itself.
+    // What it replaces is read before the bracket, which is kept as short as the write.
     m_pages.Before(kind, offset, amount, read);
     FileWatch& watch = FileWatch::Instance();
-    // In the older journal mode SQLite writes the file at each commit, and a write refused half-way
-    // would leave a journal to roll back into whatever stands there: never refused.
+    // In the older journal mode a write refused half-way would leave a journal to roll back into
+    // whatever stands there: never refused.
     if (m_readOnly || !m_wal) {
         watch.OwnWriteBegins(place.device, place.inode);
         return true;
     }
     if (m_state == State::Refused || m_state == State::Waiting)
         return false;
-    // The room SQLite asks for writes nothing: only a write or a cut of the content is judged.
+    // The room SQLite asks for writes nothing; the cut after a whole checkpoint to the size the file
+    // has is judged but not made (the file system's layer): neither wants a lease.
     const bool content = kind != OwnWrites::Kind::Grow;
-    // Under the lease nobody else can open the file until the round's writes are done. The cut
-    // SQLite asks after each whole checkpoint, to the size the file has, is judged but not made (the
-    // file system's layer): it writes nothing for a lease to guard.
     const long long sizeBefore = kind == OwnWrites::Kind::Cut ? read.Size() : -1;
     const bool leased = content && sizeBefore != offset && TakeLease();
     Evidence e;
     e.unwatched = m_unwatched;
-    // Reports of a burst of another hand's writes come as one, and one that comes while a write of
-    // the program's own is under way is taken for its: what the program wrote first in its present
-    // writes is looked at too, which a copy put over the file replaces or cuts away. Under the
-    // lease nobody else can open the file, but a copy made after the last look and before the lease
-    // was taken is as much another hand's.
+    // A report of another hand's burst of writes that comes during one of the program's is taken
+    // for its: the page it wrote first this round is looked at, which a copy replaces or cuts away
+    // (one made before the lease was taken too).
     e.contentChanged = !m_pages.FirstOfWritesHeldBy(read);
-    // Of another size than the program's writes left it: a copy cut it (cp cuts first) or made it
-    // its own size (a mapping), which a page written now, or the program's cut, would mix with the
-    // program's.
+    // Another size than its writes left: a copy cut it (cp cuts first) or sized it (a mapping).
     const long long size = !content || m_size <= 0 ? -1 : sizeBefore == offset ? sizeBefore : read.Size();
     e.contentChanged = e.contentChanged || (size >= 0 && size != m_size);
-    // The first write of its present writes has none of its own to look at: the file's first page
-    // then, and the page it wrote last before. A file that left the name is written only by the
-    // programs that hold it through SQLite.
+    // The first write of a round has none of its own to look at: the file's first page then, and
+    // the page written last. The name is looked at then, unwatched, and where something changed.
     const bool firstOfRound = content && !m_pages.Begun();
-    // The name is looked at where it counts: at the first write of a round, where nothing reports
-    // writes, and where something changed (below).
     FileStamp named;
     bool atName = false;
     const auto lookAtName = [&] {
@@ -915,10 +864,9 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         lookAtName();
     if (!e.contentChanged && firstOfRound && atName)
         e.contentChanged = !m_pages.HeadAndLastHeldBy(read);
-    // Beside another process's handle nothing keeps a copy from landing between that look and the
-    // write: the pages are looked at again once it is written.
+    // Beside another opener nothing keeps a copy from landing before the write: looked at after.
     m_writes.lookAfter = firstOfRound && !leased;
-    // Where nothing reports writes, the times, and at the first write of a round every page kept.
+    // Unwatched, the times, and at the first write of a round every page kept.
     if (!e.contentChanged && m_unwatched && atName) {
         e.timesChanged = !named.SameContentTimes(m_stamp);
         e.contentChanged = firstOfRound && !m_pages.HeldBy(read);
@@ -927,8 +875,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     e.reported = watch.OwnWriteBegins(place.device, place.inode, m_watch) == FileWatch::Wrote::Yes;
     if (e.Changed() && !namedFirst)
         lookAtName();
-    // While the program writes, no other program's SQLite may: a change is SQLite's only where its
-    // index moved before the program began.
+    // While the program writes no other SQLite may: SQLite's only where its index moved before.
     const LogIndex index = e.Changed() ? IndexNow() : LogIndex{};
     e.checkpointed =
         e.Changed() && (atName ? SQLiteWrote(index, false, named, read)
@@ -948,8 +895,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         m_pages.ReadFrom(read);
         return true;
     }
-    // Another hand's: nothing of the program's goes into what it wrote, but the writes of this round
-    // made before may have. Nothing can be closed in the middle of a write: the next look acts.
+    // Another hand's (the writes of this round before may be in it): the next look acts.
     watch.OwnWriteEnds(place.device, place.inode);
     GiveLease();
     if (m_state == State::Following) {
@@ -965,13 +911,12 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
     CheckInvariants(true);
     // A write another hand's write refused is never made.
     require(m_state != State::Refused || m_readOnly || !m_wal, "a write refused is never made");
-    // Another program's open that came during a round of the program's writes waits for the round
-    // to end: given back after each write, the lease would let it in at once, and a copy it makes
+    // An open that came during a round waits for its end: let in after a write, a copy it makes
     // could land between the look before the next write and that write.
     if (!m_writes.inRound)
         GiveLease();
-    // The program's SQLite holds the file's checkpoint lock meanwhile: no other SQLite wrote it. A
-    // page it did not write that changed is a copy's, which this write went into.
+    // No other SQLite writes meanwhile (the program holds the checkpoint lock): a page it did not
+    // write that changed is a copy's, which this write went into.
     if (m_writes.lookAfter && m_pages.OthersChanged(read, offset)) {
         if (m_state == State::Following)
             m_state = State::Refused;
@@ -986,8 +931,7 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
         m_size = offset;
     else if (kind == OwnWrites::Kind::Grow)
         m_size = std::max(m_size, read.Size());
-    // Unwatched, the times are a witness between two writes too; else they are taken once the
-    // program's writes are over (NoteOwnWrites).
+    // Unwatched, the times are a witness between two writes too.
     if (m_unwatched) {
         const FileStamp now = FileStamp::Of(m_name);
         if (now.SameFile(m_stamp))
@@ -1001,9 +945,8 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     if (m_readOnly || !m_wal)
         return true;
     const FileStamp now = FileStamp::Of(m_name);
-    // Another database under the name takes the log beside it for its own: the program's frames go
-    // there only beside another program that still has the file the program has (as told), or once
-    // the look has taken the new file.
+    // Another database under the name takes the log beside it for its own: no frames go there
+    // before the look has taken it, but beside another program that has the old file (as told).
     if (now.known && now.exists && !now.SameFile(m_stamp)) {
         Evidence e;
         e.sameFile = false;
@@ -1011,10 +954,8 @@ bool FollowedFile::BeforeLogWrite(bool begins)
         e.othersHoldOld = OthersHoldOld();
         return Judge(e) != Case::Replaced;
     }
-    // The log begun anew overwrites what tells another program's checkpoint since the last look
-    // (its frames, or the log it emptied after the file's last write; after this write the log is
-    // the program's own): what SQLite explains now is noted now (anything else is the next look's
-    // to find).
+    // The log begun anew hides another program's checkpoint since the last look: what SQLite
+    // explains now is noted now (anything else is the next look's).
     if (begins)
         NoteOthersCheckpoint(true);
     return true;
@@ -1023,10 +964,8 @@ bool FollowedFile::BeforeLogWrite(bool begins)
 void FollowedFile::OwnCheckpointBegins()
 {
     CheckInvariants();
-    // Another program's checkpoint since the last look may have copied every frame into the file,
-    // the program's among them: the program's own then writes nothing, and begins the log anew,
-    // which hides what SQLite's index tells of the other. Under the lock nobody else copies; only
-    // the log's own frames explain the file here (the index may show a log begun anew by anyone).
+    // Another program's checkpoint since the last look may have copied every frame: the program's
+    // then begins the log anew, hiding it; only the log's frames explain the file here.
     NoteOthersCheckpoint(false);
 }
 
@@ -1037,8 +976,7 @@ void FollowedFile::NoteOthersCheckpoint(bool byIndex)
     const FileStamp now = FileStamp::Of(m_name);
     if (!now.SameFile(m_stamp))
         return;
-    // The kernel reports every write of a checkpoint into the file: where it reports no other hand's
-    // write since the pages were last taken, they stand as kept.
+    // The kernel reports every write of a checkpoint: without one the pages stand as kept.
     Evidence e;
     const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch, &e.counted);
     if (wrote == FileWatch::Wrote::No || (!byIndex && wrote != FileWatch::Wrote::Yes))
@@ -1048,7 +986,6 @@ void FollowedFile::NoteOthersCheckpoint(bool byIndex)
     e.contentChanged = !m_pages.HeldBy(connection);
     e.checkpointed = e.contentChanged && (m_pages.HeldBy(connection, m_name + "-wal") ||
                                           (byIndex && SQLiteWrote(IndexNow(), true, now, connection)));
-    // Another hand's writing after what was judged here is the next look's to find.
     if (e.contentChanged && Judge(e) == Case::Checkpointed)
         Note(&e, false, true);
 }
@@ -1066,11 +1003,10 @@ bool FollowedFile::OthersHoldOld() const
 {
     if (OthersHold(m_stamp) || CppSQLite3DB::OpenOn(m_stamp.device, m_stamp.inode, m_db.get()) > 0)
         return true;
-    // A connection of another program that has not read yet holds no lock, and nor does a program
-    // that opened the file and writes nothing: the kernel gives no lease on SQLite's handle while
-    // any other has the file open. Where SQLite keeps handles of the process's own beside it (a
-    // connection of its own closed a moment ago), or its handle is not known, the locks alone tell.
-    if (m_writes.leased || m_writes.handle < 0 || OwnHandles(m_stamp.device, m_stamp.inode) > 1)
+    // A connection that has not read yet holds no lock, nor does an open that writes nothing: the
+    // kernel gives no lease while another has the file open. Beside handles SQLite keeps of the
+    // process's own (a connection closed a moment ago), or with no handle known, the locks alone tell.
+    if (m_writes.leased || m_writes.handle < 0 || OwnHandles(m_stamp.device, m_stamp.inode).size() > 1)
         return false;
     if (::fcntl(m_writes.handle, F_SETSIG, SIGURG) != 0 || ::fcntl(m_writes.handle, F_SETLEASE, F_WRLCK) != 0)
         return true;
@@ -1082,12 +1018,12 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
                                const OwnWrites::Access& read) const
 {
     const bool locked = OthersHold(FileStamp::Of(m_name + "-shm"), LogIndex::kCheckpointLockByte);
-    // An index not read (SQLite making it anew, a file it no longer reads) tells nothing.
+    // An index not read tells nothing.
     if (!index.valid || !m_index.valid)
         return locked;
-    // A copy aimed at and never counted while no checkpoint holds the lock failed (SQLite refuses to
-    // copy into a file shorter than the log says, as a copy being written over it is): what it may
-    // have written is as the log holds it, and explains nothing else.
+    // A copy aimed at and never counted, with no checkpoint holding the lock, failed (SQLite refuses
+    // to copy into a file shorter than the log says, as one being written over is): what it wrote
+    // is as the log holds it, and explains nothing else.
     LogIndex seen = index;
     const bool failed = !locked && index.nBackfillAttempted > index.nBackfill;
     if (failed)
@@ -1097,8 +1033,8 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
         return m_pages.HeldBy(read, m_name + "-wal");
     bool explained = locked || wrote == LogIndex::Wrote::Yes;
     if (wrote == LogIndex::Wrote::Maybe && !explained) {
-        // A log begun anew hides what a checkpoint copied before it: where another program wrote
-        // the log after the file's last write, the file's change came before that, from the log.
+        // A log begun anew hides what was copied before it: where another program wrote the log
+        // after the file's last write, the change came before that, from the log.
         const FileStamp log = FileStamp::Of(m_name + "-wal");
         explained = log.exists && log.Written(m_logStamp) &&
                     (log.modified.tv_sec > now.modified.tv_sec ||
@@ -1106,10 +1042,8 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
     }
     if (!explained)
         return false;
-    // Where all frames are in the file, it is as long as SQLite's index says. Frames the file still
-    // lacks, in the log the program noted, mean every frame since the note is in it: a page another
-    // program's checkpoint wrote is as the log holds it. A log begun anew since hides what the one
-    // before it copied.
+    // Every frame in the file: as long as the index says. Frames still to copy in the noted log: a
+    // page a checkpoint wrote is as the log holds it (a log begun anew hides the one before).
     const bool sameLog = index.aSalt[0] == m_index.aSalt[0] && index.aSalt[1] == m_index.aSalt[1];
     if (!index.Pending())
         return index.Fits(now.size, m_pages.PageSize());
@@ -1131,9 +1065,8 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
         m_said.how = !now.exists ? "was deleted" : now.size == 0 ? "was emptied" : kNoDatabaseOver;
         return e;
     }
-    // SQLite's state taken before the kernel's reports are read: where they report nothing, a later
-    // change to the file is judged against it, so that another program's log begun anew meanwhile
-    // explains no copy that comes after this look.
+    // SQLite's state before the kernel's reports: where none came, it is the one to judge a later
+    // change against (another program's log begun anew meanwhile explains no later copy).
     e.index = m_wal && !m_readOnly ? IndexNow() : LogIndex{};
     e.log = e.index.valid ? FileStamp::Of(m_name + "-wal") : FileStamp{};
     e.sameFile = now.SameFile(m_stamp);
@@ -1152,10 +1085,8 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     e.refused = m_state == State::Refused;
     e.metWrites = m_writes.met;
     e.timesChanged = !now.SameContentTimes(m_stamp);
-    // Unwatched, what the file holds is looked at each time: a copy of the same size within the
-    // same tick of the disk's clock leaves its times as they were. Watched, a copy through a
-    // mapping is not reported either: its first page, and the first the program wrote last, are
-    // looked at each time (a copy replaces both).
+    // Unwatched, what it holds is looked at each time (a copy in the same tick of the disk's clock
+    // leaves its times); watched, the first page and the last written (a mapping's copy replaces both).
     if (e.unwatched && !e.reported && !e.refused && !e.timesChanged)
         e.contentChanged = !m_pages.HeldBy(connection);
     else if (!e.Changed())
@@ -1174,23 +1105,22 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     if (!m_wal || m_readOnly)
         return e;
     const LogIndex index = IndexNow();
-    // An index not read may hold frames: the log is then the file's as far as anyone knows. Frames
-    // SQLite wrote into the file already count too: the next opener that makes the index anew from
-    // the log takes every frame in it for one the file lacks.
+    // Frames the file lacks, or any at all (the next opener that makes the index anew from the log
+    // takes every frame for one), or an index not read.
     e.pending = !index.valid || index.Pending() || FileStamp::Of(m_name + "-wal").size > 0;
     e.checkpointed = SQLiteWrote(index, true, now, connection);
     if (e.checkpointed && !e.refused)
         return e;
     if (!e.contentChanged)
         e.contentChanged = !m_pages.HeldBy(connection);
-    // Frames the file lacks, and nothing that tells a touch from a copy yet: the whole file.
+    // Frames pending, and nothing tells a touch from a copy yet: the whole file.
     if (!e.reported && !e.refused && !e.contentChanged && e.pending)
         e.contentChanged = !m_pages.WholeHeldBy(connection, now.size);
-    // Another program with the file open keeps SQLite's index of the file as it was (its size, its
-    // log), through which nobody reads new content right until that program lets go.
+    // Another program with the file open keeps SQLite's index of the file as it was, through which
+    // nobody reads the new content right until it lets go.
     e.othersUse = OthersUse(now);
-    // A copy whose writes met the program's: found as it came (a write refused in the middle of a
-    // round), or after, where it holds some of the pages the program wrote last and not others.
+    // A copy that met the program's writes: a write refused as it came, or some of the last pages
+    // written held and others not.
     e.metWrites = e.metWrites || m_pages.PartlyHeldBy(connection);
     return e;
 }
@@ -1199,8 +1129,7 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
 {
     if (!now.known)
         return false;
-    // The kernel's word that the writer it reported let go of the file (the watch follows the file
-    // the connection has open).
+    // No writer the kernel reported still at it.
     if (IsOpen() && now.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch))
         return false;
     const auto headOf = [this](const FileStamp& stamp) {
@@ -1238,8 +1167,7 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
     if (m_process != ThisProcess() || m_state == State::Closed)
         return Outcome::Go;
     CheckInvariants();
-    // Every move of this look is from the state it began in: an action that could not be done is
-    // judged again as if it had not begun.
+    // Every move is from the state the look began in.
     const State from = m_state;
     const auto held = [this] {
         return m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go;
@@ -1248,9 +1176,8 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         const FileStamp now = IsOpen() ? Stamp() : FileStamp::Of(m_name);
         Evidence e = Gather(now, closing);
         Case which = Judge(e);
-        // SQLite's writing explains what the look found only where the file stood still while it was
-        // read: a copy landing in that moment would be judged by its times from before and its pages
-        // from after. Looked at again a moment later (a checkpoint writes for a moment).
+        // SQLite's writing explains only a file that stood still while it was read: looked at again
+        // a moment later (a copy in that moment is judged by times before and pages after).
         if (which == Case::Checkpointed && !Stamp().Unchanged(now) && relooks < kRelooks) {
             if (!mayWait)
                 return Outcome::Later;
@@ -1259,10 +1186,8 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         }
         const Move* move = MoveOf(from, which);
         if (move && acts(move->action)) {
-            // Another database renamed over the file is taken once it has settled, but the log
-            // beside the name holds the program's last changes meanwhile, which a program opening
-            // the new file through SQLite would take into it: they go into the file the program
-            // has open first, where nobody else uses the log.
+            // A database renamed over is taken once settled; meanwhile the program's last changes go
+            // from the log into its own file, out of reach of a program opening the new one.
             if (move->action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
                 EmptyIntoItsFile();
             e.settling = !Settled(now, mayWait);
@@ -1285,8 +1210,7 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             move = MoveOf(from, which);
             step = move ? Act(from, *move, which, e) : Step{Step::Done, held()};
         }
-        // Another hand wrote after the look, before its note: looked at again with what it wrote.
-        // Where one keeps writing, its reports stay for the next look.
+        // Another hand wrote after the look, before its note: looked at again.
         if (step.next != Step::Done) {
             if (!mayWait)
                 return Outcome::Later;
@@ -1295,8 +1219,7 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
             continue;
         }
-        // The handles SQLite left of the process's own connections are let go of before a use (a
-        // look between events writes nothing, not even SQLite's index).
+        // The handles SQLite left of the process's own closed connections go before a use.
         if (which == Case::Untouched && mayWait)
             CloseHandlesLeft();
         CheckInvariants();
@@ -1310,7 +1233,6 @@ FollowedFile::Outcome FollowedFile::WaitSettled()
     const auto written = [this](const std::string&) {
         return !Settled(IsOpen() ? Stamp() : FileStamp::Of(m_name), true);
     };
-    // Unseen for a moment: most copies are done by then.
     const auto unseen = Clock::now() + std::chrono::milliseconds(lockwait::kUnseenMs);
     while (Clock::now() < unseen)
         if (!written(m_name))
@@ -1320,8 +1242,7 @@ FollowedFile::Outcome FollowedFile::WaitSettled()
             return Outcome::Go;
         return Outcome::Held; // told: nothing read or stored this time, asked again at the next use
     }
-    // Without windows (a worker, a program without a display, the end of the run): as long as a
-    // held lock is waited for.
+    // Without windows: as long as a held lock is waited for.
     const int timeout = IsOpen() ? m_db->BusyTimeout() : 60000;
     const auto until = Clock::now() + std::chrono::milliseconds(timeout);
     while (Clock::now() < until)
@@ -1352,7 +1273,6 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     switch (move.action) {
     case Action::None: break;
     case Action::NoteIndex:
-        // As the program left it: SQLite's index as the look took it is the one to compare with.
         if (e.index.valid && e.log.known && !e.unwatched) {
             m_index = e.index;
             m_logStamp = e.log;
@@ -1369,9 +1289,8 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
         break;
     case Action::ReadAfresh:
     case Action::CutAfresh: {
-        // The pages the connection holds may not be the file's any more: it is opened again. What
-        // the log holds was written for the file as it was: kept aside and cut first (a touch leaves
-        // it: it is the file's). Where it cannot be kept, nothing is cut.
+        // Opened again, its pages maybe not the file's any more; the log of the file as it was kept
+        // aside and cut first (a touch's log is the file's), nothing cut where it cannot be kept.
         const KeptPages asked = m_pages;
         if (move.action == Action::CutAfresh && !CutLog())
             return failed();
@@ -1381,8 +1300,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
             break;
         Tell(told, which); // whatever the name holds when it is opened again is told after
         told = Told::Nothing;
-        // Where nothing told who wrote, the file read afresh tells more (a disk whose pages this
-        // machine kept): what it holds against what it held.
+        // Where nothing told who wrote, the file read afresh tells more (a disk this machine cached).
         Evidence afresh;
         if (!OpenName(nullptr, move.action == Action::ReadAfresh ? &asked : nullptr, &afresh.contentChanged))
             return noneThere();
@@ -1409,9 +1327,8 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
             return Step{Step::Done, Outcome::Held}; // looked at again until one stands there
         break;
     case Action::TakeNew:
-        // The log beside the name is the old file's: into that file first (wherever it lies now);
-        // then the log and index, spent, go, so that the new file makes its own (one that opened it
-        // meanwhile shares them, empty, as SQLite shares a log).
+        // The log is the old file's: into it first (wherever it lies), then log and index, spent, go
+        // so that the new file makes its own (an opener meanwhile shares them, empty).
         if (!m_readOnly && !EmptyIntoItsFile())
             return failed(); // something still reads it: gone on with until let go of
         CloseWithoutWriting();
@@ -1452,12 +1369,10 @@ bool FollowedFile::CutLog()
     const FileStamp stamp = FileStamp::Of(log);
     if (!stamp.exists || stamp.size == 0)
         return true;
-    // Another program's SQLite reads or writes it: it is that program's as much.
     if (OthersUse(m_stamp)) {
         m_said.why = "another program uses it";
         return false;
     }
-    // Kept whole, never thrown away: what another program wrote there is its own.
     const std::string old = FreeName(m_name + ".old-wal");
     if (!keepCopy(log, old, &m_said.why))
         return false;
@@ -1470,10 +1385,9 @@ bool FollowedFile::CutLog()
     return !ec;
 }
 
-// Nothing under the name, and nobody else has the file: the data the connection has open goes
-// back under the name, made whole under <name>.saved first. The connection that holds it is let
-// go of only once that copy is open under the name. False, with what it met in `e`, where it could
-// not be done.
+// Nothing under the name, nobody else on the file: what the connection holds goes back under the
+// name, made whole as <name>.saved first, and the connection is let go of only once that copy is
+// open there. False, with what it met in `e`, where it could not be done.
 bool FollowedFile::WriteBack(Evidence& e)
 {
     const std::string saved = m_name + ".saved";
@@ -1485,11 +1399,9 @@ bool FollowedFile::WriteBack(Evidence& e)
         e.failed = true;
         return false;
     }
-    // Whoever puts it in place (this run, or the next start), it is the file that stood there.
     KeepOwnership(saved, ownershipOf(m_writes.handle, m_stamp));
-    // The log beside the name is the connection's file's: into that file first (a moved file keeps
-    // what it held), then the log and index go, so that the copy taking the name begins its own.
-    // Another program that still uses either keeps the name as it is.
+    // The log into its own file first (a moved file keeps what it held), then log and index go so
+    // that the copy begins its own; another program still using either keeps the name as it is.
     if ((!asBytes && !EmptyIntoItsFile()) || !clearSpentLog(m_name)) {
         fs::remove(saved, ec);
         e.othersHoldOld = true;

@@ -300,22 +300,19 @@ public:
         Held,  // nothing may be read or stored now (told)
         Later, // another hand is still writing it: looked at again a moment later
     };
-    // The look before each use (and before its log is emptied, and before it closes). Without
-    // `mayWait` a file another hand is still writing is not waited for (Later).
+    // The look before each use and before the log is emptied; without `mayWait` a file another hand
+    // is still writing is not waited for (Later).
     Outcome Follow(bool mayWait = true);
     // Empties the log into the file without waiting for a reader, and notes what it wrote.
     void EmptyLog();
-    // Around SQLite emptying the log by itself (a large commit): what it writes is noted.
-    void Emptying();
+    // After SQLite emptied the log by itself (a large commit, another connection's too).
     void Emptied();
     // After each commit of the connection's.
     void Committed();
-    // The end of the run, or a file the program is about to move or replace itself: a write-back
-    // that failed before is tried once more, then the connection closes (without writing its log
-    // where it waits for another program). The next open may make the file again.
+    // The end of the run, or a file the program moves or replaces itself: a write-back that failed is
+    // tried once more, then the connection closes; the next open may make the file again.
     void Close(bool endOfRun = false);
-    // A connection a forked child found open: never used nor closed there (its locks and log are
-    // the parent's).
+    // A connection a forked child found open: never used nor closed there (the parent's).
     void Abandon();
 
     // How often what the program had written was left out of what stands under the name now.
@@ -326,16 +323,14 @@ public:
                         long long offset, int amount, const CppSQLite3DB::OwnWrites::Access& read);
     void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
                        const CppSQLite3DB::OwnWrites::Access& read);
-    // A log beside a name that holds another database now is that file's too, for whoever opens it
-    // next: frames are refused there. A log begun anew (`begins`) first has another program's
-    // checkpoint since the last look noted.
+    // No frames into the log beside a name that holds another database now (that file's for whoever
+    // opens it next); a log begun anew (`begins`) has another program's checkpoint noted first.
     bool BeforeLogWrite(bool begins);
     // As a checkpoint of the program's own takes SQLite's checkpoint lock.
     void OwnCheckpointBegins();
 
 private:
-    // What one step of a look came to: done with an outcome, judged again with what the action met,
-    // or looked at again a moment later (another hand wrote after the look, before its note).
+    // A step of a look: done, judged again with what the action met, or looked at again.
     struct Step {
         enum Next { Done, Rejudge, Relook } next;
         Outcome outcome;
@@ -345,40 +340,32 @@ private:
     Step Act(State from, const Move& move, Case which, Evidence& e);
     bool WriteBack(Evidence& e);
     Outcome WaitSettled();
-    // SQLite's state explains a change: its index moved past the program's note, or a checkpoint
-    // holds the index's lock now; and the file holds what SQLite's writing can have left there.
-    // With `attempts` false, a copy under way counts only once it has copied frames (the program's
-    // own, while it writes).
+    // SQLite's index explains a change (moved past the note, or a checkpoint holds its lock) and the
+    // file holds what SQLite can have left there; without `attempts` an unfinished copy counts not.
     bool SQLiteWrote(const LogIndex& index, bool attempts, const FileStamp& now,
                      const CppSQLite3DB::OwnWrites::Access& read) const;
-    // Whether what stands under the name has settled: no writer the kernel reported is still at
-    // it, and it stood still over two looks a moment apart (without `mayWait`, the look before
-    // must have been made a moment ago already).
+    // Whether what stands under the name has settled (without `mayWait`: since the look before).
     bool Settled(const FileStamp& now, bool mayWait);
-    // The file as it stands now noted as the program's own: all of it after a look (with the
-    // look's evidence: only where no other hand wrote since; `sqlite`: the pages the connection
-    // keeps let go of, so that it reads another program's writing afresh), or in the moment
-    // SQLite is about to hide another program's checkpoint (`midWrite`: the connection untouched).
+    // The file as it stands noted as the program's own: after a look (`judged`: only where no other
+    // hand wrote since; `sqlite`: read afresh), or as SQLite is about to hide another's checkpoint
+    // (`midWrite`: the connection untouched).
     bool Note(const Evidence* judged = nullptr, bool sqlite = false, bool midWrite = false);
     void NoteIndex();
     void NoteOwnWrites();
-    // Another program's checkpoint since the last look, noted as SQLite is about to hide it (the
-    // log begun anew, a checkpoint of the program's own); `byIndex`: SQLite's index may explain it
-    // too, not only the log's frames.
+    // Another program's checkpoint since the last look, noted as SQLite is about to hide it;
+    // `byIndex`: the index may explain it, not only the log's frames.
     void NoteOthersCheckpoint(bool byIndex);
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;
     bool OthersHoldOld() const;
-    // Writes the log into the file the connection has open, wherever it lies now; whether the log
-    // is empty after.
+    // The log into the file the connection has open, wherever it lies; whether it is empty after.
     bool EmptyIntoItsFile();
-    // The log's frames of content that is gone from the file kept as <name>.old-wal, then cut;
-    // false (nothing cut) where they could not be kept or another uses the log.
+    // The log of the file as it was kept as <name>.old-wal, then cut; false (nothing cut) where it
+    // could not be kept or another uses it.
     bool CutLog();
-    // Opens the name afresh, and lets go of the connection it had only then; false where no
-    // database stands there (or not the file `expected`). With `asked`, whether what it holds
-    // differs from those pages (`changed`), read before anything is written into it.
+    // The name opened afresh, the connection it had let go of only then; false where no database
+    // (or not `expected`) stands there. With `asked`, whether it differs from those pages.
     bool OpenName(const FileStamp* expected = nullptr, const KeptPages* asked = nullptr, bool* changed = nullptr);
     // What follows each open: the file watched, its log begun anew and noted.
     void Setup();
@@ -387,14 +374,12 @@ private:
     // The lease around the program's own writes, where nobody else has the file open.
     bool TakeLease();
     void GiveLease();
-    // The start and the end of a round of the program's writes into the file (an emptying of its
-    // log, a close): a lease had at a write of the round is kept until its end.
+    // A round of the program's writes (an emptying, a close): a lease had in it is kept to its end.
     void WritesBegin();
     void WritesEnd();
     void GuardLog();
-    // The handles of the file that other connections of the process closed are left open by
-    // SQLite while this connection holds its locks, and while any is open the kernel gives no
-    // lease: the connection is opened again where that lets SQLite close them.
+    // SQLite keeps the handles of the process's closed connections open while this one holds its
+    // locks, and the kernel gives no lease beside them: opened again to let them close.
     void CloseHandlesLeft();
     void CloseWithoutWriting();
     void CloseWriting();
@@ -413,16 +398,16 @@ private:
     bool m_readOnly = false;
     bool m_endOfRun = false; // told in mirtal.log alone: no box stands in the way of the end
 
-    // The file the connection has open as the program's own last write (or SQLite's) left it.
+    // The file and its log as the program's own last write (or SQLite's) left them.
     FileStamp m_stamp;
-    FileStamp m_logStamp; // the log beside the name, as the program's own last write left it
-    long long m_size = 0; // the file's size as the program's own writes (or its last look) left it
+    FileStamp m_logStamp;
+    long long m_size = 0;
     bool m_wal = false;
     bool m_unwatched = false; // the kernel reports nothing of it
     int m_watch = -1;
     LogIndex m_index;
     KeptPages m_pages;
-    // What stood under the name at the last look at whether it settled, and since when.
+    // What stood under the name at the last look whether it settled, and since when.
     struct Settle {
         FileStamp stamp;
         std::vector<unsigned char> head;

@@ -6,33 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace store {
 
 namespace {
-
-// A page's digest: four lanes of multiply and rotate, so that a page costs a fraction of a
-// microsecond (what another hand puts in a file differs in far more than a word).
-std::uint64_t digest(const void* data, size_t size)
-{
-    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t lane[4] = {size, kPrime, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL};
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t at = 0;
-    for (; at + 32 <= size; at += 32)
-        for (int i = 0; i < 4; ++i) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at + 8 * i, 8);
-            lane[i] = ((lane[i] ^ word) * kPrime);
-            lane[i] ^= lane[i] >> 29;
-        }
-    std::uint64_t tail = 0;
-    for (; at < size; ++at)
-        tail = (tail << 8 | bytes[at]) * kPrime;
-    std::uint64_t mixed = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7) ^ tail;
-    mixed = (mixed ^ (mixed >> 33)) * 0xFF51AFD7ED558CCDULL;
-    return mixed ^ (mixed >> 33);
-}
 
 // One page's part of the whole file's digest: its place counts, so that pages swapped differ.
 std::uint64_t pageTerm(long long page, const void* data, size_t size)
@@ -40,7 +19,8 @@ std::uint64_t pageTerm(long long page, const void* data, size_t size)
     std::uint64_t mixed = static_cast<std::uint64_t>(page) + 0x9E3779B97F4A7C15ULL;
     mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
     mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
-    return digest(data, size) ^ mixed ^ (mixed >> 31);
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    return std::hash<std::string_view>{}(bytes) ^ mixed ^ (mixed >> 31);
 }
 
 long long pageSizeOf(const unsigned char* header)
