@@ -1116,9 +1116,9 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     // Frames pending, and nothing tells a touch from a copy yet: the whole file.
     if (!e.reported && !e.refused && !e.contentChanged && e.pending)
         e.contentChanged = !m_pages.WholeHeldBy(connection, now.size);
-    // Another program with the file open keeps SQLite's index of the file as it was, through which
-    // nobody reads the new content right until it lets go.
-    e.othersUse = OthersUse(now);
+    // Another program keeps the log or SQLite's index of the file as it was, through which nobody
+    // reads the new content right until it lets go. (One that only locks the file waits for us.)
+    e.othersUse = e.pending ? OthersUse(now) : OthersHold(FileStamp::Of(m_name + "-shm"));
     // A copy that met the program's writes: a write refused as it came, or some of the last pages
     // written held and others not.
     e.metWrites = e.metWrites || m_pages.PartlyHeldBy(connection);
@@ -1204,14 +1204,14 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
                 continue; // settled: judged as it stands now
             return waited;
         }
-        Step step = move ? Act(from, *move, which, e) : Step{Step::Done, held()};
+        Step step = move ? Act(from, *move, which, e) : Step{Step::Settled, held()};
         for (int again = 0; step.next == Step::Rejudge && again < kRejudges; ++again) {
             which = Judge(e);
             move = MoveOf(from, which);
-            step = move ? Act(from, *move, which, e) : Step{Step::Done, held()};
+            step = move ? Act(from, *move, which, e) : Step{Step::Settled, held()};
         }
         // Another hand wrote after the look, before its note: looked at again.
-        if (step.next != Step::Done) {
+        if (step.next != Step::Settled) {
             if (!mayWait)
                 return Outcome::Later;
             if (relooks >= kRelooks)
@@ -1324,7 +1324,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     case Action::CloseOnly: CloseWithoutWriting(); break;
     case Action::OpenName:
         if (!OpenName())
-            return Step{Step::Done, Outcome::Held}; // looked at again until one stands there
+            return Step{Step::Settled, Outcome::Held}; // looked at again until one stands there
         break;
     case Action::TakeNew:
         // The log is the old file's: into it first (wherever it lies), then log and index, spent, go
@@ -1359,7 +1359,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     if (m_state != State::Refused)
         m_writes.met = false;
     Tell(told, which);
-    return Step{Step::Done, m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go};
+    return Step{Step::Settled, m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go};
 }
 
 bool FollowedFile::CutLog()

@@ -330,9 +330,9 @@ public:
     void OwnCheckpointBegins();
 
 private:
-    // A step of a look: done, judged again with what the action met, or looked at again.
+    // A step of a look: settled, judged again with what the action met, or looked at again.
     struct Step {
-        enum Next { Done, Rejudge, Relook } next;
+        enum Next { Settled, Rejudge, Relook } next;
         Outcome outcome;
     };
     Outcome Look(bool mayWait, bool closing);

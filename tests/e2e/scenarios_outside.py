@@ -836,6 +836,39 @@ def backup_put_back_takes_log(s):
         level_stored(r, settings(r.db))
 
 
+@scenario
+def backup_put_back_then_written(s):
+    """The start's backup (older journal mode) put back in place with cp, and before the box the
+    sqlite3 shell writes a row into it and checkpoints, then a python writer that waits its turn up
+    to 10 s writes one more: neither waits for the program (in that mode a writer needs every other
+    program's lock gone, the program's among them, which its look lets go of as it reads the file
+    afresh). After the box, F4 and File > Exit both rows and the level are in the file."""
+    needs_shell()
+    r = Run(s)
+    r.key()
+    r.log_emptied()
+    put_in_place(os.path.join(s.data, "mirtal.dbtmp"), r.db)
+    time.sleep(0.3)
+    for name, write in (("the shell", lambda: shell(r.db, "INSERT INTO ini VALUES('of the shell', 's'); "
+                                                          "PRAGMA wal_checkpoint;")),
+                        ("the writer", lambda: write_beside(r.db, [("of the writer", "w")]))):
+        began = time.monotonic()
+        try:
+            write()
+        except (subprocess.CalledProcessError, sqlite3.Error) as e:
+            r.bad.append(f"{name} could not write after {time.monotonic() - began:.1f} s: "
+                         f"{getattr(e, 'stderr', None) or e}")
+    r.box(f"{r.db} was changed by another program while Mirtal ran")
+    r.key()
+    r.exit()
+    with r.judging():
+        now = settings(r.db)
+        level_stored(r, now)
+        for name, value in (("of the shell", "s"), ("of the writer", "w")):
+            if now.get(name) != value:
+                r.bad.append(f"the row {name!r} holds {now.get(name)!r}, not {value!r}")
+
+
 # ---- a copy put over during the old-version import --------------------------------------------
 
 IMPORT_SONGS = 60000
