@@ -208,19 +208,53 @@ std::shared_ptr<audio::FileStream> toneStream(const testsupport::TempDir& dir,
     return song;
 }
 
-// The song goes on from where it stood once the server is back, never from the start.
+// How long a song's place may stand still before it counts as not going on: a stream through
+// ALSA's pulse plug-in takes seconds to start on a loaded machine (the fixtures wait as long).
+constexpr double kStillSeconds = 30.0;
+
+// The song goes on from where it stood once the server is back, never from the start: its
+// place passes half a second beyond. Waited for as long as the place moves, however slowly a
+// busy machine lets it play; a place that stands still for kStillSeconds does not go on.
 void expectGoesOnFrom(audio::FileStream& song, std::uint64_t stood)
 {
     auto lowest = song.position();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            lowest = std::min(lowest, song.position());
-            return song.position() > stood + 0.5 * kRate;
-        },
-        10.0))
-        << "the song goes on once the server is back";
+    auto last = lowest;
+    auto moved = std::chrono::steady_clock::now();
+    bool on = false;
+    while (!(on = last > stood + 0.5 * kRate) &&
+           std::chrono::steady_clock::now() - moved < std::chrono::duration<double>(kStillSeconds)) {
+        std::this_thread::sleep_for(5ms);
+        const auto now = song.position();
+        lowest = std::min(lowest, now);
+        if (now != last)
+            moved = std::chrono::steady_clock::now();
+        last = now;
+    }
+    EXPECT_TRUE(on) << "the song goes on once the server is back (its place stood still at " << last << ", " << stood
+                    << " when the server went)";
     EXPECT_GE(lowest, stood);
 }
+
+// The output's takes of sound as it reports them: how many, and when the last came and how much it was.
+class Takes : public audio::Mixer::Monitor {
+public:
+    void taken(const float*, int frames, std::uint64_t) override
+    {
+        if (frames <= 0)
+            return;
+        m_lastNs.store(audio::Mixer::nowNs());
+        m_lastFrames.store(frames);
+        m_count.fetch_add(1);
+    }
+    int count() const { return m_count.load(); }
+    std::int64_t lastNs() const { return m_lastNs.load(); }
+    int lastFrames() const { return m_lastFrames.load(); }
+
+private:
+    std::atomic<int> m_count{0};
+    std::atomic<std::int64_t> m_lastNs{0};
+    std::atomic<int> m_lastFrames{0};
+};
 
 // A server of the test's own, a mixer whose taken frames are counted, and the
 // server's output playing it.
@@ -434,7 +468,7 @@ protected:
         ASSERT_TRUE(song);
         ASSERT_EQ(song->play(false), BASS_OK);
         // Through the plug-in's own thread, slow to start on a loaded machine.
-        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, 30.0));
+        ASSERT_TRUE(waitUntil([&] { return song->position() > 0.5 * kRate; }, kStillSeconds));
     }
     void TearDown() override
     {
@@ -451,8 +485,9 @@ protected:
     int card = -1;
     std::shared_ptr<audio::Mixer> mixer =
         std::make_shared<audio::Mixer>(kRate, 2, audio::Mixer::leadFor(audio::PortAudioOutput::kPeriodFrames));
-    // Outlives the output, whose thread may still be reporting to it.
+    // Outlive the output, whose thread may still be reporting to them.
     FirstTaken first;
+    Takes takes;
     std::unique_ptr<audio::OutputDevice> out;
     std::shared_ptr<audio::FileStream> song;
 };
@@ -469,6 +504,9 @@ TEST_F(PortAudioThroughServer, ServerRestartedUnderPortAudioGoesOnWhereItStood)
     const auto stood = song->position();
     server->start();
     ASSERT_TRUE(server->spawned());
+    // Counted from once the server answers again, which a loaded machine takes seconds to start.
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(server->socket()); }, kStillSeconds))
+        << "the sound server starts again";
     EXPECT_TRUE(waitUntil([&] { return !out->lost(); }, 10.0)) << "the stream is opened again by itself";
     expectGoesOnFrom(*song, stood);
 }
@@ -478,7 +516,39 @@ TEST_F(PortAudioThroughServer, ServerRestartedUnderPortAudioGoesOnWhereItStood)
 // and the next output plays on from there.
 TEST_F(PortAudioThroughServer, APortAudioOutputStoppedUnderAPlayingSongTellsWhatWasNotPlayed)
 {
-    const int unheard = out->stopForReopen();
+    // The next output, woken as BASS_Start wakes it, plays the song on (the mixer's monitor set before).
+    const auto reopen = [&] {
+        out.reset();
+        mixer->stop();
+        mixer->start();
+        int error = 0;
+        out = audio::PortAudioOutput::open(card, *mixer, error);
+        EXPECT_TRUE(out) << error;
+        if (out)
+            mixer->channelStarted();
+        return out != nullptr;
+    };
+    // Stopped just after the output took sound, as it reports it: the card holds that and its
+    // delay before it. A test a busy machine kept from a processor until the card had played it
+    // all (nothing unheard then, rightly) stops the next output again.
+    int unheard = 0;
+    for (int stops = 1;; ++stops) {
+        mixer->setMonitor(&takes);
+        const int was = takes.count();
+        ASSERT_TRUE(waitUntil([&] { return takes.count() > was; }, kStillSeconds)) << "the output takes sound";
+        const int before = takes.count();
+        ASSERT_TRUE(waitUntil([&] { return takes.count() > before; }, kStillSeconds)) << "the output takes sound";
+        unheard = out->stopForReopen();
+        const std::int64_t stopped = audio::Mixer::nowNs();
+        mixer->setMonitor(nullptr);
+        const double held = mixer->outputDelay() + double(takes.lastFrames()) / kRate;
+        const double late = double(stopped - takes.lastNs()) * 1e-9;
+        if (unheard > 0 || late < held / 2)
+            break;
+        ASSERT_LT(stops, 5) << "every stop came after the card had played what it held (" << late * 1000
+                            << " ms after the output's last take; it held " << held * 1000 << " ms)";
+        ASSERT_TRUE(reopen());
+    }
     const std::uint64_t end = mixer->consumedFrames();
     EXPECT_GT(unheard, 0) << "the card held sound it had not played";
     EXPECT_LE(unheard, kRate / 2);
@@ -487,12 +557,8 @@ TEST_F(PortAudioThroughServer, APortAudioOutputStoppedUnderAPlayingSongTellsWhat
     EXPECT_EQ(mixer->giveBack(unheard), unheard);
 
     mixer->setMonitor(&first);
-    mixer->start();
-    int error = 0;
-    out = audio::PortAudioOutput::open(card, *mixer, error);
-    ASSERT_TRUE(out) << error;
-    mixer->channelStarted(); // as BASS_Start wakes the new output
-    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, 10.0)) << "the song goes on";
+    ASSERT_TRUE(reopen());
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); }, kStillSeconds)) << "the song goes on";
     EXPECT_EQ(first.index(), end - std::uint64_t(unheard));
 }
 
