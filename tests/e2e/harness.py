@@ -155,6 +155,27 @@ def cpu_work(pids):
     return sum(ran + waited for _, _, ran, waited in thread_schedstat(pids))
 
 
+def threads_at_work(pids):
+    """The threads of the processes that are running, waiting for a processor or waiting for the
+    disk now (state R or D): work under way, which a thread kept from a processor all along has
+    not counted in its schedstat yet (the kernel adds a wait as the thread gets its turn)."""
+    out = []
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in threads:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                    state = f.read().rpartition(")")[2].split()[0]
+            except (OSError, IndexError):
+                continue
+            if state in ("R", "D"):
+                out.append((pid, tid, state))
+    return out
+
+
 class Waits:
     """How long the processes (pids() tells them, so that those started later count)
     wait for a processor from now on: summed over their threads."""

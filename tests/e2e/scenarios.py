@@ -21,7 +21,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (RATE, SCREEN, SKIP, Failed, Screen, Session, Skipped, WaitWatch, db_value,  # noqa: E402
-                     cpu_work, load_words, processor_share, wait_for, write_png, write_wav)
+                     cpu_work, load_words, processor_share, threads_at_work, wait_for, write_png, write_wav)
 
 # Places on the screen, from the window templates and the music page's layout, in
 # pixels. The main window is 1024 x 730 at its placed spot (the scenarios turn off its
@@ -179,14 +179,16 @@ IDLE_WORK = 0.03
 def settled(grab, what, timeout=15, workers=None):
     """The view once two grabs 0.3 s apart agree (a document drawn and still). With workers
     (the pids of the program and the X server that draw it), only once they also had next to
-    nothing to do between the grabs: on a busy machine a drawing half done stands still for
-    longer than that while they wait for a processor."""
+    nothing to do between the grabs and none of their threads waits for a processor or the disk
+    at the later one: on a busy machine a drawing half done stands still for longer than that
+    while they wait for a processor (a wait the kernel counts only once it is over)."""
     last = [None]
     work = [None]
 
     def still():
         # The work between the grabs, not the X server's for the grab itself.
-        idle = not workers or (work[0] is not None and cpu_work(workers()) - work[0] < IDLE_WORK)
+        idle = not workers or (work[0] is not None and cpu_work(workers()) - work[0] < IDLE_WORK
+                               and not threads_at_work(workers()))
         now = grab()
         same = last[0] is not None and not differs(now, last[0], 0.0001) and idle
         last[0] = now

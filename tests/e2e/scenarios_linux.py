@@ -211,11 +211,16 @@ def guide_first_start(s):
     m = s.start()
     dlg = s.screen.wait_window("Mirtal - User Settings", 60)
     s.screen.wait_focus(dlg[0].id)
-    # Compared once drawn whole: a dialog still painting at a busy moment is no typed name.
-    before = settled(lambda: s.screen.grab(*dlg[2:6]), "the User Settings drawn")
+    # Compared once drawn whole, and after the letters once the program has handled them: two grabs
+    # that agree while the program and the X server had next to nothing to do between them. The
+    # dialog has the keyboard before its first paint, and a busy machine holds that paint (or the
+    # keys) back for longer than two grabs take: the screen beneath a dialog not drawn yet stands
+    # as still as a drawn one, and is no typed name.
+    workers = [m.proc.pid, s.xvfb.proc.pid]
+    before = settled(lambda: s.screen.grab(*dlg[2:6]), "the User Settings drawn", 60, lambda: workers)
     s.screen.type("caller")
-    time.sleep(0.5)
-    if differs(settled(lambda: s.screen.grab(*dlg[2:6]), "the User Settings after typing"), before, 0.0005):
+    after = settled(lambda: s.screen.grab(*dlg[2:6]), "the User Settings after typing", 60, lambda: workers)
+    if differs(after, before, 0.0005):
         s.shot("typed")
         raise Failed("a name typed into the first start's User Settings showed in it")
     m.kill()
