@@ -317,8 +317,11 @@ def copy_made_after_emptying(s):
 
 # mirtal.db large enough that the start's backup reads it for seconds (its check, then its copy).
 LARGE_MB = 400
-# How soon after a key is stored its log goes into mirtal.db while the backup reads beside.
-LOG_EMPTIED_WITHIN = 1.0
+# A key's log goes into mirtal.db as soon as the start's backup has given way to it (the program
+# looks at a log a reader held again a tenth of a second later, then every second), never only once
+# the backup has read the file to its end. Seconds after the key only a program that never empties
+# the log reaches: the backup, had it read on, would have ended long before.
+LOG_EMPTIED_LIMIT = 60
 
 
 def wal_size(db):
@@ -358,6 +361,33 @@ def large_folder(s):
     return db, copy
 
 
+def log_emptied(s, db, held, stored):
+    """Waits until the key's log has gone into mirtal.db (mirtal.db-wal 0 bytes) and answers how
+    long after the key's level was stored it was seen so. Fails where the start's backup had made
+    its copy of the whole file first (a log the backup held until its end: it did not give way to
+    the key), or where the log still held frames LOG_EMPTIED_LIMIT s after."""
+    if not backup_reads(s.data, held):
+        raise Skipped("the start's backup had copied mirtal.db whole by the time the key's level was stored "
+                      "(make it larger)")
+    over = None
+    while True:
+        now = time.monotonic()
+        # The backup first: a log seen empty only at a look that found the copy whole went after it.
+        if over is None and not backup_reads(s.data, held):
+            over = now
+        if wal_size(db) == 0:
+            break
+        if now > stored + LOG_EMPTIED_LIMIT:
+            raise Failed(f"mirtal.db-wal still held {wal_size(db)} bytes {LOG_EMPTIED_LIMIT} s after the key's "
+                         f"level was stored")
+        time.sleep(0.01)
+    if over is not None:
+        raise Failed(f"mirtal.db-wal was emptied only once the start's backup had copied the whole file "
+                     f"({over - stored:.1f} s after the key's level was stored, the log seen empty "
+                     f"{now - stored:.1f} s after it): the backup did not give way to the key")
+    return now - stored
+
+
 def key_at_first_paint(s):
     """The program started on the large folder, F4 at its first paint: the level it stored and the
     backups as they stood before (the backup is judged against them)."""
@@ -378,26 +408,14 @@ def key_at_first_paint(s):
 @scenario
 def key_during_start_backup(s):
     """mirtal.db of about 400 MB; F4 at the first paint, while the start's backup reads the file:
-    the level is stored, and within a second its log is emptied into mirtal.db (mirtal.db-wal
-    0 bytes), whether or not the backup still reads."""
+    the level is stored, and its log is emptied into mirtal.db (mirtal.db-wal 0 bytes) while the
+    backup would still read the file, before its copy of it is whole: the backup gives way to the
+    key. Judged against the backup's own progress, not a time a busy machine stretches."""
     db, _ = large_folder(s)
     m, main, held, level = key_at_first_paint(s)
     stored = time.monotonic()
-    emptied = backup_over = None
-    while emptied is None and time.monotonic() < stored + LOG_EMPTIED_WITHIN + 5:
-        now = time.monotonic()
-        if wal_size(db) == 0:
-            emptied = now
-        if backup_over is None and not backup_reads(s.data, held):
-            backup_over = now
-        time.sleep(0.01)
-    backup = (f"the backup's read of mirtal.db ended {backup_over - stored:.1f} s after the key" if backup_over
-              else "the backup read mirtal.db all along")
-    print(f"level {level} stored; its log emptied {emptied - stored if emptied else -1:.1f} s after it; {backup}")
-    if emptied is None or emptied > stored + LOG_EMPTIED_WITHIN:
-        raise Failed(f"mirtal.db-wal still held frames {LOG_EMPTIED_WITHIN:.0f} s after the key's level was stored "
-                     f"({backup}); " + (f"emptied {emptied - stored:.1f} s after it" if emptied
-                                        else f"{wal_size(db)} bytes {LOG_EMPTIED_WITHIN + 5:.0f} s after it"))
+    emptied = log_emptied(s, db, held, stored)
+    print(f"level {level} stored; its log emptied {emptied:.1f} s after it, the backup's copy not whole")
 
 
 # Another process that reads mirtal.db through SQLite as soon as it is started: the integrity
@@ -425,18 +443,15 @@ def read_by_another(db):
 @scenario
 def copy_during_start_backup(s):
     """mirtal.db of about 400 MB; F4 at the first paint while the start's backup reads the file;
-    once its log is emptied (or a second on) a small copy (rows of its own) put over mirtal.db with cp
-    while the backup still reads: another process (Python's sqlite3) finds the copy whole at once,
-    integrity_check "ok" and the copy's songs there, and so does the sqlite3 shell; the program
-    killed then (SIGKILL) leaves no log of the file as it was beside the copy: the next start shows
-    its main window without a box, and mirtal.db is the copy, whole."""
+    once its log is emptied (at once or after the backup) a small copy (rows of its own) put over mirtal.db with cp: another
+    process (Python's sqlite3) finds the copy whole at once, integrity_check "ok" and the copy's
+    songs there, and so does the sqlite3 shell; the program killed then (SIGKILL) leaves no log
+    of the file as it was beside the copy: the next start shows its main window without a box,
+    and mirtal.db is the copy, whole."""
     db, copy = large_folder(s)
     m, main, held, level = key_at_first_paint(s)
     stored = time.monotonic()
-    try:
-        wait_for("mirtal.db-wal emptied", lambda: wal_size(db) == 0, LOG_EMPTIED_WITHIN)
-    except Failed:
-        pass
+    wait_for("mirtal.db-wal emptied", lambda: wal_size(db) == 0, LOG_EMPTIED_LIMIT)
     # The backup gives way to the key (it is made again later): whether it still reads or not, a
     # copy that comes now meets no log of the file as it was.
     reading = backup_reads(s.data, held)
