@@ -126,9 +126,9 @@ def write_png(path, rgb):
                 + chunk(b"IDAT", zlib.compress(raw, 3)) + chunk(b"IEND", b""))
 
 
-def thread_schedstat(pids):
-    """Each thread of the processes with the seconds it has run and waited for a processor so
-    far (the kernel's schedstat), as (process, thread, ran, waited)."""
+def thread_files(pids, name):
+    """Each thread of the processes with the text of its file of that name under /proc, as
+    (process, thread, text); a thread gone meanwhile is left out."""
     for pid in pids:
         try:
             threads = os.listdir(f"/proc/{pid}/task")
@@ -136,11 +136,18 @@ def thread_schedstat(pids):
             continue
         for tid in threads:
             try:
-                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                    ran, waited = f.read().split()[:2]
-                yield pid, tid, int(ran) / 1e9, int(waited) / 1e9
-            except (OSError, ValueError):
+                with open(f"/proc/{pid}/task/{tid}/{name}") as f:
+                    yield pid, tid, f.read()
+            except OSError:
                 pass
+
+
+def thread_schedstat(pids):
+    """Each thread of the processes with the seconds it has run and waited for a processor so
+    far (the kernel's schedstat), as (process, thread, ran, waited)."""
+    for pid, tid, text in thread_files(pids, "schedstat"):
+        ran, waited = text.split()[:2]
+        yield pid, tid, int(ran) / 1e9, int(waited) / 1e9
 
 
 def cpu_waits(pids):
@@ -160,19 +167,10 @@ def threads_at_work(pids):
     disk now (state R or D): work under way, which a thread kept from a processor all along has
     not counted in its schedstat yet (the kernel adds a wait as the thread gets its turn)."""
     out = []
-    for pid in pids:
-        try:
-            threads = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for tid in threads:
-            try:
-                with open(f"/proc/{pid}/task/{tid}/stat") as f:
-                    state = f.read().rpartition(")")[2].split()[0]
-            except (OSError, IndexError):
-                continue
-            if state in ("R", "D"):
-                out.append((pid, tid, state))
+    for pid, tid, text in thread_files(pids, "stat"):
+        state = text.rpartition(")")[2].split()[0]
+        if state in ("R", "D"):
+            out.append((pid, tid, state))
     return out
 
 

@@ -381,18 +381,22 @@ protected:
         db.Open(path);
         return db.QueryScalar("SELECT count(*) FROM ini WHERE name LIKE 'shell %';");
     }
-    // Another database to put under the name: a copy of mirtal.db as it stands, with a row of its
-    // own ('of the new file' = 'own'); the program's connection then opened again.
+    // A copy of mirtal.db as it stands (the program's connections closed), with a row of its own
+    // (name = 'own').
+    std::string CopyOfItsOwn(const std::string& path, const std::string& name)
+    {
+        CDbAccess::CloseConnections();
+        fs::copy_file(File(), path);
+        CppSQLite3DB db;
+        db.Open(path);
+        db.Execute("INSERT INTO ini VALUES('" + name + "', 'own');");
+        return path;
+    }
+    // Another database to put under the name ('of the new file' = 'own'); the program's
+    // connection then opened again.
     std::string NewerDatabase()
     {
-        const std::string newer = File("newer.db");
-        CDbAccess::CloseConnections();
-        fs::copy_file(File(), newer);
-        {
-            CppSQLite3DB db;
-            db.Open(newer);
-            db.Execute("INSERT INTO ini VALUES('of the new file', 'own');");
-        }
+        const std::string newer = CopyOfItsOwn(File("newer.db"), "of the new file");
         music.GetSetting("music - fade", 1);
         return newer;
     }
@@ -624,15 +628,7 @@ TEST_F(BesideSQLite, ADatabaseRenamedOverAsTheProgramCommitsGetsNoneOfItsChanges
 TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCopyWhole)
 {
     testsupport::TempDir elsewhere;
-    const std::string copy = elsewhere.file("copy.db");
-    CDbAccess::CloseConnections();
-    fs::copy_file(File(), copy);
-    {
-        CppSQLite3DB db;
-        db.Open(copy);
-        db.Execute("INSERT INTO ini VALUES('of the copy', 'own');");
-    }
-    const std::string copied = bytesOf(copy);
+    const std::string copied = bytesOf(CopyOfItsOwn(elsewhere.file("copy.db"), "of the copy"));
     OtherProgram reader(File());
     reader.Run("BEGIN; SELECT count(*) FROM ini;");
     music.SetSetting("dance level", "in the log only", 1); // the reader keeps it out of the file
@@ -662,15 +658,7 @@ TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCo
 TEST_F(BesideSQLite, ALogThatCannotBeKeptAsideIsNeverCut)
 {
     testsupport::TempDir elsewhere;
-    const std::string copy = elsewhere.file("copy.db");
-    CDbAccess::CloseConnections();
-    fs::copy_file(File(), copy);
-    {
-        CppSQLite3DB db;
-        db.Open(copy);
-        db.Execute("INSERT INTO ini VALUES('of the copy', 'own');");
-    }
-    const std::string copied = bytesOf(copy);
+    const std::string copied = bytesOf(CopyOfItsOwn(elsewhere.file("copy.db"), "of the copy"));
     music.GetSetting("music - fade", 1);
     {
         OtherProgram reader(File());
