@@ -1543,6 +1543,20 @@ TEST_F(RandomHands, ACopyBesideAnotherOpenerAsTheProgramWritesIsToldAndKeptWhole
         }
 }
 
+// The same copy with no other program on the file: the lease holds its open back until the
+// program's writes are over, so it never meets them. Told (never as a copy Mirtal wrote into),
+// and the copy whole.
+TEST_F(RandomHands, ACopyAloneAsTheProgramWritesWaitsForItsWrites)
+{
+    for (const Kind copy : {Kind::Copy, Kind::Mapping, Kind::Cp})
+        for (const bool batch : {true, false}) {
+            const Outcome outcome = Run(named(std::string(nameOf(copy)) + " at the program's first write", batch,
+                                              {hand(copy, Moment::FirstWrite, 0)}));
+            EXPECT_TRUE(outcome.findings.empty()) << Text(outcome);
+            EXPECT_EQ(outcome.log.find("writing into it at that very moment"), std::string::npos) << Text(outcome);
+        }
+}
+
 // The README's limit: a copy put over the file after another program's checkpoint, before the
 // program looks again, is taken for that program's writing. It stands whole as mirtal.db, with
 // nothing of the file as it was, and the program goes on with it (MIRTAL_HANDS_REPLAY=3:0).
