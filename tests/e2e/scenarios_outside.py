@@ -138,6 +138,15 @@ def answer(s):
         time.sleep(0.05)
 
 
+def file_id(path):
+    """The file under the path (inode and time), None where none lies."""
+    try:
+        info = os.stat(path)
+    except FileNotFoundError:
+        return None
+    return info.st_ino, info.st_mtime_ns
+
+
 class Run:
     """The program running on a data folder whose first start was answered: the caller's
     main window, the level the program holds (as F2..F5 change it), mirtal.db's path and
@@ -151,9 +160,12 @@ class Run:
             first_run(s)
             # Rows of the caller's from before this run: the start's backup holds them.
             write_beside(self.db, [(f"earlier {i}", "kept") for i in range(MARKS)])
+        backup = os.path.join(s.data, "mirtal.dbtmp")
+        earlier = file_id(backup)
         self.m = s.start()
         self.main = ready(s, self.m)
-        wait_for("the start's backup", lambda: os.path.exists(os.path.join(s.data, "mirtal.dbtmp")), 30)
+        # This start's backup, not the one an earlier start left (a busy machine makes it late).
+        wait_for("the start's backup", lambda: file_id(backup) not in (None, earlier), 30)
         self.level = int(level_in(self.db) or 1)
 
     def key(self, key="F4", stored=True):
