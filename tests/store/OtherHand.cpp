@@ -389,6 +389,14 @@ public:
         m_report.links = links;
         Send();
     }
+    // It acted from `began` and failed (a program that opened the file, when in between nobody
+    // knows, and found it damaged).
+    void Ran(long long began, int result)
+    {
+        m_report.acted = true;
+        m_report.began = began;
+        Ended(result);
+    }
     // It could not act (the file was not there to act on, say).
     void CouldNot(int result)
     {
@@ -681,6 +689,7 @@ void holdingShell(Hand::Side& side, const std::string& path, const std::string& 
     }
     struct stat st {};
     const unsigned long long inode = ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    const long long spawned = ClockNow();
     const pid_t shell = spawnProgram(argv, in[0], out[1]);
     ::close(in[0]);
     ::close(out[1]);
@@ -716,8 +725,10 @@ void holdingShell(Hand::Side& side, const std::string& path, const std::string& 
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     if (holding)
         side.Ended(code);
+    else if (shell > 0)
+        side.Ran(spawned, code == 0 ? EIO : code); // it opened the file, and failed on what it found there
     else
-        side.CouldNot(code == 0 ? EIO : code);
+        side.CouldNot(EIO);
 }
 
 } // namespace

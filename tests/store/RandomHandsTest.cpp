@@ -889,8 +889,10 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             const bool writing = std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                 return g.program && g.start <= over.report.ended && g.end >= over.report.began;
             });
+            // One that failed (on what it found) opened the file at some moment while it ran.
             const bool opened = std::any_of(p.hands.begin(), p.hands.end(), [&](const Running& r) {
-                return throughSQLite(r.plan.kind) && r.report.acted && r.report.began >= over.report.began &&
+                const long long by = r.report.result == 0 ? r.report.began : r.report.ended;
+                return throughSQLite(r.plan.kind) && r.report.acted && by >= over.report.began &&
                        std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                            return g.program && g.start >= over.report.ended && g.start < r.report.began;
                        });
@@ -1020,10 +1022,10 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         for (const auto& [name, c] : files)
             found = found || (r.plan.kind == Kind::TextOver ? bytesOf(p.data + "/" + name) == kNotes
                                                             : c.copyMark == callers->mark);
-        // In the README's limit above, the file put there stands under the name, with another
-        // program's log taken into it.
+        // In the README's limits above, the file put there stands under the name, with another
+        // program's log or the program's own taken into it.
         struct stat named {};
-        if (logTakenIn && &r == copy && main && main->database && ::stat((p.data + "/mirtal.db").c_str(), &named) == 0)
+        if (takenIn && &r == copy && main && main->database && ::stat((p.data + "/mirtal.db").c_str(), &named) == 0)
             found = found || named.st_ino == r.report.inode;
         if (!found)
             broken.push_back(std::string("what the ") + nameOf(r.plan.kind) + " put there is nowhere in the folder");
