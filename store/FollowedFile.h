@@ -42,8 +42,8 @@
 // copy replaces, and after the first it looks again; a copy written whole within one page write can
 // still take that page (the README's limit).
 //
-// INVARIANTS, checked at the entry of every public function in every build (an abort names the one
-// that broke):
+// INVARIANTS, checked in every build (an abort names the one that broke): 1 to 3 at the entry of
+// every public function, 5 and 6 where a log is cut or a copy put onto the name; 4 is Abandon's.
 // 1. Closed and NoDatabase have no connection open, every other state one.
 // 2. Refused only where writes are judged (the log's mode, a run that writes); in Waiting no write
 //    of the program's goes through.

@@ -146,8 +146,11 @@ def thread_schedstat(pids):
     """Each thread of the processes with the seconds it has run and waited for a processor so
     far (the kernel's schedstat), as (process, thread, ran, waited)."""
     for pid, tid, text in thread_files(pids, "schedstat"):
-        ran, waited = text.split()[:2]
-        yield pid, tid, int(ran) / 1e9, int(waited) / 1e9
+        try:
+            ran, waited = text.split()[:2]
+            yield pid, tid, int(ran) / 1e9, int(waited) / 1e9
+        except ValueError:
+            pass
 
 
 def cpu_waits(pids):
@@ -168,7 +171,7 @@ def threads_at_work(pids):
     not counted in its schedstat yet (the kernel adds a wait as the thread gets its turn)."""
     out = []
     for pid, tid, text in thread_files(pids, "stat"):
-        state = text.rpartition(")")[2].split()[0]
+        state = (text.rpartition(")")[2].split() or ["?"])[0]
         if state in ("R", "D"):
             out.append((pid, tid, state))
     return out
