@@ -13,16 +13,18 @@ import signal
 import sqlite3
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import traceback
 import urllib.parse
 import wave
 import zlib
 
 import numpy as np
 from Xlib import X, XK, Xatom, display as xdisplay, protocol
-from Xlib.error import XError
+from Xlib.error import ConnectionClosedError, XError
 from Xlib.ext import xtest
 
 SKIP = 77          # ctest's SKIP_RETURN_CODE
@@ -265,6 +267,7 @@ class Xvfb:
         end = time.monotonic() + 60                    # a busy machine starts it slowly
         while not number.endswith(b"\n"):
             if time.monotonic() > end or self.proc.poll() is not None:
+                end_process(self.proc)
                 raise Failed("Xvfb did not start")
             ready, _, _ = select.select([read_end], [], [], 0.5)
             if ready:
@@ -386,8 +389,7 @@ class Recording:
         wait_for("the recording to reach its time", lambda: self.now_samples() >= self.sample_at(t) + RATE // 20, 30)
 
     def stop(self):
-        self.proc.terminate()
-        self.proc.wait(10)
+        end_process(self.proc)
         self.thread.join(5)
 
     def save(self, path):
@@ -669,7 +671,10 @@ class Screen:
                 self._clip[0].close()
             except Exception:
                 pass
-        self.d.close()
+        try:
+            self.d.close()
+        except ConnectionClosedError:
+            pass                                         # the X server went first
 
     def drop_files(self, x, y, paths, timeout=10):
         """Drags files from a window of the test's own onto the point and drops them
@@ -825,9 +830,15 @@ class Mirtal:
             return None
 
     def kill(self):
-        if self.alive():
-            os.killpg(self.proc.pid, signal.SIGKILL)
-            self.proc.wait(10)
+        # Its whole group, also where the program ended first: what it started (the browser
+        # engine's processes) may outlive it. While a process of the group lives the number
+        # stays the group's, so with the program gone a process of that number leads another's.
+        if self.alive() or not os.path.exists(f"/proc/{self.proc.pid}"):
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.proc.wait(10)
 
 
 def db_value(data, name):
@@ -853,7 +864,11 @@ class Session:
         self.data = os.path.join(self.work, "data")
         os.makedirs(self.data)
         self.xvfb = Xvfb(self.work, size)
-        self.screen = Screen(self.xvfb.name, size, dpi)
+        try:
+            self.screen = Screen(self.xvfb.name, size, dpi)
+        except BaseException:
+            self.xvfb.stop()
+            raise
         self.pulse = Pulse(self.work)
         self.programs = []
         self.recordings = []
@@ -890,38 +905,46 @@ class Session:
         return path
 
     def close(self, failed):
+        """Ends every process the session started, each whatever an earlier step of the end
+        raised (the X connection lost, a log not there): what failed is said, and the
+        scenario's own outcome stands."""
+        def step(do, *args):
+            try:
+                do(*args)
+            except Exception:
+                print("ending the session:", file=sys.stderr)
+                traceback.print_exc()
         if failed:
             self.shot("failure")
-            # The output folder stays behind on the machine that ran the test; what ctest
-            # prints is all a CI run keeps: the end of each program's terminal, and the newest
-            # records of each data folder's log (written newest first).
-            logs = []
-            for m in self.programs:
-                if os.path.exists(m.log):
-                    shutil.copy(m.log, os.path.join(self.outdir, f"{self.name}-{os.path.basename(m.log)}"))
-                    with open(m.log, "rb") as f:
-                        logs.append((os.path.basename(m.log), f.read()[-3000:].decode("utf-8", "replace")
-                                     .splitlines()[-25:]))
-                records = os.path.join(m.data, "mirtal.log")
-                if os.path.exists(records) and all(records != path for path, _ in logs):
-                    with open(records, "rb") as f:
-                        logs.append((records, f.read(3000).decode("utf-8", "replace").splitlines()[:25]))
-            for path, lines in logs:
-                print(f"--- {path}:")
-                print("\n".join(lines))
+            step(self._print_logs)
         for m in self.programs:
-            m.kill()
+            step(m.kill)
         for i, r in enumerate(self.recordings):
-            try:
-                r.stop()
-                if failed:
-                    r.save(os.path.join(self.outdir, f"{self.name}-recording-{i}.wav"))
-            except Exception:
-                pass
-        self.pulse.stop()
-        try:
-            self.screen.close()
-        except Exception:
-            pass
-        self.xvfb.stop()
+            step(r.stop)
+            if failed:
+                step(r.save, os.path.join(self.outdir, f"{self.name}-recording-{i}.wav"))
+        step(self.pulse.stop)
+        step(self.screen.close)
+        step(self.xvfb.stop)
         shutil.rmtree(self.work, ignore_errors=True)
+
+    def _print_logs(self):
+        # The output folder stays behind on the machine that ran the test; what ctest prints
+        # is all a CI run keeps: the end of each program's terminal, and the newest records of
+        # each data folder's log (written newest first). A helper (openbox) has no data folder.
+        logs = []
+        for m in self.programs:
+            if os.path.exists(m.log):
+                shutil.copy(m.log, os.path.join(self.outdir, f"{self.name}-{os.path.basename(m.log)}"))
+                with open(m.log, "rb") as f:
+                    logs.append((os.path.basename(m.log), f.read()[-3000:].decode("utf-8", "replace")
+                                 .splitlines()[-25:]))
+            if not hasattr(m, "data"):
+                continue
+            records = os.path.join(m.data, "mirtal.log")
+            if os.path.exists(records) and all(records != path for path, _ in logs):
+                with open(records, "rb") as f:
+                    logs.append((records, f.read(3000).decode("utf-8", "replace").splitlines()[:25]))
+        for path, lines in logs:
+            print(f"--- {path}:")
+            print("\n".join(lines))
