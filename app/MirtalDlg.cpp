@@ -212,6 +212,8 @@ BOOL CMirtalDlg::OnInitDialog()
         MessageBox(m_hWnd, m_damagedNote + " " + m_damagedGoesOn, kAppCaption, MB_OK | MB_ICONWARNING);
     // From here on a logout ends the program as File > Exit does, saving what it keeps.
     win::MainWindowStarted();
+    // Followed from the loop's first turn: utility.db and choreo.db may be used here alone all run.
+    CDbAccess::BeginLooks();
 
     UpdateData(FALSE);
     return TRUE;

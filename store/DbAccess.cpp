@@ -331,6 +331,14 @@ CDbAccess::WritesTogether::~WritesTogether()
             emptyKeptLog(*t_kept[at]);
 }
 
+void CDbAccess::BeginLooks()
+{
+    win::CallSoon([] {
+        for (const auto& kept : t_kept)
+            lookLater(*kept, kLookMs);
+    });
+}
+
 unsigned CDbAccess::LostWrites(const std::string& fileName)
 {
     const Kept* kept = keptNamed(fileName);

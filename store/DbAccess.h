@@ -47,6 +47,12 @@ public:
     // replaced. A connection in use stays open.
     static void CloseConnections(const std::string& fileName = std::string()) noexcept;
 
+    // Just before the main window's event loop runs: from its first turn every kept file is looked at
+    // while the program waits for events, also one used only before it (as the window was made),
+    // which no look follows otherwise. Looks come only inside the loop, where the following never
+    // shows a box inside a database call.
+    static void BeginLooks();
+
     // While one lives, the logs of the writes go into their files together as the last one
     // ends, not after each call or batch (the saves at the end of the run: one emptying, not
     // one per transaction).

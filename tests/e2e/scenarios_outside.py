@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from harness import Failed, Skipped, db_value, wait_for
+from harness import Failed, Skipped, Waits, db_value, wait_for
 from scenarios import first_run, focus_main, ready, settled
 from scenarios_import import MARK, import_folder, old_folder
 
@@ -478,6 +478,71 @@ def moved_aside(s):
 @scenario
 def deleted(s):
     gone_from_name(s, moved=False)
+
+
+# The look at a file while the program waits for events comes every second: what another hand did
+# is told within about two, where the machine lets the program and the X server run.
+TOLD_WITHIN = 2.5
+
+
+def rows_of(path):
+    return {t: query(path, f'select count(*) from "{t}"')[0][0] for t in tables(path)}
+
+
+@scenario
+def others_gone_at_rest(s):
+    """utility.db moved aside (mv), then choreo.db deleted (rm), while Mirtal waits for events after
+    its start, the only time it used them: with no key, a box within about 2 s names each, which
+    is written back under its name with every table and row it had; after File > Exit both are
+    whole, and the moved file kept what it held."""
+    first_run(s)
+    own = ("from before the start", "", "a sequence")
+    con = sqlite3.connect(os.path.join(s.data, "choreo.db"), timeout=10)
+    with con:
+        con.execute("insert into plus values (?, ?, ?)", own)
+    con.close()
+    r = Run(s)
+    gone = []
+    for name, moved in (("utility.db", True), ("choreo.db", False)):
+        path = os.path.join(s.data, name)
+        held = rows_of(path)
+        aside = os.path.join(s.data, name.replace(".db", ".moved"))
+        waits = Waits(lambda: [r.m.proc.pid, s.xvfb.proc.pid])
+        went = time.monotonic()
+        if moved:
+            os.rename(path, aside)
+            words = f"{path} was moved to {aside}"
+        else:
+            os.remove(path)
+            words = f"{path} was deleted"
+        gone.append((name, path, held, aside if moved else None))
+        try:
+            wait_for(f"a box for {name}", lambda: boxes(s), 20)
+        except Failed:
+            r.bad.append(f"no box told that {name} went")
+            continue
+        took = time.monotonic() - went
+        waited, _ = waits.waited()
+        print(f"{name}: told {took * 1000:.0f} ms after it went; the program and the X server waited "
+              f"{waited * 1000:.0f} ms for a processor meanwhile")
+        # Waits of a fifth of that time leave the moment to the machine, not to the program.
+        if took > TOLD_WITHIN and waited < 0.2 * took:
+            r.bad.append(f"{name} told {took:.1f} s after it went, not within {TOLD_WITHIN} s")
+        r.box(words, f"Mirtal wrote what it holds back to {path}", shot=f"box-{name}")
+        if not os.path.exists(path) or rows_of(path) != held:
+            r.bad.append(f"{name} under its name after the box: "
+                         f"{rows_of(path) if os.path.exists(path) else 'none'}, not {held}")
+    r.exit()
+    with r.judging(told=2):
+        for name, path, held, aside in gone:
+            if integrity(path) != "ok":
+                r.bad.append(f"integrity_check of {name}: {integrity(path)}")
+            elif rows_of(path) != held:
+                r.bad.append(f"{name} holds {rows_of(path)} after the end, not {held}")
+            if aside and rows_of(aside) != held:
+                r.bad.append(f"the moved {name} holds {rows_of(aside)}, not {held}")
+        if query(os.path.join(s.data, "choreo.db"), "select count(*) from plus where name = ?", own[:1])[0][0] != 1:
+            r.bad.append("choreo.db lacks its row of before the start")
 
 
 # ---- the sqlite3 shell beside ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "OtherHand.h"
 #include "OtherProgram.h"
 #include "HandsOnFile.h"
+#include "common/WaitFor.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -267,6 +268,84 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
     EXPECT_NE(boxes[0].find(File("choreo.db") + " was changed by another program"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[1].find(File("utility.db") + " was emptied"), std::string::npos) << boxes[1];
     EXPECT_NE(boxes[1].find("nothing can be read from utility.db or stored in it"), std::string::npos) << boxes[1];
+}
+
+// utility.db and choreo.db are read and written as the main window is made, before its event loop
+// runs, and maybe not again for the whole run: another program moving, deleting or writing over
+// either while the program waits for events is told, and a file that left its name is written back
+// under it, within a few looks and with no further use of it.
+TEST_F(AnotherHand, TheOtherDatabasesUsedOnlyBeforeTheEventLoopAreFollowedOnceItRuns)
+{
+    enum class Act { Move, Remove, CopyOver };
+    struct Case {
+        const char* file;
+        Act act;
+    };
+    const Case cases[] = {
+        {"utility.db", Act::Move}, {"utility.db", Act::Remove}, {"utility.db", Act::CopyOver},
+        {"choreo.db", Act::Move},  {"choreo.db", Act::Remove},  {"choreo.db", Act::CopyOver},
+    };
+    testsupport::TempDir elsewhere;
+    CUtilityDb utility;
+    CChoreoDb choreo;
+    for (const Case& c : cases) {
+        const std::string name = c.file;
+        const std::string path = File(name);
+        const std::string aside = File("aside.db");
+        const std::string copy = elsewhere.file(name);
+        SCOPED_TRACE(name + (c.act == Act::Move ? " moved" : c.act == Act::Remove ? " deleted" : " copied over"));
+        // What the program holds, and a row it can be told by.
+        const std::string own = name == "utility.db" ? "SELECT count(*) FROM calls;"
+                                                     : "SELECT count(*) FROM plus WHERE name='before the loop';";
+        if (name == "utility.db") {
+            utility.Init();
+            utility.SeedCalls();
+        } else {
+            choreo.Open();
+            choreo.SaveEntry("plus", "before the loop", "", "a sequence", 1, 1);
+        }
+        win::ClearMessageBoxLog();
+        CDbAccess::BeginLooks(); // as the main window's loop is about to run
+
+        std::unique_ptr<storetest::Hand> hand;
+        if (c.act == Act::Move) {
+            hand = storetest::Hand::Rename(path, aside, {});
+        } else if (c.act == Act::Remove) {
+            hand = storetest::Hand::Remove(path, {});
+        } else {
+            ASSERT_EQ(storetest::Hand::Cp(path, copy, {})->Finish().result, 0);
+            CppSQLite3DB db;
+            db.Open(copy);
+            db.Execute("CREATE TABLE of_the_copy(x); INSERT INTO of_the_copy VALUES(1);");
+            db.Close();
+            hand = storetest::Hand::Cp(copy, path, {});
+        }
+        ASSERT_EQ(hand->Finish().result, 0);
+        EXPECT_TRUE(testsupport::inEventLoopUntil([&] { return !Boxes().empty() && fs::exists(path); }, 15000))
+            << "told with no use of the file";
+
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << AllBoxes();
+        const std::string told = c.act == Act::Move     ? path + " was moved to " + aside
+                                 : c.act == Act::Remove ? path + " was deleted"
+                                                        : path + " was changed by another program";
+        EXPECT_NE(boxes[0].find(told), std::string::npos) << boxes[0];
+        CDbAccess::CloseConnections();
+        ASSERT_EQ(IntegrityOf(path), "ok");
+        CppSQLite3DB db;
+        db.Open(path);
+        EXPECT_GT(db.QueryScalar(own), 0) << "what the program held is under the name";
+        if (c.act == Act::CopyOver) {
+            EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM of_the_copy;"), 1) << "the copy stands as it was put";
+        } else {
+            EXPECT_NE(boxes[0].find("Mirtal wrote what it holds back to " + path), std::string::npos) << boxes[0];
+        }
+        db.Close();
+        if (c.act == Act::Move) {
+            EXPECT_EQ(IntegrityOf(aside), "ok");
+            fs::remove(aside);
+        }
+    }
 }
 
 // In a folder shared by a group (the file another member's, the group's to write), what the program
