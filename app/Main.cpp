@@ -10,6 +10,7 @@
 #include "platform/win/WidgetAccess.h"
 #include "store/DatabaseBackup.h"
 #include "store/FailureReport.h"
+#include "store/FollowedFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Mirtal cannot start: no display was found (%s).\n", why.c_str());
         return 1;
     }
+    // A rule of the data files' following that breaks is said in mirtal.log; the caller's run goes on.
+    store::FollowedFile::GoOnAfterBrokenRules();
     const std::string& folder = options.dataFolder;
     const std::string cannot = folder.empty() ? std::string() : enterDataFolder(folder);
     // One program per data folder: taken before anything in it is read or written. A second

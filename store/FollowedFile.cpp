@@ -42,6 +42,8 @@ constexpr int kRelookMs = 5;   // this far apart
 constexpr int kRejudges = 3;   // an action that could not be done is judged again, so many times
 
 std::atomic<FollowedFile::GiveWay> g_giveWay{nullptr};
+std::function<void(const std::string&)> g_logKeptAside;
+bool g_goOnAfterBrokenRules = false;
 
 // The followed files by the file their connection has open, each on the thread that opened it (that
 // thread's writes are the ones it follows: no lock is needed to find them).
@@ -269,15 +271,6 @@ void runWithoutWaiting(CppSQLite3DB& db, const std::function<void()>& f)
     db.SetBusyTimeout(timeout);
 }
 
-// An invariant of the following broke: the program stops rather than write into the wrong file.
-void require(bool holds, const char* invariant)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "Mirtal: the following of a data file broke its rule: %s\n", invariant);
-    std::abort();
-}
-
 using Action = FollowedFile::Action;
 
 constexpr const char* kNoDatabaseOver = "was written over with something that is not a database";
@@ -320,13 +313,13 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
         return e.failed ? Case::LogNotKept : Case::Gone;
     }
     if (!e.Changed())
-        return Case::Untouched;
+        return e.olderMode ? Case::OlderMode : Case::Untouched;
     if (!e.wal || e.readOnly)
         return Case::SQLiteGuards;
     // What SQLite's index explains is SQLite's, whatever else changed; a write of the program's
     // own refused was judged another hand's as it was made.
     if (e.checkpointed && !e.refused)
-        return Case::Checkpointed;
+        return e.olderMode ? Case::OlderMode : Case::Checkpointed;
     if (!e.contentChanged && !e.refused && !e.reported)
         return Case::Touched;
     if (e.othersUse)
@@ -351,6 +344,28 @@ const FollowedFile::Move* FollowedFile::MoveOf(State state, Case which)
 }
 
 void FollowedFile::OwnReadersGiveWay(GiveWay giveWay) { g_giveWay = giveWay; }
+
+void FollowedFile::GoOnAfterBrokenRules() { g_goOnAfterBrokenRules = true; }
+
+void FollowedFile::Require(bool holds, const char* rule) const
+{
+    if (holds)
+        return;
+    if (!g_goOnAfterBrokenRules) {
+        std::fprintf(stderr, "Mirtal: the following of a data file broke its rule: %s\n", rule);
+        std::abort();
+    }
+    // What the connection holds is copied aside at the next look (never from inside SQLite's own
+    // call, where most rules are checked).
+    MyFunctions().WriteLog(inFolder(m_name) + ": the following of this file broke its rule (" + rule +
+                           "); Mirtal keeps what it holds as " + inFolder(m_name + ".saved") + " and goes on.");
+    m_keepHeld = true;
+}
+
+void FollowedFile::AtLogKeptAside(std::function<void(const std::string& path)> moment)
+{
+    g_logKeptAside = std::move(moment);
+}
 
 std::string FollowedFile::Words(const char* row) const
 {
@@ -424,13 +439,13 @@ void FollowedFile::CheckInvariants(bool inWrite) const
 {
     // A forked child's copy holds its parent's connection, which it never uses (Abandon).
     if (m_process != 0 && m_process != ThisProcess()) {
-        require(!m_writes.leased || m_writes.handle >= 0, "a lease only on SQLite's own handle");
+        Require(!m_writes.leased || m_writes.handle >= 0, "a lease only on SQLite's own handle");
         return;
     }
     const bool none = m_state == State::Closed || m_state == State::NoDatabase;
-    require(IsOpen() != none, "the state says whether a connection is open");
-    require(m_state != State::Refused || (m_wal && !m_readOnly), "writes are refused only where they are judged");
-    require(!m_writes.leased || (m_writes.handle >= 0 && (m_writes.inRound || inWrite)),
+    Require(IsOpen() != none, "the state says whether a connection is open");
+    Require(m_state != State::Refused || (m_wal && !m_readOnly), "writes are refused only where they are judged");
+    Require(!m_writes.leased || (m_writes.handle >= 0 && (m_writes.inRound || inWrite)),
             "a lease only on SQLite's own handle, within a round of the program's writes");
 }
 
@@ -459,7 +474,7 @@ void FollowedFile::Unwatch() { Writes::Instance().Remove(this); }
 void FollowedFile::Open(const std::string& folder, bool readOnly)
 {
     CheckInvariants();
-    require(m_state == State::Closed, "only a file closed by the program itself is opened by its name anew");
+    Require(m_state == State::Closed, "only a file closed by the program itself is opened by its name anew");
     Writes::Instance(); // every write of the connection told from its first
     if (folder != m_folder)
         m_lost = 0;
@@ -910,7 +925,7 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
 {
     CheckInvariants(true);
     // A write another hand's write refused is never made.
-    require(m_state != State::Refused || m_readOnly || !m_wal, "a write refused is never made");
+    Require(m_state != State::Refused || m_readOnly || !m_wal, "a write refused is never made");
     // An open that came during a round waits for its end: let in after a write, a copy it makes
     // could land between the look before the next write and that write.
     if (!m_writes.inRound)
@@ -1072,6 +1087,9 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     e.sameFile = now.SameFile(m_stamp);
     if (!e.known)
         return e;
+    // A connection in the log's mode keeps a lock on the file all the while it is open, which holds
+    // up every write another program makes in the older mode.
+    e.olderMode = e.sameFile && m_wal && !m_readOnly && modeOf(*m_db) == 1;
     if (!e.sameFile) {
         e.isDatabase = now.exists && holdsDatabase(m_name, now);
         e.othersHoldOld = OthersHoldOld();
@@ -1167,6 +1185,13 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
     if (m_process != ThisProcess() || m_state == State::Closed)
         return Outcome::Go;
     CheckInvariants();
+    if (m_keepHeld && IsOpen()) {
+        std::string why;
+        bool asBytes = false;
+        if (copyHeld(*m_db, m_name, m_name + ".saved", &why, &asBytes))
+            KeepOwnership(m_name + ".saved", ownershipOf(m_writes.handle, m_stamp));
+        m_keepHeld = false;
+    }
     // Every move is from the state the look began in.
     const State from = m_state;
     const auto held = [this] {
@@ -1259,6 +1284,9 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     State to = move.to;
     // A waiting state was told as it began: staying in it tells nothing more.
     Told told = from == to && from != State::Following ? Told::Nothing : move.told;
+    // The use that finds another's content under the name goes no further while the box that says so
+    // is still to come (from an event loop, after the event): nothing the caller did before it goes in.
+    bool othersContent = false;
     // Judged again with what the action met.
     const Step again{Step::Rejudge, Outcome::Held};
     const auto failed = [&] {
@@ -1287,17 +1315,26 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
             Note();
         }
         break;
+    case Action::Reopen:
+        // Where a reader keeps the log from the file, looked at again next time.
+        if (e.closing || !EmptyIntoItsFile())
+            break;
+        CloseWithoutWriting();
+        if (!OpenName())
+            return noneThere();
+        break;
     case Action::ReadAfresh:
     case Action::CutAfresh: {
         // Opened again, its pages maybe not the file's any more; the log of the file as it was kept
         // aside and cut first (a touch's log is the file's), nothing cut where it cannot be kept.
         const KeptPages asked = m_pages;
-        if (move.action == Action::CutAfresh && !CutLog())
-            return failed();
+        if (move.action == Action::CutAfresh && !CutLog(&e))
+            return again;
         m_lost += m_said.lostFrames ? 1 : 0;
         CloseWithoutWriting();
         if (e.closing)
             break;
+        othersContent = move.action == Action::CutAfresh && told == Told::Box;
         Tell(told, which); // whatever the name holds when it is opened again is told after
         told = Told::Nothing;
         // Where nothing told who wrote, the file read afresh tells more (a disk this machine cached).
@@ -1307,6 +1344,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
         if (Judge(afresh) == Case::WrittenOver) {
             which = Case::WrittenOver;
             told = Told::Box;
+            othersContent = true;
         }
         break;
     }
@@ -1315,8 +1353,8 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
             giveWay(inFolder(m_name)); // a reader of the process's own is one such: it ends
         break;
     case Action::StopStoring:
-        if (!CutLog())
-            return failed();
+        if (!CutLog(&e))
+            return again;
         ++m_lost;
         if (IsOpen())
             CloseWithoutWriting();
@@ -1325,6 +1363,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     case Action::OpenName:
         if (!OpenName())
             return Step{Step::Settled, Outcome::Held}; // looked at again until one stands there
+        othersContent = told == Told::Box;
         break;
     case Action::TakeNew:
         // The log is the old file's: into it first (wherever it lies), then log and index, spent, go
@@ -1336,6 +1375,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
             clearSpentLog(m_name);
         if (!e.closing && !OpenName())
             return noneThere();
+        othersContent = told == Told::Box;
         break;
     case Action::WriteBack:
         if (!WriteBack(e))
@@ -1359,26 +1399,42 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     if (m_state != State::Refused)
         m_writes.met = false;
     Tell(told, which);
-    return Step{Step::Settled, m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go};
+    const bool held =
+        (othersContent && win::InEventLoop()) || m_state == State::Waiting || m_state == State::NoDatabase;
+    return Step{Step::Settled, held ? Outcome::Held : Outcome::Go};
 }
 
-bool FollowedFile::CutLog()
+bool FollowedFile::CutLog(Evidence* e)
 {
     m_said.old.clear();
     const std::string log = m_name + "-wal";
     const FileStamp stamp = FileStamp::Of(log);
     if (!stamp.exists || stamp.size == 0)
         return true;
-    if (OthersUse(m_stamp)) {
-        m_said.why = "another program uses it";
+    // Another program that opens the file reads the log: it is cut only while nobody does, asked
+    // again once the log is kept (an open meanwhile is judged as any other).
+    const auto othersUse = [&] {
+        if (!OthersUse(m_stamp))
+            return false;
+        if (e)
+            e->othersUse = true;
+        return true;
+    };
+    if (othersUse())
+        return false;
+    const std::string old = FreeName(m_name + ".old-wal");
+    if (!keepCopy(log, old, &m_said.why)) {
+        if (e)
+            e->failed = true;
         return false;
     }
-    const std::string old = FreeName(m_name + ".old-wal");
-    if (!keepCopy(log, old, &m_said.why))
-        return false;
-    require(FileStamp::Of(old).size >= stamp.size && !OthersUse(m_stamp),
-            "a log is cut only once it is kept whole, and while nobody else uses it");
+    if (g_logKeptAside)
+        g_logKeptAside(inFolder(m_name));
     std::error_code ec;
+    if (othersUse()) {
+        fs::remove(old, ec);
+        return false;
+    }
     fs::resize_file(log, 0, ec);
     m_said.old = "; Mirtal keeps its log of changes as " + inFolder(old);
     m_said.lostFrames = true;
@@ -1414,7 +1470,7 @@ bool FollowedFile::WriteBack(Evidence& e)
         return false;
     }
     TakeSidesAlong(saved, m_name);
-    require(IsOpen(), "the connection that holds the data is let go of only once its copy is open under the name");
+    Require(IsOpen(), "the connection that holds the data is let go of only once its copy is open under the name");
     if (e.closing)
         CloseWithoutWriting(); // its log is in its file
     else if (!OpenName(&copy)) {

@@ -42,14 +42,17 @@
 // copy replaces, and after the first it looks again; a copy written whole within one page write can
 // still take that page (the README's limit).
 //
-// INVARIANTS, checked in every build (an abort names the one that broke): 1 to 3 at the entry of
-// every public function, 5 and 6 where a log is cut or a copy put onto the name; 4 is Abandon's.
+// INVARIANTS of the program's own state, checked in every build: 1 to 3 at the entry of every public
+// function, 6 where a copy is put onto the name; 4 is Abandon's. One that breaks ends a test; the
+// program says it in mirtal.log, keeps what it holds as <name>.saved and goes on. What other
+// processes do is never one of them: it is evidence, judged again at the next look.
 // 1. Closed and NoDatabase have no connection open, every other state one.
 // 2. Refused only where writes are judged (the log's mode, a run that writes); in Waiting no write
 //    of the program's goes through.
 // 3. A lease only on SQLite's own handle, within a round of the program's writes.
 // 4. A connection another process opened (a forked child's parent) is never used nor closed.
-// 5. A log holding frames is cut only once kept whole as <name>.old-wal, while nobody else uses it.
+// 5. A log holding frames is cut only once kept whole as <name>.old-wal, and only where nobody else
+//    uses it as it is cut (asked again once it is kept).
 // 6. Only the program's own copy, made whole beside it, is renamed onto the name, and only where the
 //    name holds nothing; the connection that holds the data is let go of only once that copy is open.
 // While it runs the program never removes, empties or cuts a file under the name, puts no backup in
@@ -60,6 +63,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +100,7 @@ public:
         bool othersUse = false;      // another process, or connection of this one, has the file or its index open
         bool othersHoldOld = false;  // left the name: another still has the file the connection had
         bool closing = false;        // the connection closes after this look: nothing is gone on with
+        bool olderMode = false;      // its header says the older journal mode while the connection writes a log
         bool failed = false;         // what the program began for this case could not be done
         std::uint64_t counted = 0;   // the kernel's reports as the look counted them
         LogIndex index;              // SQLite's index, taken before the reports were read
@@ -110,6 +115,7 @@ public:
         Untouched,       // nothing but the program wrote it
         SQLiteGuards,    // older journal mode, or a run that writes nothing: SQLite's change counter guards it
         Checkpointed,    // another program's SQLite wrote its log into it
+        OlderMode,       // the same or untouched, its header in the older journal mode (a backup put back)
         Touched,         // its times changed, its content as the program left it
         WrittenOver,     // another hand wrote its content, not through SQLite (a copy put over it)
         WrittenOverHeld, // the same while another program uses the log of the file as it was
@@ -131,6 +137,7 @@ public:
     enum class Action {
         None,        // nothing (stay, or go on as it is)
         NoteIndex,   // SQLite's index as the look took it is the program's to compare with from now on
+        Reopen,      // the log into the file, the name opened afresh: the file goes back to the log's mode
         Note,        // the file as it stands noted as the program's own
         ReadAfresh,  // close without writing the log, open the name again: the log stays (a touch)
         CutAfresh,   // the log's frames (of the file as it was) kept aside and cut, then the same
@@ -184,7 +191,7 @@ public:
                      "it afresh and goes on with what it holds now."},
         {Case::Replaced, "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}."
                          "\n\nMirtal goes on with the file now in its place{kept}. As it ends, Mirtal writes into "
-                         "it what it holds open: the queue, window places, the dance level and the like."},
+                         "it what it holds open: the queue, window places and the like."},
         {Case::ReplacedHeld, "{path} was replaced by another file while Mirtal ran; the file Mirtal had open {went}, "
                              "and another program still has it open, with its log of changes beside the name.\n\n"
                              "Mirtal goes on with the file now in its place once that program has let go of it. "
@@ -227,6 +234,8 @@ public:
         {kOpen, Case::Untouched, Action::NoteIndex, State::Following, Told::Nothing},
         {kOpen, Case::SQLiteGuards, Action::Note, State::Following, Told::Nothing},
         {kOpen, Case::Checkpointed, Action::Note, State::Following, Told::Nothing},
+        // Another program would write it in the older mode, which the connection's lock holds up.
+        {kOpen, Case::OlderMode, Action::Reopen, State::Following, Told::Nothing},
         // Written in place. The wait's box said what follows it.
         {kOpen, Case::Touched, Action::ReadAfresh, State::Following, Told::Log},
         {kWaiting, Case::WrittenOver, Action::CutAfresh, State::Following, Told::Nothing},
@@ -265,6 +274,11 @@ public:
     // file, `giveWay` is asked to end it, with the file's full path (any thread may be asked).
     using GiveWay = void (*)(const std::string& path);
     static void OwnReadersGiveWay(GiveWay giveWay);
+    // A broken rule of the following's own (INVARIANTS above) ends the process, as tests want; the
+    // program instead says it in mirtal.log, keeps what it holds as <name>.saved and goes on.
+    static void GoOnAfterBrokenRules();
+    // Tests: called with the file's full path the moment a log has been kept aside, before it is cut.
+    static void AtLogKeptAside(std::function<void(const std::string& path)> moment);
 
     // ======== The file
 
@@ -361,9 +375,9 @@ private:
     bool OthersHoldOld() const;
     // The log into the file the connection has open, wherever it lies; whether it is empty after.
     bool EmptyIntoItsFile();
-    // The log of the file as it was kept as <name>.old-wal, then cut; false (nothing cut) where it
-    // could not be kept or another uses it.
-    bool CutLog();
+    // The log of the file as it was kept as <name>.old-wal, then cut; false (nothing cut, what it met
+    // in `e`) where it could not be kept or another uses it.
+    bool CutLog(Evidence* e = nullptr);
     // The name opened afresh, the connection it had let go of only then; false where no database
     // (or not `expected`) stands there. With `asked`, whether it differs from those pages.
     bool OpenName(const FileStamp* expected = nullptr, const KeptPages* asked = nullptr, bool* changed = nullptr);
@@ -389,6 +403,7 @@ private:
     void Unwatch();
     // `inWrite`: between one of the program's writes and its end, where a lease may stand alone.
     void CheckInvariants(bool inWrite = false) const;
+    void Require(bool holds, const char* rule) const;
 
     std::string m_name;
     std::unique_ptr<CppSQLite3DB> m_db;
@@ -396,7 +411,8 @@ private:
     std::string m_folder;
     pid_t m_process = 0;
     bool m_readOnly = false;
-    bool m_endOfRun = false; // told in mirtal.log alone: no box stands in the way of the end
+    bool m_endOfRun = false;         // told in mirtal.log alone: no box stands in the way of the end
+    mutable bool m_keepHeld = false; // a rule broke: what the connection holds is kept as <name>.saved
 
     // The file and its log as the program's own last write (or SQLite's) left them.
     FileStamp m_stamp;

@@ -1097,3 +1097,69 @@ def hands_just_after_keys_on_btrfs(s):
         hands_just_after_keys(s)
     finally:
         unmount()
+
+
+def level_of_file_alone(path, work):
+    """The level the file itself holds, read from a copy of its bytes alone (SQLite would read a log
+    left beside the name into it): None while no whole copy can be read."""
+    alone = os.path.join(work, "alone.db")
+    for side in ("", "-wal", "-shm", "-journal"):
+        if os.path.exists(alone + side):
+            os.remove(alone + side)
+    try:
+        shutil.copyfile(path, alone)
+        return level_in(alone)
+    except OSError:
+        return None
+
+
+@scenario
+def another_file_just_after_key(s):
+    """Another database renamed over mirtal.db (mv), or a copy put over it (cp), just before the
+    program takes a level key, at once after it and 5 ms after it: the key's level stays out of the
+    file now under the name until the box has said what Mirtal found, and a moment after; the box
+    says what happened, the file keeps its own rows and is whole."""
+    r = Run(s)
+    r.key()
+    rounds = (("mv", -1), ("cp", -1), ("mv", 0), ("cp", 0), ("mv", 5))
+    for round, (hand, delay) in enumerate(rounds):
+        what = f"{hand} {delay} ms after the key (round {round})"
+        newer = os.path.join(s.work, f"newer-{round}.db")
+        copy_with_rows(r, newer, f"newer {round}")
+
+        def act():
+            if hand == "mv":
+                os.rename(newer, r.db)
+            else:
+                put_in_place(newer, r.db)
+        if delay < 0:
+            act()
+        r.key("F3" if r.level == 10 else "F4", stored=False)
+        if delay >= 0:
+            time.sleep(delay / 1000)
+            act()
+        seen = set()
+
+        def box_or_level():
+            seen.add(level_of_file_alone(r.db, s.work))
+            return boxes(s)
+        try:
+            wait_for("a box", box_or_level, 20)
+        except Failed:
+            pass
+        r.box(f"{r.db} was replaced by another file" if hand == "mv" else
+              f"{r.db} was changed by another program while Mirtal ran", shot=f"box-{round}")
+        end = time.monotonic() + 1
+        while time.monotonic() < end:
+            seen.add(level_of_file_alone(r.db, s.work))
+            time.sleep(0.05)
+        if str(r.level) in seen:
+            r.bad.append(f"{what}: the key's level {r.level} was written into the file now under the name")
+        copy_kept(r, r.db, f"newer {round}")
+        check = integrity(r.db)
+        if check != "ok":
+            r.bad.append(f"{what}: integrity_check of mirtal.db: {check}")
+            break
+    r.exit()
+    with r.judging(told=len(rounds)):
+        pass

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirtal developers
+// What other programs do to a file of the data folder is evidence the program judges, never a
+// rule of its own: another program opening the file at any moment never ends the program, and
+// the program never holds a lock that keeps another program's write out while it waits.
+#include "store/DatabaseBackup.h"
+#include "store/FollowedFile.h"
+
+#include "HandsOnFile.h"
+#include "OtherHand.h"
+#include "OtherProgram.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace followedfileothers {
+
+namespace fs = std::filesystem;
+using storetest::IntegrityOf;
+using storetest::OtherProgram;
+using storetest::SettingIn;
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class OthersBeside : public storetest::HandsOnFile {
+protected:
+    void SetUp() override
+    {
+        if (!OtherProgram::Available())
+            GTEST_SKIP() << "no sqlite3 shell";
+        HandsOnFile::SetUp();
+    }
+    void TearDown() override
+    {
+        store::FollowedFile::AtLogKeptAside(nullptr);
+        HandsOnFile::TearDown();
+    }
+    // A copy of mirtal.db as it stands now, with a row of its own.
+    std::string CopyOfItsOwn(const std::string& path)
+    {
+        CDbAccess::CloseConnections();
+        fs::copy_file(File(), path);
+        CppSQLite3DB db;
+        db.Open(path);
+        db.Execute("INSERT INTO ini VALUES('of the copy', 'own');");
+        db.Close();
+        return bytesOf(path);
+    }
+};
+
+// A copy put over the file while the program's last change waits in the log: as the program keeps
+// that log aside, another program opens the file through SQLite. The program cuts nothing another
+// program reads (it waits for it, and says so), ends nothing, and once that program has let go,
+// reads the copy afresh with the log of the file as it was kept aside whole.
+TEST_F(OthersBeside, AProgramOpeningTheFileAsItsLogIsKeptAsideEndsNothing)
+{
+    testsupport::TempDir elsewhere;
+    const std::string copied = CopyOfItsOwn(elsewhere.file("copy.db"));
+    music.GetSetting("music - fade", 1);
+    std::unique_ptr<OtherProgram> reader;
+    OtherProgram held(File()); // keeps the change in the log
+    held.Run("BEGIN; SELECT count(*) FROM ini;");
+    music.SetSetting("dance level", "in the log", 1);
+    held.Quit();
+    storetest::CopyOver(File(), copied);
+    store::FollowedFile::AtLogKeptAside([&](const std::string& path) {
+        reader = std::make_unique<OtherProgram>(path);
+        reader->Run("BEGIN; SELECT count(*) FROM sqlite_master;");
+    });
+
+    EXPECT_THROW(music.GetSetting("music - fade", 1), CppSQLite3Exception) << "nothing read while it reads";
+    store::FollowedFile::AtLogKeptAside(nullptr);
+    ASSERT_TRUE(reader) << "the log was kept aside";
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find("Another program still has it open"), std::string::npos) << Boxes()[0];
+
+    reader->Run("COMMIT;");
+    reader->Quit();
+    music.SetSetting("music - pause", "after", 1);
+    EXPECT_EQ(music.GetSetting("of the copy", 1), "own");
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    EXPECT_EQ(SettingIn(File(), "dance level"), "<none>") << "the log of the file as it was stays out of the copy";
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
+}
+
+// The start's backup put back over the file while the program's rows wait in the log, then another
+// program's rows and checkpoint (which takes that log into the copy, as SQLite does with any log
+// beside a file copied over), then a key: another program's next write gets through within
+// seconds, whatever the program made of the file.
+TEST_F(OthersBeside, AfterACopyAndAnotherProgramsCheckpointAnotherWriterGetsThrough)
+{
+    ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
+    const std::string backup = bytesOf(store::BackupFiles(dir.str()).front());
+    for (const bool byTheProgram : {false, true}) {
+        SCOPED_TRACE(byTheProgram ? "the program's rows in the log" : "the shell's rows in the log");
+        music.GetSetting("music - fade", 1);
+        if (byTheProgram) {
+            OtherProgram held(File());
+            held.Run("BEGIN; SELECT count(*) FROM ini;");
+            music.SetSetting("dance level", "in the log", 1);
+        } else {
+            OtherProgram shell(File());
+            shell.Run("INSERT INTO ini VALUES('shell rows', 'x');");
+        }
+        storetest::CopyOver(File(), backup);
+        {
+            OtherProgram shell(File());
+            shell.Run("INSERT INTO ini VALUES('shell row', 'x'); PRAGMA wal_checkpoint;");
+        }
+        try {
+            music.SetSetting("dance level", "plus", 1);
+        } catch (const CppSQLite3Exception&) {
+        }
+        auto writer = storetest::Hand::Shell(File(), "INSERT INTO ini VALUES('later row', 'y');", storetest::Cue{});
+        ASSERT_TRUE(writer->Acted());
+        const storetest::HandReport report = writer->Finish();
+        EXPECT_EQ(report.result, 0) << "another program's write locked out; " << AllBoxes();
+        CDbAccess::CloseConnections();
+        EXPECT_EQ(SettingIn(File(), "later row"), "y");
+        win::ClearMessageBoxLog();
+    }
+}
+
+} // namespace followedfileothers
