@@ -185,7 +185,15 @@ void CDbAccess::OpenLocal(CppSQLite3DB& db, const std::string& fileName) const
     // A file of the data folder the program has had open is never made again by a call's own
     // connection: where it is missing, its kept connection finds out what became of it.
     const Kept* kept = keptNamed(fileName);
-    OpenPath(db, fileName, fileName, !kept || kept->file.MayMake(g_baseFolder));
+    const bool followed = kept && !kept->file.MayMake(g_baseFolder);
+    try {
+        OpenPath(db, fileName, fileName, !followed);
+    } catch (CppSQLite3Exception& e) {
+        // Gone from the name: no disk failed, and the kept connection says what became of it.
+        if (followed && !std::filesystem::exists(fileName))
+            e.SetTold();
+        throw;
+    }
 }
 
 void CDbAccess::OpenPath(CppSQLite3DB& db, const std::string& path, const std::string& name, bool mayMake)

@@ -129,4 +129,27 @@ TEST_F(OthersBeside, AfterACopyAndAnotherProgramsCheckpointAnotherWriterGetsThro
     }
 }
 
+// Moved away while a batch holds the program's connection: a read beside the batch (on a
+// connection of its own) finds no file under the name. The following writes the file back and says
+// so; the read's own failure says nothing of a disk that failed, nor anything else.
+class FileLeft : public storetest::HandsOnFile {};
+
+TEST_F(FileLeft, AReadBesideABatchOfAFileThatLeftIsToldByTheFollowingAlone)
+{
+    music.BeginBatch();
+    music.SetSetting("in the batch", "x", 0);
+    ASSERT_EQ(storetest::Hand::Rename(File(), File("aside.db"), {})->Finish().result, 0);
+    try {
+        music.GetSetting("music - fade", 1);
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_TRUE(e.Told()) << e.what();
+    }
+    music.CommitBatch();
+    EXPECT_EQ(music.GetSetting("in the batch", 1), "x");
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find("was moved to"), std::string::npos) << Boxes()[0];
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(SettingIn(File(), "in the batch"), "x");
+}
+
 } // namespace followedfileothers
