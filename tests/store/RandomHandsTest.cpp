@@ -759,16 +759,18 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 return true;
         return false;
     };
-    // A loss said of the rows: of changes made before the box ("not in it", "gone from it"), of
-    // changes made after it ("lost when Mirtal ends"), or of all it holds ("could not write").
+    // A loss said of the rows: of changes made before the box ("not in it", "gone from it", what it
+    // held "could not write ... back"), or of changes made after it ("lost when Mirtal ends"). A box
+    // that names where the rows are (the file that left, <name>.saved) says no loss: they are looked
+    // for there.
     const auto toldLoss = [&](const Group& g) {
         for (size_t i = 0; i < p.boxes.size(); ++i) {
             const std::string& text = p.boxes[i].text;
-            const bool before =
-                text.find("not in it") != std::string::npos || text.find("gone from it") != std::string::npos;
+            const bool before = text.find("not in it") != std::string::npos ||
+                                text.find("gone from it") != std::string::npos ||
+                                text.find("could not write what it holds back") != std::string::npos;
             const bool after = text.find(" lost when Mirtal ends") != std::string::npos;
-            const bool all = text.find("could not write") != std::string::npos;
-            if (all || (before && g.start <= p.boxTimes[i]) || (after && g.end >= p.boxTimes[i]))
+            if ((before && g.start <= p.boxTimes[i]) || (after && g.end >= p.boxTimes[i]))
                 return true;
         }
         return false;
@@ -889,10 +891,12 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             const bool writing = std::any_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                 return g.program && g.start <= over.report.ended && g.end >= over.report.began;
             });
-            // One that failed (on what it found) opened the file at some moment while it ran.
+            // One that failed counts only where it was set off once the new file stood there: it can
+            // have opened nothing else, and failed on what it found (one set off before may have
+            // opened the old file, or nothing).
             const bool opened = std::any_of(p.hands.begin(), p.hands.end(), [&](const Running& r) {
-                const long long by = r.report.result == 0 ? r.report.began : r.report.ended;
-                return throughSQLite(r.plan.kind) && r.report.acted && by >= over.report.began &&
+                return throughSQLite(r.plan.kind) && r.report.acted &&
+                       r.report.began >= (r.report.result == 0 ? over.report.began : over.report.ended) &&
                        std::none_of(p.groups.begin(), p.groups.end(), [&](const Group& g) {
                            return g.program && g.start >= over.report.ended && g.start < r.report.began;
                        });
@@ -963,23 +967,22 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             broken.push_back(g.label + " (" + ms(g.start, p.zero) + ".." + ms(g.end, p.zero) +
                              ") was stored, and is neither in mirtal.db nor in a file a box names, nor told lost");
     }
-    // A file written over, replaced or taken from the name before the program's last look is told
-    // by a box of the following; the hand that acted last by the words of its own case, where
-    // nothing was told of the file before it came (after that the program says only what it does).
+    // A file written over, replaced or taken from the name before the program's last look is told:
+    // each hand that did it by a box of the following that came after it acted, in the words of
+    // its kind. Something renamed over the name that a database was put into or over afterwards is a
+    // file replaced, whatever it held in between.
     for (const Running& r : p.hands) {
         if (!r.report.acted || !r.report.done || r.report.result != 0 ||
             !(putsCopy(r.plan.kind) || takesName(r.plan.kind)) || r.report.ended >= p.endStart || afterCheckpoint(r))
             continue;
-        bool toldBefore = false;
+        std::vector<const char*> words = toldOf(r.plan.kind);
+        if (r.plan.kind == Kind::TextOver && last != &r && putsCopy(last->plan.kind))
+            words.push_back("was replaced by another file");
+        bool told = false;
         for (size_t i = 0; i < p.boxes.size(); ++i)
-            toldBefore = toldBefore || (following(p.boxes[i].text) && p.boxTimes[i] < r.report.began);
-        const std::vector<const char*> words = toldOf(r.plan.kind);
-        const bool told = std::any_of(p.boxes.begin(), p.boxes.end(), [&](const win::MessageBoxRequest& box) {
-            return following(box.text) &&
-                   (&r != last || toldBefore || std::any_of(words.begin(), words.end(), [&](const char* w) {
-                       return box.text.find(w) != std::string::npos;
-                   }));
-        });
+            told = told || (following(p.boxes[i].text) && p.boxTimes[i] >= r.report.began &&
+                            std::any_of(words.begin(), words.end(),
+                                        [&](const char* w) { return p.boxes[i].text.find(w) != std::string::npos; }));
         if (!told) {
             broken.push_back(std::string("no box told of the ") + nameOf(r.plan.kind) + " (" +
                              ms(r.report.began, p.zero) + ".." + ms(r.report.ended, p.zero) + ") in its words");
@@ -1036,16 +1039,29 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     // The README's limit: a connection opened and never read holds no lock, and beside handles
     // SQLite keeps of the program's own closed connection (the start's backup) the kernel gives no
     // lease to tell it by, until the program's next use of the file lets them go. A file moved or
-    // deleted in that moment beside such a connection is written back under its name: what the
-    // program writes back is then its own, and whole as every file must be.
+    // deleted in that moment beside such a connection, which had it open, is written back under its
+    // name: that one making of the name, after it left, is the limit's; what the program writes back
+    // is then its own, and whole as every file must be.
     long long nextUseEnd = -1;
     for (const Group& g : p.groups)
         if (g.program && g.start >= p.backupEnd && nextUseEnd < 0)
             nextUseEnd = g.end;
-    const bool leftInTheMoment = p.ownHandles && std::any_of(p.hands.begin(), p.hands.end(), [&](const Running& r) {
-                                     return takesName(r.plan.kind) && r.report.acted && r.report.began >= p.backupEnd &&
-                                            (nextUseEnd < 0 || r.report.began <= nextUseEnd);
-                                 });
+    std::vector<const Running*> writtenBackOnce;
+    const auto leftInTheMoment = [&](const NameWatch::Event& made, const Running& holder) {
+        if (!p.ownHandles || holder.plan.kind != Kind::Idle || holder.plan.readFirst || holder.report.result != 0)
+            return false;
+        for (const Running& r : p.hands) {
+            if ((r.plan.kind != Kind::MoveAside && r.plan.kind != Kind::Remove) || !r.report.acted || !r.report.done ||
+                r.report.result != 0 || r.report.began < p.backupEnd ||
+                (nextUseEnd >= 0 && r.report.began > nextUseEnd) || holder.report.began > r.report.began ||
+                made.time < r.report.ended ||
+                std::find(writtenBackOnce.begin(), writtenBackOnce.end(), &r) != writtenBackOnce.end())
+                continue;
+            writtenBackOnce.push_back(&r);
+            return true;
+        }
+        return false;
+    };
     std::vector<const Running*> cutOnce;
     for (const NameWatch::Event& e : p.events) {
         if (e.kind == NameWatch::Event::Kind::Left)
@@ -1058,8 +1074,6 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
         const bool made = e.kind == NameWatch::Event::Kind::Made;
         if (made && !holder)
             continue;
-        if (made && holder->plan.kind == Kind::Idle && !holder->plan.readFirst && leftInTheMoment)
-            continue;
         const Running* byHand = nullptr;
         for (const Running& r : p.hands) {
             if (byHand || !r.report.acted || r.report.inode != e.inode || e.time < r.report.began)
@@ -1071,7 +1085,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
                 byHand = &r;
             }
         }
-        if (!byHand)
+        if (!byHand && !(made && leftInTheMoment(e, *holder)))
             broken.push_back(std::string("the program ") + (made ? "made" : "emptied") + " mirtal.db (inode " +
                              std::to_string(e.inode) + ") at " + ms(e.time, p.zero) +
                              (holder ? std::string(" while the ") + nameOf(holder->plan.kind) + " held the file" : ""));
