@@ -818,4 +818,35 @@ TEST_F(BesideSQLite, ABackupPutInPlaceGoesBackToTheLogSoAReaderHoldsNothingUp)
     EXPECT_EQ(reader.One("SELECT value FROM ini WHERE name='dance level';"), "a1");
 }
 
+// Moved aside while the program waits for events, and again once the program wrote it back: the
+// file written back is followed as the one before was, so it is written back again, and the next
+// change finds everything the program held under the name (never a file made anew there).
+TEST_F(AnotherHand, AFileWrittenBackIsFollowedThereAndWrittenBackAgain)
+{
+    Marks("before");
+    CDbAccess::BeginLooks(); // as the main window's loop is about to run
+    win::ClearMessageBoxLog();
+    const std::string aside[] = {File("aside1.db"), File("aside2.db")};
+    for (size_t time = 0; time < std::size(aside); ++time) {
+        ASSERT_EQ(storetest::Hand::Rename(File(), aside[time], {})->Finish().result, 0);
+        EXPECT_TRUE(
+            testsupport::inEventLoopUntil([&] { return Boxes().size() == time + 1 && fs::exists(File()); }, 10000))
+            << "written back with no use of the file, time " << time + 1 << ": " << AllBoxes();
+    }
+    EXPECT_NO_THROW(music.SetSetting("music - pause", "after", 1));
+    EXPECT_EQ(music.GetSetting("mark 0", 1), "before");
+    CDbAccess::CloseConnections();
+
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(MarksAt(File(), "before"), 40);
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u) << AllBoxes();
+    for (size_t time = 0; time < std::size(aside); ++time) {
+        EXPECT_NE(boxes[time].find(File() + " was moved to " + aside[time]), std::string::npos) << boxes[time];
+        EXPECT_NE(boxes[time].find("Mirtal wrote what it holds back to " + File()), std::string::npos) << boxes[time];
+        EXPECT_EQ(MarksAt(aside[time], "before"), 40) << "the moved file keeps what it held";
+    }
+}
+
 } // namespace

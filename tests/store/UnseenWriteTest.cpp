@@ -732,4 +732,103 @@ TEST_F(OnFuseDisk, ACopyWrittenThroughTheFolderUnderneathIsSeen)
     EXPECT_NE(win::MessageBoxLog()[0].text.find("was changed by another program"), std::string::npos);
 }
 
+
+// The program's SQLite writes into the file as the program's own watcher is told, with a copy put
+// over the file by another process just before the first of them is made: after the program's
+// look, before its write.
+class CopyBeforeFirstWrite final : public CppSQLite3DB::OwnWrites {
+public:
+    CopyBeforeFirstWrite() : m_program(CppSQLite3DB::WatchOwnWrites(this)) {}
+    ~CopyBeforeFirstWrite()
+    {
+        CDbAccess::CloseConnections();
+        CppSQLite3DB::WatchOwnWrites(m_program);
+    }
+    CopyBeforeFirstWrite(const CopyBeforeFirstWrite&) = delete;
+    CopyBeforeFirstWrite& operator=(const CopyBeforeFirstWrite&) = delete;
+
+    bool Watched() const { return m_program != nullptr; }
+    // At the next write into the file at `path`, the bytes written over it through a mapping.
+    void Arm(const std::string& path, const std::string& bytes)
+    {
+        m_path = path;
+        m_bytes = bytes;
+    }
+    bool Landed() const { return m_path.empty(); }
+
+    bool Before(const Place& f, Kind kind, long long offset, int amount, const Access& read) override
+    {
+        struct stat st {};
+        if (!m_path.empty() && kind == Kind::Write && ::stat(m_path.c_str(), &st) == 0 && st.st_ino == f.inode) {
+            storetest::WriteThroughMapping(m_path, m_bytes);
+            m_path.clear();
+        }
+        return m_program->Before(f, kind, offset, amount, read);
+    }
+    void After(const Place& f, Kind kind, long long offset, const void* data, int amount, const Access& read) override
+    {
+        m_program->After(f, kind, offset, data, amount, read);
+    }
+    bool BeforeLogWrite(const Place& f, bool begins) override { return m_program->BeforeLogWrite(f, begins); }
+    void CheckpointBegins(const Place& f) override { m_program->CheckpointBegins(f); }
+
+private:
+    OwnWrites* m_program;
+    std::string m_path;
+    std::string m_bytes;
+};
+
+// A copy put over the file just after the program opened it again (to write it back after a move,
+// or to read it afresh after a touch) that lands between the program's look and its first write
+// into the file (through a mapping, as large as the file: nothing reports it, the size tells
+// nothing): the program looks at the file's first page before that write, so the copy gets none of
+// its pages, stands whole and is told.
+TEST_F(UnseenWrite, ACopyJustAfterTheProgramOpenedTheFileAgainGetsNothingOfItsFirstWrite)
+{
+    CopyBeforeFirstWrite copier;
+    ASSERT_TRUE(copier.Watched());
+    CDbAccess::CloseConnections();
+    testsupport::TempDir elsewhere;
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "written back after a move" : "read afresh after a touch");
+        const std::string after = moved ? "after the copy, moved" : "after the copy, touched";
+        Marks("before");
+        if (moved)
+            ASSERT_EQ(storetest::Hand::Rename(File(), File("moved.db"), {})->Finish().result, 0);
+        else
+            ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), nullptr, 0), 0);
+        EXPECT_EQ(music.GetSetting("mark 0", 1), "before"); // the look opens the name again
+        win::ClearMessageBoxLog();
+
+        // The file as it stands now, changed elsewhere: as large, its first page another.
+        const std::string copy = elsewhere.file("copy.db");
+        ASSERT_EQ(storetest::Hand::Cp(File(), copy, {})->Finish().result, 0);
+        {
+            CppSQLite3DB db;
+            db.Open(copy);
+            db.Execute("UPDATE ini SET value='copy!!' WHERE name LIKE 'mark %';");
+            db.Execute("PRAGMA user_version=7;");
+        }
+        const std::string bytes = fileBytes(copy);
+        fs::remove(copy);
+        ASSERT_EQ(bytes.size(), fs::file_size(File()));
+        copier.Arm(File(), bytes);
+        music.SetSetting("music - pause", after, 1);
+        ASSERT_TRUE(copier.Landed()) << "the program wrote into the file";
+        EXPECT_EQ(music.GetSetting("mark 0", 1), "copy!!") << "the copy read afresh";
+        CDbAccess::CloseConnections();
+
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(MarksAt(File(), "copy!!"), 40) << "none of the program's pages in the copy";
+        EXPECT_NE(SettingIn(File(), "music - pause"), after) << "nothing of the file as it was";
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(File() + " was changed by another program"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(Boxes()[0].find("a page of Mirtal's may be in it"), std::string::npos) << Boxes()[0];
+        if (moved) {
+            EXPECT_EQ(MarksAt(File("moved.db"), "before"), 40) << "the moved file keeps what it held";
+            fs::remove(File("moved.db"));
+        }
+    }
+}
+
 } // namespace
