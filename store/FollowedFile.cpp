@@ -1215,7 +1215,13 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             // from the log into its own file, out of reach of a program opening the new one.
             if (move->action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
                 EmptyIntoItsFile();
-            e.settling = !Settled(now, mayWait);
+            // Judged on what stands there once it has settled, not on the first look: another
+            // program's checkpoint under way then (its index read before it counted what it copied)
+            // is over now, and explains what it wrote.
+            if (Settled(now, mayWait))
+                e = Gather(IsOpen() ? Stamp() : FileStamp::Of(m_name), closing);
+            else
+                e.settling = true;
             which = Judge(e);
             move = MoveOf(from, which);
         }

@@ -9,6 +9,8 @@
 #include "HandsOnFile.h"
 #include "OtherHand.h"
 #include "OtherProgram.h"
+#include "common/WaitFor.h"
+#include "platform/win/WidgetAccess.h"
 
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,52 @@ TEST_F(FileLeft, AReadBesideABatchOfAFileThatLeftIsToldByTheFollowingAlone)
     EXPECT_NE(Boxes()[0].find("was moved to"), std::string::npos) << Boxes()[0];
     CDbAccess::CloseConnections();
     EXPECT_EQ(SettingIn(File(), "in the batch"), "x");
+}
+
+// Another database renamed over the file, or a copy put over it, just before a change of the
+// caller's made from the event loop: the change that finds it goes no further, and says nothing of
+// its own, until the box has said what Mirtal found; changes after it go into the file now there.
+TEST_F(FileLeft, AChangeThatFindsAnotherFileUnderTheNameWaitsForTheBox)
+{
+    for (const bool renamed : {true, false}) {
+        SCOPED_TRACE(renamed ? "renamed over" : "copied over");
+        win::ClearMessageBoxLog();
+        const std::string other = File("other.db");
+        CDbAccess::CloseConnections();
+        fs::copy_file(File(), other, fs::copy_options::overwrite_existing);
+        {
+            CppSQLite3DB db;
+            db.Open(other);
+            db.Execute("INSERT OR REPLACE INTO ini VALUES('dance level', 'of the other file');");
+        }
+        music.GetSetting("music - fade", 1);
+        if (renamed)
+            ASSERT_EQ(storetest::Hand::Rename(other, File(), {})->Finish().result, 0);
+        else
+            storetest::CopyOver(File(), bytesOf(other));
+        bool stored = false, told = false;
+        win::CallSoon([&] {
+            try {
+                music.SetSetting("dance level", "just after", 1);
+                stored = true;
+            } catch (const CppSQLite3Exception& e) {
+                told = e.Told();
+            }
+        });
+        EXPECT_TRUE(testsupport::inEventLoopUntil([] { return !Boxes().empty(); }, 10000));
+        EXPECT_FALSE(stored);
+        EXPECT_TRUE(told);
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(renamed ? "was replaced by another file" : "was changed by another program"),
+                  std::string::npos)
+            << Boxes()[0];
+        EXPECT_EQ(music.GetSetting("dance level", 1), "of the other file");
+        music.SetSetting("music - pause", "after the box", 1);
+        CDbAccess::CloseConnections();
+        EXPECT_EQ(SettingIn(File(), "dance level"), "of the other file");
+        EXPECT_EQ(SettingIn(File(), "music - pause"), "after the box");
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+    }
 }
 
 } // namespace followedfileothers
