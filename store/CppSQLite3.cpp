@@ -482,6 +482,32 @@ int CppSQLite3DB::OnBusy(void* self, int count)
     return again ? 1 : 0;
 }
 
+int CppSQLite3DB::Step(sqlite3_stmt* stmt)
+{
+    int rc = sqlite3_step(stmt);
+    if ((rc & 0xff) == SQLITE_BUSY && !sqlite3_stmt_readonly(stmt)) {
+        sqlite3_reset(stmt);
+        if ((rc = WaitToWrite(rc)) == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+    }
+    return rc;
+}
+
+int CppSQLite3DB::WaitToWrite(int rc)
+{
+    // Only a transaction that has read and written nothing, where the wait would not give up at once.
+    if ((rc & 0xff) != SQLITE_BUSY || sqlite3_get_autocommit(m_db) ||
+        sqlite3_txn_state(m_db, nullptr) != SQLITE_TXN_READ || HeldHere() ||
+        (lockwait::CanAsk() && lockwait::Waiting()))
+        return rc;
+    // A statement still reading would keep the read open.
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
+        if (sqlite3_stmt_busy(stmt))
+            return rc;
+    rc = sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) : rc;
+}
+
 void CppSQLite3DB::OpenDroppingWrites(const std::string& fileName)
 {
     OpenReadOnly(fileName);
@@ -583,13 +609,12 @@ int CppSQLite3DB::Execute(const std::string& sql)
     RequireOpen();
     if (m_dropWrites)
         return ExecuteReading(sql);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const std::string detail = error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
-        Raise(rc, detail.c_str());
-    }
+    int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+    // The statements before a write that had to wait only read: the text runs again whole.
+    if (rc != SQLITE_OK && (rc = WaitToWrite(rc)) == SQLITE_OK)
+        rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Raise(rc);
     return sqlite3_changes(m_db);
 }
 
@@ -607,7 +632,15 @@ CppSQLite3Table CppSQLite3DB::GetTable(const std::string& sql)
     char** results = nullptr;
     int rows = 0;
     int cols = 0;
-    const int rc = sqlite3_get_table(m_db, sql.c_str(), &results, &rows, &cols, &error);
+    int rc = sqlite3_get_table(m_db, sql.c_str(), &results, &rows, &cols, &error);
+    if (rc != SQLITE_OK && (rc & 0xff) == SQLITE_BUSY) {
+        sqlite3_free_table(results);
+        sqlite3_free(error);
+        results = nullptr;
+        error = nullptr;
+        if ((rc = WaitToWrite(rc)) == SQLITE_OK)
+            rc = sqlite3_get_table(m_db, sql.c_str(), &results, &rows, &cols, &error);
+    }
     if (rc != SQLITE_OK) {
         if (results)
             sqlite3_free_table(results);
@@ -689,7 +722,7 @@ int CppSQLite3DB::RunToEnd(sqlite3_stmt* stmt, bool kept)
     }
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
-        rc = sqlite3_step(stmt);
+        rc = Step(stmt);
     const std::string detail = sqlite3_errmsg(m_db);
     Release(stmt, kept);
     if (rc != SQLITE_DONE)
@@ -709,7 +742,7 @@ void CppSQLite3DB::ForEachRow(const std::string& sql, const std::vector<std::str
     std::vector<std::array<char, 24>> integers(static_cast<std::size_t>(cols));
     int rc = SQLITE_OK;
     try {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        while ((rc = Step(stmt)) == SQLITE_ROW) {
             // The texts of the row before are no longer in use.
             if (reals.size() > 4096)
                 reals.clear();
@@ -813,7 +846,7 @@ int CppSQLite3DB::StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRo
     int rows = 0;
     int rc = maxRows == kNeverStep ? SQLITE_DONE : SQLITE_OK;
     tooMany = false;
-    while (rc != SQLITE_DONE && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (rc != SQLITE_DONE && (rc = Step(stmt)) == SQLITE_ROW) {
         if (rows >= maxRows) {
             tooMany = true;
             break;
@@ -929,7 +962,7 @@ CppSQLite3Query CppSQLite3DB::Query(const std::string& sql)
 {
     RequireOpen();
     sqlite3_stmt* stmt = Prepare(sql);
-    const int rc = sqlite3_step(stmt);
+    const int rc = Step(stmt);
     if (rc == SQLITE_DONE)
         return CppSQLite3Query(m_db, stmt, true);
     if (rc == SQLITE_ROW)

@@ -282,7 +282,18 @@ private:
     // Steps the statement to its end (or past maxRows rows) into the table; answers the last step's code.
     // kNeverStep gives the empty result of its columns.
     static constexpr int kNeverStep = -1;
-    static int StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRows, bool& tooMany);
+    int StepInto(sqlite3_stmt* stmt, CppSQLite3Table& table, int maxRows, bool& tooMany);
+    // One step of a statement; a write that met another connection's write lock is run again once
+    // WaitToWrite has taken the lock.
+    int Step(sqlite3_stmt* stmt);
+    // After a write failed with `rc` inside a transaction that has only read so far ("BEGIN", then a
+    // read: a batch, say): SQLite fails it at once where another connection holds the write lock (it
+    // will not wait holding a read, which could hold that one up in turn) or committed since the
+    // read (the view is no longer the file's). The read is ended and the write lock waited for with
+    // "BEGIN IMMEDIATE", through the busy handler as every write waits. Answers SQLITE_OK once it is
+    // taken (the write to be run again), else the code to raise, the connection's message saying
+    // why; `rc` with the transaction as it was where no wait can help.
+    int WaitToWrite(int rc);
     void RequireOpen() const;
     void RequireNotWaiting() const;
 

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirtal developers
 """Keys pressed while the program waits for a file that another program holds, and
-after: each acts once, with and without a window manager."""
+after: each acts once; the music manager's Save in such a wait: stored, no box; each with
+and without a window manager."""
 
 import os
 import shutil
@@ -10,7 +11,7 @@ import subprocess
 import time
 
 from harness import Failed, Skipped, db_value, wait_for
-from scenarios import first_run, focus_main
+from scenarios import differs, first_run, focus_main, settled
 from scenarios_focus import LEVELS, main_shown, main_title
 
 SCENARIOS = {}
@@ -26,12 +27,12 @@ NOTE_SPAN = 5.0                                          # how long the note sta
 HELD_FOR = 4.0
 
 
-def held_by_shell(db):
+def held_by_shell(db, row="written by the shell"):
     """The sqlite3 shell in the middle of a write to the file (BEGIN IMMEDIATE and an
-    insert), once another program can no longer take its write lock."""
+    insert of the setting row = 'yes'), once another program can no longer take its write lock."""
     shell = subprocess.Popen(["sqlite3", db], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-    shell.stdin.write(b"BEGIN IMMEDIATE;\nINSERT INTO ini (name, value) VALUES ('written by the shell', 'yes');\n")
+    shell.stdin.write(f"BEGIN IMMEDIATE;\nINSERT INTO ini (name, value) VALUES ('{row}', 'yes');\n".encode())
     shell.stdin.flush()
 
     def held():
@@ -157,3 +158,89 @@ def keys_around_wait(s):
 def keys_around_wait_managed(s):
     """As keys_around_wait, under openbox (skipped without it)."""
     keys_around_wait_on(s, True)
+
+
+def save_beside_write_on(s, managed_by_openbox):
+    from scenarios_input import MGR_COMMENT, MGR_ROW_A, MGR_SAVE, add_songs, music_rows, open_music_manager
+    if not shutil.which("sqlite3"):
+        raise Skipped("no sqlite3 shell")
+    first_run(s)
+    song = os.path.join(s.work, "A Song.mp3")
+    add_songs(s.data, ((song, 2.5),))
+    if managed_by_openbox:
+        from scenarios_windows import managed, start_openbox
+        start_openbox(s)
+        s.screen.windows = lambda: managed(s)
+    m = s.start()
+    main = main_shown(s, m)
+    mgr = open_music_manager(s, main)
+    at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
+    path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
+    comment_field = (mgr[2] + MGR_COMMENT[0], mgr[3] + MGR_COMMENT[1], MGR_COMMENT[2], MGR_COMMENT[3])
+    empty = s.screen.grab(*path_field)
+    s.screen.double_click(*at(MGR_ROW_A))
+    wait_for("the song's path in the fields", lambda: differs(s.screen.grab(*path_field), empty), 20)
+    db = os.path.join(s.data, "mirtal.db")
+    boxes = []
+
+    def box_seen():
+        if s.screen.find(lambda t: t == "Mirtal"):
+            boxes.append(time.monotonic())
+            s.shot("box")
+
+    comment = "note"
+    # The shell lets go 0.8 s after the click (no note), then once the note says that the Save waits.
+    for word, hold in ((" one", 0.8), (" two", None)):
+        comment += word
+        before = s.screen.grab(*comment_field)
+        click_comment = lambda: s.screen.click(comment_field[0] + comment_field[2] // 2,
+                                               comment_field[1] + comment_field[3] // 2)
+        click_comment()
+        s.screen.wait_focus(mgr[0].id)
+        s.screen.fill(comment, again=click_comment)
+        wait_for(f"{word!r} in the comment", lambda: differs(s.screen.grab(*comment_field), before), 20)
+        settled(lambda: s.screen.grab(*comment_field), f"{word!r} in the comment")
+        row = f"written by the shell{word}"
+        shell = held_by_shell(db, row)
+        try:
+            time.sleep(0.2)
+            s.screen.click(*at(MGR_SAVE))
+            clicked = time.monotonic()
+            if hold:
+                while time.monotonic() < clicked + hold and not boxes:
+                    box_seen()
+                    time.sleep(0.05)
+            else:
+                wait_for("the note that the Save waits", lambda: box_seen() or boxes or
+                         s.screen.find(lambda t: t == NOTE), 10)
+        finally:
+            commit(shell)
+        if boxes:
+            raise Failed(f"Save clicked while the shell held mirtal.db ({word!r} added to the comment): a box came "
+                         f"{boxes[0] - clicked:.1f} s after the click")
+        stored = wait_for_or_none(lambda: music_rows(s.data)[0][2] == comment, 20)
+        wait_for("the note to go", lambda: not s.screen.find(lambda t: t == NOTE), 10)
+        box_seen()
+        if not stored or boxes:
+            path = s.shot("end")
+            raise Failed(f"Save clicked while the shell held mirtal.db: the song stored is {music_rows(s.data)}, "
+                         f"want the comment {comment!r}; boxes: {len(boxes)} (screenshot {path})")
+        if db_value(s.data, row) != "yes":
+            raise Failed(f"the shell's row {row!r} is not in mirtal.db")
+    if not m.alive():
+        raise Failed(f"the program ended with exit code {m.proc.returncode}")
+
+
+@scenario
+def music_manager_save_beside_write(s):
+    """No window manager: Tools > Music Manager, a song double-clicked and a word added to its
+    comment; the sqlite3 shell holds a write on mirtal.db and Save is clicked 0.2 s into it. The
+    shell lets go 0.8 s after the click, and again (another word) once the note "Mirtal waits"
+    came: no box either time, each comment stored, the shell's rows too."""
+    save_beside_write_on(s, False)
+
+
+@scenario
+def music_manager_save_beside_write_managed(s):
+    """As music_manager_save_beside_write, under openbox (skipped without it)."""
+    save_beside_write_on(s, True)

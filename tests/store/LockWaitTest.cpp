@@ -3,18 +3,22 @@
 // A wait on the user-interface thread for a file another program holds (the sqlite3 shell in
 // the middle of a write): what runs inside it and meets a held file.
 #include "OtherProgram.h"
+#include "StoreFixture.h"
 
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
 #include "store/CppSQLite3.h"
 #include "store/LockWait.h"
+#include "store/MusicDb.h"
 
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -63,6 +67,80 @@ TEST(LockWait, AWriteInsideTheWaitFailsUntoldAndTheWaitGoesOn)
     EXPECT_FALSE(lockwait::Waiting());
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM ini WHERE name IN ('the shell''s', 'the waiting one''s');"), 2);
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM ini WHERE name = 'the timer''s';"), 0);
+    lockwait::SetNoteSpan(5000);
+    win::SetMessageBoxAnswerer({});
+}
+
+// The music manager's Save beside another program that writes through SQLite: its batch reads
+// (a setting, then the song's row) before it writes, and still waits its turn and stores, whether
+// the other program holds a write for a moment, committed since the batch's read, or empties its
+// log into the file (a TRUNCATE checkpoint, which waits for every reader). No box, the other
+// program's row kept too.
+using LockWaitBeside = storetest::DataFolder;
+
+TEST_F(LockWaitBeside, ABatchThatReadsBeforeItWritesWaitsForAnotherProgramAndStores)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    CMusicDb music;
+    music.CreateSchema();
+    const std::string path = dir.file("mirtal.db");
+    const std::string song = "/music/A Song.mp3";
+    const auto save = [&](const std::string& comment, int own) {
+        music.SaveMusicRow(song, "44100", "0", "2.5", "100", "0", "0", "0", "0", "0", "", "0", "100", comment, "0", "0",
+                           "0", "0", "0", "0", "0", "0", "0.0", "0.0", own);
+    };
+    save("before", 1);
+    lockwait::SetNoteSpan(30000);
+    win::ClearMessageBoxLog();
+    win::SetMessageBoxAnswerer([](const win::MessageBoxRequest&) -> std::optional<int> { return IDCANCEL; });
+
+    enum class Other { HoldsAWrite, CommittedSinceTheRead, Checkpoints };
+    for (const Other other : {Other::HoldsAWrite, Other::CommittedSinceTheRead, Other::Checkpoints}) {
+        SCOPED_TRACE(int(other));
+        const std::string row = "shell " + std::to_string(int(other));
+        const std::string insert = "INSERT INTO ini VALUES('" + row + "', 'x');";
+        const std::string comment = "saved beside " + std::to_string(int(other));
+        OtherProgram shell(path);
+        std::thread lettingGo;
+        music.BeginBatch();
+        music.GetSettingInt("music - colsortglobal", 0);
+        switch (other) {
+        case Other::HoldsAWrite:
+            shell.Run("BEGIN IMMEDIATE; " + insert);
+            lettingGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                shell.Run("COMMIT;");
+            });
+            break;
+        case Other::CommittedSinceTheRead: shell.Run(insert); break;
+        case Other::Checkpoints:
+            lettingGo = std::thread([&] { shell.Run(insert + " PRAGMA wal_checkpoint(TRUNCATE);"); });
+            // Its write lock taken: the checkpoint holds it while it waits for the batch's read.
+            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                 !CppSQLite3DB::HeldByAnother(path);)
+                if (std::chrono::steady_clock::now() > end) {
+                    ADD_FAILURE() << "the shell never held the file";
+                    break;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            break;
+        }
+        try {
+            save(comment, 0);
+            music.CommitBatch();
+        } catch (const CppSQLite3Exception& e) {
+            ADD_FAILURE() << "the Save failed: " << e.ErrorMessage();
+            music.AbortBatch();
+        }
+        if (lettingGo.joinable())
+            lettingGo.join();
+        shell.Quit();
+        EXPECT_EQ(music.GetCommentText(song, 1), comment);
+        EXPECT_EQ(music.GetSetting(row, 1), "x");
+    }
+    EXPECT_TRUE(win::MessageBoxLog().empty());
     lockwait::SetNoteSpan(5000);
     win::SetMessageBoxAnswerer({});
 }
