@@ -107,8 +107,10 @@ FileStamp FileStamp::OfDisk(const std::string& path) { return stampOf(path, AT_S
 
 bool FileStamp::Unchanged(const FileStamp& other) const
 {
-    return SameFile(other) && size == other.size && sameTime(modified, other.modified) &&
-           sameTime(changed, other.changed);
+    if (!known || !other.known || exists != other.exists)
+        return false;
+    return !exists || (SameFile(other) && size == other.size && sameTime(modified, other.modified) &&
+                       sameTime(changed, other.changed));
 }
 
 bool FileStamp::SameContentTimes(const FileStamp& other) const

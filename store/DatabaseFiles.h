@@ -36,7 +36,8 @@ struct FileStamp {
     {
         return exists && other.exists && device == other.device && inode == other.inode;
     }
-    // The same file, not written (nor its times set, nor its owner or rights) since.
+    // What stands under the name stood still between the two: both answered, and no file either time, or
+    // the same file not written (nor its times set, nor its owner or rights) since.
     bool Unchanged(const FileStamp& other) const;
     // The same size and modification time (what a write sets; owner or rights set only ctime).
     bool SameContentTimes(const FileStamp& other) const;

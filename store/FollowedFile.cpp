@@ -42,7 +42,7 @@ constexpr int kRelookMs = 5;   // this far apart
 constexpr int kRejudges = 3;   // an action that could not be done is judged again, so many times
 
 std::atomic<FollowedFile::GiveWay> g_giveWay{nullptr};
-std::function<void(const std::string&)> g_logKeptAside;
+std::function<void(FollowedFile::Moment, const std::string&)> g_moment;
 bool g_goOnAfterBrokenRules = false;
 
 // The followed files by the file their connection has open, each on the thread that opened it (that
@@ -362,9 +362,9 @@ void FollowedFile::Require(bool holds, const char* rule) const
     m_keepHeld = true;
 }
 
-void FollowedFile::AtLogKeptAside(std::function<void(const std::string& path)> moment)
+void FollowedFile::AtMoment(std::function<void(Moment, const std::string& path)> moment)
 {
-    g_logKeptAside = std::move(moment);
+    g_moment = std::move(moment);
 }
 
 std::string FollowedFile::Words(const char* row) const
@@ -1122,6 +1122,8 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     }
     if (!m_wal || m_readOnly)
         return e;
+    if (g_moment)
+        g_moment(Moment::Judging, inFolder(m_name));
     const LogIndex index = IndexNow();
     // Frames the file lacks, or any at all (the next opener that makes the index anew from the log
     // takes every frame for one), or an index not read.
@@ -1158,12 +1160,9 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
             head.clear();
         return head;
     };
-    const auto same = [](const FileStamp& a, const FileStamp& b) {
-        return a.known && b.known && a.exists == b.exists && (!a.exists || a.Unchanged(b));
-    };
     // It stood still from the last look, a moment ago at least, to this one.
     std::vector<unsigned char> head = headOf(now);
-    const bool seen = same(m_settle.stamp, now) && head == m_settle.head;
+    const bool seen = m_settle.stamp.Unchanged(now) && head == m_settle.head;
     if (seen && Clock::now() - m_settle.since >= std::chrono::milliseconds(kSettleMs))
         return true;
     if (!seen)
@@ -1172,7 +1171,7 @@ bool FollowedFile::Settled(const FileStamp& now, bool mayWait)
         return false;
     std::this_thread::sleep_until(m_settle.since + std::chrono::milliseconds(kSettleMs));
     const FileStamp later = IsOpen() ? Stamp() : FileStamp::Of(m_name);
-    const bool still = same(later, m_settle.stamp) && headOf(later) == m_settle.head;
+    const bool still = later.Unchanged(m_settle.stamp) && headOf(later) == m_settle.head;
     if (!still)
         m_settle = Settle{};
     return still && !(IsOpen() && later.SameFile(m_stamp) && FileWatch::Instance().BeingWritten(m_watch));
@@ -1198,12 +1197,13 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         return m_state == State::Waiting || m_state == State::NoDatabase ? Outcome::Held : Outcome::Go;
     };
     for (int relooks = 0;; ++relooks) {
-        const FileStamp now = IsOpen() ? Stamp() : FileStamp::Of(m_name);
+        const auto stamp = [this] { return IsOpen() ? Stamp() : FileStamp::Of(m_name); };
+        const FileStamp now = stamp();
         Evidence e = Gather(now, closing);
         Case which = Judge(e);
-        // SQLite's writing explains only a file that stood still while it was read: looked at again
-        // a moment later (a copy in that moment is judged by times before and pages after).
-        if (which == Case::Checkpointed && !Stamp().Unchanged(now) && relooks < kRelooks) {
+        // Judged only on a file that stood still while it was read (another program's checkpoint
+        // under way, its index read after the file's size, is no copy): looked at again a moment later.
+        if (now.known && !stamp().Unchanged(now) && relooks < kRelooks) {
             if (!mayWait)
                 return Outcome::Later;
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));
@@ -1215,13 +1215,7 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             // from the log into its own file, out of reach of a program opening the new one.
             if (move->action == Action::TakeNew && !m_readOnly && HasLog() && !OthersUse(m_stamp))
                 EmptyIntoItsFile();
-            // Judged on what stands there once it has settled, not on the first look: another
-            // program's checkpoint under way then (its index read before it counted what it copied)
-            // is over now, and explains what it wrote.
-            if (Settled(now, mayWait))
-                e = Gather(IsOpen() ? Stamp() : FileStamp::Of(m_name), closing);
-            else
-                e.settling = true;
+            e.settling = !Settled(now, mayWait);
             which = Judge(e);
             move = MoveOf(from, which);
         }
@@ -1434,8 +1428,8 @@ bool FollowedFile::CutLog(Evidence* e)
             e->failed = true;
         return false;
     }
-    if (g_logKeptAside)
-        g_logKeptAside(inFolder(m_name));
+    if (g_moment)
+        g_moment(Moment::LogKeptAside, inFolder(m_name));
     std::error_code ec;
     if (othersUse()) {
         fs::remove(old, ec);

@@ -12,10 +12,12 @@
 #include "common/WaitFor.h"
 #include "platform/win/WidgetAccess.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 namespace followedfileothers {
 
@@ -40,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        store::FollowedFile::AtLogKeptAside(nullptr);
+        store::FollowedFile::AtMoment(nullptr);
         HandsOnFile::TearDown();
     }
     // A copy of mirtal.db as it stands now, with a row of its own.
@@ -71,13 +73,15 @@ TEST_F(OthersBeside, AProgramOpeningTheFileAsItsLogIsKeptAsideEndsNothing)
     music.SetSetting("dance level", "in the log", 1);
     held.Quit();
     storetest::CopyOver(File(), copied);
-    store::FollowedFile::AtLogKeptAside([&](const std::string& path) {
+    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+        if (moment != store::FollowedFile::Moment::LogKeptAside || reader)
+            return;
         reader = std::make_unique<OtherProgram>(path);
         reader->Run("BEGIN; SELECT count(*) FROM sqlite_master;");
     });
 
     EXPECT_THROW(music.GetSetting("music - fade", 1), CppSQLite3Exception) << "nothing read while it reads";
-    store::FollowedFile::AtLogKeptAside(nullptr);
+    store::FollowedFile::AtMoment(nullptr);
     ASSERT_TRUE(reader) << "the log was kept aside";
     ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
     EXPECT_NE(Boxes()[0].find("Another program still has it open"), std::string::npos) << Boxes()[0];
@@ -198,6 +202,45 @@ TEST_F(FileLeft, AChangeThatFindsAnotherFileUnderTheNameWaitsForTheBox)
         EXPECT_EQ(SettingIn(File(), "music - pause"), "after the box");
         EXPECT_EQ(IntegrityOf(File()), "ok");
     }
+}
+
+// Another program's rows and checkpoint, then more rows of its, and its next checkpoint landing as the
+// program looks at the file that changed (on a busy machine, between the file's size and SQLite's
+// index read): SQLite's writing, never a copy. No box, nothing set aside, every row of either kept.
+TEST_F(OthersBeside, AnotherProgramsCheckpointAsTheProgramLooksIsNeverACopy)
+{
+    using store::FollowedFile;
+    const auto rows = [](const std::string& tag) {
+        return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) INSERT INTO ini "
+               "SELECT '" +
+               tag + " ' || i, printf('%.200c', 'x') FROM n;";
+    };
+    for (const char* mode : {"PASSIVE", "RESTART", "TRUNCATE"}) {
+        SCOPED_TRACE(mode);
+        music.SetSetting("before", mode, 1);
+        win::ClearMessageBoxLog();
+        OtherProgram shell(File());
+        shell.Run(rows(std::string(mode) + " first") + " PRAGMA wal_checkpoint(RESTART);" +
+                  rows(std::string(mode) + " then"));
+        bool checkpointed = false;
+        FollowedFile::AtMoment([&](FollowedFile::Moment moment, const std::string&) {
+            if (moment != FollowedFile::Moment::Judging || checkpointed)
+                return;
+            checkpointed = true;
+            shell.Run(std::string("PRAGMA wal_checkpoint(") + mode + ");");
+        });
+        music.SetSetting("after", mode, 1);
+        FollowedFile::AtMoment(nullptr);
+        EXPECT_TRUE(checkpointed);
+        EXPECT_EQ(AllBoxes(), "");
+        EXPECT_FALSE(fs::exists(File("mirtal.db.old-wal")));
+        EXPECT_EQ(music.GetSetting(std::string(mode) + " then 60", 1), std::string(200, 'x'));
+        EXPECT_EQ(music.GetSetting("after", 1), mode);
+    }
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "after"), "TRUNCATE");
+    EXPECT_EQ(SettingIn(File(), "TRUNCATE then 1"), std::string(200, 'x'));
 }
 
 } // namespace followedfileothers
