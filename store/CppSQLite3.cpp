@@ -543,7 +543,7 @@ void CppSQLite3DB::Raise(int code, const char* detail) const
 {
     const std::string text = detail ? detail : (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
     CppSQLite3Exception error(code, text.c_str(), false, m_fileName);
-    if ((code & 0xff) == SQLITE_BUSY && m_userAsked)
+    if (((code & 0xff) == SQLITE_BUSY && m_userAsked) || (m_db && sqlite3_extended_errcode(m_db) == kWriteRefused))
         error.SetTold();
     m_userAsked = false;
     throw error;

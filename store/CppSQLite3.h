@@ -200,6 +200,8 @@ public:
     // The file control of the file system laid over SQLite's own (WatchOwnWrites) that hands
     // out SQLite's mapping of the log's index where SQLite has it mapped, null where not.
     static constexpr int kMappedLogIndex = 0x4d694c49;
+    // The error a write answers that the watcher refused (OwnWrites): told by the watcher, no disk's.
+    static constexpr int kWriteRefused = 10 | (200 << 8);
     // How many connections of this process, `except` aside, have the file open (known by its
     // device and inode as they were when each opened it).
     static int OpenOn(unsigned long long device, unsigned long long inode, const CppSQLite3DB* except = nullptr);

@@ -95,10 +95,10 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     if (own->log && (commits || offset == 0)) {
         if (OwnWrites* logWatcher = g_watcher.load();
             logWatcher && !logWatcher->BeforeLogWrite(own->place, offset == 0))
-            return SQLITE_IOERR_WRITE;
+            return CppSQLite3DB::kWriteRefused;
     }
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealAccess(real)))
-        return SQLITE_IOERR_WRITE;
+        return CppSQLite3DB::kWriteRefused;
     const int rc = real->pMethods->xWrite(real, data, amount, offset);
     if (watcher)
         watcher->After(own->place, OwnWrites::Kind::Write, offset, rc == SQLITE_OK ? data : nullptr, amount,
@@ -119,7 +119,7 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     sqlite3_int64 now = -1;
     const bool asItIs = watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size;
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
-        return SQLITE_IOERR_TRUNCATE;
+        return CppSQLite3DB::kWriteRefused;
     const int rc = asItIs ? SQLITE_OK : real->pMethods->xTruncate(real, size);
     if (watcher)
         watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));

@@ -243,4 +243,30 @@ TEST_F(OthersBeside, AnotherProgramsCheckpointAsTheProgramLooksIsNeverACopy)
     EXPECT_EQ(SettingIn(File(), "TRUNCATE then 1"), std::string(200, 'x'));
 }
 
+// Another database renamed over the file as the program commits a batch: the commit is refused (no
+// frame goes into the log beside a name that holds another file) and says nothing of its own, no
+// "disk I/O error": the box of the following says what happened, and nothing of the batch is in
+// the new file.
+TEST_F(FileLeft, ACommitRefusedForAnotherFileUnderTheNameSaysNothingOfItsOwn)
+{
+    const std::string other = File("other.db");
+    CDbAccess::CloseConnections();
+    fs::copy_file(File(), other);
+    music.BeginBatch();
+    music.SetSetting("in the batch", "x", 0);
+    ASSERT_EQ(storetest::Hand::Rename(other, File(), {})->Finish().result, 0);
+    try {
+        music.CommitBatch();
+        ADD_FAILURE() << "the batch went into the file renamed over";
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_TRUE(e.Told()) << e.what();
+    }
+    music.GetSetting("music - fade", 1);
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find("was replaced by another file"), std::string::npos) << Boxes()[0];
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(SettingIn(File(), "in the batch"), "<none>");
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+}
+
 } // namespace followedfileothers
