@@ -287,7 +287,7 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
     if (!e.known)
         return Case::Unknown;
     if (e.settling)
-        return Case::InTheMaking;
+        return e.closing && e.failed ? Case::WrittenAtEnd : Case::InTheMaking;
     if (!e.open)
         return e.exists && e.isDatabase ? Case::Back : Case::Gone;
     if (!e.sameFile) {
@@ -320,6 +320,8 @@ FollowedFile::Case FollowedFile::Judge(const Evidence& e)
     // own refused was judged another hand's as it was made.
     if (e.checkpointed && !e.refused)
         return e.olderMode ? Case::OlderMode : Case::Checkpointed;
+    if (e.atOwnWrite)
+        return e.metWrites ? Case::OwnWriteMet : Case::OwnWriteRefused;
     if (!e.contentChanged && !e.refused && !e.reported)
         return Case::Touched;
     if (e.othersUse)
@@ -333,6 +335,12 @@ const char* FollowedFile::WordsOf(Case which)
         if (row.which == which)
             return row.words;
     return "";
+}
+
+void FollowedFile::Enter(Case step)
+{
+    if (const Move* move = MoveOf(m_state, step))
+        m_state = move->to;
 }
 
 const FollowedFile::Move* FollowedFile::MoveOf(State state, Case which)
@@ -444,7 +452,7 @@ void FollowedFile::CheckInvariants(bool inWrite) const
     }
     const bool none = m_state == State::Closed || m_state == State::NoDatabase;
     Require(IsOpen() != none, "the state says whether a connection is open");
-    Require(m_state != State::Refused || (m_wal && !m_readOnly), "writes are refused only where they are judged");
+    Require(!WritesRefused() || (m_wal && !m_readOnly), "writes are refused only where they are judged");
     Require(!m_writes.leased || (m_writes.handle >= 0 && (m_writes.inRound || inWrite)),
             "a lease only on SQLite's own handle, within a round of the program's writes");
 }
@@ -457,7 +465,7 @@ void FollowedFile::Abandon()
     m_db = std::make_unique<CppSQLite3DB>();
     m_process = 0;
     m_writes = Writing{};
-    m_state = State::Closed;
+    Enter(Case::Abandoned);
 }
 
 void FollowedFile::Watch()
@@ -484,7 +492,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
     else
         m_db->Open(m_name);
     m_folder = folder;
-    m_state = State::Following;
+    Enter(Case::Opened);
     Setup();
     CheckInvariants();
 }
@@ -510,7 +518,7 @@ bool FollowedFile::OpenName(const FileStamp* expected, const KeptPages* asked, b
     if (IsOpen())
         CloseWithoutWriting();
     m_db = std::move(fresh);
-    m_state = State::Following;
+    Enter(Case::Opened);
     // What it holds, before anything is written into it, against what it held.
     if (asked)
         *changed = !asked->HeldBy(ThroughConnection(*m_db));
@@ -655,11 +663,11 @@ void FollowedFile::CloseWriting()
     // what stands there now (SQLite's close would leave it, its own emptying refused too).
     if (!m_readOnly && m_state != State::Waiting)
         EmptyIntoItsFile();
-    if (m_state == State::Refused)
+    if (WritesRefused())
         Look(true, true);
     if (!IsOpen())
         return;
-    if (m_state == State::Refused || m_state == State::Waiting) {
+    if (WritesRefused() || m_state == State::Waiting) {
         CloseWithoutWriting();
         return;
     }
@@ -678,28 +686,14 @@ void FollowedFile::Close(bool endOfRun)
     }
     CheckInvariants();
     m_endOfRun = endOfRun;
-    // A write-back that failed before is tried once more.
-    if (m_state == State::Stranded)
-        m_state = State::Away;
-    bool inTheMaking = false;
+    Enter(Case::Ending);
     if (IsOpen() && m_folder == g_baseFolder) {
         MyFunctions().EnterDataFolder();
-        inTheMaking = Look(true, true) == Outcome::Held && m_state != State::Waiting && IsOpen();
+        Look(true, true);
     }
-    // The log never goes into a file another program is still writing as the run ends: kept aside
-    // and cut where nobody else uses it, so that it is not read into what that program leaves.
-    if (IsOpen()) {
-        if (inTheMaking && !m_readOnly && CutLog() && !m_said.old.empty())
-            MyFunctions().WriteLog(inFolder(m_name) +
-                                   ": another program was still writing it as Mirtal ended; the changes not yet in "
-                                   "it are not in it" +
-                                   m_said.old + ".");
-        if (inTheMaking)
-            CloseWithoutWriting();
-        else
-            CloseWriting();
-    }
-    m_state = State::Closed;
+    if (IsOpen())
+        CloseWriting();
+    Enter(Case::Closed);
     m_endOfRun = false;
 }
 
@@ -849,7 +843,7 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         watch.OwnWriteBegins(place.device, place.inode);
         return true;
     }
-    if (m_state == State::Refused || m_state == State::Waiting)
+    if (WritesRefused() || m_state == State::Waiting)
         return false;
     // The room SQLite asks for writes nothing; the cut after a whole checkpoint to the size the file
     // has is judged but not made (the file system's layer): neither wants a lease.
@@ -895,12 +889,10 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
     e.checkpointed =
         e.Changed() && (atName ? SQLiteWrote(index, false, named, read)
                                : index.valid && index.WroteIntoFileSince(m_index, false) != LogIndex::Wrote::No);
+    e.atOwnWrite = true;
+    e.metWrites = m_pages.Begun();
     const Case which = Judge(e);
-    const Move* move = MoveOf(m_state, which);
-    const Action action = move ? move->action : Action::StopStoring;
-    if (action == Action::None || action == Action::NoteIndex)
-        return true;
-    if (action == Action::Note) {
+    if (which == Case::Checkpointed) {
         // Another program's SQLite wrote its log into the file before this write began.
         m_index = index;
         watch.Take(m_watch);
@@ -910,13 +902,12 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
         m_pages.ReadFrom(read);
         return true;
     }
+    if (which != Case::OwnWriteRefused && which != Case::OwnWriteMet)
+        return true;
     // Another hand's (the writes of this round before may be in it): the next look acts.
     watch.OwnWriteEnds(place.device, place.inode);
     GiveLease();
-    if (m_state == State::Following) {
-        m_state = State::Refused;
-        m_writes.met = m_pages.Begun();
-    }
+    Enter(which);
     return false;
 }
 
@@ -925,7 +916,7 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
 {
     CheckInvariants(true);
     // A write another hand's write refused is never made.
-    Require(m_state != State::Refused || m_readOnly || !m_wal, "a write refused is never made");
+    Require(!WritesRefused() || m_readOnly || !m_wal, "a write refused is never made");
     // An open that came during a round waits for its end: let in after a write, a copy it makes
     // could land between the look before the next write and that write.
     if (!m_writes.inRound)
@@ -933,9 +924,9 @@ void FollowedFile::AfterOwnWrite(OwnWrites::Kind kind, long long offset, const v
     // No other SQLite writes meanwhile (the program holds the checkpoint lock): a page it did not
     // write that changed is a copy's, which this write went into.
     if (m_writes.lookAfter && m_pages.OthersChanged(read, offset)) {
-        if (m_state == State::Following)
-            m_state = State::Refused;
-        m_writes.met = true;
+        Evidence e;
+        e.atOwnWrite = e.metWrites = e.contentChanged = true;
+        Enter(Judge(e));
         m_pages.Refused();
     }
     m_writes.lookAfter = false;
@@ -1100,8 +1091,8 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch, &e.counted);
     e.reported = wrote == FileWatch::Wrote::Yes;
     e.unwatched = wrote == FileWatch::Wrote::Unknown;
-    e.refused = m_state == State::Refused;
-    e.metWrites = m_writes.met;
+    e.refused = WritesRefused();
+    e.metWrites = m_state == State::Met;
     e.timesChanged = !now.SameContentTimes(m_stamp);
     // Unwatched, what it holds is looked at each time (a copy in the same tick of the disk's clock
     // leaves its times); watched, the first page and the last written (a mapping's copy replaces both).
@@ -1227,7 +1218,11 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             const Outcome waited = WaitSettled();
             if (waited == Outcome::Go)
                 continue; // settled: judged as it stands now
-            return waited;
+            if (!closing)
+                return waited;
+            e.failed = true; // still being written as the connection closes
+            which = Judge(e);
+            move = MoveOf(from, which);
         }
         Step step = move ? Act(from, *move, which, e) : Step{Step::Settled, held()};
         for (int again = 0; step.next == Step::Rejudge && again < kRejudges; ++again) {
@@ -1247,7 +1242,9 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         // The handles SQLite left of the process's own closed connections go before a use.
         if (which == Case::Untouched && mayWait)
             CloseHandlesLeft();
-        CheckInvariants();
+        // As the connection closes nothing is opened again: the program's close follows.
+        if (!closing)
+            CheckInvariants();
         return step.outcome;
     }
 }
@@ -1281,9 +1278,8 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
     m_said.met = e.metWrites;
     m_said.lostFrames = false;
     m_said.old.clear();
-    State to = move.to;
     // A waiting state was told as it began: staying in it tells nothing more.
-    Told told = from == to && from != State::Following ? Told::Nothing : move.told;
+    Told told = from == move.to && from != State::Following ? Told::Nothing : move.told;
     // The use that finds another's content under the name goes no further while the box that says so
     // is still to come (from an event loop, after the event): nothing the caller did before it goes in.
     bool othersContent = false;
@@ -1294,7 +1290,6 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
         return again;
     };
     const auto noneThere = [&] {
-        m_state = State::NoDatabase;
         e = Gather(FileStamp::Of(m_name), e.closing);
         return again;
     };
@@ -1360,6 +1355,10 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
             CloseWithoutWriting();
         break;
     case Action::CloseOnly: CloseWithoutWriting(); break;
+    case Action::CutClose:
+        m_lost += !m_readOnly && CutLog() && m_said.lostFrames ? 1 : 0;
+        CloseWithoutWriting();
+        break;
     case Action::OpenName:
         if (!OpenName())
             return Step{Step::Settled, Outcome::Held}; // looked at again until one stands there
@@ -1394,10 +1393,7 @@ FollowedFile::Step FollowedFile::Act(State from, const Move& move, Case which, E
         break;
     }
     }
-    // As the connection closes, nothing is opened again.
-    m_state = IsOpen() || to == State::NoDatabase ? to : State::Closed;
-    if (m_state != State::Refused)
-        m_writes.met = false;
+    m_state = move.to;
     Tell(told, which);
     const bool held =
         (othersContent && win::InEventLoop()) || m_state == State::Waiting || m_state == State::NoDatabase;

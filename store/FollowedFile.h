@@ -11,20 +11,25 @@
 //   Following   open on the file under the name, which holds what the program left in it.
 //   Refused     the same, but another hand wrote the file as the program wrote: every write of the
 //               program's is refused until the next look.
+//   Met         the same, where what another hand wrote met the program's writes (a page of the
+//               program's may be in it).
 //   Waiting     open, every use failing, until another program lets go of the file whose content
 //               was replaced or emptied under it.
 //   NoDatabase  closed, every use failing, until a database stands under the name again.
 //   Away        open on a file that left the name, until it is written back or the new one taken.
 //   Stranded    the same where writing it back failed: tried again only as the connection closes.
 //
+// THE MOVES. Every change of state is a row of kMoves: from a set of states on a Case, the Action,
+// the next state and what is told; every word told is a row of kCases. A Case is what the witnesses
+// make at a look, or a step of the program's own (it opens the name, refuses a write of its own,
+// ends, closes, or leaves a forked child's connection alone).
+//
 // THE LOOK. Before each use, before the log is emptied, a moment after the program's writes, every
 // second while it waits for events (CDbAccess) and as it closes, the witnesses are gathered into
-// Evidence, Judge alone turns them into a Case, and the row of kMoves for the state and the case
-// says the Action, the next state and what is told; every word told is a row of kCases. An action
-// that cannot be done adds what it met to the evidence and is judged again from the state the look
-// began in. A move from a waiting state to itself tells nothing more. At one of the program's own
-// writes nothing can be closed: a case whose action is more than a note refuses the write, and the
-// state becomes Refused until the next look acts.
+// Evidence and Judge alone turns them into a Case. An action that cannot be done adds what it met to
+// the evidence and is judged again from the state the look began in. A move from a waiting state to
+// itself tells nothing more. At one of the program's own writes nothing can be closed: what another
+// hand wrote refuses the write (OwnWriteRefused, OwnWriteMet) until the next look acts.
 //
 // THE WITNESSES. The name (which file stands under it, and whether it begins as a database); the
 // kernel's reports of writes into the file not the program's own (store/FileWatch.h); SQLite's index
@@ -42,13 +47,14 @@
 // copy replaces, and after the first it looks again; a copy written whole within one page write can
 // still take that page (the README's limit).
 //
-// INVARIANTS of the program's own state, checked in every build: 1 to 3 at the entry of every public
-// function, 6 where a copy is put onto the name; 4 is Abandon's. One that breaks ends a test; the
-// program says it in mirtal.log, keeps what it holds as <name>.saved and goes on. What other
-// processes do is never one of them: it is evidence, judged again at the next look.
+// INVARIANTS of the program's own state, checked in every build: 1 to 3 at the entry of every
+// public function (but the look as the connection closes), 6 where a copy is put onto the name; 4 is
+// Abandon's. One that breaks ends a test; the program says it in mirtal.log, keeps what it holds as
+// <name>.saved and goes on. What other processes do is never one of them: it is evidence, judged
+// again at the next look.
 // 1. Closed and NoDatabase have no connection open, every other state one.
-// 2. Refused only where writes are judged (the log's mode, a run that writes); in Waiting no write
-//    of the program's goes through.
+// 2. Refused and Met only where writes are judged (the log's mode, a run that writes); in Waiting no
+//    write of the program's goes through.
 // 3. A lease only on SQLite's own handle, within a round of the program's writes.
 // 4. A connection another process opened (a forked child's parent) is never used nor closed.
 // 5. A log holding frames is cut only once kept whole as <name>.old-wal, and only where nobody else
@@ -76,7 +82,7 @@ class FollowedFile {
 public:
     // ======== The states, the cases and the moves between them
 
-    enum class State : unsigned char { Closed, Following, Refused, Waiting, NoDatabase, Away, Stranded };
+    enum class State : unsigned char { Closed, Following, Refused, Met, Waiting, NoDatabase, Away, Stranded };
 
     // What the witnesses say at one look (and, after an action that could not be done, what it met).
     struct Evidence {
@@ -93,6 +99,7 @@ public:
         bool unwatched = false;      // the kernel reports nothing for it, or dropped reports
         bool refused = false;        // the program refused a write of its own: another hand wrote first
         bool metWrites = false;      // what another hand wrote met the program's writes
+        bool atOwnWrite = false;     // judged at one of the program's own writes, where nothing is closed
         bool timesChanged = false;   // size or modification time differ from what the program left
         bool contentChanged = false; // its first page or the pages the program wrote last differ
         bool checkpointed = false;   // SQLite's index explains the change (any program's checkpoint)
@@ -132,6 +139,14 @@ public:
         Covered,         // something that is no database stands in its place
         NotWrittenBack,  // left, and writing it back failed
         SavedAtEnd,      // left, not written back, and the connection closes
+        WrittenAtEnd,    // still being written by another hand as the connection closes
+        // The program's own steps.
+        OwnWriteRefused, // another hand wrote first: the program's write is refused
+        OwnWriteMet,     // the same, after writes of the program's own that it may have met
+        Opened,          // the name opened (again)
+        Ending,          // the run ends: a write-back that failed is tried once more
+        Closed,          // the program closes it
+        Abandoned,       // a forked child's connection, never used nor closed there
     };
 
     enum class Action {
@@ -148,6 +163,7 @@ public:
         TakeNew,     // the log written into the file it has open, then the name opened afresh
         WriteBack,   // what it holds written back under the empty name, and gone on with there
         SaveAtEnd,   // what it holds written to <name>.saved, which the next start puts in place
+        CutClose,    // the log kept aside and cut where it can be, closed without writing
     };
 
     enum class Told { Nothing, Log, Box };
@@ -211,6 +227,8 @@ public:
         {Case::SavedAtEnd, "{path} {went} while Mirtal ran, and Mirtal could not write it back under its name as it "
                            "ended: Mirtal wrote what it holds to {saved}, which its next start puts in place of a "
                            "missing {name}."},
+        {Case::WrittenAtEnd, "{path} was still being written by another program as Mirtal ended (a copy put over it, "
+                             "say), not through SQLite: Mirtal left it as it was{lost}"},
     };
 
     // The moves: from a state (any of `from`) on the case found, what is done, the state that
@@ -226,9 +244,12 @@ public:
     static constexpr unsigned kWaiting = 1u << static_cast<unsigned>(State::Waiting);
     static constexpr unsigned kStranded = 1u << static_cast<unsigned>(State::Stranded);
     static constexpr unsigned kAway = 1u << static_cast<unsigned>(State::Away) | kStranded;
+    static constexpr unsigned kFollowing = 1u << static_cast<unsigned>(State::Following);
+    static constexpr unsigned kRefused = 1u << static_cast<unsigned>(State::Refused);
     static constexpr unsigned kOpen =
-        1u << static_cast<unsigned>(State::Following) | 1u << static_cast<unsigned>(State::Refused) | kWaiting | kAway;
+        kFollowing | kRefused | 1u << static_cast<unsigned>(State::Met) | kWaiting | kAway;
     static constexpr unsigned kNoDatabase = 1u << static_cast<unsigned>(State::NoDatabase);
+    static constexpr unsigned kAll = ~0u;
     static constexpr Move kMoves[] = {
         // As the program left it, or SQLite's writing.
         {kOpen, Case::Untouched, Action::NoteIndex, State::Following, Told::Nothing},
@@ -261,6 +282,14 @@ public:
         {kOpen, Case::Covered, Action::None, State::Away, Told::Box},
         {kOpen, Case::NotWrittenBack, Action::None, State::Stranded, Told::Box},
         {kOpen, Case::SavedAtEnd, Action::SaveAtEnd, State::Away, Told::Log},
+        {kOpen, Case::WrittenAtEnd, Action::CutClose, State::Following, Told::Log},
+        // The program's own steps.
+        {kFollowing, Case::OwnWriteRefused, Action::None, State::Refused, Told::Nothing},
+        {kFollowing | kRefused, Case::OwnWriteMet, Action::None, State::Met, Told::Nothing},
+        {kAll, Case::Opened, Action::None, State::Following, Told::Nothing},
+        {kStranded, Case::Ending, Action::None, State::Away, Told::Nothing},
+        {kAll, Case::Closed, Action::None, State::Closed, Told::Nothing},
+        {kAll, Case::Abandoned, Action::None, State::Closed, Told::Nothing},
     };
 
     // The case the witnesses make.
@@ -352,6 +381,9 @@ private:
         Outcome outcome;
     };
     Outcome Look(bool mayWait, bool closing);
+    // A step of the program's own: the state its row says (none: as it is).
+    void Enter(Case step);
+    bool WritesRefused() const { return m_state == State::Refused || m_state == State::Met; }
     Evidence Gather(const FileStamp& now, bool closing);
     Step Act(State from, const Move& move, Case which, Evidence& e);
     bool WriteBack(Evidence& e);
@@ -439,7 +471,6 @@ private:
         bool leased = false;               // the writes hold the lease now
         bool inRound = false;              // between WritesBegin and WritesEnd
         bool lookAfter = false;            // the first write of a round made without the lease
-        bool met = false;                  // with Refused: another hand's write met the program's writes
         unsigned long long closesSeen = 0; // CppSQLite3DB::DatabaseFilesClosed at the last look at handles left
     };
     Writing m_writes;
