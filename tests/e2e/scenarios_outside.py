@@ -152,7 +152,7 @@ class Run:
     main window, the level the program holds (as F2..F5 change it), mirtal.db's path and
     what went wrong so far (each step notes it and the scenario goes on to judge the files)."""
 
-    def __init__(self, s):
+    def __init__(self, s, managed_by_openbox=False):
         self.s = s
         self.bad = []
         self.db = os.path.join(s.data, "mirtal.db")
@@ -160,10 +160,20 @@ class Run:
             first_run(s)
             # Rows of the caller's from before this run: the start's backup holds them.
             write_beside(self.db, [(f"earlier {i}", "kept") for i in range(MARKS)])
+        if managed_by_openbox:
+            from scenarios_windows import managed, start_openbox
+            start_openbox(s)
+            # Boxes as the manager lists them; the File menu, which it does not manage, as X does.
+            self.all_windows = s.screen.windows
+            s.screen.windows = lambda: managed(s)
         backup = os.path.join(s.data, "mirtal.dbtmp")
         earlier = file_id(backup)
         self.m = s.start()
-        self.main = ready(s, self.m)
+        if managed_by_openbox:
+            from scenarios_focus import main_shown
+            self.main = main_shown(s, self.m)
+        else:
+            self.main = ready(s, self.m)
         # This start's backup, not the one an earlier start left (a busy machine makes it late).
         wait_for("the start's backup", lambda: file_id(backup) not in (None, earlier), 30)
         self.level = int(level_in(self.db) or 1)
@@ -243,9 +253,10 @@ class Run:
         s = self.s
         self.answer_boxes("before File > Exit")
         focus_main(s, self.main)
-        before = {w[0].id for w in s.screen.windows()}
+        windows = getattr(self, "all_windows", s.screen.windows)
+        before = {w[0].id for w in windows()}
         s.screen.key("f", "Alt_L")
-        wait_for("the File menu", lambda: [w for w in s.screen.windows() if w[0].id not in before], 10)
+        wait_for("the File menu", lambda: [w for w in windows() if w[0].id not in before], 10)
         s.screen.key("e")
         code = self.m.wait_exit(30)
         if code != 0:
@@ -1113,13 +1124,8 @@ def level_of_file_alone(path, work):
         return None
 
 
-@scenario
-def another_file_just_after_key(s):
-    """Another database renamed over mirtal.db (mv), or a copy put over it (cp), just before the
-    program takes a level key, at once after it and 5 ms after it: the key's level stays out of the
-    file now under the name until the box has said what Mirtal found, and a moment after; the box
-    says what happened, the file keeps its own rows and is whole."""
-    r = Run(s)
+def another_file_just_after_key_on(s, managed_by_openbox):
+    r = Run(s, managed_by_openbox)
     r.key()
     rounds = (("mv", -1), ("cp", -1), ("mv", 0), ("cp", 0), ("mv", 5))
     for round, (hand, delay) in enumerate(rounds):
@@ -1163,3 +1169,18 @@ def another_file_just_after_key(s):
     r.exit()
     with r.judging(told=len(rounds)):
         pass
+
+
+@scenario
+def another_file_just_after_key(s):
+    """No window manager: another database renamed over mirtal.db (mv), or a copy put over it (cp),
+    just before the program takes a level key, at once after it and 5 ms after it: the key's level
+    stays out of the file now under the name until the box has said what Mirtal found, and a moment
+    after; the box says what happened, the file keeps its own rows and is whole."""
+    another_file_just_after_key_on(s, False)
+
+
+@scenario
+def another_file_just_after_key_managed(s):
+    """As another_file_just_after_key, under openbox (skipped without it)."""
+    another_file_just_after_key_on(s, True)
