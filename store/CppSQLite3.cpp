@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <charconv>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

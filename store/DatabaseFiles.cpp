@@ -2,7 +2,6 @@
 // Copyright (C) 2026 The Mirtal developers
 #include "store/DatabaseFiles.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

@@ -6,21 +6,13 @@
 #include "platform/win/WidgetAccess.h"
 #include "store/DatabaseFiles.h"
 #include "store/FollowedFile.h"
-#include "store/FailureReport.h"
 #include "store/LockWait.h"
 #include "store/StoreGlobals.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 // Every access object alive (user-interface thread only).

@@ -5,11 +5,9 @@
 #include "platform/win/MessageBox.h"
 #include "store/CppSQLite3.h"
 #include "store/MyFunctions.h"
-#include "store/StoreGlobals.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace failure {
 // A database error in SQLite's words: "<code name>[<code>]: " is for the log, not for the caller.

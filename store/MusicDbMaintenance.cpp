@@ -4,7 +4,6 @@
 // and the move of stored paths to the drive of the data folder.
 #include "store/MusicDb.h"
 
-#include "store/MusicDbDetail.h"
 #include "store/SettingKeys.h"
 #include "store/StoreGlobals.h"
 

@@ -9,7 +9,6 @@
 #include "store/StoreGlobals.h"
 #include "store/TextReplace.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

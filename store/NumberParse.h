@@ -7,7 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <string_view>
 
 namespace store {
