@@ -269,4 +269,40 @@ TEST_F(FileLeft, ACommitRefusedForAnotherFileUnderTheNameSaysNothingOfItsOwn)
     EXPECT_EQ(IntegrityOf(File()), "ok");
 }
 
+// A rule of the following's own that breaks (here the name opened twice, which the program never
+// does) ends a test program; the program itself says it in mirtal.log, keeps what it holds as
+// <name>.saved at the next look, and goes on with the file.
+TEST_F(FileLeft, ABrokenRuleEndsATestAndInTheProgramIsSaidAndKept)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MyFunctions().EnterDataFolder();
+    const auto openTwice = [&](store::FollowedFile& file) {
+        file.Open(dir.str(), false);
+        file.Db().Execute("CREATE TABLE t(x); INSERT INTO t VALUES('held');");
+        file.Open(dir.str(), false);
+    };
+    EXPECT_DEATH(
+        {
+            store::FollowedFile file("rules.db");
+            openTwice(file);
+        },
+        "broke its rule");
+    EXPECT_EXIT(
+        {
+            store::FollowedFile::GoOnAfterBrokenRules();
+            store::FollowedFile file("rules.db");
+            openTwice(file);
+            const bool goesOn = file.Follow() == store::FollowedFile::Outcome::Go;
+            file.Db().Execute("INSERT INTO t VALUES('after');");
+            file.Close();
+            const bool said = bytesOf(File("mirtal.log")).find("rules.db: the following of this file broke its rule") !=
+                              std::string::npos;
+            CppSQLite3DB saved;
+            saved.Open(File("rules.db.saved"));
+            const bool kept = saved.QueryScalar("SELECT count(*) FROM t WHERE x = 'held';") == 1;
+            std::exit(goesOn && said && kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace followedfileothers
