@@ -1318,6 +1318,12 @@ def main():
         signal.setitimer(signal.ITIMER_REAL, max(1.0, args.time_limit - TIME_TO_END - process_age()))
     try:
         SCENARIOS[args.scenario](s)
+        # The program goes on after a rule of its own broke, and says so in its log: no scenario may.
+        log = os.path.join(s.data, "mirtal.log")
+        said = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
+        broke = [line for line in said.splitlines() if "broke its rule" in line]
+        if broke:
+            raise Failed(f"mirtal.log: {broke[0]}")
         failed = False
         status = 0
         print(f"{args.scenario}: passed in {time.monotonic() - began:.1f} s")
