@@ -110,8 +110,6 @@ protected:
         int m_kept = -1; // the kept connection's place, -1 for one of the call's own
         CppSQLite3DB m_own;
         CppSQLite3DB* m_db = nullptr;
-        int m_busyTimeout = 0;
-        bool m_relaxed = false;
     };
 
     // Runs f(CppSQLite3DB&) on the connection of a call (own nonzero) or on the batch

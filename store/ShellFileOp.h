@@ -29,9 +29,6 @@ public:
     // 0 when every file was copied.
     int Copy();
 
-    const std::vector<std::string>& Sources() const { return m_sources; }
-    const std::vector<std::string>& Destinations() const { return m_destinations; }
-
 private:
     std::vector<std::string> m_sources;
     std::vector<std::string> m_destinations;
