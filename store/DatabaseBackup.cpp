@@ -40,10 +40,6 @@ bool exists(const std::string& path)
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-} // namespace
-
-namespace {
-
 // What tells a database file as a run left it: where it lies, its size, the time of its
 // last write and SQLite's change counter. Empty when it cannot be read.
 std::string fileMark(const std::string& path)
@@ -77,11 +73,6 @@ std::string noteOf(const std::string& folder, const std::string& file)
     const ssize_t n = ::read(fd, noted, sizeof noted - 1);
     ::close(fd);
     return n > 0 ? std::string(noted, size_t(n)) : std::string();
-}
-
-bool integrityAsked(const std::string& folder, const std::string& file)
-{
-    return noteOf(folder, file) == kIntegrityAsked;
 }
 
 void writeNote(const std::string& folder, const std::string& file, const std::string& text)
@@ -300,16 +291,6 @@ void clearUnfinishedCopies(const std::string& folder)
         CppSQLite3DB::RemoveWithSides(inFolder(folder, copy));
 }
 
-// A log left beside the name of the missing file at `path` kept aside (ClearStrayLog): where it
-// went, empty where it held nothing or stays; `held` where another program holds it or its index
-// (a program that holds the index reads the log: neither is touched then).
-std::string keepStrayLog(const std::string& path, bool* held)
-{
-    std::string kept;
-    *held = !ClearStrayLog(path, &kept);
-    return kept;
-}
-
 } // namespace
 
 bool StrayLogHeld(const std::string& path)
@@ -343,8 +324,9 @@ StartCheck CheckAtStart(const std::string& folder)
             continue;
         // The log beside the name of a missing file belongs to the file that left (another program
         // held it as it went): a file put or made under the name must never take its changes.
-        bool held = false;
-        if (const std::string kept = keepStrayLog(path, &held); !kept.empty())
+        std::string kept;
+        const bool held = !ClearStrayLog(path, &kept);
+        if (!kept.empty())
             check.logsKept.emplace_back(file, kept);
         if (held) {
             strayHeld.push_back(file);
@@ -364,7 +346,7 @@ StartCheck CheckAtStart(const std::string& folder)
     const auto depth = [&folder](const std::string& file) {
         if (untouchedSinceCleanEnd(folder, file))
             return Depth::Tables;
-        return integrityAsked(folder, file) ? Depth::Integrity : Depth::Quick;
+        return noteOf(folder, file) == kIntegrityAsked ? Depth::Integrity : Depth::Quick;
     };
     check.state = strayOf("mirtal.db", checkFile(inFolder(folder, "mirtal.db"), &check.detail, &check.readable, true,
                                                  depth("mirtal.db")));
@@ -473,19 +455,13 @@ int firstAlike(const std::string& file, const std::vector<std::string>& others, 
                     block[b] = 0;
     };
     for (off_t at = 0; !alike.empty(); at += off_t(kBlock)) {
-        if (stop && stop->Stopped()) {
-            while (!alike.empty())
-                drop(0);
-            break;
-        }
-        const ssize_t n = ::pread(own, ours.data(), kBlock, at);
-        if (n == 0)
-            break;
+        const ssize_t n = stop && stop->Stopped() ? -1 : ::pread(own, ours.data(), kBlock, at);
         if (n < 0) {
             while (!alike.empty())
                 drop(0);
-            break;
         }
+        if (n <= 0)
+            break;
         unmarked(ours, at, n);
         for (size_t i = alike.size(); i-- > 0;) {
             const ssize_t got = ::pread(alike[i].fd, theirs.data(), size_t(n), at);
@@ -642,10 +618,6 @@ bool moveToFront(const std::vector<std::string>& backups, size_t index)
     }
     return true;
 }
-
-} // namespace
-
-namespace {
 
 // The backups under way, by their data folder.
 std::mutex g_underWayLock;
