@@ -99,14 +99,10 @@ void CChoreoDb::SetEntryType(const std::string& table, const std::string& name, 
     const std::string storedName = win::ToLower(m_fn.EscapeSql(name));
     const std::string storedType = win::ToLower(m_fn.EscapeSql(type));
     Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = rowsByName(db, table, storedName);
+        const CppSQLite3Table t = rowsByName(db, table, storedName);
         if (t.RowCount() < 1)
             return;
-        std::string newType = storedType;
-        if (append) {
-            t.SetRow(0);
-            newType = std::string(t.FieldTextOr(1, "")) + ", " + storedType;
-        }
+        const std::string newType = append ? std::string(t.FieldTextOr(1, "")) + ", " + storedType : storedType;
         db.Execute("UPDATE " + table + " SET typ = ? WHERE name = ?;", {newType, storedName});
     });
 }
@@ -127,11 +123,8 @@ std::string CChoreoDb::GetEntryColumn(const std::string& reference, int column, 
     // References carry names in their stored form; escaping leaves that form as it is.
     const std::string storedName = m_fn.EscapeSql(ref.GetName());
     const std::string stored = Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = rowsByName(db, ref.GetTable(), storedName);
-        if (t.RowCount() < 1)
-            return std::string();
-        t.SetRow(0);
-        return std::string(t.FieldTextOr(column, ""));
+        const CppSQLite3Table t = rowsByName(db, ref.GetTable(), storedName);
+        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(column, "");
     });
     return m_fn.UnescapeSql(stored);
 }

@@ -63,6 +63,7 @@ public:
 
     int FieldCount() const;
     int RowCount() const;
+    // The fields read are those of the current row: the first until SetRow moves it.
     void SetRow(int row);
     // Null for SQL NULL.
     const char* FieldText(int field) const;

@@ -49,11 +49,8 @@ int CMusicDb::GetFlag(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     return Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable(selectFlag(p));
-        if (t.RowCount() < 1)
-            return 0;
-        t.SetRow(0);
-        return t.FieldInt(1, 0);
+        const CppSQLite3Table t = db.GetTable(selectFlag(p));
+        return t.RowCount() < 1 ? 0 : t.FieldInt(1, 0);
     });
 }
 

@@ -17,11 +17,8 @@ const std::array<CMusicDb::HotkeyDefault, 28>& CMusicDb::DefaultHotkeys()
 int CMusicDb::GetHotkey(const std::string& key, int own)
 {
     return Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable("SELECT value FROM hotkeys WHERE name='" + Sql(key) + "';");
-        if (t.RowCount() < 1)
-            return 0;
-        t.SetRow(0);
-        return t.FieldInt(0, 0);
+        const CppSQLite3Table t = db.GetTable("SELECT value FROM hotkeys WHERE name='" + Sql(key) + "';");
+        return t.RowCount() < 1 ? 0 : t.FieldInt(0, 0);
     });
 }
 

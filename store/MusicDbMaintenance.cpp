@@ -81,10 +81,9 @@ void CMusicDb::RelocatePaths()
         for (int r = 0; r < names.RowCount(); ++r) {
             names.SetRow(r);
             const std::string name = names.FieldTextOr(0, "");
-            CppSQLite3Table row = db.GetTable("SELECT * FROM ini WHERE name='" + Sql(name) + "';");
+            const CppSQLite3Table row = db.GetTable("SELECT * FROM ini WHERE name='" + Sql(name) + "';");
             if (row.RowCount() < 1)
                 continue;
-            row.SetRow(0);
             const std::string value = row.FieldTextOr(1, "");
             if (needsMove(value))
                 db.Execute("UPDATE ini SET value='" + Sql(moved(value)) + "' WHERE name='" + Sql(name) + "';");

@@ -19,11 +19,8 @@ std::string CMusicDb::GetMarkerComment(const std::string& path, const std::strin
 {
     const std::string where = whereMarker(Sql(m_fn.EscapeSql(path)), mark);
     const std::string stored = Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable("SELECT comment FROM musicmarkers" + where);
-        if (t.RowCount() < 1)
-            return std::string();
-        t.SetRow(0);
-        return std::string(t.FieldTextOr(0, ""));
+        const CppSQLite3Table t = db.GetTable("SELECT comment FROM musicmarkers" + where);
+        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(0, "");
     });
     return m_fn.UnescapeSql(stored);
 }

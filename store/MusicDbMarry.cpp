@@ -25,11 +25,8 @@ std::string CMusicDb::GetMarriage(const std::string& musicPath)
 {
     const std::string p = Sql(m_fn.EscapeSql(musicPath));
     const std::string stored = Run(1, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable(selectPair(p));
-        if (t.RowCount() < 1)
-            return std::string();
-        t.SetRow(0);
-        return std::string(t.FieldTextOr(1, ""));
+        const CppSQLite3Table t = db.GetTable(selectPair(p));
+        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(1, "");
     });
     std::string lyrics = m_fn.UnescapeSql(stored);
     // A cue sheet of the record catalogue is found by its label alone.

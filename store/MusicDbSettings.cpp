@@ -24,10 +24,9 @@ std::string withoutNul(const std::string& text)
 // The stored value of the first row of the name, or nothing.
 bool storedSetting(CppSQLite3DB& db, const std::string& name, std::string& value)
 {
-    CppSQLite3Table t = db.GetTableKept(kSelectSetting, {withoutNul(name)});
+    const CppSQLite3Table t = db.GetTableKept(kSelectSetting, {withoutNul(name)});
     if (t.RowCount() < 1)
         return false;
-    t.SetRow(0);
     value = t.FieldTextOr(1, "");
     return true;
 }

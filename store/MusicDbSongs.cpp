@@ -104,7 +104,6 @@ bool CMusicDb::LoadSongSettings(const std::string& path, int own)
             switchEqualizer(false);
         return false;
     }
-    t.SetRow(0);
     g_speedHz = t.FieldInt(1, g_speedHz);
     g_tempo = static_cast<float>(t.FieldFloat(3, 0.0));
     g_songVolume = t.FieldInt(4, 100);
@@ -235,11 +234,8 @@ std::string CMusicDb::GetRateText(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     const int rate = Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = selectColumn(db, "rate", p);
-        if (t.RowCount() < 1)
-            return 0;
-        t.SetRow(0);
-        return t.FieldInt(0, 0);
+        const CppSQLite3Table t = selectColumn(db, "rate", p);
+        return t.RowCount() < 1 ? 0 : t.FieldInt(0, 0);
     });
     return m_fn.IntToString(rate);
 }
@@ -248,10 +244,9 @@ bool CMusicDb::IsRateInRange(const std::string& path, int low, int high, int own
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     return Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = selectColumn(db, "rate", p);
+        const CppSQLite3Table t = selectColumn(db, "rate", p);
         if (t.RowCount() < 1)
             return false;
-        t.SetRow(0);
         const int rate = t.FieldInt(0, 0);
         return low <= rate && rate <= high;
     });
@@ -261,11 +256,8 @@ int CMusicDb::GetLength(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     return Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = selectColumn(db, "length", p);
-        if (t.RowCount() < 1)
-            return 0;
-        t.SetRow(0);
-        return t.FieldInt(0, 0);
+        const CppSQLite3Table t = selectColumn(db, "length", p);
+        return t.RowCount() < 1 ? 0 : t.FieldInt(0, 0);
     });
 }
 
@@ -282,11 +274,8 @@ std::string CMusicDb::GetCommentText(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     const std::string stored = Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = selectColumn(db, "comment", p);
-        if (t.RowCount() < 1)
-            return std::string();
-        t.SetRow(0);
-        return std::string(t.FieldTextOr(0, ""));
+        const CppSQLite3Table t = selectColumn(db, "comment", p);
+        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(0, "");
     });
     return m_fn.UnescapeSql(stored);
 }

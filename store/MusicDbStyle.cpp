@@ -12,11 +12,8 @@ std::string selectStyle(const std::string& name)
 
 std::string storedStyle(CppSQLite3DB& db, const std::string& name)
 {
-    CppSQLite3Table t = db.GetTable(selectStyle(name));
-    if (t.RowCount() < 1)
-        return std::string();
-    t.SetRow(0);
-    return t.FieldTextOr(1, "");
+    const CppSQLite3Table t = db.GetTable(selectStyle(name));
+    return t.RowCount() < 1 ? std::string() : t.FieldTextOr(1, "");
 }
 
 } // namespace

@@ -29,12 +29,9 @@ void CMusicDb::AddTempRow(const std::string& section, const std::string& key, co
 std::string CMusicDb::GetTempValue(const std::string& section, const std::string& key, int own)
 {
     const std::string stored = Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
-                                        "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
-        if (t.RowCount() < 1)
-            return std::string();
-        t.SetRow(0);
-        return std::string(t.FieldTextOr(0, ""));
+        const CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
+                                              "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
+        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(0, "");
     });
     return m_fn.UnescapeSql(stored);
 }
@@ -42,11 +39,10 @@ std::string CMusicDb::GetTempValue(const std::string& section, const std::string
 bool CMusicDb::FindTempValue(const std::string& section, const std::string& key, std::string& value, int own)
 {
     const auto found = Run(own, [&](CppSQLite3DB& db) -> std::pair<bool, std::string> {
-        CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
-                                        "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
+        const CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
+                                              "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
         if (t.RowCount() < 1)
             return {false, std::string()};
-        t.SetRow(0);
         return {true, std::string(t.FieldTextOr(0, ""))};
     });
     value = m_fn.UnescapeSql(found.second);

@@ -158,12 +158,9 @@ std::string CMusicDb::GetLastTrackDate(const std::string& filePath, const std::s
     const std::string n = Sql(m_fn.EscapeSql(danceName));
     return Run(own, [&](CppSQLite3DB& db) {
         // Only the newest play is wanted; the zero-padded texts sort in time order.
-        CppSQLite3Table t = db.GetTable("SELECT date, time FROM track WHERE fullpath = '" + f + "' AND name = '" + n +
-                                        "' ORDER BY date DESC, time DESC LIMIT 1;");
-        if (t.RowCount() < 1)
-            return std::string();
-        t.SetRow(0);
-        return std::string(t.FieldTextOr(0, "")) + ", " + t.FieldTextOr(1, "");
+        const CppSQLite3Table t = db.GetTable("SELECT date, time FROM track WHERE fullpath = '" + f + "' AND name = '" +
+                                              n + "' ORDER BY date DESC, time DESC LIMIT 1;");
+        return t.RowCount() < 1 ? std::string() : std::string(t.FieldTextOr(0, "")) + ", " + t.FieldTextOr(1, "");
     });
 }
 

@@ -172,11 +172,8 @@ std::string CUtilityDb::GetSetting(const std::string& name)
 {
     const Connection connection(*this);
     CppSQLite3DB& db = connection.Db();
-    CppSQLite3Table t = db.GetTable("SELECT * FROM ini WHERE name='" + Sql(name) + "';");
-    if (t.RowCount() < 1)
-        return std::string();
-    t.SetRow(0);
-    return m_fn.UnescapeSql(t.FieldTextOr(1, ""));
+    const CppSQLite3Table t = db.GetTable("SELECT * FROM ini WHERE name='" + Sql(name) + "';");
+    return t.RowCount() < 1 ? std::string() : m_fn.UnescapeSql(t.FieldTextOr(1, ""));
 }
 
 std::string CUtilityDb::GetVersionText() { return VersionText(GetSetting(keys::kSystemVersion)); }

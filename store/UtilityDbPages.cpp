@@ -28,10 +28,9 @@ void CUtilityDb::ReadCueSheet(const std::string& label, std::string& title, std:
     title.clear();
     caller.clear();
     text.clear();
-    CppSQLite3Table t = GetRecordWithCueSheet(label);
+    const CppSQLite3Table t = GetRecordWithCueSheet(label);
     if (t.RowCount() < 1)
         return;
-    t.SetRow(0);
     title = m_fn.UnescapeSql(t.FieldTextOr(1, ""));
     caller = m_fn.UnescapeSql(t.FieldTextOr(2, ""));
     text = m_fn.UnescapeSql(t.FieldTextOr(5, ""));

@@ -244,11 +244,8 @@ CppSQLite3Table CUtilityDb::GetRecordsWithCueSheet()
 int CUtilityDb::CountRecords(int own)
 {
     return Run(own, [](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable("SELECT COUNT (*) FROM sqrecord;");
-        if (t.RowCount() < 1)
-            return 0;
-        t.SetRow(0);
-        return t.FieldInt(0, 0);
+        const CppSQLite3Table t = db.GetTable("SELECT COUNT (*) FROM sqrecord;");
+        return t.RowCount() < 1 ? 0 : t.FieldInt(0, 0);
     });
 }
 
