@@ -1039,6 +1039,23 @@ std::string backupInto(sqlite3* from, const std::string& part, const char* mode,
     return words.empty() ? std::string(sqlite3_errstr(SQLITE_ERROR)) : words;
 }
 
+// Renames the copy built at `part` to `target` where `words` says nothing failed; else, or where the
+// rename fails, removes what was built. `detail` gets the words; answers whether the copy stands.
+bool placeCopy(const std::string& part, const std::string& target, std::string words, std::string* detail)
+{
+    if (words.empty()) {
+        std::error_code ec;
+        std::filesystem::rename(part, target, ec);
+        if (ec)
+            words = ec.message();
+    }
+    if (!words.empty())
+        CppSQLite3DB::RemoveWithSides(part);
+    if (detail)
+        *detail = words;
+    return words.empty();
+}
+
 } // namespace
 
 void CppSQLite3DB::RemoveWithSides(const std::string& path)
@@ -1052,8 +1069,6 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
                                 const std::function<bool()>& stopped)
 {
     const std::string part = target + ".part";
-    namespace fs = std::filesystem;
-    std::error_code ec;
     RemoveWithSides(part);
 
     std::string words;
@@ -1074,37 +1089,19 @@ bool CppSQLite3DB::CopyDatabase(const std::string& source, const std::string& ta
     sqlite3_close(from);
     if (words.empty() && stopped && stopped())
         words = "stopped";
-    if (words.empty()) {
-        fs::rename(part, target, ec);
-        if (ec)
-            words = ec.message();
-    }
-    if (!words.empty())
-        RemoveWithSides(part);
-    if (detail)
-        *detail = words;
-    return words.empty();
+    return placeCopy(part, target, words, detail);
 }
 
 bool CppSQLite3DB::CopyInto(const std::string& path, std::string* detail)
 {
     const std::string part = path + ".part";
     RemoveWithSides(part);
-    std::string words = m_db ? backupInto(m_db, part, "WAL") : std::string(kNotOpen);
+    const std::string words = m_db ? backupInto(m_db, part, "WAL") : std::string(kNotOpen);
     std::error_code ec;
     // Its log and shared memory are spent: the file makes its own under its final name.
     for (const char* side : {"-wal", "-shm"})
         std::filesystem::remove(part + side, ec);
-    if (words.empty()) {
-        std::filesystem::rename(part, path, ec);
-        if (ec)
-            words = ec.message();
-    }
-    if (!words.empty())
-        RemoveWithSides(part);
-    if (detail)
-        *detail = words;
-    return words.empty();
+    return placeCopy(part, path, words, detail);
 }
 
 std::string CppSQLite3Exception::ResultText(int code) { return sqlite3_errstr(code & 0xFF); }

@@ -30,13 +30,11 @@ bool& diskFullTold()
 
 bool FirstTelling(const std::string& text, bool& boxDue)
 {
-    if (!told().insert(text).second)
+    if (told().count(text) != 0)
         return false;
     // One full disk is one box, whichever files it refuses after the first.
-    const bool diskFull = text.rfind(kDiskFullHead, 0) == 0;
-    boxDue = !diskFull || !diskFullTold();
-    if (diskFull)
-        diskFullTold() = true;
+    boxDue = text.rfind(kDiskFullHead, 0) != 0 || !diskFullTold();
+    NoteTold(text);
     return true;
 }
 

@@ -6,8 +6,8 @@
 #include "platform/win/HeldInput.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WaitNote.h"
+#include "store/FailureBox.h"
 #include "store/MyFunctions.h"
-#include "store/StoreGlobals.h"
 
 #include <chrono>
 #include <filesystem>
@@ -17,13 +17,6 @@ namespace {
 
 int g_noteSpanMs = 5000;
 int g_depth = 0;
-
-std::string inDataFolder(const std::string& file)
-{
-    if (file.empty() || file.front() == '/' || g_baseFolder.empty())
-        return file;
-    return MyFunctions().AddBackslash(g_baseFolder) + file;
-}
 
 } // namespace
 
@@ -63,7 +56,7 @@ Answer WhileHeld(const std::string& file, bool writing, const std::function<bool
     // Keys and clicks meanwhile would run their handlers inside this wait, where they would
     // meet the same file: they wait for its end.
     win::HeldInput input;
-    const std::string path = inDataFolder(file);
+    const std::string path = failure::InDataFolder(file);
     {
         const std::string name = std::filesystem::path(file).filename().string();
         win::WaitNote note(kAppCaption + std::string(" waits"),
@@ -81,8 +74,7 @@ Answer WhileHeld(const std::string& file, bool writing, const std::function<bool
     const std::string text = HeldText(path, writing, why);
     if (::MessageBox(nullptr, text, kAppCaption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY && !win::EndAsked())
         return Answer::Again;
-    std::string line = text.substr(0, text.find('\n'));
-    MyFunctions().WriteLog("Error: " + line);
+    MyFunctions().WriteLog("Error: " + text.substr(0, text.find('\n')));
     return Answer::Told;
 }
 

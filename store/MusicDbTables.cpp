@@ -28,12 +28,9 @@ void CMusicDb::AddTempRow(const std::string& section, const std::string& key, co
 
 std::string CMusicDb::GetTempValue(const std::string& section, const std::string& key, int own)
 {
-    const std::string stored = Run(own, [&](CppSQLite3DB& db) {
-        const CppSQLite3Table t = db.GetTable("SELECT value FROM temp WHERE key='" + Sql(m_fn.EscapeSql(section)) +
-                                              "' AND name='" + Sql(m_fn.EscapeSql(key)) + "';");
-        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(0, "");
-    });
-    return m_fn.UnescapeSql(stored);
+    std::string value;
+    FindTempValue(section, key, value, own);
+    return value;
 }
 
 bool CMusicDb::FindTempValue(const std::string& section, const std::string& key, std::string& value, int own)

@@ -4,7 +4,6 @@
 #include "store/MusicDb.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -46,14 +45,9 @@ void CMusicDb::AddTrack(const std::string& title, const std::string& danceName, 
     std::string day = date;
     std::string clock = time;
     if (useClock) {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-        day = buffer;
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d", tm.tm_hour, tm.tm_min);
-        clock = buffer;
+        const std::string now = m_fn.NowText(); // "2024-03-05 09:07:02": the day and the minute
+        day = now.substr(0, 10);
+        clock = now.substr(11, 5);
     }
     const std::string t = Sql(m_fn.EscapeSql(title));
     const std::string n = Sql(m_fn.EscapeSql(danceName));

@@ -4,6 +4,7 @@
 #include "store/UtilityDb.h"
 
 #include "platform/win/MessageBox.h"
+#include "platform/win/UnicodeText.h"
 #include "store/ImportChooser.h"
 #include "store/StoreGlobals.h"
 #include "store/UtilityDbDetail.h"
@@ -54,14 +55,6 @@ const std::pair<const char*, const char*> kReplacements[] = {
     {"</SPAN></FONT><br>[header]TAG</FONT><BR><BR>", "<br></span></FONT><br><br>[header]TAG</FONT><br><br>"},
 };
 
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 struct Sheet {
     std::string label; // as in the file name
     std::string body;  // reduced, stored form
@@ -104,15 +97,15 @@ bool readSheet(const MyFunctions& fn, const fs::path& file, Sheet& sheet)
     if (fn.GetExtension(name) != "HTML")
         fn.WriteLog("Wrong extension: " + sheet.label);
 
-    const std::string upper = upperAscii(body);
-    size_t header = upper.find("<P CLASS=\"HDR\">");
+    const std::string lower = win::AsciiLower(body);
+    size_t header = lower.find("<p class=\"hdr\">");
     if (header == std::string::npos)
-        header = upper.find("<P CLASS=HDR>");
+        header = lower.find("<p class=hdr>");
     if (header != std::string::npos)
         body = body.substr(header);
     else
         fn.WriteLog("Wrong format: " + sheet.label);
-    if (upper.find("!DOCTYPE HTML PUBLIC") != std::string::npos)
+    if (lower.find("!doctype html public") != std::string::npos)
         fn.WriteLog("!DOCTYPE HTML PUBLIC: " + sheet.label);
     if (body.find("background-color:") != std::string::npos)
         fn.WriteLog("background-color: " + sheet.label);
