@@ -8,6 +8,8 @@
 
 #include "platform/win/UnicodeText.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -40,10 +42,7 @@ const std::array<const char*, 11>& CChoreoDb::Tables()
 
 bool CChoreoDb::IsTable(const std::string& table)
 {
-    for (const char* known : Tables())
-        if (table == known)
-            return true;
-    return false;
+    return std::find(Tables().begin(), Tables().end(), table) != Tables().end();
 }
 
 void CChoreoDb::Create()

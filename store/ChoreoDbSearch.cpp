@@ -50,11 +50,8 @@ bool isSingleSelect(const std::string& sql)
     if (!skipSpace(sql, i))
         return false;
     static const std::string kSelect = "select";
-    if (sql.size() - i < kSelect.size())
+    if (win::AsciiLower(sql.substr(i, kSelect.size())) != kSelect)
         return false;
-    for (size_t k = 0; k < kSelect.size(); ++k)
-        if (win::AsciiLower(sql[i + k]) != kSelect[k])
-            return false;
     i += kSelect.size();
     if (i < sql.size() && isWordChar(sql[i]))
         return false;

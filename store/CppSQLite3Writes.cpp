@@ -94,7 +94,7 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     const bool commits = amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
     if (own->log && (commits || offset == 0)) {
         if (OwnWrites* logWatcher = g_watcher.load();
-            logWatcher && !logWatcher->BeforeLogWrite(own->place, offset == 0))
+            logWatcher && !logWatcher->BeforeLogWrite(own->place))
             return CppSQLite3DB::kWriteRefused;
     }
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealAccess(real)))
@@ -227,15 +227,13 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     struct stat st {};
     if ((flags & SQLITE_OPEN_MAIN_DB) && name && ::stat(name, &st) == 0) {
         own->database = true;
-        own->place =
-            OwnWrites::Place{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+        own->place = {st.st_dev, st.st_ino};
     }
     if (const size_t length = name ? std::strlen(name) : 0; (flags & SQLITE_OPEN_WAL) && length > 4 &&
                                                             std::strcmp(name + length - 4, "-wal") == 0 &&
                                                             ::stat(std::string(name, length - 4).c_str(), &st) == 0) {
         own->log = true;
-        own->place =
-            OwnWrites::Place{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+        own->place = {st.st_dev, st.st_ino};
     }
     own->base.pMethods = &g_methods[std::min(std::max(real->iVersion, 1), 3) - 1];
     return rc;

@@ -20,8 +20,7 @@ void CMusicDb::AddTempRow(const std::string& section, const std::string& key, co
             return;
         }
         // A single call keeps the first key of each section only.
-        CppSQLite3Table t = db.GetTable("SELECT * FROM temp WHERE key='" + s + "';");
-        if (t.RowCount() == 0)
+        if (db.GetTable("SELECT * FROM temp WHERE key='" + s + "';").RowCount() == 0)
             db.Execute(insert);
     });
 }
@@ -50,8 +49,7 @@ void CMusicDb::DeleteMusicRow(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
     Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable("SELECT * FROM music WHERE path='" + p + "';");
-        if (t.RowCount() > 0)
+        if (db.GetTable("SELECT * FROM music WHERE path='" + p + "';").RowCount() > 0)
             db.Execute("DELETE from music WHERE path='" + p + "';");
     });
 }

@@ -177,12 +177,8 @@ bool CMusicDb::IsTrackInDateRange(const std::string& filePath, std::time_t start
             continue; // a malformed date tells nothing about when the song was played
         const long long beforeStart = wholeHours(start, played);
         const long long beforeEnd = wholeHours(end, played);
-        if (beforeStart < 0 && beforeEnd >= 0)
-            inside = true;
-        if (beforeEnd >= 0)
-            upToEnd = true;
-        else
-            afterEnd = true;
+        inside = inside || (beforeStart < 0 && beforeEnd >= 0);
+        (beforeEnd >= 0 ? upToEnd : afterEnd) = true;
     }
     return kind == 0 ? inside : upToEnd && !afterEnd;
 }

@@ -283,10 +283,7 @@ void CMusicDb::ApplyUpgradeStep(int number)
             for (const char* column : {"eq4 int", "eq5 int", "eq6 int", "eq7 int", "eq8 int", "eq9 int", "eq10 int",
                                        "keypitch int", "keytime double"}) {
                 const std::string name = std::string(column).substr(0, std::string(column).find(' '));
-                const bool present =
-                    db.GetTable("SELECT name FROM pragma_table_info('music') WHERE name='" + name + "';").RowCount() >
-                    0;
-                if (!present)
+                if (db.QueryScalar("SELECT count(*) FROM pragma_table_info('music') WHERE name='" + name + "';") == 0)
                     db.Execute(std::string("ALTER TABLE music ADD ") + column + ";");
             }
         }

@@ -10,6 +10,7 @@
 #include "store/DataFile.h"
 #include "store/StoreGlobals.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -88,11 +89,7 @@ bool MyFunctions::IsAudioFile(const std::string& path) const
 {
     static const char* const kinds[] = {"MP4", "MP3", "MP2",  "MP1", "M4A",  "AAC", "WAV",
                                         "CDA", "WMA", "FLAC", "KAR", "MIDI", "MID"};
-    const std::string ext = GetExtension(path);
-    for (const char* kind : kinds)
-        if (ext == kind)
-            return true;
-    return false;
+    return std::find(std::begin(kinds), std::end(kinds), GetExtension(path)) != std::end(kinds);
 }
 
 bool MyFunctions::FileExists(const std::string& path) const

@@ -21,7 +21,6 @@ size_t chars(const std::string& text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-
 } // namespace
 
 bool CUtilityDb::NamesALevel(const std::string& group) const

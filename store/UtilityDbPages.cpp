@@ -7,7 +7,6 @@
 #include "store/UtilityDbDetail.h"
 #include "platform/win/UnicodeText.h"
 
-
 using utilitydb::ReplaceAll;
 
 namespace {
@@ -18,9 +17,7 @@ std::string boldIf(const std::string& weight) { return weight == "Bold" ? "<b>" 
 
 bool CUtilityDb::IsDbReference(const std::string& path)
 {
-    if (path.size() < 4)
-        return false;
-    return win::AsciiLower(path.substr(0, 4)) == "[db]";
+    return path.size() >= 4 && win::AsciiLower(path.substr(0, 4)) == "[db]";
 }
 
 void CUtilityDb::ReadCueSheet(const std::string& label, std::string& title, std::string& caller, std::string& text)
@@ -47,24 +44,13 @@ std::string CUtilityDb::BuildCssHead()
 
 std::string CUtilityDb::BuildStyledHead()
 {
-    return "<HTML><HEAD><TITLE>[title] - [label]</TITLE></HEAD>\n"
-           "<body bgcolor=\"" +
-           g_cssTextBgColor + "\" style=\"font-family: " + g_cssTextFontName + "; font-weight:" + g_cssTextFontWeight +
-           "; "
-           "font-size: " +
-           g_cssTextFontSize + "pt; color: " + g_cssTextColor +
-           "\">"
-           "\n"
-           "<font face=\"" +
+    return "<HTML><HEAD><TITLE>[title] - [label]</TITLE></HEAD>\n<body bgcolor=\"" + g_cssTextBgColor +
+           "\" style=\"font-family: " + g_cssTextFontName + "; font-weight:" + g_cssTextFontWeight +
+           "; font-size: " + g_cssTextFontSize + "pt; color: " + g_cssTextColor + "\">\n<font face=\"" +
            g_cssTextFontName + "\" size=\"" + g_cssTitleFontSize + "\" color=\"" + g_cssTitleColor + "\">" +
-           boldIf(g_cssTitleFontWeight) +
-           "[title]</FONT>&nbsp;&nbsp;"
-           "\n"
-           "<font face=\"" +
-           g_cssTextFontName + "\" size=\"" + g_cssLabelFontSize + "\" color=\"" + g_cssLabelColor + "\">" +
-           boldIf(g_cssLabelFontWeight) +
-           "[label]&nbsp;&nbsp;[caller]</FONT><br>"
-           "\n";
+           boldIf(g_cssTitleFontWeight) + "[title]</FONT>&nbsp;&nbsp;\n<font face=\"" + g_cssTextFontName +
+           "\" size=\"" + g_cssLabelFontSize + "\" color=\"" + g_cssLabelColor + "\">" + boldIf(g_cssLabelFontWeight) +
+           "[label]&nbsp;&nbsp;[caller]</FONT><br>\n";
 }
 
 std::string CUtilityDb::RenderCueSheetCss(const std::string& label)
