@@ -54,6 +54,19 @@ std::string describeAlone(const std::exception& error)
     return file.empty() ? Words(error) : "The database \"" + file + "\" answered: " + Words(error);
 }
 
+void logFailure(const std::string& text)
+{
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n')
+            c = ' ';
+    // Where the log cannot take it (a full disk), standard error keeps the record.
+    if (!MyFunctions().WriteLog("Error: " + line)) {
+        std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
+        std::fflush(stderr);
+    }
+}
+
 } // namespace
 
 bool IsDiskFull(const std::exception& error)
@@ -114,23 +127,6 @@ std::string Describe(std::exception_ptr error)
     }
     return "Unknown error";
 }
-
-namespace {
-
-void logFailure(const std::string& text)
-{
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
-    // Where the log cannot take it (a full disk), standard error keeps the record.
-    if (!MyFunctions().WriteLog("Error: " + line)) {
-        std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
-        std::fflush(stderr);
-    }
-}
-
-} // namespace
 
 bool Report(const std::string& text)
 {
