@@ -460,12 +460,11 @@ void CDbAccess::CommitBatch()
 bool CDbAccess::CanStore(const std::string& unchanged)
 {
     // As OpenPath opens the file; a file a read-only run lacks takes nothing either.
-    const int readOnly = g_dataReadOnly;
-    if (readOnly == 0 || (readOnly == 1 && m_fileName != "mirtal.db"))
+    if (!dropsWrites(m_fileName))
         return true;
     AfxMessageBox("Nothing can be stored in " + m_fn.AddBackslash(g_baseFolder) + m_fileName + ": Mirtal runs on " +
-                      (readOnly == 2 ? "this data folder" : "this database") + " read-only, as it said at start.\n" +
-                      unchanged,
+                      (g_dataReadOnly == 2 ? "this data folder" : "this database") +
+                      " read-only, as it said at start.\n" + unchanged,
                   MB_ICONEXCLAMATION);
     return false;
 }

@@ -151,17 +151,6 @@ private:
     int m_spill;
 };
 
-// ?1 the paths (as jsonArray gives them), ?2 the dance name, ?3..?5 the sources of lists 1..3
-// (stored forms).
-std::vector<std::string> factsParameters(const MyFunctions& fn, const std::vector<std::string>& paths,
-                                         const SongFactsRequest& request, std::vector<std::size_t>& order)
-{
-    std::vector<std::string> params{jsonArray(fn, paths, order), fn.EscapeSql(request.danceName)};
-    for (const std::string& source : request.sources)
-        params.push_back(fn.EscapeSql(source));
-    return params;
-}
-
 // The statement of a request and the column of each fact in its rows (-1: not asked for).
 // Column 0 is the place in the array.
 struct FactsStatement {
@@ -361,7 +350,10 @@ std::vector<SongFacts> CMusicDb::GetSongFacts(const std::vector<std::string>& pa
     if (paths.empty())
         return facts;
     std::vector<std::size_t> order;
-    const std::vector<std::string> params = factsParameters(m_fn, paths, request, order);
+    // ?1 the paths (as jsonArray gives them), ?2 the dance name, ?3..?5 the sources of lists 1..3 (stored forms).
+    std::vector<std::string> params{jsonArray(m_fn, paths, order), m_fn.EscapeSql(request.danceName)};
+    for (const std::string& source : request.sources)
+        params.push_back(m_fn.EscapeSql(source));
     const FactsStatement statement = factsStatement(request, paths.size());
     FactsArrivals arrivals(m_fn, statement, order);
     Run(own, [&](CppSQLite3DB& db) {

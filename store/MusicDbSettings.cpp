@@ -21,37 +21,25 @@ std::string withoutNul(const std::string& text)
     return out;
 }
 
-// The stored value of the first row of the name, or nothing.
-bool storedSetting(CppSQLite3DB& db, const std::string& name, std::string& value)
+// The stored value of the first row of the name; empty when there is none.
+std::string storedSetting(CppSQLite3DB& db, const std::string& name)
 {
     const CppSQLite3Table t = db.GetTableKept(kSelectSetting, {withoutNul(name)});
-    if (t.RowCount() < 1)
-        return false;
-    value = t.FieldTextOr(1, "");
-    return true;
+    return t.RowCount() < 1 ? std::string() : t.FieldTextOr(1, "");
 }
 
 } // namespace
 
 std::string CMusicDb::GetSetting(const std::string& name, int own)
 {
-    std::string value;
-    Run(own, [&](CppSQLite3DB& db) { storedSetting(db, name, value); });
-    return m_fn.UnescapeSql(value);
+    return m_fn.UnescapeSql(Run(own, [&](CppSQLite3DB& db) { return storedSetting(db, name); }));
 }
 
-bool CMusicDb::GetSettingBool(const std::string& name, int own)
-{
-    std::string value;
-    Run(own, [&](CppSQLite3DB& db) { storedSetting(db, name, value); });
-    return value == "true";
-}
+bool CMusicDb::GetSettingBool(const std::string& name, int own) { return GetSetting(name, own) == "true"; }
 
 int CMusicDb::GetSettingInt(const std::string& name, int own)
 {
-    std::string value;
-    Run(own, [&](CppSQLite3DB& db) { storedSetting(db, name, value); });
-    return m_fn.StringToInt(value);
+    return m_fn.StringToInt(Run(own, [&](CppSQLite3DB& db) { return storedSetting(db, name); }));
 }
 
 void CMusicDb::SetSetting(const std::string& name, const std::string& value, int own)

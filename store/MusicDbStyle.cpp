@@ -10,17 +10,14 @@ std::string selectStyle(const std::string& name)
     return "SELECT * FROM stylesheet WHERE name='" + CDbAccess::Sql(name) + "';";
 }
 
-std::string storedStyle(CppSQLite3DB& db, const std::string& name)
-{
-    const CppSQLite3Table t = db.GetTable(selectStyle(name));
-    return t.RowCount() < 1 ? std::string() : t.FieldTextOr(1, "");
-}
-
 } // namespace
 
 std::string CMusicDb::GetStyle(const std::string& name, int own)
 {
-    return Run(own, [&](CppSQLite3DB& db) { return storedStyle(db, name); });
+    return Run(own, [&](CppSQLite3DB& db) {
+        const CppSQLite3Table t = db.GetTable(selectStyle(name));
+        return t.RowCount() < 1 ? std::string() : t.FieldTextOr(1, "");
+    });
 }
 
 int CMusicDb::GetStyleInt(const std::string& name, int own) { return m_fn.StringToInt(GetStyle(name, own)); }
@@ -29,8 +26,7 @@ void CMusicDb::SetStyle(const std::string& name, const std::string& value, int o
 {
     // Style values are stored as they are; quoting keeps any value inside its literal.
     Run(own, [&](CppSQLite3DB& db) {
-        CppSQLite3Table t = db.GetTable(selectStyle(name));
-        if (t.RowCount() > 0)
+        if (db.GetTable(selectStyle(name)).RowCount() > 0)
             db.Execute("UPDATE stylesheet SET value='" + Sql(value) + "' WHERE name='" + Sql(name) + "';");
         else
             db.Execute("insert into stylesheet values ('" + Sql(name) + "','" + Sql(value) + "');");
