@@ -34,7 +34,6 @@ public:
 
     // Makes sure of the tables; 1 when choreo.db can then be read, else 0.
     int Open();
-    // Creates every missing table.
     void Create();
 
     // Names and types are stored lower-cased, all three texts in their stored form.

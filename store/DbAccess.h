@@ -35,7 +35,6 @@ public:
     // "COMMIT". A failed commit rolls back before it raises.
     void CommitBatch();
     bool IsBatchOpen() const { return m_batchDb != nullptr; }
-    // Rolls the open batch back; never raises.
     void AbortBatch() noexcept;
     // Rolls back the open batch of every access object alive (a handler that failed
     // half-way leaves nothing half-written and no file locked); never raises.

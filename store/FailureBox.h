@@ -15,7 +15,6 @@ bool FirstTelling(const std::string& text, bool& boxDue);
 // Notes the text as told by a command the caller gave, whose box comes each time: a full disk
 // it names is told for the writes in the background that follow.
 void NoteTold(const std::string& text);
-// The box of a failure.
 void ShowBox(const std::string& text);
 // Forgets what was told (tests, and a new start of the main window).
 void ForgetReported();

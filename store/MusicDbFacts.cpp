@@ -225,7 +225,6 @@ public:
         m_arrivals.reserve(order.size());
     }
 
-    // One row of the statement.
     void Take(const char* const* field)
     {
         const int place = field[0] ? store::LeadingInt(field[0]) : -1;

@@ -66,7 +66,6 @@ std::vector<std::string> DefaultPathSettings()
     return names;
 }
 
-// The data folder followed by a part below it.
 std::string InDataFolder(const MyFunctions& fn, const std::string& part)
 {
     return fn.AddBackslash(g_baseFolder) + part;

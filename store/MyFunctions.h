@@ -114,7 +114,6 @@ public:
     // Throws std::filesystem::filesystem_error when the file exists and cannot be deleted.
     void DeleteFileIfExists(const std::string& path) const;
 
-    // Start values of every shared global.
     void InitGlobals() const;
 
     // Whether a path starts with a drive ("C:\" or "C:/").

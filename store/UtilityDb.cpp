@@ -120,7 +120,6 @@ const TableDef kTables[] = {
     {"ini", "create table ini(name varchar(75), value varchar(75));"},
 };
 
-// Writes one ini row by name, update or insert.
 void stamp(CppSQLite3DB& db, const std::string& name, const std::string& value)
 {
     const std::string quoted = CDbAccess::Sql(value);

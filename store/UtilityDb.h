@@ -49,7 +49,6 @@ public:
     std::string GetModifiedText();
 
     // ---- record catalogue (UtilityDbRecords.cpp)
-    // What a record-list import did.
     struct RecordImport {
         bool replaced = false;               // false: cancelled, or the list could not be read or was empty
         int records = 0;                     // records the catalogue holds after the import
@@ -89,7 +88,6 @@ public:
     int SeedCalls();
 
     // ---- cue sheets (UtilityDbCueSheets.cpp)
-    // What a cue-sheet import did.
     struct CueSheetImport {
         bool replaced = false; // false: cancelled, the folder unreadable, or no sheet to keep
         int read = 0;          // pages read as HTML text
@@ -125,7 +123,6 @@ private:
     // `countSql` reads after the commit. A failure (a full disk) is undone at once, the file
     // given back its size, before it travels on.
     int ReplaceTables(const std::function<void(CppSQLite3DB&)>& fill, const std::string& countSql);
-    // Creates the missing tables on an open connection.
     static void CreateMissingTables(CppSQLite3DB& db);
     // title, caller and cue-sheet text of a label, unescaped; empty when there is none.
     void ReadCueSheet(const std::string& label, std::string& title, std::string& caller, std::string& text);
