@@ -94,7 +94,7 @@ int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offse
     const bool commits = amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
     if (own->log && (commits || offset == 0)) {
         if (OwnWrites* logWatcher = g_watcher.load();
-            logWatcher && !logWatcher->BeforeLogWrite(own->place))
+            logWatcher && !logWatcher->BeforeLogWrite(own->place, offset == 0))
             return CppSQLite3DB::kWriteRefused;
     }
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Write, offset, amount, RealAccess(real)))
