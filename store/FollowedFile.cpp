@@ -960,10 +960,16 @@ bool FollowedFile::BeforeLogWrite(bool begins)
         e.othersHoldOld = OthersHoldOld();
         return Judge(e) != Case::Replaced;
     }
-    // The log begun anew hides another program's checkpoint since the last look: what SQLite
-    // explains now is noted now (anything else is the next look's).
-    if (begins)
-        NoteOthersCheckpoint(true);
+    // The program's commit hides another program's checkpoint since the last look, where it begins
+    // the log anew or writes after another program's log begun anew: what SQLite explains now is
+    // noted now (anything else is the next look's).
+    // Another's log begun anew, after transactions since the note, is explained by SQLite's index
+    // alone: pages of a copy of the file as it was (the start's backup put back) may stand in frames
+    // the log still holds.
+    const LogIndex index = begins ? LogIndex{} : IndexNow();
+    if (begins || (index.valid && index.iChange > m_index.iChange &&
+                   (index.aSalt[0] != m_index.aSalt[0] || index.aSalt[1] != m_index.aSalt[1])))
+        NoteOthersCheckpoint(true, begins);
     return true;
 }
 
@@ -975,7 +981,7 @@ void FollowedFile::OwnCheckpointBegins()
     NoteOthersCheckpoint(false);
 }
 
-void FollowedFile::NoteOthersCheckpoint(bool byIndex)
+void FollowedFile::NoteOthersCheckpoint(bool byIndex, bool byFrames)
 {
     if (m_state != State::Following || !IsOpen() || !m_wal || m_readOnly)
         return;
@@ -990,7 +996,7 @@ void FollowedFile::NoteOthersCheckpoint(bool byIndex)
     const ThroughConnection connection(*m_db);
     e.reported = wrote == FileWatch::Wrote::Yes;
     e.contentChanged = !m_pages.HeldBy(connection);
-    e.checkpointed = e.contentChanged && (m_pages.HeldBy(connection, m_name + "-wal") ||
+    e.checkpointed = e.contentChanged && ((byFrames && m_pages.HeldBy(connection, m_name + "-wal")) ||
                                           (byIndex && SQLiteWrote(IndexNow(), true, now, connection)));
     if (e.contentChanged && Judge(e) == Case::Checkpointed)
         Note(&e, false, true);

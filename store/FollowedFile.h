@@ -369,7 +369,8 @@ public:
     void AfterOwnWrite(CppSQLite3DB::OwnWrites::Kind kind, long long offset, const void* data, int amount,
                        const CppSQLite3DB::OwnWrites::Access& read);
     // No frames into the log beside a name that holds another database now (that file's for whoever
-    // opens it next); a log begun anew (`begins`) has another program's checkpoint noted first.
+    // opens it next); a log begun anew (`begins`, or by another program) has another program's
+    // checkpoint noted first.
     bool BeforeLogWrite(bool begins);
     // As a checkpoint of the program's own takes SQLite's checkpoint lock.
     void OwnCheckpointBegins();
@@ -400,9 +401,9 @@ private:
     bool Note(const Evidence* judged = nullptr, bool sqlite = false, bool midWrite = false);
     void NoteIndex();
     void NoteOwnWrites();
-    // Another program's checkpoint since the last look, noted as SQLite is about to hide it;
-    // `byIndex`: the index may explain it, not only the log's frames.
-    void NoteOthersCheckpoint(bool byIndex);
+    // Another program's checkpoint since the last look, noted as SQLite is about to hide it, where
+    // the log's frames (`byFrames`) or SQLite's index (`byIndex`) explain it.
+    void NoteOthersCheckpoint(bool byIndex, bool byFrames = true);
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;

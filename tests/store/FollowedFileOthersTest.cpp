@@ -305,4 +305,37 @@ TEST_F(FileLeft, ABrokenRuleEndsATestAndInTheProgramIsSaidAndKept)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Inside a batch of the program's, before its first write: one program's rows and a checkpoint that
+// empties the log, then another program's rows into the log begun anew, then the batch's commit
+// after them. SQLite's writing, never a copy: no box, every row of the three kept.
+TEST_F(OthersBeside, OtherProgramsCheckpointAndRowsBeforeABatchCommitsAreNeverACopy)
+{
+    for (const char* mode : {"TRUNCATE", "RESTART"}) {
+        SCOPED_TRACE(mode);
+        music.SetSetting("before", mode, 1);
+        win::ClearMessageBoxLog();
+        music.BeginBatch();
+        {
+            OtherProgram first(File());
+            first.Run(std::string("INSERT INTO ini VALUES('first ") + mode + "', 'x'); PRAGMA wal_checkpoint(" + mode +
+                      ");");
+        }
+        // The second program's rows a few of the disk clock's ticks after the checkpoint.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        {
+            OtherProgram second(File());
+            second.Run(std::string("INSERT INTO ini VALUES('second ") + mode + "', 'y');");
+        }
+        music.SetSetting(std::string("batch ") + mode, "z", 0);
+        music.CommitBatch();
+        EXPECT_EQ(AllBoxes(), "");
+        EXPECT_FALSE(fs::exists(File("mirtal.db.old-wal")));
+        for (const auto& [name, value] : {std::pair{"first ", "x"}, {"second ", "y"}, {"batch ", "z"}})
+            EXPECT_EQ(music.GetSetting(name + std::string(mode), 1), value) << name;
+    }
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "batch RESTART"), "z");
+}
+
 } // namespace followedfileothers
