@@ -36,12 +36,6 @@ using storetest::IntegrityOf;
 using storetest::OtherProgram;
 using storetest::SettingIn;
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class AnotherHand : public storetest::HandsOnFile {};
 
 // A copy put over mirtal.db in place (a backup restored with cp, a sync tool): the program goes
@@ -77,7 +71,7 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
             ownRows = db.QueryScalar("SELECT count(*) FROM music WHERE comment='own';");
         }
         CDbAccess::CloseConnections(copy);
-        const std::string copied = bytesOf(copy);
+        const std::string copied = storetest::BytesOf(copy);
         // The running file moves on past the copy, so that the copy differs from it.
         Marks("changed");
         win::ClearMessageBoxLog();
@@ -92,7 +86,7 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
         if (c.writeAfter) {
             EXPECT_EQ(SettingIn(File(), "music - pause"), "after the copy");
         } else {
-            EXPECT_EQ(bytesOf(File()), copied) << "the end wrote nothing into the copy";
+            EXPECT_EQ(storetest::BytesOf(File()), copied) << "the end wrote nothing into the copy";
         }
         if (c.rowsOfItsOwn) {
             EXPECT_EQ(SettingIn(File(), "own - setting"), "of the copy");
@@ -107,7 +101,7 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileInPlaceIsReadAfreshAndNothingOfTheOld
         if (c.writeAfter) {
             EXPECT_NE(boxes[0].find(told), std::string::npos) << boxes[0];
         }
-        EXPECT_NE(bytesOf(File("mirtal.log")).find(told), std::string::npos);
+        EXPECT_NE(storetest::BytesOf(File("mirtal.log")).find(told), std::string::npos);
         // What the file holds now is what the next change reads and writes.
         music.SetSetting("music - pause", "next", 1);
         EXPECT_EQ(SettingIn(File(), "music - pause"), "next");
@@ -126,10 +120,10 @@ TEST_F(AnotherHand, ACopyWrittenOverTheFileDuringABatchGetsNothingOfTheBatch)
         std::string copied;
         if (backup) {
             ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
-            copied = bytesOf(store::BackupFiles(dir.str()).front());
+            copied = storetest::BytesOf(store::BackupFiles(dir.str()).front());
         } else {
             CDbAccess::CloseConnections();
-            copied = bytesOf(File());
+            copied = storetest::BytesOf(File());
             // The running file moves on past the copy: the copy is of the file as it was.
             music.SetSetting("music - pause", "after the copy was taken", 1);
         }
@@ -169,15 +163,16 @@ TEST_F(AnotherHand, AFileEmptiedOrWrittenOverWithNoDatabaseStopsTheStoringUntilA
             fs::remove(backup);
         music.SetSetting("music - fade", "backed up", 1);
         ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
-        const std::string backup = bytesOf(store::BackupFiles(dir.str()).front());
+        const std::string backup = storetest::BytesOf(store::BackupFiles(dir.str()).front());
         music.SetSetting("music - fade", "since the backup", 1);
         win::ClearMessageBoxLog();
 
         storetest::CopyOver(File(), c.bytes);
         for (const char* value : {"stopped", "still stopped"})
             EXPECT_THROW(music.SetSetting("music - pause", value, 1), CppSQLite3Exception);
-        EXPECT_EQ(bytesOf(File()), c.bytes) << "what was put there stays as it is";
-        EXPECT_EQ(bytesOf(store::BackupFiles(dir.str()).front()), backup) << "the backup stays for the next start";
+        EXPECT_EQ(storetest::BytesOf(File()), c.bytes) << "what was put there stays as it is";
+        EXPECT_EQ(storetest::BytesOf(store::BackupFiles(dir.str()).front()), backup)
+            << "the backup stays for the next start";
         std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u) << AllBoxes();
         EXPECT_NE(boxes[0].find(c.bytes.empty() ? File() + " was emptied by another program"
@@ -247,7 +242,7 @@ TEST_F(AnotherHand, TheOtherDatabasesAreFollowedTheSameWay)
         copy.Execute("INSERT INTO plus VALUES('of the copy', '', 'its own');");
     }
     choreo.SaveEntry("plus", "changed", "", "written before the copy", 1, 1);
-    storetest::CopyOver(File("choreo.db"), bytesOf(elsewhere.file("choreo.db")));
+    storetest::CopyOver(File("choreo.db"), storetest::BytesOf(elsewhere.file("choreo.db")));
     choreo.SaveEntry("plus", "after", "", "written after the copy", 1, 1);
 
     CUtilityDb utility;
@@ -534,8 +529,8 @@ TEST_F(BesideSQLite, ConnectionsKeptOpenIdleAndOpensThatWriteNothingLeaveNoTrace
 
         EXPECT_TRUE(Boxes().empty()) << AllBoxes();
         EXPECT_FALSE(fs::exists(File("mirtal.log")) &&
-                     bytesOf(File("mirtal.log")).find("mirtal.db") != std::string::npos)
-            << bytesOf(File("mirtal.log"));
+                     storetest::BytesOf(File("mirtal.log")).find("mirtal.db") != std::string::npos)
+            << storetest::BytesOf(File("mirtal.log"));
         for (const char* aside : {"mirtal.db.old-wal", "mirtal.db.damaged", "mirtal.db.saved"})
             EXPECT_FALSE(fs::exists(File(aside))) << aside;
         EXPECT_EQ(IntegrityOf(File()), "ok");
@@ -707,7 +702,7 @@ TEST_F(BesideSQLite, ADatabaseRenamedOverAsTheProgramCommitsGetsNoneOfItsChanges
 TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCopyWhole)
 {
     testsupport::TempDir elsewhere;
-    const std::string copied = bytesOf(CopyOfItsOwn(elsewhere.file("copy.db"), "of the copy"));
+    const std::string copied = storetest::BytesOf(CopyOfItsOwn(elsewhere.file("copy.db"), "of the copy"));
     OtherProgram reader(File());
     reader.Run("BEGIN; SELECT count(*) FROM ini;");
     music.SetSetting("dance level", "in the log only", 1); // the reader keeps it out of the file
@@ -737,7 +732,7 @@ TEST_F(BesideSQLite, ACopyPutOverWhileAnotherProgramReadsWaitsForItAndKeepsTheCo
 TEST_F(BesideSQLite, ALogThatCannotBeKeptAsideIsNeverCut)
 {
     testsupport::TempDir elsewhere;
-    const std::string copied = bytesOf(CopyOfItsOwn(elsewhere.file("copy.db"), "of the copy"));
+    const std::string copied = storetest::BytesOf(CopyOfItsOwn(elsewhere.file("copy.db"), "of the copy"));
     music.GetSetting("music - fade", 1);
     {
         OtherProgram reader(File());
@@ -748,7 +743,7 @@ TEST_F(BesideSQLite, ALogThatCannotBeKeptAsideIsNeverCut)
         music.SetSetting("dance level", "in the log", 1); // the reader keeps both out of the file
         reader.Quit();
     }
-    const std::string log = bytesOf(File("mirtal.db-wal"));
+    const std::string log = storetest::BytesOf(File("mirtal.db-wal"));
     ASSERT_NE(log.find("shell 60"), std::string::npos) << "the shell's rows wait in the log";
     storetest::CopyOver(File(), copied);
 
@@ -763,13 +758,13 @@ TEST_F(BesideSQLite, ALogThatCannotBeKeptAsideIsNeverCut)
     EXPECT_THROW(music.SetSetting("music - pause", "while no room", 1), CppSQLite3Exception);
     ::setrlimit(RLIMIT_FSIZE, &was);
     ::signal(SIGXFSZ, noRoom);
-    EXPECT_EQ(bytesOf(File("mirtal.db-wal")), log) << "the log is left as it was";
+    EXPECT_EQ(storetest::BytesOf(File("mirtal.db-wal")), log) << "the log is left as it was";
     EXPECT_FALSE(fs::exists(File("mirtal.db.old-wal")));
     ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
     EXPECT_NE(Boxes()[0].find("could not keep that log aside"), std::string::npos) << Boxes()[0];
 
     music.SetSetting("music - pause", "after", 1);
-    EXPECT_EQ(bytesOf(File("mirtal.db.old-wal")), log) << "kept whole, the shell's rows with it";
+    EXPECT_EQ(storetest::BytesOf(File("mirtal.db.old-wal")), log) << "kept whole, the shell's rows with it";
     CDbAccess::CloseConnections();
     EXPECT_EQ(IntegrityOf(File()), "ok");
     EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
@@ -784,7 +779,7 @@ TEST_F(AnotherHand, ACopyOfTheSameSizeWithTheSameTimeIsStillSeen)
 {
     music.SetSetting("dance level", "plus", 1);
     CDbAccess::CloseConnections();
-    const std::string copied = bytesOf(File());
+    const std::string copied = storetest::BytesOf(File());
     music.SetSetting("dance level", "a2 a", 1); // as long: the same pages, the same size
     struct stat before {};
     ASSERT_EQ(::stat(File().c_str(), &before), 0);
@@ -807,7 +802,7 @@ TEST_F(AnotherHand, ACopyOfTheSameSizeWithTheSameTimeIsStillSeen)
 TEST_F(BesideSQLite, ABackupPutInPlaceGoesBackToTheLogSoAReaderHoldsNothingUp)
 {
     ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
-    storetest::CopyOver(File(), bytesOf(store::BackupFiles(dir.str()).front()));
+    storetest::CopyOver(File(), storetest::BytesOf(store::BackupFiles(dir.str()).front()));
     music.SetSetting("dance level", "plus", 1);
     EXPECT_TRUE(CppSQLite3DB::UsesWriteAheadLog(File()));
     OtherProgram reader(File());

@@ -26,12 +26,6 @@ using storetest::IntegrityOf;
 using storetest::OtherProgram;
 using storetest::SettingIn;
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class OthersBeside : public storetest::HandsOnFile {
 protected:
     void SetUp() override
@@ -54,7 +48,7 @@ protected:
         db.Open(path);
         db.Execute("INSERT INTO ini VALUES('of the copy', 'own');");
         db.Close();
-        return bytesOf(path);
+        return storetest::BytesOf(path);
     }
 };
 
@@ -104,7 +98,7 @@ TEST_F(OthersBeside, AProgramOpeningTheFileAsItsLogIsKeptAsideEndsNothing)
 TEST_F(OthersBeside, AfterACopyAndAnotherProgramsCheckpointAnotherWriterGetsThrough)
 {
     ASSERT_EQ(store::BackupAtStart(dir.str()), store::BackupResult::Copied);
-    const std::string backup = bytesOf(store::BackupFiles(dir.str()).front());
+    const std::string backup = storetest::BytesOf(store::BackupFiles(dir.str()).front());
     for (const bool byTheProgram : {false, true}) {
         SCOPED_TRACE(byTheProgram ? "the program's rows in the log" : "the shell's rows in the log");
         music.GetSetting("music - fade", 1);
@@ -178,7 +172,7 @@ TEST_F(FileLeft, AChangeThatFindsAnotherFileUnderTheNameWaitsForTheBox)
         if (renamed)
             ASSERT_EQ(storetest::Hand::Rename(other, File(), {})->Finish().result, 0);
         else
-            storetest::CopyOver(File(), bytesOf(other));
+            storetest::CopyOver(File(), storetest::BytesOf(other));
         bool stored = false, told = false;
         win::CallSoon([&] {
             try {
@@ -295,8 +289,9 @@ TEST_F(FileLeft, ABrokenRuleEndsATestAndInTheProgramIsSaidAndKept)
             const bool goesOn = file.Follow() == store::FollowedFile::Outcome::Go;
             file.Db().Execute("INSERT INTO t VALUES('after');");
             file.Close();
-            const bool said = bytesOf(File("mirtal.log")).find("rules.db: the following of this file broke its rule") !=
-                              std::string::npos;
+            const bool said =
+                storetest::BytesOf(File("mirtal.log")).find("rules.db: the following of this file broke its rule") !=
+                std::string::npos;
             CppSQLite3DB saved;
             saved.Open(File("rules.db.saved"));
             const bool kept = saved.QueryScalar("SELECT count(*) FROM t WHERE x = 'held';") == 1;

@@ -10,6 +10,8 @@
 #include "StoreFixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,13 @@ inline std::string SettingIn(const std::string& path, const std::string& name)
     db.Open(path);
     CppSQLite3Table t = db.GetTable("SELECT value FROM ini WHERE name=?1;", {name});
     return t.RowCount() > 0 ? std::string(t.FieldTextOr(0, "")) : std::string("<none>");
+}
+
+// The bytes of a file as they stand (empty where it cannot be read).
+inline std::string BytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // SQLite's integrity check of the file, or its words where it cannot even run.

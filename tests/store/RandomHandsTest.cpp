@@ -473,12 +473,6 @@ Contents readContents(const std::string& path)
     return c;
 }
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Another caller's mirtal.db: the program's tables with a mark and songs of its own.
 struct CallersCopy {
     std::string bytes;
@@ -507,7 +501,7 @@ protected:
         }
         CDbAccess::CloseConnections();
         g_baseFolder = saved;
-        s_start = new std::string(bytesOf(folder.file("mirtal.db")));
+        s_start = new std::string(storetest::BytesOf(folder.file("mirtal.db")));
         s_copies = new std::vector<CallersCopy>;
         // The last is a backup of the older form (no write-ahead log), as the start's backups are.
         const std::pair<int, bool> shapes[] = {{0, false}, {300, true}, {1500, false}};
@@ -532,7 +526,7 @@ protected:
                 if (s_copies->size() == 2)
                     db.Execute("PRAGMA journal_mode=DELETE;");
             }
-            copy.bytes = bytesOf(path);
+            copy.bytes = storetest::BytesOf(path);
             s_copies->push_back(copy);
         }
     }
@@ -1023,7 +1017,7 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
             continue;
         bool found = false;
         for (const auto& [name, c] : files)
-            found = found || (r.plan.kind == Kind::TextOver ? bytesOf(p.data + "/" + name) == kNotes
+            found = found || (r.plan.kind == Kind::TextOver ? storetest::BytesOf(p.data + "/" + name) == kNotes
                                                             : c.copyMark == callers->mark);
         // In the README's limits above, the file put there stands under the name, with another
         // program's log or the program's own taken into it.
@@ -1310,7 +1304,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     played.boxes = win::MessageBoxLog();
     played.boxTimes = s_boxTimes;
     played.boxTimes.resize(played.boxes.size(), played.endStart);
-    played.told = bytesOf(data + "/mirtal.log");
+    played.told = storetest::BytesOf(data + "/mirtal.log");
     // Found as the run ends, what became of a file is told in mirtal.log alone (no box stands in
     // the way of the end): those lines tell it as a box does.
     {
@@ -1337,7 +1331,7 @@ RandomHands::Outcome RandomHands::Run(const Plan& plan)
     outcome.findings = judge(played, *s_copies, &outcome.log);
     // What the program wrote in its log shows what it made of a round that broke something.
     if (!outcome.findings.empty()) {
-        std::istringstream written(bytesOf(data + "/mirtal.log"));
+        std::istringstream written(storetest::BytesOf(data + "/mirtal.log"));
         for (std::string line; std::getline(written, line);)
             outcome.log += "  mirtal.log: " + line + "\n";
     }
