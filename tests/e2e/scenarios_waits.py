@@ -32,7 +32,10 @@ def held_by_shell(db, row="written by the shell"):
     insert of the setting row = 'yes'), once another program can no longer take its write lock."""
     shell = subprocess.Popen(["sqlite3", db], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-    shell.stdin.write(f"BEGIN IMMEDIATE;\nINSERT INTO ini (name, value) VALUES ('{row}', 'yes');\n".encode())
+    # It waits its turn, as the README asks of a writer: the program's look or this test's own ask
+    # for the lock may hold it for a moment just then.
+    shell.stdin.write(f".timeout 5000\nBEGIN IMMEDIATE;\nINSERT INTO ini (name, value) VALUES ('{row}', 'yes');\n"
+                      .encode())
     shell.stdin.flush()
 
     def held():
