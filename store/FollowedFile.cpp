@@ -1085,8 +1085,8 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     if (!e.known)
         return e;
     // A connection in the log's mode keeps a lock on the file all the while it is open, which holds
-    // up every write another program makes in the older mode.
-    e.olderMode = e.sameFile && m_wal && !m_readOnly && modeOf(*m_db) == 1;
+    // up every write another program makes in the older mode (its first page as last noted).
+    e.olderMode = e.sameFile && m_wal && !m_readOnly && m_pages.JournalMode() == 1;
     if (!e.sameFile) {
         e.isDatabase = now.exists && holdsDatabase(m_name, now);
         e.othersHoldOld = OthersHoldOld();
@@ -1200,7 +1200,7 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         Case which = Judge(e);
         // Judged only on a file that stood still while it was read (another program's checkpoint
         // under way, its index read after the file's size, is no copy): looked at again a moment later.
-        if (now.known && !stamp().Unchanged(now) && relooks < kRelooks) {
+        if (which != Case::Untouched && now.known && !stamp().Unchanged(now) && relooks < kRelooks) {
             if (!mayWait)
                 return Outcome::Later;
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));

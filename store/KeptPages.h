@@ -22,6 +22,12 @@ public:
     void ReadFrom(const Access& file);
     // The file's page size as kept, 0 before it holds a database.
     long long PageSize() const { return m_pageSize; }
+    // The journal mode the kept first page gives: 2 the log's, 1 the older one, 0 none kept.
+    int JournalMode() const
+    {
+        const auto& head = m_head.bytes;
+        return head.size() >= 20 && head[18] == head[19] ? head[18] : 0;
+    }
     // Whether the file holds every kept page; with `log`, also where that log holds it as it stands
     // now (another program's checkpoint).
     bool HeldBy(const Access& file, const std::string& log = std::string()) const;
