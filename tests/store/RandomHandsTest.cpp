@@ -1060,9 +1060,10 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     for (const NameWatch::Event& e : p.events) {
         if (e.kind == NameWatch::Event::Kind::Left)
             continue;
+        // A hand that failed (a shell set off while no file stood under the name) never held it.
         const Running* holder = nullptr;
         for (const Running& r : p.hands)
-            if (throughSQLite(r.plan.kind) && r.report.acted && e.time >= r.report.began &&
+            if (throughSQLite(r.plan.kind) && r.report.acted && r.report.result == 0 && e.time >= r.report.began &&
                 (!r.report.done || e.time <= r.report.ended))
                 holder = &r;
         const bool made = e.kind == NameWatch::Event::Kind::Made;
