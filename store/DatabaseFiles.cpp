@@ -245,9 +245,12 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
         return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
     };
     // Nothing was left to copy at the note, and no transaction came since but the one the new log
-    // still holds whole (none of it copied), or none at all: nothing was there to write.
+    // still holds whole (none of it copied), or none at all in a log begun anew one up: nothing was
+    // there to write. (Salts of another program's own may come with a count begun again.)
     const bool uncopied = nBackfill == 0 && nBackfillAttempted == 0;
-    if ((iChange == before.iChange + 1 && mxFrame > 0 && uncopied) || (iChange == before.iChange && mxFrame == 0))
+    const bool oneUp = big(aSalt[0]) == big(before.aSalt[0]) + 1u;
+    if ((iChange == before.iChange + 1 && mxFrame > 0 && uncopied) ||
+        (iChange == before.iChange && mxFrame == 0 && oneUp))
         return Wrote::No;
     if (before.nBackfill == 0 && big(aSalt[0]) - big(before.aSalt[0]) - 1u < 1024u)
         return Wrote::Yes;

@@ -1034,15 +1034,19 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
     if (!index.valid || !m_index.valid)
         return locked;
     // A copy aimed at and never counted, with no checkpoint holding the lock, failed (SQLite refuses
-    // to copy into a file shorter than the log says, as one being written over is): what it wrote
-    // is as the log holds it, and explains nothing else.
+    // to copy into a file shorter than the log says, as one being written over is), or the index was
+    // rebuilt from the log (after a program killed as it wrote it), which marks every frame so: what
+    // it wrote is as the log holds it, and explains nothing else.
     LogIndex seen = index;
     const bool failed = !locked && index.nBackfillAttempted > index.nBackfill;
     if (failed)
         seen.nBackfillAttempted = seen.nBackfill;
     const LogIndex::Wrote wrote = seen.WroteIntoFileSince(m_index, attempts);
-    if (failed && !locked && wrote == LogIndex::Wrote::No)
-        return m_pages.HeldBy(read, m_name + "-wal");
+    if (failed && wrote != LogIndex::Wrote::Yes) {
+        const bool asLog = m_pages.HeldBy(read, m_name + "-wal");
+        if (asLog || wrote == LogIndex::Wrote::No)
+            return asLog;
+    }
     bool explained = locked || wrote == LogIndex::Wrote::Yes;
     if (wrote == LogIndex::Wrote::Maybe && !explained) {
         // A log begun anew hides what was copied before it: where another program wrote the log

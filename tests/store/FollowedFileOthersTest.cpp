@@ -333,4 +333,37 @@ TEST_F(OthersBeside, OtherProgramsCheckpointAndRowsBeforeABatchCommitsAreNeverAC
     EXPECT_EQ(SettingIn(File(), "batch RESTART"), "z");
 }
 
+// A program killed as it wrote SQLite's index of the log leaves it half-written; the next program to
+// read rebuilds it from the log and marks every frame there as maybe copied into the file. Another
+// program's rows, in a log it began with salts of its own, and a checkpoint that copied them a few
+// of the disk clock's ticks later, behind such an index, are SQLite's writing, never a copy: no box,
+// nothing set aside, every row kept.
+TEST_F(OthersBeside, AnotherProgramsCheckpointBehindAnIndexRebuiltIsNeverACopy)
+{
+    const auto shell = [&](const std::string& sql) {
+        ASSERT_EQ(storetest::Hand::Shell(File(), sql, storetest::Cue{})->Finish().result, 0) << sql;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const std::string row = "rebuilt " + std::to_string(round);
+        // An empty log, which the next program begins anew.
+        shell("PRAGMA wal_checkpoint(TRUNCATE);");
+        music.GetSetting("music - fade", 1);
+        shell("INSERT INTO ini VALUES('" + row + "', 'x');");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        shell("PRAGMA wal_checkpoint(PASSIVE);");
+        // The first of the header's two copies torn, as by a writer killed between them.
+        std::fstream index(File("mirtal.db-shm"), std::ios::in | std::ios::out | std::ios::binary);
+        index.seekp(40);
+        index.write("\xff\xff\xff\xff", 4);
+        index.close();
+        shell("SELECT count(*) FROM ini;");
+        EXPECT_EQ(music.GetSetting(row, 1), "x");
+    }
+    EXPECT_EQ(AllBoxes(), "");
+    EXPECT_FALSE(fs::exists(File("mirtal.db.old-wal")));
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "rebuilt 1"), "x");
+}
+
 } // namespace followedfileothers

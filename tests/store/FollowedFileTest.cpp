@@ -386,6 +386,10 @@ TEST(FollowedFileCases, SQLitesIndexTellsWhetherItsLogWentIntoTheFile)
          counted(logIndex(0, 0, 0, 2792466000u, 5), 8), LogIndex::Wrote::Maybe},
         {"begun anew with no transaction", counted(logIndex(5, 5, 5, big(41)), 7),
          counted(logIndex(0, 0, 0, big(42)), 7), LogIndex::Wrote::No},
+        // Another program's salts and the same count: its count may have begun again (an index it
+        // rebuilt), its rows copied and the log emptied since.
+        {"an empty log with salts of another program's own and the same count", counted(logIndex(0, 0, 0, big(41)), 1),
+         counted(logIndex(0, 0, 0, 2792466000u, 5), 1), LogIndex::Wrote::Maybe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
