@@ -943,10 +943,12 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     }
     // What was stored is kept (unless a copy came after it, or a box says it is lost); no half of it anywhere.
     for (const Group& g : p.groups) {
+        // The README's limit: a page of the program's in a copy that met its writes, as the box says.
+        const bool metByCopy = copyMetWrites && g.program && g.start < copy->report.ended && g.end > copy->report.began;
         for (const auto& [name, c] : files) {
             const auto in = std::count_if(g.names.begin(), g.names.end(),
                                           [&](const std::string& n) { return c.names.count(n) > 0; });
-            if (in > 0 && size_t(in) < g.names.size())
+            if (in > 0 && size_t(in) < g.names.size() && !(metByCopy && name == "mirtal.db"))
                 broken.push_back(name + " holds " + std::to_string(in) + " of the " + std::to_string(g.names.size()) +
                                  " rows of " + g.label);
         }
@@ -1060,10 +1062,21 @@ std::vector<std::string> judge(const Played& p, const std::vector<CallersCopy>& 
     for (const NameWatch::Event& e : p.events) {
         if (e.kind == NameWatch::Event::Kind::Left)
             continue;
-        // A hand that failed (a shell set off while no file stood under the name) never held it.
+        // A hand that failed (a shell set off while no file stood under the name) never held it; one
+        // set off so that went on opened the first file made there after (the watch may note the
+        // making after that open), which it never held as that file was made.
+        bool firstSinceLeft = false;
+        for (auto before = p.events.begin() + (&e - p.events.data()); before != p.events.begin();) {
+            --before;
+            if (before->kind != NameWatch::Event::Kind::Emptied) {
+                firstSinceLeft = before->kind == NameWatch::Event::Kind::Left;
+                break;
+            }
+        }
         const Running* holder = nullptr;
         for (const Running& r : p.hands)
-            if (throughSQLite(r.plan.kind) && r.report.acted && r.report.result == 0 && e.time >= r.report.began &&
+            if (throughSQLite(r.plan.kind) && r.report.acted && r.report.result == 0 &&
+                (r.report.inode != 0 || !firstSinceLeft) && e.time >= r.report.began &&
                 (!r.report.done || e.time <= r.report.ended))
                 holder = &r;
         const bool made = e.kind == NameWatch::Event::Kind::Made;
@@ -1542,7 +1555,8 @@ TEST_F(RandomHands, AReadAfterACopyInTheTickOfTheProgramsLastWriteHidesNoCopy)
 
 // A copy written at once as the program writes, while another process has the file open (so no
 // lease holds the copy's open back): once a class a rule let pass untold (the round 1:20 of the
-// seeds before the safe hands). Told, and the copy whole with nothing of the program's in it.
+// seeds before the safe hands). Told, and the copy whole with nothing of the program's in it, but
+// where it landed within a write of the program's, as the box then says (the README's limit).
 TEST_F(RandomHands, ACopyBesideAnotherOpenerAsTheProgramWritesIsToldAndKeptWhole)
 {
     for (const Kind holder : {Kind::Holder, Kind::Reader, Kind::Idle})
