@@ -481,7 +481,10 @@ void CMirtalDlg::OnTimer(UINT_PTR id)
         KillTimer(m_timer1Id);
         m_timer1Id = 0;
         EndWaitCursor();
-        m_dlgMp3.RestoreFocus(1);
+        // The keyboard goes to the player from this window only: a tool window the caller opened
+        // meanwhile (the start's backup may end late) keeps what is being typed into it.
+        if (const CWnd* focus = CWnd::GetFocus(); !focus || focus->GetTopLevelParent() == this)
+            m_dlgMp3.RestoreFocus(1);
         UpdateData(FALSE);
     }
     CDialogEx::OnTimer(id);

@@ -8,6 +8,8 @@
 #include "app/MirtalApp.h"
 #include "app/MirtalDlg.h"
 #include "app/StartWin.h"
+#include "managers/ToolsMusic.h"
+#include "managers/ToolsMusicIds.h"
 #include "common/TestSupport.h"
 #include "platform/win/Display.h"
 #include "platform/win/Menu.h"
@@ -346,6 +348,21 @@ TEST_F(StartupTest, TimerOneEndsTheWaitAndGivesTheFocusToTheMusicPage)
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->GetParent(), &dlg->MusicPage());
     EXPECT_EQ(focus->GetDlgCtrlID(), 1004);
+}
+
+TEST_F(StartupTest, AToolWindowOpenedBeforeTheWaitEndsKeepsTheKeyboard)
+{
+    presetSettings({{"system - setup", "false"}});
+    auto dlg = start();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr) << "the wait cursor shows after the first paint";
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TOOLS_MUSIC_MANAGER, 0), 0);
+    CToolsMusic* manager = dlg->m_musicManager.Get();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(waitFor([] { return QApplication::overrideCursor() == nullptr; }, 10000));
+    win::PumpMessages(20);
+    const CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetTopLevelParent(), manager);
 }
 
 TEST_F(StartupTest, EscNeverClosesTheMainWindowAndTheCloseBoxEndsItLikeExit)

@@ -484,7 +484,24 @@ class Screen:
         return False
 
     def wait_focus(self, window_id, timeout=30, what="the window"):
-        wait_for(f"the keyboard to go to {what}", lambda: self.has_focus(window_id), timeout)
+        try:
+            wait_for(f"the keyboard to go to {what}", lambda: self.has_focus(window_id), timeout)
+        except Failed as e:
+            raise Failed(f"{e} (the keyboard is with {self.focus_holder()})") from None
+
+    def focus_holder(self):
+        """Says which window has the keyboard: its title and its top-level window's."""
+        try:
+            w = self.d.get_input_focus().focus
+            if not hasattr(w, "id"):
+                return f"no window ({w})"
+            names = []
+            while hasattr(w, "id") and w.id != self.root.id:
+                names.append(f"{w.id:#x} {self.title(w)!r}")
+                w = w.query_tree().parent
+            return " in ".join(names) or "the root window"
+        except XError as e:
+            return f"a window gone ({e})"
 
     def wait_gone(self, window_id, timeout=20):
         wait_for("a window to close", lambda: all(w[0].id != window_id for w in self.windows()), timeout)
