@@ -481,10 +481,8 @@ void CMirtalDlg::OnTimer(UINT_PTR id)
         KillTimer(m_timer1Id);
         m_timer1Id = 0;
         EndWaitCursor();
-        // The keyboard goes to the player from this window only: a tool window the caller opened
-        // meanwhile (the start's backup may end late) keeps what is being typed into it.
-        if (const CWnd* focus = CWnd::GetFocus(); !focus || focus->GetTopLevelParent() == this)
-            m_dlgMp3.RestoreFocus(1);
+        // A tool window the caller opened meanwhile (the start's backup may end late) keeps the keyboard.
+        m_dlgMp3.TakeBackFocus();
         UpdateData(FALSE);
     }
     CDialogEx::OnTimer(id);

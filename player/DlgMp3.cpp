@@ -322,6 +322,14 @@ void CDlgMp3::RestoreFocus(int refresh)
         UpdateData(FALSE);
 }
 
+void CDlgMp3::TakeBackFocus()
+{
+    if (const CWnd* focus = CWnd::GetFocus(); !focus || focus->GetTopLevelParent() == GetTopLevelParent())
+        RestoreFocus(1);
+    else if (m_hWnd)
+        UpdateData(FALSE);
+}
+
 void CDlgMp3::OnCommandEditChange()
 {
     if (m_commandSink.m_hWnd && !m_commandSink.GetWindowText().empty())
@@ -395,7 +403,7 @@ void CDlgMp3::OnTimer(UINT_PTR id)
         UpdateData(TRUE);
     if (std::none_of(m_features.begin(), m_features.end(), [id](CMp3Feature* f) { return f->OnTick(id); }))
         switch (id) {
-        case kTimerRefocus: RestoreFocus(1); break;
+        case kTimerRefocus: TakeBackFocus(); break;
         case kTimerAutoScroll: SendCommand(CMD_SCROLL_LYRICS); break;
         case kTimerTrackLabels:
         case kTimerLyricsShown:

@@ -65,6 +65,7 @@ public:
     // ======== page (controls, focus, small handlers)
     // Gives the keyboard focus back to the page's command sink; refresh refreshes the controls.
     void RestoreFocus(int refresh) override;
+    void TakeBackFocus() override;
     void InitTooltips();
     void InitButtonImages();
     void SetPlayButtonIcon(bool stopped) override;

@@ -53,6 +53,9 @@ public:
     virtual CDialogEx& Window() = 0;
     // Gives the keyboard focus back to the page; refresh refreshes the controls.
     virtual void RestoreFocus(int refresh) = 0;
+    // As RestoreFocus(1) where the keyboard is in the main window or nowhere; elsewhere (a tool window
+    // whose command or whose timer came here) the controls are only refreshed.
+    virtual void TakeBackFocus() = 0;
     virtual void SetPlayButtonIcon(bool stopped) = 0;
     // The page's picture button of the id, null for none.
     virtual CButtonST* Button(int id) = 0;

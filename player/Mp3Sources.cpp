@@ -164,7 +164,7 @@ void CMp3Sources::LoadPlaylistFile(const std::string& path, int target)
         for (const std::string& line : accepted)
             m_queue.QueueSong(line, 4, 0, "4", 4);
     }
-    m_view.RestoreFocus(1);
+    m_view.TakeBackFocus();
 }
 
 void CMp3Sources::LoadFolder(const std::string& folder, int list)
@@ -184,7 +184,7 @@ void CMp3Sources::LoadFolder(const std::string& folder, int list)
     m_view.Db().CommitBatch();
     m_view.TakeLoadedRows(list, std::move(rows), files);
     SortAfterLoad(list, false);
-    m_view.RestoreFocus(1);
+    m_view.TakeBackFocus();
 }
 
 void CMp3Sources::SortAfterLoad(int list, bool playlist)

@@ -3,6 +3,7 @@
 // The program's start: databases, settings, first paint, placement, first
 // run, backup, layout, About box and splash window.
 #include "player/DlgMp3.h"
+#include "player/PageTimers.h"
 #include "common/WaitFor.h"
 #include "app/AboutDlg.h"
 #include "app/MirtalApp.h"
@@ -350,19 +351,37 @@ TEST_F(StartupTest, TimerOneEndsTheWaitAndGivesTheFocusToTheMusicPage)
     EXPECT_EQ(focus->GetDlgCtrlID(), 1004);
 }
 
-TEST_F(StartupTest, AToolWindowOpenedBeforeTheWaitEndsKeepsTheKeyboard)
+// What gives the keyboard back to the music page by itself (the end of the start's wait, the refocus
+// every ten seconds, its lists read again after a Save in the Music Manager) leaves it with a tool
+// window the caller opened.
+TEST_F(StartupTest, AToolWindowKeepsTheKeyboardWhenTheMusicPageTakesItBackByItself)
 {
-    presetSettings({{"system - setup", "false"}});
+    fs::create_directories(dir.file("songs"));
+    presetSettings({{"system - setup", "false"}, {"general - focus", "true"}, {"music - listdir1", "dir"}, {"music - dirpath1", dir.file("songs")}});
     auto dlg = start();
     ASSERT_NE(QApplication::overrideCursor(), nullptr) << "the wait cursor shows after the first paint";
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TOOLS_MUSIC_MANAGER, 0), 0);
     CToolsMusic* manager = dlg->m_musicManager.Get();
     ASSERT_NE(manager, nullptr);
+    const auto inManager = [&] {
+        const CWnd* focus = CWnd::GetFocus();
+        return focus && focus->GetTopLevelParent() == manager;
+    };
     ASSERT_TRUE(waitFor([] { return QApplication::overrideCursor() == nullptr; }, 10000));
     win::PumpMessages(20);
-    const CWnd* focus = CWnd::GetFocus();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_EQ(focus->GetTopLevelParent(), manager);
+    EXPECT_TRUE(inManager()) << "after the start's wait";
+    dlg->MusicPage().SendMessage(WM_TIMER, kTimerRefocus, 0);
+    win::PumpMessages(20);
+    EXPECT_TRUE(inManager()) << "after the refocus";
+    // A Save in the manager has the music page's lists read again.
+    dlg->SendMessage(WM_KEYDOWN, CMD_RELOAD_MUSIC_LISTS, 0);
+    win::PumpMessages(20);
+    EXPECT_TRUE(inManager()) << "after the lists were read again";
+    dlg->SetFocus();
+    dlg->MusicPage().SendMessage(WM_TIMER, kTimerRefocus, 0);
+    win::PumpMessages(20);
+    ASSERT_NE(CWnd::GetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 1004) << "from the main window the page's sink takes it";
 }
 
 TEST_F(StartupTest, EscNeverClosesTheMainWindowAndTheCloseBoxEndsItLikeExit)

@@ -45,6 +45,7 @@ public:
 
     CDialogEx& Window() override { return window; }
     void RestoreFocus(int) override { ++focusRestored; }
+    void TakeBackFocus() override { ++focusRestored; }
     void SetPlayButtonIcon(bool) override {}
     CButtonST* Button(int) override { return nullptr; }
     CPPToolTip& Tooltip() override { return tooltip; }
