@@ -357,7 +357,10 @@ TEST_F(StartupTest, TimerOneEndsTheWaitAndGivesTheFocusToTheMusicPage)
 TEST_F(StartupTest, AToolWindowKeepsTheKeyboardWhenTheMusicPageTakesItBackByItself)
 {
     fs::create_directories(dir.file("songs"));
-    presetSettings({{"system - setup", "false"}, {"general - focus", "true"}, {"music - listdir1", "dir"}, {"music - dirpath1", dir.file("songs")}});
+    presetSettings({{"system - setup", "false"},
+                    {"general - focus", "true"},
+                    {"music - listdir1", "dir"},
+                    {"music - dirpath1", dir.file("songs")}});
     auto dlg = start();
     ASSERT_NE(QApplication::overrideCursor(), nullptr) << "the wait cursor shows after the first paint";
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TOOLS_MUSIC_MANAGER, 0), 0);
