@@ -90,12 +90,9 @@ void emptyKeptLog(Kept& kept)
     if (kept.inUse || !kept.file.Followed())
         return;
     const store::FollowedFile::Outcome outcome = kept.file.Follow(false);
-    if (outcome == store::FollowedFile::Outcome::Go && kept.file.HasLog())
-        kept.file.EmptyLog();
     // Looked at again a moment later: another hand still writing the file, a reader that held the
     // log (the start's backup, another program), a copy that follows the program's own writes.
-    const bool held = outcome == store::FollowedFile::Outcome::Go && kept.file.IsOpen() && !kept.file.ReadOnly() &&
-                      kept.file.HasLog();
+    const bool held = outcome == store::FollowedFile::Outcome::Go && kept.file.HasLog() && kept.file.EmptyLog();
     kept.looksHeld = held ? kept.looksHeld + 1 : 0;
     const bool soon = outcome == store::FollowedFile::Outcome::Later || kept.looksHeld == 1;
     lookLater(kept, soon ? kLookSoonMs : kLookMs);

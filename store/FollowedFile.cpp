@@ -761,16 +761,19 @@ bool FollowedFile::Note(const Evidence* judged, bool sqlite, bool midWrite)
     return true;
 }
 
-void FollowedFile::EmptyLog()
+bool FollowedFile::EmptyLog()
 {
     CheckInvariants();
     if (!IsOpen() || m_readOnly || m_state == State::Waiting)
-        return;
+        return IsOpen() && !m_readOnly && HasLog();
     EmptyIntoItsFile();
+    // The log as the note after the checkpoint found it.
+    const bool left = m_logStamp.size > 0;
     // A read of the process's own (the start's backup) kept the log from the file: it gives way.
-    if (const GiveWay giveWay = g_giveWay; giveWay && HasLog() && OwnHandles(m_stamp.device, m_stamp.inode).size() > 1)
+    if (const GiveWay giveWay = g_giveWay; giveWay && left && OwnHandles(m_stamp.device, m_stamp.inode).size() > 1)
         giveWay(inFolder(m_name));
     CloseHandlesLeft();
+    return left;
 }
 
 void FollowedFile::NoteOwnWrites()
@@ -985,13 +988,13 @@ void FollowedFile::NoteOthersCheckpoint(bool byIndex, bool byFrames)
 {
     if (m_state != State::Following || !IsOpen() || !m_wal || m_readOnly)
         return;
-    const FileStamp now = FileStamp::Of(m_name);
-    if (!now.SameFile(m_stamp))
-        return;
     // The kernel reports every write of a checkpoint: without one the pages stand as kept.
     Evidence e;
     const FileWatch::Wrote wrote = FileWatch::Instance().Peek(m_watch, &e.counted);
     if (wrote == FileWatch::Wrote::No || (!byIndex && wrote != FileWatch::Wrote::Yes))
+        return;
+    const FileStamp now = FileStamp::Of(m_name);
+    if (!now.SameFile(m_stamp))
         return;
     const ThroughConnection connection(*m_db);
     e.reported = wrote == FileWatch::Wrote::Yes;

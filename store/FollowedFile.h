@@ -348,8 +348,9 @@ public:
     // The look before each use and before the log is emptied; without `mayWait` a file another hand
     // is still writing is not waited for (Later).
     Outcome Follow(bool mayWait = true);
-    // Empties the log into the file without waiting for a reader, and notes what it wrote.
-    void EmptyLog();
+    // Empties the log into the file without waiting for a reader, and notes what it wrote; whether
+    // a log is left (a reader held it).
+    bool EmptyLog();
     // After SQLite emptied the log by itself (a large commit, another connection's too).
     void Emptied();
     // After each commit of the connection's.
