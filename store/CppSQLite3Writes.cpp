@@ -37,8 +37,7 @@ sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<File*>(file)-
 
 class RealAccess final : public OwnWrites::Access {
 public:
-    // `size`: the size just asked, the judging's own (-1: asked when wanted).
-    explicit RealAccess(sqlite3_file* real, sqlite3_int64 size = -1) : m_real(real), m_size(size) {}
+    explicit RealAccess(sqlite3_file* real) : m_real(real) {}
     bool Read(long long offset, void* into, int size) const override
     {
         return m_real->pMethods->xRead(m_real, into, size, offset) == SQLITE_OK;
@@ -46,12 +45,11 @@ public:
     long long Size() const override
     {
         sqlite3_int64 size = -1;
-        return m_size >= 0 ? m_size : m_real->pMethods->xFileSize(m_real, &size) == SQLITE_OK ? size : -1;
+        return m_real->pMethods->xFileSize(m_real, &size) == SQLITE_OK ? size : -1;
     }
 
 private:
     sqlite3_file* m_real;
-    sqlite3_int64 m_size;
 };
 
 // A call of SQLite's file methods handed as it is to the system's file under this one.
@@ -120,7 +118,7 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     // cut back to the size the program's own writes left.
     sqlite3_int64 now = -1;
     const bool asItIs = watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size;
-    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real, now)))
+    if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
         return CppSQLite3DB::kWriteRefused;
     const int rc = asItIs ? SQLITE_OK : real->pMethods->xTruncate(real, size);
     if (watcher)
