@@ -837,8 +837,6 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
                                   const OwnWrites::Access& read)
 {
     CheckInvariants();
-    if (g_moment)
-        g_moment(Moment::OwnWrite, inFolder(m_name));
     // What it replaces is read before the bracket, which is kept as short as the write.
     m_pages.Before(kind, offset, amount, read);
     FileWatch& watch = FileWatch::Instance();
@@ -1041,10 +1039,9 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
     // A copy aimed at and never counted, with no checkpoint holding the lock, failed (SQLite refuses
     // to copy into a file shorter than the log says, as one being written over is), or the index was
     // rebuilt from the log (after a program killed as it wrote it), which marks every frame so: what
-    // it wrote is as the log holds it, and explains nothing else. Not as the program writes: the copy
-    // aimed at is then its own.
+    // it wrote is as the log holds it, and explains nothing else.
     LogIndex seen = index;
-    const bool failed = attempts && !locked && index.nBackfillAttempted > index.nBackfill;
+    const bool failed = !locked && index.nBackfillAttempted > index.nBackfill;
     if (failed)
         seen.nBackfillAttempted = seen.nBackfill;
     const LogIndex::Wrote wrote = seen.WroteIntoFileSince(m_index, attempts);

@@ -308,7 +308,7 @@ public:
     static void GoOnAfterBrokenRules();
     // Tests: called with the file's full path at moments where another program may act: a log has
     // been kept aside and is about to be cut; a look found the file changed and reads SQLite's index.
-    enum class Moment { LogKeptAside, Judging, OwnWrite };
+    enum class Moment { LogKeptAside, Judging };
     static void AtMoment(std::function<void(Moment, const std::string& path)> moment);
 
     // ======== The file
