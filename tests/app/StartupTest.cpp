@@ -383,8 +383,11 @@ TEST_F(StartupTest, AToolWindowKeepsTheKeyboardWhenTheMusicPageTakesItBackByItse
     dlg->SetFocus();
     dlg->MusicPage().SendMessage(WM_TIMER, kTimerRefocus, 0);
     win::PumpMessages(20);
-    ASSERT_NE(CWnd::GetFocus(), nullptr);
-    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 1004) << "from the main window the page's sink takes it";
+    // The manager's own sink has the same id: the page's is told by its parent.
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetParent(), &dlg->MusicPage()) << "from the main window the page's sink takes it";
+    EXPECT_EQ(focus->GetDlgCtrlID(), 1004);
 }
 
 TEST_F(StartupTest, EscNeverClosesTheMainWindowAndTheCloseBoxEndsItLikeExit)
