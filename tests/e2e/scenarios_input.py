@@ -13,7 +13,7 @@ from Xlib import X, protocol
 
 from harness import Failed, wait_for
 from scenarios import (FIND_LYRICS_OK, FORWARD, LYRICS_VIEW, colour_count, differs, find_lyrics, first_run,
-                       focus_main, onsets, open_view_item, play, ready, settled, song_opened, sound_onset,
+                       focus_main, ink, onsets, open_view_item, play, ready, settled, song_opened, sound_onset,
                        window_rect)
 
 SCENARIOS = {}
@@ -219,6 +219,24 @@ def add_songs(data, songs):
     con.close()
 
 
+def show_song(s, mgr, row, path):
+    """Double-clicks the song's row once the list shows it, as a caller does who sees it (the
+    list is read after the window shows), and waits until the Path field shows a path, then
+    reads it back as the caller copies it. The pointer stays on the row until the path shows:
+    a window manager that holds the pointer for a click on a window it has not yet given the
+    keyboard would let the second press land where the pointer went meanwhile."""
+    at_row = (mgr[2] + 12, mgr[3] + row[1] - 6, 120, 12)
+    wait_for("the song's row in the list", lambda: ink(s.screen.grab(*at_row)).sum() > 15, 30)
+    s.screen.double_click(mgr[2] + row[0], mgr[3] + row[1])
+    path_field = (mgr[2] + 12, mgr[3] + 24, 436, 12)
+    wait_for("a path in the Path field", lambda: ink(s.screen.grab(*path_field)).sum() > 15, 20)
+
+    def path_shown():
+        s.screen.click(mgr[2] + 200, mgr[3] + 30)
+        return s.screen.field_text(timeout=2) == path
+    wait_for(f"{path!r} in the Path field", path_shown, 20, interval=0.3)
+
+
 def open_music_manager(s, main):
     """Tools > Music Manager by the keyboard; its window."""
     focus_main(s, main)
@@ -267,11 +285,7 @@ def music_manager_one_box(s):
         wait_for(f"{text!r} in the field", lambda: differs(shown(field), before), 20)
         settled(lambda: shown(field), f"{text!r} in the field")
 
-    # The songs' rows come once read.
-    path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
-    empty = s.screen.grab(*path_field)
-    s.screen.double_click(*at(MGR_ROW_A))
-    wait_for("song A's path in the fields", lambda: differs(s.screen.grab(*path_field), empty), 20)
+    show_song(s, mgr, MGR_ROW_A, a)
     type_into(MGR_TEMPO, "fast")
     s.screen.click(*at(MGR_SAVE))
     box = s.screen.wait_window(lambda t: t == "Mirtal", 20)
@@ -290,10 +304,8 @@ def music_manager_one_box(s):
 
     # Another song chosen over "fast": no question, that song's values in the fields.
     type_into(MGR_TEMPO, "fast")
-    path_a = s.screen.grab(*path_field)
-    s.screen.double_click(*at(MGR_ROW_B))
+    show_song(s, mgr, MGR_ROW_B, b)
     no_box_for(s, 2.0, "for a double click on another song (\"fast\" in the tempo)")
-    wait_for("song B's path in the fields", lambda: differs(s.screen.grab(*path_field), path_a), 20)
     type_into(MGR_COMMENT, " b", end=True)
     s.screen.click(*at(MGR_SAVE))
     wait_for("song B's comment stored", lambda: music_rows(s.data)[1][2] == "note b", 20)

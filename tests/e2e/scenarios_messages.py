@@ -202,7 +202,8 @@ def music_manager_save_on_full_disk(s):
     twice, and each click brings a box captioned "Mirtal" that says the disk is full (one
     full disk is told once only for what the program writes by itself, not for a command);
     no third box, and the song keeps its tempo 2.5."""
-    from scenarios_input import MGR_ROW_A, MGR_SAVE, MGR_TEMPO, add_songs, music_rows, no_box_for, open_music_manager
+    from scenarios_input import (MGR_ROW_A, MGR_SAVE, MGR_TEMPO, add_songs, music_rows, no_box_for, open_music_manager,
+                                 show_song)
     first_run(s)
     song = os.path.join(s.work, "A Song.mp3")
     add_songs(s.data, ((song, 2.5),))
@@ -212,10 +213,7 @@ def music_manager_save_on_full_disk(s):
         m, main = start_on_small_disk(s)
         mgr = open_music_manager(s, main)
         at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
-        path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
-        empty = s.screen.grab(*path_field)
-        s.screen.double_click(*at(MGR_ROW_A))
-        wait_for("the song's path in the fields", lambda: differs(s.screen.grab(*path_field), empty), 20)
+        show_song(s, mgr, MGR_ROW_A, song)
         tempo = (mgr[2] + MGR_TEMPO[0], mgr[3] + MGR_TEMPO[1], MGR_TEMPO[2], MGR_TEMPO[3])
         before = s.screen.grab(*tempo)
         s.screen.click(tempo[0] + tempo[2] // 2, tempo[1] + tempo[3] // 2)

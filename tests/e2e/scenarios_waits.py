@@ -164,7 +164,7 @@ def keys_around_wait_managed(s):
 
 
 def save_beside_write_on(s, managed_by_openbox):
-    from scenarios_input import MGR_COMMENT, MGR_ROW_A, MGR_SAVE, add_songs, music_rows, open_music_manager
+    from scenarios_input import MGR_COMMENT, MGR_ROW_A, MGR_SAVE, add_songs, music_rows, open_music_manager, show_song
     if not shutil.which("sqlite3"):
         raise Skipped("no sqlite3 shell")
     first_run(s)
@@ -178,11 +178,8 @@ def save_beside_write_on(s, managed_by_openbox):
     main = main_shown(s, m)
     mgr = open_music_manager(s, main)
     at = lambda p: (mgr[2] + p[0], mgr[3] + p[1])
-    path_field = (mgr[2] + 10, mgr[3] + 22, 440, 16)
     comment_field = (mgr[2] + MGR_COMMENT[0], mgr[3] + MGR_COMMENT[1], MGR_COMMENT[2], MGR_COMMENT[3])
-    empty = s.screen.grab(*path_field)
-    s.screen.double_click(*at(MGR_ROW_A))
-    wait_for("the song's path in the fields", lambda: differs(s.screen.grab(*path_field), empty), 20)
+    show_song(s, mgr, MGR_ROW_A, song)
     db = os.path.join(s.data, "mirtal.db")
     boxes = []
 
