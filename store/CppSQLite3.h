@@ -232,12 +232,7 @@ public:
         virtual void After(const Place& file, Kind kind, long long offset, const void* data, int amount,
                            const Access& access) = 0;
         // Before the log's frame that commits a transaction, and its header (`begins`): false refuses.
-        virtual bool BeforeLogWrite(const Place& file, bool begins)
-        {
-            (void)file;
-            (void)begins;
-            return true;
-        }
+        virtual bool BeforeLogWrite(const Place& /*file*/, bool /*begins*/) { return true; }
         // As a checkpoint of the process's own takes SQLite's checkpoint lock (no other runs meanwhile).
         virtual void CheckpointBegins(const Place& file) { (void)file; }
 

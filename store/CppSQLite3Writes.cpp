@@ -31,6 +31,7 @@ struct File {
     bool log;      // a database's write-ahead log (`place` is its database's)
     OwnWrites::Place place;
     bool indexMapped; // SQLite has the first region of the log's index mapped
+    bool checkpoints; // the process's own checkpoint holds SQLite's checkpoint lock
 };
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
@@ -111,18 +112,20 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     sqlite3_file* real = realOf(file);
     OwnWrites* watcher = watcherOf(file);
     const File* own = reinterpret_cast<File*>(file);
-    // SQLite sets a database's size after each whole checkpoint, mostly to the size it has: judged
-    // as a cut all the same (what the checkpoint wrote is looked at once more), but not made, which
-    // would only stamp the file's times and cost a journal entry on every write. The size is taken
-    // once, before the judging: a file that another program made longer or shorter since is never
-    // cut back to the size the program's own writes left.
+    // SQLite sets a database's size after each whole checkpoint, mostly to the size it has: judged as
+    // a cut all the same (what the checkpoint wrote is looked at once more), but not made, which would
+    // only stamp the file's times and cost a journal entry on every write; nor made shorter by the
+    // program's checkpoint: past its database lie only pages another program's VACUUM freed, or a copy
+    // a hand sized the file for and writes through a mapping, which a cut would end. The size is taken
+    // once, before the judging: a file another program changed since is never cut back to it.
     sqlite3_int64 now = -1;
-    const bool asItIs = watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK && now == size;
+    const bool asItIs = watcher && real->pMethods->xFileSize(real, &now) == SQLITE_OK &&
+                        (now == size || (own->checkpoints && now > size));
     if (watcher && !watcher->Before(own->place, OwnWrites::Kind::Cut, size, 0, RealAccess(real)))
         return CppSQLite3DB::kWriteRefused;
     const int rc = asItIs ? SQLITE_OK : real->pMethods->xTruncate(real, size);
     if (watcher)
-        watcher->After(own->place, OwnWrites::Kind::Cut, size, nullptr, 0, RealAccess(real));
+        watcher->After(own->place, OwnWrites::Kind::Cut, asItIs ? now : size, nullptr, 0, RealAccess(real));
     return rc;
 }
 
@@ -165,9 +168,12 @@ int xShmLock(sqlite3_file* file, int offset, int n, int flags)
     const int rc = real->pMethods->xShmLock(real, offset, n, flags);
     // SQLite's checkpoint lock is the second of its locks in the log's index, taken alone.
     constexpr int kCheckpointLock = 1;
-    if (rc == SQLITE_OK && offset == kCheckpointLock && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
-        if (OwnWrites* watcher = watcherOf(file))
-            watcher->CheckpointBegins(reinterpret_cast<File*>(file)->place);
+    if (rc != SQLITE_OK || offset != kCheckpointLock || n != 1)
+        return rc;
+    File* own = reinterpret_cast<File*>(file);
+    own->checkpoints = flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+    if (OwnWrites* watcher = own->checkpoints ? watcherOf(file) : nullptr)
+        watcher->CheckpointBegins(own->place);
     return rc;
 }
 
@@ -216,10 +222,9 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     File* own = reinterpret_cast<File*>(file);
     own->base.pMethods = nullptr;
     own->real = reinterpret_cast<sqlite3_file*>(own + 1);
-    own->database = false;
-    own->log = false;
+    own->database = own->log = false;
     own->place = OwnWrites::Place{};
-    own->indexMapped = false;
+    own->indexMapped = own->checkpoints = false;
     const int rc = g_system->xOpen(g_system, name, own->real, flags, outFlags);
     const sqlite3_io_methods* real = own->real->pMethods;
     if (!real)

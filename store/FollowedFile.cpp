@@ -837,6 +837,8 @@ bool FollowedFile::BeforeOwnWrite(const OwnWrites::Place& place, OwnWrites::Kind
                                   const OwnWrites::Access& read)
 {
     CheckInvariants();
+    if (g_moment)
+        g_moment(Moment::OwnWrite, inFolder(m_name));
     // What it replaces is read before the bracket, which is kept as short as the write.
     m_pages.Before(kind, offset, amount, read);
     FileWatch& watch = FileWatch::Instance();

@@ -306,9 +306,9 @@ public:
     // A broken rule of the following's own (INVARIANTS above) ends the process, as tests want; the
     // program instead says it in mirtal.log, keeps what it holds as <name>.saved and goes on.
     static void GoOnAfterBrokenRules();
-    // Tests: called with the file's full path at moments where another program may act: a log has
-    // been kept aside and is about to be cut; a look found the file changed and reads SQLite's index.
-    enum class Moment { LogKeptAside, Judging };
+    // Tests: called with the file's full path where another program may act: a log kept aside is about
+    // to be cut; a look found the file changed and reads SQLite's index; the program writes into it.
+    enum class Moment { LogKeptAside, Judging, OwnWrite };
     static void AtMoment(std::function<void(Moment, const std::string& path)> moment);
 
     // ======== The file

@@ -366,4 +366,22 @@ TEST_F(OthersBeside, AnotherProgramsCheckpointBehindAnIndexRebuiltIsNeverACopy)
     EXPECT_EQ(SettingIn(File(), "rebuilt 1"), "x");
 }
 
+// Another hand that makes the file longer as the program's checkpoint begins (a copy sizing it
+// before it writes through a mapping): the program never cuts it back, which would end that hand.
+TEST_F(OthersBeside, AFileAnotherHandMadeLongerAsTheProgramWritesIsNotCutBack)
+{
+    music.SetSetting("music - fade", "2", 1);
+    long long grown = 0;
+    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+        if (moment != store::FollowedFile::Moment::OwnWrite || grown > 0)
+            return;
+        grown = static_cast<long long>(fs::file_size(path)) + 65536;
+        fs::resize_file(path, static_cast<uintmax_t>(grown));
+    });
+    music.SetSetting("music - fade", "3", 1);
+    store::FollowedFile::AtMoment(nullptr);
+    ASSERT_GT(grown, 0) << "the program wrote nothing into the file";
+    EXPECT_EQ(static_cast<long long>(fs::file_size(File())), grown);
+}
+
 } // namespace followedfileothers
