@@ -586,6 +586,39 @@ TEST_F(BesideSQLite, ACheckpointOfAnotherProgramAfterReadersHeldTheLogCostsNothi
     }
 }
 
+// Another program's VACUUM that leaves the database smaller, emptied into the file by the program's
+// own checkpoint: the file keeps its length (the pages past the database are free), and nothing of
+// it, nor the shell's later rows and checkpoints beside the program's keys, is taken for a copy.
+TEST_F(BesideSQLite, AVacuumThatShrinksTheDatabaseCostsNothing)
+{
+    OtherProgram writer(File());
+    writer.Run(Rows(1, 400));
+    writer.Run("PRAGMA wal_checkpoint(TRUNCATE);");
+    music.SetSetting("dance level", "plus", 1);
+    writer.Run("DELETE FROM ini WHERE name LIKE 'shell %';");
+    writer.Run("VACUUM;");
+    music.SetSetting("dance level", "a1", 1);
+    const long long pages = std::stoll(writer.One("PRAGMA page_count;"));
+    const long long pageSize = std::stoll(writer.One("PRAGMA page_size;"));
+    EXPECT_GT(static_cast<long long>(fs::file_size(File())), pages * pageSize) << "the file kept its length";
+    const std::vector<std::string> after = {"", "PRAGMA wal_checkpoint(PASSIVE);", "PRAGMA wal_checkpoint(TRUNCATE);"};
+    for (size_t i = 0; i < after.size(); ++i) {
+        writer.Run(Rows(int(i) * 10 + 1, int(i) * 10 + 10));
+        writer.Run(after[i]);
+        music.SetSetting("music - pause", std::to_string(i), 1);
+        EXPECT_EQ(music.GetSetting("shell " + std::to_string(i * 10 + 10), 1), std::string(200, 'x'));
+    }
+    writer.Quit();
+    CDbAccess::CloseConnections();
+    EXPECT_TRUE(Boxes().empty()) << AllBoxes();
+    for (const char* aside : {"mirtal.db.old-wal", "mirtal.db.damaged", "mirtal.db.saved"})
+        EXPECT_FALSE(fs::exists(File(aside))) << aside;
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(ShellRowsIn(File()), 30);
+    EXPECT_EQ(SettingIn(File(), "dance level"), "a1");
+    EXPECT_EQ(SettingIn(File(), "music - pause"), "2");
+}
+
 // A touch sets the file's times and writes nothing: whatever the log holds that the file does
 // not yet is still the file's.
 TEST_F(BesideSQLite, ATouchAfterAReaderHeldTheLogCostsNothing)
