@@ -220,15 +220,20 @@ def add_songs(data, songs):
 
 
 def show_song(s, mgr, row, path):
-    """Double-clicks the song's row once the list shows it, as a caller does who sees it (the
-    list is read after the window shows), and waits until the Path field shows a path, then
-    reads it back as the caller copies it. The pointer stays on the row until the path shows:
-    a window manager that holds the pointer for a click on a window it has not yet given the
-    keyboard would let the second press land where the pointer went meanwhile."""
+    """Double-clicks the song's row once the list shows it painted and the manager has the
+    keyboard, as a caller does who sees both: a window not painted yet is black, which passes
+    for ink, and a window manager holds the pointer for a click on a window it has not yet given
+    the keyboard (the second press of the double click then lands where the pointer goes next).
+    Waits, the pointer still on the row, until the Path field shows a path, then reads it back
+    as the caller copies it."""
+    painted = lambda img: (img.min(axis=2) > 150).mean() > 0.5
     at_row = (mgr[2] + 12, mgr[3] + row[1] - 6, 120, 12)
-    wait_for("the song's row in the list", lambda: ink(s.screen.grab(*at_row)).sum() > 15, 30)
-    s.screen.double_click(mgr[2] + row[0], mgr[3] + row[1])
     path_field = (mgr[2] + 12, mgr[3] + 24, 436, 12)
+    wait_for("the song's row in the list", lambda: (lambda g: painted(g) and ink(g).sum() > 15)(s.screen.grab(*at_row)),
+             30)
+    s.screen.wait_focus(mgr[0].id, what="the music manager")
+    wait_for("the Path field", lambda: painted(s.screen.grab(*path_field)), 20)
+    s.screen.double_click(mgr[2] + row[0], mgr[3] + row[1])
     wait_for("a path in the Path field", lambda: ink(s.screen.grab(*path_field)).sum() > 15, 20)
 
     def path_shown():
