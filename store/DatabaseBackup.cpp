@@ -295,14 +295,7 @@ void clearUnfinishedCopies(const std::string& folder)
 
 bool StrayLogHeld(const std::string& path)
 {
-    if (exists(path))
-        return false;
-    for (const char* side : {"-wal", "-shm"}) {
-        const FileStamp stray = FileStamp::Of(path + side);
-        if (stray.exists && OthersHold(stray))
-            return true;
-    }
-    return false;
+    return !exists(path) && (OthersHold(FileStamp::Of(path + "-wal")) || OthersHold(FileStamp::Of(path + "-shm")));
 }
 
 StartCheck CheckAtStart(const std::string& folder)
@@ -640,9 +633,7 @@ public:
     ~UnderWay()
     {
         const std::lock_guard<std::mutex> hold(g_underWayLock);
-        g_underWay.erase(std::remove_if(g_underWay.begin(), g_underWay.end(),
-                                        [this](const auto& entry) { return entry.second == m_stop; }),
-                         g_underWay.end());
+        std::erase_if(g_underWay, [this](const auto& entry) { return entry.second == m_stop; });
     }
     UnderWay(const UnderWay&) = delete;
     UnderWay& operator=(const UnderWay&) = delete;

@@ -104,9 +104,7 @@ void FileWatch::Drain()
                 ++m_drops;
             } else if (event->mask & IN_IGNORED) {
                 // The file is gone, and its number may be given to another.
-                m_seen.erase(std::remove_if(m_seen.begin(), m_seen.end(),
-                                            [event](const Seen& seen) { return seen.file == event->wd; }),
-                             m_seen.end());
+                std::erase_if(m_seen, [event](const Seen& seen) { return seen.file == event->wd; });
             } else if (event->mask & IN_MODIFY) {
                 // Read while a write of the program's own is under way: that write's report.
                 if (Seen* seen = Find(event->wd); seen && seen->own == 0) {

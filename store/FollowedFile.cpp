@@ -63,11 +63,8 @@ public:
     void Remove(FollowedFile* file)
     {
         // A thread's kept connections may end after its list: nothing is left to take them out of.
-        if (t_filesGone)
-            return;
-        std::vector<Entry>& list = t_files.list;
-        list.erase(std::remove_if(list.begin(), list.end(), [file](const Entry& e) { return e.file == file; }),
-                   list.end());
+        if (!t_filesGone)
+            std::erase_if(t_files.list, [file](const Entry& e) { return e.file == file; });
     }
     bool Before(const Place& place, Kind kind, long long offset, int amount, const Access& read) override
     {
@@ -631,19 +628,32 @@ void FollowedFile::CloseHandlesLeft()
     } catch (const CppSQLite3Exception&) {
         return;
     }
+    // Closing SQLite's handles ends every lock the process holds on the file, and another program's close
+    // then takes the log and index away: a lock of each open file (the new one's among them) holds across.
+    const auto shared = [&now](short type) {
+        const struct flock range {
+            .l_type = type, .l_whence = SEEK_SET, .l_start = 0x40000002, .l_len = 510, .l_pid = 0
+        };
+        return std::ranges::all_of(OwnHandles(now.device, now.inode),
+                                   [&range](int fd) { return ::fcntl(fd, F_OFD_SETLK, &range) == 0; });
+    };
     unsigned char was[100] = {}, is[100] = {};
     if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) == 0 || !m_db->ReadHeader(was) ||
-        !fresh->ReadHeader(is) || std::memcmp(was, is, sizeof was) != 0) {
+        !fresh->ReadHeader(is) || std::memcmp(was, is, sizeof was) != 0 || !shared(F_RDLCK)) {
+        shared(F_UNLCK);
         fresh->CloseWithoutWriting();
         return;
     }
     GiveLease();
     m_db->CloseWithoutWriting(); // with it the handles SQLite kept beside it
     m_db = std::move(fresh);
+    if (g_moment)
+        g_moment(Moment::HandlesClosed, inFolder(m_name));
     m_writes.closesSeen = CppSQLite3DB::DatabaseFilesClosed();
     FindHandle();
     GuardLog();
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
+    shared(F_UNLCK);
 }
 
 void FollowedFile::CloseWithoutWriting()

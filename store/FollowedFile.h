@@ -307,8 +307,9 @@ public:
     // program instead says it in mirtal.log, keeps what it holds as <name>.saved and goes on.
     static void GoOnAfterBrokenRules();
     // Tests: called with the file's full path where another program may act: a log kept aside is about
-    // to be cut; a look found the file changed and reads SQLite's index; the program writes into it.
-    enum class Moment { LogKeptAside, Judging, OwnWrite };
+    // to be cut; a look found the file changed and reads SQLite's index; the program writes into it;
+    // the connection was opened afresh to let go of the handles SQLite kept, and has not read yet.
+    enum class Moment { LogKeptAside, Judging, OwnWrite, HandlesClosed };
     static void AtMoment(std::function<void(Moment, const std::string& path)> moment);
 
     // ======== The file

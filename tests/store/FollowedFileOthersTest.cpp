@@ -91,6 +91,47 @@ TEST_F(OthersBeside, AProgramOpeningTheFileAsItsLogIsKeptAsideEndsNothing)
     EXPECT_EQ(SettingIn(File(), "music - pause"), "after");
 }
 
+// The program opens its file afresh to let go of the handles SQLite kept of its own closed
+// connections. A copy put over the file as it does, and another program that reads it then and
+// quits: that program's close finds nobody's lock on the file, and would take the log and SQLite's
+// index away with it, leaving a log begun anew that looks like another program's checkpoint. The
+// copy is told, and the key that comes next stays out of it.
+TEST_F(OthersBeside, ACopyAsTheProgramOpensItsFileAfreshIsToldBesideAnotherProgramsClose)
+{
+    testsupport::TempDir elsewhere;
+    const std::string copied = CopyOfItsOwn(elsewhere.file("copy.db"));
+    music.SetSetting("music - pause", "after the copy", 1);
+    {
+        CppSQLite3DB beside; // its handle is kept while the program's connection holds its lock
+        beside.Open(File());
+        beside.QueryScalar("SELECT count(*) FROM ini;");
+    }
+    bool came = false;
+    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+        if (moment != store::FollowedFile::Moment::HandlesClosed || came)
+            return;
+        came = true;
+        storetest::CopyOver(path, copied);
+        OtherProgram reader(path);
+        reader.Run("SELECT count(*) FROM ini;");
+        reader.Quit();
+    });
+    try {
+        music.SetSetting("dance level", "plus", 1);
+    } catch (const CppSQLite3Exception&) {
+        // refused as the copy is told
+    }
+    store::FollowedFile::AtMoment(nullptr);
+    ASSERT_TRUE(came) << "the handles left were let go of";
+    music.GetSetting("music - fade", 1);
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find("was changed by another program"), std::string::npos) << Boxes()[0];
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    EXPECT_NE(SettingIn(File(), "dance level"), "plus") << "the key's change in the copy before the box";
+}
+
 // The start's backup put back over the file while the program's rows wait in the log, then another
 // program's rows and checkpoint (which takes that log into the copy, as SQLite does with any log
 // beside a file copied over), then a key: another program's next write gets through within
