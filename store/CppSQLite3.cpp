@@ -450,6 +450,8 @@ int CppSQLite3DB::OnBusy(void* self, int count)
     auto* db = static_cast<CppSQLite3DB*>(self);
     const long long now = nowMs();
     if (count == 0) {
+        if (db->m_userAsked && !sqlite3_get_autocommit(db->m_db))
+            return 0; // Cancel stands for the rest of the transaction it was answered in (see Step)
         db->m_busySince = now;
         db->m_userAsked = false;
     }
@@ -489,7 +491,8 @@ int CppSQLite3DB::Step(sqlite3_stmt* stmt)
         if ((rc = WaitToWrite(rc)) == SQLITE_OK)
             rc = sqlite3_step(stmt);
     }
-    return rc;
+    // A transaction cancelled at a spill of SQLite's cache (which gives up quietly) fails here.
+    return m_userAsked && !sqlite3_get_autocommit(m_db) && rc == SQLITE_DONE ? SQLITE_BUSY : rc;
 }
 
 int CppSQLite3DB::WaitToWrite(int rc)
@@ -612,8 +615,8 @@ int CppSQLite3DB::Execute(const std::string& sql)
     // The statements before a write that had to wait only read: the text runs again whole.
     if (rc != SQLITE_OK && (rc = WaitToWrite(rc)) == SQLITE_OK)
         rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        Raise(rc);
+    if (rc != SQLITE_OK || (m_userAsked && !sqlite3_get_autocommit(m_db)))
+        Raise(rc == SQLITE_OK ? SQLITE_BUSY : rc); // a transaction cancelled at a spill (see Step)
     return sqlite3_changes(m_db);
 }
 

@@ -17,9 +17,8 @@ inline int LeadingInt(std::string_view text)
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool sign = i < text.size() && (text[i] == '+' || text[i] == '-');
+    const bool negative = sign && text[i++] == '-'; // past the sign either way
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
@@ -41,9 +40,8 @@ inline double LeadingDouble(std::string_view text)
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool sign = i < text.size() && (text[i] == '+' || text[i] == '-');
+    const bool negative = sign && text[i++] == '-'; // past the sign either way
     if (i >= text.size() || text[i] == '+' || text[i] == '-')
         return 0.0;
     double value = 0.0;

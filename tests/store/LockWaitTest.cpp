@@ -71,6 +71,54 @@ TEST(LockWait, AWriteInsideTheWaitFailsUntoldAndTheWaitGoesOn)
     win::SetMessageBoxAnswerer({});
 }
 
+// Many rows written beside another program that reads a file in the older journal mode: SQLite
+// spills its cache into the file on the way, which needs the file to itself, and gives up quietly
+// where it cannot. Cancel in the box that says so ends the whole transaction there, once: no wait
+// and no box again at each spill after it, and nothing of it stored.
+TEST(LockWait, CancelAtASpillOfTheCacheEndsTheTransactionOnce)
+{
+    if (!OtherProgram::Available())
+        GTEST_SKIP() << "no sqlite3 shell";
+    TempDir dir;
+    const std::string path = dir.file("mirtal.db");
+    CppSQLite3DB db;
+    db.Open(path);
+    db.Execute("PRAGMA journal_mode=DELETE; PRAGMA cache_size=10; CREATE TABLE ini(name, value);");
+    OtherProgram reader(path);
+    reader.Run("BEGIN; SELECT count(*) FROM ini;");
+    lockwait::SetNoteSpan(50);
+    win::ClearMessageBoxLog();
+    win::SetMessageBoxAnswerer([](const win::MessageBoxRequest&) -> std::optional<int> { return IDCANCEL; });
+
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "statements run as text" : "statements with parameters");
+        win::ClearMessageBoxLog();
+        db.Execute("BEGIN;");
+        std::optional<CppSQLite3Exception> failed;
+        try {
+            for (int row = 0; row < 40; ++row) {
+                const std::string name = "row " + std::to_string(row);
+                if (plain)
+                    db.Execute("INSERT INTO ini VALUES('" + name + "', zeroblob(3000));");
+                else
+                    db.Execute("INSERT INTO ini VALUES(?, ?);", {name, std::string(3000, 'x')});
+            }
+            db.Execute("COMMIT;");
+        } catch (const CppSQLite3Exception& e) {
+            failed = e;
+            db.Execute("ROLLBACK;");
+        }
+        ASSERT_TRUE(failed.has_value()) << "stored beside the reader";
+        EXPECT_TRUE(failed->Told()) << failed->ErrorMessage();
+        EXPECT_EQ(win::MessageBoxLog().size(), 1u);
+    }
+    reader.Run("COMMIT;");
+    reader.Quit();
+    EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM ini;"), 0);
+    lockwait::SetNoteSpan(5000);
+    win::SetMessageBoxAnswerer({});
+}
+
 // The music manager's Save beside another program that writes through SQLite: its batch reads
 // (a setting, then the song's row) before it writes, and still waits its turn and stores, whether
 // the other program holds a write for a moment, committed since the batch's read, or empties its
