@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +26,30 @@ namespace {
 using storetest::OtherProgram;
 using testsupport::TempDir;
 
+// A database of one table beside the sqlite3 shell that has run `held` on it; the wait's note
+// comes after `noteMs`, and its box is answered Cancel. Both are set back as it ends.
+struct BesideAShell {
+    BesideAShell(const std::string& pragmas, const std::string& held, int noteMs) : path(dir.file("mirtal.db"))
+    {
+        db.Open(path);
+        db.Execute(pragmas + " CREATE TABLE ini(name, value);");
+        shell = std::make_unique<OtherProgram>(path);
+        shell->Run(held);
+        lockwait::SetNoteSpan(noteMs);
+        win::ClearMessageBoxLog();
+        win::SetMessageBoxAnswerer([](const win::MessageBoxRequest&) -> std::optional<int> { return IDCANCEL; });
+    }
+    ~BesideAShell()
+    {
+        lockwait::SetNoteSpan(5000);
+        win::SetMessageBoxAnswerer({});
+    }
+    TempDir dir;
+    std::string path;
+    CppSQLite3DB db;
+    std::unique_ptr<OtherProgram> shell;
+};
+
 // A handler run inside the wait (a timer's) that writes to the held file fails at once, and
 // its failure is not marked as told: its handler says that its change was not stored. The wait
 // itself ends as the other program lets go, and its write is stored.
@@ -32,17 +57,12 @@ TEST(LockWait, AWriteInsideTheWaitFailsUntoldAndTheWaitGoesOn)
 {
     if (!OtherProgram::Available())
         GTEST_SKIP() << "no sqlite3 shell";
-    TempDir dir;
-    const std::string path = dir.file("mirtal.db");
-    CppSQLite3DB db;
-    db.Open(path);
-    db.Execute("PRAGMA journal_mode=WAL; CREATE TABLE ini(name, value);");
-    OtherProgram shell(path);
-    shell.Run("BEGIN IMMEDIATE; INSERT INTO ini VALUES('the shell''s', 'x');");
     // The other program lets go long before the note would ask; should it not, the box answers Cancel.
-    lockwait::SetNoteSpan(30000);
-    win::ClearMessageBoxLog();
-    win::SetMessageBoxAnswerer([](const win::MessageBoxRequest&) -> std::optional<int> { return IDCANCEL; });
+    BesideAShell beside("PRAGMA journal_mode=WAL;", "BEGIN IMMEDIATE; INSERT INTO ini VALUES('the shell''s', 'x');",
+                        30000);
+    const std::string& path = beside.path;
+    CppSQLite3DB& db = beside.db;
+    OtherProgram& shell = *beside.shell;
 
     std::optional<CppSQLite3Exception> inside;
     bool waiting = false;
@@ -67,8 +87,6 @@ TEST(LockWait, AWriteInsideTheWaitFailsUntoldAndTheWaitGoesOn)
     EXPECT_FALSE(lockwait::Waiting());
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM ini WHERE name IN ('the shell''s', 'the waiting one''s');"), 2);
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM ini WHERE name = 'the timer''s';"), 0);
-    lockwait::SetNoteSpan(5000);
-    win::SetMessageBoxAnswerer({});
 }
 
 // Many rows written beside another program that reads a file in the older journal mode: SQLite
@@ -79,16 +97,8 @@ TEST(LockWait, CancelAtASpillOfTheCacheEndsTheTransactionOnce)
 {
     if (!OtherProgram::Available())
         GTEST_SKIP() << "no sqlite3 shell";
-    TempDir dir;
-    const std::string path = dir.file("mirtal.db");
-    CppSQLite3DB db;
-    db.Open(path);
-    db.Execute("PRAGMA journal_mode=DELETE; PRAGMA cache_size=10; CREATE TABLE ini(name, value);");
-    OtherProgram reader(path);
-    reader.Run("BEGIN; SELECT count(*) FROM ini;");
-    lockwait::SetNoteSpan(50);
-    win::ClearMessageBoxLog();
-    win::SetMessageBoxAnswerer([](const win::MessageBoxRequest&) -> std::optional<int> { return IDCANCEL; });
+    BesideAShell beside("PRAGMA journal_mode=DELETE; PRAGMA cache_size=10;", "BEGIN; SELECT count(*) FROM ini;", 50);
+    CppSQLite3DB& db = beside.db;
 
     for (const bool plain : {false, true}) {
         SCOPED_TRACE(plain ? "statements run as text" : "statements with parameters");
@@ -112,11 +122,8 @@ TEST(LockWait, CancelAtASpillOfTheCacheEndsTheTransactionOnce)
         EXPECT_TRUE(failed->Told()) << failed->ErrorMessage();
         EXPECT_EQ(win::MessageBoxLog().size(), 1u);
     }
-    reader.Run("COMMIT;");
-    reader.Quit();
+    beside.shell->Quit();
     EXPECT_EQ(db.QueryScalar("SELECT count(*) FROM ini;"), 0);
-    lockwait::SetNoteSpan(5000);
-    win::SetMessageBoxAnswerer({});
 }
 
 // The music manager's Save beside another program that writes through SQLite: its batch reads
