@@ -543,9 +543,10 @@ int CppSQLite3DB::ExecuteReading(const std::string& sql)
 
 void CppSQLite3DB::Raise(int code, const char* detail) const
 {
-    const std::string text = detail ? detail : (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
-    CppSQLite3Exception error(code, text.c_str(), false, m_fileName);
-    if (((code & 0xff) == SQLITE_BUSY && m_userAsked) || (m_db && sqlite3_extended_errcode(m_db) == kWriteRefused))
+    const bool cancelled = (code & 0xff) == SQLITE_BUSY && m_userAsked; // by the caller: its statement may have run
+    const char* words = cancelled || !(detail || m_db) ? sqlite3_errstr(code) : detail ? detail : sqlite3_errmsg(m_db);
+    CppSQLite3Exception error(code, words, false, m_fileName);
+    if (cancelled || (m_db && sqlite3_extended_errcode(m_db) == kWriteRefused))
         error.SetTold();
     m_userAsked = false;
     throw error;

@@ -120,6 +120,7 @@ TEST(LockWait, CancelAtASpillOfTheCacheEndsTheTransactionOnce)
         }
         ASSERT_TRUE(failed.has_value()) << "stored beside the reader";
         EXPECT_TRUE(failed->Told()) << failed->ErrorMessage();
+        EXPECT_NE(failed->ErrorMessage().find("database is locked"), std::string::npos) << failed->ErrorMessage();
         EXPECT_EQ(win::MessageBoxLog().size(), 1u);
     }
     beside.shell->Quit();
