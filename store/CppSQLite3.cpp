@@ -418,8 +418,7 @@ void CppSQLite3DB::Register()
 void CppSQLite3DB::Unregister()
 {
     std::lock_guard<std::mutex> hold(registryLock());
-    auto& open = registry();
-    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    std::erase(registry(), this);
 }
 
 bool CppSQLite3DB::HeldHere() const
@@ -645,8 +644,7 @@ CppSQLite3Table CppSQLite3DB::GetTable(const std::string& sql)
             rc = sqlite3_get_table(m_db, sql.c_str(), &results, &rows, &cols, &error);
     }
     if (rc != SQLITE_OK) {
-        if (results)
-            sqlite3_free_table(results);
+        sqlite3_free_table(results);
         const std::string detail = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
         Raise(rc, detail.c_str());
@@ -798,16 +796,10 @@ sqlite3_stmt* CppSQLite3DB::PrepareBound(const std::string& sql, const std::vect
 sqlite3_stmt* CppSQLite3DB::KeptBound(const std::string& sql, const std::vector<std::string>& params)
 {
     RequireOpen();
-    sqlite3_stmt* stmt = nullptr;
-    for (const auto& kept : m_kept)
-        if (kept.first == sql) {
-            stmt = kept.second;
-            break;
-        }
-    if (!stmt) {
-        stmt = Prepare(sql);
-        m_kept.emplace_back(sql, stmt);
-    }
+    auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&sql](const auto& k) { return k.first == sql; });
+    if (kept == m_kept.end())
+        kept = m_kept.insert(kept, {sql, Prepare(sql)});
+    sqlite3_stmt* stmt = kept->second;
     if (const int rc = Bind(stmt, params); rc != SQLITE_OK) {
         const std::string detail = sqlite3_errmsg(m_db);
         sqlite3_clear_bindings(stmt);

@@ -518,24 +518,19 @@ bool RestoreBackup(const std::string& folder, const std::string& backup, std::st
     std::error_code ec;
     // Kept, never overwritten: it may hold what the backup lacks. Its journal goes with it,
     // so that SQLite still finds the rollback data under the new name.
-    std::string aside;
     if (!ClearStrayLog(main)) {
         if (detail)
             *detail = main + "-shm is in use by another program";
         return false;
     }
-    if (fs::exists(fs::symlink_status(main, ec))) {
-        aside = FreeName(main + ".damaged");
-        fs::rename(main, aside, ec);
-        if (ec) {
-            if (detail)
-                *detail = main + " could not be renamed (" + ec.message() + ")";
-            return false;
-        }
-        fs::rename(main + "-journal", aside + "-journal", ec);
-        TakeSidesAlong(main, aside);
-    }
     std::string why;
+    const bool present = exists(main);
+    const std::string aside = present ? SetAsideFile(main, &why) : std::string();
+    if (present && aside.empty()) {
+        if (detail)
+            *detail = main + " could not be renamed (" + why + ")";
+        return false;
+    }
     bool ok = CppSQLite3DB::CopyDatabase(backup, main, &why);
     if (ok && CheckDatabaseFile(main, &why) != DbState::Good) {
         ok = false;
@@ -561,9 +556,8 @@ std::string KeptName(const std::string& folder, const std::string& backup)
         return FreeName(base);
     // Numbered past the newest, so that the order stays the order they were set aside.
     const std::string newest = kept.front().substr(base.size());
-    std::error_code ec;
     for (long n = newest.empty() ? 1 : std::stol(newest) + 1;; ++n)
-        if (!fs::exists(fs::symlink_status(base + std::to_string(n), ec)))
+        if (!exists(base + std::to_string(n)))
             return base + std::to_string(n);
 }
 

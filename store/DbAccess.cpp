@@ -144,8 +144,7 @@ CDbAccess::~CDbAccess()
 {
     // An unfinished batch is not committed: it is rolled back.
     AbortBatch();
-    auto& objects = liveObjects();
-    objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+    std::erase(liveObjects(), this);
 }
 
 void CDbAccess::AbortAllBatches() noexcept
@@ -221,9 +220,15 @@ int CDbAccess::ColumnCount(CppSQLite3DB& db, const std::string& table)
     return db.GetTable("PRAGMA table_info('" + Sql(table) + "');").RowCount();
 }
 
+void CDbAccess::DeleteWhere(CppSQLite3DB& db, const std::string& table, const std::string& where)
+{
+    if (db.GetTable("SELECT * FROM " + table + " WHERE " + where + ";").RowCount() > 0)
+        db.Execute("DELETE from " + table + " WHERE " + where + ";");
+}
+
 // ---------------------------------------------------------------- the kept connections
 
-int CDbAccess::TakeKept() const
+CppSQLite3DB& CDbAccess::TakeKept(int& at, CppSQLite3DB& own) const
 {
     m_fn.EnterDataFolder();
     Kept* kept = keptNamed(m_fileName);
@@ -231,10 +236,11 @@ int CDbAccess::TakeKept() const
         t_kept.push_back(std::make_unique<Kept>(m_fileName));
         kept = t_kept.back().get();
     }
-    const int at = int(std::find_if(t_kept.begin(), t_kept.end(), [kept](const auto& k) { return k.get() == kept; }) -
-                       t_kept.begin());
-    if (kept->inUse)
-        return -1;
+    if (kept->inUse) {
+        at = -1;
+        OpenLocal(own, m_fileName);
+        return own;
+    }
     const bool readOnly = dropsWrites(m_fileName);
     store::FollowedFile& file = kept->file;
     if (file.IsOpen() && file.Process() != store::ThisProcess())
@@ -261,7 +267,9 @@ int CDbAccess::TakeKept() const
         }
     }
     kept->inUse = true;
-    return at;
+    at = int(std::find_if(t_kept.begin(), t_kept.end(), [kept](const auto& k) { return k.get() == kept; }) -
+             t_kept.begin());
+    return file.Db();
 }
 
 void CDbAccess::GiveBack(int at) noexcept
@@ -353,16 +361,7 @@ void CDbAccess::CloseConnections(const std::string& fileName) noexcept
     }
 }
 
-CDbAccess::Connection::Connection(const CDbAccess& owner) : m_owner(owner)
-{
-    m_kept = owner.TakeKept();
-    if (m_kept >= 0) {
-        m_db = &t_kept[size_t(m_kept)]->file.Db();
-    } else {
-        owner.OpenLocal(m_own, owner.m_fileName);
-        m_db = &m_own;
-    }
-}
+CDbAccess::Connection::Connection(const CDbAccess& owner) : m_owner(owner) { m_db = &owner.TakeKept(m_kept, m_own); }
 
 CDbAccess::Connection::~Connection() { GiveBack(m_kept); }
 
@@ -375,20 +374,16 @@ void CDbAccess::Connection::Relax()
 
 void CDbAccess::Connection::Reopen()
 {
-    if (m_kept >= 0) {
-        // The kept connection is closed as the program closes it itself: what it follows knows.
-        t_kept[size_t(m_kept)]->file.Close();
-        GiveBack(m_kept);
-        m_kept = -1;
-        m_kept = m_owner.TakeKept();
-        if (m_kept >= 0) {
-            m_db = &t_kept[size_t(m_kept)]->file.Db();
-            return;
-        }
+    if (m_kept < 0) {
+        m_own.Close();
+        m_owner.OpenLocal(m_own, m_owner.m_fileName);
+        return;
     }
-    m_own.Close();
-    m_owner.OpenLocal(m_own, m_owner.m_fileName);
-    m_db = &m_own;
+    // The kept connection is closed as the program closes it itself: what it follows knows.
+    t_kept[size_t(m_kept)]->file.Close();
+    GiveBack(m_kept);
+    m_kept = -1;
+    m_db = &m_owner.TakeKept(m_kept, m_own);
 }
 
 // ---------------------------------------------------------------- the batch
@@ -423,15 +418,9 @@ void CDbAccess::BeginBatch()
         // A second begin must not strand the first batch.
         CommitBatch();
     }
-    m_batchKept = TakeKept();
-    if (m_batchKept >= 0) {
-        Kept& kept = *t_kept[size_t(m_batchKept)];
-        m_batchDb = &kept.file.Db();
-        kept.relaxed = !m_batchPragmas.empty();
-    } else {
-        OpenLocal(m_own, m_fileName);
-        m_batchDb = &m_own;
-    }
+    m_batchDb = &TakeKept(m_batchKept, m_own);
+    if (m_batchKept >= 0)
+        t_kept[size_t(m_batchKept)]->relaxed = !m_batchPragmas.empty();
     try {
         for (const std::string& pragma : m_batchPragmas)
             m_batchDb->Execute(pragma);

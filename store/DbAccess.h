@@ -142,12 +142,16 @@ protected:
     static void UseWriteAheadLog(CppSQLite3DB& db) noexcept;
     // The number of columns SQLite knows for a table, also when the table has no rows; 0 when missing.
     static int ColumnCount(CppSQLite3DB& db, const std::string& table);
+    // Removes the rows of `table` that `where` picks ("path='...'"), looked for first: where there
+    // are none, nothing is written.
+    static void DeleteWhere(CppSQLite3DB& db, const std::string& table, const std::string& where);
 
     MyFunctions m_fn;
 
 private:
-    // Takes this file's kept connection (opened, or opened again, as needed); -1 when it is in use.
-    int TakeKept() const;
+    // Takes this file's kept connection (opened, or opened again, as needed), its place in `at`; where
+    // it is in use, `own` opened on the file instead (`at` -1).
+    CppSQLite3DB& TakeKept(int& at, CppSQLite3DB& own) const;
     // Gives the kept connection back with no transaction open on it.
     static void GiveBack(int kept) noexcept;
     // Ends the batch's hold on its connection.

@@ -6,6 +6,7 @@
 #include "store/CppSQLite3.h"
 #include "store/MyFunctions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -54,12 +55,9 @@ std::string describeAlone(const std::exception& error)
     return file.empty() ? Words(error) : "The database \"" + file + "\" answered: " + Words(error);
 }
 
-void logFailure(const std::string& text)
+void logFailure(std::string line)
 {
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
+    std::ranges::replace(line, '\n', ' ');
     // Where the log cannot take it (a full disk), standard error keeps the record.
     if (!MyFunctions().WriteLog("Error: " + line)) {
         std::fprintf(stderr, "Mirtal: %s\n", line.c_str());

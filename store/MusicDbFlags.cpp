@@ -39,10 +39,7 @@ void CMusicDb::SetFlagValue(const std::string& path, const std::string& value, i
 void CMusicDb::DeleteFlag(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
-    Run(own, [&](CppSQLite3DB& db) {
-        if (db.GetTable(selectFlag(p)).RowCount() > 0)
-            db.Execute("DELETE from flag WHERE path='" + p + "';");
-    });
+    Run(own, [&](CppSQLite3DB& db) { DeleteWhere(db, "flag", "path='" + p + "'"); });
 }
 
 int CMusicDb::GetFlag(const std::string& path, int own)
@@ -88,8 +85,5 @@ CppSQLite3Table CMusicDb::GetEqPreset(const std::string& name, int own)
 void CMusicDb::DeleteEqPreset(const std::string& name, int own)
 {
     const std::string n = Sql(m_fn.EscapeSql(name));
-    Run(own, [&](CppSQLite3DB& db) {
-        if (db.GetTable(selectPreset(n)).RowCount() > 0)
-            db.Execute("DELETE from eq WHERE name='" + n + "';");
-    });
+    Run(own, [&](CppSQLite3DB& db) { DeleteWhere(db, "eq", "name='" + n + "'"); });
 }

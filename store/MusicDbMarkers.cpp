@@ -42,8 +42,5 @@ void CMusicDb::SetMarkerComment(const std::string& path, const std::string& mark
 void CMusicDb::DeleteMarkerComments(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
-    Run(own, [&](CppSQLite3DB& db) {
-        if (db.GetTable("SELECT * FROM musicmarkers WHERE path='" + p + "';").RowCount() > 0)
-            db.Execute("DELETE from musicmarkers WHERE path='" + p + "';");
-    });
+    Run(own, [&](CppSQLite3DB& db) { DeleteWhere(db, "musicmarkers", "path='" + p + "'"); });
 }

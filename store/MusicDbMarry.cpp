@@ -46,8 +46,5 @@ CppSQLite3Table CMusicDb::GetAllMarriages(int own)
 void CMusicDb::DeleteMarriage(const std::string& musicPath, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(musicPath));
-    Run(own, [&](CppSQLite3DB& db) {
-        if (db.GetTable(selectPair(p)).RowCount() > 0)
-            db.Execute("DELETE from marry WHERE path='" + p + "';");
-    });
+    Run(own, [&](CppSQLite3DB& db) { DeleteWhere(db, "marry", "path='" + p + "'"); });
 }

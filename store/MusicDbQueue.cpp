@@ -41,8 +41,5 @@ CppSQLite3Table CMusicDb::GetMemory(int own)
 void CMusicDb::DeleteMemory(const std::string& entry, int own)
 {
     const std::string e = Sql(m_fn.EscapeSql(entry));
-    Run(own, [&](CppSQLite3DB& db) {
-        if (db.GetTable("SELECT * FROM memory WHERE szpath='" + e + "';").RowCount() > 0)
-            db.Execute("DELETE from memory WHERE szpath='" + e + "';");
-    });
+    Run(own, [&](CppSQLite3DB& db) { DeleteWhere(db, "memory", "szpath='" + e + "'"); });
 }

@@ -14,11 +14,10 @@ constexpr const char* kUpdateSetting = "UPDATE ini SET value=?2 WHERE name=?1;";
 constexpr const char* kInsertSetting = "INSERT INTO ini VALUES (?1, ?2);";
 
 // A text as a statement stores it: without NUL characters, which SQL text cannot carry.
-std::string withoutNul(const std::string& text)
+std::string withoutNul(std::string text)
 {
-    std::string out = text;
-    std::erase(out, '\0');
-    return out;
+    std::erase(text, '\0');
+    return text;
 }
 
 // The stored value of the first row of the name; empty when there is none.

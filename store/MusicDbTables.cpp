@@ -48,10 +48,7 @@ bool CMusicDb::FindTempValue(const std::string& section, const std::string& key,
 void CMusicDb::DeleteMusicRow(const std::string& path, int own)
 {
     const std::string p = Sql(m_fn.EscapeSql(path));
-    Run(own, [&](CppSQLite3DB& db) {
-        if (db.GetTable("SELECT * FROM music WHERE path='" + p + "';").RowCount() > 0)
-            db.Execute("DELETE from music WHERE path='" + p + "';");
-    });
+    Run(own, [&](CppSQLite3DB& db) { DeleteWhere(db, "music", "path='" + p + "'"); });
 }
 
 void CMusicDb::DropTablesAndRecreate(std::initializer_list<const char*> tables)

@@ -9,6 +9,7 @@
 #include "store/StoreGlobals.h"
 #include "store/TextReplace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -65,9 +66,7 @@ void tellDiskFull(const std::string& path)
     if (!failure::FirstTelling(text, boxDue))
         return;
     std::string line = text;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
+    std::ranges::replace(line, '\n', ' ');
     std::fprintf(stderr, "Mirtal: %s\n", line.c_str());
     std::fflush(stderr);
     if (boxDue)

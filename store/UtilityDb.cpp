@@ -69,23 +69,17 @@ std::string MidChars(const std::string& text, size_t first, size_t count)
 {
     // Continuation bytes of UTF-8 (10xxxxxx) belong to the character before them.
     const auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
-    size_t begin = 0;
-    size_t chars = 0;
-    while (begin < text.size() && chars < first) {
-        ++begin;
-        while (begin < text.size() && !isLead(text[begin]))
-            ++begin;
-        ++chars;
-    }
-    size_t end = begin;
-    chars = 0;
-    while (end < text.size() && chars < count) {
-        ++end;
-        while (end < text.size() && !isLead(text[end]))
-            ++end;
-        ++chars;
-    }
-    return text.substr(begin, end - begin);
+    // The byte `chars` characters on from `at`, or the end.
+    const auto past = [&](size_t at, size_t chars) {
+        for (; at < text.size() && chars > 0; --chars) {
+            ++at;
+            while (at < text.size() && !isLead(text[at]))
+                ++at;
+        }
+        return at;
+    };
+    const size_t begin = past(0, first);
+    return text.substr(begin, past(begin, count) - begin);
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text)

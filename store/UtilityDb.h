@@ -124,6 +124,7 @@ private:
     // given back its size, before it travels on.
     int ReplaceTables(const std::function<void(CppSQLite3DB&)>& fill, const std::string& countSql);
     static void CreateMissingTables(CppSQLite3DB& db);
-    // title, caller and cue-sheet text of a label, unescaped; empty when there is none.
-    void ReadCueSheet(const std::string& label, std::string& title, std::string& caller, std::string& text);
+    // `head` followed by the stored cue sheet of a label, with its title, label and caller filled in
+    // (unescaped; empty where the label has none).
+    std::string CueSheetPage(const std::string& label, const std::string& head);
 };

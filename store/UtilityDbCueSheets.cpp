@@ -251,12 +251,7 @@ bool CUtilityDb::WriteCueSheetFiles(int type)
     if (type < 1 || type > 4)
         return false;
     const std::string table = type == 1 || type == 3 ? "cuesheet" : "cuesheetshort";
-    CppSQLite3Table rows;
-    {
-        const Connection connection(*this);
-        CppSQLite3DB& db = connection.Db();
-        rows = db.GetTable("SELECT * FROM " + table + ";");
-    }
+    CppSQLite3Table rows = Run(1, [&](CppSQLite3DB& db) { return db.GetTable("SELECT * FROM " + table + ";"); });
     std::string text;
     if (type >= 3)
         text = "\"label\"; \"cuesheet\"\n";

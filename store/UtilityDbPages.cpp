@@ -20,17 +20,16 @@ bool CUtilityDb::IsDbReference(const std::string& path)
     return path.size() >= 4 && win::AsciiLower(path.substr(0, 4)) == "[db]";
 }
 
-void CUtilityDb::ReadCueSheet(const std::string& label, std::string& title, std::string& caller, std::string& text)
+std::string CUtilityDb::CueSheetPage(const std::string& label, const std::string& head)
 {
-    title.clear();
-    caller.clear();
-    text.clear();
     const CppSQLite3Table t = GetRecordWithCueSheet(label);
-    if (t.RowCount() < 1)
-        return;
-    title = m_fn.UnescapeSql(t.FieldTextOr(1, ""));
-    caller = m_fn.UnescapeSql(t.FieldTextOr(2, ""));
-    text = m_fn.UnescapeSql(t.FieldTextOr(5, ""));
+    const auto field = [&](int column) {
+        return t.RowCount() < 1 ? std::string() : m_fn.UnescapeSql(t.FieldTextOr(column, ""));
+    };
+    std::string page = head + field(5);
+    page = ReplaceAll(page, "[title]", field(1));
+    page = ReplaceAll(page, "[label]", m_fn.UnescapeSql(label));
+    return ReplaceAll(page, "[caller]", field(2));
 }
 
 std::string CUtilityDb::BuildCssHead()
@@ -55,34 +54,22 @@ std::string CUtilityDb::BuildStyledHead()
 
 std::string CUtilityDb::RenderCueSheetCss(const std::string& label)
 {
-    std::string title, caller, text;
-    ReadCueSheet(label, title, caller, text);
-    std::string page = BuildCssHead() + text;
-    page = ReplaceAll(page, "[title]", title);
-    page = ReplaceAll(page, "[label]", m_fn.UnescapeSql(label));
-    page = ReplaceAll(page, "[caller]", caller);
+    std::string page = CueSheetPage(label, BuildCssHead());
     page = ReplaceAll(page, "[header]", "<FONT CLASS=\"hdr\">");
     page = ReplaceAll(page, "[lyrics]", "<FONT CLASS=\"lyrics\">");
     page = ReplaceAll(page, "</FONT>", "</span></FONT>");
-    page = ReplaceAll(page, "</SPAN>", "</span></FONT>");
-    return page;
+    return ReplaceAll(page, "</SPAN>", "</span></FONT>");
 }
 
 std::string CUtilityDb::RenderCueSheetStyled(const std::string& label)
 {
-    std::string title, caller, text;
-    ReadCueSheet(label, title, caller, text);
     const std::string headerTag = "<font face=\" " + g_cssTextFontName + "\" size=\"" + g_cssHeaderFontSize +
                                   "\" color=\"" + g_cssHeaderColor + "\">" + boldIf(g_cssHeaderFontWeight);
     const std::string lyricsTag =
         "<font face=\" " + g_cssTextFontName + "\" size=\"" + g_cssLyricsFontSize + "\" color=\"" + g_cssLyricsColor +
         "\">" + "<span style=\"background-color: " + g_cssLyricsBgColor + "\">" + boldIf(g_cssLyricsFontWeight);
-    std::string page = BuildStyledHead() + text;
-    page = ReplaceAll(page, "[title]", title);
-    page = ReplaceAll(page, "[label]", m_fn.UnescapeSql(label));
-    page = ReplaceAll(page, "[caller]", caller);
+    std::string page = CueSheetPage(label, BuildStyledHead());
     page = ReplaceAll(page, "[header]", headerTag);
     page = ReplaceAll(page, "[lyrics]", lyricsTag);
-    page = ReplaceAll(page, "</FONT>", "</b></FONT>");
-    return page;
+    return ReplaceAll(page, "</FONT>", "</b></FONT>");
 }

@@ -211,9 +211,7 @@ CppSQLite3Table CUtilityDb::SearchRecords(const std::string& text, int field, co
     const std::string sql = std::string("SELECT * FROM sqrecord WHERE ") + kColumns[field] + " LIKE '%" +
                             Sql(m_fn.EscapeSql(text)) + "%' AND company LIKE '%" + Sql(company) +
                             "%' AND caller LIKE '%" + Sql(m_fn.EscapeSql(caller)) + "%';";
-    const Connection connection(*this);
-    CppSQLite3DB& db = connection.Db();
-    return db.GetTable(sql);
+    return Run(1, [&](CppSQLite3DB& db) { return db.GetTable(sql); });
 }
 
 CppSQLite3Table CUtilityDb::FindRecordsWithCueSheet(const std::string& text, int mode, int own)
