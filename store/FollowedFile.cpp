@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -204,6 +205,16 @@ FileStamp ownershipOf(int handle, FileStamp noted)
         noted.mode = st.st_mode;
     }
     return noted;
+}
+
+// A read lock in SQLite's range of shared locks through an open file (its own, which closing another
+// handle of the process's on the file does not end), or with F_UNLCK given back.
+bool lockShared(int fd, short type)
+{
+    const struct flock range {
+        .l_type = type, .l_whence = SEEK_SET, .l_start = 0x40000002, .l_len = 510, .l_pid = 0
+    };
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
 }
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with)
@@ -433,6 +444,7 @@ FollowedFile::FollowedFile(std::string name) : m_name(std::move(name)), m_db(std
 FollowedFile::~FollowedFile()
 {
     Writes::Instance().Remove(this);
+    HoldOther(nullptr);
     // Another process's connection: never closed here (see Abandon).
     if (m_db && m_process != 0 && m_process != ThisProcess())
         (void)m_db.release();
@@ -497,6 +509,7 @@ void FollowedFile::Open(const std::string& folder, bool readOnly)
 bool FollowedFile::OpenName(const FileStamp* expected, const KeptPages* asked, bool* changed)
 {
     // The connection it has is let go of only once the name is open.
+    HoldOther(nullptr);
     auto fresh = std::make_unique<CppSQLite3DB>();
     try {
         if (m_readOnly)
@@ -631,11 +644,7 @@ void FollowedFile::CloseHandlesLeft()
     // Closing SQLite's handles ends every lock the process holds on the file, and another program's close
     // then takes the log and index away: a lock of each open file (the new one's among them) holds across.
     const auto shared = [&now](short type) {
-        const struct flock range {
-            .l_type = type, .l_whence = SEEK_SET, .l_start = 0x40000002, .l_len = 510, .l_pid = 0
-        };
-        return std::ranges::all_of(OwnHandles(now.device, now.inode),
-                                   [&range](int fd) { return ::fcntl(fd, F_OFD_SETLK, &range) == 0; });
+        return std::ranges::all_of(OwnHandles(now.device, now.inode), [type](int fd) { return lockShared(fd, type); });
     };
     unsigned char was[100] = {}, is[100] = {};
     if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) == 0 || !m_db->ReadHeader(was) ||
@@ -654,6 +663,19 @@ void FollowedFile::CloseHandlesLeft()
     GuardLog();
     runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
     shared(F_UNLCK);
+}
+
+void FollowedFile::HoldOther(const FileStamp* now)
+{
+    // The file under the name locked anew before the last handle goes (no moment without), without
+    // blocking on a lease of another program's or on a pipe put there since.
+    int fd = now && now->exists && m_wal ? ::open(m_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_ino != now->inode || !lockShared(fd, F_RDLCK)))
+        ::close(std::exchange(fd, -1));
+    if (m_otherHeld >= 0)
+        ::close(m_otherHeld);
+    m_otherHeld = fd;
 }
 
 void FollowedFile::CloseWithoutWriting()
@@ -703,6 +725,7 @@ void FollowedFile::Close(bool endOfRun)
     }
     if (IsOpen())
         CloseWriting();
+    HoldOther(nullptr);
     Enter(Case::Closed);
     m_endOfRun = false;
 }
@@ -1106,7 +1129,10 @@ FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
     // A connection in the log's mode keeps a lock on the file all the while it is open, which holds
     // up every write another program makes in the older mode (its first page as last noted).
     e.olderMode = e.sameFile && m_wal && !m_readOnly && m_pages.JournalMode() == 1;
+    HoldOther(e.sameFile ? nullptr : &now);
     if (!e.sameFile) {
+        if (g_moment)
+            g_moment(Moment::Judging, inFolder(m_name));
         e.isDatabase = now.exists && holdsDatabase(m_name, now);
         e.othersHoldOld = OthersHoldOld();
         m_said.movedTo = WhereNow(m_stamp.device, m_stamp.inode);

@@ -307,8 +307,8 @@ public:
     // program instead says it in mirtal.log, keeps what it holds as <name>.saved and goes on.
     static void GoOnAfterBrokenRules();
     // Tests: called with the file's full path where another program may act: a log kept aside is about
-    // to be cut; a look found the file changed and reads SQLite's index; the program writes into it;
-    // the connection was opened afresh to let go of the handles SQLite kept, and has not read yet.
+    // to be cut; a look found the file changed, or another under the name, and reads it; the program
+    // writes into it; the connection was opened afresh to let go of the handles SQLite kept, unread.
     enum class Moment { LogKeptAside, Judging, OwnWrite, HandlesClosed };
     static void AtMoment(std::function<void(Moment, const std::string& path)> moment);
 
@@ -432,6 +432,10 @@ private:
     // SQLite keeps the handles of the process's closed connections open while this one holds its
     // locks, and the kernel gives no lease beside them: opened again to let them close.
     void CloseHandlesLeft();
+    // While another file than its own stands under the name (`now`), the program holds a read lock on
+    // it: no other program's close writes the log beside the name into it then. Let go of (none) before
+    // the name is opened: a handle closed after would end the new connection's locks.
+    void HoldOther(const FileStamp* now);
     void CloseWithoutWriting();
     void CloseWriting();
     void Tell(Told told, Case which);
@@ -467,6 +471,7 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     Settle m_settle;
+    int m_otherHeld = -1; // a handle of the other file under the name, with its lock (HoldOther)
 
     // The program's writes into the file.
     struct Writing {

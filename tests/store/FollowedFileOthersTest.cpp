@@ -132,6 +132,42 @@ TEST_F(OthersBeside, ACopyAsTheProgramOpensItsFileAfreshIsToldBesideAnotherProgr
     EXPECT_NE(SettingIn(File(), "dance level"), "plus") << "the key's change in the copy before the box";
 }
 
+// Another program's rows wait in the log beside the name, another database is renamed over it, and
+// as the program looks at what stands there now, another program opens the new file through SQLite,
+// reads and quits. SQLite pairs the log with whatever file stands under its name: that program's
+// close, the last on the new file, would write the old file's log into it. The new file stays
+// whole, with none of those rows.
+TEST_F(OthersBeside, ADatabaseRenamedOverStaysWholeBesideAProgramThatOpensItAsTheProgramLooks)
+{
+    const std::string other = File("other.db");
+    CopyOfItsOwn(other);
+    music.GetSetting("music - fade", 1);
+    OtherProgram(File()).Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                             "INSERT INTO ini SELECT 'shell row ' || i, randomblob(1000) FROM n;");
+    ASSERT_GT(fs::file_size(File() + "-wal"), 60'000u) << "the shell's rows wait in the log";
+    fs::rename(other, File());
+    bool came = false;
+    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+        if (moment != store::FollowedFile::Moment::Judging || came)
+            return;
+        came = true; // its read may fail on the log: it quits either way
+        storetest::Hand::Shell(path, "SELECT count(*) FROM ini;", storetest::Cue{})->Finish();
+    });
+    try {
+        music.SetSetting("dance level", "plus", 1);
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_TRUE(e.Told()) << e.what();
+    }
+    store::FollowedFile::AtMoment(nullptr);
+    ASSERT_TRUE(came) << "the look found another file under the name";
+    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+    EXPECT_NE(Boxes()[0].find("was replaced by another file"), std::string::npos) << Boxes()[0];
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    EXPECT_EQ(SettingIn(File(), "shell row 1"), "<none>") << "the old file's log written into the new one";
+}
+
 // The start's backup put back over the file while the program's rows wait in the log, then another
 // program's rows and checkpoint (which takes that log into the copy, as SQLite does with any log
 // beside a file copied over), then a key: another program's next write gets through within
