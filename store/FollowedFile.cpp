@@ -610,36 +610,36 @@ void FollowedFile::GuardLog()
     m_db->GuardLogEmptying([this] { WritesBegin(); }, [this] { Emptied(); }, [this] { Committed(); });
 }
 
-void FollowedFile::CloseHandlesLeft()
+bool FollowedFile::CloseHandlesLeft()
 {
     const unsigned long long closed = CppSQLite3DB::DatabaseFilesClosed();
     if (closed == m_writes.closesSeen || m_state != State::Following || m_readOnly || !m_wal)
-        return;
+        return true;
     const FileStamp now = FileStamp::Of(m_name);
     if (!now.SameFile(m_stamp))
-        return; // the next look's to find
+        return true; // the next look's to find
     // Another connection of the process still has the file: its close is looked at then.
     if (CppSQLite3DB::OpenOn(now.device, now.inode, m_db.get()) > 0) {
         m_writes.closesSeen = closed;
-        return;
+        return true;
     }
     // Opened again by its name: only with an empty log, nobody else on the file (no lease to be had
     // then) and the same file there; else at a later look.
     const FileStamp log = FileStamp::Of(m_name + "-wal");
     if ((log.exists && log.size != 0) || !m_db->Idle() || OthersHold(now))
-        return;
+        return true;
     if (OwnHandles(now.device, now.inode).size() <= 1) {
         m_writes.closesSeen = closed; // nothing left
         if (m_writes.handle < 0)
             FindHandle();
-        return;
+        return true;
     }
     // The new connection first: the one it has is let go of only for the same file under the name.
     auto fresh = std::make_unique<CppSQLite3DB>();
     try {
         fresh->OpenExisting(m_name);
     } catch (const CppSQLite3Exception&) {
-        return;
+        return true;
     }
     // Closing SQLite's handles ends every lock the process holds on the file, and another program's close
     // then takes the log and index away: a lock of each open file (the new one's among them) holds across.
@@ -651,7 +651,7 @@ void FollowedFile::CloseHandlesLeft()
         !fresh->ReadHeader(is) || std::memcmp(was, is, sizeof was) != 0 || !shared(F_RDLCK)) {
         shared(F_UNLCK);
         fresh->CloseWithoutWriting();
-        return;
+        return true;
     }
     GiveLease();
     m_db->CloseWithoutWriting(); // with it the handles SQLite kept beside it
@@ -661,8 +661,16 @@ void FollowedFile::CloseHandlesLeft()
     m_writes.closesSeen = CppSQLite3DB::DatabaseFilesClosed();
     FindHandle();
     GuardLog();
-    runWithoutWaiting(*m_db, [this] { m_db->QueryScalar("SELECT count(*) FROM sqlite_master;"); });
+    // A copy that cut the file as the new connection first read it (SQLite then drops the empty log
+    // and writes in the older mode, with a journal, what the following judges as the log's): looked
+    // at again.
+    bool inLog = false;
+    runWithoutWaiting(*m_db, [this, &inLog] {
+        m_db->QueryScalar("SELECT count(*) FROM sqlite_master;");
+        inLog = m_db->GetTable("PRAGMA journal_mode;").FieldTextOr(0, "") == std::string("wal");
+    });
     shared(F_UNLCK);
+    return inLog;
 }
 
 void FollowedFile::HoldOther(const FileStamp* now)
@@ -1291,8 +1299,8 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
             continue;
         }
         // The handles SQLite left of the process's own closed connections go before a use.
-        if (which == Case::Untouched && mayWait)
-            CloseHandlesLeft();
+        if (which == Case::Untouched && mayWait && !CloseHandlesLeft() && relooks < kRelooks)
+            continue;
         // As the connection closes nothing is opened again: the program's close follows.
         if (!closing)
             CheckInvariants();

@@ -430,8 +430,9 @@ private:
     void WritesEnd();
     void GuardLog();
     // SQLite keeps the handles of the process's closed connections open while this one holds its
-    // locks, and the kernel gives no lease beside them: opened again to let them close.
-    void CloseHandlesLeft();
+    // locks, and the kernel gives no lease beside them: opened again to let them close. False where
+    // the new connection is not in the log's mode.
+    bool CloseHandlesLeft();
     // While another file than its own stands under the name (`now`), the program holds a read lock on
     // it: no other program's close writes the log beside the name into it then. Let go of (none) before
     // the name is opened: a handle closed after would end the new connection's locks.

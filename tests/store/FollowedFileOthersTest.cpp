@@ -132,6 +132,51 @@ TEST_F(OthersBeside, ACopyAsTheProgramOpensItsFileAfreshIsToldBesideAnotherProgr
     EXPECT_NE(SettingIn(File(), "dance level"), "plus") << "the key's change in the copy before the box";
 }
 
+// A copy in the older journal mode (a backup put back) on its way, cut first, then written slowly,
+// as the program opens its file afresh to let go of the handles SQLite kept: the new connection
+// first reads an empty file, where SQLite drops the empty log, and then writes in the older mode,
+// with a journal, what the following judges as in the log's. The program leaves nothing beside the
+// copy for another program to roll back into it; it tells the copy once whole, which stays whole.
+TEST_F(OthersBeside, ACopyOnItsWayAsTheProgramOpensItsFileAfreshGetsNothingOfIt)
+{
+    testsupport::TempDir elsewhere;
+    CopyOfItsOwn(elsewhere.file("copy.db"));
+    {
+        CppSQLite3DB older;
+        older.Open(elsewhere.file("copy.db"));
+        older.GetTable("PRAGMA journal_mode=DELETE;");
+    }
+    const std::string copied = storetest::BytesOf(elsewhere.file("copy.db"));
+    music.SetSetting("music - pause", "after the copy", 1);
+    {
+        CppSQLite3DB beside; // its handle is kept while the program's connection holds its lock
+        beside.Open(File());
+        beside.QueryScalar("SELECT count(*) FROM ini;");
+    }
+    std::unique_ptr<storetest::Hand> copy;
+    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+        if (moment == store::FollowedFile::Moment::HandlesClosed && !copy)
+            copy =
+                storetest::Hand::Write(path, copied, {copied.size() / 2, copied.size()}, {300, 300}, storetest::Cue{});
+    });
+    try {
+        music.SetSetting("dance level", "plus", 1);
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_TRUE(e.Told()) << e.what();
+    }
+    store::FollowedFile::AtMoment(nullptr);
+    ASSERT_TRUE(copy) << "the handles left were let go of";
+    EXPECT_FALSE(fs::exists(File() + "-journal")) << "a journal of the program's beside the copy";
+    EXPECT_EQ(copy->Finish().result, 0);
+    music.GetSetting("music - fade", 1);
+    EXPECT_FALSE(fs::exists(File() + "-journal")) << "a journal of the program's beside the copy";
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_NE(Boxes().back().find("was changed by another program"), std::string::npos) << AllBoxes();
+    CDbAccess::CloseConnections();
+    EXPECT_EQ(IntegrityOf(File()), "ok");
+    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+}
+
 // Another program's rows wait in the log beside the name, another database is renamed over it, and
 // as the program looks at what stands there now, another program opens the new file through SQLite,
 // reads and quits. SQLite pairs the log with whatever file stands under its name: that program's
