@@ -15,9 +15,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace followedfileothers {
 
@@ -38,6 +40,36 @@ protected:
     {
         store::FollowedFile::AtMoment(nullptr);
         HandsOnFile::TearDown();
+    }
+    // A connection of the process's own opened and closed after a change of the program's: SQLite
+    // keeps its handle while the program's connection holds its lock, which the program lets go of
+    // before its next use by opening its file afresh.
+    void LeaveAHandle()
+    {
+        music.SetSetting("music - pause", "after the copy", 1);
+        CppSQLite3DB beside;
+        beside.Open(File());
+        beside.QueryScalar("SELECT count(*) FROM ini;");
+    }
+    // A level key, with `moment` called where another program may act; a key refused is told.
+    void KeyWith(std::function<void(store::FollowedFile::Moment, const std::string&)> moment)
+    {
+        store::FollowedFile::AtMoment(std::move(moment));
+        try {
+            music.SetSetting("dance level", "plus", 1);
+        } catch (const CppSQLite3Exception& e) {
+            EXPECT_TRUE(e.Told()) << e.what();
+        }
+        store::FollowedFile::AtMoment(nullptr);
+    }
+    // One box, with these words, and the copy whole with its own row (the program's connections closed).
+    void ExpectOneBoxAndTheCopyWhole(const std::string& words)
+    {
+        ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
+        EXPECT_NE(Boxes()[0].find(words), std::string::npos) << Boxes()[0];
+        CDbAccess::CloseConnections();
+        EXPECT_EQ(IntegrityOf(File()), "ok");
+        EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
     }
     // A copy of mirtal.db as it stands now, with a row of its own.
     std::string CopyOfItsOwn(const std::string& path)
@@ -100,12 +132,7 @@ TEST_F(OthersBeside, ACopyAsTheProgramOpensItsFileAfreshIsToldBesideAnotherProgr
 {
     testsupport::TempDir elsewhere;
     const std::string copied = CopyOfItsOwn(elsewhere.file("copy.db"));
-    music.SetSetting("music - pause", "after the copy", 1);
-    {
-        CppSQLite3DB beside; // its handle is kept while the program's connection holds its lock
-        beside.Open(File());
-        beside.QueryScalar("SELECT count(*) FROM ini;");
-    }
+    LeaveAHandle();
     bool came = false;
     store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
         if (moment != store::FollowedFile::Moment::HandlesClosed || came)
@@ -124,11 +151,7 @@ TEST_F(OthersBeside, ACopyAsTheProgramOpensItsFileAfreshIsToldBesideAnotherProgr
     store::FollowedFile::AtMoment(nullptr);
     ASSERT_TRUE(came) << "the handles left were let go of";
     music.GetSetting("music - fade", 1);
-    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
-    EXPECT_NE(Boxes()[0].find("was changed by another program"), std::string::npos) << Boxes()[0];
-    CDbAccess::CloseConnections();
-    EXPECT_EQ(IntegrityOf(File()), "ok");
-    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    ExpectOneBoxAndTheCopyWhole("was changed by another program");
     EXPECT_NE(SettingIn(File(), "dance level"), "plus") << "the key's change in the copy before the box";
 }
 
@@ -147,24 +170,13 @@ TEST_F(OthersBeside, ACopyOnItsWayAsTheProgramOpensItsFileAfreshGetsNothingOfIt)
         older.GetTable("PRAGMA journal_mode=DELETE;");
     }
     const std::string copied = storetest::BytesOf(elsewhere.file("copy.db"));
-    music.SetSetting("music - pause", "after the copy", 1);
-    {
-        CppSQLite3DB beside; // its handle is kept while the program's connection holds its lock
-        beside.Open(File());
-        beside.QueryScalar("SELECT count(*) FROM ini;");
-    }
+    LeaveAHandle();
     std::unique_ptr<storetest::Hand> copy;
-    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+    KeyWith([&](store::FollowedFile::Moment moment, const std::string& path) {
         if (moment == store::FollowedFile::Moment::HandlesClosed && !copy)
             copy =
                 storetest::Hand::Write(path, copied, {copied.size() / 2, copied.size()}, {300, 300}, storetest::Cue{});
     });
-    try {
-        music.SetSetting("dance level", "plus", 1);
-    } catch (const CppSQLite3Exception& e) {
-        EXPECT_TRUE(e.Told()) << e.what();
-    }
-    store::FollowedFile::AtMoment(nullptr);
     ASSERT_TRUE(copy) << "the handles left were let go of";
     EXPECT_FALSE(fs::exists(File() + "-journal")) << "a journal of the program's beside the copy";
     EXPECT_EQ(copy->Finish().result, 0);
@@ -192,24 +204,14 @@ TEST_F(OthersBeside, ADatabaseRenamedOverStaysWholeBesideAProgramThatOpensItAsTh
     ASSERT_GT(fs::file_size(File() + "-wal"), 60'000u) << "the shell's rows wait in the log";
     fs::rename(other, File());
     bool came = false;
-    store::FollowedFile::AtMoment([&](store::FollowedFile::Moment moment, const std::string& path) {
+    KeyWith([&](store::FollowedFile::Moment moment, const std::string& path) {
         if (moment != store::FollowedFile::Moment::Judging || came)
             return;
         came = true; // its read may fail on the log: it quits either way
         storetest::Hand::Shell(path, "SELECT count(*) FROM ini;", storetest::Cue{})->Finish();
     });
-    try {
-        music.SetSetting("dance level", "plus", 1);
-    } catch (const CppSQLite3Exception& e) {
-        EXPECT_TRUE(e.Told()) << e.what();
-    }
-    store::FollowedFile::AtMoment(nullptr);
     ASSERT_TRUE(came) << "the look found another file under the name";
-    ASSERT_EQ(Boxes().size(), 1u) << AllBoxes();
-    EXPECT_NE(Boxes()[0].find("was replaced by another file"), std::string::npos) << Boxes()[0];
-    CDbAccess::CloseConnections();
-    EXPECT_EQ(IntegrityOf(File()), "ok");
-    EXPECT_EQ(SettingIn(File(), "of the copy"), "own");
+    ExpectOneBoxAndTheCopyWhole("was replaced by another file");
     EXPECT_EQ(SettingIn(File(), "shell row 1"), "<none>") << "the old file's log written into the new one";
 }
 
