@@ -230,7 +230,7 @@ LogIndex::Wrote LogIndex::WroteIntoFileSince(const LogIndex& before, bool attemp
     if (!valid || !before.valid)
         return Wrote::Yes;
     const bool copiedNow = nBackfill > 0 || (attempts && nBackfillAttempted > 0);
-    if (aSalt[0] == before.aSalt[0] && aSalt[1] == before.aSalt[1])
+    if (SameLog(before))
         return nBackfill != before.nBackfill || (attempts && nBackfillAttempted != before.nBackfillAttempted)
                    ? Wrote::Yes
                    : Wrote::No;

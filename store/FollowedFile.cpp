@@ -840,8 +840,8 @@ void FollowedFile::Committed()
         return;
     m_logStamp = FileStamp::Of(m_name + "-wal");
     const LogIndex now = IndexNow();
-    if (!now.valid || !m_index.valid || (now.aSalt[0] == m_index.aSalt[0] && now.aSalt[1] == m_index.aSalt[1]) ||
-        now.nBackfill != 0 || m_index.nBackfill != m_index.mxFrame)
+    if (!now.valid || !m_index.valid || now.SameLog(m_index) || now.nBackfill != 0 ||
+        m_index.nBackfill != m_index.mxFrame)
         return;
     // Begun anew by this commit alone, unless another hand wrote the file since the last look.
     Evidence e;
@@ -862,12 +862,17 @@ bool FollowedFile::EmptyIntoItsFile()
 {
     // A file in the older mode has no log (SQLite answers -1 frames): nothing to empty.
     bool empty = false;
+    bool wrote = true;
     WritesBegin();
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) <= 0;
+        // Busy with no count: another program's checkpoint held the lock, and this one did nothing.
+        // Noting the log then would take the one that program began anew for the program's own.
+        wrote = t.RowCount() == 0 || t.FieldInt(0, 1) == 0 || t.FieldInt(1, 1) >= 0;
     });
-    NoteOwnWrites();
+    if (wrote)
+        NoteOwnWrites();
     WritesEnd();
     return empty;
 }
@@ -1012,9 +1017,7 @@ bool FollowedFile::BeforeLogWrite(bool begins)
     // Another's log begun anew, after transactions since the note, is explained by SQLite's index
     // alone: pages of a copy of the file as it was (the start's backup put back) may stand in frames
     // the log still holds.
-    const LogIndex index = begins ? LogIndex{} : IndexNow();
-    if (begins || (index.valid && index.iChange > m_index.iChange &&
-                   (index.aSalt[0] != m_index.aSalt[0] || index.aSalt[1] != m_index.aSalt[1])))
+    if (begins || BegunAnewByOthers())
         NoteOthersCheckpoint(true, begins);
     return true;
 }
@@ -1023,8 +1026,17 @@ void FollowedFile::OwnCheckpointBegins()
 {
     CheckInvariants();
     // Another program's checkpoint since the last look may have copied every frame: the program's
-    // then begins the log anew, hiding it; only the log's frames explain the file here.
-    NoteOthersCheckpoint(false);
+    // then begins the log anew, hiding it. Where another began it anew already (a TRUNCATE leaves
+    // no frame), SQLite's index explains the file; else only the log's frames do.
+    NoteOthersCheckpoint(BegunAnewByOthers());
+}
+
+bool FollowedFile::BegunAnewByOthers() const
+{
+    // The program notes each log it begins anew: after transactions since the note, new salts are
+    // another's.
+    const LogIndex index = IndexNow();
+    return index.valid && index.iChange > m_index.iChange && !index.SameLog(m_index);
 }
 
 void FollowedFile::NoteOthersCheckpoint(bool byIndex, bool byFrames)
@@ -1106,10 +1118,9 @@ bool FollowedFile::SQLiteWrote(const LogIndex& index, bool attempts, const FileS
         return false;
     // Every frame in the file: as long as the index says. Frames still to copy in the noted log: a
     // page a checkpoint wrote is as the log holds it (a log begun anew hides the one before).
-    const bool sameLog = index.aSalt[0] == m_index.aSalt[0] && index.aSalt[1] == m_index.aSalt[1];
     if (!index.Pending())
         return index.Fits(now.size, m_pages.PageSize());
-    return !sameLog || m_pages.HeldBy(read, m_name + "-wal");
+    return !index.SameLog(m_index) || m_pages.HeldBy(read, m_name + "-wal");
 }
 
 FollowedFile::Evidence FollowedFile::Gather(const FileStamp& now, bool closing)
@@ -1251,9 +1262,11 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         const FileStamp now = stamp();
         Evidence e = Gather(now, closing);
         Case which = Judge(e);
-        // Judged only on a file that stood still while it was read (another program's checkpoint
-        // under way, its index read after the file's size, is no copy): looked at again a moment later.
-        if (which != Case::Untouched && now.known && !stamp().Unchanged(now) && relooks < kRelooks) {
+        // Judged only on a file and a log that stood still while they were read (another program's
+        // checkpoint under way, its index read after the file's size or before it cut the log, is no
+        // copy): looked at again a moment later.
+        const auto moved = [&] { return !stamp().Unchanged(now) || (e.index.valid && IndexNow() != e.index); };
+        if (which != Case::Untouched && now.known && relooks < kRelooks && moved()) {
             if (!mayWait)
                 return Outcome::Later;
             std::this_thread::sleep_for(std::chrono::milliseconds(kRelookMs));

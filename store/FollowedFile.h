@@ -406,6 +406,8 @@ private:
     // Another program's checkpoint since the last look, noted as SQLite is about to hide it, where
     // the log's frames (`byFrames`) or SQLite's index (`byIndex`) explain it.
     void NoteOthersCheckpoint(bool byIndex, bool byFrames = true);
+    // Whether another program began SQLite's log anew since the index was noted.
+    bool BegunAnewByOthers() const;
     LogIndex IndexNow() const;
     FileStamp Stamp() const;
     bool OthersUse(const FileStamp& file) const;
