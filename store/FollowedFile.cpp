@@ -864,6 +864,8 @@ bool FollowedFile::EmptyIntoItsFile()
     bool empty = false;
     bool wrote = true;
     WritesBegin();
+    if (g_moment)
+        g_moment(Moment::Emptying, inFolder(m_name));
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) <= 0;
@@ -871,6 +873,8 @@ bool FollowedFile::EmptyIntoItsFile()
         // Noting the log then would take the one that program began anew for the program's own.
         wrote = t.RowCount() == 0 || t.FieldInt(0, 1) == 0 || t.FieldInt(1, 1) >= 0;
     });
+    if (g_moment)
+        g_moment(Moment::Emptied, inFolder(m_name));
     if (wrote)
         NoteOwnWrites();
     WritesEnd();

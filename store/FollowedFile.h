@@ -308,8 +308,9 @@ public:
     static void GoOnAfterBrokenRules();
     // Tests: called with the file's full path where another program may act: a log kept aside is about
     // to be cut; a look found the file changed, or another under the name, and reads it; the program
-    // writes into it; the connection was opened afresh to let go of the handles SQLite kept, unread.
-    enum class Moment { LogKeptAside, Judging, OwnWrite, HandlesClosed };
+    // writes into it; the connection was opened afresh to let go of the handles SQLite kept, unread;
+    // the program is about to empty the log into the file, or has just asked SQLite to.
+    enum class Moment { LogKeptAside, Judging, OwnWrite, HandlesClosed, Emptying, Emptied };
     static void AtMoment(std::function<void(Moment, const std::string& path)> moment);
 
     // ======== The file
