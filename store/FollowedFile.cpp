@@ -866,16 +866,19 @@ bool FollowedFile::EmptyIntoItsFile()
     WritesBegin();
     if (g_moment)
         g_moment(Moment::Emptying, inFolder(m_name));
+    const std::uint32_t commits = IndexNow().iChange;
     runWithoutWaiting(*m_db, [&] {
         CppSQLite3Table t = m_db->GetTable("PRAGMA wal_checkpoint(TRUNCATE);");
         empty = t.RowCount() > 0 && t.FieldInt(0, 1) == 0 && t.FieldInt(1, 1) <= 0;
-        // Busy with no count: another program's checkpoint held the lock, and this one did nothing.
-        // Noting the log then would take the one that program began anew for the program's own.
         wrote = t.RowCount() == 0 || t.FieldInt(0, 1) == 0 || t.FieldInt(1, 1) >= 0;
     });
     if (g_moment)
         g_moment(Moment::Emptied, inFolder(m_name));
-    if (wrote)
+    // Noted as the program's own only where nobody else wrote: busy with no count, another program's
+    // checkpoint held the lock and this one did nothing; after another's commit, its checkpoint may
+    // have followed. Noting the log then would take the one another began anew for the program's
+    // own: the next look judges it.
+    if (wrote && IndexNow().iChange == commits)
         NoteOwnWrites();
     WritesEnd();
     return empty;

@@ -361,44 +361,52 @@ TEST_F(OthersBeside, AnotherProgramsCheckpointAsTheProgramLooksIsNeverACopy)
     EXPECT_EQ(SettingIn(File(), "TRUNCATE then 1"), std::string(200, 'x'));
 }
 
-// Another program's rows and its TRUNCATE checkpoint as the program is about to empty its log into
-// the file: done before the program's checkpoint (which then begins the log anew once more), or
-// holding SQLite's lock all through it (that program waits on a reader), done just after. Either
-// way SQLite wrote the file: no box, nothing set aside, every row kept, the next change stored.
+// Another program's rows and its TRUNCATE checkpoint as the program empties its log into the file:
+// done just before the program's checkpoint (which then begins the log anew once more), holding
+// SQLite's lock through it (that program waits on a reader) and done just after, or begun and done
+// just after it. Each time SQLite wrote the file: no box, nothing set aside, every row kept, the
+// next change stored.
 TEST_F(OthersBeside, AnotherProgramsTruncateAsTheProgramEmptiesItsLogIsNeverACopy)
 {
     using store::FollowedFile;
+    using storetest::Hand;
     const auto lockHeld = [this] {
         return store::OthersHold(store::FileStamp::Of(File("mirtal.db-shm")), store::LogIndex::kCheckpointLockByte);
     };
-    for (const bool throughIt : {false, true}) {
-        const std::string tag = throughIt ? "through it" : "before it";
+    enum class When { Before, Through, After };
+    for (const auto& [when, tag] :
+         {std::pair{When::Before, "before"}, {When::Through, "through"}, {When::After, "after"}}) {
         SCOPED_TRACE(tag);
         win::ClearMessageBoxLog();
-        const std::string sql =
-            "INSERT INTO ini VALUES('" + tag + " 1', 'x'), ('" + tag + " 2', 'x'); PRAGMA wal_checkpoint(TRUNCATE);";
-        std::unique_ptr<storetest::Hand> reader, checkpoint;
-        if (throughIt) {
-            reader = storetest::Hand::Reader(File(), storetest::Cue{});
+        const std::string sql = "INSERT INTO ini VALUES('" + std::string(tag) + " 1', 'x'), ('" + tag +
+                                " 2', 'x'); PRAGMA wal_checkpoint(TRUNCATE);";
+        std::unique_ptr<Hand> reader, checkpoint;
+        // Open already (one that opens the file waits for the end of the program's writes), and gone
+        // once it wrote.
+        OtherProgram shell(File());
+        shell.Run("SELECT count(*) FROM ini;");
+        if (when == When::Through) {
+            reader = Hand::Reader(File(), storetest::Cue{});
             ASSERT_TRUE(reader->Acted());
         }
         bool came = false;
         FollowedFile::AtMoment([&](FollowedFile::Moment moment, const std::string&) {
-            if (moment == FollowedFile::Moment::Emptying && !came) {
-                came = true;
-                if (!throughIt) {
-                    OtherProgram(File()).Run(sql);
-                    return;
-                }
-                checkpoint = storetest::Hand::Shell(File(), sql, storetest::Cue{storetest::Cue::Kind::Go, 0, {}});
+            if (came || (moment != FollowedFile::Moment::Emptying && moment != FollowedFile::Moment::Emptied))
+                return;
+            if (when == When::Through && moment == FollowedFile::Moment::Emptying) {
+                checkpoint = Hand::Shell(File(), sql, storetest::Cue{storetest::Cue::Kind::Go, 0, {}});
                 checkpoint->Go();
                 for (int tries = 0; tries < 2000 && !lockHeld(); ++tries)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 EXPECT_TRUE(lockHeld());
-            } else if (moment == FollowedFile::Moment::Emptied && checkpoint && reader) {
+            } else if (when == When::Through && checkpoint) {
+                came = true;
                 reader->Finish();
-                reader.reset();
                 EXPECT_EQ(checkpoint->Finish().result, 0);
+            } else if ((when == When::Before) == (moment == FollowedFile::Moment::Emptying)) {
+                came = true;
+                shell.Run(sql);
+                shell.Quit();
             }
         });
         music.SetSetting("dance level", tag, 1);
@@ -407,12 +415,12 @@ TEST_F(OthersBeside, AnotherProgramsTruncateAsTheProgramEmptiesItsLogIsNeverACop
         music.SetSetting("after", tag, 1);
         EXPECT_EQ(AllBoxes(), "");
         EXPECT_FALSE(fs::exists(File("mirtal.db.old-wal")));
-        EXPECT_EQ(music.GetSetting(tag + " 2", 1), "x");
+        EXPECT_EQ(music.GetSetting(tag + std::string(" 2"), 1), "x");
         EXPECT_EQ(music.GetSetting("dance level", 1), tag);
     }
     CDbAccess::CloseConnections();
     EXPECT_EQ(IntegrityOf(File()), "ok");
-    EXPECT_EQ(SettingIn(File(), "after"), "through it");
+    EXPECT_EQ(SettingIn(File(), "after"), "after");
 }
 
 // Another database renamed over the file as the program commits a batch: the commit is refused (no
