@@ -88,7 +88,6 @@ struct LogIndex {
     // `attempts` a copy aimed at and not finished counts not (the program's own, while it writes).
     enum class Wrote { No, Maybe, Yes };
     Wrote WroteIntoFileSince(const LogIndex& before, bool attempts = true) const;
-    bool operator==(const LogIndex&) const = default;
     // Whether both were read of one log (a log begun anew has new salts).
     bool SameLog(const LogIndex& other) const { return aSalt[0] == other.aSalt[0] && aSalt[1] == other.aSalt[1]; }
     // Whether the log holds committed frames the database file does not hold yet.

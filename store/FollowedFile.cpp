@@ -1269,10 +1269,12 @@ FollowedFile::Outcome FollowedFile::Look(bool mayWait, bool closing)
         const FileStamp now = stamp();
         Evidence e = Gather(now, closing);
         Case which = Judge(e);
-        // Judged only on a file and a log that stood still while they were read (another program's
-        // checkpoint under way, its index read after the file's size or before it cut the log, is no
-        // copy): looked at again a moment later.
-        const auto moved = [&] { return !stamp().Unchanged(now) || (e.index.valid && IndexNow() != e.index); };
+        // Judged only where the file stood still and no checkpoint of SQLite's moved while it was read
+        // (another program's under way is no copy; its commits are not looked at): again a moment later.
+        const auto moved = [&] {
+            return !stamp().Unchanged(now) ||
+                   (e.index.valid && IndexNow().WroteIntoFileSince(e.index) != LogIndex::Wrote::No);
+        };
         if (which != Case::Untouched && now.known && relooks < kRelooks && moved()) {
             if (!mayWait)
                 return Outcome::Later;
